@@ -1,0 +1,110 @@
+#include "platform/ui/Dialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+
+namespace Ui {
+namespace {
+Handler& CurrentHandler() {
+    static Handler handler;
+    return handler;
+}
+
+QMessageBox::Icon ToQt(Icon icon) {
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    default: return QMessageBox::NoIcon;
+    }
+}
+} // namespace
+
+void SetHandler(Handler handler) { CurrentHandler() = std::move(handler); }
+
+QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const QString& caption, Icon icon,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton) {
+    if (CurrentHandler()) {
+        Request r;
+        r.kind = Request::Message;
+        r.text = text;
+        r.caption = caption;
+        r.icon = icon;
+        r.buttons = buttons;
+        return QMessageBox::StandardButton(CurrentHandler()(r).toInt());
+    }
+    QMessageBox box(ToQt(icon), caption, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+bool Ask(QWidget* parent, const QString& text, const QString& caption) {
+    return Message(parent, text, caption, Icon::Question, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton AskYesNo(QWidget* parent, const QString& text, const QString& caption,
+                                     bool withCancel) {
+    QMessageBox::StandardButtons b = QMessageBox::Yes | QMessageBox::No;
+    if (withCancel) b |= QMessageBox::Cancel;
+    return Message(parent, text, caption, Icon::Question, b);
+}
+
+static QVariant Ask(Request::Kind kind, const QString& caption, const QString& dir, const QString& filter) {
+    Request r;
+    r.kind = kind;
+    r.caption = caption;
+    r.directory = dir;
+    r.filter = filter;
+    return CurrentHandler()(r);
+}
+
+QString OpenFile(QWidget* parent, const QString& caption, const QString& directory, const QString& filter) {
+    if (CurrentHandler()) return Ask(Request::OpenFile, caption, directory, filter).toString();
+    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+}
+
+QStringList OpenFiles(QWidget* parent, const QString& caption, const QString& directory, const QString& filter) {
+    if (CurrentHandler()) return Ask(Request::OpenFiles, caption, directory, filter).toStringList();
+    return QFileDialog::getOpenFileNames(parent, caption, directory, filter);
+}
+
+QString SaveFile(QWidget* parent, const QString& caption, const QString& directory, const QString& filter) {
+    if (CurrentHandler()) return Ask(Request::SaveFile, caption, directory, filter).toString();
+    return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+}
+
+QString ChooseFolder(QWidget* parent, const QString& caption, const QString& directory) {
+    if (CurrentHandler()) return Ask(Request::ChooseFolder, caption, directory, QString()).toString();
+    return QFileDialog::getExistingDirectory(parent, caption, directory);
+}
+
+QString InputText(QWidget* parent, const QString& caption, const QString& label, const QString& defaultText) {
+    if (CurrentHandler()) {
+        Request r;
+        r.kind = Request::InputText;
+        r.caption = caption;
+        r.text = label;
+        r.directory = defaultText;
+        QVariant v = CurrentHandler()(r);
+        return v.isNull() ? QString() : v.toString();
+    }
+    bool ok = false;
+    QString s = QInputDialog::getText(parent, caption, label, QLineEdit::Normal, defaultText, &ok);
+    return ok ? (s.isNull() ? QStringLiteral("") : s) : QString();
+}
+
+int RunModal(QDialog& dialog) {
+    if (CurrentHandler()) {
+        Request r;
+        r.kind = Request::Modal;
+        r.caption = dialog.windowTitle();
+        r.dialog = &dialog;
+        return CurrentHandler()(r).toInt();
+    }
+    return dialog.exec();
+}
+
+} // namespace Ui

@@ -1,0 +1,39 @@
+#include "support/TestRegistry.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTest>
+#include <QTranslator>
+#include <cstdio>
+
+std::vector<TestRegistry::Entry>& TestRegistry::Entries() {
+    static std::vector<Entry> entries;
+    return entries;
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
+
+    const QStringList only = qEnvironmentVariable("TAVRINO_TEST_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    int failedClasses = 0, ran = 0;
+    for (const auto& entry : TestRegistry::Entries()) {
+        if (!only.isEmpty() && !only.contains(QString::fromLatin1(entry.name))) continue;
+        auto test = entry.make();
+        ++ran;
+        if (QTest::qExec(test.get(), argc, argv) != 0) {
+            ++failedClasses;
+            std::fprintf(stderr, "FAILED test class: %s\n", entry.name);
+        }
+    }
+    std::printf("Test classes: %d run, %d failed\n", ran, failedClasses);
+    return failedClasses == 0 ? 0 : 1;
+}

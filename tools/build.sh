@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures (once) and builds the program, its tools and its tests.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${TAVRINO_BUILD_DIR:-$top/build}
+export CCACHE_BASEDIR=$top CCACHE_NOHASHDIR=1
+if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+fi
+cmake --build "$build" -j "$(nproc)" "$@"
