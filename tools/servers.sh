@@ -4,8 +4,12 @@
 #   tools/servers.sh stop DIR
 set -euo pipefail
 cmd=$1; dir=$2
-MY_PORT=${TAVRINO_MY_PORT:-33317}
-PG_PORT=${TAVRINO_PG_PORT:-55447}
+free_port() {
+    # Several test runs may share a machine: ask the kernel for a port nobody listens on.
+    python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+MY_PORT=${TAVRINO_MY_PORT:-$(free_port)}
+PG_PORT=${TAVRINO_PG_PORT:-$(free_port)}
 PG_BIN=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)
 
 start_mariadb() {
