@@ -34,5 +34,3 @@ void TFTAVR::FormCreate() {
     OpenWindowCount = 0;
     LoadMessages();
 }
-
-void TFTAVR::LoadMessages() {}
