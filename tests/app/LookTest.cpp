@@ -1,0 +1,157 @@
+#include "app/IconLists.h"
+#include "platform/ui/ColorSchemes.h"
+#include "platform/ui/IconSets.h"
+#include "support/TestRegistry.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <climits>
+
+class LookTest : public QObject {
+    Q_OBJECT
+private slots:
+    void iconSetNumbers_data() {
+        QTest::addColumn<int>("iconset");
+        QTest::addColumn<QString>("all");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("0 Vista") << 0 << "vista" << "ILstatus_vista";
+        QTest::newRow("1 Stroke") << 1 << "stroke" << "ILstatus";
+        QTest::newRow("2 XMAC") << 2 << "xmac" << "ILstatus_xmac";
+        // Hand-edited app.ini values: the lists fall back to Vista, the status bar to the Stroke list.
+        QTest::newRow("3") << 3 << "vista" << "ILstatus";
+        QTest::newRow("-1") << -1 << "vista" << "ILstatus";
+        QTest::newRow("INT_MIN") << INT_MIN << "vista" << "ILstatus";
+    }
+    void iconSetNumbers() {
+        QFETCH(int, iconset);
+        QFETCH(QString, all);
+        QFETCH(QString, status);
+        TIconLists lists;
+        QCOMPARE(lists.IconList(iconset)->Name(), "ILall_" + all);
+        QCOMPARE(lists.DisabledIconList(iconset)->Name(), "ILall_" + all + "_d");
+        QCOMPARE(lists.DockIconList(iconset)->Name(), "ILdock_" + all);
+        QCOMPARE(lists.DisabledDockIconList(iconset)->Name(), "ILdock_" + all + "_d");
+        QCOMPARE(lists.StatusIconList(iconset)->Name(), status);
+        QVERIFY(lists.DisabledIconList(iconset)->Disabled());
+    }
+
+    // Every picture of the common order exists in every set's theme, at the list's size: a name missing from a
+    // theme would leave an empty button.
+    void everyPictureInEverySet_data() {
+        QTest::addColumn<int>("set");
+        QTest::newRow("Vista") << 0;
+        QTest::newRow("Stroke") << 1;
+        QTest::newRow("XMAC") << 2;
+    }
+    void everyPictureInEverySet() {
+        QFETCH(int, set);
+        TIconLists lists;
+        for (const TImageList* list : {lists.IconList(set), lists.StatusIconList(set)}) {
+            for (int i = 0; i < IconIndex::Count; ++i) {
+                const QImage img = list->Picture(i).toImage();
+                QCOMPARE(img.width(), list->Width());
+                QCOMPARE(img.height(), list->Width());
+                bool painted = false;
+                for (int y = 0; y < img.height() && !painted; ++y)
+                    for (int x = 0; x < img.width() && !painted; ++x) painted = qAlpha(img.pixel(x, y)) > 0;
+                QVERIFY2(painted, qPrintable(QString("%1 #%2 %3").arg(list->Name()).arg(i).arg(
+                                      IconSets::IconName(IconSets::Set(set), i))));
+            }
+        }
+        QVERIFY(lists.IconList(set)->Picture(IconIndex::Count).isNull());
+        QVERIFY(lists.IconList(set)->Picture(-1).isNull());
+    }
+
+    void applyDockIconsAndImages() {
+        TIconLists lists;
+        QToolBar bar;
+        QAction* a = bar.addAction("x");
+        IconSets::SetImageIndex(a, IconIndex::Save);
+        QAction* plain = bar.addAction("y");
+        QPushButton button;
+        IconSets::SetImageIndex(&button, IconIndex::Cancel);
+        lists.ApplyDockIcons(&bar, 2);
+        QCOMPARE(bar.height(), 34);
+        QCOMPARE(bar.iconSize(), QSize(24, 24));
+        QVERIFY(!a->icon().isNull());
+        QVERIFY(plain->icon().isNull());
+        IconSets::ApplyImages(&button, lists.IconList(0), lists.DisabledIconList(0));
+        QVERIFY(!button.icon().isNull());
+        QCOMPARE(IconSets::ImageIndexOf(&button), int(IconIndex::Cancel));
+    }
+
+    void schemeTable() {
+        QCOMPARE(ColorSchemes::Find(13)->caption, QString("Office 2010 Blue"));
+        QCOMPARE(ColorSchemes::Find(12)->caption, QString::fromUtf8("Terminál"));
+        QCOMPARE(ColorSchemes::Find(12)->mainMenuItem, QString("erminl1"));
+        QCOMPARE(ColorSchemes::Find(11)->popupMenuItem, QString("Windows1"));
+        QCOMPARE(ColorSchemes::Find(5)->mainMenuItem, QString("Office2007Black1"));
+        QVERIFY(ColorSchemes::Find(8)->caption.isEmpty());
+        QVERIFY(!ColorSchemes::Find(16));
+        QVERIFY(!ColorSchemes::Find(-1));
+
+        QMenu menu;
+        ColorSchemes::FillMenu(&menu, false);
+        QStringList captions;
+        for (QAction* a : menu.actions()) captions << (a->isSeparator() ? QString("-") : a->text());
+        QCOMPARE(captions.join('|'),
+                 QString::fromUtf8("Office 2003 Blue|Office 2003 Classic|Office 2003 Olive|Office 2003 Silver|-|"
+                                   "Office 2007 Obsidian|Office 2007 Luna|Office 2007 Silver|-|"
+                                   "Office 2010 Black|Office 2010 Blue|Office 2010 Silver|-|"
+                                   "Windows XP|Windows Vista|Windows 7|Terminál|Whidbey"));
+        QVERIFY(menu.findChild<QAction*>("Office20031"));
+        QCOMPARE(menu.findChild<QAction*>("Office20031")->data().toInt(), 2);
+    }
+
+    void schemeLooks() {
+        // Named schemes differ; the custom scheme and unknown numbers get the plain look.
+        QVERIFY(ColorSchemes::Palette(13).color(QPalette::Window) != ColorSchemes::Palette(15).color(QPalette::Window));
+        QCOMPARE(ColorSchemes::Palette(99).color(QPalette::Window), ColorSchemes::Palette(8).color(QPalette::Window));
+        QVERIFY(ColorSchemes::StyleSheet(8).isEmpty());
+        QVERIFY(ColorSchemes::StyleSheet(-3).isEmpty());
+        QVERIFY(!ColorSchemes::StyleSheet(12).isEmpty());
+    }
+
+    void schemeMenus_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("ticked");
+        QTest::newRow("Obsidian") << 5 << 5;
+        QTest::newRow("custom keeps the design tick") << 8 << 13;
+        QTest::newRow("out of range") << 99 << 13;
+        QTest::newRow("negative") << -1 << 13;
+        QTest::newRow("Silver 2003") << 1 << 1;
+    }
+    void schemeMenus() {
+        QFETCH(int, stored);
+        QFETCH(int, ticked);
+        QMenu mainMenu, popup;
+        TAppStyler styler;
+        styler.ApplyToApp = false;
+        TSchemeMenus menus(&mainMenu, &popup, &styler);
+        menus.ApplyStored(stored);
+        QCOMPARE(styler.Style(), stored); // kept as stored, so it is written back unchanged
+        QCOMPARE(TSchemeMenus::Ticked(menus.MainGroup()), ticked);
+        QCOMPARE(TSchemeMenus::Ticked(menus.PopupGroup()), ticked);
+
+        // A drop-down choice ticks its twin in the main menu and back.
+        popup.findChild<QAction*>("WindowsXp2")->trigger();
+        QCOMPARE(styler.Style(), 6);
+        QCOMPARE(TSchemeMenus::Ticked(menus.MainGroup()), 6);
+        mainMenu.findChild<QAction*>("erminl1")->trigger();
+        QCOMPARE(styler.Style(), 12);
+        QCOMPARE(TSchemeMenus::Ticked(menus.PopupGroup()), 12);
+        for (QActionGroup* g : {menus.MainGroup(), menus.PopupGroup()}) {
+            int checked = 0;
+            for (QAction* a : g->actions()) checked += a->isChecked();
+            QCOMPARE(checked, 1);
+        }
+    }
+};
+
+TAVRINO_TEST(LookTest)
+#include "LookTest.moc"
