@@ -35,7 +35,8 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
         SetError(QStringLiteral("Soubor databáze neexistuje: ") + params.database);
         return false;
     }
-    db_ = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false) : QSqlDatabase::addDatabase(driver, name_);
+    db_ = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
+                                        : QSqlDatabase::addDatabase(driver, name_);
     db_.setDatabaseName(params.database);
     if (driver != QLatin1String("QSQLITE")) {
         db_.setHostName(params.server);
@@ -56,26 +57,56 @@ void Connection::Close() {
     inTransaction_ = false;
 }
 
-bool Connection::IsOpen() const { return db_.isValid() && db_.isOpen(); }
+bool Connection::IsOpen() const {
+    return db_.isValid() && db_.isOpen();
+}
 
 bool Connection::Exec(const QString& sql) {
     QSqlQuery q(db_);
-    if (!q.exec(sql)) {
-        SetError(q.lastError().text());
-        return false;
+    if (!RunStatement(q, sql)) return false;
+    if (IsPostgreSQL()) {
+        // The driver's own lookup runs "select lastval()", which fails when no sequence was used and so
+        // breaks an open transaction; ask for the id only when someone wants it.
+        if (IsInsert(sql)) lastInsertIdPending_ = true;
+    } else {
+        const QVariant id = q.lastInsertId();
+        if (id.isValid()) lastInsertId_ = id.toLongLong();
     }
-    const QVariant id = q.lastInsertId();
-    if (id.isValid()) lastInsertId_ = id.toLongLong();
     return true;
 }
 
 QSqlQuery Connection::Select(const QString& sql, bool* ok) {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    const bool good = q.exec(sql);
-    if (!good) SetError(q.lastError().text());
+    const bool good = RunStatement(q, sql);
     if (ok) *ok = good;
     return q;
+}
+
+bool Connection::IsInsert(const QString& sql) {
+    return sql.trimmed().startsWith(QLatin1String("insert"), Qt::CaseInsensitive);
+}
+
+bool Connection::RunStatement(QSqlQuery& q, const QString& sql) {
+    // Inside a transaction PostgreSQL refuses every further statement once one has failed. The other
+    // providers undo only the failed statement, and callers rely on that (a statement allowed to fail, a
+    // rollback decided by the caller), so each statement runs under its own savepoint there.
+    const bool guard = inTransaction_ && IsPostgreSQL();
+    if (guard && !RawExec(QStringLiteral("SAVEPOINT tavrino_stmt"))) return false;
+    if (!q.exec(sql)) {
+        SetError(q.lastError().text());
+        if (guard) RawExec(QStringLiteral("ROLLBACK TO SAVEPOINT tavrino_stmt"));
+        return false;
+    }
+    if (guard) RawExec(QStringLiteral("RELEASE SAVEPOINT tavrino_stmt"));
+    return true;
+}
+
+bool Connection::RawExec(const QString& sql) {
+    QSqlQuery q(db_);
+    if (q.exec(sql)) return true;
+    SetError(q.lastError().text());
+    return false;
 }
 
 bool Connection::Begin() {
@@ -101,4 +132,16 @@ bool Connection::Rollback() {
     return ok;
 }
 
-qint64 Connection::LastInsertId() { return lastInsertId_; }
+qint64 Connection::LastInsertId() {
+    if (lastInsertIdPending_) {
+        lastInsertIdPending_ = false;
+        QSqlQuery q(db_);
+        q.setForwardOnly(true);
+        // An insert that used no sequence leaves lastval() undefined: an error, not an id.
+        if (RunStatement(q, QStringLiteral("select lastval()")) && q.next())
+            lastInsertId_ = q.value(0).toLongLong();
+        else
+            lastInsertId_ = -1;
+    }
+    return lastInsertId_;
+}

@@ -51,10 +51,14 @@ public:
 
 private:
     void SetError(const QString& e) { lastError_ = e; }
+    bool RunStatement(QSqlQuery& q, const QString& sql);
+    bool RawExec(const QString& sql);
+    static bool IsInsert(const QString& sql);
     ConnectionParams params_;
     QString name_;
     QSqlDatabase db_;
     QString lastError_;
     bool inTransaction_ = false;
     qint64 lastInsertId_ = -1;
+    bool lastInsertIdPending_ = false;
 };

@@ -1,0 +1,154 @@
+#include "db/DataAccess.h"
+
+#include "platform/db/Connection.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+#include <cmath>
+
+namespace DataAccess {
+
+namespace {
+
+const QLatin1String kSQLite("SQLite");
+const QLatin1String kMySQL("MySQL");
+
+// Every character with a code of 32 or less counts as a blank at either end (tabs, line breaks, other
+// control characters), not only the white space Unicode knows.
+QString TrimControl(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+bool ExecSql(Connection& conn, const QString& sql) {
+    return conn.Exec(sql);
+}
+
+QString EscapeSqlText(const Connection& conn, const QString& text) {
+    return EscapeSqlText(conn.ProviderName(), text);
+}
+
+QString EscapeSqlText(const QString& provider, const QString& text) {
+    QString s = TrimControl(text);
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return EscapeBackslashes(provider, s);
+}
+
+QString EscapeBackslashes(const Connection& conn, const QString& text) {
+    return EscapeBackslashes(conn.ProviderName(), text);
+}
+
+QString EscapeBackslashes(const QString& provider, const QString& text) {
+    if (provider == kSQLite) return text;
+    QString s = TrimControl(text);
+    if (provider == kMySQL) s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    return s;
+}
+
+QString DateToSql(const QDate& date) {
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.year())
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString FloatToSql(float value) {
+    const double v = value;
+    // Whole cents, halves away from zero, formatted by hand so that no locale can put in a comma or a
+    // thousands separator.
+    const double cents = std::round(v * 100.0);
+    if (!std::isfinite(v) || std::fabs(cents) >= 9e15) return QString::number(v, 'f', 2);
+    const qint64 c = static_cast<qint64>(cents);
+    const qint64 a = c < 0 ? -c : c;
+    return QStringLiteral("%1%2.%3")
+        .arg(c < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString LookupId(Connection& conn, const QString& sql) {
+    bool ok = false;
+    QSqlQuery q = conn.Select(sql, &ok);
+    if (!ok) throw DbError(conn.LastError());
+    const int col = q.record().indexOf(QStringLiteral("id"));
+    if (col < 0) throw DbError(QStringLiteral("Dotaz nevrací sloupec id: ") + sql);
+    if (!q.next()) return QStringLiteral("-1");
+    return q.value(col).toString();
+}
+
+qint64 NextNumber(Connection& conn, const QString& table, const QString& column, const QString& condition) {
+    // Each provider has its own word for a signed whole number in a cast; PostgreSQL refuses "signed".
+    const QString type = conn.IsMySQL() ? QStringLiteral("signed") : QStringLiteral("integer");
+    const QString sql = QStringLiteral("select max(cast(%1 as %2)) as max from %3 where %1 > 0 %4")
+                            .arg(column, type, table, condition);
+    bool ok = false;
+    QSqlQuery q = conn.Select(sql, &ok);
+    if (!ok || !q.next()) return 1;
+    const QString max = q.value(0).toString();
+    if (max.isEmpty()) return 1;
+    bool isNumber = false;
+    const qint64 n = max.toLongLong(&isNumber);
+    return isNumber ? n + 1 : 1;
+}
+
+qint64 NextId(Connection& conn, const QString& table) {
+    return NextNumber(conn, table, QStringLiteral("id"), {});
+}
+
+bool BeginTransaction(Connection& conn) {
+    return conn.Begin();
+}
+
+bool CommitTransaction(Connection& conn) {
+    return conn.Commit();
+}
+
+bool RollbackTransaction(Connection& conn) {
+    return conn.Rollback();
+}
+
+QString AddTrailingBackslash(const QString& path) {
+    const QChar sep = QDir::separator();
+    return path.endsWith(sep) ? path : path + sep;
+}
+
+QString IndexLetter(const QString& name) {
+    if (name.isEmpty() || name.at(0) == QLatin1Char('\'')) return {};
+    if (name.startsWith(QLatin1String("ch"))) return QStringLiteral("ch");
+    // Only these accented first letters are folded; é, ó, ň and Ů keep their letter.
+    static const struct {
+        char16_t from;
+        char16_t to;
+    } table[] = {
+        {u'ý', u'y'}, {u'Ý', u'y'}, {u'á', u'a'}, {u'Á', u'a'}, {u'č', u'c'}, {u'Č', u'c'},
+        {u'ě', u'e'}, {u'Ě', u'e'}, {u'ď', u'd'}, {u'Ď', u'd'}, {u'í', u'i'}, {u'Í', u'i'},
+        {u'ř', u'r'}, {u'Ř', u'r'}, {u'š', u's'}, {u'Š', u's'}, {u'ť', u't'}, {u'Ť', u't'},
+        {u'ú', u'u'}, {u'Ú', u'u'}, {u'ů', u'u'}, {u'ž', u'z'}, {u'Ž', u'z'},
+    };
+    const char16_t first = name.at(0).unicode();
+    for (const auto& e : table)
+        if (e.from == first) return QString(QChar(e.to));
+    return name.left(1);
+}
+
+QString FoldDiacritics(const QString& text) {
+    static const QString from = QString::fromUtf8("ěĚéÉšŠčČřŘžŽýÝáÁíÍóÓúÚůŮďĎťŤňŇäÄëËöÖüÜ");
+    static const QString to = QStringLiteral("eEeEsScCrRzZyYaAiIoOuUuUdDtTnNaAeEoOuU");
+    QString s = text;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const qsizetype k = from.indexOf(s.at(i));
+        if (k >= 0) s[i] = to.at(k);
+    }
+    return s;
+}
+
+} // namespace DataAccess
