@@ -1,5 +1,6 @@
 #include "db/Schema.h"
 
+#include "db/DataAccess.h"
 #include "db/SqlRun.h"
 #include "platform/db/Connection.h"
 
@@ -586,17 +587,13 @@ QString DropTablesStatement() {
 bool CreateSchema(Connection& conn, const QString& tableText, const SplashProgress& progress,
                   QString* error) {
     const QString provider = conn.ProviderName();
-    if (IsMySQL(provider)) SqlRun::Exec(conn, DropTablesStatement()); // nothing to drop is no fault
+    if (IsMySQL(provider)) DataAccess::ExecSql(conn, DropTablesStatement()); // nothing to drop is no fault
 
     SqlRun::Transaction transaction(conn, SqlRun::TransactionalSchema(conn));
     if (!transaction.Ok()) return SqlRun::Fail(conn, QStringLiteral("BEGIN"), error);
 
-    // A statement that may fail must not spoil the statements after it (PostgreSQL aborts the whole
-    // transaction at the first error otherwise).
     auto run = [&](const QString& sql, bool stops) {
-        if (stops) return SqlRun::Exec(conn, sql) || SqlRun::Fail(conn, sql, error);
-        SqlRun::ExecMayFail(conn, sql);
-        return true;
+        return DataAccess::ExecSql(conn, sql) || !stops || SqlRun::Fail(conn, sql, error);
     };
 
     for (const Table& table : kTables) {

@@ -206,8 +206,10 @@ private slots:
     }
 
     // A stopping statement in the middle: the tables made before it are rolled back with the rest.
+    void failureHalfWayLeavesNothing_data() { existingInfoTableStops_data(); }
     void failureHalfWayLeavesNothing() {
-        TestEnv::TempDatabase db("SQLite");
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase db(provider);
         TAVRINO_REQUIRE_DB(db);
         Connection conn;
         QVERIFY(CatalogueProbe::Open(db, conn));
