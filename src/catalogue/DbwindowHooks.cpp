@@ -1,0 +1,15 @@
+// The database window's handlers that belong to the catalogue views. The views (tool bars, fonts, colours,
+// cards) are not built yet; these keep the window's steps in place until they are.
+#include "db/Dbhlavni.h"
+
+void TFdb::ApplyToolbarSettings() {}
+
+void TFdb::LoadGridFont(QTableView* grid) { Q_UNUSED(grid); }
+
+void TFdb::ApplyCurrencyText() {}
+
+void TFdb::ApplyLookSettings() {}
+
+void TFdb::ApplyCustomFieldCaptions() {}
+
+void TFdb::FormActivate() {}

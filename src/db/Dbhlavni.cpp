@@ -1,0 +1,272 @@
+#include "db/Dbhlavni.h"
+
+#include "lending/OverdueCheck.h"
+#include "pictures/Dataout.h"
+#include "platform/db/Connection.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+QTableView* NewGrid(QWidget* parent, const char* name) {
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->horizontalHeader()->setSectionsMovable(true);
+    grid->horizontalHeader()->setDefaultSectionSize(80);
+    grid->verticalHeader()->hide();
+    return grid;
+}
+
+QWidget* NewPage(QTabWidget* pages, const char* name, const QString& caption) {
+    auto* page = new QWidget(pages);
+    page->setObjectName(QString::fromLatin1(name));
+    new QVBoxLayout(page);
+    pages->addTab(page, caption);
+    return page;
+}
+
+QSplitter* NewSplitter(QWidget* page, QWidget* first, QWidget* second) {
+    auto* split = new QSplitter(Qt::Vertical, page);
+    split->addWidget(first);
+    split->addWidget(second);
+    page->layout()->addWidget(split);
+    return split;
+}
+} // namespace
+
+TFdb::TFdb(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Fdb"));
+    setWindowTitle(QStringLiteral("Databáze"));
+    UniDatabase = std::make_unique<Connection>();
+    ThreadVyp = std::make_unique<OverdueCheck>();
+    LocateOptions = TLocateOptions{};
+    CreateControls();
+    FormCreate();
+    FormShow();
+}
+
+TFdb::~TFdb() {
+    if (ThreadVyp) {
+        ThreadVyp->Terminate();
+        ThreadVyp->WaitFor();
+    }
+}
+
+QString TFdb::ProviderName() const {
+    const QString provider = UniDatabase->ProviderName();
+    return provider.isEmpty() ? QStringLiteral("SQLite") : provider;
+}
+
+QTableView* TFdb::GridAt(Grid g) const {
+    switch (g) {
+    case GFilm: return DBGfilm;
+    case GMedium: return DBGmedium;
+    case GMediumFilm: return DBGmediumfilm;
+    case GKolekce: return DBGkolekce;
+    case GKolekceMedium: return DBGkolekcemedium;
+    case GZakaznik: return DBGzakaznik;
+    case GPpf: return DBGppf;
+    case GPpz: return DBGppz;
+    case GZakpujc: return DBGzakpujc;
+    case GridCount: break;
+    }
+    return nullptr;
+}
+
+QVariantList TFdb::GridLayoutChangedList() const {
+    QVariantList flags;
+    for (bool f : GridLayoutChanged) flags << f;
+    return flags;
+}
+
+void TFdb::SetGridLayoutChangedList(const QVariantList& flags) {
+    for (int i = 0; i < GridCount && i < flags.size(); ++i) GridLayoutChanged[i] = flags[i].toBool();
+}
+
+void TFdb::CreateControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PC = new QTabWidget(this);
+    PC->setObjectName(QStringLiteral("PC"));
+    layout->addWidget(PC);
+
+    TSfilmy = NewPage(PC, "TSfilmy", QStringLiteral("Filmy"));
+    DBGfilm = NewGrid(TSfilmy, "DBGfilm");
+    TSfilmy->layout()->addWidget(DBGfilm);
+
+    TSmedia = NewPage(PC, "TSmedia", QStringLiteral("Média"));
+    DBGmedium = NewGrid(TSmedia, "DBGmedium");
+    DBGmediumfilm = NewGrid(TSmedia, "DBGmediumfilm");
+    NewSplitter(TSmedia, DBGmedium, DBGmediumfilm);
+
+    TSkolekce = NewPage(PC, "TSkolekce", QStringLiteral("Kolekce"));
+    DBGkolekce = NewGrid(TSkolekce, "DBGkolekce");
+    DBGkolekcemedium = NewGrid(TSkolekce, "DBGkolekcemedium");
+    NewSplitter(TSkolekce, DBGkolekce, DBGkolekcemedium);
+
+    TSpujcovna = NewPage(PC, "TSpujcovna", QStringLiteral("Půjčovna"));
+    auto* lending = new QTabWidget(TSpujcovna);
+    lending->setObjectName(QStringLiteral("PCpujcovna"));
+    TSpujcovna->layout()->addWidget(lending);
+    auto* contacts = new QWidget(lending);
+    new QVBoxLayout(contacts);
+    DBGzakaznik = NewGrid(contacts, "DBGzakaznik");
+    DBGzakpujc = NewGrid(contacts, "DBGzakpujc");
+    NewSplitter(contacts, DBGzakaznik, DBGzakpujc);
+    lending->addTab(contacts, QStringLiteral("Kontakty"));
+    DBGppf = NewGrid(lending, "DBGppf");
+    lending->addTab(DBGppf, QStringLiteral("Půjčené filmy"));
+    DBGppz = NewGrid(lending, "DBGppz");
+    lending->addTab(DBGppz, QStringLiteral("Půjčená média"));
+
+    // A moved or resized column marks its grid, so that the layout is saved when the window closes.
+    for (int g = 0; g < GridCount; ++g) {
+        QHeaderView* header = GridAt(static_cast<Grid>(g))->horizontalHeader();
+        connect(header, &QHeaderView::sectionMoved, this, [this, g] {
+            if (loadingLayout_ == 0) GridLayoutChanged[g] = true;
+        });
+        connect(header, &QHeaderView::sectionResized, this, [this, g] {
+            if (loadingLayout_ == 0) GridLayoutChanged[g] = true;
+        });
+    }
+
+    auto newAction = [this](const char* name, const QString& caption) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        addAction(a);
+        return a;
+    };
+    TBKodebermedium = newAction("TBKodebermedium", QStringLiteral("Ctrl+F8 Odeber z kolekce médium"));
+    PModeberkolekcemedium = newAction("PModeberkolekcemedium", QStringLiteral("Odeber z kolekce médium"));
+    PrecislujKolekcemedium = newAction("PrecislujKolekcemedium", QStringLiteral("Přečísluj pořadí"));
+    TBModebermediumfilm = newAction("TBModebermediumfilm", QString());
+    TBMprekopirujfilmnajinemedium =
+        newAction("TBMprekopirujfilmnajinemedium", QStringLiteral("Ctrl+F8 Překopíruj film na jiné médium"));
+
+    ThreadTimer = new QTimer(this);
+    ThreadTimer->setObjectName(QStringLiteral("ThreadTimer"));
+    ThreadTimer->setInterval(500);
+    connect(ThreadTimer, &QTimer::timeout, this, &TFdb::ThreadTimerTimer);
+    TimerVypExe = new QTimer(this);
+    TimerVypExe->setObjectName(QStringLiteral("TimerVypExe"));
+    TimerVypExe->setInterval(500);
+    connect(TimerVypExe, &QTimer::timeout, this, &TFdb::TimerVypExeTimer);
+    connect(ThreadVyp.get(), &OverdueCheck::found, this, [this] {
+        TimerVypExe->start();
+        emit overdueLoansFound();
+    });
+}
+
+void TFdb::FormCreate() {
+    // Selection commands of the nine lists on the numeric keypad, and the eight flags of the four main
+    // lists on Ctrl + keypad 1 to 8. The list menus connect to these commands by name.
+    static const char* const selectionLists[] = {"PMF", "PMM", "PMK", "PMZ", "PMZAKPUJC", "PMPPF", "PMPPZ", "PMMK",
+                                                 "PMMF"};
+    static const std::pair<const char*, int> selections[] = {
+        {"vse", Qt::Key_Plus}, {"zvse", Qt::Key_Minus}, {"ivse", Qt::Key_Asterisk}};
+    for (const char* list : selectionLists) {
+        for (auto [suffix, key] : selections) {
+            auto* a = new QAction(this);
+            a->setObjectName(QString::fromLatin1(list) + QString::fromLatin1(suffix));
+            a->setShortcut(QKeySequence(QKeyCombination(Qt::KeypadModifier, Qt::Key(key))));
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
+        }
+    }
+    for (const char* list : {"PMF", "PMM", "PMK", "PMZ"}) {
+        for (int n = 1; n <= 8; ++n) {
+            auto* a = new QAction(this);
+            a->setObjectName(QString::fromLatin1(list) + QStringLiteral("flags%1").arg(n));
+            a->setShortcut(
+                QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key(Qt::Key_0 + n))));
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
+        }
+    }
+
+    ApplyToolbarSettings();
+    DataOut = std::make_unique<TDataOut>();
+    PrepareStatementParts();
+    Initialized = true;
+    QCoreApplication::processEvents();
+}
+
+void TFdb::PrepareStatementParts() {
+    const QString provider = ProviderName();
+    if (provider == preparedFor_) return;
+    preparedFor_ = provider;
+    FilmSelect = ListSql::FilmSelect(provider);
+    FilmFrom = ListSql::FilmFrom();
+    MediumSelect = ListSql::MediumSelect(provider);
+    MediumFrom = ListSql::MediumFrom();
+    CollectionSelect = ListSql::CollectionSelect();
+    CollectionFrom = ListSql::CollectionFrom();
+    ContactSelect = ListSql::ContactSelect(provider);
+    ContactFrom = ListSql::ContactFrom();
+}
+
+void TFdb::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+QString TFdb::PadLeft(const QString& text, int length, const QString& fill) {
+    if (text.size() > length || fill.isEmpty()) return text;
+    QString out = text;
+    while (out.size() < length) out.prepend(fill);
+    return out;
+}
+
+QString TFdb::AppendEan13CheckDigit(const QString& text) {
+    if (text.size() != 12) return text;
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) {
+        const QChar ch = text.at(i);
+        const int digit = (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) ? ch.unicode() - '0' : 0;
+        sum += digit * (i % 2 == 0 ? 1 : 3);
+    }
+    return text + QString::number((10 - sum % 10) % 10);
+}
+
+void TFdb::FormShow() {
+    LoadGridLayouts();
+    FillSqlFavourites();
+    ApplyCurrencyText();
+    ApplyLookSettings();
+    ApplyCustomFieldCaptions();
+}
+
+void TFdb::LoadGridLayouts() {
+    // The contact-loans grid is restored like the other eight: its layout is saved when it changed, and a
+    // layout that is saved but never read back would be lost work for the user.
+    for (int g = 0; g < GridCount; ++g) {
+        QTableView* grid = GridAt(static_cast<Grid>(g));
+        ++loadingLayout_;
+        LoadGridLayoutOf(grid);
+        --loadingLayout_;
+        LoadGridFont(grid);
+    }
+}
+
+void TFdb::FormCloseQuery(bool& canClose) {
+    RememberAsLastDatabase();
+    if (ThreadVyp && !ThreadVyp->AllFinished()) {
+        ThreadVyp->Terminate();
+        ThreadVyp->WaitFor();
+        ThreadVyp->ClearFinished();
+    }
+    canClose = true;
+}

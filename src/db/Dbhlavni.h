@@ -1,0 +1,211 @@
+#pragma once
+// The database window: one MDI child per open catalogue database (Tag 100). It owns the connection, the
+// queries of its lists, the description of its database and the statement parts of the four main lists;
+// every dialog that reads or writes catalogue data works on the connection of the active database window.
+//
+// The window's handlers are defined in the folders of the subsystems they belong to; this folder holds the
+// window's life (creation, showing, closing), its lists and its data-access operations.
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "db/ListStatements.h"
+
+class Connection;
+class DataSet;
+class OverdueCheck;
+class QAction;
+class QComboBox;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class TDataOut;
+
+// The description of one open database; owned by its window from the moment the creator attaches it.
+class TDbConfig {
+public:
+    QString PictureBase; // base of the picture folders, which add "_obal", "_potisk" and "_galerie"
+    QString Database;    // the file path, or the bare database name on a server
+    QString Name;        // the file name without ".kvl7"; set by the creation of a database only
+};
+
+// How locates on the window's queries compare: whole values, case counts (nothing is ever switched on).
+struct TLocateOptions {
+    bool CaseInsensitive = false;
+    bool PartialKey = false;
+};
+
+// The main window recognises a database window by its properties: Tag 100, CloseWithoutAsking, and
+// GridLayoutChanged (nine flags in the order of Grid); it finds the grids among the children by name.
+class TFdb : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int Tag MEMBER Tag)
+    Q_PROPERTY(bool CloseWithoutAsking MEMBER CloseWithoutAsking)
+    Q_PROPERTY(QVariantList GridLayoutChanged READ GridLayoutChangedList WRITE SetGridLayoutChangedList)
+public:
+    static constexpr int DbWindowTag = 100;
+    // The grids in the order of GridLayoutChanged.
+    enum Grid { GFilm, GMedium, GMediumFilm, GKolekce, GKolekceMedium, GZakaznik, GPpf, GPpz, GZakpujc, GridCount };
+
+    // Construction runs the creation and showing steps at once, as for a window that is visible from the
+    // start; the creator then attaches DbConfig, opens UniDatabase and sets the caption.
+    explicit TFdb(QWidget* parent = nullptr);
+    ~TFdb() override;
+
+    int Tag = 0; // 100 once the opening protocol has made this a database window
+
+    // ---- what the window owns ----
+    std::unique_ptr<Connection> UniDatabase;
+    std::unique_ptr<TDbConfig> DbConfig;
+    std::unique_ptr<TDataOut> DataOut;
+    // The provider of the connection as named in the settings: "SQLite", "MySQL" or "PostgreSQL".
+    QString ProviderName() const;
+
+    // ---- lists (all on UniDatabase) ----
+    DataSet* UQfilm = nullptr;
+    DataSet* UQmedium = nullptr;
+    DataSet* UQkolekce = nullptr;
+    DataSet* UQzakaznik = nullptr;
+    DataSet* UQkolekcemedium = nullptr;
+    DataSet* UQmediumfilm = nullptr;
+    DataSet* UQppz = nullptr;
+    DataSet* UQppf = nullptr;
+    DataSet* UQlide = nullptr;
+    DataSet* UQc_zvuk = nullptr;
+    std::array<DataSet*, ListSql::CodeListCount> CodeListQueries{}; // by ListSql::CodeList
+    DataSet* CodeListQuery(ListSql::CodeList list) const { return CodeListQueries[static_cast<int>(list)]; }
+    std::array<DataSet*, 5> BarcodePartQueries{}; // 0 room, 1 place, 2 shelf, 3 row, 4 box
+    DataSet* UQdotaz = nullptr;                   // scratch query: never keep a result open across a call
+    DataSet* UQid = nullptr;                      // LookupId
+
+    // ---- statement parts of the four main lists (the where parts stay empty) ----
+    QString FilmSelect, FilmFrom, FilmWhere;
+    QString MediumSelect, MediumFrom, MediumWhere;
+    QString CollectionSelect, CollectionFrom, CollectionWhere;
+    QString ContactSelect, ContactFrom, ContactWhere;
+    QString GenreFilter, AudioFilter, SubtitleFilter; // set by the film filter panel
+
+    // ---- flags other windows read and write ----
+    bool Initialized = false;
+    bool CloseWithoutAsking = false;
+    std::array<bool, GridCount> GridLayoutChanged{};
+    bool RestoreSortOnOpen = false;
+    bool ReloadMediumFilmsOnScroll = false;
+    bool ExportRunning = false;
+    bool BulkChangeRunning = false;
+    TLocateOptions LocateOptions;
+    QVariantList GridLayoutChangedList() const;
+    void SetGridLayoutChangedList(const QVariantList& flags);
+
+    // ---- controls ----
+    QTabWidget* PC = nullptr;
+    QWidget* TSfilmy = nullptr;
+    QWidget* TSmedia = nullptr;
+    QWidget* TSkolekce = nullptr;
+    QWidget* TSpujcovna = nullptr;
+    QTableView* DBGfilm = nullptr;
+    QTableView* DBGmedium = nullptr;
+    QTableView* DBGmediumfilm = nullptr;
+    QTableView* DBGkolekce = nullptr;
+    QTableView* DBGkolekcemedium = nullptr;
+    QTableView* DBGzakaznik = nullptr;
+    QTableView* DBGppf = nullptr;
+    QTableView* DBGppz = nullptr;
+    QTableView* DBGzakpujc = nullptr;
+    QTableView* GridAt(Grid g) const;
+    // Commands of the detail lists, enabled while their list has rows.
+    QAction* TBKodebermedium = nullptr;
+    QAction* PModeberkolekcemedium = nullptr;
+    QAction* PrecislujKolekcemedium = nullptr;
+    QAction* TBModebermediumfilm = nullptr;
+    QAction* TBMprekopirujfilmnajinemedium = nullptr;
+
+    // ---- life cycle ----
+    void FormCreate();
+    void FormShow();
+    // Remembers the database as the last one and stops the overdue check; never refuses. The close itself
+    // is decided afterwards by the close handler the opener gives the window's frame.
+    void FormCloseQuery(bool& canClose);
+
+    // ---- lists ----
+    bool OpenAllTables(bool showProgress);
+    bool OpenFilmQuery();
+    bool OpenMediumQuery();
+    bool OpenCollectionQuery();
+    bool OpenContactQuery();
+    bool OpenCollectionMediaQuery();
+    bool OpenMediumFilmsQuery();
+    bool OpenMediumLoansQuery();
+    bool OpenFilmLoansQuery();
+    bool OpenPeopleQuery();
+    bool OpenAudioLanguageQuery();
+    bool OpenCodeListQuery(ListSql::CodeList list);
+    bool OpenBarcodePartQueries();
+    bool OpenQuery(DataSet* query, const QString& sql);
+    bool QueryHasRows(const QString& sql);
+    int FillCodeListCombo(DataSet* codeList, QComboBox* combo, int selectId, bool activeOnly);
+    void FillNameCombo(DataSet* query, QComboBox* combo);
+    static QString PadLeft(const QString& text, int length, const QString& fill);
+    static QString AppendEan13CheckDigit(const QString& text);
+    void ShowSplashProgress(const QString& text, int percent);
+    // Chooses the provider-dependent items of the statement parts; the openers call it, so the parts
+    // follow the provider the creator set after construction.
+    void PrepareStatementParts();
+
+    // ---- data access (on UniDatabase) ----
+    bool ExecSql(const QString& sql);
+    QString EscapeSqlText(const QString& text) const;
+    QString EscapeBackslashes(const QString& text) const;
+    static QString DateToSql(const QDate& date);
+    static QString FloatToSql(float value);
+    QString LookupId(const QString& sql);
+    qint64 NextNumber(const QString& table, const QString& column, const QString& condition);
+    qint64 NextId(const QString& table);
+    bool BeginTransaction();
+    bool CommitTransaction();
+    static QString AddTrailingBackslash(const QString& path);
+    static QString IndexLetter(const QString& name);
+    static QString FoldDiacritics(const QString& text);
+
+    // ---- row changes of the lists ----
+    void UQfilmAfterScroll();
+    void UQmediumAfterScroll();
+    void UQkolekceAfterScroll();
+
+    // ---- overdue-loan check ----
+    QTimer* ThreadTimer = nullptr; // enabled by the opening protocol once the window is shown
+    QTimer* TimerVypExe = nullptr; // the hand-over to the user-interface thread
+    std::unique_ptr<OverdueCheck> ThreadVyp;
+    void ThreadTimerTimer();
+    void TimerVypExeTimer();
+    void ShowOverdueLoans(); // the overdue-loans window
+
+    // ---- hooks of the catalogue views, reports and tools ----
+    void ApplyToolbarSettings();
+    void LoadGridFont(QTableView* grid);
+    void ApplyCurrencyText();
+    void ApplyLookSettings();
+    void ApplyCustomFieldCaptions();
+    void FillSqlFavourites();
+
+public slots:
+    // The window became the active child: the main window's database commands follow it.
+    void FormActivate();
+
+signals:
+    void overdueLoansFound();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    void LoadGridLayouts();
+    void LoadGridLayoutOf(QTableView* grid);
+    void RememberAsLastDatabase();
+    QString preparedFor_;
+    int loadingLayout_ = 0; // a layout being applied does not count as the user's change
+};

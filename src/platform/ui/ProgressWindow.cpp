@@ -1,0 +1,61 @@
+#include "platform/ui/ProgressWindow.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+ProgressWindow::ProgressWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("SplashNovadb"));
+    auto* layout = new QVBoxLayout(this);
+    titleLabel_ = new QLabel(this);
+    titleLabel_->setTextFormat(Qt::RichText);
+    QFont bold = titleLabel_->font();
+    bold.setBold(true);
+    titleLabel_->setFont(bold);
+    linesLabel_ = new QLabel(this);
+    linesLabel_->setTextFormat(Qt::RichText);
+    linesLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, 100);
+    layout->addWidget(titleLabel_);
+    layout->addWidget(linesLabel_, 1);
+    layout->addWidget(bar_);
+    resize(420, 300);
+}
+
+void ProgressWindow::SetTitle(const QString& text) {
+    title_ = text;
+    Redraw();
+}
+
+void ProgressWindow::ClearLines() {
+    lines_.clear();
+    Redraw();
+}
+
+void ProgressWindow::AddLine(const QString& html) {
+    lines_ << html;
+    Redraw();
+}
+
+void ProgressWindow::SetProgress(int percent) {
+    progress_ = percent;
+    Redraw();
+}
+
+void ProgressWindow::BeginUpdate() { ++updating_; }
+
+void ProgressWindow::EndUpdate() {
+    if (updating_ > 0) --updating_;
+    Redraw();
+    // The long operations run on the user-interface thread; let the window draw the step now.
+    if (updating_ == 0 && isVisible()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ProgressWindow::Redraw() {
+    if (updating_ > 0) return;
+    titleLabel_->setText(title_);
+    linesLabel_->setText(QStringLiteral("<ul>") + lines_.join(QString()) + QStringLiteral("</ul>"));
+    bar_->setValue(std::clamp(progress_, 0, 100));
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The progress window of long operations (opening and creating databases, conversions): a title line, a
+// list of steps given as HTML list items, and a bar in percent.
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+class ProgressWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProgressWindow(QWidget* parent = nullptr);
+
+    void SetTitle(const QString& text);
+    QString Title() const { return title_; }
+    void ClearLines();
+    // One step, as HTML (for example "<li>Načítám tabulky</li>").
+    void AddLine(const QString& html);
+    QStringList Lines() const { return lines_; }
+    void SetProgress(int percent);
+    int Progress() const { return progress_; }
+
+    // Changes between BeginUpdate and EndUpdate are drawn once, at EndUpdate.
+    void BeginUpdate();
+    void EndUpdate();
+
+private:
+    void Redraw();
+    QLabel* titleLabel_;
+    QLabel* linesLabel_;
+    QProgressBar* bar_;
+    QString title_;
+    QStringList lines_;
+    int progress_ = 0;
+    int updating_ = 0;
+};
