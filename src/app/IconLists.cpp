@@ -51,3 +51,8 @@ void TIconLists::ApplyDockIcons(QToolBar* toolBar, int iconSet) const {
     // No automatic sizing: the bar keeps 34 pixels whatever its buttons ask for.
     if (toolBar->orientation() == Qt::Horizontal) toolBar->setFixedHeight(34);
 }
+
+void ApplyFormIcons(QWidget* form) {
+    static TIconLists lists;
+    IconSets::ApplyImages(form, lists.IconList(1), lists.DisabledIconList(1));
+}
