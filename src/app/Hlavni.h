@@ -44,6 +44,9 @@ public:
     void FormCreate();
     void LoadMessages();
 
+    // About box.
+    void AoprogramuExecute();
+
 private:
     AppEnvironment environment_;
 };
