@@ -1,14 +1,31 @@
 #include "platform/db/Connection.h"
 
 #include <QAtomicInt>
+#include <QCollator>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 #include <QVariant>
+#include <sqlite3.h>
 
 namespace {
 QString NewConnectionName() {
     static QAtomicInt counter;
     return QStringLiteral("tavrino-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// SQLite's own NOCASE folds only ASCII letters and orders by code, so "Čas" and "čas" differ and "Žena"
+// sorts before "auto". The program's statements say "collate NOCASE" wherever a name is compared, so
+// the Czech comparison takes that name on every handle: case ignored, accents kept, Czech order.
+// It is registered for UTF-8, the encoding of our files: SQLite prefers the built-in comparison of the
+// database's own encoding over one registered for another.
+int CompareCzechNoCase(void* collator, int len1, const void* s1, int len2, const void* s2) {
+    return static_cast<QCollator*>(collator)->compare(QString::fromUtf8(static_cast<const char*>(s1), len1),
+                                                      QString::fromUtf8(static_cast<const char*>(s2), len2));
+}
+void DestroyCollator(void* collator) {
+    delete static_cast<QCollator*>(collator);
 }
 } // namespace
 
@@ -24,6 +41,9 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
     Close();
     params_ = params;
     lastError_.clear();
+    lastInsertId_ = -1;
+    lastInsertIdPending_ = false;
+    owner_ = QThread::currentThread();
     QString driver;
     if (params.provider == QLatin1String("SQLite"))
         driver = QStringLiteral("QSQLITE");
@@ -35,12 +55,16 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
         SetError(QStringLiteral("Soubor databáze neexistuje: ") + params.database);
         return false;
     }
+    if (QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).driverName() != driver) {
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
     db_ = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
                                         : QSqlDatabase::addDatabase(driver, name_);
     db_.setDatabaseName(params.database);
     if (driver != QLatin1String("QSQLITE")) {
         db_.setHostName(params.server);
-        if (params.port > 0) db_.setPort(params.port);
+        db_.setPort(params.port > 0 ? params.port : -1);
         db_.setUserName(params.user);
         db_.setPassword(params.password);
     }
@@ -48,7 +72,37 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
         SetError(db_.lastError().text());
         return false;
     }
-    if (driver == QLatin1String("QMYSQL")) Exec(QStringLiteral("SET NAMES utf8mb4"));
+    bool ready = true;
+    if (driver == QLatin1String("QSQLITE")) ready = RegisterCollation();
+    if (driver == QLatin1String("QMYSQL")) ready = RawExec(QStringLiteral("SET NAMES utf8mb4"));
+    // Texts are escaped on the premise that a backslash in a literal is an ordinary character there.
+    if (driver == QLatin1String("QPSQL"))
+        ready = RawExec(QStringLiteral("SET standard_conforming_strings = on"));
+    if (!ready) {
+        const QString why = lastError_;
+        Close();
+        SetError(why);
+        return false;
+    }
+    return true;
+}
+
+bool Connection::RegisterCollation() {
+    const QVariant handle = db_.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        SetError(QStringLiteral("SQLite: chybí spojení pro porovnávání textů"));
+        return false;
+    }
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    auto* collator = new QCollator(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    const int rc =
+        sqlite3_create_collation_v2(h, "NOCASE", SQLITE_UTF8, collator, CompareCzechNoCase, DestroyCollator);
+    if (rc != SQLITE_OK) {
+        delete collator; // not taken over when registering fails
+        SetError(QString::fromUtf8(sqlite3_errstr(rc)));
+        return false;
+    }
     return true;
 }
 
@@ -61,23 +115,49 @@ bool Connection::IsOpen() const {
     return db_.isValid() && db_.isOpen();
 }
 
+bool Connection::OwnThread() {
+    if (QThread::currentThread() == owner_) return true;
+    // Not recorded in LastError(): that belongs to the owning thread.
+    qWarning("Connection %s used outside the thread that opened it", qPrintable(name_));
+    return false;
+}
+
 bool Connection::Exec(const QString& sql) {
+    if (!OwnThread()) return false;
     QSqlQuery q(db_);
     if (!RunStatement(q, sql)) return false;
+    AfterExec(q, sql);
+    return true;
+}
+
+bool Connection::Exec(const QString& sql, const QVariantList& values) {
+    if (!OwnThread()) return false;
+    QSqlQuery q(db_);
+    if (!RunStatement(q, sql, &values)) return false;
+    AfterExec(q, sql);
+    return true;
+}
+
+void Connection::AfterExec(QSqlQuery& q, const QString& sql) {
     if (IsPostgreSQL()) {
         // The driver's own lookup runs "select lastval()", which fails when no sequence was used and so
-        // breaks an open transaction; ask for the id only when someone wants it.
+        // would break an open transaction; the id is asked for only when someone wants it.
         if (IsInsert(sql)) lastInsertIdPending_ = true;
     } else {
         const QVariant id = q.lastInsertId();
         if (id.isValid()) lastInsertId_ = id.toLongLong();
     }
-    return true;
 }
 
 QSqlQuery Connection::Select(const QString& sql, bool* ok) {
+    if (!OwnThread()) {
+        if (ok) *ok = false;
+        return QSqlQuery();
+    }
     QSqlQuery q(db_);
-    q.setForwardOnly(true);
+    // PostgreSQL streams a forward-only result and drops its unread rows when the next statement runs;
+    // there the result is fetched whole, as the other two drivers do anyway.
+    q.setForwardOnly(!IsPostgreSQL());
     const bool good = RunStatement(q, sql);
     if (ok) *ok = good;
     return q;
@@ -87,15 +167,30 @@ bool Connection::IsInsert(const QString& sql) {
     return sql.trimmed().startsWith(QLatin1String("insert"), Qt::CaseInsensitive);
 }
 
-bool Connection::RunStatement(QSqlQuery& q, const QString& sql) {
+bool Connection::RunStatement(QSqlQuery& q, const QString& sql, const QVariantList* values) {
     // Inside a transaction PostgreSQL refuses every further statement once one has failed. The other
     // providers undo only the failed statement, and callers rely on that (a statement allowed to fail, a
     // rollback decided by the caller), so each statement runs under its own savepoint there.
     const bool guard = inTransaction_ && IsPostgreSQL();
     if (guard && !RawExec(QStringLiteral("SAVEPOINT tavrino_stmt"))) return false;
-    if (!q.exec(sql)) {
+    bool good;
+    if (values) {
+        good = q.prepare(sql);
+        if (good) {
+            for (const QVariant& v : *values)
+                q.addBindValue(v);
+            good = q.exec();
+        }
+    } else {
+        good = q.exec(sql);
+    }
+    if (!good) {
         SetError(q.lastError().text());
-        if (guard) RawExec(QStringLiteral("ROLLBACK TO SAVEPOINT tavrino_stmt"));
+        if (guard) {
+            const QString why = lastError_;
+            RawExec(QStringLiteral("ROLLBACK TO SAVEPOINT tavrino_stmt"));
+            SetError(why);
+        }
         return false;
     }
     if (guard) RawExec(QStringLiteral("RELEASE SAVEPOINT tavrino_stmt"));
@@ -110,6 +205,7 @@ bool Connection::RawExec(const QString& sql) {
 }
 
 bool Connection::Begin() {
+    if (!OwnThread()) return false;
     if (!db_.transaction()) {
         SetError(db_.lastError().text());
         return false;
@@ -119,13 +215,22 @@ bool Connection::Begin() {
 }
 
 bool Connection::Commit() {
+    if (!OwnThread()) return false;
     const bool ok = db_.commit();
-    if (!ok) SetError(db_.lastError().text());
+    if (!ok) {
+        // A commit that failed may leave the transaction open (SQLite when the file is busy); end it, so
+        // that nothing of a change reported as failed can be committed later by someone else's bracket.
+        SetError(db_.lastError().text());
+        const QString why = lastError_;
+        db_.rollback();
+        SetError(why);
+    }
     inTransaction_ = false;
     return ok;
 }
 
 bool Connection::Rollback() {
+    if (!OwnThread()) return false;
     const bool ok = db_.rollback();
     if (!ok) SetError(db_.lastError().text());
     inTransaction_ = false;
@@ -133,10 +238,10 @@ bool Connection::Rollback() {
 }
 
 qint64 Connection::LastInsertId() {
+    if (!OwnThread()) return -1;
     if (lastInsertIdPending_) {
         lastInsertIdPending_ = false;
         QSqlQuery q(db_);
-        q.setForwardOnly(true);
         // An insert that used no sequence leaves lastval() undefined: an error, not an id.
         if (RunStatement(q, QStringLiteral("select lastval()")) && q.next())
             lastInsertId_ = q.value(0).toLongLong();
@@ -144,4 +249,62 @@ qint64 Connection::LastInsertId() {
             lastInsertId_ = -1;
     }
     return lastInsertId_;
+}
+
+QString Connection::PictureBytesExpression(const QString& column) const {
+    return IsPostgreSQL() ? QStringLiteral("lo_get(%1)").arg(column) : column;
+}
+
+QByteArray Connection::ReadPicture(const QString& table, const QString& column, const QString& condition,
+                                   bool* ok) {
+    bool good = false;
+    QSqlQuery q = Select(
+        QStringLiteral("select %1 from %2 where %3").arg(PictureBytesExpression(column), table, condition),
+        &good);
+    if (ok) *ok = good;
+    if (!good || !q.next()) return {};
+    return q.value(0).toByteArray();
+}
+
+bool Connection::WritePicture(const QString& table, const QString& column, const QString& condition,
+                              const QByteArray& bytes) {
+    if (!OwnThread()) return false;
+    const QVariant value = bytes.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(bytes);
+    if (!IsPostgreSQL())
+        return Exec(QStringLiteral("update %1 set %2 = ? where %3").arg(table, column, condition), {value});
+
+    // The oid column only names a large object: the new bytes become a new object, and the objects the
+    // rows named before are removed once no row names them (a copied row may share one).
+    const bool own = !inTransaction_;
+    if (own && !Begin()) return false;
+    auto fail = [&] {
+        const QString why = lastError_;
+        if (own) Rollback();
+        SetError(why);
+        return false;
+    };
+    bool good = false;
+    QList<qint64> old;
+    {
+        QSqlQuery q = Select(
+            QStringLiteral("select %1 from %2 where (%3) and %1 is not null").arg(column, table, condition),
+            &good);
+        if (!good) return fail();
+        while (q.next())
+            old << q.value(0).toLongLong();
+    }
+    const QString update =
+        bytes.isEmpty()
+            ? QStringLiteral("update %1 set %2 = null where %3").arg(table, column, condition)
+            : QStringLiteral("update %1 set %2 = lo_from_bytea(0, ?) where %3").arg(table, column, condition);
+    if (!(bytes.isEmpty() ? Exec(update) : Exec(update, {value}))) return fail();
+    for (qint64 oid : old) {
+        // A failed clean-up leaves an orphan object behind but the picture itself is written.
+        Select(QStringLiteral("select lo_unlink(%1) where not exists (select 1 from %2 where %3 = %1) "
+                              "and exists (select 1 from pg_largeobject_metadata where oid = %1)")
+                   .arg(oid)
+                   .arg(table, column));
+    }
+    if (own && !Commit()) return false;
+    return true;
 }

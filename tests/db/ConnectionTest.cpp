@@ -1,0 +1,252 @@
+#include "OpenDb.h"
+#include "support/TestRegistry.h"
+
+#include <QSqlQuery>
+#include <QTest>
+#include <QThread>
+
+namespace {
+QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+QStringList ReadColumn(Connection& conn, const QString& sql) {
+    QStringList out;
+    bool ok = false;
+    QSqlQuery q = conn.Select(sql, &ok);
+    while (ok && q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+// The automatic id and picture column types of each provider, as a catalogue declares them.
+QString AutoId(const QString& provider) {
+    if (provider == "MySQL") return "id integer primary key AUTO_INCREMENT";
+    if (provider == "PostgreSQL") return "id serial";
+    return "id integer primary key";
+}
+QString PictureType(const QString& provider) {
+    return provider == "PostgreSQL" ? "oid" : "blob";
+}
+
+int LargeObjectCount(Connection& conn) {
+    return ReadColumn(conn, "select count(*) from pg_largeobject_metadata").value(0).toInt();
+}
+} // namespace
+
+class ConnectionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void lastInsertId_data() { TestEnv::AddProviderRows(); }
+    void lastInsertId() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        QCOMPARE(conn.LastInsertId(), qint64(-1));
+        QVERIFY(conn.Exec("create table lide (" + AutoId(provider) + ", jmeno varchar(50))"));
+        QVERIFY(conn.Exec("create table f_lide (film_id integer, lide_id integer)"));
+        QVERIFY(conn.Exec("insert into lide (jmeno) values ('Jan')"));
+        QCOMPARE(conn.LastInsertId(), qint64(1));
+        QVERIFY(conn.Exec("insert into lide (jmeno) values ('Petr')"));
+        QVERIFY(conn.Exec("update lide set jmeno='Petr' where id=2"));
+        QCOMPARE(conn.LastInsertId(), qint64(2));
+
+        // Inside a transaction, on a fresh connection whose inserts took no automatic id yet: no id, and the
+        // transaction is not harmed by asking.
+        Connection other;
+        QVERIFY(other.Open(conn.Params()));
+        QVERIFY(other.Begin());
+        QVERIFY(other.Exec("insert into f_lide values (1, 1)"));
+        QCOMPARE(other.LastInsertId(), provider == "SQLite" ? qint64(1) : qint64(-1)); // SQLite: the row id
+        QVERIFY2(other.Exec("insert into lide (jmeno) values ('Eva')"), qPrintable(other.LastError()));
+        QCOMPARE(other.LastInsertId(), qint64(3));
+        QVERIFY(other.Commit());
+        QCOMPARE(ReadColumn(conn, "select jmeno from lide where id=3"), QStringList{"Eva"});
+    }
+
+    // Rows of a result stay readable while other statements run on the same connection, as in a loop that
+    // writes something for each row it reads.
+    void selectWhileWriting_data() { TestEnv::AddProviderRows(); }
+    void selectWhileWriting() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        QVERIFY(conn.Exec("create table film (id integer, nazev varchar(50), n varchar(2))"));
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(conn.Exec(QStringLiteral("insert into film values (%1, 'Film %1', null)").arg(i)));
+        QVERIFY(conn.Begin());
+        bool ok = false;
+        QSqlQuery q = conn.Select("select id from film order by id", &ok);
+        QVERIFY(ok);
+        int seen = 0;
+        while (q.next()) {
+            ++seen;
+            QVERIFY(conn.Exec(QStringLiteral("update film set n='F' where id=%1").arg(q.value(0).toInt())));
+        }
+        QVERIFY(conn.Commit());
+        QCOMPARE(seen, 5);
+        QCOMPARE(ReadColumn(conn, "select count(*) from film where n='F'"), QStringList{"5"});
+    }
+
+    void boundValues_data() { TestEnv::AddProviderRows(); }
+    void boundValues() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        QVERIFY(conn.Exec("create table t (id integer, nazev varchar(50))"));
+        const QString text = U("x'); drop table t; -- \\ Žluťoučký");
+        QVERIFY2(conn.Exec("insert into t values (?, ?)", {1, text}), qPrintable(conn.LastError()));
+        QVERIFY(conn.Exec("insert into t values (?, ?)", {2, QVariant(QMetaType::fromType<QString>())}));
+        QCOMPARE(ReadColumn(conn, "select nazev from t order by id"), (QStringList{text, QString()}));
+        QVERIFY(!conn.Exec("insert into neni values (?)", {1}));
+    }
+
+    void pictureRoundTrip_data() { TestEnv::AddProviderRows(); }
+    void pictureRoundTrip() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        QVERIFY(conn.Exec("create table booklet (" + AutoId(provider) + ", film_id integer, booklet " +
+                          PictureType(provider) + ", minibooklet " + PictureType(provider) + ")"));
+        QVERIFY(conn.Exec("insert into booklet (film_id) values (1)"));
+        QVERIFY(conn.Exec("insert into booklet (film_id) values (2)"));
+        QByteArray jpeg;
+        for (int i = 0; i < 60000; ++i)
+            jpeg.append(char((i * 7 + i / 256) & 0xff)); // every byte value, NUL too
+        jpeg.prepend("\xff\xd8\xff\xe0'\\");
+
+        bool ok = false;
+        QCOMPARE(conn.ReadPicture("booklet", "booklet", "film_id=1", &ok), QByteArray());
+        QVERIFY(ok);
+        QVERIFY2(conn.WritePicture("booklet", "booklet", "film_id=1", jpeg), qPrintable(conn.LastError()));
+        QCOMPARE(conn.ReadPicture("booklet", "booklet", "film_id=1", &ok), jpeg);
+        QVERIFY(ok);
+        QCOMPARE(conn.ReadPicture("booklet", "booklet", "film_id=2"), QByteArray());
+        QCOMPARE(conn.ReadPicture("booklet", "booklet", "film_id=99", &ok), QByteArray());
+        QVERIFY(ok);
+        conn.ReadPicture("neni", "booklet", "film_id=1", &ok);
+        QVERIFY(!ok);
+
+        // A query of one's own gets the bytes through the provider's expression.
+        {
+            QSqlQuery q = conn.Select("select film_id, " + conn.PictureBytesExpression("booklet.booklet") +
+                                          " as bookletobr from booklet order by film_id",
+                                      &ok);
+            QVERIFY(ok);
+            QVERIFY(q.next());
+            QCOMPARE(q.value(1).toByteArray(), jpeg);
+        }
+
+        // Replaced inside the caller's transaction, then rolled back: the old picture stays.
+        QVERIFY(conn.Begin());
+        QVERIFY(conn.WritePicture("booklet", "booklet", "film_id=1", "novy"));
+        QCOMPARE(conn.ReadPicture("booklet", "booklet", "film_id=1"), QByteArray("novy"));
+        QVERIFY(conn.Rollback());
+        QCOMPARE(conn.ReadPicture("booklet", "booklet", "film_id=1"), jpeg);
+
+        QVERIFY(conn.WritePicture("booklet", "booklet", "film_id=1", "novy"));
+        QCOMPARE(conn.ReadPicture("booklet", "booklet", "film_id=1"), QByteArray("novy"));
+        QVERIFY(conn.WritePicture("booklet", "booklet", "film_id=1", QByteArray()));
+        QCOMPARE(ReadColumn(conn, "select count(*) from booklet where booklet is null"), QStringList{"2"});
+        QVERIFY(!conn.WritePicture("booklet", "neni", "film_id=1", "x"));
+    }
+
+    // An oid names a large object: replacing or clearing a picture removes the object nobody names any more,
+    // and keeps one that a copied row still names.
+    void postgresLargeObjects() {
+        TAVRINO_OPEN_DB(tmp, conn, "PostgreSQL");
+        QVERIFY(conn.Exec("create table booklet (id serial, film_id integer, booklet oid)"));
+        QVERIFY(conn.Exec("insert into booklet (film_id) values (1)"));
+        const int before = LargeObjectCount(conn);
+        QVERIFY(conn.WritePicture("booklet", "booklet", "film_id=1", "prvni"));
+        QCOMPARE(LargeObjectCount(conn), before + 1);
+        QVERIFY(conn.WritePicture("booklet", "booklet", "film_id=1", "druhy"));
+        QCOMPARE(LargeObjectCount(conn), before + 1);
+        // A duplicated film copies the row, oid included.
+        QVERIFY(conn.Exec(
+            "insert into booklet (film_id, booklet) select 2, booklet from booklet where film_id=1"));
+        QVERIFY(conn.WritePicture("booklet", "booklet", "film_id=1", QByteArray()));
+        QCOMPARE(LargeObjectCount(conn), before + 1);
+        QCOMPARE(conn.ReadPicture("booklet", "booklet", "film_id=2"), QByteArray("druhy"));
+        QVERIFY(conn.WritePicture("booklet", "booklet", "film_id=2", QByteArray()));
+        QCOMPARE(LargeObjectCount(conn), before);
+    }
+
+    void sqliteNoCaseIsCzech() {
+        TAVRINO_OPEN_DB(tmp, conn, "SQLite");
+        QVERIFY(conn.Exec("create table lide (id integer, prijmeni varchar(50))"));
+        const QStringList names = {U("Žena"), U("auto"), U("chata"), U("Áda"),
+                                   U("hrad"), U("čaj"),  U("zima"),  U("cesta")};
+        for (int i = 0; i < names.size(); ++i)
+            QVERIFY(conn.Exec(QStringLiteral("insert into lide values (%1, '%2')").arg(i).arg(names[i])));
+        QCOMPARE(ReadColumn(conn, "select prijmeni from lide order by prijmeni collate NOCASE"),
+                 (QStringList{U("Áda"), U("auto"), U("cesta"), U("čaj"), U("hrad"), U("chata"), U("zima"),
+                              U("Žena")}));
+
+        struct Case {
+            const char* value;
+            const char* found;
+        } cases[] = {
+            {"ŽENA", "Žena"}, {"žena", "Žena"}, {"Zena", ""}, {"CHATA", "chata"}, {"Chata", "chata"},
+            {"ČAJ", "čaj"},   {"caj", ""},      {"ada", ""},  {"áDA", "Áda"},
+        };
+        for (const Case& c : cases) {
+            const QString sql = QStringLiteral("select prijmeni from lide where prijmeni='%1' collate NOCASE")
+                                    .arg(U(c.value));
+            const QStringList expected = *c.found ? QStringList{U(c.found)} : QStringList{};
+            QCOMPARE(ReadColumn(conn, sql), expected);
+        }
+
+        // Every handle has it: a second connection, as a worker would open.
+        Connection other;
+        QVERIFY(other.Open(conn.Params()));
+        QCOMPARE(ReadColumn(other, U("select count(*) from lide where prijmeni='ŽENA' collate NOCASE")),
+                 QStringList{"1"});
+    }
+
+    // A worker opens its own connection with the same parameters; the connection of another thread refuses.
+    void connectionPerThread_data() { TestEnv::AddProviderRows(); }
+    void connectionPerThread() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        QVERIFY(conn.Exec("create table z_item (id integer, medium_id integer)"));
+        QVERIFY(conn.Exec("insert into z_item values (1, 10)"));
+        const ConnectionParams params = conn.Params();
+        bool foreignRefused = false;
+        QStringList workerRead;
+        bool workerWrote = false;
+        QThread* worker = QThread::create([&] {
+            foreignRefused = !conn.Exec("insert into z_item values (99, 99)") &&
+                             !conn.Select("select id from z_item").isActive();
+            Connection own;
+            if (!own.Open(params)) return;
+            workerRead = ReadColumn(own, "select medium_id from z_item");
+            workerWrote = own.Exec("insert into z_item values (2, 20)");
+        });
+        worker->start();
+        QVERIFY(worker->wait(60000));
+        delete worker;
+        QVERIFY(foreignRefused);
+        QCOMPARE(workerRead, QStringList{"10"});
+        QVERIFY(workerWrote);
+        QCOMPARE(ReadColumn(conn, "select medium_id from z_item order by id"), (QStringList{"10", "20"}));
+    }
+
+    void openFailures_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("SQLite missing file") << "SQLite";
+        QTest::newRow("MySQL wrong password") << "MySQL";
+        QTest::newRow("PostgreSQL wrong password") << "PostgreSQL";
+    }
+    void openFailures() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase tmp(provider);
+        TAVRINO_REQUIRE_DB(tmp);
+        ConnectionParams p = ToConnectionParams(tmp.Params());
+        p.password = "spatne";
+        Connection conn;
+        QVERIFY(!conn.Open(p));
+        QVERIFY(!conn.IsOpen());
+        QVERIFY(!conn.LastError().isEmpty());
+        QVERIFY(!conn.Exec("select 1"));
+    }
+};
+
+TAVRINO_TEST(ConnectionTest)
+#include "ConnectionTest.moc"
