@@ -26,6 +26,7 @@ AppEnvironment AppEnvironment::FromSystem() {
     // The maker's servers are a deployment setting; nothing is contacted unless one is configured.
     e.updateServer = EnvOr("TAVRINO_UPDATE_SERVER", QStringLiteral("http://localhost"));
     e.serviceServer = EnvOr("TAVRINO_SERVICE_SERVER", QStringLiteral("http://localhost"));
+    e.passphraseWord = EnvOr("TAVRINO_PASSPHRASE_WORD", QString());
     return e;
 }
 

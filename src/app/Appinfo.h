@@ -12,6 +12,7 @@ struct AppEnvironment {
     QString tempFolder;       // ending in "/"
     QString updateServer;     // scheme and host of the update server, without a trailing "/"
     QString serviceServer;    // scheme and host of the online film database service
+    QString passphraseWord;   // fixed word of the stored-password key; empty: the built-in one
     static AppEnvironment FromSystem();
 };
 

@@ -1,8 +1,11 @@
 #include "app/Hlavni.h"
 
+#include "app/Appconfig.h"
+
 #include <QLocale>
 #include <QMdiArea>
 #include <QTabBar>
+#include <QUrl>
 
 TFTAVR* FTAVR = nullptr;
 
@@ -23,6 +26,8 @@ TFTAVR::TFTAVR(const AppEnvironment& environment, QWidget* parent)
 }
 
 TFTAVR::~TFTAVR() {
+    delete AppConfig;
+    AppConfig = nullptr;
     if (FTAVR == this) FTAVR = nullptr;
 }
 
@@ -32,5 +37,21 @@ void TFTAVR::FormCreate() {
                                            environment_);
     setWindowTitle(AppInfo->ProductName + QLatin1Char(' ') + AppInfo->VersionText());
     OpenWindowCount = 0;
+    CreateAppConfig();
     LoadMessages();
+}
+
+void TFTAVR::CreateAppConfig() {
+    delete AppConfig;
+    AppConfig = new TMyAppConfig;
+    AppConfig->SetPaths(AppInfo->Portable, AppInfo->ProgramFolder, AppInfo->CommonDataFolder,
+                        AppInfo->DocumentsFolder);
+    AppConfig->SetDatabaseVersion(11, 10);
+    if (!environment_.passphraseWord.isEmpty()) AppConfig->Passphrase = environment_.passphraseWord;
+    AppConfig->Passphrase += AppConfig->PassphrasePart();
+    // Favourite link "0" starts as the online service's home page.
+    const QUrl service(AppInfo->ServiceBaseUrl);
+    AppConfig->ServiceHomeUrl =
+        service.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() + QLatin1Char('/');
+    AppConfig->Load();
 }

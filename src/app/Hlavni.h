@@ -43,6 +43,8 @@ public:
 
     void FormCreate();
     void LoadMessages();
+    // Creates the settings object: folder table, database format, passphrase, then app.ini.
+    void CreateAppConfig();
 
     // About box.
     void AoprogramuExecute();
