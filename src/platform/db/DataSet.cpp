@@ -1,0 +1,1057 @@
+#include "platform/db/DataSet.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DataTable.h"
+#include "platform/db/FilterExpression.h"
+#include "platform/db/SortText.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string_view>
+
+using FilterExpression::CompareOp;
+using FilterExpression::Node;
+using FilterExpression::Operand;
+
+namespace {
+
+using U16View = std::u16string_view;
+
+// The link tables whose conditions the film list understands: a film passes a condition on one of them when
+// at least one of its rows there (film_id = the film's id) passes it.
+const char* const kLinkTables[] = {"f_zanr", "f_zvuk", "f_tit"};
+
+bool Holds(CompareOp op, int c) {
+    switch (op) {
+    case CompareOp::Equal:
+        return c == 0;
+    case CompareOp::Less:
+        return c < 0;
+    case CompareOp::LessEqual:
+        return c <= 0;
+    case CompareOp::GreaterEqual:
+        return c >= 0;
+    case CompareOp::Greater:
+        return c > 0;
+    }
+    return false;
+}
+
+CompareOp Mirror(CompareOp op) {
+    switch (op) {
+    case CompareOp::Less:
+        return CompareOp::Greater;
+    case CompareOp::LessEqual:
+        return CompareOp::GreaterEqual;
+    case CompareOp::GreaterEqual:
+        return CompareOp::LessEqual;
+    case CompareOp::Greater:
+        return CompareOp::Less;
+    default:
+        return op;
+    }
+}
+
+std::u16string Folded(const QString& s) {
+    std::u16string out(size_t(s.size()), u'\0');
+    FoldCase(reinterpret_cast<const char16_t*>(s.utf16()), int(s.size()), out.data());
+    return out;
+}
+
+U16View FoldedCell(const Column& c, int r) {
+    if (c.kind == FieldKind::Text) return U16View(c.folded.data() + c.off[size_t(r)], c.len[size_t(r)]);
+    return U16View(c.folded.data() + c.foldedOff[size_t(r)], c.foldedLen[size_t(r)]);
+}
+
+// A "like" pattern: "%" any run of characters, "_" exactly one; the whole value must match.
+class LikePattern {
+public:
+    explicit LikePattern(const QString& pattern) : p_(Folded(pattern)) {
+        const size_t first = p_.find_first_of(u"%_");
+        if (first == std::u16string::npos) {
+            shape_ = Shape::Equal;
+            lit_ = p_;
+            return;
+        }
+        if (p_.find(u'_') != std::u16string::npos) return;
+        // Only "%": recognise "%x%", "x%", "%x" and plain "%" runs for a fast check.
+        const size_t lead = p_.find_first_not_of(u'%');
+        if (lead == std::u16string::npos) {
+            shape_ = Shape::Any;
+            return;
+        }
+        const size_t trail = p_.find_last_not_of(u'%');
+        const std::u16string middle = p_.substr(lead, trail - lead + 1);
+        if (middle.find(u'%') != std::u16string::npos) return;
+        lit_ = middle;
+        const bool before = lead > 0, after = trail + 1 < p_.size();
+        shape_ = before && after ? Shape::Contains : before ? Shape::EndsWith : Shape::StartsWith;
+    }
+
+    bool Match(U16View s) const {
+        switch (shape_) {
+        case Shape::Any:
+            return true;
+        case Shape::Equal:
+            return s == lit_;
+        case Shape::StartsWith:
+            return s.size() >= lit_.size() && s.substr(0, lit_.size()) == lit_;
+        case Shape::EndsWith:
+            return s.size() >= lit_.size() && s.substr(s.size() - lit_.size()) == lit_;
+        case Shape::Contains:
+            return QStringView(s.data(), qsizetype(s.size()))
+                       .indexOf(QStringView(lit_.data(), qsizetype(lit_.size()))) >= 0;
+        case Shape::General:
+            break;
+        }
+        return MatchGeneral(s);
+    }
+
+private:
+    static size_t CharLength(U16View s, size_t i) {
+        return (QChar::isHighSurrogate(s[i]) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1])) ? 2 : 1;
+    }
+
+    bool MatchGeneral(U16View s) const {
+        size_t si = 0, pi = 0, star = std::u16string::npos, mark = 0;
+        const size_t m = p_.size();
+        while (si < s.size()) {
+            if (pi < m && p_[pi] == u'%') {
+                star = pi++;
+                mark = si;
+            } else if (pi < m && p_[pi] == u'_') {
+                si += CharLength(s, si);
+                ++pi;
+            } else if (pi < m && p_[pi] == s[si]) {
+                ++si;
+                ++pi;
+            } else if (star != std::u16string::npos) {
+                pi = star + 1;
+                mark += CharLength(s, mark);
+                si = mark;
+            } else {
+                return false;
+            }
+        }
+        while (pi < m && p_[pi] == u'%')
+            ++pi;
+        return pi == m;
+    }
+
+    enum class Shape { General, Any, Equal, StartsWith, EndsWith, Contains };
+    std::u16string p_;
+    std::u16string lit_;
+    Shape shape_ = Shape::General;
+};
+
+struct Pred {
+    virtual ~Pred() = default;
+    virtual bool Eval(int r) const = 0;
+};
+
+struct ConstPred : Pred {
+    bool value;
+    explicit ConstPred(bool v) : value(v) {}
+    bool Eval(int) const override { return value; }
+};
+
+struct AndPred : Pred {
+    std::vector<std::unique_ptr<Pred>> items;
+    bool Eval(int r) const override {
+        for (const auto& p : items)
+            if (!p->Eval(r)) return false;
+        return true;
+    }
+};
+
+struct OrPred : Pred {
+    std::vector<std::unique_ptr<Pred>> items;
+    bool Eval(int r) const override {
+        for (const auto& p : items)
+            if (p->Eval(r)) return true;
+        return false;
+    }
+};
+
+struct NullPred : Pred {
+    const Column* c;
+    bool wantNull;
+    NullPred(const Column* col, bool want) : c(col), wantNull(want) {}
+    bool Eval(int r) const override { return (c->state[size_t(r)] == CellState::Null) == wantNull; }
+};
+
+struct TextComparePred : Pred {
+    const Column* c;
+    std::u16string lit;
+    CompareOp op;
+    bool Eval(int r) const override {
+        if (c->state[size_t(r)] == CellState::Null) return false;
+        const int cmp = FoldedCell(*c, r).compare(lit);
+        return Holds(op, cmp);
+    }
+};
+
+struct NumberComparePred : Pred {
+    const Column* c;
+    const std::vector<double>* values; // the column's own numbers, or its texts read as numbers
+    bool needsValueState;
+    double lit;
+    CompareOp op;
+    bool Eval(int r) const override {
+        const CellState s = c->state[size_t(r)];
+        if (s == CellState::Null || (needsValueState && s != CellState::Value)) return false;
+        const double v = (*values)[size_t(r)];
+        if (std::isnan(v)) return false;
+        return Holds(op, v < lit ? -1 : v > lit ? 1 : 0);
+    }
+};
+
+struct LikePred : Pred {
+    const Column* c;
+    LikePattern pattern;
+    bool negate;
+    LikePred(const Column* col, const QString& p, bool neg) : c(col), pattern(p), negate(neg) {}
+    bool Eval(int r) const override {
+        if (c->state[size_t(r)] == CellState::Null) return false;
+        return pattern.Match(FoldedCell(*c, r)) != negate;
+    }
+};
+
+struct SetPred : Pred {
+    std::vector<char> bits; // per storage row of the list
+    bool Eval(int r) const override { return bits[size_t(r)] != 0; }
+};
+
+} // namespace
+
+struct DataSet::Data {
+    Connection* connection = nullptr;
+    QString sql;
+    QString refreshSql;
+    QString filterText;
+    QString sortText;
+    QString lastError;
+    bool open = false;
+    bool filtered = false;
+    bool keepRowOnFilter = false;
+
+    Table table;
+    std::vector<int> base;  // live storage rows in the order of the statement
+    std::vector<int> order; // the same, sorted by the sort text
+    std::vector<char> pass; // per storage row: passes the filter in force
+    std::vector<int> view;  // order, narrowed by the filter
+    int cur = -1;
+    bool bof = true;
+    bool eof = true;
+
+    std::vector<SortText::Key> sortKeys;
+    std::vector<std::pair<int, bool>> sortColumns; // column, descending
+    std::map<QString, Table> linkTables;
+    QHash<qint64, int> idToRow;
+    bool idIndexValid = false;
+    QCollator collator{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
+
+    Data() { collator.setCaseSensitivity(Qt::CaseInsensitive); }
+
+    void BuildIdIndex() {
+        if (idIndexValid) return;
+        idToRow.clear();
+        const int idField = table.FieldIndex(QStringLiteral("id"));
+        if (idField >= 0) {
+            const Column& c = table.columns[size_t(idField)];
+            c.BuildNumbers();
+            for (int r = table.rows - 1; r >= 0; --r) // the first row of an id wins
+                if (table.alive[size_t(r)] && !std::isnan(c.numbers[size_t(r)]))
+                    idToRow.insert(qint64(c.numbers[size_t(r)]), r);
+        }
+        idIndexValid = true;
+    }
+};
+
+// --- Filter compilation ------------------------------------------------------------------------------------
+
+namespace {
+
+class FilterCompiler {
+public:
+    FilterCompiler(DataSet::Data& d) : d_(d) {}
+    QString error;
+
+    std::unique_ptr<Pred> Compile(const Node& node) { return CompileNode(node, d_.table, QString()); }
+
+private:
+    static void References(const Node& n, QSet<QString>* tables, bool* list) {
+        if (n.kind == Node::Kind::And || n.kind == Node::Kind::Or) {
+            for (const auto& c : n.children)
+                References(*c, tables, list);
+            return;
+        }
+        for (const Operand* o : {&n.left, &n.right}) {
+            if (o->kind != Operand::Kind::Field) continue;
+            if (o->table.isEmpty())
+                *list = true;
+            else
+                tables->insert(o->table.toLower());
+        }
+    }
+
+    std::unique_ptr<Pred> Fail(const QString& message) {
+        if (error.isEmpty()) error = message;
+        return nullptr;
+    }
+
+    // linkTable: empty while compiling against the list's own rows, else the link table being evaluated.
+    std::unique_ptr<Pred> CompileNode(const Node& n, const Table& t, const QString& linkTable) {
+        if (linkTable.isEmpty()) {
+            QSet<QString> tables;
+            bool list = false;
+            References(n, &tables, &list);
+            if (!list && tables.size() == 1) return CompileLink(n, *tables.begin());
+        }
+        if (n.kind == Node::Kind::And || n.kind == Node::Kind::Or) {
+            std::vector<std::unique_ptr<Pred>> items;
+            for (const auto& c : n.children) {
+                auto p = CompileNode(*c, t, linkTable);
+                if (!p) return nullptr;
+                items.push_back(std::move(p));
+            }
+            if (n.kind == Node::Kind::And) {
+                auto p = std::make_unique<AndPred>();
+                p->items = std::move(items);
+                return p;
+            }
+            auto p = std::make_unique<OrPred>();
+            p->items = std::move(items);
+            return p;
+        }
+        return CompileCondition(n, t, linkTable);
+    }
+
+    const Column* ResolveField(const Operand& o, const Table& t, const QString& linkTable) {
+        if (!o.table.isEmpty() && linkTable.isEmpty()) {
+            Fail(QStringLiteral("Podmínku na tabulku „%1“ nelze v jednom porovnání spojit s polem seznamu")
+                     .arg(o.table));
+            return nullptr;
+        }
+        if (o.table.isEmpty() && !linkTable.isEmpty()) {
+            Fail(QStringLiteral("Neznámé pole „%1“").arg(o.text));
+            return nullptr;
+        }
+        const int i = t.FieldIndex(o.text);
+        if (i < 0) {
+            Fail(linkTable.isEmpty() ? QStringLiteral("Neznámé pole „%1“").arg(o.text)
+                                     : QStringLiteral("Neznámé pole „%1.%2“").arg(o.table, o.text));
+            return nullptr;
+        }
+        return &t.columns[size_t(i)];
+    }
+
+    std::unique_ptr<Pred> CompileCondition(const Node& n, const Table& t, const QString& linkTable) {
+        Operand field = n.left;
+        Operand value = n.right;
+        CompareOp op = n.op;
+        if (n.kind == Node::Kind::IsNull || n.kind == Node::Kind::NotNull) {
+            if (field.kind != Operand::Kind::Field)
+                return Fail(QStringLiteral("„null“ se zkoumá jen u pole"));
+            const Column* c = ResolveField(field, t, linkTable);
+            if (!c) return nullptr;
+            return std::make_unique<NullPred>(c, n.kind == Node::Kind::IsNull);
+        }
+        if (n.kind == Node::Kind::Compare && field.kind != Operand::Kind::Field &&
+            value.kind == Operand::Kind::Field) {
+            std::swap(field, value);
+            op = Mirror(op);
+        }
+        if (field.kind != Operand::Kind::Field || value.kind == Operand::Kind::Field)
+            return Fail(QStringLiteral("Podmínka porovnává pole s hodnotou"));
+        const Column* c = ResolveField(field, t, linkTable);
+        if (!c) return nullptr;
+
+        if (n.kind == Node::Kind::Like || n.kind == Node::Kind::NotLike) {
+            if (c->kind == FieldKind::Blob && c->kindKnown)
+                return Fail(QStringLiteral("Pole „%1“ nelze porovnávat").arg(field.text));
+            if (!c->kindKnown) return std::make_unique<ConstPred>(false); // nothing but nulls
+            c->BuildFolded();
+            return std::make_unique<LikePred>(c, value.text, n.kind == Node::Kind::NotLike);
+        }
+
+        if (!c->kindKnown) return std::make_unique<ConstPred>(false);
+        switch (c->kind) {
+        case FieldKind::Blob:
+            return Fail(QStringLiteral("Pole „%1“ nelze porovnávat").arg(field.text));
+        case FieldKind::Text: {
+            if (value.kind == Operand::Kind::Number) {
+                c->BuildNumbers();
+                auto p = std::make_unique<NumberComparePred>();
+                p->c = c;
+                p->values = &c->numbers;
+                p->needsValueState = false;
+                p->lit = value.number;
+                p->op = op;
+                return p;
+            }
+            c->BuildFolded();
+            auto p = std::make_unique<TextComparePred>();
+            p->c = c;
+            p->lit = Folded(value.text);
+            p->op = op;
+            return p;
+        }
+        default:
+            break;
+        }
+        std::optional<double> lit;
+        const QStringView text(value.text);
+        switch (c->kind) {
+        case FieldKind::Integer:
+        case FieldKind::Real:
+            if (value.kind == Operand::Kind::Number)
+                lit = value.number;
+            else if (auto v = text.trimmed(); !v.isEmpty()) {
+                bool ok = false;
+                const double d = v.toDouble(&ok);
+                if (ok) lit = d;
+            }
+            if (!lit)
+                return Fail(QStringLiteral("Hodnota „%1“ pole „%2“ není číslo").arg(value.text, field.text));
+            break;
+        case FieldKind::Date:
+            if (auto v = ParseDateText(text); v && value.kind == Operand::Kind::Text) lit = double(*v);
+            if (!lit)
+                return Fail(QStringLiteral("Hodnota „%1“ pole „%2“ není datum").arg(value.text, field.text));
+            break;
+        case FieldKind::DateTime:
+            if (auto v = ParseDateTimeText(text); v && value.kind == Operand::Kind::Text) lit = double(*v);
+            if (!lit)
+                return Fail(QStringLiteral("Hodnota „%1“ pole „%2“ není datum").arg(value.text, field.text));
+            break;
+        case FieldKind::Time:
+            if (auto v = ParseTimeText(text); v && value.kind == Operand::Kind::Text) lit = double(*v);
+            if (!lit)
+                return Fail(QStringLiteral("Hodnota „%1“ pole „%2“ není čas").arg(value.text, field.text));
+            break;
+        default:
+            break;
+        }
+        auto p = std::make_unique<NumberComparePred>();
+        p->c = c;
+        p->values = &c->num;
+        p->needsValueState = true;
+        p->lit = *lit;
+        p->op = op;
+        return p;
+    }
+
+    std::unique_ptr<Pred> CompileLink(const Node& n, const QString& table) {
+        bool known = false;
+        for (const char* name : kLinkTables)
+            known = known || table == QLatin1String(name);
+        if (!known) return Fail(QStringLiteral("Neznámá tabulka „%1“").arg(table));
+        if (d_.table.FieldIndex(QStringLiteral("id")) < 0)
+            return Fail(QStringLiteral("Podmínku na tabulku „%1“ lze použít jen v seznamu filmů").arg(table));
+        auto it = d_.linkTables.find(table);
+        if (it == d_.linkTables.end()) {
+            Table links;
+            QString loadError;
+            // The table name is one of the fixed names above, never text of the expression.
+            if (!LoadTable(d_.connection, QStringLiteral("select * from ") + table, &links, &loadError))
+                return Fail(loadError);
+            it = d_.linkTables.emplace(table, std::move(links)).first;
+        }
+        const Table& links = it->second;
+        const int filmField = links.FieldIndex(QStringLiteral("film_id"));
+        if (filmField < 0) return Fail(QStringLiteral("Tabulka „%1“ nemá sloupec film_id").arg(table));
+        auto inner = CompileNode(n, links, table);
+        if (!inner) return nullptr;
+        d_.BuildIdIndex();
+        const Column& film = links.columns[size_t(filmField)];
+        film.BuildNumbers();
+        auto p = std::make_unique<SetPred>();
+        p->bits.assign(size_t(d_.table.rows), 0);
+        for (int r = 0; r < links.rows; ++r) {
+            const double id = film.numbers[size_t(r)];
+            if (std::isnan(id)) continue;
+            const int row = d_.idToRow.value(qint64(id), -1);
+            if (row >= 0 && !p->bits[size_t(row)] && inner->Eval(r)) p->bits[size_t(row)] = 1;
+        }
+        return p;
+    }
+
+    DataSet::Data& d_;
+};
+
+// Orders two storage rows by one column: nulls first, then texts that are not of the column's kind, then
+// values.
+int CompareCells(const Column& c, const QCollator& collator, int a, int b) {
+    const CellState sa = c.state[size_t(a)], sb = c.state[size_t(b)];
+    if (sa != sb) {
+        auto rank = [](CellState s) { return s == CellState::Null ? 0 : s == CellState::Text ? 1 : 2; };
+        return rank(sa) - rank(sb);
+    }
+    if (sa == CellState::Null) return 0;
+    if (c.kind == FieldKind::Text && sa == CellState::Value) {
+        const auto& ka = c.sortKeys[size_t(a)];
+        const auto& kb = c.sortKeys[size_t(b)];
+        return ka->compare(*kb);
+    }
+    if (sa == CellState::Text) return collator.compare(c.TextView(a), c.TextView(b));
+    const double va = c.num[size_t(a)], vb = c.num[size_t(b)];
+    return va < vb ? -1 : va > vb ? 1 : 0;
+}
+
+} // namespace
+
+// --- DataSet -----------------------------------------------------------------------------------------------
+
+DataSet::DataSet(QObject* parent) : QObject(parent), d_(std::make_unique<Data>()) {}
+DataSet::~DataSet() = default;
+
+void DataSet::SetConnection(Connection* connection) {
+    d_->connection = connection;
+}
+Connection* DataSet::GetConnection() const {
+    return d_->connection;
+}
+void DataSet::SetSql(const QString& sql) {
+    d_->sql = sql;
+}
+const QString& DataSet::Sql() const {
+    return d_->sql;
+}
+void DataSet::SetRefreshSql(const QString& sql) {
+    d_->refreshSql = sql;
+}
+const QString& DataSet::RefreshSql() const {
+    return d_->refreshSql;
+}
+QString DataSet::LastError() const {
+    return d_->lastError;
+}
+bool DataSet::IsOpen() const {
+    return d_->open;
+}
+const QString& DataSet::Filter() const {
+    return d_->filterText;
+}
+bool DataSet::Filtered() const {
+    return d_->filtered;
+}
+void DataSet::SetKeepRowOnFilter(bool keep) {
+    d_->keepRowOnFilter = keep;
+}
+const QString& DataSet::IndexFieldNames() const {
+    return d_->sortText;
+}
+
+bool DataSet::Open() {
+    Table loaded;
+    QString error;
+    if (!LoadTable(d_->connection, d_->sql, &loaded, &error)) {
+        Close();
+        d_->lastError = error;
+        return false;
+    }
+    d_->lastError.clear();
+    d_->table = std::move(loaded);
+    d_->open = true;
+    d_->linkTables.clear();
+    d_->idIndexValid = false;
+    d_->base.resize(size_t(d_->table.rows));
+    for (int r = 0; r < d_->table.rows; ++r)
+        d_->base[size_t(r)] = r;
+    if (!ApplySort(d_->sortText)) d_->sortText.clear();
+    ApplyFilter();
+    RebuildView(-1);
+    ScrollTo(d_->view.empty() ? -1 : 0, true, d_->view.empty());
+    emit ViewReset();
+    emit AfterScroll();
+    return true;
+}
+
+void DataSet::Close() {
+    const bool wasOpen = d_->open;
+    d_->open = false;
+    d_->table = Table();
+    d_->base.clear();
+    d_->order.clear();
+    d_->pass.clear();
+    d_->view.clear();
+    d_->linkTables.clear();
+    d_->idToRow.clear();
+    d_->idIndexValid = false;
+    d_->cur = -1;
+    d_->bof = d_->eof = true;
+    if (wasOpen) emit ViewReset();
+}
+
+bool DataSet::Refresh() {
+    if (!d_->open) return Open();
+    Table loaded;
+    QString error;
+    if (!LoadTable(d_->connection, d_->sql, &loaded, &error)) {
+        d_->lastError = error;
+        return false;
+    }
+    d_->lastError.clear();
+    qint64 currentId = 0;
+    bool hadId = false;
+    const int idField = FieldIndex(QStringLiteral("id"));
+    if (idField >= 0 && d_->cur >= 0 && !RowIsNull(d_->cur, idField)) {
+        currentId = RowValue(d_->cur, idField).toLongLong();
+        hadId = true;
+    }
+    const int oldPos = d_->cur;
+    d_->table = std::move(loaded);
+    d_->linkTables.clear();
+    d_->idIndexValid = false;
+    d_->base.resize(size_t(d_->table.rows));
+    for (int r = 0; r < d_->table.rows; ++r)
+        d_->base[size_t(r)] = r;
+    if (!ApplySort(d_->sortText)) d_->sortText.clear();
+    ApplyFilter();
+    int keep = -1;
+    if (hadId) {
+        d_->BuildIdIndex();
+        keep = d_->idToRow.value(currentId, -1);
+    }
+    RebuildView(keep);
+    if (d_->cur < 0 && !d_->view.empty()) d_->cur = std::clamp(oldPos, 0, int(d_->view.size()) - 1);
+    ScrollTo(d_->cur, d_->view.empty(), d_->view.empty());
+    emit ViewReset();
+    emit AfterScroll();
+    return true;
+}
+
+bool DataSet::RefreshRecord() {
+    const int s = CurrentStorageRow();
+    const int idField = FieldIndex(QStringLiteral("id"));
+    if (s < 0 || idField < 0) {
+        d_->lastError = QStringLiteral("Seznam nemá aktuální řádek s polem id");
+        return false;
+    }
+    return RefreshRow(d_->table.columns[size_t(idField)].Value(s).toLongLong());
+}
+
+bool DataSet::RefreshRow(qint64 id) {
+    if (!d_->open || d_->refreshSql.isEmpty()) {
+        d_->lastError = QStringLiteral("Seznam nemá příkaz pro opětovné načtení řádku");
+        return false;
+    }
+    static const QRegularExpression idParam(QStringLiteral(":id\\b"));
+    QString sql = d_->refreshSql;
+    sql.replace(idParam, QString::number(id)); // a number, never text from outside
+    Table fresh;
+    QString error;
+    if (!LoadTable(d_->connection, sql, &fresh, &error)) {
+        d_->lastError = error;
+        return false;
+    }
+    if (fresh.columns.size() != d_->table.columns.size()) {
+        d_->lastError = QStringLiteral("Příkaz pro opětovné načtení řádku vrací jiné sloupce než seznam");
+        return false;
+    }
+    d_->lastError.clear();
+    d_->BuildIdIndex();
+    const int existing = d_->idToRow.value(id, -1);
+    const int viewRow =
+        existing < 0 ? -1 : int(std::find(d_->view.begin(), d_->view.end(), existing) - d_->view.begin());
+    const bool visible = existing >= 0 && viewRow < int(d_->view.size());
+    d_->linkTables.clear(); // the row's links may have changed with it
+    d_->table.DropCaches();
+
+    if (fresh.rows == 0) {
+        if (existing < 0) return true;
+        // The database no longer has the row: it leaves the list.
+        d_->table.alive[size_t(existing)] = false;
+        d_->idIndexValid = false;
+        auto erase = [existing](std::vector<int>& v) {
+            v.erase(std::remove(v.begin(), v.end(), existing), v.end());
+        };
+        erase(d_->base);
+        erase(d_->order);
+        erase(d_->view);
+        const bool wasCurrent = visible && viewRow == d_->cur;
+        if (visible && viewRow < d_->cur) --d_->cur;
+        if (d_->cur >= int(d_->view.size())) d_->cur = int(d_->view.size()) - 1;
+        if (d_->view.empty()) d_->bof = d_->eof = true;
+        emit ViewReset();
+        if (wasCurrent) emit AfterScroll();
+        return true;
+    }
+
+    int r = existing;
+    if (r < 0) r = d_->table.AddRow();
+    for (size_t i = 0; i < fresh.columns.size(); ++i)
+        d_->table.columns[i].SetVariant(r, fresh.columns[i].Value(0));
+    if (existing >= 0) {
+        if (visible) emit RowChanged(viewRow);
+        return true;
+    }
+    // A row the list had not loaded: it is added where the list stands and becomes current.
+    d_->idIndexValid = false;
+    if (!d_->pass.empty()) d_->pass.push_back(1); // shown until the list is filtered again
+    const int at = CurrentStorageRow();
+    auto insertBefore = [r, at](std::vector<int>& v) {
+        auto pos = at < 0 ? v.end() : std::find(v.begin(), v.end(), at);
+        v.insert(pos, r);
+    };
+    insertBefore(d_->base);
+    insertBefore(d_->order);
+    insertBefore(d_->view);
+    d_->cur = int(std::find(d_->view.begin(), d_->view.end(), r) - d_->view.begin());
+    d_->bof = d_->eof = false;
+    emit ViewReset();
+    emit AfterScroll();
+    return true;
+}
+
+int DataSet::RecordCount() const {
+    return int(d_->view.size());
+}
+int DataSet::RecNo() const {
+    return d_->cur;
+}
+bool DataSet::Bof() const {
+    return d_->bof;
+}
+bool DataSet::Eof() const {
+    return d_->eof;
+}
+
+void DataSet::ScrollTo(int row, bool bof, bool eof) {
+    d_->cur = row;
+    d_->bof = bof;
+    d_->eof = eof;
+}
+
+void DataSet::First() {
+    const bool empty = d_->view.empty();
+    ScrollTo(empty ? -1 : 0, true, empty);
+    emit AfterScroll();
+}
+
+void DataSet::Last() {
+    const bool empty = d_->view.empty();
+    ScrollTo(int(d_->view.size()) - 1, empty, true);
+    emit AfterScroll();
+}
+
+bool DataSet::Next() {
+    if (d_->cur < 0 || d_->cur + 1 >= int(d_->view.size())) {
+        d_->eof = true;
+        return false;
+    }
+    ScrollTo(d_->cur + 1, false, false);
+    emit AfterScroll();
+    return true;
+}
+
+bool DataSet::Prior() {
+    if (d_->cur <= 0) {
+        d_->bof = true;
+        return false;
+    }
+    ScrollTo(d_->cur - 1, false, false);
+    emit AfterScroll();
+    return true;
+}
+
+bool DataSet::MoveTo(int row) {
+    if (row < 0 || row >= int(d_->view.size())) return false;
+    if (row == d_->cur) return true;
+    ScrollTo(row, false, false);
+    emit AfterScroll();
+    return true;
+}
+
+int DataSet::FieldCount() const {
+    return int(d_->table.columns.size());
+}
+QString DataSet::FieldName(int field) const {
+    return d_->table.columns[size_t(field)].name;
+}
+FieldKind DataSet::Kind(int field) const {
+    return d_->table.columns[size_t(field)].kind;
+}
+int DataSet::FieldIndex(const QString& name) const {
+    return d_->table.FieldIndex(name);
+}
+
+int DataSet::StorageRow(int row) const {
+    if (row < 0 || row >= int(d_->view.size())) return -1;
+    return d_->view[size_t(row)];
+}
+
+int DataSet::CurrentStorageRow() const {
+    return StorageRow(d_->cur);
+}
+
+int DataSet::FieldOrWarn(const QString& name) const {
+    const int i = FieldIndex(name);
+    if (i < 0 && d_->open) qWarning("DataSet: the list has no field %s", qPrintable(name));
+    return i;
+}
+
+QVariant DataSet::ValueAt(int field) const {
+    const int s = CurrentStorageRow();
+    if (s < 0 || field < 0 || field >= FieldCount()) return {};
+    return d_->table.columns[size_t(field)].Value(s);
+}
+
+QVariant DataSet::Value(const QString& name) const {
+    return ValueAt(FieldOrWarn(name));
+}
+
+QString DataSet::Text(const QString& name) const {
+    const int f = FieldOrWarn(name);
+    const int s = CurrentStorageRow();
+    if (s < 0 || f < 0) return QString();
+    return d_->table.columns[size_t(f)].DisplayText(s);
+}
+
+qint64 DataSet::Int(const QString& name) const {
+    const QVariant v = Value(name);
+    if (v.metaType().id() == QMetaType::QString) return qint64(v.toString().trimmed().toDouble());
+    return v.toLongLong();
+}
+
+double DataSet::Real(const QString& name) const {
+    const QVariant v = Value(name);
+    if (v.metaType().id() == QMetaType::QString) return v.toString().trimmed().toDouble();
+    return v.toDouble();
+}
+
+QDate DataSet::Date(const QString& name) const {
+    const QVariant v = Value(name);
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate();
+    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date();
+    if (auto d = ParseDateText(v.toString())) return QDate::fromJulianDay(*d);
+    return QDate();
+}
+
+QByteArray DataSet::Blob(const QString& name) const {
+    const QVariant v = Value(name);
+    if (v.metaType().id() == QMetaType::QString) return v.toString().toUtf8();
+    return v.toByteArray();
+}
+
+bool DataSet::IsNull(const QString& name) const {
+    const int f = FieldOrWarn(name);
+    const int s = CurrentStorageRow();
+    if (s < 0 || f < 0) return true;
+    return d_->table.columns[size_t(f)].state[size_t(s)] == CellState::Null;
+}
+
+QVariant DataSet::RowValue(int row, int field) const {
+    const int s = StorageRow(row);
+    if (s < 0 || field < 0 || field >= FieldCount()) return {};
+    return d_->table.columns[size_t(field)].Value(s);
+}
+
+QString DataSet::RowText(int row, int field) const {
+    const int s = StorageRow(row);
+    if (s < 0 || field < 0 || field >= FieldCount()) return QString();
+    return d_->table.columns[size_t(field)].DisplayText(s);
+}
+
+bool DataSet::RowIsNull(int row, int field) const {
+    const int s = StorageRow(row);
+    if (s < 0 || field < 0 || field >= FieldCount()) return true;
+    return d_->table.columns[size_t(field)].state[size_t(s)] == CellState::Null;
+}
+
+// --- Filtering and sorting ---------------------------------------------------------------------------------
+
+bool DataSet::ApplyFilter() {
+    d_->pass.clear();
+    if (!d_->filtered) return true;
+    const auto parsed = FilterExpression::Parse(d_->filterText);
+    QString error = parsed.error;
+    std::unique_ptr<Pred> pred;
+    if (parsed.Ok() && parsed.root) {
+        FilterCompiler compiler(*d_);
+        pred = compiler.Compile(*parsed.root);
+        if (!pred) error = compiler.error;
+    }
+    if (!error.isEmpty()) {
+        d_->lastError = QStringLiteral("Chyba filtru: ") + error;
+        d_->filtered = false;
+        return false;
+    }
+    d_->pass.assign(size_t(d_->table.rows), 1);
+    if (pred)
+        for (int r : d_->base)
+            d_->pass[size_t(r)] = pred->Eval(r) ? 1 : 0;
+    return true;
+}
+
+void DataSet::RebuildView(int keepStorageRow) {
+    d_->view.clear();
+    if (d_->pass.empty()) {
+        d_->view = d_->order;
+    } else {
+        d_->view.reserve(d_->order.size());
+        for (int r : d_->order)
+            if (d_->pass[size_t(r)]) d_->view.push_back(r);
+    }
+    d_->cur = -1;
+    if (keepStorageRow >= 0) {
+        auto it = std::find(d_->view.begin(), d_->view.end(), keepStorageRow);
+        if (it != d_->view.end()) d_->cur = int(it - d_->view.begin());
+    }
+}
+
+bool DataSet::ApplySort(const QString& sortText) {
+    std::vector<SortText::Key> keys;
+    QString error;
+    if (!SortText::Parse(sortText, &keys, &error)) {
+        d_->lastError = error;
+        return false;
+    }
+    std::vector<std::pair<int, bool>> columns;
+    for (const auto& k : keys) {
+        const int f = FieldIndex(k.field);
+        if (f < 0 || (d_->table.columns[size_t(f)].kind == FieldKind::Blob &&
+                      d_->table.columns[size_t(f)].kindKnown)) {
+            d_->lastError = QStringLiteral("Podle pole „%1“ nelze řadit").arg(k.field);
+            return false;
+        }
+        columns.emplace_back(f, k.descending);
+    }
+    d_->sortKeys = keys;
+    d_->sortColumns = columns;
+    d_->order = d_->base;
+    if (columns.empty()) return true;
+    for (const auto& [f, desc] : columns) {
+        const Column& c = d_->table.columns[size_t(f)];
+        if (c.kind != FieldKind::Text || !c.sortKeys.empty()) continue;
+        c.sortKeys.resize(size_t(c.Rows()));
+        for (int r = 0; r < c.Rows(); ++r)
+            if (c.state[size_t(r)] == CellState::Value)
+                c.sortKeys[size_t(r)] = d_->collator.sortKey(c.TextView(r).toString());
+    }
+    const auto& table = d_->table;
+    const QCollator& collator = d_->collator;
+    std::stable_sort(d_->order.begin(), d_->order.end(), [&](int a, int b) {
+        for (const auto& [f, desc] : columns) {
+            const int c = CompareCells(table.columns[size_t(f)], collator, a, b);
+            if (c != 0) return desc ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    return true;
+}
+
+bool DataSet::SetFilter(const QString& text) {
+    d_->filterText = text;
+    if (!d_->open || !d_->filtered) return true;
+    const int keep = d_->keepRowOnFilter ? CurrentStorageRow() : -1;
+    const bool ok = ApplyFilter();
+    RebuildView(keep);
+    if (d_->cur < 0) ScrollTo(d_->view.empty() ? -1 : 0, true, d_->view.empty());
+    emit ViewReset();
+    emit AfterScroll();
+    return ok;
+}
+
+bool DataSet::SetFiltered(bool on) {
+    if (on == d_->filtered) return true;
+    d_->filtered = on;
+    if (!d_->open) return true;
+    const int keep = d_->keepRowOnFilter ? CurrentStorageRow() : -1;
+    const bool ok = ApplyFilter();
+    RebuildView(keep);
+    if (d_->cur < 0) ScrollTo(d_->view.empty() ? -1 : 0, true, d_->view.empty());
+    emit ViewReset();
+    emit AfterScroll();
+    return ok;
+}
+
+bool DataSet::SetIndexFieldNames(const QString& sortText) {
+    if (!d_->open) {
+        // Checked against the fields when the list opens.
+        std::vector<SortText::Key> keys;
+        if (!SortText::Parse(sortText, &keys, &d_->lastError)) return false;
+        d_->sortText = sortText;
+        return true;
+    }
+    const int keep = CurrentStorageRow();
+    const std::vector<int> previous = d_->order;
+    if (!ApplySort(sortText)) {
+        d_->order = previous;
+        return false;
+    }
+    d_->sortText = sortText;
+    RebuildView(keep);
+    if (d_->cur < 0 && !d_->view.empty()) d_->cur = 0;
+    emit ViewReset();
+    return true;
+}
+
+bool DataSet::Locate(const QString& field, const QVariant& value, LocateOptions options) {
+    const int f = FieldIndex(field);
+    if (f < 0 || !d_->open) return false;
+    const Column& c = d_->table.columns[size_t(f)];
+    const bool partial = options.testFlag(LocatePartialKey);
+    const bool noCase = options.testFlag(LocateCaseInsensitive);
+    const bool wantNull = !value.isValid() || value.isNull();
+    // The value in the column's own terms, where it has one.
+    std::optional<double> number;
+    if (!wantNull && c.UsesNum() && !partial) {
+        const int type = value.metaType().id();
+        if (type == QMetaType::QDate && c.kind == FieldKind::Date)
+            number = double(value.toDate().toJulianDay());
+        else if (type == QMetaType::QDateTime && c.kind == FieldKind::DateTime)
+            number = double(value.toDateTime().toMSecsSinceEpoch());
+        else if (type == QMetaType::QString || type == QMetaType::QByteArray) {
+            const QString s = value.toString();
+            if (c.IsNumeric()) {
+                bool ok = false;
+                const double v = QStringView(s).trimmed().toDouble(&ok);
+                if (ok) number = v;
+            } else if (c.kind == FieldKind::Date) {
+                if (auto v = ParseDateText(s)) number = double(*v);
+            } else if (c.kind == FieldKind::DateTime) {
+                if (auto v = ParseDateTimeText(s)) number = double(*v);
+            } else if (auto v = ParseTimeText(s)) {
+                number = double(*v);
+            }
+        } else if (c.IsNumeric()) {
+            bool ok = false;
+            const double v = value.toDouble(&ok);
+            if (ok) number = v;
+        }
+    }
+    const QString target = wantNull ? QString() : value.toString();
+    const Qt::CaseSensitivity cs = noCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int row = 0; row < int(d_->view.size()); ++row) {
+        const int r = d_->view[size_t(row)];
+        const CellState s = c.state[size_t(r)];
+        bool match;
+        if (wantNull)
+            match = s == CellState::Null;
+        else if (s == CellState::Null)
+            match = false;
+        else if (number && s == CellState::Value)
+            match = c.num[size_t(r)] == *number;
+        else if (c.kind == FieldKind::Blob && s == CellState::Value)
+            match = partial ? c.blobs[size_t(r)].startsWith(value.toByteArray())
+                            : c.blobs[size_t(r)] == value.toByteArray();
+        else {
+            const QString own = (c.kind == FieldKind::Text || s == CellState::Text) ? c.TextView(r).toString()
+                                                                                    : c.DisplayText(r);
+            match = partial ? own.startsWith(target, cs) : own.compare(target, cs) == 0;
+        }
+        if (match) {
+            ScrollTo(row, false, false);
+            emit AfterScroll();
+            return true;
+        }
+    }
+    return false;
+}

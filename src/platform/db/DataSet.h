@@ -1,0 +1,134 @@
+#pragma once
+// A list loaded whole from one statement (the film, medium, collection and contact lists, the detail lists,
+// the loan overviews, the code lists). It is narrowed by a filter expression and ordered by a sort text on
+// the loaded rows, without another statement; it has a current row, moved by first/next/prior/last and
+// locate, and an after-scroll signal.
+//
+// Rows are counted and numbered in the list as it is now filtered and ordered ("row" below, 0-based).
+// Field names are matched without regard to case; when a statement gives one name twice, the name means the
+// first of them.
+#include <QByteArray>
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class Connection;
+struct Table;
+
+enum class FieldKind { Text, Integer, Real, Date, DateTime, Time, Blob };
+
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    enum LocateOption { LocateCaseInsensitive = 0x1, LocatePartialKey = 0x2 };
+    Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+
+    explicit DataSet(QObject* parent = nullptr);
+    ~DataSet() override;
+
+    void SetConnection(Connection* connection);
+    Connection* GetConnection() const;
+    // The statement whose result is loaded; takes effect with the next Open or Refresh.
+    void SetSql(const QString& sql);
+    const QString& Sql() const;
+    // The statement that reads one row again; ":id" stands for the row's id (for example
+    // "select ... from film ... where film.id=:id").
+    void SetRefreshSql(const QString& sql);
+    const QString& RefreshSql() const;
+
+    // Loads every row of the statement; the filter and sort text in force are applied and the first row
+    // becomes current (after-scroll runs). False (LastError) when the statement failed; the list is then
+    // closed.
+    bool Open();
+    void Close();
+    bool IsOpen() const;
+    // Reads the whole list again; the row that was current stays current when it is still listed (by its
+    // id), else the row at the same position. After-scroll runs.
+    bool Refresh();
+    // Reads the current row again through the refresh statement; see RefreshRow.
+    bool RefreshRecord();
+    // Reads the row with this id again through the refresh statement. A row that the list has not loaded is
+    // added at the current position and becomes current; a row that the database no longer has leaves the
+    // list. The row keeps its place: the list is not filtered or sorted again.
+    bool RefreshRow(qint64 id);
+    QString LastError() const;
+
+    // The rows as filtered and ordered now.
+    int RecordCount() const;
+    bool IsEmpty() const { return RecordCount() == 0; }
+    int RecNo() const; // the current row, -1 when the list is empty or closed
+    bool Bof() const;
+    bool Eof() const;
+    void First();
+    void Last();
+    bool Next();  // false (and Eof) at the last row
+    bool Prior(); // false (and Bof) at the first row
+    bool MoveTo(int row);
+
+    int FieldCount() const;
+    QString FieldName(int field) const;
+    FieldKind Kind(int field) const;
+    int FieldIndex(const QString& name) const; // -1 when the list has no such field
+    bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
+
+    // Fields of the current row. An unknown name or an empty list gives a null value (and a warning).
+    QVariant Value(const QString& name) const;
+    QString Text(const QString& name) const; // "" for null; dates as d.M.yyyy
+    qint64 Int(const QString& name) const;   // 0 for null or a text that is not a number
+    double Real(const QString& name) const;
+    QDate Date(const QString& name) const;
+    QByteArray Blob(const QString& name) const;
+    bool IsNull(const QString& name) const;
+    QVariant ValueAt(int field) const;
+
+    // Fields of any row of the list as it is now filtered and ordered.
+    QVariant RowValue(int row, int field) const;
+    QString RowText(int row, int field) const;
+    bool RowIsNull(int row, int field) const;
+
+    // The filter expression (kept exactly as written) and the "filtered" switch. Setting the text while the
+    // switch is on, or changing the switch, filters the loaded rows again at once and makes the first row of
+    // the filtered list current (after-scroll runs). An expression that cannot be evaluated makes this
+    // return false with the reason in LastError(); the list then shows every row and Filtered() is false.
+    bool SetFilter(const QString& text);
+    const QString& Filter() const;
+    bool SetFiltered(bool on);
+    bool Filtered() const;
+    // Some lists keep their current row through a change of the filter when the row is still shown.
+    void SetKeepRowOnFilter(bool keep);
+
+    // The sort text (see SortText.h); an empty text gives the order of the statement. A text that is no sort
+    // text or names a field the list lacks is rejected (false): the order stays as it was. The current row
+    // stays current.
+    bool SetIndexFieldNames(const QString& sortText);
+    const QString& IndexFieldNames() const;
+
+    // Makes the first row (in the current order, among the filtered rows) whose field equals the value the
+    // current row; after-scroll runs. Without options the match is exact; LocatePartialKey matches a prefix
+    // of the text, LocateCaseInsensitive ignores letter case. False when no row matches (the current row
+    // stays).
+    bool Locate(const QString& field, const QVariant& value, LocateOptions options = {});
+
+    struct Data;
+
+signals:
+    void AfterScroll();
+    // The rows, their order or the filter changed as a whole.
+    void ViewReset();
+    // The values of one row were read again.
+    void RowChanged(int row);
+
+private:
+    bool ApplyFilter();
+    bool ApplySort(const QString& sortText);
+    void RebuildView(int keepStorageRow);
+    int CurrentStorageRow() const;
+    int StorageRow(int row) const;
+    int FieldOrWarn(const QString& name) const;
+    void ScrollTo(int row, bool bof, bool eof);
+    std::unique_ptr<Data> d_;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(DataSet::LocateOptions)

@@ -1,0 +1,69 @@
+#include "platform/db/DataSetModel.h"
+
+#include "platform/db/DataSet.h"
+
+DataSetModel::DataSetModel(DataSet* set, std::vector<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), set_(set), columns_(std::move(columns)) {
+    Resolve();
+    connect(set_, &DataSet::ViewReset, this, [this] {
+        beginResetModel();
+        Resolve();
+        endResetModel();
+    });
+    connect(set_, &DataSet::RowChanged, this, [this](int row) {
+        if (!columns_.empty()) emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
+    });
+}
+
+void DataSetModel::SetColumns(std::vector<GridColumn> columns) {
+    beginResetModel();
+    columns_ = std::move(columns);
+    Resolve();
+    endResetModel();
+}
+
+void DataSetModel::Resolve() {
+    fields_.clear();
+    for (const GridColumn& c : columns_)
+        fields_.push_back(set_->FieldIndex(c.field));
+}
+
+int DataSetModel::FieldOf(int column) const {
+    return column >= 0 && column < int(fields_.size()) ? fields_[size_t(column)] : -1;
+}
+
+int DataSetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : set_->RecordCount();
+}
+
+int DataSetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant DataSetModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const int field = FieldOf(index.column());
+    if (field < 0) return {};
+    const int type = columns_[size_t(index.column())].type;
+    switch (role) {
+    case Qt::DisplayRole:
+        if (type == 2) return {};
+        return set_->RowText(index.row(), field);
+    case Qt::CheckStateRole:
+        if (type != 2) return {};
+        return set_->RowText(index.row(), field).trimmed() == QLatin1String("1") ? Qt::Checked
+                                                                                 : Qt::Unchecked;
+    case Qt::EditRole:
+    case ValueRole:
+        return set_->RowValue(index.row(), field);
+    default:
+        return {};
+    }
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= int(columns_.size()))
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return columns_[size_t(section)].caption;
+}

@@ -1,0 +1,696 @@
+#include "platform/db/DataTable.h"
+
+#include "platform/DateText.h"
+#include "platform/db/Connection.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTime>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sqlite3.h>
+
+namespace {
+
+// UTF-8 to UTF-16 into a buffer of at least `bytes` units; returns the units written. A broken sequence
+// gives U+FFFD for its first byte.
+int DecodeUtf8(const unsigned char* s, int bytes, char16_t* out) {
+    char16_t* o = out;
+    int i = 0;
+    while (i < bytes) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            *o++ = c;
+            ++i;
+            continue;
+        }
+        char32_t cp;
+        int need;
+        if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            need = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            need = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            need = 3;
+        } else {
+            *o++ = 0xFFFD;
+            ++i;
+            continue;
+        }
+        bool ok = true;
+        for (int k = 1; ok && k <= need; ++k) {
+            if (i + k >= bytes || (s[i + k] & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        if (!ok || cp > 0x10FFFF || (need == 1 && cp < 0x80) || (need == 2 && cp < 0x800) ||
+            (need == 3 && cp < 0x10000)) {
+            *o++ = 0xFFFD;
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *o++ = char16_t(0xD800 + (cp >> 10));
+            *o++ = char16_t(0xDC00 + (cp & 0x3FF));
+        } else {
+            *o++ = char16_t(cp);
+        }
+        i += need + 1;
+    }
+    return int(o - out);
+}
+
+bool ReadDigits(QStringView s, int* pos, int minDigits, int maxDigits, int* value) {
+    int v = 0, n = 0;
+    while (*pos < s.size() && n < maxDigits && s[*pos].isDigit()) {
+        v = v * 10 + s[*pos].digitValue();
+        ++*pos;
+        ++n;
+    }
+    if (n < minDigits) return false;
+    *value = v;
+    return true;
+}
+
+// "yyyy-M-d" at the start of the text, followed by nothing, a blank or "T".
+std::optional<QDate> ParseIsoDate(QStringView s, int* end) {
+    int pos = 0, y, m, d;
+    if (!ReadDigits(s, &pos, 4, 4, &y) || pos >= s.size() || s[pos] != QLatin1Char('-')) return std::nullopt;
+    ++pos;
+    if (!ReadDigits(s, &pos, 1, 2, &m) || pos >= s.size() || s[pos] != QLatin1Char('-')) return std::nullopt;
+    ++pos;
+    if (!ReadDigits(s, &pos, 1, 2, &d)) return std::nullopt;
+    if (pos < s.size() && s[pos] != QLatin1Char(' ') && s[pos] != QLatin1Char('T')) return std::nullopt;
+    const QDate date(y, m, d);
+    if (!date.isValid()) return std::nullopt;
+    if (end) *end = pos;
+    return date;
+}
+
+std::optional<QTime> ParseClock(QStringView s) {
+    s = s.trimmed();
+    int pos = 0, h, mi, sec = 0;
+    if (!ReadDigits(s, &pos, 1, 2, &h) || pos >= s.size() || s[pos] != QLatin1Char(':')) return std::nullopt;
+    ++pos;
+    if (!ReadDigits(s, &pos, 2, 2, &mi)) return std::nullopt;
+    int ms = 0;
+    if (pos < s.size() && s[pos] == QLatin1Char(':')) {
+        ++pos;
+        if (!ReadDigits(s, &pos, 2, 2, &sec)) return std::nullopt;
+        if (pos < s.size() && s[pos] == QLatin1Char('.')) {
+            ++pos;
+            int frac = 0, digits = pos;
+            ReadDigits(s, &pos, 1, 3, &frac);
+            digits = pos - digits;
+            while (digits++ < 3)
+                frac *= 10;
+            ms = frac;
+            while (pos < s.size() && s[pos].isDigit())
+                ++pos;
+        }
+    }
+    if (pos != s.size()) return std::nullopt;
+    const QTime t(h, mi, sec, ms);
+    if (!t.isValid()) return std::nullopt;
+    return t;
+}
+
+std::optional<double> ParseNumber(QStringView s) {
+    s = s.trimmed();
+    if (s.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double v = s.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+QString NumberText(double v, FieldKind kind) {
+    if (kind == FieldKind::Integer || (v == std::floor(v) && std::fabs(v) < 9.0e15))
+        return QString::number(qint64(v));
+    return QString::number(v, 'g', 15);
+}
+
+std::optional<FieldKind> KindFromDeclaredType(const char* decl) {
+    if (!decl) return std::nullopt;
+    const QByteArray d = QByteArray(decl).toLower();
+    if (d.contains("int") || d.contains("bool")) return FieldKind::Integer;
+    if (d.contains("char") || d.contains("clob") || d.contains("text")) return FieldKind::Text;
+    if (d.contains("blob") || d.contains("bytea")) return FieldKind::Blob;
+    if (d.contains("real") || d.contains("floa") || d.contains("doub") || d.contains("numeric") ||
+        d.contains("decimal"))
+        return FieldKind::Real;
+    if (d.contains("datetime") || d.contains("timestamp")) return FieldKind::DateTime;
+    if (d.contains("date")) return FieldKind::Date;
+    if (d.contains("time")) return FieldKind::Time;
+    return std::nullopt;
+}
+
+std::optional<FieldKind> KindFromMetaType(int id) {
+    switch (id) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return FieldKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldKind::Real;
+    case QMetaType::QDate:
+        return FieldKind::Date;
+    case QMetaType::QDateTime:
+        return FieldKind::DateTime;
+    case QMetaType::QTime:
+        return FieldKind::Time;
+    case QMetaType::QByteArray:
+        return FieldKind::Blob;
+    case QMetaType::QString:
+        return FieldKind::Text;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool LoadSqlite(sqlite3* db, const QString& sql, Table* t, QString* error) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        return false;
+    }
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i)
+        t->AddColumn(QString::fromUtf8(sqlite3_column_name(st, i)),
+                     KindFromDeclaredType(sqlite3_column_decltype(st, i)));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const int r = t->AddRow();
+        for (int i = 0; i < n; ++i) {
+            Column& c = t->columns[size_t(i)];
+            const int type = sqlite3_column_type(st, i);
+            if (type == SQLITE_NULL) continue; // a new row starts null
+            if (!c.kindKnown)
+                c.SetKind(type == SQLITE_INTEGER ? FieldKind::Integer
+                          : type == SQLITE_FLOAT ? FieldKind::Real
+                          : type == SQLITE_BLOB  ? FieldKind::Blob
+                                                 : FieldKind::Text);
+            switch (type) {
+            case SQLITE_INTEGER:
+                c.SetNumber(r, double(sqlite3_column_int64(st, i)));
+                break;
+            case SQLITE_FLOAT:
+                c.SetNumber(r, sqlite3_column_double(st, i));
+                break;
+            case SQLITE_TEXT: {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                c.SetTextUtf8(r, p, sqlite3_column_bytes(st, i));
+                break;
+            }
+            default: {
+                const void* p = sqlite3_column_blob(st, i);
+                const int bytes = sqlite3_column_bytes(st, i);
+                c.SetBlob(r, QByteArray(static_cast<const char*>(p), bytes));
+                break;
+            }
+            }
+        }
+    }
+    if (rc != SQLITE_DONE) *error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+sqlite3* SqliteHandle(Connection* connection) {
+    if (!connection->IsSQLite() || !connection->Database().driver()) return nullptr;
+    const QVariant v = connection->Database().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+} // namespace
+
+void FoldCase(const char16_t* in, int length, char16_t* out) {
+    for (int i = 0; i < length; ++i) {
+        const char16_t c = in[i];
+        if (c < 0x80) {
+            out[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            out[i] = c;
+        } else {
+            const char32_t f = QChar::toCaseFolded(char32_t(c));
+            out[i] = f <= 0xFFFF ? char16_t(f) : c;
+        }
+    }
+}
+
+std::optional<qint64> ParseDateText(QStringView text) {
+    text = text.trimmed();
+    if (auto d = ParseIsoDate(text, nullptr)) return d->toJulianDay();
+    const QDate d = DateText::Parse(text.toString());
+    if (d.isValid()) return d.toJulianDay();
+    return std::nullopt;
+}
+
+std::optional<qint64> ParseDateTimeText(QStringView text) {
+    text = text.trimmed();
+    int end = 0;
+    if (auto d = ParseIsoDate(text, &end)) {
+        QTime time(0, 0);
+        if (end < text.size()) {
+            auto t = ParseClock(text.mid(end + 1));
+            if (!t) return std::nullopt;
+            time = *t;
+        }
+        return QDateTime(*d, time).toMSecsSinceEpoch();
+    }
+    const int blank = int(text.indexOf(QLatin1Char(' ')));
+    const QDate d = DateText::Parse((blank < 0 ? text : text.left(blank)).toString());
+    if (!d.isValid()) return std::nullopt;
+    QTime time(0, 0);
+    if (blank >= 0) {
+        auto t = ParseClock(text.mid(blank + 1));
+        if (!t) return std::nullopt;
+        time = *t;
+    }
+    return QDateTime(d, time).toMSecsSinceEpoch();
+}
+
+std::optional<qint64> ParseTimeText(QStringView text) {
+    if (auto t = ParseClock(text)) return t->msecsSinceStartOfDay();
+    return std::nullopt;
+}
+
+// --- Column ------------------------------------------------------------------------------------------------
+
+void Column::SetKind(FieldKind k) {
+    kind = k;
+    kindKnown = true;
+    const size_t n = state.size();
+    if (UsesNum()) num.resize(n);
+    if (kind == FieldKind::Text) EnsureTextSlots();
+    if (kind == FieldKind::Blob) blobs.resize(n);
+}
+
+void Column::Grow(int rows) {
+    const size_t n = size_t(rows);
+    state.resize(n, CellState::Null);
+    if (!kindKnown) return;
+    if (UsesNum()) num.resize(n);
+    if (kind == FieldKind::Text || !off.empty()) {
+        off.resize(n);
+        len.resize(n);
+    }
+    if (kind == FieldKind::Blob) blobs.resize(n);
+}
+
+void Column::EnsureTextSlots() {
+    if (off.size() < state.size()) {
+        off.resize(state.size());
+        len.resize(state.size());
+    }
+}
+
+void Column::SetNull(int r) {
+    state[size_t(r)] = CellState::Null;
+}
+
+void Column::StoreChars(int r, const char16_t* text, int length) {
+    EnsureTextSlots();
+    const size_t old = chars.size();
+    chars.insert(chars.end(), text, text + length);
+    off[size_t(r)] = uint32_t(old);
+    len[size_t(r)] = uint32_t(length);
+    state[size_t(r)] = kind == FieldKind::Text ? CellState::Value : CellState::Text;
+}
+
+void Column::SetNumber(int r, double v) {
+    if (!kindKnown) SetKind(v == std::floor(v) ? FieldKind::Integer : FieldKind::Real);
+    switch (kind) {
+    case FieldKind::Integer:
+    case FieldKind::Real:
+        num[size_t(r)] = v;
+        state[size_t(r)] = CellState::Value;
+        return;
+    case FieldKind::Blob:
+        blobs[size_t(r)] = NumberText(v, FieldKind::Real).toUtf8();
+        state[size_t(r)] = CellState::Value;
+        return;
+    default: {
+        const QString s = NumberText(v, FieldKind::Real);
+        StoreChars(r, reinterpret_cast<const char16_t*>(s.utf16()), int(s.size()));
+        return;
+    }
+    }
+}
+
+void Column::SetTextUtf8(int r, const char* utf8, int bytes) {
+    if (!kindKnown) SetKind(FieldKind::Text);
+    if (kind == FieldKind::Text) {
+        EnsureTextSlots();
+        const size_t old = chars.size();
+        chars.resize(old + size_t(bytes));
+        const int written =
+            DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8), bytes, chars.data() + old);
+        chars.resize(old + size_t(written));
+        off[size_t(r)] = uint32_t(old);
+        len[size_t(r)] = uint32_t(written);
+        state[size_t(r)] = CellState::Value;
+        return;
+    }
+    if (kind == FieldKind::Date) {
+        // The common case of a date column in SQLite: "yyyy-MM-dd", read without building a string.
+        const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+        if (bytes >= 10 && s[4] == '-' && s[7] == '-' && (bytes == 10 || s[10] == ' ' || s[10] == 'T')) {
+            bool digits = true;
+            for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+                digits = digits && s[i] >= '0' && s[i] <= '9';
+            if (digits) {
+                const QDate d((s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0'),
+                              (s[5] - '0') * 10 + (s[6] - '0'), (s[8] - '0') * 10 + (s[9] - '0'));
+                if (d.isValid()) {
+                    num[size_t(r)] = double(d.toJulianDay());
+                    state[size_t(r)] = CellState::Value;
+                    return;
+                }
+            }
+        }
+    }
+    if (kind == FieldKind::Blob) {
+        blobs[size_t(r)] = QByteArray(utf8, bytes);
+        state[size_t(r)] = CellState::Value;
+        return;
+    }
+    const QString s = QString::fromUtf8(utf8, bytes);
+    SetText(r, reinterpret_cast<const char16_t*>(s.utf16()), int(s.size()));
+}
+
+void Column::SetText(int r, const char16_t* text, int length) {
+    if (!kindKnown) SetKind(FieldKind::Text);
+    const QStringView view(text, length);
+    std::optional<double> v;
+    switch (kind) {
+    case FieldKind::Text:
+        StoreChars(r, text, length);
+        return;
+    case FieldKind::Blob:
+        blobs[size_t(r)] = view.toUtf8();
+        state[size_t(r)] = CellState::Value;
+        return;
+    case FieldKind::Integer:
+    case FieldKind::Real:
+        v = ParseNumber(view);
+        break;
+    case FieldKind::Date:
+        if (auto d = ParseDateText(view)) v = double(*d);
+        break;
+    case FieldKind::DateTime:
+        if (auto d = ParseDateTimeText(view)) v = double(*d);
+        break;
+    case FieldKind::Time:
+        if (auto d = ParseTimeText(view)) v = double(*d);
+        break;
+    }
+    if (v) {
+        num[size_t(r)] = *v;
+        state[size_t(r)] = CellState::Value;
+    } else {
+        StoreChars(r, text, length);
+    }
+}
+
+void Column::SetBlob(int r, const QByteArray& bytes) {
+    if (!kindKnown) SetKind(FieldKind::Blob);
+    if (kind == FieldKind::Blob) {
+        blobs[size_t(r)] = bytes;
+        state[size_t(r)] = CellState::Value;
+        return;
+    }
+    SetTextUtf8(r, bytes.constData(), int(bytes.size()));
+}
+
+void Column::SetVariant(int r, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        SetNull(r);
+        return;
+    }
+    const int type = v.metaType().id();
+    if (!kindKnown) {
+        if (auto k = KindFromMetaType(type))
+            SetKind(*k);
+        else
+            SetKind(FieldKind::Text);
+    }
+    switch (type) {
+    case QMetaType::QString: {
+        const QString s = v.toString();
+        SetText(r, reinterpret_cast<const char16_t*>(s.utf16()), int(s.size()));
+        return;
+    }
+    case QMetaType::QByteArray:
+        SetBlob(r, v.toByteArray());
+        return;
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (!d.isValid()) return SetNull(r);
+        if (kind == FieldKind::Date || kind == FieldKind::DateTime) {
+            num[size_t(r)] = kind == FieldKind::Date ? double(d.toJulianDay())
+                                                     : double(QDateTime(d, QTime(0, 0)).toMSecsSinceEpoch());
+            state[size_t(r)] = CellState::Value;
+            return;
+        }
+        const QString s = d.toString(Qt::ISODate);
+        SetText(r, reinterpret_cast<const char16_t*>(s.utf16()), int(s.size()));
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid()) return SetNull(r);
+        if (kind == FieldKind::DateTime || kind == FieldKind::Date) {
+            num[size_t(r)] =
+                kind == FieldKind::Date ? double(dt.date().toJulianDay()) : double(dt.toMSecsSinceEpoch());
+            state[size_t(r)] = CellState::Value;
+            return;
+        }
+        const QString s = dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        SetText(r, reinterpret_cast<const char16_t*>(s.utf16()), int(s.size()));
+        return;
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        if (!t.isValid()) return SetNull(r);
+        if (kind == FieldKind::Time) {
+            num[size_t(r)] = double(t.msecsSinceStartOfDay());
+            state[size_t(r)] = CellState::Value;
+            return;
+        }
+        const QString s = t.toString(QStringLiteral("hh:mm:ss"));
+        SetText(r, reinterpret_cast<const char16_t*>(s.utf16()), int(s.size()));
+        return;
+    }
+    default:
+        if (KindFromMetaType(type) == FieldKind::Integer || KindFromMetaType(type) == FieldKind::Real) {
+            SetNumber(r, v.toDouble());
+            return;
+        }
+        const QString s = v.toString();
+        SetText(r, reinterpret_cast<const char16_t*>(s.utf16()), int(s.size()));
+    }
+}
+
+void Column::DropCaches() const {
+    foldedValid = false;
+    folded.clear();
+    folded.shrink_to_fit();
+    foldedOff.clear();
+    foldedLen.clear();
+    numbersValid = false;
+    numbers.clear();
+    sortKeys.clear();
+}
+
+QStringView Column::TextView(int r) const {
+    if (off.size() <= size_t(r)) return {};
+    return QStringView(chars.data() + off[size_t(r)], qsizetype(len[size_t(r)]));
+}
+
+QVariant Column::Value(int r) const {
+    const CellState s = state[size_t(r)];
+    if (s == CellState::Text) return TextView(r).toString();
+    if (s == CellState::Null) {
+        switch (kind) {
+        case FieldKind::Integer:
+            return QVariant(QMetaType(QMetaType::LongLong));
+        case FieldKind::Real:
+            return QVariant(QMetaType(QMetaType::Double));
+        case FieldKind::Date:
+            return QVariant(QMetaType(QMetaType::QDate));
+        case FieldKind::DateTime:
+            return QVariant(QMetaType(QMetaType::QDateTime));
+        case FieldKind::Time:
+            return QVariant(QMetaType(QMetaType::QTime));
+        case FieldKind::Blob:
+            return QVariant(QMetaType(QMetaType::QByteArray));
+        case FieldKind::Text:
+            return QVariant(QMetaType(QMetaType::QString));
+        }
+    }
+    const double v = UsesNum() ? num[size_t(r)] : 0;
+    switch (kind) {
+    case FieldKind::Integer:
+        return QVariant(qlonglong(v));
+    case FieldKind::Real:
+        return QVariant(v);
+    case FieldKind::Date:
+        return QVariant(QDate::fromJulianDay(qint64(v)));
+    case FieldKind::DateTime:
+        return QVariant(QDateTime::fromMSecsSinceEpoch(qint64(v)));
+    case FieldKind::Time:
+        return QVariant(QTime::fromMSecsSinceStartOfDay(int(v)));
+    case FieldKind::Blob:
+        return QVariant(blobs[size_t(r)]);
+    case FieldKind::Text:
+        return QVariant(TextView(r).toString());
+    }
+    return {};
+}
+
+QString Column::DisplayText(int r) const {
+    const CellState s = state[size_t(r)];
+    if (s == CellState::Null) return QString();
+    if (s == CellState::Text || kind == FieldKind::Text) return TextView(r).toString();
+    const double v = UsesNum() ? num[size_t(r)] : 0;
+    switch (kind) {
+    case FieldKind::Integer:
+    case FieldKind::Real:
+        return NumberText(v, kind);
+    case FieldKind::Date:
+        return DateText::Format(QDate::fromJulianDay(qint64(v)));
+    case FieldKind::DateTime:
+        return DateText::FormatDateTime(QDateTime::fromMSecsSinceEpoch(qint64(v)));
+    case FieldKind::Time:
+        return QTime::fromMSecsSinceStartOfDay(int(v)).toString(QStringLiteral("h:mm:ss"));
+    case FieldKind::Blob:
+        return QString::fromUtf8(blobs[size_t(r)]);
+    case FieldKind::Text:
+        break;
+    }
+    return QString();
+}
+
+QString Column::FilterText(int r) const {
+    if (state[size_t(r)] == CellState::Value && UsesNum() && !IsNumeric()) {
+        const double v = num[size_t(r)];
+        if (kind == FieldKind::Date) return QDate::fromJulianDay(qint64(v)).toString(Qt::ISODate);
+        if (kind == FieldKind::DateTime)
+            return QDateTime::fromMSecsSinceEpoch(qint64(v)).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return QTime::fromMSecsSinceStartOfDay(int(v)).toString(QStringLiteral("hh:mm:ss"));
+    }
+    return DisplayText(r);
+}
+
+void Column::BuildFolded() const {
+    if (foldedValid) return;
+    if (kind == FieldKind::Text) {
+        folded.resize(chars.size());
+        FoldCase(chars.data(), int(chars.size()), folded.data());
+    } else {
+        const int n = Rows();
+        foldedOff.assign(size_t(n), 0);
+        foldedLen.assign(size_t(n), 0);
+        folded.clear();
+        for (int r = 0; r < n; ++r) {
+            if (state[size_t(r)] == CellState::Null) continue;
+            const QString s = FilterText(r);
+            foldedOff[size_t(r)] = uint32_t(folded.size());
+            foldedLen[size_t(r)] = uint32_t(s.size());
+            const size_t at = folded.size();
+            folded.resize(at + size_t(s.size()));
+            FoldCase(reinterpret_cast<const char16_t*>(s.utf16()), int(s.size()), folded.data() + at);
+        }
+    }
+    foldedValid = true;
+}
+
+void Column::BuildNumbers() const {
+    if (numbersValid) return;
+    const int n = Rows();
+    numbers.assign(size_t(n), std::numeric_limits<double>::quiet_NaN());
+    for (int r = 0; r < n; ++r) {
+        if (state[size_t(r)] == CellState::Null) continue;
+        if (state[size_t(r)] == CellState::Value && IsNumeric())
+            numbers[size_t(r)] = num[size_t(r)];
+        else if (auto v = ParseNumber(TextView(r)))
+            numbers[size_t(r)] = *v;
+    }
+    numbersValid = true;
+}
+
+// --- Table -------------------------------------------------------------------------------------------------
+
+int Table::AddRow() {
+    ++rows;
+    for (Column& c : columns)
+        c.Grow(rows);
+    alive.push_back(true);
+    return rows - 1;
+}
+
+int Table::FieldIndex(const QString& name) const {
+    return index.value(name.toLower(), -1);
+}
+
+void Table::AddColumn(const QString& name, std::optional<FieldKind> kind) {
+    Column c;
+    c.name = name;
+    if (kind) c.SetKind(*kind);
+    columns.push_back(std::move(c));
+    const QString key = name.toLower();
+    if (!index.contains(key)) index.insert(key, int(columns.size()) - 1);
+}
+
+void Table::DropCaches() const {
+    for (const Column& c : columns)
+        c.DropCaches();
+}
+
+bool LoadTable(Connection* connection, const QString& sql, Table* into, QString* error) {
+    *into = Table();
+    if (!connection || !connection->IsOpen()) {
+        *error = QStringLiteral("Databáze není otevřená");
+        return false;
+    }
+    if (sqlite3* handle = SqliteHandle(connection)) return LoadSqlite(handle, sql, into, error);
+    bool ok = false;
+    QSqlQuery q = connection->Select(sql, &ok);
+    if (!ok) {
+        *error = connection->LastError();
+        return false;
+    }
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    for (int i = 0; i < n; ++i)
+        into->AddColumn(rec.fieldName(i), KindFromMetaType(rec.field(i).metaType().id()));
+    while (q.next()) {
+        const int r = into->AddRow();
+        for (int i = 0; i < n; ++i)
+            into->columns[size_t(i)].SetVariant(r, q.value(i));
+    }
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The filter expression of a loaded list: the text by which a list shows only some of its rows. It is parsed
+// once into a tree here; DataSet binds the tree to its columns and evaluates it on the loaded rows.
+//
+// Grammar (keywords in any case):
+//   expr       := and-expr ("or" and-expr)*
+//   and-expr   := primary ("and" primary)*
+//   primary    := "(" expr ")" | condition
+//   condition  := operand ("=" | "<" | "<=" | ">=" | ">") operand
+//               | operand ["not"] "like" operand
+//               | operand "is" "null" | operand "not" "null"
+//   operand    := name | table "." name | 'text' ('' for an apostrophe) | number
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace FilterExpression {
+
+enum class CompareOp { Equal, Less, LessEqual, GreaterEqual, Greater };
+
+struct Operand {
+    enum class Kind { Field, Text, Number };
+    Kind kind = Kind::Text;
+    QString table; // for "table.name" operands (the link tables of the film list)
+    QString text;  // field name, the text of a literal, or the number as written
+    double number = 0;
+};
+
+struct Node {
+    enum class Kind { And, Or, Compare, Like, NotLike, IsNull, NotNull };
+    Kind kind = Kind::Compare;
+    CompareOp op = CompareOp::Equal;
+    Operand left;
+    Operand right;
+    std::vector<std::unique_ptr<Node>> children; // And, Or
+};
+
+struct ParseResult {
+    std::unique_ptr<Node> root; // null for an empty expression (every row passes)
+    QString error;              // empty when the text parsed
+    int errorPosition = -1;     // character index in the text
+    bool Ok() const { return error.isEmpty(); }
+};
+
+ParseResult Parse(const QString& text);
+
+} // namespace FilterExpression

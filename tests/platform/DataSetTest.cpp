@@ -1,0 +1,532 @@
+#include "platform/db/DataSet.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSetModel.h"
+#include "support/TestEnv.h"
+#include "support/TestRegistry.h"
+
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+// A small film catalogue: accented names, flag texts of 7, 8 and 9 characters, NULLs, numbers kept in a text
+// column, dates, and genre, audio and subtitle links.
+struct Catalogue {
+    TestEnv::TempDatabase db;
+    Connection conn;
+    QString error;
+
+    explicit Catalogue(const QString& provider) : db(provider) {}
+
+    bool Exec(const QString& sql) {
+        if (conn.Exec(sql)) return true;
+        error = sql + QStringLiteral(": ") + conn.LastError();
+        return false;
+    }
+
+    bool Create() {
+        const auto& p = db.Params();
+        if (!conn.Open(ConnectionParams{p.provider, p.host, p.port, p.user, p.password, p.database}, true)) {
+            error = conn.LastError();
+            return false;
+        }
+        const QString blob = conn.IsPostgreSQL() ? QStringLiteral("bytea") : QStringLiteral("blob");
+        const QStringList create = {
+            "create table film (id integer primary key, nazev varchar(80), original_nazev varchar(80), "
+            "n varchar(2), cislo integer, rok integer, datum date, vlajecky varchar(40), pujceno integer, "
+            "vlcislo varchar(100), v_cislo2 float, booklet " +
+                blob + ")",
+            "create table f_zanr (id integer, film_id integer, zanr_id integer)",
+            "create table f_zvuk (id integer, film_id integer, zvuk_id integer, kanal_id integer)",
+            "create table f_tit (id integer, film_id integer, tit_id integer)",
+        };
+        for (const QString& s : create)
+            if (!Exec(s)) return false;
+        // id, nazev, original_nazev, n, cislo, rok, datum, vlajecky, pujceno, vlcislo, v_cislo2
+        const char* films[] = {
+            "1,'Alien','Alien','a',13,1979,'2011-08-05','10100000','1','7',4.5",
+            "2,'ALIENS','Aliens','a',1200,1986,'2011-07-31','01000000','0','10',NULL",
+            "3,'Alíen',NULL,'a',120,1990,'2010-02-01','0100000','0','9',2.25",
+            "4,'Pelíšky','Pelíšky','p',5,1999,NULL,'010000001','0',NULL,NULL",
+            "5,'Tom''s Diner','Tom''s Diner','t',NULL,1995,'2011-01-01',NULL,'0','abc',NULL",
+            "6,'ČERNÝ PETR','Černý Petr','c',7,1963,'2009-05-05','00000000','0','8',NULL",
+            "7,'Chobotnice z II. patra','Chobotnice','ch',8,1986,'2009-05-06','00000001','0','',NULL",
+            "8,'Hrad','Hrad','h',9,2000,'2009-05-07','11111111','0',NULL,NULL",
+            "9,'Cyril','Cyril','c',10,2001,'2009-05-08','00000000','0',NULL,NULL",
+            "10,'1492','1492','1',11,1992,'2009-05-09','00000000','0',NULL,NULL",
+        };
+        for (const char* f : films)
+            if (!Exec(QStringLiteral(
+                          "insert into film (id, nazev, original_nazev, n, cislo, rok, datum, vlajecky, "
+                          "pujceno, vlcislo, v_cislo2) values (") +
+                      QString::fromUtf8(f) + QStringLiteral(")")))
+                return false;
+        const QStringList links = {
+            // genres: drama 6, komedie 11, cestopisný 3; film 1 has both drama and komedie
+            "insert into f_zanr values (1,1,6)",
+            "insert into f_zanr values (2,1,11)",
+            "insert into f_zanr values (3,2,11)",
+            "insert into f_zanr values (4,4,6)",
+            "insert into f_zanr values (5,6,3)",
+            // audio (language, channel): film 3 has language 58 and channel 2, but not in one row
+            "insert into f_zvuk values (1,1,58,2)",
+            "insert into f_zvuk values (2,2,58,1)",
+            "insert into f_zvuk values (3,2,273,0)",
+            "insert into f_zvuk values (4,3,58,1)",
+            "insert into f_zvuk values (5,3,12,2)",
+            // subtitles
+            "insert into f_tit values (1,1,58)",
+            "insert into f_tit values (2,4,12)",
+            "insert into f_tit values (3,6,58)",
+        };
+        for (const QString& s : links)
+            if (!Exec(s)) return false;
+        QSqlQuery q(conn.Database());
+        q.prepare(QStringLiteral("update film set booklet = ? where id = 1"));
+        q.addBindValue(QByteArray("\xff\xd8\0jpeg", 7));
+        if (!q.exec()) {
+            error = q.lastError().text();
+            return false;
+        }
+        return true;
+    }
+
+    static QString FilmSql() {
+        return QStringLiteral(
+            "select id, nazev, original_nazev, n, cislo, rok, datum, vlajecky, pujceno, vlcislo, "
+            "v_cislo2, booklet from film order by id");
+    }
+
+    bool OpenFilms(DataSet* set) {
+        set->SetConnection(&conn);
+        set->SetSql(FilmSql());
+        set->SetRefreshSql(
+            QStringLiteral("select id, nazev, original_nazev, n, cislo, rok, datum, vlajecky, pujceno, "
+                           "vlcislo, v_cislo2, booklet from film where film.id=:id"));
+        if (set->Open()) return true;
+        error = set->LastError();
+        return false;
+    }
+};
+
+QList<int> Ids(DataSet& set) {
+    QList<int> ids;
+    const int f = set.FieldIndex(QStringLiteral("id"));
+    for (int r = 0; r < set.RecordCount(); ++r)
+        ids << set.RowValue(r, f).toInt();
+    return ids;
+}
+
+QList<int> IdList(const QString& text) {
+    QList<int> ids;
+    for (const QString& s : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << s.trimmed().toInt();
+    return ids;
+}
+
+#define OPEN_CATALOGUE(cat, set)                                                                             \
+    QFETCH(QString, provider);                                                                               \
+    Catalogue cat(provider);                                                                                 \
+    TAVRINO_REQUIRE_DB(cat.db);                                                                              \
+    QVERIFY2(cat.Create(), qPrintable(cat.error));                                                           \
+    DataSet set;                                                                                             \
+    QVERIFY2(cat.OpenFilms(&set), qPrintable(cat.error))
+
+} // namespace
+
+class DataSetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void filterSelects_data() { TestEnv::AddProviderRows(); }
+    void filterSelects() {
+        OPEN_CATALOGUE(cat, set);
+        struct Case {
+            const char* expression;
+            const char* ids;
+        };
+        const Case cases[] = {
+            {"", "1,2,3,4,5,6,7,8,9,10"},
+            {"   ", "1,2,3,4,5,6,7,8,9,10"},
+            // flags: the pattern must match a text of exactly eight characters
+            {" vlajecky like '_1______'", "2,8"},
+            {" vlajecky like '1_1_____' and  nazev like '%alien%' ", "1"},
+            // case is ignored, Czech letters included; accents are not folded
+            {" nazev like '%Alien%' ", "1,2"},
+            {"nazev like '%alíen%'", "3"},
+            {"nazev like 'čer%'", "6"},
+            {"NAZEV = 'aliens'", "2"},
+            {"nazev like 'Alie_'", "1"},
+            {"nazev like '%%'", "1,2,3,4,5,6,7,8,9,10"},
+            {"nazev like '%Tom''s%'", "5"},
+            {"nazev not like '%a%'", "4,5,6,9,10"},
+            {"original_nazev is null", "3"},
+            {"original_nazev not null", "1,2,4,5,6,7,8,9,10"},
+            // numbers compare as numbers, also with quoted literals; "like" sees their text
+            {" cislo > '120' ", "2"},
+            {"cislo < 120", "1,4,6,7,8,9,10"},
+            {"cislo = 120", "3"},
+            {"rok like '%199%'", "3,4,5,10"},
+            {"v_cislo2 >= 2.25", "1,3"},
+            {"pujceno = '1'", "1"},
+            {"pujceno = 0 and rok < 1980", "6"},
+            // numbers kept in a text column compare as numbers against a number
+            {"vlcislo > 8", "2,3"},
+            {"vlcislo = 'abc'", "5"},
+            // dates compare as dates
+            {" datum > '2011-07-31' ", "1"},
+            {"datum >= '2011-07-31'", "1,2"},
+            {"datum < '2009-05-07' and datum > '2000-01-01'", "6,7"},
+            {"datum is null", "4"},
+            // precedence: "and" binds before "or"
+            {"nazev = 'Alien' or nazev = 'Aliens' and rok = 1979", "1"},
+            {"(nazev = 'Alien' or nazev = 'Aliens') and rok = 1986", "2"},
+            {" ( ( nazev like '%alien%') and ( rok > 1980)) ", "2"},
+            // index letters of the A-Z bar
+            {"n = 'ch'", "7"},
+            {"n = 'c'", "6,9"},
+            {"n = '1' or n = '2' or n = '3' or n = '4' or n = '5' or n = '6' or n = '7' or n = '8'  or n = "
+             "'9'",
+             "10"},
+            // link tables: a film passes when one of its link rows does
+            {" (f_zanr.zanr_id =6 OR f_zanr.zanr_id =11) ", "1,2,4"},
+            {" nazev like '%e%'  and  (f_zanr.zanr_id =6 OR f_zanr.zanr_id =11) ", "1,2,4"},
+            {" nazev like '%k%'  and  (f_zanr.zanr_id =6 OR f_zanr.zanr_id =11) ", "4"},
+            {" nazev like '%i%'  and  (f_zanr.zanr_id =6 OR f_zanr.zanr_id =11) ", "1,2"},
+            {" ( (f_zvuk.zvuk_id ='58' and f_zvuk.kanal_id ='2') ) ", "1"},
+            {" ( (f_zvuk.zvuk_id ='273' and f_zvuk.kanal_id ='0') OR  (f_zvuk.zvuk_id ='58' and "
+             "f_zvuk.kanal_id ='2') ) ",
+             "1,2"},
+            {" ( f_tit.tit_id ='58') ", "1,6"},
+            {" ( f_tit.tit_id ='58')  and  (f_zanr.zanr_id =6 OR f_zanr.zanr_id =11) ", "1"},
+        };
+        QVERIFY(set.SetFiltered(true));
+        for (const Case& c : cases) {
+            const QString expression = QString::fromUtf8(c.expression);
+            QVERIFY2(set.SetFilter(expression),
+                     qPrintable(expression + QStringLiteral(": ") + set.LastError()));
+            QVERIFY2(Ids(set) == IdList(QString::fromUtf8(c.ids)),
+                     qPrintable(expression + QStringLiteral(" gave ") +
+                                QStringList([&] {
+                                    QStringList l;
+                                    for (int i : Ids(set))
+                                        l << QString::number(i);
+                                    return l;
+                                }())
+                                    .join(QLatin1Char(','))));
+            QCOMPARE(set.Filter(), expression); // kept exactly as written
+        }
+        // With the switch off every row shows, whatever the text holds.
+        QVERIFY(set.SetFiltered(false));
+        QCOMPARE(set.RecordCount(), 10);
+    }
+
+    void filterErrors_data() {
+        QTest::addColumn<QString>("expression");
+        QTest::newRow("unfinished like") << "nazev like";
+        QTest::newRow("open literal") << "nazev = 'abc";
+        QTest::newRow("open parenthesis") << "(nazev = 'a'";
+        QTest::newRow("extra parenthesis") << "nazev = 'a')";
+        QTest::newRow("unknown field") << "neznamepole = 1";
+        QTest::newRow("trailing word") << "nazev = 'a' xyz";
+        QTest::newRow("missing operand") << "nazev = 'a' and";
+        QTest::newRow("text for a number") << "rok > 'abc'";
+        QTest::newRow("no date") << "datum = ''";
+        QTest::newRow("unknown link table") << "f_neco.x = 1";
+        QTest::newRow("unknown link column") << "f_zanr.neni = 1";
+        QTest::newRow("picture") << "booklet = 'x'";
+        QTest::newRow("not without like") << "nazev not 'a'";
+    }
+    void filterErrors() {
+        QFETCH(QString, expression);
+        Catalogue cat(QStringLiteral("SQLite"));
+        QVERIFY2(cat.Create(), qPrintable(cat.error));
+        DataSet set;
+        QVERIFY(cat.OpenFilms(&set));
+        QVERIFY(set.SetFilter(QStringLiteral("rok > 1990")));
+        QVERIFY(set.SetFiltered(true));
+        QCOMPARE(set.RecordCount(), 5);
+        QSignalSpy scrolls(&set, &DataSet::AfterScroll);
+        QVERIFY(!set.SetFilter(expression));
+        QVERIFY2(set.LastError().startsWith(QStringLiteral("Chyba filtru")), qPrintable(set.LastError()));
+        // The filter is off: every row shows, and the text stays as written for the caller to show.
+        QVERIFY(!set.Filtered());
+        QCOMPARE(set.RecordCount(), 10);
+        QCOMPARE(set.Filter(), expression);
+        QCOMPARE(set.RecNo(), 0);
+        QCOMPARE(scrolls.count(), 1);
+        // Switching it on again with the same text fails the same way.
+        QVERIFY(!set.SetFiltered(true));
+        QVERIFY(!set.Filtered());
+    }
+
+    void filterChangeMakesFirstRowCurrent() {
+        Catalogue cat(QStringLiteral("SQLite"));
+        QVERIFY2(cat.Create(), qPrintable(cat.error));
+        DataSet set;
+        QVERIFY(cat.OpenFilms(&set));
+        QVERIFY(set.Locate(QStringLiteral("id"), 9));
+        QSignalSpy scrolls(&set, &DataSet::AfterScroll);
+        // The text alone changes nothing while the switch is off.
+        QVERIFY(set.SetFilter(QStringLiteral("rok > 1990")));
+        QCOMPARE(scrolls.count(), 0);
+        QCOMPARE(set.Int(QStringLiteral("id")), 9);
+        QVERIFY(set.SetFiltered(true));
+        QCOMPARE(scrolls.count(), 1);
+        QCOMPARE(set.RecNo(), 0);
+        QCOMPARE(set.Int(QStringLiteral("id")), 4); // the first row of the filtered list
+        QVERIFY(set.Next());
+        QVERIFY(set.SetFilter(QStringLiteral("rok > 1990")));
+        QCOMPARE(scrolls.count(), 3);
+        QCOMPARE(set.RecNo(), 0);
+        QVERIFY(set.SetFilter(QStringLiteral("rok > 3000")));
+        QCOMPARE(set.RecordCount(), 0);
+        QCOMPARE(set.RecNo(), -1);
+        QVERIFY(set.Bof() && set.Eof());
+        // A list that keeps its row keeps it while the row is still shown.
+        set.SetKeepRowOnFilter(true);
+        QVERIFY(set.SetFiltered(false));
+        QVERIFY(set.Locate(QStringLiteral("id"), 9));
+        QVERIFY(set.SetFilter(QStringLiteral("rok > 1990")));
+        QVERIFY(set.SetFiltered(true));
+        QCOMPARE(set.Int(QStringLiteral("id")), 9);
+        QVERIFY(set.SetFilter(QStringLiteral("rok < 1990")));
+        QCOMPARE(set.RecNo(), 0);
+    }
+
+    void sortTexts_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("ids");
+        for (const char* provider : {"SQLite", "MySQL", "PostgreSQL"}) {
+            auto row = [&](const char* name, const char* sort, const char* ids) {
+                QTest::newRow(
+                    qPrintable(QString::fromLatin1(provider) + QLatin1Char(' ') + QLatin1String(name)))
+                    << QString::fromLatin1(provider) << QString::fromUtf8(sort) << QString::fromLatin1(ids);
+            };
+            // Czech order: digits first, č after c, ch after h, case ignored, accents after the plain letter
+            row("header click", "nazev ASC;", "10,1,3,2,9,6,8,7,4,5");
+            row("header click desc", "nazev DESC;", "5,4,7,8,6,9,2,3,1,10");
+            row("saved order", " n asc,nazev asc, rok desc", "10,1,3,2,9,6,8,7,4,5");
+            row("opening default", "rok desc;", "9,8,4,5,10,3,2,7,1,6");
+            row("numbers", "cislo asc;", "5,4,6,7,8,9,10,1,3,2");
+            row("dates nulls first", "datum asc", "4,6,7,8,9,10,3,5,2,1");
+            row("empty text keeps the statement's order", "", "1,2,3,4,5,6,7,8,9,10");
+        }
+    }
+    void sortTexts() {
+        QFETCH(QString, sort);
+        QFETCH(QString, ids);
+        OPEN_CATALOGUE(cat, set);
+        QVERIFY(set.Locate(QStringLiteral("id"), 6));
+        QVERIFY2(set.SetIndexFieldNames(sort), qPrintable(set.LastError()));
+        QCOMPARE(Ids(set), IdList(ids));
+        QCOMPARE(set.IndexFieldNames(), sort);
+        QCOMPARE(set.Int(QStringLiteral("id")), 6); // the current row stays current
+    }
+
+    void sortTextRejected() {
+        Catalogue cat(QStringLiteral("SQLite"));
+        QVERIFY2(cat.Create(), qPrintable(cat.error));
+        DataSet set;
+        QVERIFY(cat.OpenFilms(&set));
+        QVERIFY(set.SetIndexFieldNames(QStringLiteral("rok desc;")));
+        const QList<int> before = Ids(set);
+        for (const char* bad : {"neni asc;", "rok dolu;", "booklet asc", "rok asc desc"}) {
+            QVERIFY2(!set.SetIndexFieldNames(QString::fromLatin1(bad)), bad);
+            QCOMPARE(Ids(set), before);
+            QCOMPARE(set.IndexFieldNames(), QStringLiteral("rok desc;"));
+        }
+        // A filtered list sorts its shown rows the same way.
+        QVERIFY(set.SetFilter(QStringLiteral("rok > 1990")));
+        QVERIFY(set.SetFiltered(true));
+        QVERIFY(set.SetIndexFieldNames(QStringLiteral("rok ASC;")));
+        QCOMPARE(Ids(set), QList<int>({10, 5, 4, 8, 9}));
+    }
+
+    void navigationAndFields_data() { TestEnv::AddProviderRows(); }
+    void navigationAndFields() {
+        OPEN_CATALOGUE(cat, set);
+        QSignalSpy scrolls(&set, &DataSet::AfterScroll);
+        set.First();
+        QVERIFY(set.Bof() && !set.Eof());
+        QCOMPARE(scrolls.count(), 1);
+        int walked = 0;
+        while (!set.Eof()) {
+            ++walked;
+            set.Next();
+        }
+        QCOMPARE(walked, 10);
+        QCOMPARE(scrolls.count(), 10); // the last Next finds no row and does not scroll
+        QCOMPARE(set.Int(QStringLiteral("id")), 10);
+        QVERIFY(set.Prior());
+        QCOMPARE(set.RecNo(), 8);
+        set.Last();
+        QVERIFY(set.Eof());
+        QVERIFY(set.MoveTo(0));
+        QVERIFY(!set.Prior());
+        QVERIFY(set.Bof());
+
+        // Field values by name, any case; texts, numbers, dates, nulls and blobs.
+        QCOMPARE(set.Text(QStringLiteral("NAZEV")), QStringLiteral("Alien"));
+        QCOMPARE(set.Int(QStringLiteral("cislo")), 13);
+        QCOMPARE(set.Real(QStringLiteral("v_cislo2")), 4.5);
+        QCOMPARE(set.Date(QStringLiteral("datum")), QDate(2011, 8, 5));
+        QCOMPARE(set.Text(QStringLiteral("datum")), QStringLiteral("5.8.2011"));
+        QCOMPARE(set.Blob(QStringLiteral("booklet")), QByteArray("\xff\xd8\0jpeg", 7));
+        QVERIFY(set.IsNull(QStringLiteral("booklet")) == false);
+        QVERIFY(set.Locate(QStringLiteral("id"), 4));
+        QVERIFY(set.IsNull(QStringLiteral("datum")));
+        QCOMPARE(set.Text(QStringLiteral("datum")), QString());
+        QVERIFY(set.IsNull(QStringLiteral("booklet")));
+        QCOMPARE(set.Text(QStringLiteral("nazev")), QString::fromUtf8("Pelíšky"));
+        QCOMPARE(set.Kind(set.FieldIndex(QStringLiteral("rok"))), FieldKind::Integer);
+        QCOMPARE(set.Kind(set.FieldIndex(QStringLiteral("datum"))), FieldKind::Date);
+        QCOMPARE(set.Kind(set.FieldIndex(QStringLiteral("booklet"))), FieldKind::Blob);
+        QVERIFY(!set.HasField(QStringLiteral("neni")));
+
+        // A name that the statement gives twice means the first column of that name.
+        DataSet dup;
+        dup.SetConnection(&cat.conn);
+        dup.SetSql(QStringLiteral(
+            "select id, nazev, original_nazev as nazev, rok as ROK, cislo as rok from film where id = 2"));
+        QVERIFY2(dup.Open(), qPrintable(dup.LastError()));
+        QCOMPARE(dup.Text(QStringLiteral("nazev")), QStringLiteral("ALIENS"));
+        QCOMPARE(dup.Int(QStringLiteral("rok")), 1986);
+    }
+
+    void locate_data() { TestEnv::AddProviderRows(); }
+    void locate() {
+        OPEN_CATALOGUE(cat, set);
+        QSignalSpy scrolls(&set, &DataSet::AfterScroll);
+        // By id, exact; the id as a number or as text.
+        QVERIFY(set.Locate(QStringLiteral("id"), 7));
+        QCOMPARE(set.Text(QStringLiteral("nazev")), QStringLiteral("Chobotnice z II. patra"));
+        QVERIFY(set.Locate(QStringLiteral("id"), QStringLiteral("3")));
+        QCOMPARE(set.RecNo(), 2);
+        QCOMPARE(scrolls.count(), 2);
+        // Not found: the current row stays and nothing scrolls.
+        QVERIFY(!set.Locate(QStringLiteral("id"), 99));
+        QCOMPARE(set.RecNo(), 2);
+        QCOMPARE(scrolls.count(), 2);
+        // An exact locate minds case and the whole value; the options relax it.
+        QVERIFY(!set.Locate(QStringLiteral("nazev"), QStringLiteral("aliens")));
+        QVERIFY(!set.Locate(QStringLiteral("nazev"), QStringLiteral("Hra")));
+        QVERIFY(
+            set.Locate(QStringLiteral("nazev"), QStringLiteral("aliens"), DataSet::LocateCaseInsensitive));
+        QCOMPARE(set.Int(QStringLiteral("id")), 2);
+        QVERIFY(set.Locate(QStringLiteral("nazev"), QString::fromUtf8("čer"),
+                           DataSet::LocateCaseInsensitive | DataSet::LocatePartialKey));
+        QCOMPARE(set.Int(QStringLiteral("id")), 6);
+        // The first match in the current order.
+        QVERIFY(set.SetIndexFieldNames(QStringLiteral("nazev DESC;")));
+        QVERIFY(set.Locate(QStringLiteral("nazev"), QStringLiteral("al"),
+                           DataSet::LocateCaseInsensitive | DataSet::LocatePartialKey));
+        QCOMPARE(set.Int(QStringLiteral("id")), 2);
+        // Dates and rows that the filter hides.
+        QVERIFY(set.Locate(QStringLiteral("datum"), QDate(2009, 5, 7)));
+        QCOMPARE(set.Int(QStringLiteral("id")), 8);
+        QVERIFY(set.SetFilter(QStringLiteral("rok > 1990")));
+        QVERIFY(set.SetFiltered(true));
+        QVERIFY(!set.Locate(QStringLiteral("id"), 1));
+        QVERIFY(set.Locate(QStringLiteral("id"), 5));
+    }
+
+    void refresh_data() { TestEnv::AddProviderRows(); }
+    void refresh() {
+        OPEN_CATALOGUE(cat, set);
+        QVERIFY(set.SetIndexFieldNames(QStringLiteral("nazev ASC;")));
+        QVERIFY(set.Locate(QStringLiteral("id"), 3));
+        const int pos = set.RecNo();
+        QSignalSpy scrolls(&set, &DataSet::AfterScroll);
+        QSignalSpy changed(&set, &DataSet::RowChanged);
+
+        // One row read again: new values, same place, still current; the list is not sorted again.
+        QVERIFY(cat.Exec(QStringLiteral("update film set nazev = 'Zorro', rok = 1920 where id = 3")));
+        QVERIFY2(set.RefreshRecord(), qPrintable(set.LastError()));
+        QCOMPARE(set.RecNo(), pos);
+        QCOMPARE(set.Text(QStringLiteral("nazev")), QStringLiteral("Zorro"));
+        QCOMPARE(set.Int(QStringLiteral("rok")), 1920);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(scrolls.count(), 0);
+
+        // A row read by id that the list had not loaded is added where the list stands and becomes current.
+        QVERIFY(cat.Exec(QStringLiteral("insert into film (id, nazev, rok) values (11, 'Nový', 2020)")));
+        QVERIFY(set.RefreshRow(11));
+        QCOMPARE(set.RecordCount(), 11);
+        QCOMPARE(set.RecNo(), pos);
+        QCOMPARE(set.Text(QStringLiteral("nazev")), QString::fromUtf8("Nový"));
+        QCOMPARE(scrolls.count(), 1);
+        QVERIFY(set.SetIndexFieldNames(QStringLiteral("nazev ASC;"))); // the caller sorts again
+        QCOMPARE(Ids(set).last(), 3);
+
+        // A row that the database no longer has leaves the list.
+        QVERIFY(set.Locate(QStringLiteral("id"), 8));
+        const int at = set.RecNo();
+        QVERIFY(cat.Exec(QStringLiteral("delete from film where id = 8")));
+        QVERIFY(set.RefreshRecord());
+        QCOMPARE(set.RecordCount(), 10);
+        QVERIFY(!Ids(set).contains(8));
+        QCOMPARE(set.RecNo(), at);
+
+        // The whole list read again keeps the current row by its id, with sort and filter.
+        QVERIFY(set.Locate(QStringLiteral("id"), 6));
+        QVERIFY(cat.Exec(QStringLiteral("insert into film (id, nazev, rok) values (12, 'Amadeus', 1984)")));
+        QVERIFY(set.Refresh());
+        QCOMPARE(set.RecordCount(), 11);
+        QCOMPARE(set.Int(QStringLiteral("id")), 6);
+        QCOMPARE(Ids(set).mid(0, 4), QList<int>({10, 1, 2, 12}));
+    }
+
+    void linkConditionsFollowRefresh() {
+        Catalogue cat(QStringLiteral("SQLite"));
+        QVERIFY2(cat.Create(), qPrintable(cat.error));
+        DataSet set;
+        QVERIFY(cat.OpenFilms(&set));
+        QVERIFY(set.SetFilter(QStringLiteral(" (f_zanr.zanr_id =3) ")));
+        QVERIFY(set.SetFiltered(true));
+        QCOMPARE(Ids(set), QList<int>({6}));
+        // Links changed with a film are seen once the film's row is read again.
+        QVERIFY(cat.Exec(QStringLiteral("insert into f_zanr values (9,9,3)")));
+        QVERIFY(set.RefreshRow(9));
+        QVERIFY(set.SetFilter(QStringLiteral(" (f_zanr.zanr_id =3) ")));
+        QCOMPARE(Ids(set), QList<int>({6, 9}));
+    }
+
+    void modelFollowsTheList() {
+        Catalogue cat(QStringLiteral("SQLite"));
+        QVERIFY2(cat.Create(), qPrintable(cat.error));
+        DataSet set;
+        QVERIFY(cat.OpenFilms(&set));
+        DataSetModel model(&set, {{QStringLiteral("nazev"), QString::fromUtf8("Název"), 0},
+                                  {QStringLiteral("pujceno"), QString::fromUtf8("Půjčeno"), 2},
+                                  {QStringLiteral("datum"), QStringLiteral("Datum"), 3},
+                                  {QStringLiteral("neni"), QStringLiteral("Chybí"), 0}});
+        QCOMPARE(model.rowCount(), 10);
+        QCOMPARE(model.columnCount(), 4);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString::fromUtf8("Název"));
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Alien"));
+        QCOMPARE(model.data(model.index(0, 1), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(model.data(model.index(1, 1), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QCOMPARE(model.data(model.index(0, 2)).toString(), QStringLiteral("5.8.2011"));
+        QVERIFY(!model.data(model.index(0, 3)).isValid());
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QVERIFY(set.SetFilter(QStringLiteral("rok > 1990")));
+        QVERIFY(set.SetFiltered(true));
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(model.rowCount(), 5);
+        QVERIFY(set.SetIndexFieldNames(QStringLiteral("nazev DESC;")));
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Tom's Diner"));
+        QCOMPARE(model.data(model.index(2, 0)).toString(), QStringLiteral("Hrad"));
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        QVERIFY(set.Locate(QStringLiteral("id"), 8));
+        QVERIFY(cat.Exec(QStringLiteral("update film set nazev = 'Hrádek' where id = 8")));
+        QVERIFY(set.RefreshRecord());
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(model.data(model.index(2, 0)).toString(), QString::fromUtf8("Hrádek"));
+    }
+};
+
+TAVRINO_TEST(DataSetTest)
+#include "DataSetTest.moc"
