@@ -11,6 +11,7 @@
 class QMdiArea;
 class QMdiSubWindow;
 class TMyAppConfig;
+class HttpClient;
 
 class TFTAVR : public QMainWindow {
     Q_OBJECT
@@ -45,6 +46,16 @@ public:
     void LoadMessages();
     // Creates the settings object: folder table, database format, passphrase, then app.ini.
     void CreateAppConfig();
+
+    // Small helpers that windows all over the program call (HlavniUtils.cpp).
+    static QString SafeFileName(const QString& text);
+    static bool FolderExists(const QString& path);
+    static QString AddTrailingBackslash(const QString& path);
+    static QString WrapCData(const QString& text);
+    static QString& MakeBackupName(const QString& dateText, QString& buffer);
+    // Time-out and proxy of the settings, before every request of the program.
+    void SetupHttpClient(HttpClient& client) const;
+    static void SetupHttpClient(const TMyAppConfig& config, HttpClient& client);
 
     // About box.
     void AoprogramuExecute();

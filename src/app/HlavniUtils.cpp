@@ -1,0 +1,84 @@
+// Helpers of the main window that keep no state: file names from texts, folder tests, CDATA wrapping, the
+// backup file stem and the preparation of HTTP clients.
+#include "app/Appconfig.h"
+#include "app/Hlavni.h"
+#include "platform/DateText.h"
+#include "platform/net/HttpClient.h"
+
+#include <QFileInfo>
+
+QString TFTAVR::SafeFileName(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        switch (c.unicode()) {
+        case '*':
+        case '"':
+        case ':':
+        case '/':
+        case '?':
+        case ',':
+        case '\\':
+            c = QLatin1Char('_');
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
+bool TFTAVR::FolderExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+QString TFTAVR::AddTrailingBackslash(const QString& path) {
+    if (path.endsWith(QLatin1Char('/'))) return path;
+    return path + QLatin1Char('/');
+}
+
+QString TFTAVR::WrapCData(const QString& text) {
+    if (text.isEmpty()) return QString();
+    QString body = text;
+    body.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    // A "]]>" in the text would end the section early and leave the rest as markup: close the section
+    // between "]]" and ">" and open a new one.
+    body.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+    return QLatin1String("<![CDATA[") + body + QLatin1String("]]>");
+}
+
+QString& TFTAVR::MakeBackupName(const QString& dateText, QString& buffer) {
+    const QDate date = DateText::Parse(dateText);
+    const QString year = date.isValid() ? QString::number(date.year()) : QString();
+    if (!date.isValid() || year.size() < 4) {
+        buffer = QStringLiteral("zal07");
+        return buffer;
+    }
+    buffer = QStringLiteral("%1%2")
+                 .arg(date.month(), 2, 10, QLatin1Char('0'))
+                 .arg(date.day(), 2, 10, QLatin1Char('0')) +
+             year.mid(2, 2);
+    return buffer;
+}
+
+void TFTAVR::SetupHttpClient(HttpClient& client) const {
+    if (AppConfig) SetupHttpClient(*AppConfig, client);
+}
+
+void TFTAVR::SetupHttpClient(const TMyAppConfig& config, HttpClient& client) {
+    client.ConnectTimeoutMs = 5000;
+    client.UseProxy = false;
+    client.ProxyBasicAuth = false;
+    client.ProxyUser.clear();
+    client.ProxyPassword.clear();
+    if (!config.UseProxy) return;
+    client.UseProxy = true;
+    client.ProxyHost = config.ProxyHost;
+    bool ok = false;
+    const int port = config.ProxyPort.toInt(&ok);
+    client.ProxyPort = ok ? port : 3128;
+    if (config.UseProxyPass) {
+        client.ProxyBasicAuth = true;
+        client.ProxyUser = config.ProxyUser;
+        client.ProxyPassword = config.ProxyPassword;
+    }
+}

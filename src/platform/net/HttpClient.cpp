@@ -1,0 +1,208 @@
+#include "platform/net/HttpClient.h"
+
+#include "platform/TextEncoding.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace {
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QString CharsetOf(const QString& contentType) {
+    for (const QString& part : contentType.split(QLatin1Char(';'))) {
+        const QString p = part.trimmed();
+        if (p.startsWith(QLatin1String("charset="), Qt::CaseInsensitive)) {
+            QString c = p.mid(8).trimmed();
+            if (c.size() >= 2 && c.startsWith(QLatin1Char('"')) && c.endsWith(QLatin1Char('"')))
+                c = c.mid(1, c.size() - 2);
+            return c.toLower();
+        }
+    }
+    return QString();
+}
+} // namespace
+
+// Where the body goes: memory or a file being written.
+struct HttpClient::Sink {
+    HttpClient* client = nullptr;
+    QByteArray* bytes = nullptr;
+    QSaveFile* file = nullptr;
+    bool writeFailed = false;
+};
+
+HttpClient::HttpClient() {
+    GlobalInit();
+}
+HttpClient::~HttpClient() = default;
+
+size_t HttpClient::WriteCallback(char* data, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<Sink*>(user);
+    const size_t n = size * count;
+    if (sink->client->cancel_) return 0; // ends the transfer with a write error, read as cancelled
+    if (sink->bytes) {
+        sink->bytes->append(data, qsizetype(n));
+    } else if (sink->file) {
+        if (sink->file->write(data, qint64(n)) != qint64(n)) {
+            sink->writeFailed = true;
+            return 0;
+        }
+    }
+    return n;
+}
+
+int HttpClient::ProgressCallback(void* user, qint64 dlTotal, qint64 dlNow, qint64, qint64) {
+    auto* client = static_cast<Sink*>(user)->client;
+    if (client->cancel_) return 1;
+    if (client->Progress && !client->Progress(dlNow, dlTotal)) {
+        client->cancel_ = true;
+        return 1;
+    }
+    return 0;
+}
+
+bool HttpClient::Perform(const QString& url, Sink& sink) {
+    error_ = Error::None;
+    status_ = 0;
+    contentType_.clear();
+    errorText_.clear();
+    sink.client = this;
+    if (cancel_) {
+        error_ = Error::Cancelled;
+        errorText_ = QStringLiteral("cancelled");
+        return false;
+    }
+
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        error_ = Error::Other;
+        errorText_ = QStringLiteral("libcurl could not start");
+        return false;
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    const QByteArray urlBytes = url.toUtf8();
+    const QByteArray agent = UserAgent.toUtf8();
+    const QByteArray proxyHost = ProxyHost.toUtf8();
+    const QByteArray proxyUser = ProxyUser.toUtf8();
+    const QByteArray proxyPassword = ProxyPassword.toUtf8();
+
+    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // worker threads: no SIGALRM for name look-ups
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, MaxRedirects > 0 ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(MaxRedirects));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    if (ConnectTimeoutMs > 0) curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeoutMs));
+    if (TimeoutMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(TimeoutMs));
+    if (!agent.isEmpty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
+
+    if (UseProxy && !proxyHost.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_PROXY, proxyHost.constData());
+        curl_easy_setopt(curl, CURLOPT_PROXYPORT, long(ProxyPort));
+        curl_easy_setopt(curl, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, ""); // the configured proxy applies to every host
+        if (ProxyBasicAuth) {
+            curl_easy_setopt(curl, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+        }
+    } else {
+        curl_easy_setopt(curl, CURLOPT_PROXY, ""); // not the environment's proxy either
+    }
+
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpClient::WriteCallback);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &HttpClient::ProgressCallback);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
+
+    const CURLcode rc = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    status_ = int(status);
+    char* type = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+        contentType_ = QString::fromLatin1(type);
+    curl_easy_cleanup(curl);
+
+    if (rc != CURLE_OK) {
+        errorText_ = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+        if (cancel_ && (rc == CURLE_ABORTED_BY_CALLBACK || rc == CURLE_WRITE_ERROR))
+            error_ = Error::Cancelled;
+        else if (sink.writeFailed)
+            error_ = Error::File;
+        else if (rc == CURLE_OPERATION_TIMEDOUT)
+            error_ = Error::Timeout;
+        else if (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST ||
+                 rc == CURLE_COULDNT_RESOLVE_PROXY || rc == CURLE_SSL_CONNECT_ERROR ||
+                 rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_RECV_ERROR || rc == CURLE_SEND_ERROR)
+            error_ = Error::Connect;
+        else
+            error_ = Error::Other;
+        return false;
+    }
+    if (status_ < 200 || status_ > 299) {
+        error_ = Error::Http;
+        errorText_ = QStringLiteral("HTTP %1").arg(status_);
+        return false;
+    }
+    return true;
+}
+
+bool HttpClient::Get(const QString& url, QByteArray* body) {
+    QByteArray bytes;
+    Sink sink;
+    sink.bytes = &bytes;
+    const bool ok = Perform(url, sink);
+    if (body) *body = ok ? bytes : QByteArray();
+    return ok;
+}
+
+bool HttpClient::GetText(const QString& url, QString* text) {
+    QByteArray bytes;
+    const bool ok = Get(url, &bytes);
+    if (!text) return ok;
+    const QString charset = CharsetOf(contentType_);
+    if (charset == QLatin1String("utf-8") || charset == QLatin1String("utf8")) {
+        *text = QString::fromUtf8(bytes);
+    } else if (charset == QLatin1String("windows-1250") || charset == QLatin1String("cp1250")) {
+        *text = FromWindows1250(bytes);
+    } else if (!charset.isEmpty()) {
+        QStringDecoder decoder(charset.toLatin1().constData());
+        *text = decoder.isValid() ? QString(decoder.decode(bytes)) : DecodeUtf8OrWindows1250(bytes);
+    } else {
+        *text = DecodeUtf8OrWindows1250(bytes);
+    }
+    return ok;
+}
+
+bool HttpClient::GetToFile(const QString& url, const QString& fileName) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error_ = Error::File;
+        status_ = 0;
+        errorText_ = file.errorString();
+        return false;
+    }
+    Sink sink;
+    sink.file = &file;
+    if (!Perform(url, sink)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error_ = Error::File;
+        errorText_ = file.errorString();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,253 @@
+#include "platform/net/HttpClient.h"
+#include "app/Appconfig.h"
+#include "app/Hlavni.h"
+#include "platform/TextEncoding.h"
+#include "support/FakeHttpServer.h"
+#include "support/TestRegistry.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <thread>
+
+Q_DECLARE_METATYPE(HttpClient::Error)
+
+class HttpClientTest : public QObject {
+    Q_OBJECT
+private slots:
+    void get_data() {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        const QString czech = QString::fromUtf8("Příliš žluťoučký kůň");
+        QTest::newRow("utf-8") << QByteArray("text/html; charset=UTF-8") << czech.toUtf8() << czech;
+        QTest::newRow("windows-1250")
+            << QByteArray("text/xml; charset=\"windows-1250\"") << ToWindows1250(czech) << czech;
+        QTest::newRow("no charset, windows-1250 bytes")
+            << QByteArray("text/plain") << ToWindows1250(czech) << czech;
+        QTest::newRow("no charset, utf-8 bytes") << QByteArray("text/plain") << czech.toUtf8() << czech;
+        QTest::newRow("empty body") << QByteArray("text/plain") << QByteArray() << QString();
+    }
+    void get() {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        FakeHttpServer server;
+        FakeHttpServer::Response r;
+        r.contentType = contentType;
+        r.body = body;
+        server.Route("/a.txt", r);
+        HttpClient client;
+        QString got;
+        QVERIFY2(client.GetText(server.Url("/a.txt"), &got), qPrintable(client.ErrorText()));
+        QCOMPARE(got, text);
+        QCOMPARE(client.StatusCode(), 200);
+        QCOMPARE(client.LastError(), HttpClient::Error::None);
+        QByteArray bytes;
+        QVERIFY(client.Get(server.Url("/a.txt"), &bytes));
+        QCOMPARE(bytes, body);
+        QCOMPARE(server.Requests().first().method, QByteArray("GET"));
+    }
+
+    void failures_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<HttpClient::Error>("error");
+        QTest::addColumn<int>("status");
+        QTest::newRow("not found") << "/missing" << HttpClient::Error::Http << 404;
+        QTest::newRow("server error") << "/broken" << HttpClient::Error::Http << 500;
+        QTest::newRow("redirect followed") << "/moved" << HttpClient::Error::None << 200;
+        QTest::newRow("redirect to a local file refused") << "/tofile" << HttpClient::Error::Other << 302;
+        QTest::newRow("closed port") << "closed" << HttpClient::Error::Connect << 0;
+    }
+    void failures() {
+        QFETCH(QString, path);
+        QFETCH(HttpClient::Error, error);
+        QFETCH(int, status);
+        FakeHttpServer server;
+        FakeHttpServer::Response r;
+        r.status = 500;
+        server.Route("/broken", r);
+        r = {};
+        r.status = 302;
+        r.headers = {{"Location", "/target"}};
+        server.Route("/moved", r);
+        r.headers = {{"Location", "file:///etc/hostname"}};
+        server.Route("/tofile", r);
+        r = {};
+        r.body = "here";
+        server.Route("/target", r);
+        HttpClient client;
+        const QString url = path == "closed" ? QString("http://127.0.0.1:1/") : server.Url(path);
+        QByteArray body = "old";
+        QCOMPARE(client.Get(url, &body), error == HttpClient::Error::None);
+        QCOMPARE(client.LastError(), error);
+        QCOMPARE(client.StatusCode(), status);
+        QCOMPARE(body, error == HttpClient::Error::None ? QByteArray("here") : QByteArray());
+        if (error != HttpClient::Error::None) QVERIFY(!client.ErrorText().isEmpty());
+    }
+
+    void getToFile() {
+        FakeHttpServer server;
+        FakeHttpServer::Response r;
+        r.body = QByteArray(100000, 'x');
+        server.Route("/big.zip", r);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("big.zip");
+        HttpClient client;
+        QVERIFY(client.GetToFile(server.Url("/big.zip"), file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), r.body);
+        f.close();
+
+        // A failed download leaves the earlier file as it was and writes no error page into it.
+        QVERIFY(!client.GetToFile(server.Url("/gone.zip"), file));
+        QCOMPARE(client.StatusCode(), 404);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), r.body);
+        f.close();
+        QVERIFY(!client.GetToFile(server.Url("/big.zip"), dir.filePath("no/such/folder/x")));
+        QCOMPARE(client.LastError(), HttpClient::Error::File);
+    }
+
+    void progressAndCancel() {
+        FakeHttpServer server;
+        FakeHttpServer::Response slow;
+        slow.body = QByteArray(200 * 1024, 'y');
+        slow.chunkSize = 4096;
+        slow.chunkDelayMs = 20; // about a second in all
+        server.Route("/slow", slow);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("slow.bin");
+
+        // Cancel from another thread, as the user interface does with a download running in a worker.
+        HttpClient client;
+        std::atomic<int> calls{0};
+        std::atomic<qint64> lastReceived{0}, lastTotal{0};
+        client.Progress = [&](qint64 received, qint64 total) {
+            ++calls;
+            lastReceived = received;
+            lastTotal = total;
+            return true;
+        };
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            client.Cancel();
+        });
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!client.GetToFile(server.Url("/slow"), file));
+        canceller.join();
+        QCOMPARE(client.LastError(), HttpClient::Error::Cancelled);
+        QVERIFY(timer.elapsed() < 900);
+        QVERIFY(calls > 0);
+        QCOMPARE(lastTotal.load(), qint64(slow.body.size()));
+        QVERIFY(lastReceived < slow.body.size());
+        QVERIFY(!QFile::exists(file));
+
+        // The flag holds until it is reset, so a request that starts late stops at once.
+        QVERIFY(!client.Get(server.Url("/slow"), nullptr));
+        QCOMPARE(client.LastError(), HttpClient::Error::Cancelled);
+        client.ResetCancel();
+
+        // The progress callback can stop the transfer too.
+        client.Progress = [](qint64 received, qint64) { return received < 20000; };
+        QVERIFY(!client.Get(server.Url("/slow"), nullptr));
+        QCOMPARE(client.LastError(), HttpClient::Error::Cancelled);
+    }
+
+    void timeout() {
+        FakeHttpServer server;
+        FakeHttpServer::Response r;
+        r.delayMs = 1500;
+        server.Route("/late", r);
+        HttpClient client;
+        client.TimeoutMs = 300;
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!client.Get(server.Url("/late"), nullptr));
+        QCOMPARE(client.LastError(), HttpClient::Error::Timeout);
+        QVERIFY(timer.elapsed() < 1400);
+    }
+
+    void setupHttpClient_data() {
+        QTest::addColumn<bool>("useProxy");
+        QTest::addColumn<QString>("port"); // "server": the fake proxy's port
+        QTest::addColumn<bool>("usePass");
+        QTest::addColumn<int>("expectedPort"); // -1: the fake proxy's port
+        QTest::newRow("no proxy") << false << "server" << true << 3128;
+        QTest::newRow("proxy without login") << true << "server" << false << -1;
+        QTest::newRow("proxy with login") << true << "server" << true << -1;
+        QTest::newRow("port not a number") << true << "abc" << false << 3128;
+        QTest::newRow("empty port") << true << "" << false << 3128;
+    }
+    void setupHttpClient() {
+        QFETCH(bool, useProxy);
+        QFETCH(QString, port);
+        QFETCH(bool, usePass);
+        QFETCH(int, expectedPort);
+        FakeHttpServer proxy;  // answers absolute targets as a forward proxy would
+        FakeHttpServer origin; // the real server, reached only without the proxy
+        FakeHttpServer::Response r;
+        r.body = "origin";
+        origin.Route("/info.inf", r);
+        r.body = "via proxy";
+        proxy.Route(origin.Url("/info.inf").toUtf8(), r);
+
+        TMyAppConfig config;
+        config.UseProxy = useProxy;
+        config.ProxyHost = "127.0.0.1";
+        config.ProxyPort = port == "server" ? QString::number(proxy.Port()) : port;
+        config.UseProxyPass = usePass;
+        config.ProxyUser = "filmy";
+        config.ProxyPassword = QString::fromUtf8("tajné:heslo");
+
+        HttpClient client;
+        client.UseProxy = true; // left over from an earlier preparation
+        client.ProxyBasicAuth = true;
+        TFTAVR::SetupHttpClient(config, client);
+        QCOMPARE(client.ConnectTimeoutMs, 5000);
+        QCOMPARE(client.UseProxy, useProxy);
+        QCOMPARE(client.ProxyBasicAuth, useProxy && usePass);
+        if (!useProxy) QVERIFY(client.ProxyPassword.isEmpty());
+        if (useProxy) QCOMPARE(client.ProxyPort, expectedPort < 0 ? int(proxy.Port()) : expectedPort);
+        if (expectedPort >= 0 && useProxy) return; // no proxy listens on 3128 here
+
+        QByteArray body;
+        QVERIFY2(client.Get(origin.Url("/info.inf"), &body), qPrintable(client.ErrorText()));
+        QCOMPARE(body, useProxy ? QByteArray("via proxy") : QByteArray("origin"));
+        if (!useProxy) {
+            QVERIFY(proxy.Requests().isEmpty());
+            return;
+        }
+        const FakeHttpServer::Request seen = proxy.Requests().last();
+        const QByteArray login = "Basic " + QString::fromUtf8("filmy:tajné:heslo").toUtf8().toBase64();
+        QCOMPARE(seen.Header("Proxy-Authorization"), usePass ? login : QByteArray());
+    }
+
+    void proxyRefusesWithoutLogin() {
+        FakeHttpServer proxy;
+        proxy.RequireProxyAuthorization("Basic " + QByteArray("filmy:heslo").toBase64());
+        proxy.Route("http://example.invalid/x", FakeHttpServer::Response{200, "ok"});
+        TMyAppConfig config;
+        config.UseProxy = true;
+        config.ProxyHost = "127.0.0.1";
+        config.ProxyPort = QString::number(proxy.Port());
+        config.ProxyUser = "filmy";
+        config.ProxyPassword = "heslo";
+        HttpClient client;
+        TFTAVR::SetupHttpClient(config, client);
+        QVERIFY(!client.Get("http://example.invalid/x", nullptr));
+        QCOMPARE(client.StatusCode(), 407);
+        QVERIFY(!client.ErrorText().contains("heslo"));
+        config.UseProxyPass = true;
+        TFTAVR::SetupHttpClient(config, client);
+        QByteArray body;
+        QVERIFY(client.Get("http://example.invalid/x", &body));
+        QCOMPARE(body, QByteArray("ok"));
+    }
+};
+
+TAVRINO_TEST(HttpClientTest)
+#include "HttpClientTest.moc"
