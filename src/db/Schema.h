@@ -52,7 +52,7 @@ QString DropTablesStatement();
 // stopping statement that fails, with the statement and the database's answer in *error.
 // On SQLite and PostgreSQL the creation runs in a transaction: the connection's own when the caller opened
 // one (the caller then commits or rolls back), else one of its own that a failure rolls back. MySQL commits
-// every table by itself, so there each table takes effect at once.
+// every table by itself, so there each table takes effect at once; call it outside a transaction there.
 bool CreateSchema(Connection& conn, const QString& tableText, const SplashProgress& progress,
                   QString* error = nullptr);
 
