@@ -19,7 +19,7 @@ namespace {
 
 // One app.ini key: where it lives, its kind, its default (with {P} program folder, {D} documents folder,
 // {B} backup folder as built, {H} the service's home page), and how to reach its field.
-struct KeySpec {
+struct KeyRow {
     QString section;
     QString key;
     char type; // s text, c colour, p password, i integer, b flag, f number
@@ -32,8 +32,8 @@ QString B(bool v) {
     return v ? "1" : "0";
 }
 
-std::vector<KeySpec> AllKeys() {
-    std::vector<KeySpec> k;
+std::vector<KeyRow> AllKeys() {
+    std::vector<KeyRow> k;
 #define TXT(sec, key, type, def, field)                                                                      \
     k.push_back({sec, key, type, QString::fromUtf8(def), [](const TMyAppConfig& c) { return c.field; },      \
                  [](TMyAppConfig& c, const QString& v) { c.field = v; }})
@@ -443,7 +443,7 @@ private slots:
         // key holding something that is not a number.
         QByteArray edited;
         QString last;
-        for (const KeySpec& k : AllKeys()) {
+        for (const KeyRow& k : AllKeys()) {
             if (k.section != last) edited += "[" + k.section.toUpper().toUtf8() + "]\r\n";
             last = k.section;
             if (k.type == 'i' || k.type == 'b' || k.type == 'f')
@@ -456,7 +456,7 @@ private slots:
         Config cfg;
         if (!file.isNull()) cfg.Write(file);
         cfg.c.Load();
-        for (const KeySpec& k : AllKeys())
+        for (const KeyRow& k : AllKeys())
             QVERIFY2(k.get(cfg.c) == Expand(k.def, cfg.c, cfg.builtBackup),
                      qPrintable(k.section + "/" + k.key + " = " + k.get(cfg.c)));
         QCOMPARE(cfg.c.DetailTemplateFile, cfg.c.DetailFolder + "klapka.html");
@@ -491,7 +491,7 @@ private slots:
         cfg.c.Load();
         // A value unlike the default for every key.
         int n = 0;
-        for (const KeySpec& k : AllKeys()) {
+        for (const KeyRow& k : AllKeys()) {
             ++n;
             QString v;
             switch (k.type) {
@@ -525,7 +525,7 @@ private slots:
                        cfg.folders.DocumentsFolder());
         again.Passphrase = cfg.c.Passphrase;
         again.Load();
-        for (const KeySpec& k : AllKeys())
+        for (const KeyRow& k : AllKeys())
             QVERIFY2(k.get(again) == k.get(cfg.c), qPrintable(k.section + "/" + k.key + ": " + k.get(again)));
         QCOMPARE(again.DetailTemplateFile, again.DetailFolder + "vlastni.html");
         QCOMPARE(again.XlsColumns[54].Caption, cfg.c.UserFieldNames[4]); // the real-number caption, key "4"
