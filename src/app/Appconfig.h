@@ -313,6 +313,8 @@ public:
     // Run-time: the address of favourite link "0" before the user changes it (the online service's home
     // page); the main window sets it from the application information before loading.
     QString ServiceHomeUrl;
+    // Run-time: the page-setup margins (left, top, right, bottom, millimetres), not stored in app.ini.
+    std::array<double, 4> PageMargins{20, 20, 20, 20};
 
 private:
     void ReportSaveFailure() const;

@@ -1,13 +1,32 @@
 #include "app/Hlavni.h"
 
 #include "app/Appconfig.h"
+#include "app/Hooks.h"
+#include "app/Web.h"
+#include "app/Wizard.h"
+#include "platform/WorkerThread.h"
+#include "platform/ui/Dialogs.h"
 
-#include <QLocale>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
 #include <QTabBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 TFTAVR* FTAVR = nullptr;
+
+const std::array<const char*, 9> TFTAVR::DbGridNames = {"DBGfilm",   "DBGmedium", "DBGmediumfilm",
+                                                         "DBGkolekce", "DBGkolekcemedium", "DBGzakaznik",
+                                                         "DBGppf",    "DBGppz",    "DBGzakpujc"};
 
 TFTAVR::TFTAVR(const AppEnvironment& environment, QWidget* parent)
     : QMainWindow(parent), environment_(environment) {
@@ -20,25 +39,334 @@ TFTAVR::TFTAVR(const AppEnvironment& environment, QWidget* parent)
     MDItab->setTabsMovable(true);
     MDItab->setTabPosition(QTabWidget::South);
     MDItab->setDocumentMode(true);
+    MDItab->setActivationOrder(QMdiArea::CreationOrder);
     setCentralWidget(MDItab);
+    connect(MDItab, &QMdiArea::subWindowActivated, this, &TFTAVR::SubWindowActivated);
+
+    // The window as designed; a stored placement replaces it at start-up.
     resize(980, 643);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    CreateActions();
+    CreateMainMenu();
+    CreateQuickToolBar();
+    CreateStatusBar();
+    CreateTimersAndThreads();
     FormCreate();
 }
 
 TFTAVR::~TFTAVR() {
+    // A window destroyed without being closed (tests) must not leave its threads running.
+    StopWorkerThreads();
     delete AppConfig;
     AppConfig = nullptr;
     if (FTAVR == this) FTAVR = nullptr;
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Start-up and shutdown
+
 void TFTAVR::FormCreate() {
     Closing = false;
+    Lifecycle << QStringLiteral("Closing=false");
+    // Dates are written and read through DateText ("d.M.yyyy" whatever the system locale), so there is no
+    // process-wide date format to set here.
+    Lifecycle << QStringLiteral("DateFormat");
+    Lifecycle << QStringLiteral("DoubleBuffered");
+
     AppInfo = std::make_unique<TMMappinfo>(QStringLiteral("Tavrino 2011"), QStringLiteral("7"), QStringLiteral("0"),
                                            environment_);
+    Lifecycle << QStringLiteral("TMMappinfo");
     setWindowTitle(AppInfo->ProductName + QLatin1Char(' ') + AppInfo->VersionText());
+    Lifecycle << QStringLiteral("Caption");
+    WebUpdate.InfoUrl = AppInfo->Beta ? AppInfo->BetaInfoUrl : AppInfo->UpdateInfoUrl;
+    Lifecycle << QStringLiteral("WebUpdate");
     OpenWindowCount = 0;
+    Lifecycle << QStringLiteral("OpenWindowCount=0");
+
     CreateAppConfig();
+    Lifecycle << QStringLiteral("TMyAppConfig");
+
+    RestoreDockLayout();
+    Lifecycle << QStringLiteral("DockLayout");
+
+    // A stored set other than 0, 1 and 2 ticks no item; ApplyIconSet shows the first set for it.
+    static const char* const iconItems[] = {"PMsupervistaicons", "PMstrokeicons", "PMxmacicons"};
+    if (AppConfig->IconSet >= 0 && AppConfig->IconSet <= 2)
+        if (auto* item = findChild<QAction*>(QLatin1String(iconItems[AppConfig->IconSet]))) item->setChecked(true);
+    ApplyIconSet(AppConfig->IconSet);
+    Lifecycle << QStringLiteral("ApplyIconSet");
+
+    if (AppConfig->UseProxy) {
+        WebUpdate.Proxy = AppConfig->ProxyHost + QLatin1Char(':') + AppConfig->ProxyPort;
+        WebUpdate.ProxyUser = AppConfig->UseProxyPass ? AppConfig->ProxyUser : QString();
+        WebUpdate.ProxyPassword = AppConfig->UseProxyPass ? AppConfig->ProxyPassword : QString();
+    } else {
+        WebUpdate.Proxy.clear();
+        WebUpdate.ProxyUser.clear();
+        WebUpdate.ProxyPassword.clear();
+    }
+    Lifecycle << QStringLiteral("Proxy");
+
+    ApplyStoredColourScheme();
+    Lifecycle << QStringLiteral("ColourScheme");
+
     LoadMessages();
+    Lifecycle << QStringLiteral("LoadMessages");
+
+    UpdateFavouriteLinkMenu();
+    Lifecycle << QStringLiteral("UpdateFavouriteLinkMenu");
+
+    setAcceptDrops(true);
+    Lifecycle << QStringLiteral("AcceptDrops");
+
+    RestoreWindowPlacement();
+    Lifecycle << QStringLiteral("WindowPlacement");
+
+    CreateTaskbarButtons();
+    Lifecycle << QStringLiteral("CreateTaskbarButtons");
+}
+
+void TFTAVR::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!firstShowDone_) {
+        firstShowDone_ = true;
+        FormShow();
+    }
+}
+
+void TFTAVR::FormShow() {
+    ThreadTimerOver->start();
+    Lifecycle << QStringLiteral("ThreadTimerOver");
+    AwizardExecute();
+    Lifecycle << QStringLiteral("Awizard");
+    if (AppConfig->AutoOpen) {
+        TimerOpenDb->start();
+        Lifecycle << QStringLiteral("TimerOpenDb");
+    }
+    raise();
+    activateWindow();
+    Lifecycle << QStringLiteral("BringToFront");
+    Shown = true;
+    Lifecycle << QStringLiteral("Shown");
+}
+
+void TFTAVR::ThreadTimerOverTimer() {
+    ThreadTimerOver->stop();
+    Thread->Execute();
+    Lifecycle << QStringLiteral("Thread");
+    ThreadTVspion->Execute();
+    Lifecycle << QStringLiteral("ThreadTVspion");
+}
+
+void TFTAVR::AkonecExecute() { close(); }
+
+void TFTAVR::closeEvent(QCloseEvent* event) {
+    if (!closed_) FormCloseQuery();
+    event->accept();
+}
+
+void TFTAVR::FormCloseQuery() {
+    closed_ = true;
+    Closing = true;
+    Lifecycle << QStringLiteral("Closing=true");
+
+    // Closing a child only schedules its release, so the list stays as it was during this loop.
+    for (QWidget* child : MDIChildren()) {
+        if (IsDbWindow(child)) child->setProperty("CloseWithoutAsking", true);
+        if (QWidget* frame = child->parentWidget()) frame->close();
+    }
+    Lifecycle << QStringLiteral("CloseChildren");
+
+    StopWindowPlacementWrites();
+    Lifecycle << QStringLiteral("WindowPlacementOff");
+
+    AppConfig->Styler = CurrentColourScheme();
+    AppConfig->Save();
+    Lifecycle << QStringLiteral("SaveSettings");
+
+    Hooks::OnlineData::HideAlert();
+    Lifecycle << QStringLiteral("HideAlert");
+
+    StopWorkerThreads();
+    // The window object outlives its close; nothing may start again on settings that are about to go.
+    for (QTimer* t : {ThreadTimerOver, TimerOpenDb, TimerAlertExe, TimerCheckTVspion, TimerNW, TimerUpdate}) t->stop();
+    Lifecycle << QStringLiteral("StopThreads");
+
+    delete AppConfig;
+    AppConfig = nullptr;
+    AppInfo.reset();
+    Lifecycle << QStringLiteral("FreeSettings");
+}
+
+void TFTAVR::StopWorkerThreads() {
+    // The version check first, then the TV reminders; the wait keeps handling events, so a thread that is
+    // handing its result to this thread can finish. The update download is not waited for.
+    for (WorkerThread* t : {Thread, ThreadTVspion}) {
+        if (!t) continue;
+        if (!t->Terminated()) {
+            t->Terminate();
+            t->WaitFor();
+        }
+        t->RemoveTerminatedThreads();
+    }
+}
+
+void TFTAVR::CreateTimersAndThreads() {
+    auto timer = [this](const char* name, int interval, bool singleShot) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QLatin1String(name));
+        t->setInterval(interval);
+        t->setSingleShot(singleShot);
+        return t;
+    };
+    ThreadTimerOver = timer("ThreadTimerOver", 500, true);
+    connect(ThreadTimerOver, &QTimer::timeout, this, &TFTAVR::ThreadTimerOverTimer);
+    TimerOpenDb = timer("TimerOpenDb", 500, true);
+    connect(TimerOpenDb, &QTimer::timeout, this, &TFTAVR::TimerOpenDbTimer);
+    TimerAlertExe = timer("TimerAlertExe", 5000, true);
+    connect(TimerAlertExe, &QTimer::timeout, this, &TFTAVR::TimerAlertExeTimer);
+    TimerCheckTVspion = timer("TimerCheckTVspion", 900000, false);
+    connect(TimerCheckTVspion, &QTimer::timeout, this, &TFTAVR::TimerCheckTVspionTimer);
+    TimerCheckTVspion->start();
+    TimerNW = timer("TimerNW", 1000, false);
+    connect(TimerNW, &QTimer::timeout, this, &TFTAVR::TimerNWTimer);
+    TimerUpdate = timer("TimerUpdate", 100, false);
+    connect(TimerUpdate, &QTimer::timeout, this, &TFTAVR::TimerUpdateTimer);
+
+    Thread = new WorkerThread(QStringLiteral("Thread"), this);
+    Thread->SetBody([this](WorkerThread& t) { ThreadExecute(t); });
+    ThreadTVspion = new WorkerThread(QStringLiteral("ThreadTVspion"), this);
+    ThreadTVspion->SetBody([this](WorkerThread& t) { ThreadTVspionExecute(t); });
+    ThreadUpdate = new WorkerThread(QStringLiteral("ThreadUpdate"), this);
+    ThreadUpdate->SetBody([this](WorkerThread& t) { ThreadUpdateExecute(t); });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Child windows
+
+bool TFTAVR::IsDbWindow(const QWidget* child) {
+    return child && child->property("Tag").toInt() == DbWindowTag;
+}
+
+QWidget* TFTAVR::ActiveMDIChild() const {
+    // The current tab, also while another application has the focus.
+    QMdiSubWindow* sub = MDItab->currentSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+QList<QWidget*> TFTAVR::MDIChildren() const {
+    QList<QWidget*> out;
+    for (QMdiSubWindow* sub : MDItab->subWindowList(QMdiArea::CreationOrder))
+        if (sub->widget()) out << sub->widget();
+    return out;
+}
+
+QMdiSubWindow* TFTAVR::AddChildWindow(QWidget* window, CloseHandler onClose) {
+    auto* frame = new MdiChildFrame(window, std::move(onClose));
+    MDItab->addSubWindow(frame);
+    frame->showMaximized();
+    MDItab->setActiveSubWindow(frame);
+    return frame;
+}
+
+void TFTAVR::SubWindowActivated(QMdiSubWindow* window) {
+    // Leaving the application deactivates the tabs without changing the current one; only a real change of
+    // the active child is an activation.
+    if (!window || window == lastActivated_) return;
+    lastActivated_ = window;
+    QWidget* child = window->widget();
+    if (child && child->metaObject()->indexOfMethod("FormActivate()") >= 0)
+        QMetaObject::invokeMethod(child, "FormActivate");
+}
+
+void TFTAVR::AwizardExecute() {
+    auto* wizard = new TFwizard();
+    AddChildWindow(wizard, [this](QWidget* w, CloseAction& a) { ChildWindowClose(w, a); });
+    ++OpenWindowCount;
+    UpdateMainActions(false, false);
+}
+
+void TFTAVR::AwebkvlExecute() {
+    auto* web = new TFweb();
+    web->setWindowTitle(QStringLiteral("Korvalis"));
+    web->Navigate(environment_.serviceServer + QLatin1Char('/'));
+    AddChildWindow(web, [this](QWidget* w, CloseAction& a) { ChildWindowClose(w, a); });
+    ++OpenWindowCount;
+    UpdateMainActions(false, false);
+}
+
+void TFTAVR::ChildWindowClose(QWidget*, CloseAction& action) {
+    action = CloseAction::Free;
+    --OpenWindowCount;
+    UpdateMainActions(false, false);
+}
+
+void TFTAVR::DbWindowClose(QWidget* window, CloseAction& action) {
+    if (!window->property("CloseWithoutAsking").toBool() &&
+        !Ui::Ask(this, QStringLiteral("Opravdu chcete zavřít databázi"), QStringLiteral("Dotaz"))) {
+        action = CloseAction::None;
+        return;
+    }
+    const QVariantList changed = window->property("GridLayoutChanged").toList();
+    for (int i = 0; i < int(DbGridNames.size()); ++i) {
+        if (i >= changed.size() || !changed.at(i).toBool()) continue;
+        if (auto* grid = window->findChild<QTableView*>(QLatin1String(DbGridNames[i])))
+            SaveGridLayout(grid, QString());
+    }
+    action = CloseAction::Free;
+    --OpenWindowCount;
+    UpdateMainActions(false, false);
+}
+
+void TFTAVR::AzavritdbExecute() {
+    if (QMdiSubWindow* sub = MDItab->currentSubWindow()) sub->close();
+    UpdateMainActions(false, false);
+}
+
+void TFTAVR::UpdateMainActions(bool isExplicit, bool state) {
+    ZavriOknoMM_->setEnabled(OpenWindowCount != 0);
+    SBzavri_->setEnabled(OpenWindowCount != 0);
+    if (!isExplicit) state = OpenWindowCount > 0 && IsDbWindow(ActiveMDIChild());
+    StatusPanel(0)->clear();
+    for (QAction* item : dbItems_) item->setEnabled(state);
+    for (QWidget* button : dbButtons_) button->setEnabled(state);
+}
+
+void TFTAVR::StatusBarPanelClick(int index) {
+    if (index == 2) Anovaverze->trigger();
+}
+
+QLabel* TFTAVR::StatusPanel(int index) const { return statusPanels_.at(index); }
+
+QString TFTAVR::SpeedFile(int slot) const {
+    return AppConfig && slot >= 1 && slot <= 7 ? AppConfig->SpeedFiles[slot - 1] : QString();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TV reminders
+
+void TFTAVR::ThreadTVspionExecute(WorkerThread& thread) {
+    // The settings belong to the user-interface thread, which does not change this flag while the fetch runs.
+    if (!AppConfig->TvRemindersNext24h) return;
+    const QString programmes = Hooks::OnlineData::FetchSpyProgrammes();
+    if (thread.TerminateRequested()) return;
+    // Read on the user-interface thread only after the timer below has fired.
+    TodaysProgrammes = programmes;
+    WorkerThread::StartOnUiThread(TimerAlertExe);
+}
+
+void TFTAVR::TimerAlertExeTimer() {
+    TimerAlertExe->stop();
+    Hooks::OnlineData::ShowAlert(QStringLiteral("<b>Dnes Vám běží tyto pořady:</b><br/>") + TodaysProgrammes);
+}
+
+void TFTAVR::TimerCheckTVspionTimer() {
+    if (!AppConfig || !AppConfig->TvRemindersActive) return;
+    // The taskbar overlay icon that this would clear does not exist on this desktop.
+    Hooks::OnlineData::ShowAlert(QStringLiteral("<b>Upozornění na tyto pořady:</b><br/>") +
+                                 Hooks::OnlineData::CheckSpyProgrammes());
 }
 
 void TFTAVR::CreateAppConfig() {

@@ -1,17 +1,32 @@
 #pragma once
 // The main window: the MDI frame whose children (database windows, the start page, the online service's
 // page) are shown as tabs, and the owner of the application information, the settings and the message table.
+//
+// The declarations are kept in groups by the part of the program that fills them; add to your own group.
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 
 #include "app/Appinfo.h"
+#include "platform/ui/MdiChild.h"
 
+class QAction;
+class QActionGroup;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
+class QMenuBar;
+class QTableView;
+class QTimer;
+class QToolBar;
+class QToolButton;
 class TMyAppConfig;
 class HttpClient;
+class WorkerThread;
 
 class TFTAVR : public QMainWindow {
     Q_OBJECT
@@ -20,7 +35,8 @@ public:
     explicit TFTAVR(const AppEnvironment& environment = AppEnvironment::FromSystem(), QWidget* parent = nullptr);
     ~TFTAVR() override;
 
-    // Members of the main window that the rest of the program reads.
+    // ---------------------------------------------------------------------------------------------------
+    // State that the rest of the program reads.
     std::unique_ptr<TMMappinfo> AppInfo;
     TMyAppConfig* AppConfig = nullptr;
     bool Shown = false;
@@ -39,14 +55,130 @@ public:
     QString ComponentUpdateUrl;
     QString ComponentUpdateFile;
 
-    // The MDI tab set at the bottom of the frame.
-    QMdiArea* MDItab = nullptr;
-
+    // ---------------------------------------------------------------------------------------------------
+    // Start-up and shutdown.
     void FormCreate();
-    void LoadMessages();
+    void FormShow();
+    // Runs when the window is closed; the close is never refused.
+    void FormCloseQuery();
+    void ThreadTimerOverTimer();
+    void AkonecExecute();
+    // Each start-up, first-show and shutdown step appends its name here, in the order it ran.
+    QStringList Lifecycle;
+
+    // ---------------------------------------------------------------------------------------------------
+    // Components of the window.
+    QMdiArea* MDItab = nullptr;       // the child windows as tabs at the bottom
+    QToolBar* TBhlavni = nullptr;     // "Hlavní menu": carries MainMenu
+    QMenuBar* MainMenu = nullptr;
+    QToolBar* ATB1 = nullptr;         // "Rychlé volby"
+    QLabel* StatusPanel(int index) const; // the five panels of the status bar "StatusBar"
+    QTimer* ThreadTimerOver = nullptr;  // 500 ms after the first show: starts Thread and ThreadTVspion
+    QTimer* TimerOpenDb = nullptr;      // 500 ms after the first show when the last database opens at start
+    QTimer* TimerAlertExe = nullptr;    // shows today's TV programmes 5 s after their fetch
+    QTimer* TimerCheckTVspion = nullptr; // every 15 minutes: TV reminders about to begin
+    QTimer* TimerNW = nullptr;          // announces what the version check found
+    QTimer* TimerUpdate = nullptr;      // installs a downloaded help or report update
+    WorkerThread* Thread = nullptr;         // the version check
+    WorkerThread* ThreadTVspion = nullptr;  // the first TV-reminder fetch
+    WorkerThread* ThreadUpdate = nullptr;   // the download of a help or report update
+
+    // ---------------------------------------------------------------------------------------------------
+    // Actions of the main window (action list AManager) and the code-list actions (ActionList1).
+    QAction *Awizard, *Anovadb, *Aotevridb, *Aconnect, *Aotevrilastdb, *Azavritdb, *Adotray, *Akonec;
+    QAction *Aimportz6, *Aimportz5, *Aimportxls, *Aimportfile, *Aimportxlszak, *Ahromadnyexport, *Ahromadnezmeny,
+        *Ahromadnypresun, *Azmenitinfodb, *Ahromadnyemail, *Azaloha;
+    QAction *Areportfilm, *Atiskkatalogu, *Atiskmedii, *Atiskkolekci, *Astatistikyvyber, *Avzhledstranky,
+        *Areportdesigner, *Astatistika, *Atiskstatistiky;
+    QAction *Anastaveniprogramu, *Aulozprehledy, *Anastavodkazy;
+    QAction *Aexportkvl, *Aimportkvl; // the second is named "Aímportkvl"
+    QAction *Aseznampripomenuti, *Anastavenispionu, *Azobrazitztray;
+    QAction *Anapoveda, *Anovaverze, *Awebkvl, *Aoprogramu;
+    QAction* Aukazka;
+    std::array<QAction*, 7> Aspeed{};      // "Aspeed1" ... "Aspeed7": open quick-open slot 1 ... 7
+    std::array<QAction*, 7> Anastavspeed{}; // "Anastavspeed1" ...: choose the database of the slot
+    QAction *AciselnikZanr, *AciselnikKanaly, *AciselnikTyp, *AciselnikFormat, *AciselnikNorma, *AciselnikMenu,
+        *AciselnikStatus, *AciselnikDistributor, *AciselnikBonus, *AciselnikSoutez, *AciselnikKategorie,
+        *AciselnikMedium, *AciselnikEdice, *AciselnikLokace, *AciselnikStavMedia, *AciselnikZeme;
+
+    // ---------------------------------------------------------------------------------------------------
+    // Child windows. A child whose "Tag" property is 100 is a database window; the main window reads its
+    // "CloseWithoutAsking" property (bool), its "GridLayoutChanged" property (a list of nine bools, one per
+    // name of DbGridNames, in that order) and finds those grids among its children by name. A child that
+    // has a FormActivate() slot gets it called each time it becomes the active child.
+    static constexpr int DbWindowTag = 100;
+    static const std::array<const char*, 9> DbGridNames;
+    static bool IsDbWindow(const QWidget* child);
+    // The active child window (the current tab), or nullptr.
+    QWidget* ActiveMDIChild() const;
+    // All child windows, in the order they were added.
+    QList<QWidget*> MDIChildren() const;
+    // Shows a window as a new tab of MDItab with its close handler and makes it active. The caller counts
+    // it (OpenWindowCount) and updates the actions.
+    QMdiSubWindow* AddChildWindow(QWidget* window, CloseHandler onClose);
+    void AwizardExecute();
+    void AwebkvlExecute();
+    void ChildWindowClose(QWidget* window, CloseAction& action);
+    void DbWindowClose(QWidget* window, CloseAction& action);
+    void AzavritdbExecute();
+    void UpdateMainActions(bool isExplicit, bool state);
+    void MDItabChange() {}
+    void StatusBarPanelClick(int index);
+    // The database path of quick-open slot 1 ... 7 (settings section "speedfile"); empty for a free slot.
+    QString SpeedFile(int slot) const;
+
+    // ---------------------------------------------------------------------------------------------------
+    // Main menu commands.
+    void CodeListExecute(QAction* action);
+    void AreportfilmExecute();
+    void AtiskmediiExecute();
+    void AtiskkolekciExecute();
+    void AstatistikyvyberExecute();
+    void AtiskkataloguExecute();
+    void AtiskstatistikyExecute();
+    void AreportdesignerExecute();
+    void AstatistikaExecute();
+    void AvzhledstrankyExecute();
+    void Exportfilmdoexcelusimple1Click();
+    void Exportfilmdoexcelu1Click();
+    void ExportfilmdoHTML1Click();
+    void Aimportz6Execute();
+    void PMimportz5Click();
+    void Aimportz5Execute();
+    void AimportxlsExecute();
+    void AimportxlszakExecute();
+    void AimportfileExecute();
+    void AhromadnyexportExecute();
+    void AhromadnezmenyExecute();
+    void AhromadnypresunExecute();
+    void AzmenitinfodbExecute();
+    void AhromadnyemailExecute();
+    void AzalohaExecute();
+    void AotevrilastdbExecute();
+    void AexportkvlExecute();
+    void AimportkvlExecute();
+    void AseznampripomenutiExecute();
+    void AnapovedaExecute();
+    void PMBmistnostClick(int partKind);
+    void PanelItemClick(QAction* item, const char* toolBarName);
+
+    // ---------------------------------------------------------------------------------------------------
+    // Opening databases (filled by the database core): each quick command only calls AotevridbExecute with
+    // itself (or the timer) as the sender.
+    void AotevridbExecute(QObject* sender);
+    void AnovadbExecute();
+    void AconnectExecute();
+    void AukazkaExecute();
+    void AspeedExecute(int slot);     // slot 1 ... 7
+    void AnastavspeedExecute(int slot);
+    void TimerOpenDbTimer();
+
+    // ---------------------------------------------------------------------------------------------------
+    // Settings.
     // Creates the settings object: folder table, database format, passphrase, then app.ini.
     void CreateAppConfig();
 
+    // ---------------------------------------------------------------------------------------------------
     // Small helpers that windows all over the program call (HlavniUtils.cpp).
     static QString SafeFileName(const QString& text);
     static bool FolderExists(const QString& path);
@@ -57,11 +189,74 @@ public:
     void SetupHttpClient(HttpClient& client) const;
     static void SetupHttpClient(const TMyAppConfig& config, HttpClient& client);
 
-    // About box.
-    void AoprogramuExecute();
+    // ---------------------------------------------------------------------------------------------------
+    // Look: colour schemes, icon sets, tool-bar, window and grid layouts, favourite links, settings dialog.
+    void ApplyIconSet(int iconSet);
+    void ApplyStoredColourScheme(); // the stored scheme on the styler, its two menu items ticked
+    void ColourSchemeClick(int scheme);
+    int CurrentColourScheme() const; // the styler's scheme, stored at shutdown
+    void RestoreDockLayout();        // dock.ini into DPmain
+    void RestoreWindowPlacement();   // size.ini into the window placement store
+    void StopWindowPlacementWrites();
+    void UpdateFavouriteLinkMenu();
+    void FavouriteLinkClick(int index); // http1 ... http8
+    void AnastavodkazyExecute();
+    void SaveGridLayout(QTableView* grid, const QString& prefix);
+    void AulozprehledyExecute();
+    void Rozestavenmenu1Click();
+    void Poziceoken1Click();
+    void Pozicepehled1Click();
+    void AnastaveniprogramuExecute();
+
+    // ---------------------------------------------------------------------------------------------------
+    // Message table, single instance, tray, dropped files, update checks, about box.
+    void LoadMessages();
+    void CreateTaskbarButtons();
+    void AdotrayExecute();
+    void AzobrazitztrayExecute();
+    void ThreadExecute(WorkerThread& thread); // body of Thread: the start-up version check
+    void TimerNWTimer();
+    void TimerUpdateTimer();
+    void ThreadUpdateExecute(WorkerThread& thread);
+    void AnovaverzeExecute(QObject* sender);
+    void AoprogramuExecute(); // the about box
+    struct {
+        QString InfoUrl;
+        QString Proxy;
+        QString ProxyUser;
+        QString ProxyPassword;
+    } WebUpdate; // the program update's address and proxy
+
+    // ---------------------------------------------------------------------------------------------------
+    // Online film data: TV reminders.
+    void ThreadTVspionExecute(WorkerThread& thread);
+    void TimerAlertExeTimer();
+    void TimerCheckTVspionTimer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void CreateActions();
+    void CreateMainMenu();
+    void CreateQuickToolBar();
+    void CreateStatusBar();
+    void CreateTimersAndThreads();
+    void StopWorkerThreads();
+    void SubWindowActivated(QMdiSubWindow* window);
+    QAction* NewAction(QObject* list, const char* name, const QString& caption);
+    QAction* MenuItem(QMenu* menu, const char* name, const QString& caption, QAction* action);
+
     AppEnvironment environment_;
+    QList<QAction*> dbItems_;     // enabled only while a database window is active
+    QList<QWidget*> dbButtons_;
+    QAction* ZavriOknoMM_ = nullptr;
+    QToolButton* SBzavri_ = nullptr;
+    std::array<QLabel*, 5> statusPanels_{};
+    QPointer<QMdiSubWindow> lastActivated_;
+    bool firstShowDone_ = false;
+    bool closed_ = false;
 };
 
 // The single instance of the main window.

@@ -2,6 +2,8 @@
 // cards) are not built yet; these keep the window's steps in place until they are.
 #include "db/Dbhlavni.h"
 
+#include "app/Hlavni.h"
+
 void TFdb::ApplyToolbarSettings() {}
 
 void TFdb::LoadGridFont(QTableView* grid) { Q_UNUSED(grid); }
@@ -12,4 +14,7 @@ void TFdb::ApplyLookSettings() {}
 
 void TFdb::ApplyCustomFieldCaptions() {}
 
-void TFdb::FormActivate() {}
+// The main window's database commands follow the active child; while the program closes they are left alone.
+void TFdb::FormActivate() {
+    if (FTAVR && !FTAVR->Closing) FTAVR->UpdateMainActions(false, false);
+}

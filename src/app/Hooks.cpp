@@ -1,0 +1,95 @@
+#include "app/Hooks.h"
+
+#include <QMutex>
+
+namespace Hooks {
+namespace {
+QMutex& LogMutex() {
+    static QMutex m;
+    return m;
+}
+QString Arg(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+} // namespace
+
+QStringList& Log() {
+    static QStringList log;
+    return log;
+}
+
+void Reached(const QString& name) {
+    QMutexLocker lock(&LogMutex()); // FetchSpyProgrammes reports from a worker thread
+    Log() << name;
+}
+
+namespace Catalogue {
+void ShowImportV5(QWidget*) { Reached(QStringLiteral("Catalogue::ShowImportV5")); }
+void ShowSimpleXlsExport(QWidget*) { Reached(QStringLiteral("Catalogue::ShowSimpleXlsExport")); }
+void ShowBarcodeTypes(QWidget*, int partKind) {
+    Reached(QStringLiteral("Catalogue::ShowBarcodeTypes(%1)").arg(partKind));
+}
+} // namespace Catalogue
+
+namespace FilmEditor {
+void ShowImportFile() { Reached(QStringLiteral("FilmEditor::ShowImportFile")); }
+} // namespace FilmEditor
+
+namespace Lending {
+void ShowMassEmail() { Reached(QStringLiteral("Lending::ShowMassEmail")); }
+} // namespace Lending
+
+namespace OnlineData {
+QString FetchSpyProgrammes() {
+    Reached(QStringLiteral("OnlineData::FetchSpyProgrammes"));
+    return QString();
+}
+void ShowAlert(const QString& html) { Reached(QStringLiteral("OnlineData::ShowAlert(%1)").arg(html)); }
+void HideAlert() { Reached(QStringLiteral("OnlineData::HideAlert")); }
+QString CheckSpyProgrammes() {
+    Reached(QStringLiteral("OnlineData::CheckSpyProgrammes"));
+    return QString();
+}
+void ShowSpyList() { Reached(QStringLiteral("OnlineData::ShowSpyList")); }
+void ShowSpyHelp() { Reached(QStringLiteral("OnlineData::ShowSpyHelp")); }
+void ShowExportKvl() { Reached(QStringLiteral("OnlineData::ShowExportKvl")); }
+void ShowImportKvl() { Reached(QStringLiteral("OnlineData::ShowImportKvl")); }
+void OpenServicePage(int page) { Reached(QStringLiteral("OnlineData::OpenServicePage(%1)").arg(page)); }
+} // namespace OnlineData
+
+namespace ImportConversion {
+void ShowImportCsv(bool contactsMode) {
+    Reached(QStringLiteral("ImportConversion::ShowImportCsv(%1)").arg(Arg(contactsMode)));
+}
+void ConvertVersion6Database(QWidget*) { Reached(QStringLiteral("ImportConversion::ConvertVersion6Database")); }
+} // namespace ImportConversion
+
+namespace ReportsTools {
+void ShowReportWindow(QWidget*, const QString& templateFolder) {
+    Reached(QStringLiteral("ReportsTools::ShowReportWindow(%1)").arg(templateFolder));
+}
+void PreviewReportTemplate(QWidget*, const QString& templateFile) {
+    Reached(QStringLiteral("ReportsTools::PreviewReportTemplate(%1)").arg(templateFile));
+}
+void DesignReport(QWidget*) { Reached(QStringLiteral("ReportsTools::DesignReport")); }
+void ShowStatistics() { Reached(QStringLiteral("ReportsTools::ShowStatistics")); }
+void ShowXlsTemplateExport(QWidget*, const QString& templateFolder) {
+    Reached(QStringLiteral("ReportsTools::ShowXlsTemplateExport(%1)").arg(templateFolder));
+}
+void ShowHtmlExport(const QString& templateFolder) {
+    Reached(QStringLiteral("ReportsTools::ShowHtmlExport(%1)").arg(templateFolder));
+}
+void ShowBulkPictureExport() { Reached(QStringLiteral("ReportsTools::ShowBulkPictureExport")); }
+void ShowBulkChanges() { Reached(QStringLiteral("ReportsTools::ShowBulkChanges")); }
+void ShowBackup() { Reached(QStringLiteral("ReportsTools::ShowBackup")); }
+} // namespace ReportsTools
+
+namespace DatabaseCore {
+void EditCodeList(QWidget*, const QString& table, bool abbreviations, bool colour) {
+    Reached(QStringLiteral("DatabaseCore::EditCodeList(%1,%2,%3)").arg(table, Arg(abbreviations), Arg(colour)));
+}
+void EditCountryCodeList(QWidget*) { Reached(QStringLiteral("DatabaseCore::EditCountryCodeList")); }
+void OpenAudioLanguageQuery(QWidget*) { Reached(QStringLiteral("DatabaseCore::OpenAudioLanguageQuery")); }
+void ShowDatabaseInfo() { Reached(QStringLiteral("DatabaseCore::ShowDatabaseInfo")); }
+void ShowMoveFields() { Reached(QStringLiteral("DatabaseCore::ShowMoveFields")); }
+} // namespace DatabaseCore
+
+} // namespace Hooks

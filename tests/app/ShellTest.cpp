@@ -1,0 +1,537 @@
+// The main window as a whole: start-up and shutdown order, child tabs, the database commands that follow the
+// active child, the close question of a database window, and where every menu command leads.
+#include "app/Hlavni.h"
+#include "app/Hooks.h"
+#include "app/Web.h"
+#include "app/Wizard.h"
+#include "db/Dbhlavni.h"
+#include "app/Appconfig.h"
+#include "platform/Ini.h"
+#include "platform/Launcher.h"
+#include "platform/WorkerThread.h"
+#include "support/DialogScript.h"
+#include "support/TestEnv.h"
+#include "support/TestRegistry.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+// The main window's items and buttons that work only on a database window.
+const char* const kDbItems[] = {"Statistika2",      "TiskStatistiky",   "TiskFilmMM",
+                                "TiskKatalogMM",    "TiskMediumMM",     "TiskKolekceMM",
+                                "TiskNavrharMM",    "CiselnikyMM",      "Nastavenprogramu1",
+                                "PMulozprehledy",   "PMstatistikyvyber", "Export1",
+                                "Import1",          "PMhromadnyexport", "PMhromadnezmeny",
+                                "PMhromadnypresun", "Zmnitinformaceodatabzi1", "PMhromadnyemail",
+                                "PMzaloha",         "PMPfilm",          "PMPmedium",
+                                "PMPkolekce",       "PMPzakaznik",      "Vystavitfilmotekunakvl1",
+                                "Importovatfilmotekuzkvl1"};
+const char* const kDbButtons[] = {"SBstatistika",        "SBtisky",  "SBreportdesigner", "SBciselniky",
+                                  "SBnastaveniprogramu", "SBzaloha", "SBexport"};
+// A few of the items that stay enabled whatever the active child is.
+const char* const kAlwaysItems[] = {"Prvodce1", "Novdatabze1", "Otevtdatabzi1", "Vzhledstrnky1", "Npovda2",
+                                    "Office2010Blue1", "PMxmacicons", "http1", "Ukonitprogram1", "Seznamspionu1"};
+
+// A database window as the opening protocol leaves it: Tag 100, its close handler, shown, counted.
+TFdb* OpenDbWindow(TFTAVR& w, const QString& caption) {
+    auto* db = new TFdb();
+    db->setWindowTitle(caption);
+    db->Tag = TFdb::DbWindowTag;
+    w.AddChildWindow(db, [&w](QWidget* win, CloseAction& a) { w.DbWindowClose(win, a); });
+    ++w.OpenWindowCount;
+    w.UpdateMainActions(false, false);
+    return db;
+}
+
+void Activate(TFTAVR& w, QWidget* child) { w.MDItab->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget())); }
+
+bool ItemEnabled(TFTAVR& w, const char* name) {
+    if (auto* a = w.findChild<QAction*>(QLatin1String(name))) return a->isEnabled();
+    if (auto* b = w.findChild<QToolButton*>(QLatin1String(name))) return b->isEnabled();
+    qFatal("no item %s", name);
+}
+
+// The item at a menu path such as "Nástroje > Import > Importovat z Excelu".
+QAction* MenuPath(TFTAVR& w, const QString& path) {
+    const QStringList parts = path.split(QStringLiteral(" > "));
+    QList<QAction*> actions = w.MainMenu->actions();
+    QAction* found = nullptr;
+    for (const QString& part : parts) {
+        found = nullptr;
+        for (QAction* a : actions)
+            if (a->text() == part) {
+                found = a;
+                break;
+            }
+        if (!found) return nullptr;
+        if (found->menu()) actions = found->menu()->actions();
+    }
+    return found;
+}
+
+void WriteIni(const QString& path, const char* text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+// Lets deferred deletions of closed tabs run.
+void Settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Hooks::Log().clear(); }
+
+    void startupAndFirstShow() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        const QStringList created = {"Closing=false", "DateFormat", "DoubleBuffered", "TMMappinfo", "Caption",
+                                     "WebUpdate", "OpenWindowCount=0", "TMyAppConfig", "DockLayout",
+                                     "ApplyIconSet", "Proxy", "ColourScheme", "LoadMessages",
+                                     "UpdateFavouriteLinkMenu", "AcceptDrops", "WindowPlacement",
+                                     "CreateTaskbarButtons"};
+        QCOMPARE(w.Lifecycle, created);
+        QVERIFY(!w.Shown);
+        QCOMPARE(w.OpenWindowCount, 0);
+        QVERIFY(w.MDIChildren().isEmpty());
+        QVERIFY(w.TimerCheckTVspion->isActive());
+        QCOMPARE(w.TimerCheckTVspion->interval(), 900000);
+
+        w.show();
+        // With no settings file the last database is to open at start (there is none, so nothing opens).
+        QCOMPARE(w.Lifecycle.mid(created.size()),
+                 QStringList({"ThreadTimerOver", "Awizard", "TimerOpenDb", "BringToFront", "Shown"}));
+        QVERIFY(w.Shown);
+        // The start page is the one tab, and the only thing counted.
+        QCOMPARE(w.MDIChildren().size(), 1);
+        auto* wizard = qobject_cast<TFwizard*>(w.ActiveMDIChild());
+        QVERIFY(wizard);
+        QCOMPARE(wizard->windowTitle(), QString("Začínáme ..."));
+        QCOMPARE(w.MDItab->findChild<QTabBar*>()->count(), 1);
+        QCOMPARE(w.OpenWindowCount, 1);
+        QVERIFY(ItemEnabled(w, "ZavriOknoMM"));
+        QVERIFY(ItemEnabled(w, "SBzavri"));
+        QVERIFY(!ItemEnabled(w, "Statistika2"));
+        QVERIFY(w.TimerOpenDb->isActive());
+
+        // 500 ms later the version check and the TV reminders start, in this order, each once, and the
+        // last database is asked for by the timer.
+        QTRY_VERIFY_WITH_TIMEOUT(w.Lifecycle.contains("ThreadTVspion"), 3000);
+        QCOMPARE(w.Lifecycle.mid(created.size() + 5), QStringList({"Thread", "ThreadTVspion"}));
+        QTRY_VERIFY(Hooks::Log().contains("TFTAVR::ThreadExecute"));
+        QTRY_VERIFY(Hooks::Log().contains("TFTAVR::AotevridbExecute(TimerOpenDb)"));
+        QTest::qWait(700);
+        QCOMPARE(Hooks::Log().count("TFTAVR::ThreadExecute"), 1);
+        QCOMPARE(Hooks::Log().count("TFTAVR::AotevridbExecute(TimerOpenDb)"), 1);
+        QVERIFY(w.MDIChildren().size() == 1);
+    }
+
+    void storedSettingsAtStartup() {
+        TestEnv::TempFolders folders;
+        QString appIni;
+        {
+            TFTAVR probe(folders.Environment());
+            appIni = probe.AppConfig->AppIniFile;
+        }
+        WriteIni(appIni, "[nobecne]\r\nautoopen=0\r\niconset=2\r\n[proxy]\r\nuseproxy=1\r\nproxy_ip=10.1.2.3\r\n"
+                         "proxy_port=3128\r\nuseproxypass=0\r\nproxy_name=jan\r\n");
+        Hooks::Log().clear();
+        TFTAVR w(folders.Environment());
+        QVERIFY(Hooks::Log().contains("TFTAVR::ApplyIconSet(2)"));
+        QVERIFY(w.findChild<QAction*>("PMxmacicons")->isChecked());
+        QCOMPARE(w.WebUpdate.Proxy, QString("10.1.2.3:3128"));
+        QVERIFY(w.WebUpdate.ProxyUser.isEmpty()); // the user goes with the password only
+        w.show();
+        QVERIFY(!w.Lifecycle.contains("TimerOpenDb"));
+        QVERIFY(!w.TimerOpenDb->isActive());
+
+        // An icon set out of range ticks none of the three items.
+        WriteIni(appIni, "[nobecne]\r\niconset=3\r\n");
+        TFTAVR other(folders.Environment());
+        for (const char* name : {"PMsupervistaicons", "PMstrokeicons", "PMxmacicons"})
+            QVERIFY(!other.findChild<QAction*>(name)->isChecked());
+        QVERIFY(other.WebUpdate.Proxy.isEmpty());
+    }
+
+    void tvRemindersAtStart() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.TimerAlertExe->setInterval(10);
+        QVERIFY(w.ThreadTVspion->Execute());
+        QTRY_VERIFY(Hooks::Log().contains("OnlineData::ShowAlert(<b>Dnes Vám běží tyto pořady:</b><br/>)"));
+        QVERIFY(Hooks::Log().contains("OnlineData::FetchSpyProgrammes"));
+        QVERIFY(!w.TimerAlertExe->isActive());
+
+        Hooks::Log().clear();
+        w.AppConfig->TvRemindersNext24h = false;
+        QVERIFY(w.ThreadTVspion->Execute());
+        w.ThreadTVspion->WaitFor();
+        QTest::qWait(50);
+        QVERIFY(Hooks::Log().isEmpty());
+
+        // The 15-minute check runs only while the reminders are active.
+        w.TimerCheckTVspionTimer();
+        QCOMPARE(Hooks::Log(), QStringList({"OnlineData::CheckSpyProgrammes",
+                                            "OnlineData::ShowAlert(<b>Upozornění na tyto pořady:</b><br/>)"}));
+        Hooks::Log().clear();
+        w.AppConfig->TvRemindersActive = false;
+        w.TimerCheckTVspionTimer();
+        QVERIFY(Hooks::Log().isEmpty());
+    }
+
+    void shutdownOrder() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.show();
+        const int before = w.Lifecycle.size();
+        w.close();
+        QCOMPARE(w.Lifecycle.mid(before), QStringList({"Closing=true", "CloseChildren", "WindowPlacementOff",
+                                                       "SaveSettings", "HideAlert", "StopThreads",
+                                                       "FreeSettings"}));
+        QVERIFY(w.Closing);
+    }
+
+    void databaseCommandsFollowActiveChild() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.show();
+        auto expectDbItems = [&](bool on) {
+            for (const char* name : kDbItems) QVERIFY2(ItemEnabled(w, name) == on, name);
+            for (const char* name : kDbButtons) QVERIFY2(ItemEnabled(w, name) == on, name);
+            for (const char* name : kAlwaysItems) QVERIFY2(ItemEnabled(w, name), name);
+        };
+        expectDbItems(false);
+        QWidget* wizard = w.ActiveMDIChild();
+        TFdb* db = OpenDbWindow(w, "Filmy");
+        QCOMPARE(w.ActiveMDIChild(), db);
+        expectDbItems(true);
+        Activate(w, wizard); // the start page's activation disables them although a database is open
+        QCOMPARE(w.ActiveMDIChild(), wizard);
+        expectDbItems(false);
+        Activate(w, db);
+        expectDbItems(true);
+        // The status text goes with every update.
+        w.StatusPanel(0)->setText("x");
+        Activate(w, wizard);
+        QVERIFY(w.StatusPanel(0)->text().isEmpty());
+        QCOMPARE(w.OpenWindowCount, 2);
+    }
+
+    void closingWindows() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.show();
+        TFdb* first = OpenDbWindow(w, "První");
+        first->GridLayoutChanged[TFdb::GPpz] = true;
+        first->GridLayoutChanged[TFdb::GFilm] = true;
+        TFdb* second = OpenDbWindow(w, "Druhá");
+        QCOMPARE(w.OpenWindowCount, 3);
+
+        {   // Cancel keeps the window, its tab and its count, and saves nothing.
+            DialogScript script;
+            script.Cancel();
+            Activate(w, first);
+            w.Azavritdb->trigger();
+            QCOMPARE(script.Asked.size(), 1);
+            QCOMPARE(script.Asked[0].text, QString("Opravdu chcete zavřít databázi"));
+            QCOMPARE(script.Asked[0].caption, QString("Dotaz"));
+            QCOMPARE(script.Asked[0].icon, Ui::Icon::Question);
+            QCOMPARE(script.Asked[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+            Settle();
+            QCOMPARE(w.MDIChildren().size(), 3);
+            QCOMPARE(w.OpenWindowCount, 3);
+            QVERIFY(Hooks::Log().filter("SaveGridLayout").isEmpty());
+        }
+        {   // The close button of a tab that is not the active one closes that window, with its own layouts.
+            DialogScript script;
+            script.Button(QMessageBox::Ok);
+            Activate(w, second);
+            auto* tabs = w.MDItab->findChild<QTabBar*>();
+            const int tab = 1; // the start page is tab 0
+            QCOMPARE(tabs->tabText(tab), QString("První"));
+            auto* closeButton = tabs->tabButton(tab, QTabBar::RightSide);
+            QVERIFY(closeButton);
+            QTest::mouseClick(closeButton, Qt::LeftButton);
+            QCOMPARE(script.Asked.size(), 1);
+            QCOMPARE(Hooks::Log().filter("SaveGridLayout"),
+                     QStringList({"TFTAVR::SaveGridLayout(DBGfilm)", "TFTAVR::SaveGridLayout(DBGppz)"}));
+            Settle();
+            QCOMPARE(w.MDIChildren().size(), 2);
+            QCOMPARE(w.OpenWindowCount, 2);
+            QCOMPARE(w.ActiveMDIChild(), second);
+        }
+        {   // A window with no changed list saves nothing; the start page closes without a question.
+            DialogScript script;
+            script.Button(QMessageBox::Ok);
+            Hooks::Log().clear();
+            w.Azavritdb->trigger();
+            Settle();
+            QVERIFY(Hooks::Log().filter("SaveGridLayout").isEmpty());
+            QCOMPARE(w.OpenWindowCount, 1);
+            QVERIFY(!ItemEnabled(w, "Statistika2"));
+            w.Azavritdb->trigger();
+            Settle();
+            QCOMPARE(script.Asked.size(), 1);
+            QCOMPARE(w.OpenWindowCount, 0);
+            QVERIFY(w.MDIChildren().isEmpty());
+            QVERIFY(!ItemEnabled(w, "ZavriOknoMM"));
+            QVERIFY(!ItemEnabled(w, "SBzavri"));
+        }
+        // Each run of "Průvodce" opens one more start page.
+        w.Awizard->trigger();
+        w.Awizard->trigger();
+        QCOMPARE(w.MDIChildren().size(), 2);
+        QCOMPARE(w.OpenWindowCount, 2);
+    }
+
+    void webWindow() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.show();
+        OpenDbWindow(w, "Filmy");
+        w.Awebkvl->trigger();
+        auto* web = qobject_cast<TFweb*>(w.ActiveMDIChild());
+        QVERIFY(web);
+        QCOMPARE(web->windowTitle(), QString("Korvalis"));
+        QCOMPARE(web->Address(), QUrl("http://127.0.0.1:1/"));
+        QCOMPARE(w.OpenWindowCount, 3);
+        QVERIFY(!ItemEnabled(w, "Statistika2")); // the web page is no database window
+        QVERIFY(!ItemEnabled(w, "Vystavitfilmotekunakvl1"));
+        w.Azavritdb->trigger();
+        Settle();
+        QCOMPARE(w.OpenWindowCount, 2);
+    }
+
+    void closingTheProgramAsksNothing() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.show();
+        TFdb* first = OpenDbWindow(w, "První");
+        first->GridLayoutChanged[TFdb::GMedium] = true;
+        TFdb* second = OpenDbWindow(w, "Druhá");
+        second->GridLayoutChanged[TFdb::GZakpujc] = true;
+        Activate(w, first);
+        const QString appIni = w.AppConfig->AppIniFile;
+        QVERIFY(!QFile::exists(appIni));
+        DialogScript script;
+        w.close();
+        QVERIFY2(script.Asked.isEmpty(), "no question while the program closes");
+        QCOMPARE(Hooks::Log().filter("SaveGridLayout"),
+                 QStringList({"TFTAVR::SaveGridLayout(DBGmedium)", "TFTAVR::SaveGridLayout(DBGzakpujc)"}));
+        QCOMPARE(w.OpenWindowCount, 0);
+        Settle();
+        QVERIFY(w.MDIChildren().isEmpty());
+        // The settings were saved, with the colour scheme of the moment, and released.
+        QVERIFY(QFile::exists(appIni));
+        QCOMPARE(IniFile(appIni).ReadString("nobecne", "styler", ""), QString("13"));
+        QVERIFY(!w.AppConfig);
+    }
+
+    void shutdownWaitsForVersionCheck() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        std::atomic<bool> done{false};
+        bool handedOver = false;
+        // The check hands its result to the user-interface thread and waits for it to be taken: a shutdown
+        // that waited without handling events would never return.
+        w.Thread->SetBody([&](WorkerThread&) {
+            QThread::msleep(200);
+            QMetaObject::invokeMethod(&w, [&] { handedOver = true; }, Qt::BlockingQueuedConnection);
+            QThread::msleep(100);
+            done = true;
+        });
+        QVERIFY(w.Thread->Execute());
+        QVERIFY(!w.Thread->Execute()); // one thread at a time
+        w.close();
+        QVERIFY(done);
+        QVERIFY(handedOver);
+        QVERIFY(w.Thread->Terminated());
+    }
+
+    // Commands that the main window carries out itself.
+    void ownCommands() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.show();
+        DialogScript script;
+        QString modalClass;
+        script.Modal([&](QDialog& d) {
+            modalClass = QString::fromLatin1(d.metaObject()->className());
+            return int(QDialog::Rejected);
+        });
+        MenuPath(w, "Nápověda > O programu")->trigger();
+        QCOMPARE(modalClass, QString("TFabout"));
+
+        // Page setup needs no database; its margins are kept for the next time, confirmed or not.
+        w.AppConfig->PageMargins = {11, 12, 13, 14};
+        script.Modal([&](QDialog& d) {
+            modalClass = QString::fromLatin1(d.metaObject()->className());
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(MenuPath(w, "Tisk > Vzhled stránky")->isEnabled());
+        MenuPath(w, "Tisk > Vzhled stránky")->trigger();
+        QVERIFY(modalClass.contains("PageSetupDialog"));
+        QCOMPARE(w.AppConfig->PageMargins[0], 11.0);
+        QCOMPARE(w.AppConfig->PageMargins[3], 14.0);
+
+        // "Nástroje" under "Panely" hides and shows the quick-command bar.
+        QAction* bar = MenuPath(w, "Nastavení > Panely > Hlavní okno > Nástroje");
+        QVERIFY(bar->isChecked() && w.ATB1->isVisible());
+        bar->trigger();
+        QVERIFY(!bar->isChecked() && !w.ATB1->isVisible());
+        bar->trigger();
+        QVERIFY(w.ATB1->isVisible());
+
+        // A click on the update panel of the status bar runs the version check; other panels do nothing.
+        Hooks::Log().clear();
+        QTest::mouseClick(w.StatusPanel(1), Qt::LeftButton);
+        QTest::mouseClick(w.StatusPanel(2), Qt::LeftButton);
+        QCOMPARE(Hooks::Log(), QStringList({"TFTAVR::AnovaverzeExecute(Anovaverze)"}));
+
+        // The quick-command bar's buttons run the same commands as the menu.
+        Hooks::Log().clear();
+        w.ATB1->findChild<QToolButton*>("SBnovadb")->click();
+        w.ATB1->findChild<QToolButton*>("SBconnect")->click();
+        QCOMPARE(Hooks::Log(), QStringList({"TFTAVR::AnovadbExecute", "TFTAVR::AconnectExecute"}));
+
+        MenuPath(w, "Soubor > Ukončit program")->trigger();
+        QVERIFY(w.Closing);
+        QVERIFY(!w.isVisible());
+    }
+
+    void menuCommandTargets_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("target");
+        auto row = [](const char* path, const char* target) { QTest::newRow(path) << QString(path) << QString(target); };
+        row("Soubor > Nová databáze", "TFTAVR::AnovadbExecute");
+        row("Soubor > Otevřít databázi", "TFTAVR::AotevridbExecute(Aotevridb)");
+        row("Soubor > Připojit se k databázi", "TFTAVR::AconnectExecute");
+        row("Soubor > Otevřít poslední databázi", "TFTAVR::AotevridbExecute(Aotevrilastdb)");
+        row("Soubor > Mimimalizovat do systémové oblasti", "TFTAVR::AdotrayExecute");
+        row("Nástroje > Export > Export filmů do Excelu (jednoduchý)", "Catalogue::ShowSimpleXlsExport");
+        row("Nástroje > Export > Export filmů do Excelu", "ReportsTools::ShowXlsTemplateExport({ReportFilmXlsFolder})");
+        row("Nástroje > Export > Export filmů do HTML", "ReportsTools::ShowHtmlExport({ReportFilmHtmlFolder})");
+        row("Nástroje > Import > Import z verze 6.xx", "TFTAVR::AnovadbExecute");
+        row("Nástroje > Import > Import z verze 5.xx", "Catalogue::ShowImportV5");
+        row("Nástroje > Import > Importovat z Excelu", "ImportConversion::ShowImportCsv(0)");
+        row("Nástroje > Import > Importovat ze souborů", "FilmEditor::ShowImportFile");
+        row("Nástroje > Import > Importovat z Excelu kontakty", "ImportConversion::ShowImportCsv(1)");
+        row("Nástroje > Hromadný export obrázků", "ReportsTools::ShowBulkPictureExport");
+        row("Nástroje > Hromadné změny", "ReportsTools::ShowBulkChanges");
+        row("Nástroje > Hromadný přesun", "DatabaseCore::ShowMoveFields");
+        row("Nástroje > Změnit informace o databázi", "DatabaseCore::ShowDatabaseInfo");
+        row("Nástroje > Hromadné odeslání emailu", "Lending::ShowMassEmail");
+        row("Nástroje > Zálohování a obnova", "ReportsTools::ShowBackup");
+        row("Tisk > Tisk filmů", "ReportsTools::ShowReportWindow({ReportFilmAllFolder})");
+        row("Tisk > Tisk katalogu", "ReportsTools::PreviewReportTemplate({ReportFilmAllFolder}Katalog filmu.fr3)");
+        row("Tisk > Tisk médií", "ReportsTools::ShowReportWindow({ReportMediumAllFolder})");
+        row("Tisk > Tisk kolekcí", "ReportsTools::ShowReportWindow({ReportCollectionAllFolder})");
+        row("Tisk > Tisk statistik", "ReportsTools::ShowReportWindow({ReportStatisticsFolder})");
+        row("Tisk > Navrhář tiskových sestav", "ReportsTools::DesignReport");
+        row("Oblíbené odkazy > Nastavení oblíbených odkazů", "TFTAVR::AnastavodkazyExecute");
+        row("Statistika > Statistika", "ReportsTools::ShowStatistics");
+        row("Statistika > Tisk statistiky", "ReportsTools::PreviewReportTemplate({ReportStatisticsFolder}statistika.fr3)");
+        row("Nastavení > Nastavení programu", "TFTAVR::AnastaveniprogramuExecute");
+        row("Nastavení > Uložit konfiguraci přehledů", "TFTAVR::AulozprehledyExecute");
+        row("Nastavení > Číselníky > Žánr", "DatabaseCore::EditCodeList(c_zanr,0,1)");
+        row("Nastavení > Číselníky > Kanály", "DatabaseCore::EditCodeList(c_kanal,0,0)");
+        row("Nastavení > Číselníky > Typ", "DatabaseCore::EditCodeList(c_typ,0,1)");
+        row("Nastavení > Číselníky > Země (zvuk,titulky)", "DatabaseCore::EditCountryCodeList");
+        row("Nastavení > Číselníky > Formát obrazu", "DatabaseCore::EditCodeList(c_format,0,0)");
+        row("Nastavení > Číselníky > Norma obrazu", "DatabaseCore::EditCodeList(c_norma,0,0)");
+        row("Nastavení > Číselníky > Film/menu", "DatabaseCore::EditCodeList(c_menu,0,0)");
+        row("Nastavení > Číselníky > Status", "DatabaseCore::EditCodeList(c_status,0,1)");
+        row("Nastavení > Číselníky > Distributor", "DatabaseCore::EditCodeList(c_distributor,0,0)");
+        row("Nastavení > Číselníky > Bonus", "DatabaseCore::EditCodeList(c_bonus,0,0)");
+        row("Nastavení > Číselníky > Soutěž", "DatabaseCore::EditCodeList(c_soutez,0,0)");
+        row("Nastavení > Číselníky > Kategorie soutěže", "DatabaseCore::EditCodeList(c_kategorie,0,0)");
+        row("Nastavení > Číselníky > Médium", "DatabaseCore::EditCodeList(c_medium,0,0)");
+        row("Nastavení > Číselníky > Edice", "DatabaseCore::EditCodeList(c_edice,0,0)");
+        row("Nastavení > Číselníky > Umístění", "DatabaseCore::EditCodeList(c_lokace,0,1)");
+        row("Nastavení > Číselníky > Stav média", "DatabaseCore::EditCodeList(c_stav,0,1)");
+        row("Nastavení > Číselníky > Barcode > Místnost", "Catalogue::ShowBarcodeTypes(0)");
+        row("Nastavení > Číselníky > Barcode > Umístění", "Catalogue::ShowBarcodeTypes(1)");
+        row("Nastavení > Číselníky > Barcode > Polička", "Catalogue::ShowBarcodeTypes(2)");
+        row("Nastavení > Číselníky > Barcode > Řada", "Catalogue::ShowBarcodeTypes(3)");
+        row("Nastavení > Číselníky > Barcode > Krabička", "Catalogue::ShowBarcodeTypes(4)");
+        row("Nastavení > Barevné schéma > Office 2003 Olive", "TFTAVR::ColourSchemeClick(2)");
+        row("Nastavení > Barevné schéma > Terminál", "TFTAVR::ColourSchemeClick(12)");
+        row("Nastavení > Vzhled ikon > XMAC 24", "TFTAVR::ApplyIconSet(2)");
+        row("Nastavení > Výchozí nastavení > Rozestavení lišt", "TFTAVR::Rozestavenmenu1Click");
+        row("Nastavení > Výchozí nastavení > Pozice oken", "TFTAVR::Poziceoken1Click");
+        row("Nastavení > Výchozí nastavení > Pozice přehledů", "TFTAVR::Pozicepehled1Click");
+        row("KVL > Můj profil > Můj profil", "OnlineData::OpenServicePage(5)");
+        row("KVL > Můj profil > Moje zprávy", "OnlineData::OpenServicePage(8)");
+        row("KVL > Můj profil > Moje nej", "OnlineData::OpenServicePage(6)");
+        row("KVL > Můj profil > Moje hodnocení", "OnlineData::OpenServicePage(7)");
+        row("KVL > Můj profil > Moje filmotéka", "OnlineData::OpenServicePage(9)");
+        row("KVL > Můj profil > Moje komentáře", "OnlineData::OpenServicePage(13)");
+        row("KVL > Můj profil > Moje chci vidět", "OnlineData::OpenServicePage(14)");
+        row("KVL > Můj profil > Moje kšefty", "OnlineData::OpenServicePage(15)");
+        row("KVL > Můj profil > Moje nastavení", "OnlineData::OpenServicePage(10)");
+        row("KVL > Vystavit filmotéku na KVL", "OnlineData::ShowExportKvl");
+        row("KVL > Zobrazit filmotéku na KVL", "OnlineData::OpenServicePage(19)");
+        row("KVL > Importovat filmotéku z KVL", "OnlineData::ShowImportKvl");
+        row("KVL > Katalog filmů a osobností", "OnlineData::OpenServicePage(1)");
+        row("KVL > Korvalis", "OnlineData::OpenServicePage(0)");
+        row("KVL > Stránky programu", "OnlineData::OpenServicePage(11)");
+        row("TV špion > Seznam špionů", "OnlineData::ShowSpyList");
+        row("TV špion > Nastavení špionů", "OnlineData::OpenServicePage(20)");
+        row("TV špion > Jak to funguje?", "OnlineData::ShowSpyHelp");
+        row("TV špion > Právě běží", "OnlineData::OpenServicePage(21)");
+        row("TV špion > Dnes od 16:00", "OnlineData::OpenServicePage(22)");
+        row("TV špion > Dnes od 20:00", "OnlineData::OpenServicePage(23)");
+        row("Nápověda > Zjistit novější verzi", "TFTAVR::AnovaverzeExecute(Anovaverze)");
+        row("Nápověda > Zjistit novější verzi nápovědy", "TFTAVR::AnovaverzeExecute(NovverzeHelp)");
+        row("Nápověda > Zjistit novější verzi tiskových reportů", "TFTAVR::AnovaverzeExecute(NovverzeReport)");
+    }
+    void menuCommandTargets() {
+        QFETCH(QString, path);
+        QFETCH(QString, target);
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        const TMyAppConfig& c = *w.AppConfig;
+        for (auto [name, folder] : {std::pair{"{ReportFilmAllFolder}", c.ReportFilmAllFolder},
+                                    {"{ReportMediumAllFolder}", c.ReportMediumAllFolder},
+                                    {"{ReportCollectionAllFolder}", c.ReportCollectionAllFolder},
+                                    {"{ReportStatisticsFolder}", c.ReportStatisticsFolder},
+                                    {"{ReportFilmXlsFolder}", c.ReportFilmXlsFolder},
+                                    {"{ReportFilmHtmlFolder}", c.ReportFilmHtmlFolder}}) {
+            QVERIFY(!folder.isEmpty());
+            target.replace(QLatin1String(name), folder);
+        }
+        w.show();
+        OpenDbWindow(w, "Filmy");
+        QAction* item = MenuPath(w, path);
+        QVERIFY2(item, qPrintable(path));
+        QVERIFY(item->isEnabled());
+        Hooks::Log().clear();
+        item->trigger();
+        QCOMPARE(Hooks::Log().value(0), target);
+    }
+};
+
+TAVRINO_TEST(ShellTest)
+#include "ShellTest.moc"
