@@ -1,5 +1,6 @@
 #include "app/IconLists.h"
 #include "platform/ui/ColorSchemes.h"
+#include "platform/ui/ColorText.h"
 #include "platform/ui/IconSets.h"
 #include "support/TestRegistry.h"
 
@@ -115,6 +116,29 @@ private slots:
         QVERIFY(ColorSchemes::StyleSheet(8).isEmpty());
         QVERIFY(ColorSchemes::StyleSheet(-3).isEmpty());
         QVERIFY(!ColorSchemes::StyleSheet(12).isEmpty());
+    }
+
+    void colourTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QString>("written"); // empty: the text names no colour
+        QTest::newRow("name") << "clRed" << QColor(255, 0, 0) << "clRed";
+        QTest::newRow("name in any case") << "CLWHITE" << QColor(255, 255, 255) << "clWhite";
+        QTest::newRow("$ hex, blue high") << "$00F0E2D8" << QColor(0xD8, 0xE2, 0xF0) << "$00F0E2D8";
+        QTest::newRow("0x hex") << "0x00F0E2D8" << QColor(0xD8, 0xE2, 0xF0) << "$00F0E2D8";
+        QTest::newRow("hex of a named colour") << "$00008000" << QColor(0, 128, 0) << "clGreen";
+        QTest::newRow("decimal") << "255" << QColor(255, 0, 0) << "clRed";
+        QTest::newRow("not a colour") << "modrá" << QColor() << "";
+        QTest::newRow("empty") << "" << QColor() << "";
+    }
+    void colourTexts() {
+        QFETCH(QString, text);
+        QFETCH(QColor, colour);
+        QFETCH(QString, written);
+        bool ok = false;
+        QCOMPARE(ColorText::ToColor(text, &ok), colour);
+        QCOMPARE(ok, !written.isEmpty());
+        if (ok) QCOMPARE(ColorText::FromColor(colour), written);
     }
 
     void schemeMenus_data() {

@@ -1,0 +1,44 @@
+#pragma once
+// "Nastavení odkazů": the eight favourite links, each an address and a caption. Saving stores the sixteen
+// texts into the settings in memory as typed; they reach app.ini with the next save of all settings.
+#include <QDialog>
+#include <array>
+
+class QLineEdit;
+class QPushButton;
+class QAction;
+struct TFavouriteLink;
+
+class TFnastavodkazy : public QDialog {
+    Q_OBJECT
+public:
+    // links: the settings' eight links (the main window's settings when null).
+    explicit TFnastavodkazy(QWidget* parent = nullptr, std::array<TFavouriteLink, 8>* links = nullptr);
+
+    std::array<QLineEdit*, 8> E{};  // E1 .. E8: addresses
+    std::array<QLineEdit*, 8> EP{}; // EP1 .. EP8: captions
+    QPushButton* SBuloz;
+    QPushButton* SBstorno;
+    bool Saved = false;
+
+    void FormCreate();
+    void FormShow();
+    void SBulozClick();
+    void SBstornoClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::array<TFavouriteLink, 8>* links_;
+};
+
+namespace FavouriteLinks {
+// The menu caption of a link: its caption, or its address when the caption is empty.
+QString MenuCaption(const TFavouriteLink& link);
+// Sets the captions of the eight link items (http1 .. http8) from the links.
+void UpdateMenu(const QList<QAction*>& items, const std::array<TFavouriteLink, 8>& links);
+// Opens a link's address in the desktop's browser or mail program. Only web and mail addresses are opened
+// ("www." counts as a web address); anything else is refused with a message. An empty address does nothing.
+bool Open(QWidget* parent, const QString& url);
+} // namespace FavouriteLinks
