@@ -64,8 +64,8 @@ std::u16string Folded(const QString& s) {
 }
 
 U16View FoldedCell(const Column& c, int r) {
-    if (c.kind == FieldKind::Text) return U16View(c.folded.data() + c.off[size_t(r)], c.len[size_t(r)]);
-    return U16View(c.folded.data() + c.foldedOff[size_t(r)], c.foldedLen[size_t(r)]);
+    if (c.kind == FieldKind::Text) return U16View(c.folded.At(c.off[size_t(r)]), c.len[size_t(r)]);
+    return U16View(c.folded.At(c.foldedOff[size_t(r)]), c.foldedLen[size_t(r)]);
 }
 
 // A "like" pattern: "%" any run of characters, "_" exactly one; the whole value must match.
@@ -91,6 +91,11 @@ public:
         lit_ = middle;
         const bool before = lead > 0, after = trail + 1 < p_.size();
         shape_ = before && after ? Shape::Contains : before ? Shape::EndsWith : Shape::StartsWith;
+        // Skips of a Horspool search, by the low byte of a character (so a skip is never too long).
+        const size_t m = lit_.size();
+        std::fill(std::begin(skip_), std::end(skip_), m);
+        for (size_t j = 0; j + 1 < m; ++j)
+            skip_[lit_[j] & 0xFF] = m - 1 - j;
     }
 
     bool Match(U16View s) const {
@@ -104,8 +109,7 @@ public:
         case Shape::EndsWith:
             return s.size() >= lit_.size() && s.substr(s.size() - lit_.size()) == lit_;
         case Shape::Contains:
-            return QStringView(s.data(), qsizetype(s.size()))
-                       .indexOf(QStringView(lit_.data(), qsizetype(lit_.size()))) >= 0;
+            return Contains(s);
         case Shape::General:
             break;
         }
@@ -113,6 +117,21 @@ public:
     }
 
 private:
+    // The quick search runs this on some thirty columns of every row per keystroke.
+    bool Contains(U16View s) const {
+        const size_t m = lit_.size(), n = s.size();
+        if (m > n) return false;
+        const char16_t* text = s.data();
+        const char16_t* needle = lit_.data();
+        const char16_t last = needle[m - 1];
+        for (size_t i = 0; i + m <= n;) {
+            const char16_t c = text[i + m - 1];
+            if (c == last && std::equal(needle, needle + m - 1, text + i)) return true;
+            i += skip_[c & 0xFF];
+        }
+        return false;
+    }
+
     static size_t CharLength(U16View s, size_t i) {
         return (QChar::isHighSurrogate(s[i]) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1])) ? 2 : 1;
     }
@@ -147,6 +166,7 @@ private:
     std::u16string p_;
     std::u16string lit_;
     Shape shape_ = Shape::General;
+    size_t skip_[256] = {};
 };
 
 struct Pred {
@@ -198,7 +218,7 @@ struct TextComparePred : Pred {
 
 struct NumberComparePred : Pred {
     const Column* c;
-    const std::vector<double>* values; // the column's own numbers, or its texts read as numbers
+    const RowVector<double>* values; // the column's own numbers, or its texts read as numbers
     bool needsValueState;
     double lit;
     CompareOp op;
@@ -251,7 +271,11 @@ struct DataSet::Data {
 
     std::vector<SortText::Key> sortKeys;
     std::vector<std::pair<int, bool>> sortColumns; // column, descending
-    std::map<QString, Table> linkTables;
+    struct LinkTable {
+        Table rows;
+        std::vector<int> listRow; // per link row: the storage row of its film in the list, -1 for none
+    };
+    std::map<QString, LinkTable> linkTables;
     QHash<qint64, int> idToRow;
     bool idIndexValid = false;
     QCollator collator{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
@@ -456,27 +480,31 @@ private:
             return Fail(QStringLiteral("Podmínku na tabulku „%1“ lze použít jen v seznamu filmů").arg(table));
         auto it = d_.linkTables.find(table);
         if (it == d_.linkTables.end()) {
-            Table links;
+            DataSet::Data::LinkTable link;
             QString loadError;
             // The table name is one of the fixed names above, never text of the expression.
-            if (!LoadTable(d_.connection, QStringLiteral("select * from ") + table, &links, &loadError))
+            if (!LoadTable(d_.connection, QStringLiteral("select * from ") + table, &link.rows, &loadError))
                 return Fail(loadError);
-            it = d_.linkTables.emplace(table, std::move(links)).first;
+            const int filmField = link.rows.FieldIndex(QStringLiteral("film_id"));
+            if (filmField < 0) return Fail(QStringLiteral("Tabulka „%1“ nemá sloupec film_id").arg(table));
+            // Which film each link row belongs to is worked out once, not on every keystroke.
+            d_.BuildIdIndex();
+            const Column& film = link.rows.columns[size_t(filmField)];
+            film.BuildNumbers();
+            link.listRow.assign(size_t(link.rows.rows), -1);
+            for (int r = 0; r < link.rows.rows; ++r) {
+                const double id = film.numbers[size_t(r)];
+                if (!std::isnan(id)) link.listRow[size_t(r)] = d_.idToRow.value(qint64(id), -1);
+            }
+            it = d_.linkTables.emplace(table, std::move(link)).first;
         }
-        const Table& links = it->second;
-        const int filmField = links.FieldIndex(QStringLiteral("film_id"));
-        if (filmField < 0) return Fail(QStringLiteral("Tabulka „%1“ nemá sloupec film_id").arg(table));
-        auto inner = CompileNode(n, links, table);
+        const DataSet::Data::LinkTable& link = it->second;
+        auto inner = CompileNode(n, link.rows, table);
         if (!inner) return nullptr;
-        d_.BuildIdIndex();
-        const Column& film = links.columns[size_t(filmField)];
-        film.BuildNumbers();
         auto p = std::make_unique<SetPred>();
         p->bits.assign(size_t(d_.table.rows), 0);
-        for (int r = 0; r < links.rows; ++r) {
-            const double id = film.numbers[size_t(r)];
-            if (std::isnan(id)) continue;
-            const int row = d_.idToRow.value(qint64(id), -1);
+        for (int r = 0; r < link.rows.rows; ++r) {
+            const int row = link.listRow[size_t(r)];
             if (row >= 0 && !p->bits[size_t(row)] && inner->Eval(r)) p->bits[size_t(row)] = 1;
         }
         return p;

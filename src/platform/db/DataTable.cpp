@@ -10,9 +10,12 @@
 #include <QSqlRecord>
 #include <QTime>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <sqlite3.h>
+#include <stdexcept>
+#include <sys/mman.h>
 
 namespace {
 
@@ -297,6 +300,72 @@ std::optional<qint64> ParseTimeText(QStringView text) {
     return std::nullopt;
 }
 
+// --- TextArena ---------------------------------------------------------------------------------------------
+
+void TextArena::Free::operator()(char16_t* p) const {
+    std::free(p);
+}
+
+TextArena::Block TextArena::NewBlock(uint32_t capacity) {
+    Block b;
+    b.capacity = capacity;
+    const size_t bytes = size_t(capacity) * sizeof(char16_t);
+    constexpr size_t huge = size_t(MaxBlock) * sizeof(char16_t); // 2 MB, the size of a huge page
+    void* p = nullptr;
+    if (bytes == huge) {
+        p = std::aligned_alloc(huge, huge);
+        if (p) madvise(p, huge, MADV_HUGEPAGE);
+    }
+    if (!p) p = std::malloc(std::max<size_t>(bytes, 2));
+    if (!p) throw std::bad_alloc();
+    b.data.reset(static_cast<char16_t*>(p));
+    return b;
+}
+
+char16_t* TextArena::Reserve(uint32_t length, uint32_t* offset) {
+    if (blocks_.size() >= (size_t(1) << (32 - PlaceBits))) throw std::length_error("column text too long");
+    if (length >= MaxBlock) {
+        blocks_.push_back(NewBlock(length));
+        blocks_.back().own = true;
+    } else if (blocks_.empty() || blocks_.back().own ||
+               blocks_.back().used + length > blocks_.back().capacity) {
+        uint32_t capacity = 4096;
+        for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it)
+            if (!it->own) {
+                capacity = std::min(MaxBlock, it->capacity * 2);
+                break;
+            }
+        while (capacity < length)
+            capacity *= 2;
+        blocks_.push_back(NewBlock(capacity));
+    }
+    pending_ = blocks_.size() - 1;
+    Block& b = blocks_.back();
+    *offset = (uint32_t(pending_) << PlaceBits) + b.used;
+    return b.data.get() + b.used;
+}
+
+uint32_t TextArena::Append(const char16_t* text, uint32_t length) {
+    uint32_t offset;
+    char16_t* at = Reserve(length, &offset);
+    std::copy(text, text + length, at);
+    Commit(length);
+    return offset;
+}
+
+void TextArena::FoldInto(TextArena* out) const {
+    out->blocks_.clear();
+    out->blocks_.reserve(blocks_.size());
+    for (const Block& b : blocks_) {
+        out->blocks_.push_back(NewBlock(b.capacity));
+        Block& f = out->blocks_.back();
+        f.used = b.used;
+        f.own = b.own;
+        FoldCase(b.data.get(), int(b.used), f.data.get());
+    }
+    out->pending_ = pending_;
+}
+
 // --- Column ------------------------------------------------------------------------------------------------
 
 void Column::SetKind(FieldKind k) {
@@ -310,7 +379,7 @@ void Column::SetKind(FieldKind k) {
 
 void Column::Grow(int rows) {
     const size_t n = size_t(rows);
-    state.resize(n, CellState::Null);
+    state.resize(n);
     if (!kindKnown) return;
     if (UsesNum()) num.resize(n);
     if (kind == FieldKind::Text || !off.empty()) {
@@ -333,9 +402,7 @@ void Column::SetNull(int r) {
 
 void Column::StoreChars(int r, const char16_t* text, int length) {
     EnsureTextSlots();
-    const size_t old = chars.size();
-    chars.insert(chars.end(), text, text + length);
-    off[size_t(r)] = uint32_t(old);
+    off[size_t(r)] = chars.Append(text, uint32_t(length));
     len[size_t(r)] = uint32_t(length);
     state[size_t(r)] = kind == FieldKind::Text ? CellState::Value : CellState::Text;
 }
@@ -364,12 +431,11 @@ void Column::SetTextUtf8(int r, const char* utf8, int bytes) {
     if (!kindKnown) SetKind(FieldKind::Text);
     if (kind == FieldKind::Text) {
         EnsureTextSlots();
-        const size_t old = chars.size();
-        chars.resize(old + size_t(bytes));
-        const int written =
-            DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8), bytes, chars.data() + old);
-        chars.resize(old + size_t(written));
-        off[size_t(r)] = uint32_t(old);
+        uint32_t at;
+        char16_t* out = chars.Reserve(uint32_t(bytes), &at);
+        const int written = DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8), bytes, out);
+        chars.Commit(uint32_t(written));
+        off[size_t(r)] = at;
         len[size_t(r)] = uint32_t(written);
         state[size_t(r)] = CellState::Value;
         return;
@@ -516,8 +582,7 @@ void Column::SetVariant(int r, const QVariant& v) {
 
 void Column::DropCaches() const {
     foldedValid = false;
-    folded.clear();
-    folded.shrink_to_fit();
+    folded.Clear();
     foldedOff.clear();
     foldedLen.clear();
     numbersValid = false;
@@ -527,7 +592,8 @@ void Column::DropCaches() const {
 
 QStringView Column::TextView(int r) const {
     if (off.size() <= size_t(r)) return {};
-    return QStringView(chars.data() + off[size_t(r)], qsizetype(len[size_t(r)]));
+    if (state[size_t(r)] == CellState::Null) return {};
+    return QStringView(chars.At(off[size_t(r)]), qsizetype(len[size_t(r)]));
 }
 
 QVariant Column::Value(int r) const {
@@ -608,21 +674,21 @@ QString Column::FilterText(int r) const {
 void Column::BuildFolded() const {
     if (foldedValid) return;
     if (kind == FieldKind::Text) {
-        folded.resize(chars.size());
-        FoldCase(chars.data(), int(chars.size()), folded.data());
+        chars.FoldInto(&folded);
     } else {
         const int n = Rows();
         foldedOff.assign(size_t(n), 0);
         foldedLen.assign(size_t(n), 0);
-        folded.clear();
+        folded.Clear();
         for (int r = 0; r < n; ++r) {
             if (state[size_t(r)] == CellState::Null) continue;
             const QString s = FilterText(r);
-            foldedOff[size_t(r)] = uint32_t(folded.size());
+            uint32_t at;
+            char16_t* out = folded.Reserve(uint32_t(s.size()), &at);
+            FoldCase(reinterpret_cast<const char16_t*>(s.utf16()), int(s.size()), out);
+            folded.Commit(uint32_t(s.size()));
+            foldedOff[size_t(r)] = at;
             foldedLen[size_t(r)] = uint32_t(s.size());
-            const size_t at = folded.size();
-            folded.resize(at + size_t(s.size()));
-            FoldCase(reinterpret_cast<const char16_t*>(s.utf16()), int(s.size()), folded.data() + at);
         }
     }
     foldedValid = true;
@@ -631,8 +697,10 @@ void Column::BuildFolded() const {
 void Column::BuildNumbers() const {
     if (numbersValid) return;
     const int n = Rows();
-    numbers.assign(size_t(n), std::numeric_limits<double>::quiet_NaN());
+    numbers.clear();
+    numbers.resize(size_t(n));
     for (int r = 0; r < n; ++r) {
+        numbers[size_t(r)] = std::numeric_limits<double>::quiet_NaN();
         if (state[size_t(r)] == CellState::Null) continue;
         if (state[size_t(r)] == CellState::Value && IsNumeric())
             numbers[size_t(r)] = num[size_t(r)];

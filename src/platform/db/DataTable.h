@@ -8,10 +8,73 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class Connection;
+
+// Texts of one column, appended into blocks that never move, so that a growing column is not copied again
+// and again. Blocks grow from 4 K to 1 M characters, so a code list stays small and a film list of 50 000
+// rows lives in a few large blocks (which the kernel may back with huge pages). An offset holds the block in
+// its top 12 bits and the place in the block in the low 20; a text longer than a block gets a block of its
+// own.
+class TextArena {
+public:
+    static constexpr uint32_t PlaceBits = 20;
+    static constexpr uint32_t MaxBlock = 1u << PlaceBits;
+
+    // Room for up to `length` characters at the end; Commit tells how many were written.
+    char16_t* Reserve(uint32_t length, uint32_t* offset);
+    void Commit(uint32_t written) { blocks_[pending_].used += written; }
+    uint32_t Append(const char16_t* text, uint32_t length);
+    const char16_t* At(uint32_t offset) const {
+        return blocks_[offset >> PlaceBits].data.get() + (offset & (MaxBlock - 1));
+    }
+    // The same texts at the same offsets, case-folded.
+    void FoldInto(TextArena* out) const;
+    void Clear() { blocks_.clear(); }
+
+private:
+    struct Free {
+        void operator()(char16_t* p) const;
+    };
+    struct Block {
+        std::unique_ptr<char16_t, Free> data;
+        uint32_t capacity = 0;
+        uint32_t used = 0;
+        bool own = false; // holds one long text
+    };
+    static Block NewBlock(uint32_t capacity);
+    std::vector<Block> blocks_;
+    size_t pending_ = 0; // the block of the last Reserve
+};
+
+// A column's values by row, in chunks of 4096 rows that never move: adding rows one by one neither copies
+// nor clears what is there. New cells read as zero.
+template <class T> class RowVector {
+public:
+    static constexpr size_t ChunkBits = 12;
+    static constexpr size_t ChunkSize = size_t(1) << ChunkBits;
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void resize(size_t n) {
+        while (chunks_.size() * ChunkSize < n)
+            chunks_.emplace_back(new T[ChunkSize]());
+        size_ = n;
+    }
+    void clear() {
+        chunks_.clear();
+        size_ = 0;
+    }
+    T& operator[](size_t i) { return chunks_[i >> ChunkBits][i & (ChunkSize - 1)]; }
+    const T& operator[](size_t i) const { return chunks_[i >> ChunkBits][i & (ChunkSize - 1)]; }
+
+private:
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    size_t size_ = 0;
+};
 
 enum class CellState : uint8_t {
     Null,
@@ -24,20 +87,20 @@ struct Column {
     FieldKind kind = FieldKind::Text;
     bool kindKnown = false; // false until a value shows the kind of an expression column
 
-    std::vector<CellState> state;
-    std::vector<double> num; // Integer, Real; Date as Julian day; DateTime as ms since the epoch; Time as ms
-    std::vector<uint32_t> off; // Text cells (and Text-state cells of other kinds) in chars
-    std::vector<uint32_t> len;
-    std::vector<char16_t> chars;
+    RowVector<CellState> state; // CellState::Null is zero
+    RowVector<double> num;   // Integer, Real; Date as Julian day; DateTime as ms since the epoch; Time as ms
+    RowVector<uint32_t> off; // Text cells (and Text-state cells of other kinds) in chars
+    RowVector<uint32_t> len;
+    TextArena chars;
     std::vector<QByteArray> blobs;
 
     // Caches for filtering and sorting, dropped whenever a cell changes.
     mutable bool foldedValid = false;
-    mutable std::vector<char16_t> folded; // case-folded text form of every cell
+    mutable TextArena folded; // case-folded text form of every cell (Text columns: at the offsets of chars)
     mutable std::vector<uint32_t> foldedOff;
     mutable std::vector<uint32_t> foldedLen;
     mutable bool numbersValid = false;
-    mutable std::vector<double> numbers; // the text of a Text column read as a number (NaN when it is none)
+    mutable RowVector<double> numbers; // the text of a Text column read as a number (NaN when it is none)
     mutable std::vector<std::optional<QCollatorSortKey>> sortKeys;
 
     int Rows() const { return int(state.size()); }

@@ -1,0 +1,448 @@
+// Benchmark of the loaded film list: builds a catalogue of 50 000 films (SQLite, the real schema and code
+// lists, realistic texts, genre, audio and subtitle links), then times
+//   (a) loading the film list whole, beside the sqlite3 command-line shell running the same statement;
+//   (b) filtering again on every keystroke, with a three-condition expression and with a genre condition.
+// Usage: bench_dataset [films] [catalogue file] [load]   (the file is kept when given, else made in a
+// temporary folder)
+#include "db/DataAccess.h"
+#include "db/DefaultCodeLists.h"
+#include "db/ListStatements.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <numeric>
+#include <random>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+QTextStream out(stdout);
+
+const char* const kWords[] = {
+    "pelíšky",   "obecná",   "škola",       "kolja",       "tmavomodrý", "svět",
+    "vesničko",  "má",       "středisková", "limonádový",  "joe",        "marečku",
+    "podejte",   "mi",       "pero",        "slavnosti",   "sněženek",   "ostře",
+    "sledované", "vlaky",    "spalovač",    "mrtvol",      "hoří",       "má",
+    "panenko",   "lásky",    "jedné",       "plavovlásky", "černý",      "petr",
+    "adéla",     "ještě",    "nevečeřela",  "jára",        "cimrman",    "ležící",
+    "spící",     "vrchní",   "prchni",      "kulový",      "blesk",      "pupendo",
+    "samotáři",  "musíme",   "si",          "pomáhat",     "návrat",     "idiota",
+    "alien",     "matrix",   "terminator",  "vetřelec",    "noc",        "den",
+    "léto",      "zima",     "řeka",        "hrad",        "cesta",      "domů",
+    "příběh",    "žena",     "muž",         "dítě",        "čas",        "dobrodružství",
+    "tajemství", "ztracený", "poslední",    "první",       "velký",      "malý",
+    "zlatý",     "stříbrný", "ďábel",       "anděl",       "ohnivý",     "kuře",
+    "šakalí",    "léta",     "účastníci",   "zájezdu",     "báječná",    "léta",
+    "pod",       "psa"};
+const char* const kFirst[] = {"Jan",    "Petr",    "Jiří",  "Josef",  "Pavel", "Tomáš",  "Eva",
+                              "Jana",   "Věra",    "Alena", "Zdeněk", "Miloš", "Jiřina", "Bolek",
+                              "Libuše", "Ondřej",  "Šimon", "Radúz",  "Hana",  "Květa",  "Vladimír",
+                              "Rudolf", "Oldřich", "Ivana", "Dagmar"};
+const char* const kLast[] = {"Svěrák",  "Hřebejk",   "Menzel",    "Forman",    "Chytilová",  "Lipský",
+                             "Smoljak", "Brejchová", "Hrušínský", "Kopecký",   "Šafránková", "Vetchý",
+                             "Trojan",  "Donutil",   "Polívka",   "Bohdalová", "Menšík",     "Sovák",
+                             "Kemr",    "Žák",       "Čepek",     "Řezníček",  "Dvořák",     "Nový",
+                             "Kodet",   "Abrhám"};
+const char* const kCountries[] = {"Česko",   "Slovensko", "USA",    "Velká Británie", "Francie",
+                                  "Německo", "Itálie",    "Polsko", "Japonsko",       "Španělsko"};
+const char* const kGenres[] = {"akční",   "animovaný",  "cestopisný", "detektivní", "dobrodružný",
+                               "drama",   "erotika",    "historický", "horor",      "klipy",
+                               "komedie", "koncert",    "melodie",    "pohádka",    "přírodovědný",
+                               "rodinný", "romantický", "sci-fi",     "sitkom",     "thriller",
+                               "válečný", "výukový",    "jiný"};
+
+std::mt19937 rng(20111);
+int Pick(int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(rng);
+}
+template <size_t N> QString Any(const char* const (&list)[N]) {
+    return QString::fromUtf8(list[Pick(int(N))]);
+}
+
+QString Title() {
+    QString t;
+    const int words = 1 + Pick(4);
+    for (int i = 0; i < words; ++i)
+        t += (i ? QStringLiteral(" ") : QString()) + Any(kWords);
+    t[0] = t[0].toUpper();
+    return t;
+}
+
+QString People(int count) {
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << Any(kFirst) + QLatin1Char(' ') + Any(kLast);
+    return names.join(QStringLiteral(", "));
+}
+
+QString Sentence(int words) {
+    QString s;
+    for (int i = 0; i < words; ++i)
+        s += (i ? QStringLiteral(" ") : QString()) + Any(kWords);
+    return s + QLatin1Char('.');
+}
+
+QString Flags() {
+    QString f(8, QLatin1Char('0'));
+    for (int i = 0; i < 8; ++i)
+        if (Pick(5) == 0) f[i] = QLatin1Char('1');
+    return f;
+}
+
+QList<int> Ids(Connection& conn, const QString& table) {
+    QList<int> ids;
+    QSqlQuery q = conn.Select(QStringLiteral("select id from ") + table);
+    while (q.next())
+        ids << q.value(0).toInt();
+    return ids;
+}
+
+bool Build(Connection& conn, int films) {
+    QString error;
+    if (Schema::CreateSchemaWithCodeLists(
+            conn, QStringLiteral("Vytvářím tabulku"),
+            QStringLiteral("Vyplňuji tabulky přednastavenými hodnotami"), [](const QString&, int) {},
+            &error) != Schema::CreationFailure::None) {
+        out << "schema: " << error << Qt::endl;
+        return false;
+    }
+    const QList<int> typ = Ids(conn, "c_typ"), status = Ids(conn, "c_status"), edice = Ids(conn, "c_edice"),
+                     norma = Ids(conn, "c_norma"), format = Ids(conn, "c_format"), menu = Ids(conn, "c_menu"),
+                     medium = Ids(conn, "c_medium"), lokace = Ids(conn, "c_lokace"),
+                     stav = Ids(conn, "c_stav");
+    auto any = [](const QList<int>& l) { return l[Pick(int(l.size()))]; };
+    conn.Begin();
+    QSqlQuery kolekce(conn.Database()), med(conn.Database()), film(conn.Database()), booklet(conn.Database()),
+        zanr(conn.Database()), zvuk(conn.Database()), tit(conn.Database());
+    kolekce.prepare("insert into kolekce (id, cislo, nazev, n, tema, vlajecky) values (?,?,?,?,?,?)");
+    med.prepare("insert into medium (id, kolekce_id, cislo, lokace_id, medium_id, menu_id, typ_id, nazev, n, "
+                "carovy_kod, datum, ks, dks, pujceno, reserve, stav_id, region, vlajecky) "
+                "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    film.prepare(
+        "insert into film (id, medium_id, kvl_id, distributor_id, datum, cislo, nazev, d_nazev, "
+        "original_nazev, n, o_n, typ_id, rok, info, info_text, rezie, zanr, titulky, zvuky, zeme, "
+        "hlavni_role, herci, namet, scenar, kamera, hudba, zvuk, hodnoceni, vhodnoceni, shlednuto, edice_id, "
+        "norma_id, format_id, status_id, "
+        "delka, jebooklet, jeobal, datum_editace, vlajecky, poradi, pristupnost) "
+        "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    booklet.prepare("insert into booklet (film_id) values (?)");
+    zanr.prepare("insert into f_zanr (film_id, zanr_id) values (?,?)");
+    zvuk.prepare("insert into f_zvuk (film_id, zvuk_id, kanal_id) values (?,?,?)");
+    tit.prepare("insert into f_tit (film_id, tit_id) values (?,?)");
+    auto run = [](QSqlQuery& q, const QVariantList& values) {
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        if (!q.exec()) {
+            out << q.lastQuery() << ": " << q.lastError().text() << Qt::endl;
+            return false;
+        }
+        return true;
+    };
+    const int collections = films / 50;
+    for (int k = 1; k <= collections; ++k) {
+        const QString name = Title();
+        if (!run(kolekce,
+                 {k, k, name, DataAccess::IndexLetter(name), Sentence(2), QStringLiteral("00000000")}))
+            return false;
+    }
+    int mediumId = 0;
+    for (int id = 1; id <= films; ++id) {
+        // Most media carry one film, some two or three.
+        if (id == 1 || Pick(4) != 0) {
+            ++mediumId;
+            const QDate d = QDate(2005, 1, 1).addDays(Pick(6000));
+            if (!run(med,
+                     {mediumId, Pick(3) == 0 ? 1 + Pick(collections) : 0, mediumId, any(lokace), any(medium),
+                      any(menu), any(typ), Title(), QStringLiteral("a"),
+                      QString::number(8590000000000LL + mediumId), d.toString(Qt::ISODate), 1, 1,
+                      Pick(20) == 0 ? 1 : 0, Pick(40) == 0 ? 1 : 0, any(stav), QStringLiteral("2"), Flags()}))
+                return false;
+        }
+        const QString name = Title();
+        const QString info = Sentence(20 + Pick(60));
+        const QDate entered = QDate(2005, 1, 1).addDays(Pick(6000));
+        QStringList genreNames;
+        const int genres = 1 + Pick(3);
+        for (int g = 0; g < genres; ++g) {
+            const int genre = 1 + Pick(23);
+            genreNames << QString::fromUtf8(kGenres[genre - 1]);
+            if (!run(zanr, {id, genre})) return false;
+        }
+        for (int a = 0, n = 1 + Pick(3); a < n; ++a)
+            if (!run(zvuk, {id, a == 0 ? 58 : 1 + Pick(270), 1 + Pick(4)})) return false;
+        for (int t = 0, n = Pick(4); t < n; ++t)
+            if (!run(tit, {id, t == 0 ? 58 : 1 + Pick(270)})) return false;
+        if (!run(film, {id,
+                        mediumId,
+                        -1,
+                        1,
+                        entered.toString(Qt::ISODate),
+                        id,
+                        name,
+                        DataAccess::FoldDiacritics(name),
+                        Title(),
+                        DataAccess::IndexLetter(name),
+                        QStringLiteral("a"),
+                        any(typ),
+                        1930 + Pick(95),
+                        info,
+                        info.left(251),
+                        People(1 + Pick(2)),
+                        genreNames.join(QStringLiteral(", ")),
+                        QStringLiteral("česky, anglicky"),
+                        QStringLiteral("5.1 česky, 2.0 anglicky"),
+                        Any(kCountries),
+                        People(2),
+                        People(4 + Pick(8)),
+                        People(1),
+                        People(1),
+                        People(1),
+                        People(1),
+                        People(1),
+                        Pick(100),
+                        Pick(6),
+                        Pick(2),
+                        any(edice),
+                        any(norma),
+                        any(format),
+                        any(status),
+                        80 + Pick(80),
+                        Pick(2),
+                        Pick(2),
+                        entered.toString(Qt::ISODate),
+                        Flags(),
+                        1,
+                        0}))
+            return false;
+        if (!run(booklet, {id})) return false;
+    }
+    return conn.Commit();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double CpuMs(const timeval& user, const timeval& system) {
+    return (user.tv_sec + system.tv_sec) * 1e3 + (user.tv_usec + system.tv_usec) / 1e3;
+}
+
+double OwnCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return CpuMs(u.ru_utime, u.ru_stime);
+}
+
+struct Timing {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+// One run of the shell with its output thrown away: wall time and the processor time the shell used.
+Timing Shell(const QString& shell, const QString& file, const QString& sql) {
+    rusage before{}, after{};
+    getrusage(RUSAGE_CHILDREN, &before);
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(shell, {file, sql});
+    p.waitForFinished(-1);
+    Timing r;
+    r.wallMs = t.nsecsElapsed() / 1e6;
+    getrusage(RUSAGE_CHILDREN, &after);
+    r.cpuMs = CpuMs(after.ru_utime, after.ru_stime) - CpuMs(before.ru_utime, before.ru_stime);
+    return r;
+}
+
+long RssKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Types the text into a name edit one character at a time; each keystroke writes the whole expression anew,
+// as the film filter does. Returns the times per keystroke in ms.
+std::vector<double> Typing(DataSet& set, const QString& typed,
+                           const std::function<QString(const QString&)>& make, int* lastCount) {
+    std::vector<double> times;
+    for (int i = 1; i <= typed.size(); ++i) {
+        const QString expression = make(typed.left(i));
+        QElapsedTimer t;
+        t.start();
+        if (!set.SetFilter(expression)) out << "filter failed: " << set.LastError() << Qt::endl;
+        times.push_back(t.nsecsElapsed() / 1e6);
+        *lastCount = set.RecordCount();
+    }
+    return times;
+}
+
+// The first keystroke of a condition also prepares what later ones reuse (the case-folded copy of a column,
+// the rows of a link table), so it is told apart.
+void Report(const char* what, const std::vector<double>& times, const int& count) {
+    const std::vector<double> later(times.begin() + 1, times.end());
+    out << QString::asprintf("  %-44s first %6.2f ms; then mean %5.2f ms, max %5.2f ms (%d films at the end)",
+                             what, times.front(),
+                             std::accumulate(later.begin(), later.end(), 0.0) / double(later.size()),
+                             *std::max_element(later.begin(), later.end()), count)
+        << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int films = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50000;
+    QTemporaryDir dir;
+    const QString file =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("bench.kvl7"));
+
+    Connection conn;
+    const bool existing = QFile::exists(file);
+    if (!conn.Open(ConnectionParams{QStringLiteral("SQLite"), {}, 0, {}, {}, file}, true)) {
+        out << "open: " << conn.LastError() << Qt::endl;
+        return 1;
+    }
+    QElapsedTimer t;
+    if (!existing) {
+        t.start();
+        if (!Build(conn, films)) return 1;
+        out << "built " << films << " films in " << t.elapsed() << " ms: " << file << Qt::endl;
+    } else {
+        out << "using " << file << Qt::endl;
+    }
+
+    const QString sql = ListSql::MainListStatement(ListSql::FilmSelect(QStringLiteral("SQLite")),
+                                                   ListSql::FilmFrom(), QString());
+    DataSet set;
+    set.SetConnection(&conn);
+    set.SetSql(sql);
+    const long rssBefore = RssKb();
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    // Loads and shell runs take turns, so that both see the same load of the machine.
+    std::vector<double> loads, loadsCpu, shellWall, shellCpu, startWall, startCpu;
+    long rssAfter = 0;
+    for (int i = 0; i < 7; ++i) {
+        const double cpu = OwnCpuMs();
+        t.start();
+        if (!set.Open()) {
+            out << "load: " << set.LastError() << Qt::endl;
+            return 1;
+        }
+        loads.push_back(t.nsecsElapsed() / 1e6);
+        loadsCpu.push_back(OwnCpuMs() - cpu);
+        if (i == 0) rssAfter = RssKb();
+        if (!shell.isEmpty()) {
+            const Timing run = Shell(shell, file, sql),
+                         start = Shell(shell, file, QStringLiteral("select 1"));
+            shellWall.push_back(run.wallMs);
+            shellCpu.push_back(run.cpuMs);
+            startWall.push_back(start.wallMs);
+            startCpu.push_back(start.cpuMs);
+        }
+    }
+    if (argc > 3 && qstrcmp(argv[3], "load") == 0) { // for profiling the load alone
+        out << "load: median " << Median(loads) << " ms" << Qt::endl;
+        return 0;
+    }
+    out << "(a) load of the film list: " << set.RecordCount() << " rows, " << set.FieldCount() << " fields, "
+        << loads.size() << " runs each (medians)" << Qt::endl;
+    out << QString::asprintf("  data set Open():                 wall %7.1f ms, processor %7.1f ms",
+                             Median(loads), Median(loadsCpu))
+        << Qt::endl;
+    if (shell.isEmpty()) {
+        out << "  sqlite3 shell not found" << Qt::endl;
+    } else {
+        const double wall = Median(shellWall) - Median(startWall), cpu = Median(shellCpu) - Median(startCpu);
+        out << QString::asprintf(
+                   "  sqlite3 shell, same statement:   wall %7.1f ms, processor %7.1f ms (start-up of "
+                   "the shell, %.1f ms wall, taken off)",
+                   wall, cpu, Median(startWall))
+            << Qt::endl;
+        out << QString::asprintf("  data set / shell:                wall %.2f, processor %.2f",
+                                 Median(loads) / wall, Median(loadsCpu) / cpu)
+            << Qt::endl;
+    }
+    out << "  resident memory after the first load: " << (rssAfter - rssBefore) / 1024 << " MB more"
+        << Qt::endl;
+
+    out << "(b) filtering again per keystroke (" << set.RecordCount() << " loaded films)" << Qt::endl;
+    set.SetFiltered(true);
+    int count = 0;
+    const QString typed = QString::fromUtf8("pelíšky");
+    Report("flags, name and year",
+           Typing(
+               set, typed,
+               [](const QString& name) {
+                   return QStringLiteral(" vlajecky like '1_______' and  nazev like '%") + name +
+                          QStringLiteral("%'  and  rok like '%19%' ");
+               },
+               &count),
+           count);
+    Report("name and two genres",
+           Typing(
+               set, typed,
+               [](const QString& name) {
+                   return QStringLiteral(" nazev like '%") + name +
+                          QStringLiteral("%'  and  (f_zanr.zanr_id =6 OR f_zanr.zanr_id =11) ");
+               },
+               &count),
+           count);
+    Report("two genres alone",
+           Typing(
+               set, typed,
+               [](const QString&) { return QStringLiteral(" (f_zanr.zanr_id =6 OR f_zanr.zanr_id =11) "); },
+               &count),
+           count);
+    Report("name, audio track and subtitles",
+           Typing(
+               set, typed,
+               [](const QString& name) {
+                   return QStringLiteral(" nazev like '%") + name +
+                          QStringLiteral("%'  and  ( (f_zvuk.zvuk_id ='58' and f_zvuk.kanal_id ='2') )  and  "
+                                         "( f_tit.tit_id ='58') ");
+               },
+               &count),
+           count);
+    const char* quick[] = {"nazev",         "d_nazev",      "original_nazev", "rezie",        "zeme",
+                           "kolekce_nazev", "kolekce_tema", "vinfo",          "svinfo",       "namet",
+                           "scenar",        "kamera",       "hudba",          "zvuk",         "zanr",
+                           "zvuky",         "titulky",      "v_text1",        "v_text2",      "v_text3",
+                           "v_text4",       "umisteni",     "edice",          "norma_obrazu", "format_obrazu",
+                           "status",        "carovy_kod",   "herci",          "hlavni_role"};
+    Report("quick search, 29 columns (informative)",
+           Typing(
+               set, typed,
+               [&](const QString& text) {
+                   QStringList parts;
+                   for (const char* c : quick)
+                       parts << QString::fromLatin1(c) + QStringLiteral(" like '%") + text +
+                                    QStringLiteral("%'");
+                   return QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+               },
+               &count),
+           count);
+    set.SetFiltered(false);
+    for (const char* sort : {"nazev ASC;", " n asc,nazev asc, rok desc", "cislo DESC;"}) {
+        t.start();
+        set.SetIndexFieldNames(QString::fromLatin1(sort));
+        out << QString::asprintf("  sort \"%s\": %.1f ms", sort, t.nsecsElapsed() / 1e6) << Qt::endl;
+    }
+    return 0;
+}
