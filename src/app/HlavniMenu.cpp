@@ -468,6 +468,7 @@ void TFTAVR::CreateQuickToolBar() {
     ATB1 = new QToolBar(QStringLiteral("Rychlé volby"), this);
     ATB1->setObjectName(QStringLiteral("ATB1"));
     ATB1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, ATB1);
 
     auto button = [this](const char* name, const char* hint, QAction* action, QMenu* dropDown = nullptr) {

@@ -7,6 +7,7 @@
 #include "db/Dbhlavni.h"
 #include "app/Appconfig.h"
 #include "platform/Ini.h"
+#include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/WorkerThread.h"
 #include "support/DialogScript.h"
@@ -410,6 +411,12 @@ private slots:
         QTest::mouseClick(w.StatusPanel(2), Qt::LeftButton);
         QCOMPARE(Hooks::Log(), QStringList({"TFTAVR::AnovaverzeExecute(Anovaverze)"}));
 
+        // The status bar's date and time panels follow the clock.
+        Clock::SetFixed(QDateTime(QDate(2024, 3, 1), QTime(9, 5, 7)));
+        QTRY_COMPARE(w.StatusPanel(3)->text(), QString("1.3.2024"));
+        QCOMPARE(w.StatusPanel(4)->text(), QString("9:05:07"));
+        Clock::Reset();
+
         // The quick-command bar's buttons run the same commands as the menu.
         Hooks::Log().clear();
         w.ATB1->findChild<QToolButton*>("SBnovadb")->click();
@@ -530,6 +537,9 @@ private slots:
         Hooks::Log().clear();
         item->trigger();
         QCOMPARE(Hooks::Log().value(0), target);
+        // The audio languages combine the countries with the active channels: reopened after "Kanály".
+        if (path.endsWith("Kanály"))
+            QCOMPARE(Hooks::Log().value(1), QString("DatabaseCore::OpenAudioLanguageQuery"));
     }
 };
 

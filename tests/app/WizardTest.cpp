@@ -1,0 +1,147 @@
+// The start page: its buttons lead to the main window's commands, its quick-open slots show their databases,
+// and its content stays centred.
+#include "app/Appconfig.h"
+#include "app/Hlavni.h"
+#include "app/Hooks.h"
+#include "app/Wizard.h"
+#include "db/Dbhlavni.h"
+#include "platform/Launcher.h"
+#include "support/TestEnv.h"
+#include "support/TestRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+class WizardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Hooks::Log().clear(); }
+
+    void buttonsRunTheMainCommands() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.show();
+        auto* page = qobject_cast<TFwizard*>(w.ActiveMDIChild());
+        QVERIFY(page);
+        QCOMPARE(page->property("Tag").toInt(), 10);
+        QCOMPARE(page->SBotevriposledni->text(), QString("Otevřít poslední databázi"));
+        QCOMPARE(page->SBukazkova->text(), QString("Ukázková databáze"));
+        QCOMPARE(page->SBimportz5->text(), QString("Import z verze 5.xx"));
+        Hooks::Log().clear();
+        page->SBnewdb->click();
+        page->SBotevridb->click();
+        page->SBconnect->click();
+        page->SBotevriposledni->click();
+        page->SBukazkova->click();
+        page->SBimport->click();
+        page->SBimportz5->click();
+        page->SBspeed[0]->click();
+        page->PMnastavspeed[6]->trigger();
+        QCOMPARE(page->PMnastavspeed[6]->text(), QString("Nastavit databázi pro rychlou volbu 7"));
+        // The two imports start with a new database and go no further when none was created.
+        QCOMPARE(Hooks::Log(), QStringList({"TFTAVR::AnovadbExecute", "TFTAVR::AotevridbExecute(Aotevridb)",
+                                            "TFTAVR::AconnectExecute", "TFTAVR::AotevridbExecute(Aotevrilastdb)",
+                                            "TFTAVR::AotevridbExecute(Aukazka)", "TFTAVR::AnovadbExecute",
+                                            "TFTAVR::AnovadbExecute", "TFTAVR::AotevridbExecute(Aspeed1)",
+                                            "TFTAVR::AotevridbExecute(Anastavspeed7)"}));
+
+        QString opened;
+        Launcher::SetHandler([&](const QUrl& url) { opened = url.toString(); });
+        QTest::mouseClick(page->Ilogo, Qt::LeftButton);
+        Launcher::SetHandler({});
+        QCOMPARE(opened, w.AppInfo->ProductPageUrl);
+    }
+
+    void quickOpenSlots() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.show();
+        auto* page = qobject_cast<TFwizard*>(w.ActiveMDIChild());
+        const QString instruction = "Kliknutím zvolíte databázi k otevření v rychlé volbě";
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(page->PMrunspeed[i]->text(), QString("Otevřít databázi "));
+            QVERIFY(!page->PMrunspeed[i]->isEnabled());
+            QCOMPARE(page->SpeedHintNotes[i], QStringList({instruction, QString()}));
+            QVERIFY(page->SBspeed[i]->toolTip().startsWith("<b>Rychlá volba</b><br/>" + instruction));
+        }
+
+        // A slot set meanwhile shows when the page is activated again.
+        TFdb* db = new TFdb();
+        db->Tag = TFdb::DbWindowTag;
+        w.AddChildWindow(db, [&w](QWidget* win, CloseAction& a) { w.DbWindowClose(win, a); });
+        ++w.OpenWindowCount;
+        w.AppConfig->SpeedFiles[2] = "/data/filmy & seriály.kvl7";
+        w.MDItab->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(page->parentWidget()));
+        QCOMPARE(page->PMrunspeed[2]->text(), QString("Otevřít databázi /data/filmy & seriály.kvl7"));
+        QVERIFY(page->PMrunspeed[2]->isEnabled());
+        QCOMPARE(page->SpeedHintNotes[2], QStringList({"/data/filmy & seriály.kvl7"}));
+        QVERIFY(page->SBspeed[2]->toolTip().endsWith("/data/filmy &amp; seriály.kvl7"));
+        QVERIFY(!page->PMrunspeed[1]->isEnabled());
+        page->PMrunspeed[2]->trigger();
+        QCOMPARE(Hooks::Log().last(), QString("TFTAVR::AotevridbExecute(Aspeed3)"));
+        // The page's activation disabled the database commands although a database window is open.
+        QVERIFY(!w.findChild<QAction*>("Statistika2")->isEnabled());
+    }
+
+    void contentStaysCentred_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("dbLeft");
+        QTest::addColumn<int>("speedLeft");
+        QTest::addColumn<int>("importLeft");
+        QTest::addColumn<int>("logoLeft");
+        QTest::newRow("design") << 961 << 267 << 627 << 267 << 370;
+        QTest::newRow("odd halves truncate") << 1001 << 287 << 647 << 287 << 390;
+        QTest::newRow("narrower than the boxes") << 300 << -63 << 297 << -63 << 40;
+        QTest::newRow("nothing") << 0 << -213 << 147 << -213 << -110;
+    }
+    void contentStaysCentred() {
+        QFETCH(int, width);
+        QFETCH(int, dbLeft);
+        QFETCH(int, speedLeft);
+        QFETCH(int, importLeft);
+        QFETCH(int, logoLeft);
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        TFwizard page;
+        page.AdvPanel1CanResize(width);
+        QCOMPARE(page.GBdb->x(), dbLeft);
+        QCOMPARE(page.GBspeed->x(), speedLeft);
+        QCOMPARE(page.GBimport->x(), importLeft);
+        QCOMPARE(page.Ilogo->x(), logoLeft);
+        QCOMPARE(page.GBdb->y(), 125); // tops keep their design values
+        QCOMPARE(page.GBimport->y(), 342);
+    }
+
+    void helpOpensTheHelpFile() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.show();
+        QStringList opened;
+        Launcher::SetHandler([&](const QUrl& url) { opened << url.toLocalFile(); });
+        w.Anapoveda->trigger();
+        QVERIFY(opened.isEmpty()); // no help file, nothing to open
+        const QString help = w.AppConfig->HelpFolder + "help.chm";
+        QDir().mkpath(w.AppConfig->HelpFolder);
+        QFile f(help);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QApplication::setActiveWindow(&w);
+        QTest::keyClick(w.ActiveMDIChild(), Qt::Key_F1); // F1 from any window of the program
+        Launcher::SetHandler({});
+        QCOMPARE(opened, QStringList({QFileInfo(help).absoluteFilePath()}));
+        QCOMPARE(w.Anapoveda->shortcut(), QKeySequence(Qt::Key_F1));
+    }
+};
+
+TAVRINO_TEST(WizardTest)
+#include "WizardTest.moc"
