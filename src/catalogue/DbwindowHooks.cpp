@@ -1,5 +1,5 @@
 // The database window's handlers that belong to the catalogue views. The views (tool bars, fonts, colours,
-// cards) are not built yet; these keep the window's steps in place until they are.
+// cards) are not built yet; the steps that call these stay in place until they are.
 #include "db/Dbhlavni.h"
 
 #include "app/Hlavni.h"
@@ -17,4 +17,10 @@ void TFdb::ApplyCustomFieldCaptions() {}
 // The main window's database commands follow the active child; while the program closes they are left alone.
 void TFdb::FormActivate() {
     if (FTAVR && !FTAVR->Closing) FTAVR->UpdateMainActions(false, false);
+}
+
+// The media of a collection follow the current collection.
+void TFdb::UQkolekceAfterScroll() {
+    if (!Initialized) return;
+    OpenCollectionMediaQuery();
 }

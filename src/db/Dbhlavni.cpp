@@ -50,6 +50,7 @@ TFdb::TFdb(QWidget* parent) : QWidget(parent) {
     ThreadVyp = std::make_unique<OverdueCheck>();
     LocateOptions = TLocateOptions{};
     CreateControls();
+    CreateQueries();
     FormCreate();
     FormShow();
 }
@@ -243,6 +244,7 @@ QString TFdb::AppendEan13CheckDigit(const QString& text) {
 
 void TFdb::FormShow() {
     LoadGridLayouts();
+    ShowStartPage();
     FillSqlFavourites();
     ApplyCurrencyText();
     ApplyLookSettings();

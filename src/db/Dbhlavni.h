@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <QWidget>
 #include <array>
+#include <initializer_list>
 #include <memory>
 
 #include "db/ListStatements.h"
@@ -166,6 +167,7 @@ public:
     qint64 NextId(const QString& table);
     bool BeginTransaction();
     bool CommitTransaction();
+    bool RollbackTransaction();
     static QString AddTrailingBackslash(const QString& path);
     static QString IndexLetter(const QString& name);
     static QString FoldDiacritics(const QString& text);
@@ -206,6 +208,17 @@ private:
     void LoadGridLayouts();
     void LoadGridLayoutOf(QTableView* grid);
     void RememberAsLastDatabase();
+    void ShowStartPage();
+    void CreateQueries();
+    void BindGridColumns(QTableView* grid);
+    bool OpenMainList(DataSet* query, const QString& select, const QString& from, const QString& where,
+                      const char* refreshKey, int list);
+    bool OpenDetailList(DataSet* query, const QString& sql, QTableView* grid,
+                        std::initializer_list<QAction*> commands);
+    bool OpenBookletTable();
+    // The saved start order of a main list (0 films, 1 media, 2 collections, 3 contacts).
+    QString SavedOrderText(int list) const;
+    bool SavedStartAtFirst(int list) const;
     QString preparedFor_;
     int loadingLayout_ = 0; // a layout being applied does not count as the user's change
 };

@@ -1,6 +1,37 @@
 // What the database window keeps in the settings: the last database and the grid layouts.
+#include "app/Appconfig.h"
+#include "app/Hlavni.h"
 #include "db/Dbhlavni.h"
+#include "platform/db/Connection.h"
 
-void TFdb::LoadGridLayoutOf(QTableView* grid) { Q_UNUSED(grid); }
+#include <QTabWidget>
 
-void TFdb::RememberAsLastDatabase() {}
+void TFdb::LoadGridLayoutOf(QTableView* grid) {
+    if (FTAVR) FTAVR->LoadGridLayout(grid, QString());
+}
+
+void TFdb::RememberAsLastDatabase() {
+    TMyAppConfig* config = FTAVR ? FTAVR->AppConfig : nullptr;
+    if (!config) return;
+    const ConnectionParams& params = UniDatabase->Params();
+    // Only changed in memory; the settings are written with all others when the program ends.
+    if (params.provider == QLatin1String("SQLite")) {
+        config->AutoOpenType = 0;
+        config->AutoOpenFile = params.database;
+    } else if (params.provider == QLatin1String("MySQL")) {
+        config->AutoOpenType = 1;
+        config->AutoOpenFile = params.database;
+        config->AutoOpenServer = params.server;
+        config->AutoOpenPort = params.port;
+        config->AutoOpenUser = params.user;
+        config->AutoOpenPassword = params.password;
+    }
+}
+
+void TFdb::ShowStartPage() {
+    const TMyAppConfig* config = FTAVR ? FTAVR->AppConfig : nullptr;
+    QWidget* const pages[] = {TSfilmy, TSmedia, TSkolekce, TSpujcovna};
+    // Any other value keeps the films page.
+    const int page = config ? config->StartPage : 0;
+    PC->setCurrentWidget(page >= 0 && page < 4 ? pages[page] : TSfilmy);
+}

@@ -1,0 +1,354 @@
+// The lists of a database window: every list is loaded whole by one statement on the window's connection,
+// then sorted and filtered on the loaded rows.
+#include "app/Appconfig.h"
+#include "app/Hlavni.h"
+#include "db/Dbhlavni.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/ui/ProgressWindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QTableView>
+
+namespace {
+using ListSql::CodeList;
+
+// Grid columns for every field of the list, in statement order, captioned by the field name (the designed
+// columns, captions and kinds come with the catalogue views).
+std::vector<GridColumn> AllFields(const DataSet& set) {
+    std::vector<GridColumn> columns;
+    for (int f = 0; f < set.FieldCount(); ++f) columns.push_back(GridColumn{set.FieldName(f), set.FieldName(f), 0});
+    return columns;
+}
+
+// The saved start order of a main list (sections nfilm, nmedium, nkolekce, NZakaznik).
+struct SavedOrder {
+    QString text;
+    bool startAtFirst = true;
+};
+
+template <size_t N>
+SavedOrder OrderOf(const TListLook& look, const std::array<TListColumn, N>& columns) {
+    SavedOrder order;
+    order.startAtFirst = look.StartAtFirst;
+    // An index outside the column table names no field; the order then falls back like an unknown field.
+    if (look.SortColumn >= 0 && size_t(look.SortColumn) < N)
+        order.text = ListSql::SortOrderText(columns[size_t(look.SortColumn)].Field, look.SortDirection);
+    return order;
+}
+} // namespace
+
+void TFdb::CreateQueries() {
+    auto make = [this](const char* name) {
+        auto* q = new DataSet(this);
+        q->setObjectName(QString::fromLatin1(name));
+        q->SetConnection(UniDatabase.get());
+        return q;
+    };
+    UQfilm = make("UQfilm");
+    UQfilm->SetIndexFieldNames(QStringLiteral("id asc"));
+    UQmedium = make("UQmedium");
+    UQkolekce = make("UQkolekce");
+    UQzakaznik = make("UQzakaznik");
+    UQkolekcemedium = make("UQkolekcemedium");
+    UQmediumfilm = make("UQmediumfilm");
+    UQppz = make("UQppz");
+    UQppf = make("UQppf");
+    UQlide = make("UQlide");
+    UQc_zvuk = make("UQc_zvuk");
+    static const char* const codeListNames[ListSql::CodeListCount] = {
+        "UQc_typ",  "UQc_status", "UQc_edice", "UQc_zeme",  "UQc_distributor", "UQc_menu", "UQc_norma",
+        "UQc_format", "UQc_medium", "UQc_lokace", "UQc_zanr", "UQc_kanal", "UQc_bonus", "UQc_stav",
+        "UQc_kategorie", "UQc_soutez"};
+    for (int i = 0; i < ListSql::CodeListCount; ++i) CodeListQueries[size_t(i)] = make(codeListNames[i]);
+    for (int kind = 0; kind < 5; ++kind)
+        BarcodePartQueries[size_t(kind)] = make(qPrintable(QStringLiteral("UQbarcode%1").arg(kind)));
+    UQdotaz = make("UQdotaz");
+    UQid = make("UQid");
+
+    const std::pair<QTableView*, DataSet*> bound[] = {
+        {DBGfilm, UQfilm},         {DBGmedium, UQmedium}, {DBGmediumfilm, UQmediumfilm},
+        {DBGkolekce, UQkolekce},   {DBGkolekcemedium, UQkolekcemedium},
+        {DBGzakaznik, UQzakaznik}, {DBGppf, UQppf},       {DBGppz, UQppz}};
+    for (auto [grid, set] : bound) grid->setModel(new DataSetModel(set, {}, grid));
+
+    connect(UQfilm, &DataSet::AfterScroll, this, &TFdb::UQfilmAfterScroll);
+    connect(UQmedium, &DataSet::AfterScroll, this, &TFdb::UQmediumAfterScroll);
+    connect(UQkolekce, &DataSet::AfterScroll, this, &TFdb::UQkolekceAfterScroll);
+}
+
+// A grid gets the fields of its list when the list first opens, and then its saved layout.
+void TFdb::BindGridColumns(QTableView* grid) {
+    auto* model = qobject_cast<DataSetModel*>(grid->model());
+    if (!model || !model->Set()->IsOpen()) return;
+    if (!model->Columns().empty() && int(model->Columns().size()) == model->Set()->FieldCount()) return;
+    ++loadingLayout_;
+    model->SetColumns(AllFields(*model->Set()));
+    LoadGridLayoutOf(grid);
+    --loadingLayout_;
+}
+
+bool TFdb::OpenMainList(DataSet* query, const QString& select, const QString& from, const QString& where,
+                        const char* refreshKey, int list) {
+    query->Close();
+    query->SetSql(ListSql::MainListStatement(select, from, where));
+    query->SetRefreshSql(ListSql::RefreshStatement(select, from, QString::fromLatin1(refreshKey)));
+    if (!query->Open()) return false;
+    if (list >= 0 && RestoreSortOnOpen) {
+        if (!query->SetIndexFieldNames(SavedOrderText(list))) query->SetIndexFieldNames(QStringLiteral("id asc;"));
+        query->First();
+    }
+    return true;
+}
+
+QString TFdb::SavedOrderText(int list) const {
+    const TMyAppConfig* config = FTAVR ? FTAVR->AppConfig : nullptr;
+    if (!config) return QString();
+    switch (list) {
+    case 0: return OrderOf(config->FilmList, config->FilmColumns).text;
+    case 1: return OrderOf(config->MediumList, config->MediumColumns).text;
+    case 2: return OrderOf(config->CollectionList, config->CollectionColumns).text;
+    default: return OrderOf(config->ContactList, config->ContactColumns).text;
+    }
+}
+
+bool TFdb::SavedStartAtFirst(int list) const {
+    const TMyAppConfig* config = FTAVR ? FTAVR->AppConfig : nullptr;
+    if (!config) return true;
+    switch (list) {
+    case 0: return config->FilmList.StartAtFirst;
+    case 1: return config->MediumList.StartAtFirst;
+    case 2: return config->CollectionList.StartAtFirst;
+    default: return config->ContactList.StartAtFirst;
+    }
+}
+
+bool TFdb::OpenFilmQuery() {
+    PrepareStatementParts();
+    const bool ok = OpenMainList(UQfilm, FilmSelect, FilmFrom, FilmWhere, ListSql::FilmRefreshKey, -1);
+    if (ok) BindGridColumns(DBGfilm);
+    return ok;
+}
+
+bool TFdb::OpenMediumQuery() {
+    ReloadMediumFilmsOnScroll = true;
+    PrepareStatementParts();
+    const bool ok = OpenMainList(UQmedium, MediumSelect, MediumFrom, MediumWhere, ListSql::MediumRefreshKey, 1);
+    if (ok) BindGridColumns(DBGmedium);
+    return ok;
+}
+
+bool TFdb::OpenCollectionQuery() {
+    PrepareStatementParts();
+    const bool ok = OpenMainList(UQkolekce, CollectionSelect, CollectionFrom, CollectionWhere,
+                                 ListSql::CollectionRefreshKey, 2);
+    if (ok) BindGridColumns(DBGkolekce);
+    return ok;
+}
+
+bool TFdb::OpenContactQuery() {
+    PrepareStatementParts();
+    const bool ok =
+        OpenMainList(UQzakaznik, ContactSelect, ContactFrom, ContactWhere, ListSql::ContactRefreshKey, 3);
+    if (ok) BindGridColumns(DBGzakaznik);
+    return ok;
+}
+
+bool TFdb::OpenDetailList(DataSet* query, const QString& sql, QTableView* grid,
+                          std::initializer_list<QAction*> commands) {
+    query->Close();
+    query->SetSql(sql);
+    if (!query->Open()) {
+        for (QAction* a : commands) a->setEnabled(false);
+        return false;
+    }
+    const bool rows = query->RecordCount() > 0;
+    for (QAction* a : commands) a->setEnabled(rows);
+    if (RestoreSortOnOpen) {
+        if (!query->SetIndexFieldNames(QStringLiteral("poradi asc;"))) query->SetIndexFieldNames(QStringLiteral("id asc;"));
+        query->First();
+    }
+    BindGridColumns(grid);
+    return true;
+}
+
+bool TFdb::OpenCollectionMediaQuery() {
+    const QString id = UQkolekce->IsOpen() && UQkolekce->RecordCount() > 0 ? UQkolekce->Text(QStringLiteral("id"))
+                                                                            : QStringLiteral("-1");
+    return OpenDetailList(UQkolekcemedium, ListSql::CollectionMediaStatement(ProviderName(), id), DBGkolekcemedium,
+                          {TBKodebermedium, PModeberkolekcemedium, PrecislujKolekcemedium});
+}
+
+bool TFdb::OpenMediumFilmsQuery() {
+    const QString id = UQmedium->IsOpen() && UQmedium->RecordCount() > 0 ? UQmedium->Text(QStringLiteral("id"))
+                                                                          : QStringLiteral("0");
+    return OpenDetailList(UQmediumfilm, ListSql::MediumFilmsStatement(id), DBGmediumfilm,
+                          {TBModebermediumfilm, TBMprekopirujfilmnajinemedium});
+}
+
+bool TFdb::OpenMediumLoansQuery() {
+    UQppz->Close();
+    UQppz->SetSql(ListSql::MediumLoansStatement());
+    const bool ok = UQppz->Open();
+    if (ok) BindGridColumns(DBGppz);
+    return ok;
+}
+
+bool TFdb::OpenFilmLoansQuery() {
+    UQppf->Close();
+    UQppf->SetSql(ListSql::FilmLoansStatement());
+    const bool ok = UQppf->Open();
+    if (ok) BindGridColumns(DBGppf);
+    return ok;
+}
+
+bool TFdb::OpenPeopleQuery() {
+    UQlide->Close();
+    UQlide->SetSql(ListSql::PeopleStatement());
+    return UQlide->Open();
+}
+
+bool TFdb::OpenAudioLanguageQuery() { return OpenQuery(UQc_zvuk, ListSql::AudioLanguageStatement()); }
+
+bool TFdb::OpenCodeListQuery(ListSql::CodeList list) {
+    DataSet* query = CodeListQuery(list);
+    const QString order = ListSql::CodeListClientOrder(list);
+    if (!order.isEmpty()) query->SetIndexFieldNames(order);
+    return OpenQuery(query, ListSql::CodeListStatement(list));
+}
+
+bool TFdb::OpenBarcodePartQueries() {
+    bool ok = true;
+    for (int kind = 0; kind < 5; ++kind) {
+        DataSet* query = BarcodePartQueries[size_t(kind)];
+        query->Close();
+        query->SetSql(ListSql::BarcodePartStatement(kind));
+        if (!query->Open()) ok = false;
+    }
+    return ok;
+}
+
+bool TFdb::OpenQuery(DataSet* query, const QString& sql) {
+    if (!query) return false;
+    query->Close();
+    query->SetSql(sql);
+    if (!query->Open()) return false;
+    query->First();
+    return true;
+}
+
+bool TFdb::QueryHasRows(const QString& sql) {
+    UQdotaz->Close();
+    UQdotaz->SetSql(sql);
+    if (!UQdotaz->Open()) return false;
+    const bool rows = UQdotaz->RecordCount() > 0;
+    UQdotaz->Close();
+    return rows;
+}
+
+bool TFdb::OpenBookletTable() {
+    // The booklet pictures are written and read by their owners' editors with statements of their own; the
+    // window only makes sure the table answers, without loading every picture of the catalogue.
+    bool ok = false;
+    UniDatabase->Select(QStringLiteral("select id, film_id from booklet where 1=0"), &ok);
+    return ok;
+}
+
+bool TFdb::OpenAllTables(bool showProgress) {
+    bool result = true;
+    auto step = [&](bool ok) {
+        if (!ok) result = false;
+    };
+    auto progress = [&](const QString& text, int percent) {
+        if (showProgress) ShowSplashProgress(text, percent);
+    };
+    PrepareStatementParts();
+    progress(QStringLiteral("Načítám tabulky"), 5);
+    step(OpenCollectionQuery());
+    progress(QString(), 25);
+    step(OpenFilmQuery());
+    progress(QString(), 40);
+    step(OpenMediumQuery());
+    progress(QString(), 50);
+    step(OpenPeopleQuery());
+    progress(QString(), 75);
+    step(OpenCodeListQuery(CodeList::Bonus));
+    step(OpenCodeListQuery(CodeList::Kanal));
+    step(OpenAudioLanguageQuery());
+    for (CodeList list : {CodeList::Zanr, CodeList::Lokace, CodeList::Medium, CodeList::Format, CodeList::Norma,
+                          CodeList::Menu, CodeList::Distributor, CodeList::Edice, CodeList::Status, CodeList::Typ,
+                          CodeList::Stav, CodeList::Soutez, CodeList::Kategorie})
+        step(OpenCodeListQuery(list));
+    step(OpenBarcodePartQueries());
+    step(OpenCodeListQuery(CodeList::Zeme));
+    progress(QString(), 90);
+    step(OpenContactQuery());
+    progress(QString(), 100);
+    // A booklet table that does not answer fails the opening like any other list.
+    step(OpenBookletTable());
+
+    if (RestoreSortOnOpen && result) {
+        DataSet* const lists[] = {UQfilm, UQmedium, UQkolekce, UQzakaznik};
+        for (int list = 0; list < 4; ++list) {
+            DataSet* query = lists[list];
+            if (!query->SetIndexFieldNames(SavedOrderText(list))) {
+                query->SetIndexFieldNames(QStringLiteral("id asc;"));
+                query->First();
+            }
+            if (SavedStartAtFirst(list))
+                query->First();
+            else
+                query->Last();
+        }
+    }
+    step(OpenCollectionMediaQuery());
+    step(OpenMediumFilmsQuery());
+    return result;
+}
+
+void TFdb::ShowSplashProgress(const QString& text, int percent) {
+    ProgressWindow* splash = FTAVR ? FTAVR->SplashNovadb : nullptr;
+    if (!splash) return;
+    splash->BeginUpdate();
+    if (!text.isEmpty()) splash->AddLine(QStringLiteral("<li>") + text + QStringLiteral("</li>"));
+    splash->SetProgress(percent);
+    splash->EndUpdate();
+}
+
+int TFdb::FillCodeListCombo(DataSet* codeList, QComboBox* combo, int selectId, bool activeOnly) {
+    const QSignalBlocker block(combo);
+    combo->clear();
+    if (activeOnly) {
+        codeList->SetFilter(QStringLiteral(" stav='1' "));
+        codeList->SetFiltered(true);
+    }
+    codeList->First();
+    int result = codeList->RecordCount() > 0 ? int(codeList->Int(QStringLiteral("id"))) : 0;
+    int selected = 0;
+    for (int row = 0; row < codeList->RecordCount(); ++row) {
+        codeList->MoveTo(row);
+        const int id = int(codeList->Int(QStringLiteral("id")));
+        combo->addItem(codeList->Text(QStringLiteral("nazev")), id);
+        if (id == selectId) {
+            selected = combo->count() - 1;
+            result = id;
+        }
+    }
+    if (activeOnly) codeList->SetFiltered(false);
+    combo->setCurrentIndex(combo->count() > 0 ? selected : -1);
+    return result;
+}
+
+void TFdb::FillNameCombo(DataSet* query, QComboBox* combo) {
+    query->First();
+    const QSignalBlocker block(combo);
+    combo->clear();
+    for (int row = 0; row < query->RecordCount(); ++row) {
+        query->MoveTo(row);
+        combo->addItem(query->Text(QStringLiteral("nazev")));
+    }
+    query->First();
+}

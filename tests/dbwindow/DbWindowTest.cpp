@@ -1,0 +1,330 @@
+#include "CatalogueFixture.h"
+#include "app/Appconfig.h"
+#include "app/Hlavni.h"
+#include "db/Dbhlavni.h"
+#include "db/Schema.h"
+#include "platform/Clock.h"
+#include "platform/Ini.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/ProgressWindow.h"
+#include "support/TestEnv.h"
+#include "support/TestRegistry.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+const QDate kToday(2026, 12, 13);
+
+// A main window in temporary folders and a database window on a catalogue.
+struct Opened {
+    TestEnv::TempFolders folders;
+    std::unique_ptr<TFTAVR> main;
+    std::unique_ptr<TFdb> window;
+    Opened() { main = std::make_unique<TFTAVR>(folders.Environment()); }
+    bool Open(const TestEnv::TempDatabase& db) {
+        window = std::make_unique<TFdb>();
+        return window->UniDatabase->Open(CatalogueFixture::ParamsOf(db));
+    }
+};
+
+bool At(DataSet* set, qint64 id) { return set->Locate(QStringLiteral("id"), id); }
+
+#define MAKE_CATALOGUE(db, provider)                                                                          \
+    TestEnv::TempDatabase db(provider);                                                                       \
+    TAVRINO_REQUIRE_DB(db);                                                                                   \
+    {                                                                                                         \
+        QString error;                                                                                        \
+        QVERIFY2(CatalogueFixture::Make(db, kToday, &error), qPrintable(error));                              \
+    }
+} // namespace
+
+class DbWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Clock::SetFixed(QDateTime(kToday, QTime(12, 0))); }
+    void cleanup() { Clock::Reset(); }
+
+    void opensEveryList_data() { TestEnv::AddProviderRows(); }
+    void opensEveryList() {
+        QFETCH(QString, provider);
+        MAKE_CATALOGUE(db, provider);
+        Opened o;
+        QVERIFY(o.Open(db));
+        TFdb& w = *o.window;
+        o.main->SplashNovadb->ClearLines();
+        QVERIFY(w.OpenAllTables(true));
+        // The loan overviews are loaded by the lending page, not with the other lists.
+        QVERIFY(!w.UQppz->IsOpen() && !w.UQppf->IsOpen());
+        QVERIFY(w.OpenMediumLoansQuery() && w.OpenFilmLoansQuery());
+
+        QCOMPARE(o.main->SplashNovadb->Lines(), QStringList{"<li>Načítám tabulky</li>"});
+        QCOMPARE(o.main->SplashNovadb->Progress(), 100);
+
+        QCOMPARE(w.UQfilm->RecordCount(), 4); // the film without a booklet row is not listed
+        QCOMPARE(w.UQmedium->RecordCount(), 3);
+        QCOMPARE(w.UQkolekce->RecordCount(), 2);
+        QCOMPARE(w.UQzakaznik->RecordCount(), 2);
+        QCOMPARE(w.UQppz->RecordCount(), 3);
+        QCOMPARE(w.UQppf->RecordCount(), 5); // one row per film of a lent or reserved medium
+        QCOMPARE(w.UQlide->RecordCount(), 2);
+        QCOMPARE(w.UQc_zvuk->RecordCount(), 3); // Czech with both active channels, and "nezjištěno"
+        QCOMPARE(w.BarcodePartQueries[0]->RecordCount(), 2);
+        QCOMPARE(w.BarcodePartQueries[2]->RecordCount(), 1);
+        QCOMPARE(w.BarcodePartQueries[4]->RecordCount(), 0);
+        for (int i = 0; i < ListSql::CodeListCount; ++i) {
+            auto list = ListSql::CodeList(i);
+            DataSet* q = w.CodeListQuery(list);
+            QVERIFY2(q->IsOpen(), qPrintable(ListSql::CodeListTable(list)));
+            if (list == ListSql::CodeList::Zeme || list == ListSql::CodeList::Kanal) continue;
+            QCOMPARE(q->RecordCount(), 2);
+            q->First();
+            // Every code list is ordered by position, client-side or by its statement.
+            QCOMPARE(q->Text("nazev"), QStringLiteral("Druhá"));
+        }
+
+        QVERIFY(At(w.UQfilm, 1));
+        QCOMPARE(w.UQfilm->Text("kdispozici"), QStringLiteral("2 z 3"));
+        QCOMPARE(w.UQfilm->Text("kolekce_nazev"), QStringLiteral("Klasika"));
+        QVERIFY(At(w.UQfilm, 4));
+        QCOMPARE(w.UQfilm->Text("kolekce_nazev"), QString()); // a medium outside any collection
+        QVERIFY(At(w.UQmedium, 1));
+        QCOMPARE(w.UQmedium->Text("kdispozici"), QStringLiteral("2 z 3"));
+        QCOMPARE(w.UQmedium->Int("pocetfilmu"), 2);
+        QVERIFY(At(w.UQkolekce, 1));
+        QCOMPARE(w.UQkolekce->Int("pocetmedii"), 2);
+        QVERIFY(At(w.UQzakaznik, 1));
+        QCOMPARE(w.UQzakaznik->Text("jmenoprijmeni"), QStringLiteral("Jan Novák"));
+        QCOMPARE(w.UQzakaznik->Int("aktpujc"), 1);
+        QCOMPARE(w.UQzakaznik->Int("aktreserve"), 1);
+
+        // The grids show their lists.
+        QCOMPARE(w.DBGfilm->model()->rowCount(), 4);
+        QCOMPARE(w.DBGfilm->model()->columnCount(), 96);
+        QVERIFY(w.DBGfilm->horizontalHeader()->isSectionHidden(0)); // the key column
+    }
+
+    void detailListsFollowTheirMaster_data() { TestEnv::AddProviderRows(); }
+    void detailListsFollowTheirMaster() {
+        QFETCH(QString, provider);
+        MAKE_CATALOGUE(db, provider);
+        Opened o;
+        QVERIFY(o.Open(db));
+        TFdb& w = *o.window;
+        QVERIFY(w.OpenAllTables(false));
+
+        QVERIFY(At(w.UQkolekce, 1));
+        QCOMPARE(w.UQkolekcemedium->RecordCount(), 2);
+        QVERIFY(At(w.UQkolekcemedium, 1));
+        QCOMPARE(w.UQkolekcemedium->Text("kdispozici"), QStringLiteral("2 z 3"));
+        QVERIFY(w.TBKodebermedium->isEnabled() && w.PModeberkolekcemedium->isEnabled() &&
+                w.PrecislujKolekcemedium->isEnabled());
+        QVERIFY(At(w.UQkolekce, 2));
+        QCOMPARE(w.UQkolekcemedium->RecordCount(), 0);
+        QVERIFY(!w.TBKodebermedium->isEnabled() && !w.PModeberkolekcemedium->isEnabled() &&
+                !w.PrecislujKolekcemedium->isEnabled());
+
+        QVERIFY(At(w.UQmedium, 1));
+        QCOMPARE(w.UQmediumfilm->RecordCount(), 2);
+        QVERIFY(w.TBModebermediumfilm->isEnabled() && w.TBMprekopirujfilmnajinemedium->isEnabled());
+        QVERIFY(At(w.UQmedium, 3));
+        QCOMPARE(w.UQmediumfilm->RecordCount(), 1);
+        QCOMPARE(w.UQmediumfilm->Text("nazev"), QStringLiteral("Vesničko má středisková"));
+        // While films are moved between media the films of the medium stay as they are.
+        w.ReloadMediumFilmsOnScroll = false;
+        QVERIFY(At(w.UQmedium, 1));
+        QCOMPARE(w.UQmediumfilm->RecordCount(), 1);
+    }
+
+    void emptyAndDamagedCatalogues_data() { TestEnv::AddProviderRows(); }
+    void emptyAndDamagedCatalogues() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase db(provider);
+        TAVRINO_REQUIRE_DB(db);
+        {
+            Connection c;
+            QVERIFY(c.Open(CatalogueFixture::ParamsOf(db), true));
+            QString error;
+            QVERIFY2(Schema::CreateSchema(c, "Vytvářím tabulku", {}, &error), qPrintable(error));
+        }
+        Opened o;
+        QVERIFY(o.Open(db));
+        TFdb& w = *o.window;
+        QVERIFY(w.OpenAllTables(false));
+        QVERIFY(w.UQkolekcemedium->Sql().endsWith("kolekce_id=-1"));
+        QVERIFY(w.UQmediumfilm->Sql().endsWith("medium_id=0"));
+        QCOMPARE(w.UQkolekcemedium->RecordCount(), 0);
+        QVERIFY(!w.TBKodebermedium->isEnabled() && !w.TBModebermediumfilm->isEnabled());
+
+        // A code list that cannot be read fails the opening; every other list is still opened and the
+        // saved orders are not restored.
+        QVERIFY(w.ExecSql("drop table c_soutez"));
+        QVERIFY(o.Open(db));
+        TFdb& broken = *o.window;
+        broken.RestoreSortOnOpen = true;
+        QVERIFY(!broken.OpenAllTables(false));
+        QVERIFY(broken.UQzakaznik->IsOpen() && broken.UQc_zvuk->IsOpen());
+        QVERIFY(broken.CodeListQuery(ListSql::CodeList::Zeme)->IsOpen());
+        QVERIFY(broken.UQkolekcemedium->IsOpen() && broken.UQmediumfilm->IsOpen());
+        QVERIFY(!broken.CodeListQuery(ListSql::CodeList::Soutez)->IsOpen());
+        QCOMPARE(broken.UQfilm->IndexFieldNames(), QString("id asc"));
+    }
+
+    // The overdue check runs on a connection of its own: the window's lists stay as they were, and no
+    // connection is used from a thread that does not own it.
+    void overdueCheck_data() { TestEnv::AddProviderRows(); }
+    void overdueCheck() {
+        QFETCH(QString, provider);
+        MAKE_CATALOGUE(db, provider);
+        Opened o;
+        QVERIFY(o.Open(db));
+        TFdb& w = *o.window;
+        QVERIFY(w.OpenAllTables(false) && w.OpenFilmLoansQuery());
+        const QString overview = w.UQppf->Sql();
+
+        static QStringList crossThread;
+        crossThread.clear();
+        QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+            if (m.contains("thread")) crossThread << m;
+        });
+        QSignalSpy found(&w, &TFdb::overdueLoansFound);
+        w.ThreadTimer->start();
+        const bool arrived = found.wait(10000);
+        qInstallMessageHandler(previous);
+        QVERIFY(arrived);
+        QVERIFY2(crossThread.isEmpty(), qPrintable(crossThread.join('\n')));
+        QVERIFY(!w.ThreadTimer->isActive()); // once per opening
+        QVERIFY(w.TimerVypExe->isActive());
+        QCOMPARE(w.UQppf->Sql(), overview);
+        QCOMPARE(w.UQppf->RecordCount(), 5);
+
+        // Switched off in the settings: nothing runs.
+        o.main->AppConfig->WarnOverdueLoans = false;
+        QVERIFY(o.Open(db));
+        QSignalSpy none(o.window.get(), &TFdb::overdueLoansFound);
+        o.window->ThreadTimerTimer();
+        QVERIFY(!none.wait(300));
+    }
+
+    void closeQueryRemembersTheLastDatabase_data() { TestEnv::AddProviderRows(); }
+    void closeQueryRemembersTheLastDatabase() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase db(provider);
+        TAVRINO_REQUIRE_DB(db);
+        Opened o;
+        o.window = std::make_unique<TFdb>();
+        QVERIFY(o.window->UniDatabase->Open(CatalogueFixture::ParamsOf(db), true));
+        TMyAppConfig& config = *o.main->AppConfig;
+        config.AutoOpenType = 7;
+        config.AutoOpenFile = "before";
+        bool canClose = false;
+        o.window->FormCloseQuery(canClose);
+        QVERIFY(canClose);
+        const auto& p = db.Params();
+        if (provider == "SQLite") {
+            QCOMPARE(config.AutoOpenType, 0);
+            QCOMPARE(config.AutoOpenFile, p.database);
+        } else if (provider == "MySQL") {
+            QCOMPARE(config.AutoOpenType, 1);
+            QCOMPARE(config.AutoOpenFile, p.database);
+            QCOMPARE(config.AutoOpenServer, p.host);
+            QCOMPARE(config.AutoOpenPort, p.port);
+            QCOMPARE(config.AutoOpenUser, p.user);
+            QCOMPARE(config.AutoOpenPassword, p.password);
+        } else {
+            QCOMPARE(config.AutoOpenType, 7);
+            QCOMPARE(config.AutoOpenFile, QString("before"));
+        }
+    }
+
+    // Closing saves the layouts of the grids the user changed, and only those; the next window reads them.
+    void gridLayoutsOfChangedGrids() {
+        MAKE_CATALOGUE(db, "SQLite");
+        Opened o;
+        QVERIFY(o.Open(db));
+        QVERIFY(o.window->OpenAllTables(false));
+        TFdb* w = o.window.release();
+        TFTAVR* main = o.main.get();
+        QMdiSubWindow* frame = main->AddChildWindow(w, [main](QWidget* win, CloseAction& action) {
+            main->DbWindowClose(win, action);
+        });
+        w->setProperty("Tag", TFdb::DbWindowTag);
+        QCOMPARE(w->GridLayoutChangedList(), QVariantList(TFdb::GridCount, false));
+        w->DBGmedium->horizontalHeader()->resizeSection(2, 140);
+        w->DBGmedium->horizontalHeader()->moveSection(3, 1);
+        QVERIFY(w->GridLayoutChanged[TFdb::GMedium]);
+        w->CloseWithoutAsking = true;
+        QPointer<TFdb> gone(w);
+        frame->close();
+        QTRY_VERIFY(gone.isNull());
+
+        const IniFile grids(main->AppConfig->GridsIniFile);
+        QCOMPARE(grids.ReadInteger("DBGmedium_w", "2", 0), 140);
+        QCOMPARE(grids.ReadInteger("DBGmedium_p", "3", 0), 1);
+        for (const char* other : {"DBGfilm", "DBGmediumfilm", "DBGkolekce", "DBGkolekcemedium", "DBGzakaznik",
+                                  "DBGppf", "DBGppz", "DBGzakpujc"})
+            QVERIFY2(!grids.SectionExists(other), other);
+
+        QVERIFY(o.Open(db));
+        QVERIFY(o.window->OpenAllTables(false));
+        QCOMPARE(o.window->DBGmedium->horizontalHeader()->sectionSize(2), 140);
+        QCOMPARE(o.window->DBGmedium->horizontalHeader()->visualIndex(3), 1);
+        QCOMPARE(o.window->DBGfilm->horizontalHeader()->sectionSize(2), 80);
+        QVERIFY(!o.window->GridLayoutChanged[TFdb::GMedium]); // reading a layout is no change
+    }
+
+    void startPage_data() {
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("media") << 1 << "TSmedia";
+        QTest::newRow("lending") << 3 << "TSpujcovna";
+        QTest::newRow("other value") << 7 << "TSfilmy";
+    }
+    void startPage() {
+        QFETCH(int, setting);
+        QFETCH(QString, page);
+        Opened o;
+        o.main->AppConfig->StartPage = setting;
+        TFdb w;
+        QCOMPARE(w.PC->currentWidget()->objectName(), page);
+    }
+
+    void codeListCombo() {
+        MAKE_CATALOGUE(db, "SQLite");
+        Opened o;
+        QVERIFY(o.Open(db));
+        TFdb& w = *o.window;
+        QVERIFY(w.OpenAllTables(false));
+        DataSet* edice = w.CodeListQuery(ListSql::CodeList::Edice); // row 2 "Druhá" is inactive
+        QComboBox combo;
+        QCOMPARE(w.FillCodeListCombo(edice, &combo, 1, false), 1);
+        QCOMPARE(combo.count(), 2);
+        QCOMPARE(combo.currentText(), QString("N/A"));
+        // The row to select is inactive: the first active row is selected and its id returned.
+        QCOMPARE(w.FillCodeListCombo(edice, &combo, 2, true), 1);
+        QCOMPARE(combo.count(), 1);
+        QCOMPARE(combo.currentData().toInt(), 1);
+        QCOMPARE(edice->RecordCount(), 2); // all rows again afterwards
+        QVERIFY(!edice->Filtered());
+    }
+
+    void textHelpers() {
+        QCOMPARE(TFdb::PadLeft("7", 6, "0"), QString("000007"));
+        QCOMPARE(TFdb::PadLeft("1234567", 6, "0"), QString("1234567"));
+        QCOMPARE(TFdb::AppendEan13CheckDigit("400638133393"), QString("4006381333931"));
+        QCOMPARE(TFdb::AppendEan13CheckDigit("40063813339A"), QString("40063813339A0")); // a letter counts as 0
+        QCOMPARE(TFdb::AppendEan13CheckDigit("12345678901"), QString("12345678901"));
+        QCOMPARE(TFdb::AppendEan13CheckDigit("1234567890123"), QString("1234567890123"));
+    }
+};
+
+TAVRINO_TEST(DbWindowTest)
+#include "DbWindowTest.moc"
