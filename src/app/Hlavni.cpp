@@ -1,4 +1,5 @@
 #include "app/Hlavni.h"
+#include "platform/ui/ProgressWindow.h"
 
 #include "app/Appconfig.h"
 #include "app/Hooks.h"
@@ -112,6 +113,7 @@ void TFTAVR::FormCreate() {
     ApplyStoredColourScheme();
     Lifecycle << QStringLiteral("ColourScheme");
 
+    SplashNovadb = new ProgressWindow(this);
     LoadMessages();
     Lifecycle << QStringLiteral("LoadMessages");
 

@@ -24,6 +24,7 @@ class QTableView;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class ProgressWindow;
 class TMyAppConfig;
 class HttpClient;
 class WorkerThread;
@@ -73,6 +74,7 @@ public:
     QMenuBar* MainMenu = nullptr;
     QToolBar* ATB1 = nullptr;         // "Rychlé volby"
     QLabel* StatusPanel(int index) const; // the five panels of the status bar "StatusBar"
+    ProgressWindow* SplashNovadb = nullptr; // the progress window of long operations
     QTimer* ThreadTimerOver = nullptr;  // 500 ms after the first show: starts Thread and ThreadTVspion
     QTimer* TimerOpenDb = nullptr;      // 500 ms after the first show when the last database opens at start
     QTimer* TimerAlertExe = nullptr;    // shows today's TV programmes 5 s after their fetch
@@ -201,7 +203,9 @@ public:
     void UpdateFavouriteLinkMenu();
     void FavouriteLinkClick(int index); // http1 ... http8
     void AnastavodkazyExecute();
+    // Column layouts of grids in grids.ini, in sections named by the prefix and the grid's name.
     void SaveGridLayout(QTableView* grid, const QString& prefix);
+    void LoadGridLayout(QTableView* grid, const QString& prefix);
     void AulozprehledyExecute();
     void Rozestavenmenu1Click();
     void Poziceoken1Click();

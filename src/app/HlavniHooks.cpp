@@ -35,9 +35,6 @@ void TFTAVR::FavouriteLinkClick(int index) {
     Hooks::Reached(QStringLiteral("TFTAVR::FavouriteLinkClick(%1)").arg(index));
 }
 void TFTAVR::AnastavodkazyExecute() { Pending("AnastavodkazyExecute"); }
-void TFTAVR::SaveGridLayout(QTableView* grid, const QString& prefix) {
-    Hooks::Reached(QStringLiteral("TFTAVR::SaveGridLayout(%1%2)").arg(prefix, grid->objectName()));
-}
 void TFTAVR::AulozprehledyExecute() { Pending("AulozprehledyExecute"); }
 void TFTAVR::Rozestavenmenu1Click() { Pending("Rozestavenmenu1Click"); }
 void TFTAVR::Poziceoken1Click() { Pending("Poziceoken1Click"); }

@@ -48,7 +48,7 @@ TFdb::TFdb(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Databáze"));
     UniDatabase = std::make_unique<Connection>();
     ThreadVyp = std::make_unique<OverdueCheck>();
-    LocateOptions = TLocateOptions{};
+    LocateOptions = {};
     CreateControls();
     CreateQueries();
     FormCreate();

@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "db/ListStatements.h"
+#include "platform/db/DataSet.h"
 
 class Connection;
-class DataSet;
 class OverdueCheck;
 class QAction;
 class QComboBox;
@@ -31,12 +31,6 @@ public:
     QString PictureBase; // base of the picture folders, which add "_obal", "_potisk" and "_galerie"
     QString Database;    // the file path, or the bare database name on a server
     QString Name;        // the file name without ".kvl7"; set by the creation of a database only
-};
-
-// How locates on the window's queries compare: whole values, case counts (nothing is ever switched on).
-struct TLocateOptions {
-    bool CaseInsensitive = false;
-    bool PartialKey = false;
 };
 
 // The main window recognises a database window by its properties: Tag 100, CloseWithoutAsking, and
@@ -97,7 +91,7 @@ public:
     bool ReloadMediumFilmsOnScroll = false;
     bool ExportRunning = false;
     bool BulkChangeRunning = false;
-    TLocateOptions LocateOptions;
+    DataSet::LocateOptions LocateOptions; // empty: locates match whole values and case counts
     QVariantList GridLayoutChangedList() const;
     void SetGridLayoutChangedList(const QVariantList& flags);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/GridLayout.h"
 
 #include "platform/Ini.h"
+#include "platform/db/DataSetModel.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -23,6 +24,9 @@ void MoveTo(QHeaderView* header, int column, int position) {
 
 QString FieldName(const QTableView& grid, int column) {
     if (!grid.model()) return QString();
+    if (auto* lists = qobject_cast<const DataSetModel*>(grid.model())) {
+        if (column >= 0 && size_t(column) < lists->Columns().size()) return lists->Columns()[size_t(column)].field;
+    }
     const QVariant field = grid.model()->headerData(column, Qt::Horizontal, Qt::UserRole);
     if (field.isValid() && !field.toString().isEmpty()) return field.toString();
     return grid.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();

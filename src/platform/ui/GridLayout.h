@@ -11,7 +11,8 @@ namespace GridLayout {
 
 inline constexpr int DefaultWidth = 80;
 
-// The field name of a grid column: the model's header under Qt::UserRole, else its display header.
+// The field name of a grid column: the field of a list's grid column, else the model's header under
+// Qt::UserRole, else its display header.
 QString FieldName(const QTableView& grid, int column);
 
 // Columns that are never shown: the keys ("id"), the booklet picture, and the columns past the designed
