@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -57,7 +58,21 @@ TFdb* OpenDbWindow(TFTAVR& w, const QString& caption) {
     w.AddChildWindow(db, [&w](QWidget* win, CloseAction& a) { w.DbWindowClose(win, a); });
     ++w.OpenWindowCount;
     w.UpdateMainActions(false, false);
+    // Two columns in every grid, so that a saved layout shows in grids.ini.
+    for (int g = 0; g < TFdb::GridCount; ++g) {
+        QTableView* grid = db->GridAt(TFdb::Grid(g));
+        grid->setModel(new QStandardItemModel(0, 2, grid));
+    }
+    db->SetGridLayoutChangedList(QVariantList(TFdb::GridCount, false));
     return db;
+}
+
+// The grids whose layout grids.ini holds, in the order they were saved.
+QStringList SavedGrids(const QString& gridsIni) {
+    QStringList grids;
+    for (const QString& section : IniFile(gridsIni).ReadSections())
+        if (!section.contains(QLatin1Char('_'))) grids << section;
+    return grids;
 }
 
 void Activate(TFTAVR& w, QWidget* child) { w.MDItab->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget())); }
@@ -263,7 +278,7 @@ private slots:
             Settle();
             QCOMPARE(w.MDIChildren().size(), 3);
             QCOMPARE(w.OpenWindowCount, 3);
-            QVERIFY(Hooks::Log().filter("SaveGridLayout").isEmpty());
+            QVERIFY(SavedGrids(w.AppConfig->GridsIniFile).isEmpty());
         }
         {   // The close button of a tab that is not the active one closes that window, with its own layouts.
             DialogScript script;
@@ -276,8 +291,7 @@ private slots:
             QVERIFY(closeButton);
             QTest::mouseClick(closeButton, Qt::LeftButton);
             QCOMPARE(script.Asked.size(), 1);
-            QCOMPARE(Hooks::Log().filter("SaveGridLayout"),
-                     QStringList({"TFTAVR::SaveGridLayout(DBGfilm)", "TFTAVR::SaveGridLayout(DBGppz)"}));
+            QCOMPARE(SavedGrids(w.AppConfig->GridsIniFile), QStringList({"DBGfilm", "DBGppz"}));
             Settle();
             QCOMPARE(w.MDIChildren().size(), 2);
             QCOMPARE(w.OpenWindowCount, 2);
@@ -286,10 +300,9 @@ private slots:
         {   // A window with no changed list saves nothing; the start page closes without a question.
             DialogScript script;
             script.Button(QMessageBox::Ok);
-            Hooks::Log().clear();
             w.Azavritdb->trigger();
             Settle();
-            QVERIFY(Hooks::Log().filter("SaveGridLayout").isEmpty());
+            QCOMPARE(SavedGrids(w.AppConfig->GridsIniFile), QStringList({"DBGfilm", "DBGppz"}));
             QCOMPARE(w.OpenWindowCount, 1);
             QVERIFY(!ItemEnabled(w, "Statistika2"));
             w.Azavritdb->trigger();
@@ -335,12 +348,12 @@ private slots:
         second->GridLayoutChanged[TFdb::GZakpujc] = true;
         Activate(w, first);
         const QString appIni = w.AppConfig->AppIniFile;
+        const QString gridsIni = w.AppConfig->GridsIniFile;
         QVERIFY(!QFile::exists(appIni));
         DialogScript script;
         w.close();
         QVERIFY2(script.Asked.isEmpty(), "no question while the program closes");
-        QCOMPARE(Hooks::Log().filter("SaveGridLayout"),
-                 QStringList({"TFTAVR::SaveGridLayout(DBGmedium)", "TFTAVR::SaveGridLayout(DBGzakpujc)"}));
+        QCOMPARE(SavedGrids(gridsIni), QStringList({"DBGmedium", "DBGzakpujc"}));
         QCOMPARE(w.OpenWindowCount, 0);
         Settle();
         QVERIFY(w.MDIChildren().isEmpty());

@@ -251,16 +251,20 @@ private slots:
         Opened o;
         QVERIFY(o.Open(db));
         QVERIFY(o.window->OpenAllTables(false));
-        TFdb* w = o.window.get();
+        TFdb* w = o.window.release();
         TFTAVR* main = o.main.get();
+        QMdiSubWindow* frame = main->AddChildWindow(w, [main](QWidget* win, CloseAction& action) {
+            main->DbWindowClose(win, action);
+        });
+        w->Tag = TFdb::DbWindowTag;
         QCOMPARE(w->GridLayoutChangedList(), QVariantList(TFdb::GridCount, false));
         w->DBGmedium->horizontalHeader()->resizeSection(2, 140);
         w->DBGmedium->horizontalHeader()->moveSection(3, 1);
         QVERIFY(w->GridLayoutChanged[TFdb::GMedium]);
-        // What the main window does when a database window closes.
-        for (int g = 0; g < TFdb::GridCount; ++g)
-            if (w->GridLayoutChanged[g]) main->SaveGridLayout(w->GridAt(TFdb::Grid(g)), QString());
-        o.window.reset();
+        w->CloseWithoutAsking = true;
+        QPointer<TFdb> gone(w);
+        frame->close();
+        QTRY_VERIFY(gone.isNull());
 
         const IniFile grids(main->AppConfig->GridsIniFile);
         QCOMPARE(grids.ReadInteger("DBGmedium_w", "2", 0), 140);
