@@ -1,14 +1,14 @@
 #include "app/Hlavni.h"
+#include "platform/ui/Application.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
 #include <QTranslator>
 
 int main(int argc, char* argv[]) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrino"));
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     QTranslator qtTranslator;
@@ -20,9 +20,9 @@ int main(int argc, char* argv[]) {
         mainWindow.show();
         return app.exec();
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Chyba"), QString::fromUtf8(e.what()));
+        Application::ShowException(&e);
     } catch (...) {
-        QMessageBox::critical(nullptr, QStringLiteral("Chyba"), QString());
+        Application::ShowException(nullptr);
     }
     return 0;
 }

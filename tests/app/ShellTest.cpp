@@ -129,6 +129,7 @@ private slots:
                                      "UpdateFavouriteLinkMenu", "AcceptDrops", "WindowPlacement",
                                      "CreateTaskbarButtons"};
         QCOMPARE(w.Lifecycle, created);
+        QCOMPARE(w.size(), QSize(980, 643)); // no placement stored yet: the design size
         QVERIFY(!w.Shown);
         QCOMPARE(w.OpenWindowCount, 0);
         QVERIFY(w.MDIChildren().isEmpty());
