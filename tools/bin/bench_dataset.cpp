@@ -1,16 +1,18 @@
 // Benchmark of the loaded film list: builds a catalogue of 50 000 films (SQLite, the real schema and code
 // lists, realistic texts, genre, audio and subtitle links), then times
 //   (a) loading the film list whole, beside the sqlite3 command-line shell running the same statement;
-//   (b) filtering again on every keystroke, with a three-condition expression and with a genre condition.
+//   (b) filtering again on every keystroke, with a three-condition expression and with a genre condition;
+//   (c) opening every list of a database window, beside the sqlite3 shell running the same statements.
 // Usage: bench_dataset [films] [catalogue file] [load]   (the file is kept when given, else made in a
 // temporary folder)
 #include "db/DataAccess.h"
 #include "db/DefaultCodeLists.h"
+#include "db/Dbhlavni.h"
 #include "db/ListStatements.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -306,8 +308,58 @@ void Report(const char* what, const std::vector<double>& times, const int& count
 
 } // namespace
 
+// Every list a database window opens, with the statement it ran.
+QStringList WindowStatements(const TFdb& w) {
+    QStringList sql = {w.UQkolekce->Sql(), w.UQfilm->Sql(), w.UQmedium->Sql(), w.UQlide->Sql(), w.UQc_zvuk->Sql()};
+    for (DataSet* q : w.CodeListQueries) sql << q->Sql();
+    for (DataSet* q : w.BarcodePartQueries) sql << q->Sql();
+    sql << w.UQzakaznik->Sql() << w.UQkolekcemedium->Sql() << w.UQmediumfilm->Sql();
+    return sql;
+}
+
+// (c) A database window opening all its lists on the catalogue, beside the shell running the same statements
+// in one run.
+void OpenAllLists(const QString& file, const QString& shell) {
+    std::vector<double> wall, cpu, shellWall, shellCpu, startWall;
+    QStringList statements;
+    int films = 0;
+    for (int i = 0; i < 5; ++i) {
+        TFdb window;
+        if (!window.UniDatabase->Open(ConnectionParams{QStringLiteral("SQLite"), {}, 0, {}, {}, file})) return;
+        const double before = OwnCpuMs();
+        QElapsedTimer t;
+        t.start();
+        if (!window.OpenAllTables(false)) out << "open all lists: a list failed" << Qt::endl;
+        wall.push_back(t.nsecsElapsed() / 1e6);
+        cpu.push_back(OwnCpuMs() - before);
+        statements = WindowStatements(window);
+        films = window.UQfilm->RecordCount();
+        if (!shell.isEmpty()) {
+            const Timing run = Shell(shell, file, statements.join(QStringLiteral(";\n"))),
+                         start = Shell(shell, file, QStringLiteral("select 1"));
+            shellWall.push_back(run.wallMs - start.wallMs);
+            shellCpu.push_back(run.cpuMs - start.cpuMs);
+        }
+    }
+    out << "(c) a database window opens all its lists (" << statements.size() << " statements, " << films
+        << " films), " << wall.size() << " runs (medians)" << Qt::endl;
+    out << QString::asprintf("  OpenAllTables:                   wall %7.1f ms, processor %7.1f ms", Median(wall),
+                             Median(cpu))
+        << Qt::endl;
+    if (shell.isEmpty()) return;
+    out << QString::asprintf("  sqlite3 shell, same statements:  wall %7.1f ms, processor %7.1f ms (start-up "
+                             "taken off)",
+                             Median(shellWall), Median(shellCpu))
+        << Qt::endl;
+    out << QString::asprintf("  window / shell:                  wall %.2f, processor %.2f",
+                             Median(wall) / Median(shellWall), Median(cpu) / Median(shellCpu))
+        << Qt::endl;
+}
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The database window is a widget; the benchmark draws nothing.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int films = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50000;
     QTemporaryDir dir;
     const QString file =
@@ -444,5 +496,6 @@ int main(int argc, char** argv) {
         set.SetIndexFieldNames(QString::fromLatin1(sort));
         out << QString::asprintf("  sort \"%s\": %.1f ms", sort, t.nsecsElapsed() / 1e6) << Qt::endl;
     }
+    OpenAllLists(file, shell);
     return 0;
 }
