@@ -213,6 +213,7 @@ private:
     // The saved start order of a main list (0 films, 1 media, 2 collections, 3 contacts).
     QString SavedOrderText(int list) const;
     bool SavedStartAtFirst(int list) const;
+    bool SetSavedOrder(DataSet* query, int list);
     QString preparedFor_;
     int loadingLayout_ = 0; // a layout being applied does not count as the user's change
 };

@@ -34,7 +34,6 @@ template <size_t N>
 SavedOrder OrderOf(const TListLook& look, const std::array<TListColumn, N>& columns) {
     SavedOrder order;
     order.startAtFirst = look.StartAtFirst;
-    // An index outside the column table names no field; the order then falls back like an unknown field.
     if (look.SortColumn >= 0 && size_t(look.SortColumn) < N)
         order.text = ListSql::SortOrderText(columns[size_t(look.SortColumn)].Field, look.SortDirection);
     return order;
@@ -98,7 +97,7 @@ bool TFdb::OpenMainList(DataSet* query, const QString& select, const QString& fr
     query->SetRefreshSql(ListSql::RefreshStatement(select, from, QString::fromLatin1(refreshKey)));
     if (!query->Open()) return false;
     if (list >= 0 && RestoreSortOnOpen) {
-        if (!query->SetIndexFieldNames(SavedOrderText(list))) query->SetIndexFieldNames(QStringLiteral("id asc;"));
+        if (!SetSavedOrder(query, list)) query->SetIndexFieldNames(QStringLiteral("id asc;"));
         query->First();
     }
     return true;
@@ -113,6 +112,13 @@ QString TFdb::SavedOrderText(int list) const {
     case 2: return OrderOf(config->CollectionList, config->CollectionColumns).text;
     default: return OrderOf(config->ContactList, config->ContactColumns).text;
     }
+}
+
+bool TFdb::SetSavedOrder(DataSet* query, int list) {
+    // A saved column outside the list's column table gives no order text: it falls back like a column
+    // the list does not have.
+    const QString order = SavedOrderText(list);
+    return !order.isEmpty() && query->SetIndexFieldNames(order);
 }
 
 bool TFdb::SavedStartAtFirst(int list) const {
@@ -294,7 +300,7 @@ bool TFdb::OpenAllTables(bool showProgress) {
         DataSet* const lists[] = {UQfilm, UQmedium, UQkolekce, UQzakaznik};
         for (int list = 0; list < 4; ++list) {
             DataSet* query = lists[list];
-            if (!query->SetIndexFieldNames(SavedOrderText(list))) {
+            if (!SetSavedOrder(query, list)) {
                 query->SetIndexFieldNames(QStringLiteral("id asc;"));
                 query->First();
             }

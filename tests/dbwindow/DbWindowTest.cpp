@@ -281,6 +281,43 @@ private slots:
         QVERIFY(!o.window->GridLayoutChanged[TFdb::GMedium]); // reading a layout is no change
     }
 
+    // The saved start orders are applied after all lists are open; an order naming no field of the list
+    // falls back to the key order.
+    void savedOrders() {
+        MAKE_CATALOGUE(db, "SQLite");
+        Opened o;
+        TMyAppConfig& config = *o.main->AppConfig;
+        auto indexOf = [](const auto& columns, const char* field) {
+            for (size_t i = 0; i < columns.size(); ++i)
+                if (columns[i].Field == QLatin1String(field)) return int(i);
+            return -1;
+        };
+        config.FilmList.SortColumn = TMyAppConfig::FilmColumnCount - 1; // the empty row: no field
+        config.FilmList.StartAtFirst = false;
+        config.MediumList.SortColumn = indexOf(config.MediumColumns, "nazev");
+        config.MediumList.SortDirection = 1;
+        config.CollectionList.SortColumn = 999; // outside the table
+        config.ContactList.SortColumn = indexOf(config.ContactColumns, "prijmeni");
+        QVERIFY(config.MediumList.SortColumn >= 0 && config.ContactList.SortColumn >= 0);
+        QVERIFY(o.Open(db));
+        TFdb& w = *o.window;
+        w.RestoreSortOnOpen = true;
+        QVERIFY(w.OpenAllTables(false));
+        QCOMPARE(w.UQfilm->IndexFieldNames(), QString("id asc;"));
+        QCOMPARE(w.UQfilm->Int("id"), 4); // the last row
+        QCOMPARE(w.UQmedium->IndexFieldNames(), QString("nazev desc;"));
+        QCOMPARE(w.UQmedium->Int("id"), 3);
+        QCOMPARE(w.UQkolekce->IndexFieldNames(), QString("id asc;"));
+        QCOMPARE(w.UQkolekce->Int("id"), 1);
+        QCOMPARE(w.UQzakaznik->IndexFieldNames(), QString("prijmeni asc;"));
+        QCOMPARE(w.UQzakaznik->Text("prijmeni"), QStringLiteral("Novák"));
+        // The detail lists follow the rows that are current after the orders were set, by position.
+        QCOMPARE(w.UQmediumfilm->IndexFieldNames(), QString("poradi asc;"));
+        QCOMPARE(w.UQmediumfilm->RecordCount(), 1); // medium 3
+        QCOMPARE(w.UQkolekcemedium->RecordCount(), 2);
+        QCOMPARE(w.UQkolekcemedium->Int("id"), 2); // order within the collection
+    }
+
     void startPage_data() {
         QTest::addColumn<int>("setting");
         QTest::addColumn<QString>("page");
