@@ -396,6 +396,32 @@ private slots:
         QCOMPARE(dup.Int(QStringLiteral("rok")), 1986);
     }
 
+    void textsReadBack() {
+        // SQLite texts are decoded by the data set itself: every length of UTF-8 sequence, broken bytes, and
+        // a text longer than a storage block among short ones.
+        Catalogue cat(QStringLiteral("SQLite"));
+        QVERIFY2(cat.Create(), qPrintable(cat.error));
+        const QString mixed =
+            QString::fromUtf8("Příliš žluťoučký kůň úpěl ďábelské ódy – 20 € 🎬 and a long ASCII run here");
+        DataSet set;
+        set.SetConnection(&cat.conn);
+        set.SetSql(QStringLiteral("select 1 as id, '%1' as t union all select 2, cast(x'41ff42c3' as text) "
+                                  "union all select 3, replace(hex(zeroblob(600000)), '00', 'ab') || 'konec' "
+                                  "union all select 4, 'za dlouhým' order by id")
+                       .arg(mixed));
+        QVERIFY2(set.Open(), qPrintable(set.LastError()));
+        QCOMPARE(set.RowText(0, 1), mixed);
+        QCOMPARE(set.RowText(1, 1), QString::fromUtf8("A\uFFFDB\uFFFD"));
+        QCOMPARE(set.RowText(2, 1).size(), 1200005);
+        QVERIFY(set.RowText(2, 1).endsWith(QStringLiteral("ababkonec")));
+        QCOMPARE(set.RowText(3, 1), QString::fromUtf8("za dlouhým"));
+        QVERIFY(set.SetFilter(QStringLiteral("t like '%konec%' or t like '%🎬%' or t like '%dlouh%'")));
+        QVERIFY(set.SetFiltered(true));
+        QCOMPARE(Ids(set), QList<int>({1, 3, 4}));
+        QVERIFY(set.SetFilter(QStringLiteral("t like '%hereA%'"))); // not across two texts
+        QCOMPARE(set.RecordCount(), 0);
+    }
+
     void locate_data() { TestEnv::AddProviderRows(); }
     void locate() {
         OPEN_CATALOGUE(cat, set);

@@ -98,6 +98,33 @@ public:
             skip_[lit_[j] & 0xFF] = m - 1 - j;
     }
 
+    bool IsContains() const { return shape_ == Shape::Contains; }
+
+    // The first place at or after `from` where the text of a contains-pattern occurs; npos when nowhere.
+    size_t Find(const char16_t* text, size_t n, size_t from) const {
+        const size_t m = lit_.size();
+        const char16_t* needle = lit_.data();
+        if (m < 4) {
+            // Short texts (the first keystrokes) skip little: look for the first character with the library's
+            // vectorised search instead.
+            const QStringView all(text, qsizetype(n));
+            for (qsizetype i = qsizetype(from); i + qsizetype(m) <= qsizetype(n); ++i) {
+                i = all.indexOf(QChar(needle[0]), i);
+                if (i < 0 || i + qsizetype(m) > qsizetype(n)) return std::u16string::npos;
+                if (std::equal(needle + 1, needle + m, text + i + 1)) return size_t(i);
+            }
+            return std::u16string::npos;
+        }
+        const char16_t last = needle[m - 1];
+        for (size_t i = from; i + m <= n;) {
+            const char16_t c = text[i + m - 1];
+            if (c == last && std::equal(needle, needle + m - 1, text + i)) return i;
+            i += skip_[c & 0xFF];
+        }
+        return std::u16string::npos;
+    }
+    size_t Length() const { return lit_.size(); }
+
     bool Match(U16View s) const {
         switch (shape_) {
         case Shape::Any:
@@ -117,20 +144,7 @@ public:
     }
 
 private:
-    // The quick search runs this on some thirty columns of every row per keystroke.
-    bool Contains(U16View s) const {
-        const size_t m = lit_.size(), n = s.size();
-        if (m > n) return false;
-        const char16_t* text = s.data();
-        const char16_t* needle = lit_.data();
-        const char16_t last = needle[m - 1];
-        for (size_t i = 0; i + m <= n;) {
-            const char16_t c = text[i + m - 1];
-            if (c == last && std::equal(needle, needle + m - 1, text + i)) return true;
-            i += skip_[c & 0xFF];
-        }
-        return false;
-    }
+    bool Contains(U16View s) const { return Find(s.data(), s.size(), 0) != std::u16string::npos; }
 
     static size_t CharLength(U16View s, size_t i) {
         return (QChar::isHighSurrogate(s[i]) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1])) ? 2 : 1;
@@ -239,6 +253,42 @@ struct LikePred : Pred {
     bool Eval(int r) const override {
         if (c->state[size_t(r)] == CellState::Null) return false;
         return pattern.Match(FoldedCell(*c, r)) != negate;
+    }
+};
+
+// "like '%x%'": the rows are found by one search through all the column's texts instead of one search per
+// row; the quick search asks this of some thirty columns on every keystroke.
+struct ContainsPred : Pred {
+    const Column* c;
+    std::vector<char> bits; // per storage row: the text contains the pattern
+    bool negate;
+    ContainsPred(const Column* col, const LikePattern& pattern, bool neg) : c(col), negate(neg) {
+        bits.assign(size_t(c->Rows()), 0);
+        c->BuildFoldedSpans();
+        const auto& spans = c->foldedSpans;
+        const size_t m = pattern.Length();
+        size_t span = 0; // matches come in the order of the spans, so the cell of each is found by walking on
+        for (size_t b = 0; b < c->folded.BlockCount(); ++b) {
+            const char16_t* text = c->folded.BlockData(b);
+            const size_t used = c->folded.BlockUsed(b);
+            const uint64_t base = uint64_t(b) << 32;
+            size_t from = 0, at;
+            while ((at = pattern.Find(text, used, from)) != std::u16string::npos) {
+                const uint64_t place = base + at;
+                while (span < spans.size() && spans[span].end <= place)
+                    ++span;
+                if (span < spans.size() && spans[span].start <= place && place + m <= spans[span].end) {
+                    bits[size_t(spans[span].row)] = 1;
+                    from = size_t(spans[span].end - base); // the rest of this cell adds nothing
+                } else {
+                    from = at + 1; // across two cells, or in text that no cell uses any more
+                }
+            }
+        }
+    }
+    bool Eval(int r) const override {
+        if (c->state[size_t(r)] == CellState::Null) return false;
+        return (bits[size_t(r)] != 0) != negate;
     }
 };
 
@@ -401,6 +451,9 @@ private:
                 return Fail(QStringLiteral("Pole „%1“ nelze porovnávat").arg(field.text));
             if (!c->kindKnown) return std::make_unique<ConstPred>(false); // nothing but nulls
             c->BuildFolded();
+            const LikePattern pattern(value.text);
+            if (pattern.IsContains())
+                return std::make_unique<ContainsPred>(c, pattern, n.kind == Node::Kind::NotLike);
             return std::make_unique<LikePred>(c, value.text, n.kind == Node::Kind::NotLike);
         }
 

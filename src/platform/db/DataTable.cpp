@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,54 +21,72 @@
 namespace {
 
 // UTF-8 to UTF-16 into a buffer of at least `bytes` units; returns the units written. A broken sequence
-// gives U+FFFD for its first byte.
+// gives U+FFFD for its first byte. Loading a list spends much of its time here: runs of ASCII go sixteen
+// bytes at a time, and the two-byte letters of Czech have a short path of their own.
 int DecodeUtf8(const unsigned char* s, int bytes, char16_t* out) {
     char16_t* o = out;
     int i = 0;
     while (i < bytes) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            *o++ = c;
-            ++i;
-            continue;
+        if (i + 16 <= bytes) {
+            uint64_t a, b;
+            std::memcpy(&a, s + i, 8);
+            std::memcpy(&b, s + i + 8, 8);
+            if (((a | b) & 0x8080808080808080ull) == 0) {
+                for (int k = 0; k < 16; ++k)
+                    o[k] = s[i + k];
+                o += 16;
+                i += 16;
+                continue;
+            }
         }
-        char32_t cp;
-        int need;
-        if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            need = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            need = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            need = 3;
-        } else {
-            *o++ = 0xFFFD;
-            ++i;
-            continue;
+        const int stop = std::min(bytes, i + 16);
+        while (i < stop) {
+            const unsigned char c = s[i];
+            if (c < 0x80) {
+                *o++ = c;
+                ++i;
+                continue;
+            }
+            if (c >= 0xC2 && c < 0xE0 && i + 1 < bytes && (s[i + 1] & 0xC0) == 0x80) {
+                *o++ = char16_t(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
+                i += 2;
+                continue;
+            }
+            char32_t cp;
+            int need;
+            if ((c & 0xF0) == 0xE0) {
+                cp = c & 0x0F;
+                need = 2;
+            } else if ((c & 0xF8) == 0xF0) {
+                cp = c & 0x07;
+                need = 3;
+            } else {
+                *o++ = 0xFFFD;
+                ++i;
+                continue;
+            }
+            bool ok = true;
+            for (int k = 1; ok && k <= need; ++k) {
+                if (i + k >= bytes || (s[i + k] & 0xC0) != 0x80)
+                    ok = false;
+                else
+                    cp = (cp << 6) | (s[i + k] & 0x3F);
+            }
+            if (!ok || cp > 0x10FFFF || (need == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+                (need == 3 && cp < 0x10000)) {
+                *o++ = 0xFFFD;
+                ++i;
+                continue;
+            }
+            if (cp >= 0x10000) {
+                cp -= 0x10000;
+                *o++ = char16_t(0xD800 + (cp >> 10));
+                *o++ = char16_t(0xDC00 + (cp & 0x3FF));
+            } else {
+                *o++ = char16_t(cp);
+            }
+            i += need + 1;
         }
-        bool ok = true;
-        for (int k = 1; ok && k <= need; ++k) {
-            if (i + k >= bytes || (s[i + k] & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if (!ok || cp > 0x10FFFF || (need == 1 && cp < 0x80) || (need == 2 && cp < 0x800) ||
-            (need == 3 && cp < 0x10000)) {
-            *o++ = 0xFFFD;
-            ++i;
-            continue;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            *o++ = char16_t(0xD800 + (cp >> 10));
-            *o++ = char16_t(0xDC00 + (cp & 0x3FF));
-        } else {
-            *o++ = char16_t(cp);
-        }
-        i += need + 1;
     }
     return int(o - out);
 }
@@ -377,18 +396,6 @@ void Column::SetKind(FieldKind k) {
     if (kind == FieldKind::Blob) blobs.resize(n);
 }
 
-void Column::Grow(int rows) {
-    const size_t n = size_t(rows);
-    state.resize(n);
-    if (!kindKnown) return;
-    if (UsesNum()) num.resize(n);
-    if (kind == FieldKind::Text || !off.empty()) {
-        off.resize(n);
-        len.resize(n);
-    }
-    if (kind == FieldKind::Blob) blobs.resize(n);
-}
-
 void Column::EnsureTextSlots() {
     if (off.size() < state.size()) {
         off.resize(state.size());
@@ -583,6 +590,7 @@ void Column::SetVariant(int r, const QVariant& v) {
 void Column::DropCaches() const {
     foldedValid = false;
     folded.Clear();
+    foldedSpans.clear();
     foldedOff.clear();
     foldedLen.clear();
     numbersValid = false;
@@ -692,6 +700,24 @@ void Column::BuildFolded() const {
         }
     }
     foldedValid = true;
+}
+
+void Column::BuildFoldedSpans() const {
+    if (!foldedSpans.empty()) return;
+    const int n = Rows();
+    foldedSpans.reserve(size_t(n));
+    for (int r = 0; r < n; ++r) {
+        if (state[size_t(r)] == CellState::Null) continue;
+        const uint32_t o = kind == FieldKind::Text ? off[size_t(r)] : foldedOff[size_t(r)];
+        const uint32_t l = kind == FieldKind::Text ? len[size_t(r)] : foldedLen[size_t(r)];
+        const uint64_t start = (uint64_t(o >> TextArena::PlaceBits) << 32) | (o & (TextArena::MaxBlock - 1));
+        foldedSpans.push_back(Span{start, start + l, r});
+    }
+    // Rows read again later have their texts further on; loaded rows are in order already.
+    if (!std::is_sorted(foldedSpans.begin(), foldedSpans.end(),
+                        [](const Span& a, const Span& b) { return a.start < b.start; }))
+        std::sort(foldedSpans.begin(), foldedSpans.end(),
+                  [](const Span& a, const Span& b) { return a.start < b.start; });
 }
 
 void Column::BuildNumbers() const {

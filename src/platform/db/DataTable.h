@@ -33,6 +33,9 @@ public:
     }
     // The same texts at the same offsets, case-folded.
     void FoldInto(TextArena* out) const;
+    size_t BlockCount() const { return blocks_.size(); }
+    const char16_t* BlockData(size_t b) const { return blocks_[b].data.get(); }
+    uint32_t BlockUsed(size_t b) const { return blocks_[b].used; }
     void Clear() { blocks_.clear(); }
 
 private:
@@ -92,7 +95,7 @@ struct Column {
     RowVector<uint32_t> off; // Text cells (and Text-state cells of other kinds) in chars
     RowVector<uint32_t> len;
     TextArena chars;
-    std::vector<QByteArray> blobs;
+    RowVector<QByteArray> blobs;
 
     // Caches for filtering and sorting, dropped whenever a cell changes.
     mutable bool foldedValid = false;
@@ -100,6 +103,13 @@ struct Column {
     mutable std::vector<uint32_t> foldedOff;
     mutable std::vector<uint32_t> foldedLen;
     mutable bool numbersValid = false;
+    // Where each cell's folded text lies, ordered by place: (block << 32 | place), end, row.
+    struct Span {
+        uint64_t start;
+        uint64_t end;
+        int row;
+    };
+    mutable std::vector<Span> foldedSpans;
     mutable RowVector<double> numbers; // the text of a Text column read as a number (NaN when it is none)
     mutable std::vector<std::optional<QCollatorSortKey>> sortKeys;
 
@@ -108,7 +118,18 @@ struct Column {
     bool UsesNum() const { return kind != FieldKind::Text && kind != FieldKind::Blob; }
 
     void SetKind(FieldKind k);
-    void Grow(int rows);
+    // Called for every column of every row while loading, so kept inline.
+    void Grow(int rows) {
+        const size_t n = size_t(rows);
+        state.resize(n);
+        if (!kindKnown) return;
+        if (UsesNum()) num.resize(n);
+        if (kind == FieldKind::Text || !off.empty()) {
+            off.resize(n);
+            len.resize(n);
+        }
+        if (kind == FieldKind::Blob) blobs.resize(n);
+    }
     void SetNull(int r);
     void SetNumber(int r, double v);                      // an integer or real value
     void SetTextUtf8(int r, const char* utf8, int bytes); // a text as read from the database
@@ -122,6 +143,7 @@ struct Column {
     QString DisplayText(int r) const;
     QString FilterText(int r) const; // the text a "like" sees: dates as yyyy-MM-dd
     void BuildFolded() const;
+    void BuildFoldedSpans() const; // after BuildFolded
     void BuildNumbers() const;
 
 private:
