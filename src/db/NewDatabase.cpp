@@ -1,0 +1,318 @@
+#include "db/NewDatabase.h"
+
+#include "app/Appconfig.h"
+#include "app/Hlavni.h"
+#include "db/DataAccess.h"
+#include "db/Dbhlavni.h"
+#include "db/DefaultCodeLists.h"
+#include "db/InfoRow.h"
+#include "db/Novadb.h"
+#include "db/SavedConnections.h"
+#include "platform/Clock.h"
+#include "platform/Ini.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSqlRecord>
+#include <QTemporaryFile>
+#include <cstdio>
+
+namespace NewDatabase {
+
+const std::array<CodeListTable, 15>& TakeOverTables() {
+    static const std::array<CodeListTable, 15> tables{{{"c_typ", true},
+                                                       {"c_status", true},
+                                                       {"c_edice", false},
+                                                       {"c_distributor", false},
+                                                       {"c_menu", false},
+                                                       {"c_norma", false},
+                                                       {"c_format", false},
+                                                       {"c_medium", false},
+                                                       {"c_lokace", true},
+                                                       {"c_soutez", false},
+                                                       {"c_kategorie", false},
+                                                       {"c_zanr", true},
+                                                       {"c_kanal", false},
+                                                       {"c_stav", true},
+                                                       {"c_bonus", false}}};
+    return tables;
+}
+
+QString FileNameWithExtension(const QString& text) {
+    return text.contains(QLatin1String(".kvl7")) ? text : text + QStringLiteral(".kvl7");
+}
+
+QString FilePictureBase(const QString& folder, const QString& fileName) {
+    const int at = fileName.indexOf(QLatin1String(".kvl7"));
+    return folder + (at >= 0 ? fileName.left(at) : fileName);
+}
+
+void CreatePictureFolders(const QString& base) {
+    for (const char* suffix : {"_obal", "_potisk", "_galerie"})
+        QDir().mkdir(base + QLatin1String(suffix));
+}
+
+bool IsAcceptableServerDatabaseName(const QString& name) {
+    if (name.isEmpty() || name.size() > 64) return false;
+    bool digitsOnly = true;
+    for (QChar c : name) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('$')) return false;
+        if (!c.isDigit()) digitsOnly = false;
+    }
+    return !digitsOnly;
+}
+
+QString QuotedServerName(const QString& name) {
+    QString n = name;
+    n.replace(QLatin1Char('`'), QLatin1String("``"));
+    return QLatin1Char('`') + n + QLatin1Char('`');
+}
+
+namespace {
+bool IsSQLite(const Connection& conn) {
+    return conn.IsSQLite();
+}
+
+// Trimmed as EscapeSqlText trims: every leading and trailing character with a code of 32 or less.
+QString TrimBlanks(QString text) {
+    while (!text.isEmpty() && text.front().unicode() <= 32)
+        text.remove(0, 1);
+    while (!text.isEmpty() && text.back().unicode() <= 32)
+        text.chop(1);
+    return text;
+}
+
+// pozice and stav: a number as it is; anything else as NULL on a server (strict mode refuses a text in an
+// integer column) and as an escaped text on SQLite, which keeps what it is given.
+QString NumberLiteral(const Connection& target, const QVariant& value) {
+    if (value.isNull()) return QStringLiteral("NULL");
+    const QString text = value.toString().trimmed();
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (ok) return QString::number(n);
+    if (IsSQLite(target))
+        return QLatin1Char('\'') + DataAccess::EscapeSqlText(target, text) + QLatin1Char('\'');
+    return QStringLiteral("NULL");
+}
+
+QVariant ValueOf(const QSqlQuery& q, const QSqlRecord& rec, const char* column) {
+    const int i = rec.indexOf(QLatin1String(column));
+    return i >= 0 ? q.value(i) : QVariant();
+}
+
+QMessageBox::StandardButton AskOverwrite(QWidget* parent, const QString& database) {
+    return Ui::Message(parent,
+                       QStringLiteral("Opravdu chcete přepsat databázi ") + database +
+                           QStringLiteral("?\n\nPokud zvolíte ano, bude databáze nevratně smazána\n\n"
+                                          "Přepsání souboru s databází"),
+                       QStringLiteral("Vytvoření nové databáze - dotaz"), Ui::Icon::Question,
+                       QMessageBox::Yes | QMessageBox::No);
+}
+
+bool QueryHasRows(Connection& conn, const QString& sql) {
+    bool ok = false;
+    QSqlQuery q = conn.Select(sql, &ok);
+    return ok && q.next();
+}
+} // namespace
+
+bool TakeOverCodeLists(Connection& source, Connection& target) {
+    bool all = true;
+    for (const CodeListTable& t : TakeOverTables()) {
+        const QString table = QLatin1String(t.name);
+        bool ok = false;
+        QSqlQuery q = source.Select(QStringLiteral("select * from ") + table, &ok);
+        all &= DataAccess::ExecSql(target, QStringLiteral("delete from ") + table);
+        if (!ok) {
+            all = false;
+            continue;
+        }
+        const QSqlRecord rec = q.record();
+        while (q.next()) {
+            // A row is copied as it is: a missing text stays NULL. A server refuses a text longer than its
+            // column (an SQLite source may hold one), so there it is cut to fit, as the default rows are.
+            auto text = [&](const char* column) {
+                const QVariant v = ValueOf(q, rec, column);
+                if (v.isNull()) return QStringLiteral("NULL");
+                QString value = TrimBlanks(v.toString());
+                const int width = InfoRow::TextWidth(table, QLatin1String(column));
+                if (!target.IsSQLite() && width > 0) value = value.left(width);
+                return QLatin1Char('\'') + DataAccess::EscapeSqlText(target, value) + QLatin1Char('\'');
+            };
+            QString sql = QStringLiteral("insert into ") + table +
+                          (t.colour ? QStringLiteral(" (nazev, vlastni_nazev, pozice,stav,barva) values (")
+                                    : QStringLiteral(" (nazev, vlastni_nazev, pozice,stav) values (")) +
+                          text("nazev") + QLatin1Char(',') + text("vlastni_nazev") + QLatin1Char(',') +
+                          NumberLiteral(target, ValueOf(q, rec, "pozice")) + QLatin1Char(',') +
+                          NumberLiteral(target, ValueOf(q, rec, "stav"));
+            if (t.colour) sql += QLatin1Char(',') + text("barva");
+            sql += QLatin1Char(')');
+            all &= DataAccess::ExecSql(target, sql);
+        }
+    }
+    return all;
+}
+
+bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source, const Environment& env) {
+    d.Edirectory->setText(TFTAVR::AddTrailingBackslash(d.Edirectory->text()));
+    d.Edpicture->setText(TFTAVR::AddTrailingBackslash(d.Edpicture->text()));
+    conn.Close();
+
+    const bool file = d.FileDatabase();
+    QString tempFile; // the new file is built under this name and renamed when complete
+    bool progressShown = false;
+    auto abandon = [&](const QString& text, const QString& caption) {
+        if (progressShown && env.hideProgress) env.hideProgress();
+        conn.Close();
+        if (!tempFile.isEmpty()) {
+            QFile::remove(tempFile);
+            QFile::remove(tempFile + QStringLiteral("-journal"));
+        }
+        if (!text.isEmpty()) Ui::Message(env.parent, text, caption, Ui::Icon::Critical);
+        return false;
+    };
+    auto showProgress = [&] {
+        progressShown = true;
+        if (env.showProgress) env.showProgress(QStringLiteral("Nová databáze"));
+    };
+
+    if (file) {
+        const QString folder = d.Edirectory->text();
+        const QString name = FileNameWithExtension(d.Efilename->text());
+        d.Efilename->setText(name);
+        config.Database = folder + name;
+        if (QFileInfo::exists(config.Database)) {
+            if (AskOverwrite(env.parent, config.Database) != QMessageBox::Yes)
+                return abandon(QString(), QString());
+            // The old file is replaced only when the new one is complete; refuse now what would stop that.
+            if ((env.fileIsOpen && env.fileIsOpen(config.Database)) || !QFileInfo(folder).isWritable())
+                return abandon(QStringLiteral("Nepovedla se smazat databáze ") + config.Database +
+                                   QStringLiteral(", pravděpodobně ji máte otevřenou."),
+                               QStringLiteral("pozor"));
+        }
+        if (env.config) env.config->DocumentsFolder = folder;
+        config.PictureBase = FilePictureBase(folder, name);
+        config.Name = name.left(name.indexOf(QLatin1String(".kvl7")));
+        CreatePictureFolders(config.PictureBase);
+
+        QTemporaryFile temp(folder + QStringLiteral(".") + name + QStringLiteral("-XXXXXX"));
+        temp.setAutoRemove(false);
+        ConnectionParams p;
+        p.provider = QStringLiteral("SQLite");
+        if (temp.open()) {
+            tempFile = temp.fileName();
+            temp.close();
+            p.database = tempFile;
+        }
+        if (tempFile.isEmpty() || !conn.Open(p, true))
+            return abandon(QStringLiteral("Nepodařilo se vytvořit databázi ") + config.Database,
+                           QStringLiteral("Chyba databáze"));
+        showProgress();
+    } else {
+        const QString database = d.EmyslqlDatabase->text();
+        config.Database = database;
+        // The name becomes a folder on the server and stands in several statements: refuse what could
+        // change them or what the server would store under another name.
+        if (!IsAcceptableServerDatabaseName(database))
+            return abandon(
+                QStringLiteral("Název databáze \"") + database +
+                    QStringLiteral("\" nelze použít. Použijte jen písmena, číslice a znaky _ a $."),
+                QStringLiteral("Chyba databáze"));
+        ConnectionParams p;
+        p.provider = QStringLiteral("MySQL");
+        p.server = d.EmyslqlServer->text();
+        p.port = SavedConnections::PortNumber(d.EmyslqlPort->text());
+        p.user = d.EmyslqlJmeno->text();
+        p.password = d.EmyslqlHeslo->text();
+        if (!conn.Open(p))
+            return abandon(QStringLiteral("Nepodařilo se připojit na server ") + p.user + QLatin1Char('@') +
+                               p.server,
+                           QStringLiteral("Chyba připojení"));
+        const QString quoted = QuotedServerName(database);
+        if (DataAccess::ExecSql(conn, QStringLiteral("USE ") + quoted + QLatin1Char(';')) &&
+            QueryHasRows(conn, QStringLiteral("SHOW TABLES;")) &&
+            AskOverwrite(env.parent, database) != QMessageBox::Yes)
+            return abandon(QString(), QString());
+
+        if (env.config) {
+            IniFile ini(SavedConnections::FileName(env.config->ConnectionsFolder));
+            TSavedConnection saved;
+            saved.Name = database + QLatin1Char('@') + p.server;
+            saved.Type = d.CBtyp->currentIndex();
+            saved.Server = p.server;
+            saved.Database = database;
+            saved.Port = QString::number(p.port);
+            saved.User = p.user;
+            saved.Password = p.password;
+            SavedConnections::Append(ini, saved, env.config->Passphrase);
+            ini.UpdateFile();
+        }
+        showProgress();
+        DataAccess::ExecSql(conn, QStringLiteral("DROP DATABASE IF EXISTS ") + quoted + QLatin1Char(';'));
+        DataAccess::ExecSql(conn, QStringLiteral("CREATE DATABASE ") + quoted +
+                                      QStringLiteral(" DEFAULT CHARACTER SET utf8 COLLATE utf8_czech_ci;"));
+        DataAccess::ExecSql(conn, QStringLiteral("USE ") + quoted + QLatin1Char(';'));
+        // The connection is opened again on the database, so that it (and every worker connection made from
+        // its parameters) works in it from the start.
+        p.database = database;
+        conn.Open(p);
+        config.PictureBase =
+            d.Edpicture->text() + TFTAVR::SafeFileName(database + QLatin1Char('@') + p.server);
+        CreatePictureFolders(config.PictureBase);
+    }
+
+    QString error;
+    switch (Schema::CreateSchemaWithCodeLists(conn, env.tableText, env.fillText, env.progress, &error)) {
+    case Schema::CreationFailure::Schema:
+        return abandon(QStringLiteral("Nepodařilo se vytvořit tabulky ") + config.Database,
+                       QStringLiteral("Chyba databáze"));
+    case Schema::CreationFailure::CodeLists:
+        return abandon(QStringLiteral("Nepodařilo se naplnit tabulky výchozími hodnotami ") + config.Database,
+                       QStringLiteral("Chyba databáze"));
+    case Schema::CreationFailure::None:
+        break;
+    }
+
+    if (source) TakeOverCodeLists(*source, conn);
+
+    QHash<QString, QString> owner;
+    const QList<QLineEdit*> edits{d.Ejmeno, d.Eprijmeni, d.Eulice, d.Eobec,    d.Epsc,
+                                  d.Eemail, d.Eicq,      d.Ewww,   d.Mpoznamka};
+    for (int i = 0; i < edits.size(); ++i)
+        owner.insert(InfoRow::OwnerColumns().at(i), edits.at(i)->text());
+    InfoRow::Versions versions;
+    versions.dbMajor = QString::number(env.config ? env.config->DbMajorVersion : 11);
+    versions.dbMinor = QString::number(env.config ? env.config->DbMinorVersion : 10);
+    versions.appMajor = env.appMajor;
+    versions.appMinor = env.appMinor;
+    const QDate today = env.today.isValid() ? env.today : Clock::Today();
+    if (!DataAccess::ExecSql(
+            conn, InfoRow::InsertStatement(conn.ProviderName(), today, versions, owner, config.PictureBase)))
+        return abandon(QStringLiteral("Nepodařilo se zapsat informace o databázi ") + config.Database,
+                       QStringLiteral("Chyba databáze"));
+
+    if (file) {
+        // Complete: the new file takes the place of the old one in one step.
+        ConnectionParams p = conn.Params();
+        conn.Close();
+        if (std::rename(QFile::encodeName(tempFile).constData(),
+                        QFile::encodeName(config.Database).constData()) != 0)
+            return abandon(QStringLiteral("Nepovedla se smazat databáze."), QStringLiteral("pozor"));
+        tempFile.clear();
+        // A journal the old file left behind would be rolled into the new one.
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            QFile::remove(config.Database + QLatin1String(suffix));
+        p.database = config.Database;
+        if (!conn.Open(p))
+            return abandon(QStringLiteral("Nepodařilo se vytvořit databázi ") + config.Database,
+                           QStringLiteral("Chyba databáze"));
+    }
+    return true;
+}
+
+} // namespace NewDatabase

@@ -1,0 +1,72 @@
+#pragma once
+// Creating a new catalogue database: an SQLite file (.kvl7, with three picture folders beside it) or a
+// database on a MySQL server (picture folders in a local folder), with its schema, the default code lists or
+// fifteen lists taken over from another open database, and the info row. The main window's command runs the
+// dialog, makes the window and shows it; everything between lives here, on the window's connection.
+#include "db/Schema.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <functional>
+
+class Connection;
+class TDbConfig;
+class TFnovadb;
+class TMyAppConfig;
+class QWidget;
+
+namespace NewDatabase {
+
+struct CodeListTable {
+    const char* name;
+    bool colour; // rows carry barva
+};
+// The fifteen code lists that can be taken over, in the order they are copied. c_zeme and c_barcode are
+// never taken over.
+const std::array<CodeListTable, 15>& TakeOverTables();
+
+// The file name with ".kvl7" appended when the text does not contain it anywhere.
+QString FileNameWithExtension(const QString& text);
+// folder (ending in "/") + the file name up to its first ".kvl7".
+QString FilePictureBase(const QString& folder, const QString& fileName);
+// Creates base + "_obal", "_potisk" and "_galerie", one level each; one that exists or fails is passed over.
+void CreatePictureFolders(const QString& base);
+
+// A database name goes into the server's statements as a quoted identifier; it is accepted only when it
+// is a name the server keeps as a folder without change: letters, digits, "_" and "$", at most 64
+// characters, not digits only.
+bool IsAcceptableServerDatabaseName(const QString& name);
+QString QuotedServerName(const QString& name); // `name`
+
+// Replaces the rows of the fifteen lists on target by the rows of source, in the order source returns them,
+// with the target's own new ids. Texts are escaped for the target; pozice and stav are written as numbers
+// (a value that is no number as NULL on a server, as an escaped text on SQLite). True when every statement
+// succeeded; it goes on after a failure either way.
+bool TakeOverCodeLists(Connection& source, Connection& target);
+
+struct Environment {
+    TMyAppConfig* config =
+        nullptr; // DocumentsFolder (changed), ConnectionsFolder, Passphrase, database format
+    QString appMajor = QStringLiteral("7"), appMinor = QStringLiteral("0");
+    QDate today;
+    QString tableText = QStringLiteral("Vytvářím tabulku");
+    QString fillText = QStringLiteral("Vyplňuji tabulky přednastavenými hodnotami");
+    QWidget* parent = nullptr; // of the messages
+    // True when an open database window shows this file: it must not be replaced under that window.
+    std::function<bool(const QString& file)> fileIsOpen;
+    // The progress window: shown with a first line, stepped, hidden.
+    std::function<void(const QString& title)> showProgress;
+    Schema::SplashProgress progress;
+    std::function<void()> hideProgress;
+};
+
+// Steps 4 to 11 of creating a database from the confirmed dialog: the window's connection conn is connected
+// to the new database, which holds the schema, the code lists and the info row; config gets Database and
+// PictureBase. codeListSource, when given, is the connection whose code lists are taken over. False when
+// the creation was abandoned: the user has seen why (or answered No), conn is closed, and an existing file
+// of the same name is unchanged.
+bool Create(TFnovadb& dialog, Connection& conn, TDbConfig& config, Connection* codeListSource,
+            const Environment& env);
+
+} // namespace NewDatabase
