@@ -279,6 +279,18 @@ private slots:
         QCOMPARE(o.window->DBGmedium->horizontalHeader()->visualIndex(3), 1);
         QCOMPARE(o.window->DBGfilm->horizontalHeader()->sectionSize(2), 80);
         QVERIFY(!o.window->GridLayoutChanged[TFdb::GMedium]); // reading a layout is no change
+        // Reloading, sorting and filtering a list keep its grid's layout.
+        QVERIFY(o.window->OpenMediumQuery());
+        QVERIFY(o.window->UQmedium->SetIndexFieldNames("nazev desc;"));
+        QVERIFY(o.window->UQmedium->SetFilter("ks>0") && o.window->UQmedium->SetFiltered(true));
+        QCOMPARE(o.window->DBGmedium->model()->rowCount(), 2);
+        QCOMPARE(o.window->DBGmedium->horizontalHeader()->sectionSize(2), 140);
+        QCOMPARE(o.window->DBGmedium->horizontalHeader()->visualIndex(3), 1);
+        QVERIFY(o.window->DBGmedium->horizontalHeader()->isSectionHidden(0));
+        QVERIFY(At(o.window->UQkolekce, 2) && At(o.window->UQkolekce, 1)); // the collection's media reload
+        QVERIFY(o.window->DBGkolekcemedium->horizontalHeader()->isSectionHidden(
+            o.window->UQkolekcemedium->FieldIndex("id")));
+        QVERIFY(!o.window->GridLayoutChanged[TFdb::GMedium]);
     }
 
     // The saved start orders are applied after all lists are open; an order naming no field of the list
@@ -332,6 +344,24 @@ private slots:
         o.main->AppConfig->StartPage = setting;
         TFdb w;
         QCOMPARE(w.PC->currentWidget()->objectName(), page);
+    }
+
+    // The list menus take their selection and flag commands from these named actions.
+    void listShortcuts() {
+        Opened o;
+        TFdb w;
+        for (const char* list : {"PMF", "PMM", "PMK", "PMZ"}) {
+            auto* flag = w.findChild<QAction*>(QString(list) + "flags5");
+            QVERIFY2(flag, list);
+            QCOMPARE(flag->shortcut(), QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_5));
+        }
+        for (const char* list : {"PMF", "PMM", "PMK", "PMZ", "PMZAKPUJC", "PMPPF", "PMPPZ", "PMMK", "PMMF"}) {
+            auto* invert = w.findChild<QAction*>(QString(list) + "ivse");
+            QVERIFY2(invert, list);
+            QCOMPARE(invert->shortcut(), QKeySequence(Qt::KeypadModifier | Qt::Key_Asterisk));
+            QCOMPARE(w.findChild<QAction*>(QString(list) + "vse")->shortcut(),
+                     QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
+        }
     }
 
     void codeListCombo() {
