@@ -399,8 +399,31 @@ private:
                 p->items = std::move(items);
                 return p;
             }
+            // Conditions that are row sets already (contains-searches, link conditions) are joined into one
+            // set, so that the quick search's thirty alternatives cost one look per row.
+            std::vector<std::unique_ptr<Pred>> rest;
+            std::unique_ptr<SetPred> joined;
+            for (auto& item : items) {
+                const std::vector<char>* bits = nullptr;
+                if (auto* c = dynamic_cast<ContainsPred*>(item.get()); c && !c->negate)
+                    bits = &c->bits;
+                else if (auto* s = dynamic_cast<SetPred*>(item.get()))
+                    bits = &s->bits;
+                if (!bits || bits->size() < size_t(t.rows)) {
+                    rest.push_back(std::move(item));
+                    continue;
+                }
+                if (!joined) {
+                    joined = std::make_unique<SetPred>();
+                    joined->bits.assign(size_t(t.rows), 0);
+                }
+                for (size_t r = 0; r < size_t(t.rows); ++r)
+                    joined->bits[r] |= (*bits)[r];
+            }
+            if (joined) rest.insert(rest.begin(), std::move(joined));
+            if (rest.size() == 1) return std::move(rest.front());
             auto p = std::make_unique<OrPred>();
-            p->items = std::move(items);
+            p->items = std::move(rest);
             return p;
         }
         return CompileCondition(n, t, linkTable);
