@@ -3,10 +3,12 @@
 
 #include "app/Appconfig.h"
 #include "app/Hooks.h"
+#include "app/IconLists.h"
 #include "app/Web.h"
 #include "app/Wizard.h"
 #include "platform/WorkerThread.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PlacementStorage.h"
 
 #include <QAction>
 #include <QApplication>

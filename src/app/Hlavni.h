@@ -25,6 +25,11 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class ProgressWindow;
+class TAppIniStorage;
+class TAppStyler;
+class TDockPanel;
+class TIconLists;
+class TImageList;
 class TMyAppConfig;
 class HttpClient;
 class WorkerThread;
@@ -211,6 +216,18 @@ public:
     void Poziceoken1Click();
     void Pozicepehled1Click();
     void AnastaveniprogramuExecute();
+    // The look's components (HlavniLook.cpp): the fifteen image lists (ILall_vista ... ILstatus_xmac), the
+    // application styler, the dock panel of TBhlavni and ATB1, the window placement store over size.ini.
+    std::unique_ptr<TIconLists> IconLists;
+    TAppStyler* AppStyler = nullptr;
+    TDockPanel* DPmain = nullptr;
+    std::unique_ptr<TAppIniStorage> AppIniStorage;
+    // The current icon set's lists (setting iconset: 2 XMAC, 1 Stroke, any other value Vista).
+    TImageList* GetIconList() const;
+    TImageList* GetDisabledIconList() const;
+    TImageList* GetDockIconList() const;
+    TImageList* GetDisabledDockIconList() const;
+    void ApplyDockIcons(QToolBar* toolBar);
 
     // ---------------------------------------------------------------------------------------------------
     // Message table, single instance, tray, dropped files, update checks, about box.

@@ -20,26 +20,7 @@ void TFTAVR::AotevridbExecute(QObject* sender) {
 void TFTAVR::AnovadbExecute() { Pending("AnovadbExecute"); }
 void TFTAVR::AconnectExecute() { Pending("AconnectExecute"); }
 
-// Look.
-void TFTAVR::ApplyIconSet(int iconSet) { Hooks::Reached(QStringLiteral("TFTAVR::ApplyIconSet(%1)").arg(iconSet)); }
-void TFTAVR::ApplyStoredColourScheme() { Pending("ApplyStoredColourScheme"); }
-void TFTAVR::ColourSchemeClick(int scheme) {
-    Hooks::Reached(QStringLiteral("TFTAVR::ColourSchemeClick(%1)").arg(scheme));
-}
-int TFTAVR::CurrentColourScheme() const { return 13; }
-void TFTAVR::RestoreDockLayout() { Pending("RestoreDockLayout"); }
-void TFTAVR::RestoreWindowPlacement() { Pending("RestoreWindowPlacement"); }
-void TFTAVR::StopWindowPlacementWrites() { Pending("StopWindowPlacementWrites"); }
-void TFTAVR::UpdateFavouriteLinkMenu() { Pending("UpdateFavouriteLinkMenu"); }
-void TFTAVR::FavouriteLinkClick(int index) {
-    Hooks::Reached(QStringLiteral("TFTAVR::FavouriteLinkClick(%1)").arg(index));
-}
-void TFTAVR::AnastavodkazyExecute() { Pending("AnastavodkazyExecute"); }
 void TFTAVR::AulozprehledyExecute() { Pending("AulozprehledyExecute"); }
-void TFTAVR::Rozestavenmenu1Click() { Pending("Rozestavenmenu1Click"); }
-void TFTAVR::Poziceoken1Click() { Pending("Poziceoken1Click"); }
-void TFTAVR::Pozicepehled1Click() { Pending("Pozicepehled1Click"); }
-void TFTAVR::AnastaveniprogramuExecute() { Pending("AnastaveniprogramuExecute"); }
 
 // Single instance, tray, updates, about box.
 void TFTAVR::CreateTaskbarButtons() {} // the desktop has no thumbnail buttons: left out

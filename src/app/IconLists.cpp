@@ -1,5 +1,8 @@
 #include "app/IconLists.h"
 
+#include "app/Appconfig.h"
+#include "app/Hlavni.h"
+
 #include <QToolBar>
 
 using IconSets::Purpose;
@@ -53,6 +56,11 @@ void TIconLists::ApplyDockIcons(QToolBar* toolBar, int iconSet) const {
 }
 
 void ApplyFormIcons(QWidget* form) {
+    if (FTAVR && FTAVR->IconLists && FTAVR->AppConfig) {
+        IconSets::ApplyImages(form, FTAVR->GetIconList(), FTAVR->GetDisabledIconList());
+        return;
+    }
+    // A form made without the main window (tools, tests) takes the default set.
     static TIconLists lists;
     IconSets::ApplyImages(form, lists.IconList(1), lists.DisabledIconList(1));
 }

@@ -71,6 +71,9 @@ TFnastaveni::TFnastaveni(QWidget* parent, TMyAppConfig* config, TFdb* database)
     resize(760, 560);
     BuildPages();
     FormCreate();
+    // The items hold the settings from the start, so that a dialog run without being shown saves what it shows.
+    FormShow();
+    shown_ = true;
 }
 
 void TFnastaveni::BuildPages() {

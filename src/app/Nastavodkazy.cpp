@@ -59,6 +59,8 @@ TFnastavodkazy::TFnastavodkazy(QWidget* parent, std::array<TFavouriteLink, 8>* l
     connect(SBuloz, &QPushButton::clicked, this, &TFnastavodkazy::SBulozClick);
     connect(SBstorno, &QPushButton::clicked, this, &TFnastavodkazy::SBstornoClick);
     FormCreate();
+    // The edits hold the links from the start, so that saving never stores empty edits over them.
+    FormShow();
 }
 
 void TFnastavodkazy::FormCreate() { ApplyFormIcons(this); }

@@ -2,6 +2,7 @@
 // active child, the close question of a database window, and where every menu command leads.
 #include "app/Hlavni.h"
 #include "app/Hooks.h"
+#include "app/IconLists.h"
 #include "app/Web.h"
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
@@ -176,7 +177,7 @@ private slots:
                          "proxy_port=3128\r\nuseproxypass=0\r\nproxy_name=jan\r\n");
         Hooks::Log().clear();
         TFTAVR w(folders.Environment());
-        QVERIFY(Hooks::Log().contains("TFTAVR::ApplyIconSet(2)"));
+        QCOMPARE(w.GetIconList()->Name(), QString("ILall_xmac"));
         QVERIFY(w.findChild<QAction*>("PMxmacicons")->isChecked());
         QCOMPARE(w.WebUpdate.Proxy, QString("10.1.2.3:3128"));
         QVERIFY(w.WebUpdate.ProxyUser.isEmpty()); // the user goes with the password only
@@ -471,10 +472,8 @@ private slots:
         row("Tisk > Tisk kolekcí", "ReportsTools::ShowReportWindow({ReportCollectionAllFolder})");
         row("Tisk > Tisk statistik", "ReportsTools::ShowReportWindow({ReportStatisticsFolder})");
         row("Tisk > Navrhář tiskových sestav", "ReportsTools::DesignReport");
-        row("Oblíbené odkazy > Nastavení oblíbených odkazů", "TFTAVR::AnastavodkazyExecute");
         row("Statistika > Statistika", "ReportsTools::ShowStatistics");
         row("Statistika > Tisk statistiky", "ReportsTools::PreviewReportTemplate({ReportStatisticsFolder}statistika.fr3)");
-        row("Nastavení > Nastavení programu", "TFTAVR::AnastaveniprogramuExecute");
         row("Nastavení > Uložit konfiguraci přehledů", "TFTAVR::AulozprehledyExecute");
         row("Nastavení > Číselníky > Žánr", "DatabaseCore::EditCodeList(c_zanr,0,1)");
         row("Nastavení > Číselníky > Kanály", "DatabaseCore::EditCodeList(c_kanal,0,0)");
@@ -497,12 +496,6 @@ private slots:
         row("Nastavení > Číselníky > Barcode > Polička", "Catalogue::ShowBarcodeTypes(2)");
         row("Nastavení > Číselníky > Barcode > Řada", "Catalogue::ShowBarcodeTypes(3)");
         row("Nastavení > Číselníky > Barcode > Krabička", "Catalogue::ShowBarcodeTypes(4)");
-        row("Nastavení > Barevné schéma > Office 2003 Olive", "TFTAVR::ColourSchemeClick(2)");
-        row("Nastavení > Barevné schéma > Terminál", "TFTAVR::ColourSchemeClick(12)");
-        row("Nastavení > Vzhled ikon > XMAC 24", "TFTAVR::ApplyIconSet(2)");
-        row("Nastavení > Výchozí nastavení > Rozestavení lišt", "TFTAVR::Rozestavenmenu1Click");
-        row("Nastavení > Výchozí nastavení > Pozice oken", "TFTAVR::Poziceoken1Click");
-        row("Nastavení > Výchozí nastavení > Pozice přehledů", "TFTAVR::Pozicepehled1Click");
         row("KVL > Můj profil > Můj profil", "OnlineData::OpenServicePage(5)");
         row("KVL > Můj profil > Moje zprávy", "OnlineData::OpenServicePage(8)");
         row("KVL > Můj profil > Moje nej", "OnlineData::OpenServicePage(6)");

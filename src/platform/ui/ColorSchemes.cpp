@@ -237,9 +237,19 @@ void TickInGroup(QActionGroup* group, int number) {
 
 } // namespace ColorSchemes
 
+TAppStyler::~TAppStyler() {
+    if (applied_ && qApp) {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    }
+}
+
 void TAppStyler::SetStyle(int number) {
     style_ = number;
-    if (ApplyToApp) ColorSchemes::ApplyToApplication(number);
+    if (ApplyToApp) {
+        ColorSchemes::ApplyToApplication(number);
+        applied_ = true;
+    }
     emit StyleChanged(number);
 }
 

@@ -68,6 +68,8 @@ class TAppStyler : public QObject {
     Q_OBJECT
 public:
     explicit TAppStyler(QObject* parent = nullptr) : QObject(parent) {}
+    // The application goes back to the plain look with its styler (tests make many main windows).
+    ~TAppStyler() override;
     int Style() const { return style_; }
     void SetStyle(int number);
     // False in tests that must not touch the application's look.
@@ -77,6 +79,7 @@ signals:
 
 private:
     int style_ = 13;
+    bool applied_ = false;
 };
 
 // The two scheme menus of the main window (the main menu's "Barevné schéma" and the tool-bar drop-down) and the

@@ -2,6 +2,7 @@
 
 #include "platform/Ini.h"
 
+#include <QEvent>
 #include <QMainWindow>
 #include <QToolBar>
 #include <algorithm>
@@ -9,6 +10,12 @@
 TDockPanel::TDockPanel(const QString& name, QMainWindow* host, const QString& section, Qt::ToolBarArea area)
     : QObject(host), Section(section), host_(host), area_(area) {
     setObjectName(name);
+    host->installEventFilter(this);
+}
+
+bool TDockPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == host_ && event->type() == QEvent::Close && Persistent) SaveLayout();
+    return false;
 }
 
 void TDockPanel::AddToolBar(QToolBar* bar, bool breakBefore) {

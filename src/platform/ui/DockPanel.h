@@ -33,6 +33,10 @@ public:
     // Brings floating bars and bars dragged elsewhere back into the panel.
     void DockBack();
 
+protected:
+    // A persistent panel keeps its layout when its window closes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QMainWindow* host_;
     Qt::ToolBarArea area_;

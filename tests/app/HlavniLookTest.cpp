@@ -1,0 +1,250 @@
+#include "app/Appconfig.h"
+#include "app/Hlavni.h"
+#include "app/IconLists.h"
+#include "app/Nastaveni.h"
+#include "app/Nastavodkazy.h"
+#include "platform/Ini.h"
+#include "platform/Launcher.h"
+#include "platform/ui/ColorSchemes.h"
+#include "platform/ui/DockPanel.h"
+#include "platform/ui/PlacementStorage.h"
+#include "support/DialogScript.h"
+#include "support/TestEnv.h"
+#include "support/TestRegistry.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The settings file of a fresh set of folders, made by a first start.
+QString AppIni(const TestEnv::TempFolders& folders) {
+    TFTAVR probe(folders.Environment());
+    return probe.AppConfig->AppIniFile;
+}
+
+int Ticked(TFTAVR& w, const char* menu) {
+    int ticked = -1, count = 0;
+    for (QAction* a : w.findChild<QMenu*>(menu)->actions())
+        if (a->isChecked()) ticked = a->data().toInt(), ++count;
+    return count == 1 ? ticked : -2;
+}
+} // namespace
+
+class HlavniLookTest : public QObject {
+    Q_OBJECT
+private slots:
+    void storedIconSet_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("ticked");
+        QTest::newRow("Vista") << 0 << "ILall_vista" << "PMsupervistaicons";
+        QTest::newRow("XMAC") << 2 << "ILall_xmac" << "PMxmacicons";
+        QTest::newRow("hand-edited 3") << 3 << "ILall_vista" << "";
+    }
+    void storedIconSet() {
+        QFETCH(int, stored);
+        QFETCH(QString, list);
+        QFETCH(QString, ticked);
+        TestEnv::TempFolders folders;
+        const QString ini = AppIni(folders);
+        WriteFile(ini, QString("[nobecne]\r\niconset=%1\r\nautoopen=0\r\n").arg(stored).toUtf8());
+        {
+            TFTAVR w(folders.Environment());
+            QCOMPARE(w.GetIconList()->Name(), list);
+            QCOMPARE(w.GetDisabledDockIconList()->Name(), QString(list).replace("all", "dock") + "_d");
+            for (const char* item : {"PMsupervistaicons", "PMstrokeicons", "PMxmacicons"})
+                QCOMPARE(w.findChild<QAction*>(item)->isChecked(), ticked == item);
+            // The quick tool bar shows the button pictures at 34 pixels.
+            auto* button = w.ATB1->findChild<QToolButton*>("SBnovadb");
+            QVERIFY(!button->icon().isNull());
+            QCOMPARE(w.ATB1->height(), 34);
+            QVERIFY(!w.findChild<QAction*>("Aotevridb")->icon().isNull());
+            w.close();
+        }
+        // Written back unchanged unless the user picks a set.
+        QCOMPARE(IniFile(ini).ReadInteger("nobecne", "iconset", -1), stored);
+    }
+
+    void switchingIconSet() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.show();
+        const QImage before = w.findChild<QAction*>("Anovadb")->icon().pixmap(24).toImage();
+        // Hidden quick bar: switching keeps it hidden and unticks "Nástroje".
+        w.findChild<QAction*>("PMMnastroje")->trigger();
+        QVERIFY(w.ATB1->isHidden());
+        w.findChild<QAction*>("PMxmacicons")->trigger();
+        QCOMPARE(w.AppConfig->IconSet, 2);
+        QVERIFY(w.ATB1->isHidden());
+        QVERIFY(!w.findChild<QAction*>("PMMnastroje")->isChecked());
+        QVERIFY(w.findChild<QAction*>("Anovadb")->icon().pixmap(24).toImage() != before);
+        // A dialog made afterwards shows the new set.
+        TFnastavodkazy d(&w);
+        QCOMPARE(d.SBuloz->icon().pixmap(24).toImage(),
+                 QIcon(w.GetIconList()->Picture(IconIndex::Save)).pixmap(24).toImage());
+    }
+
+    void colourSchemes() {
+        TestEnv::TempFolders folders;
+        const QString ini = AppIni(folders);
+        WriteFile(ini, "[nobecne]\r\nstyler=8\r\nautoopen=0\r\n");
+        {
+            TFTAVR w(folders.Environment());
+            QCOMPARE(w.CurrentColourScheme(), 8);
+            QCOMPARE(Ticked(w, "Barevn0sch0ma1"), 13); // the design tick stays
+            QCOMPARE(Ticked(w, "PMbarvy"), 13);
+            w.findChild<QAction*>("WindowsVista2")->trigger();
+            QCOMPARE(Ticked(w, "Barevn0sch0ma1"), 10);
+            QCOMPARE(Ticked(w, "PMbarvy"), 10);
+            QCOMPARE(w.CurrentColourScheme(), 10);
+            QCOMPARE(qApp->palette().color(QPalette::Window), ColorSchemes::Palette(10).color(QPalette::Window));
+            // Nothing is written when a scheme is chosen, only at shutdown.
+            QCOMPARE(IniFile(ini).ReadInteger("nobecne", "styler", -1), 8);
+            w.findChild<QAction*>("Office2007Black1")->trigger();
+            QCOMPARE(Ticked(w, "PMbarvy"), 5);
+            w.close();
+        }
+        QCOMPARE(IniFile(ini).ReadInteger("nobecne", "styler", -1), 5);
+        WriteFile(ini, "[nobecne]\r\nstyler=77\r\nautoopen=0\r\n");
+        {
+            TFTAVR w(folders.Environment());
+            QCOMPARE(Ticked(w, "Barevn0sch0ma1"), 13);
+            w.close();
+        }
+        QCOMPARE(IniFile(ini).ReadInteger("nobecne", "styler", -1), 77);
+    }
+
+    void dockLayoutKeptAndReset() {
+        TestEnv::TempFolders folders;
+        const QString ini = AppIni(folders);
+        WriteFile(ini, "[nobecne]\r\nautoopen=0\r\n");
+        QString dockIni, defaultDock;
+        {
+            TFTAVR w(folders.Environment());
+            dockIni = w.AppConfig->DockIniFile;
+            defaultDock = w.AppConfig->DefaultDockIniFile;
+            QVERIFY(defaultDock.startsWith(folders.ProgramFolder()));
+            w.show();
+            w.findChild<QAction*>("PMMnastroje")->trigger(); // hide the quick bar
+            w.close();
+        }
+        QCOMPARE(IniFile(dockIni).ReadBool("dpmain", "ATB1_visible", true), false);
+        WriteFile(defaultDock, "[dpmain]\r\nTBhlavni_row=0\r\nTBhlavni_pos=0\r\nATB1_row=1\r\nATB1_pos=0\r\n"
+                               "ATB1_visible=1\r\n");
+        TFTAVR w(folders.Environment());
+        w.show();
+        QVERIFY(w.ATB1->isHidden()); // restored from dock.ini
+        DialogScript script;
+        script.Button(QMessageBox::Cancel).Button(QMessageBox::Ok);
+        w.findChild<QAction*>("Rozestavenmenu1")->trigger();
+        QVERIFY(w.ATB1->isHidden());
+        w.addToolBar(Qt::LeftToolBarArea, w.TBhlavni); // dragged elsewhere
+        w.findChild<QAction*>("Rozestavenmenu1")->trigger();
+        QCOMPARE(script.Asked.size(), 2);
+        QCOMPARE(script.Asked[1].text, QString::fromUtf8("Opravdu chcete použít defaultní nastavení?"));
+        QVERIFY(!w.ATB1->isHidden());
+        QCOMPARE(w.toolBarArea(w.TBhlavni), Qt::TopToolBarArea);
+        QVERIFY(w.findChild<QAction*>("PMMnastroje")->isChecked());
+        QCOMPARE(IniFile(dockIni).ReadBool("dpmain", "ATB1_visible", false), true);
+    }
+
+    void windowAndGridResets() {
+        TestEnv::TempFolders folders;
+        const QString ini = AppIni(folders);
+        WriteFile(ini, "[nobecne]\r\nautoopen=0\r\n");
+        QString sizeIni, gridsIni;
+        {
+            TFTAVR w(folders.Environment());
+            sizeIni = w.AppConfig->SizeIniFile;
+            gridsIni = w.AppConfig->GridsIniFile;
+            w.show();
+            w.resize(700, 500);
+            w.close();
+        }
+        QCOMPARE(IniFile(sizeIni).ReadInteger("mainform", "Width", 0), 700);
+        WriteFile(gridsIni, "[DBGfilm]\r\n0=0\r\n");
+        TFTAVR w(folders.Environment());
+        QCOMPARE(w.size(), QSize(700, 500)); // restored from size.ini
+        DialogScript script;
+        script.Button(QMessageBox::Cancel).Button(QMessageBox::Cancel);
+        w.findChild<QAction*>("Poziceoken1")->trigger();
+        w.findChild<QAction*>("Pozicepehled1")->trigger();
+        QVERIFY(QFile::exists(sizeIni) && QFile::exists(gridsIni));
+        script.Button(QMessageBox::Ok).Button(QMessageBox::Ok);
+        w.findChild<QAction*>("Poziceoken1")->trigger();
+        w.findChild<QAction*>("Pozicepehled1")->trigger();
+        QVERIFY(!QFile::exists(sizeIni));
+        QVERIFY(!QFile::exists(gridsIni));
+        QVERIFY(!w.AppIniStorage->HasPlacement("mainform\\"));
+        script.Button(QMessageBox::Ok);
+        w.findChild<QAction*>("Pozicepehled1")->trigger(); // no file: nothing happens
+        QVERIFY(script.Unexpected.isEmpty());
+    }
+
+    void favouriteLinks() {
+        TestEnv::TempFolders folders;
+        const QString ini = AppIni(folders);
+        WriteFile(ini, "[nobecne]\r\nautoopen=0\r\n[oo_odkaz]\r\n1=http://film.example.cz\r\n2=/etc/passwd\r\n"
+                       "[oo_popis]\r\n1=\r\n");
+        TFTAVR w(folders.Environment());
+        QCOMPARE(w.findChild<QAction*>("http2")->text(), QString("http://film.example.cz"));
+        QCOMPARE(w.findChild<QAction*>("http4")->text(), QString::fromUtf8("Nevyplněno"));
+        QList<QUrl> opened;
+        Launcher::SetHandler([&opened](const QUrl& u) { opened << u; });
+        DialogScript script;
+        script.AutoOkMessages();
+        w.findChild<QAction*>("http2")->trigger();
+        w.findChild<QAction*>("http3")->trigger(); // not a web address: refused with a message
+        Launcher::SetHandler({});
+        QCOMPARE(opened, QList<QUrl>({QUrl("http://film.example.cz")}));
+        QCOMPARE(script.MessageTexts().size(), 1);
+
+        script.ModalOf<TFnastavodkazy>([](TFnastavodkazy& d) {
+            d.EP[1]->setText("Filmy");
+            d.SBuloz->click();
+            return d.result();
+        });
+        script.ModalOf<TFnastavodkazy>([](TFnastavodkazy& d) {
+            d.EP[1]->setText("Zahozeno");
+            d.SBstorno->click();
+            return d.result();
+        });
+        w.Anastavodkazy->trigger();
+        QCOMPARE(w.findChild<QAction*>("http2")->text(), QString("Filmy"));
+        w.Anastavodkazy->trigger();
+        QCOMPARE(w.AppConfig->FavouriteLinks[1].Caption, QString("Filmy"));
+        QCOMPARE(w.findChild<QAction*>("http2")->text(), QString("Filmy"));
+    }
+
+    void settingsDialogFromMenu() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        DialogScript script;
+        script.ModalOf<TFnastaveni>([](TFnastaveni& d) {
+            d.findChild<QLineEdit*>("NEOmena")->setText("EUR");
+            d.SBuloz->click();
+            return d.result();
+        });
+        w.AnastaveniprogramuExecute();
+        QCOMPARE(script.Asked.value(0).caption, QString::fromUtf8("Nastavení programu"));
+        QCOMPARE(w.AppConfig->Currency, QString("EUR"));
+        QCOMPARE(IniFile(w.AppConfig->AppIniFile).ReadString("nobecne", "mena"), QString("EUR"));
+    }
+};
+
+TAVRINO_TEST(HlavniLookTest)
+#include "HlavniLookTest.moc"
