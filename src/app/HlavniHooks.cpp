@@ -17,8 +17,6 @@ void Pending(const char* name) { Hooks::Reached(QStringLiteral("TFTAVR::") + QLa
 void TFTAVR::AotevridbExecute(QObject* sender) {
     Hooks::Reached(QStringLiteral("TFTAVR::AotevridbExecute(%1)").arg(sender ? sender->objectName() : QString()));
 }
-void TFTAVR::AnovadbExecute() { Pending("AnovadbExecute"); }
-void TFTAVR::AconnectExecute() { Pending("AconnectExecute"); }
 
 void TFTAVR::AulozprehledyExecute() { Pending("AulozprehledyExecute"); }
 

@@ -1,5 +1,9 @@
 #include "app/Hooks.h"
 
+#include "app/Hlavni.h"
+#include "db/Infodb.h"
+#include "platform/ui/Dialogs.h"
+
 #include <QMutex>
 
 namespace Hooks {
@@ -8,7 +12,9 @@ QMutex& LogMutex() {
     static QMutex m;
     return m;
 }
-QString Arg(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+QString Arg(bool b) {
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
 } // namespace
 
 QStringList& Log() {
@@ -22,19 +28,27 @@ void Reached(const QString& name) {
 }
 
 namespace Catalogue {
-void ShowImportV5(QWidget*) { Reached(QStringLiteral("Catalogue::ShowImportV5")); }
-void ShowSimpleXlsExport(QWidget*) { Reached(QStringLiteral("Catalogue::ShowSimpleXlsExport")); }
+void ShowImportV5(QWidget*) {
+    Reached(QStringLiteral("Catalogue::ShowImportV5"));
+}
+void ShowSimpleXlsExport(QWidget*) {
+    Reached(QStringLiteral("Catalogue::ShowSimpleXlsExport"));
+}
 void ShowBarcodeTypes(QWidget*, int partKind) {
     Reached(QStringLiteral("Catalogue::ShowBarcodeTypes(%1)").arg(partKind));
 }
 } // namespace Catalogue
 
 namespace FilmEditor {
-void ShowImportFile() { Reached(QStringLiteral("FilmEditor::ShowImportFile")); }
+void ShowImportFile() {
+    Reached(QStringLiteral("FilmEditor::ShowImportFile"));
+}
 } // namespace FilmEditor
 
 namespace Lending {
-void ShowMassEmail() { Reached(QStringLiteral("Lending::ShowMassEmail")); }
+void ShowMassEmail() {
+    Reached(QStringLiteral("Lending::ShowMassEmail"));
+}
 } // namespace Lending
 
 namespace OnlineData {
@@ -42,24 +56,40 @@ QString FetchSpyProgrammes() {
     Reached(QStringLiteral("OnlineData::FetchSpyProgrammes"));
     return QString();
 }
-void ShowAlert(const QString& html) { Reached(QStringLiteral("OnlineData::ShowAlert(%1)").arg(html)); }
-void HideAlert() { Reached(QStringLiteral("OnlineData::HideAlert")); }
+void ShowAlert(const QString& html) {
+    Reached(QStringLiteral("OnlineData::ShowAlert(%1)").arg(html));
+}
+void HideAlert() {
+    Reached(QStringLiteral("OnlineData::HideAlert"));
+}
 QString CheckSpyProgrammes() {
     Reached(QStringLiteral("OnlineData::CheckSpyProgrammes"));
     return QString();
 }
-void ShowSpyList() { Reached(QStringLiteral("OnlineData::ShowSpyList")); }
-void ShowSpyHelp() { Reached(QStringLiteral("OnlineData::ShowSpyHelp")); }
-void ShowExportKvl() { Reached(QStringLiteral("OnlineData::ShowExportKvl")); }
-void ShowImportKvl() { Reached(QStringLiteral("OnlineData::ShowImportKvl")); }
-void OpenServicePage(int page) { Reached(QStringLiteral("OnlineData::OpenServicePage(%1)").arg(page)); }
+void ShowSpyList() {
+    Reached(QStringLiteral("OnlineData::ShowSpyList"));
+}
+void ShowSpyHelp() {
+    Reached(QStringLiteral("OnlineData::ShowSpyHelp"));
+}
+void ShowExportKvl() {
+    Reached(QStringLiteral("OnlineData::ShowExportKvl"));
+}
+void ShowImportKvl() {
+    Reached(QStringLiteral("OnlineData::ShowImportKvl"));
+}
+void OpenServicePage(int page) {
+    Reached(QStringLiteral("OnlineData::OpenServicePage(%1)").arg(page));
+}
 } // namespace OnlineData
 
 namespace ImportConversion {
 void ShowImportCsv(bool contactsMode) {
     Reached(QStringLiteral("ImportConversion::ShowImportCsv(%1)").arg(Arg(contactsMode)));
 }
-void ConvertVersion6Database(QWidget*) { Reached(QStringLiteral("ImportConversion::ConvertVersion6Database")); }
+void ConvertVersion6Database(QWidget*) {
+    Reached(QStringLiteral("ImportConversion::ConvertVersion6Database"));
+}
 } // namespace ImportConversion
 
 namespace ReportsTools {
@@ -69,27 +99,48 @@ void ShowReportWindow(QWidget*, const QString& templateFolder) {
 void PreviewReportTemplate(QWidget*, const QString& templateFile) {
     Reached(QStringLiteral("ReportsTools::PreviewReportTemplate(%1)").arg(templateFile));
 }
-void DesignReport(QWidget*) { Reached(QStringLiteral("ReportsTools::DesignReport")); }
-void ShowStatistics() { Reached(QStringLiteral("ReportsTools::ShowStatistics")); }
+void DesignReport(QWidget*) {
+    Reached(QStringLiteral("ReportsTools::DesignReport"));
+}
+void ShowStatistics() {
+    Reached(QStringLiteral("ReportsTools::ShowStatistics"));
+}
 void ShowXlsTemplateExport(QWidget*, const QString& templateFolder) {
     Reached(QStringLiteral("ReportsTools::ShowXlsTemplateExport(%1)").arg(templateFolder));
 }
 void ShowHtmlExport(const QString& templateFolder) {
     Reached(QStringLiteral("ReportsTools::ShowHtmlExport(%1)").arg(templateFolder));
 }
-void ShowBulkPictureExport() { Reached(QStringLiteral("ReportsTools::ShowBulkPictureExport")); }
-void ShowBulkChanges() { Reached(QStringLiteral("ReportsTools::ShowBulkChanges")); }
-void ShowBackup() { Reached(QStringLiteral("ReportsTools::ShowBackup")); }
+void ShowBulkPictureExport() {
+    Reached(QStringLiteral("ReportsTools::ShowBulkPictureExport"));
+}
+void ShowBulkChanges() {
+    Reached(QStringLiteral("ReportsTools::ShowBulkChanges"));
+}
+void ShowBackup() {
+    Reached(QStringLiteral("ReportsTools::ShowBackup"));
+}
 } // namespace ReportsTools
 
 namespace DatabaseCore {
 void EditCodeList(QWidget*, const QString& table, bool abbreviations, bool colour) {
-    Reached(QStringLiteral("DatabaseCore::EditCodeList(%1,%2,%3)").arg(table, Arg(abbreviations), Arg(colour)));
+    Reached(
+        QStringLiteral("DatabaseCore::EditCodeList(%1,%2,%3)").arg(table, Arg(abbreviations), Arg(colour)));
 }
-void EditCountryCodeList(QWidget*) { Reached(QStringLiteral("DatabaseCore::EditCountryCodeList")); }
-void OpenAudioLanguageQuery(QWidget*) { Reached(QStringLiteral("DatabaseCore::OpenAudioLanguageQuery")); }
-void ShowDatabaseInfo() { Reached(QStringLiteral("DatabaseCore::ShowDatabaseInfo")); }
-void ShowMoveFields() { Reached(QStringLiteral("DatabaseCore::ShowMoveFields")); }
+void EditCountryCodeList(QWidget*) {
+    Reached(QStringLiteral("DatabaseCore::EditCountryCodeList"));
+}
+void OpenAudioLanguageQuery(QWidget*) {
+    Reached(QStringLiteral("DatabaseCore::OpenAudioLanguageQuery"));
+}
+void ShowDatabaseInfo() {
+    TFinfodb dialog(FTAVR ? FTAVR->ActiveMDIChild() : nullptr);
+    dialog.FormShow();
+    Ui::RunModal(dialog);
+}
+void ShowMoveFields() {
+    Reached(QStringLiteral("DatabaseCore::ShowMoveFields"));
+}
 } // namespace DatabaseCore
 
 } // namespace Hooks

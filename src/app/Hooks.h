@@ -70,7 +70,7 @@ namespace DatabaseCore {
 void EditCodeList(QWidget* dbWindow, const QString& table, bool abbreviations, bool colour);
 void EditCountryCodeList(QWidget* dbWindow);
 void OpenAudioLanguageQuery(QWidget* dbWindow);
-void ShowDatabaseInfo(); // TFinfodb
+void ShowDatabaseInfo(); // TFinfodb on the active database window (built)
 void ShowMoveFields();   // TFpresun
 } // namespace DatabaseCore
 

@@ -114,6 +114,14 @@ void Settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
+// The captions of the modal dialogs a command showed (the script rejects them).
+QStringList ModalCaptions(const DialogScript& script) {
+    QStringList out;
+    for (const Ui::Request& r : script.Asked)
+        if (r.kind == Ui::Request::Modal) out << r.caption;
+    return out;
+}
+
 } // namespace
 
 class ShellTest : public QObject {
@@ -433,10 +441,12 @@ private slots:
         Clock::Reset();
 
         // The quick-command bar's buttons run the same commands as the menu.
-        Hooks::Log().clear();
-        w.ATB1->findChild<QToolButton*>("SBnovadb")->click();
-        w.ATB1->findChild<QToolButton*>("SBconnect")->click();
-        QCOMPARE(Hooks::Log(), QStringList({"TFTAVR::AnovadbExecute", "TFTAVR::AconnectExecute"}));
+        {
+            DialogScript script;
+            w.ATB1->findChild<QToolButton*>("SBnovadb")->click();
+            w.ATB1->findChild<QToolButton*>("SBconnect")->click();
+            QCOMPARE(ModalCaptions(script), QStringList({"Nová databáze", "Připojení k databázi"}));
+        }
 
         MenuPath(w, "Soubor > Ukončit program")->trigger();
         QVERIFY(w.Closing);
@@ -447,15 +457,15 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("target");
         auto row = [](const char* path, const char* target) { QTest::newRow(path) << QString(path) << QString(target); };
-        row("Soubor > Nová databáze", "TFTAVR::AnovadbExecute");
+        row("Soubor > Nová databáze", "Modal(Nová databáze)");
         row("Soubor > Otevřít databázi", "TFTAVR::AotevridbExecute(Aotevridb)");
-        row("Soubor > Připojit se k databázi", "TFTAVR::AconnectExecute");
+        row("Soubor > Připojit se k databázi", "Modal(Připojení k databázi)");
         row("Soubor > Otevřít poslední databázi", "TFTAVR::AotevridbExecute(Aotevrilastdb)");
         row("Soubor > Mimimalizovat do systémové oblasti", "TFTAVR::AdotrayExecute");
         row("Nástroje > Export > Export filmů do Excelu (jednoduchý)", "Catalogue::ShowSimpleXlsExport");
         row("Nástroje > Export > Export filmů do Excelu", "ReportsTools::ShowXlsTemplateExport({ReportFilmXlsFolder})");
         row("Nástroje > Export > Export filmů do HTML", "ReportsTools::ShowHtmlExport({ReportFilmHtmlFolder})");
-        row("Nástroje > Import > Import z verze 6.xx", "TFTAVR::AnovadbExecute");
+        row("Nástroje > Import > Import z verze 6.xx", "Modal(Nová databáze)");
         row("Nástroje > Import > Import z verze 5.xx", "Catalogue::ShowImportV5");
         row("Nástroje > Import > Importovat z Excelu", "ImportConversion::ShowImportCsv(0)");
         row("Nástroje > Import > Importovat ze souborů", "FilmEditor::ShowImportFile");
@@ -463,7 +473,7 @@ private slots:
         row("Nástroje > Hromadný export obrázků", "ReportsTools::ShowBulkPictureExport");
         row("Nástroje > Hromadné změny", "ReportsTools::ShowBulkChanges");
         row("Nástroje > Hromadný přesun", "DatabaseCore::ShowMoveFields");
-        row("Nástroje > Změnit informace o databázi", "DatabaseCore::ShowDatabaseInfo");
+        row("Nástroje > Změnit informace o databázi", "Modal(Informace o databázi)");
         row("Nástroje > Hromadné odeslání emailu", "Lending::ShowMassEmail");
         row("Nástroje > Zálohování a obnova", "ReportsTools::ShowBackup");
         row("Tisk > Tisk filmů", "ReportsTools::ShowReportWindow({ReportFilmAllFolder})");
@@ -542,8 +552,11 @@ private slots:
         QVERIFY2(item, qPrintable(path));
         QVERIFY(item->isEnabled());
         Hooks::Log().clear();
+        DialogScript script; // the commands that are built show their dialog first
         item->trigger();
-        QCOMPARE(Hooks::Log().value(0), target);
+        const QStringList modals = ModalCaptions(script);
+        QCOMPARE(Hooks::Log().isEmpty() && !modals.isEmpty() ? "Modal(" + modals.first() + ")" : Hooks::Log().value(0),
+                 target);
         // The audio languages combine the countries with the active channels: reopened after "Kanály".
         if (path.endsWith("Kanály"))
             QCOMPARE(Hooks::Log().value(1), QString("DatabaseCore::OpenAudioLanguageQuery"));

@@ -6,6 +6,7 @@
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
 #include "platform/Launcher.h"
+#include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -38,6 +39,7 @@ private slots:
         QCOMPARE(page->SBukazkova->text(), QString("Ukázková databáze"));
         QCOMPARE(page->SBimportz5->text(), QString("Import z verze 5.xx"));
         Hooks::Log().clear();
+        DialogScript script; // the new-database and connection dialogs, rejected
         page->SBnewdb->click();
         page->SBotevridb->click();
         page->SBconnect->click();
@@ -49,11 +51,14 @@ private slots:
         page->PMnastavspeed[6]->trigger();
         QCOMPARE(page->PMnastavspeed[6]->text(), QString("Nastavit databázi pro rychlou volbu 7"));
         // The two imports start with a new database and go no further when none was created.
-        QCOMPARE(Hooks::Log(), QStringList({"TFTAVR::AnovadbExecute", "TFTAVR::AotevridbExecute(Aotevridb)",
-                                            "TFTAVR::AconnectExecute", "TFTAVR::AotevridbExecute(Aotevrilastdb)",
-                                            "TFTAVR::AotevridbExecute(Aukazka)", "TFTAVR::AnovadbExecute",
-                                            "TFTAVR::AnovadbExecute", "TFTAVR::AotevridbExecute(Aspeed1)",
+        QCOMPARE(Hooks::Log(), QStringList({"TFTAVR::AotevridbExecute(Aotevridb)",
+                                            "TFTAVR::AotevridbExecute(Aotevrilastdb)",
+                                            "TFTAVR::AotevridbExecute(Aukazka)", "TFTAVR::AotevridbExecute(Aspeed1)",
                                             "TFTAVR::AotevridbExecute(Anastavspeed7)"}));
+        QStringList modals;
+        for (const Ui::Request& r : script.Asked)
+            if (r.kind == Ui::Request::Modal) modals << r.caption;
+        QCOMPARE(modals, QStringList({"Nová databáze", "Připojení k databázi", "Nová databáze", "Nová databáze"}));
 
         QString opened;
         Launcher::SetHandler([&](const QUrl& url) { opened = url.toString(); });

@@ -1,0 +1,182 @@
+#include "app/Appconfig.h"
+#include "app/Hlavni.h"
+#include "db/Connectdb.h"
+#include "db/Dbhlavni.h"
+#include "db/DefaultCodeLists.h"
+#include "db/Novadb.h"
+#include "db/SavedConnections.h"
+#include "db/Vyberform.h"
+#include "platform/Ini.h"
+#include "platform/crypto/StoredPassword.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "support/DialogScript.h"
+#include "support/TestEnv.h"
+#include "support/TestRegistry.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+QList<TFdb*> DbWindows(TFTAVR& w) {
+    QList<TFdb*> out;
+    for (QWidget* child : w.MDIChildren())
+        if (auto* db = qobject_cast<TFdb*>(child); db && db->Tag == 100) out << db;
+    return out;
+}
+
+// Answers the new-database dialog with a file database in the folder.
+std::function<int(TFnovadb&)> NewFile(const QString& folder, const QString& name) {
+    return [=](TFnovadb& d) {
+        d.Edirectory->setText(folder);
+        d.Efilename->setText(name);
+        d.SBok->click();
+        return int(QDialog::Accepted);
+    };
+}
+
+QString CountOf(Connection& conn, const QString& sql) {
+    QSqlQuery q = conn.Select(sql);
+    return q.next() ? q.value(0).toString() : QString();
+}
+} // namespace
+
+class DatabaseCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Two new file databases; the second takes its code lists over from the first, which is open.
+    void newDatabasesOpenAsWindows() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.show();
+        const QString folder = folders.DocumentsFolder() + "/Jana's sbírka";
+        QVERIFY(QDir().mkpath(folder));
+        {
+            DialogScript script;
+            script.ModalOf<TFnovadb>([&](TFnovadb& d) {
+                [&] { QCOMPARE(d.Edirectory->text(), w.AppConfig->DocumentsFolder); }();
+                return NewFile(folder, "první")(d);
+            });
+            w.AnovadbExecute();
+            QCOMPARE(script.Unexpected.size(), 0);
+        }
+        QVERIFY(w.NewDatabaseCreated);
+        QCOMPARE(DbWindows(w).size(), 1);
+        TFdb* first = DbWindows(w).first();
+        QCOMPARE(first->windowTitle(), folder + "/první.kvl7");
+        QCOMPARE(w.ActiveMDIChild(), first);
+        QCOMPARE(first->UQfilm->RecordCount(), 0);
+        QCOMPARE(first->CodeListQuery(ListSql::CodeList::Typ)->RecordCount(), 10);
+        QCOMPARE(w.AppConfig->DocumentsFolder, folder + "/");
+        QVERIFY(first->UniDatabase->Exec("delete from c_zanr"));
+        QVERIFY(first->UniDatabase->Exec("insert into c_zanr (nazev, vlastni_nazev, pozice, stav, barva) "
+                                         "values ('Jediný žánr', 'J', 1, 1, 'clRed')"));
+
+        // The second: the code-list question, the picker, then the new window.
+        {
+            DialogScript script;
+            script.ModalOf<TFnovadb>([&](TFnovadb& d) {
+                [&] { QCOMPARE(d.Edirectory->text(), folder + "/"); }(); // the folder of the last one
+                return NewFile(folder, "druhá")(d);
+            });
+            script.Button(QMessageBox::Yes);
+            script.ModalOf<TFvyberform>([](TFvyberform& p) {
+                p.LB->setCurrentRow(0);
+                p.SBsave->click();
+                return int(QDialog::Accepted);
+            });
+            w.AnovadbExecute();
+            QCOMPARE(script.Unexpected.size(), 0);
+            QCOMPARE(script.Asked.value(1).caption,
+                     QStringLiteral("Import číselníků z již existující databáze"));
+        }
+        QCOMPARE(DbWindows(w).size(), 2);
+        TFdb* second = DbWindows(w).at(1);
+        QCOMPARE(second->windowTitle(), folder + "/druhá.kvl7");
+        QCOMPARE(CountOf(*second->UniDatabase, "select count(*) from c_zanr"), QStringLiteral("1"));
+        QCOMPARE(CountOf(*second->UniDatabase, "select nazev from c_zanr"), QStringLiteral("Jediný žánr"));
+
+        // A third one, the question answered No: the defaults stay.
+        {
+            DialogScript script;
+            script.ModalOf<TFnovadb>(NewFile(folder, "třetí"));
+            script.Button(QMessageBox::No);
+            w.AnovadbExecute();
+        }
+        QCOMPARE(CountOf(*DbWindows(w).at(2)->UniDatabase, "select count(*) from c_zanr"),
+                 QStringLiteral("23"));
+
+        // Cancelled: nothing is created and the flag is cleared.
+        {
+            DialogScript script;
+            w.AnovadbExecute();
+        }
+        QVERIFY(!w.NewDatabaseCreated);
+        QCOMPARE(DbWindows(w).size(), 3);
+        for (TFdb* db : DbWindows(w))
+            db->setProperty("CloseWithoutAsking", true);
+    }
+
+    // A saved connection of type 1 opens a PostgreSQL catalogue as a window; choosing it again only brings
+    // that window to the front.
+    void connectOpensPostgreSqlWindow() {
+        TestEnv::TempDatabase db(QStringLiteral("PostgreSQL"));
+        TAVRINO_REQUIRE_DB(db);
+        const TestEnv::DbParams& p = db.Params();
+        {
+            Connection conn;
+            QVERIFY(conn.Open({p.provider, p.host, p.port, p.user, p.password, p.database}));
+            QCOMPARE(Schema::CreateSchemaWithCodeLists(conn, "t", "f", {}), Schema::CreationFailure::None);
+            QVERIFY(conn.Exec("delete from c_typ where id > 2"));
+        }
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.show();
+        {
+            IniFile ini(SavedConnections::FileName(w.AppConfig->ConnectionsFolder));
+            TSavedConnection saved;
+            saved.Name = "pg";
+            saved.Type = 1;
+            saved.Server = p.host;
+            saved.Database = p.database;
+            saved.Port = QString::number(p.port);
+            saved.User = p.user;
+            saved.Password = p.password;
+            SavedConnections::Append(ini, saved, w.AppConfig->Passphrase);
+            QVERIFY(ini.UpdateFile());
+        }
+        auto connect = [&] {
+            DialogScript script;
+            script.ModalOf<TFconnectdb>([](TFconnectdb& d) {
+                d.SBok->click();
+                return int(QDialog::Accepted);
+            });
+            w.AconnectExecute();
+            return script.Asked.size();
+        };
+        const int windowsBefore = w.OpenWindowCount;
+        QCOMPARE(connect(), 1);
+        QCOMPARE(DbWindows(w).size(), 1);
+        TFdb* window = DbWindows(w).first();
+        QCOMPARE(window->windowTitle(), p.database + "@" + p.host);
+        QVERIFY(window->UniDatabase->IsPostgreSQL());
+        QVERIFY(window->UQfilm->IsOpen());
+        QCOMPARE(window->CodeListQuery(ListSql::CodeList::Typ)->RecordCount(), 2);
+        QVERIFY(window->ThreadTimer->isActive());
+        QCOMPARE(w.OpenWindowCount, windowsBefore + 1);
+
+        QCOMPARE(connect(), 1);
+        QCOMPARE(DbWindows(w).size(), 1);
+        QCOMPARE(w.OpenWindowCount, windowsBefore + 1);
+        window->setProperty("CloseWithoutAsking", true);
+    }
+};
+
+TAVRINO_TEST(DatabaseCommandsTest)
+#include "DatabaseCommandsTest.moc"
