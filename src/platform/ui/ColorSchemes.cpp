@@ -80,8 +80,8 @@ const Look* LookOf(int number) {
         {"#cfe0f5", "#15428b", "#ffffff", "#eaf2fc", "#000000", "#dbe8f9", "#3d80df", "#ffffff", "#e4eefc",
          "#b0cdf1", "#15428b", "#8db2e3", "#ffe79b"},
         // Office 2007 Obsidian
-        {"#535353", "#ffffff", "#ffffff", "#eeeeee", "#000000", "#6e6e6e", "#ffbd55", "#000000", "#7a7a7a",
-         "#3f3f3f", "#ffffff", "#2b2b2b", "#ffd98c"},
+        {"#535353", "#ffffff", "#ffffff", "#eeeeee", "#000000", "#6e6e6e", "#ffbd55", "#000000", "#e4e4e4",
+         "#b9b9b9", "#000000", "#2b2b2b", "#ffd98c"},
         // Windows XP
         {"#ece9d8", "#000000", "#ffffff", "#f7f6ef", "#000000", "#ece9d8", "#316ac5", "#ffffff", "#fbfaf5",
          "#e3dfc8", "#000000", "#aca899", "#c1d2ee"},
@@ -100,8 +100,8 @@ const Look* LookOf(int number) {
         {"#f0f0f0", "#000000", "#ffffff", "#f3f7fc", "#000000", "#e6edf7", "#3399ff", "#ffffff", "#ffffff",
          "#dce6f4", "#1e395b", "#8ea3c0", "#d8e6f6"},
         // Terminal
-        {"#1e1e1e", "#e0e0e0", "#000000", "#141414", "#d8d8d8", "#333333", "#8a8a8a", "#000000", "#3a3a3a",
-         "#202020", "#e0e0e0", "#5a5a5a", "#5c5c5c"},
+        {"#1e1e1e", "#e0e0e0", "#000000", "#141414", "#d8d8d8", "#333333", "#8a8a8a", "#000000", "#a8a8a8",
+         "#808080", "#000000", "#5a5a5a", "#d0d0d0"},
         // Office 2010 Blue
         {"#dfe9f5", "#1e395b", "#ffffff", "#eef4fb", "#000000", "#e9f0f9", "#3d6fb6", "#ffffff", "#f4f8fd",
          "#cfdeef", "#1e395b", "#a7bdd8", "#fce28f"},
@@ -109,8 +109,8 @@ const Look* LookOf(int number) {
         {"#eef1f4", "#3b3b3b", "#ffffff", "#f6f7f9", "#000000", "#f2f4f6", "#6f7f93", "#ffffff", "#ffffff",
          "#dde2e8", "#3b3b3b", "#b3bac3", "#fce28f"},
         // Office 2010 Black
-        {"#474747", "#f0f0f0", "#ffffff", "#eeeeee", "#000000", "#5c5c5c", "#f2b744", "#000000", "#6a6a6a",
-         "#383838", "#f0f0f0", "#262626", "#fce28f"},
+        {"#474747", "#f0f0f0", "#ffffff", "#eeeeee", "#000000", "#5c5c5c", "#f2b744", "#000000", "#dcdcdc",
+         "#bdbdbd", "#000000", "#262626", "#fce28f"},
     };
     if (number < 0 || number >= Count || !looks[number].window) return nullptr;
     return &looks[number];
@@ -146,7 +146,9 @@ QPalette Palette(int number) {
     p.setColor(QPalette::AlternateBase, C(look->alternateBase));
     p.setColor(QPalette::Text, C(look->text));
     p.setColor(QPalette::Button, C(look->button));
-    p.setColor(QPalette::ButtonText, C(look->barText));
+    // Buttons outside the bars carry the window's text colour when they are dark (the black schemes).
+    const QColor button = C(look->button);
+    p.setColor(QPalette::ButtonText, button.lightness() < 128 ? C(look->windowText) : C(look->barText));
     p.setColor(QPalette::Highlight, C(look->highlight));
     p.setColor(QPalette::HighlightedText, C(look->highlightedText));
     p.setColor(QPalette::ToolTipBase, C(look->base));
