@@ -18,7 +18,6 @@ void TFTAVR::AotevridbExecute(QObject* sender) {
     Hooks::Reached(QStringLiteral("TFTAVR::AotevridbExecute(%1)").arg(sender ? sender->objectName() : QString()));
 }
 
-void TFTAVR::AulozprehledyExecute() { Pending("AulozprehledyExecute"); }
 
 // Single instance, tray, updates, about box.
 void TFTAVR::CreateTaskbarButtons() {} // the desktop has no thumbnail buttons: left out

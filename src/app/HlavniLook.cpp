@@ -12,11 +12,13 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DockPanel.h"
 #include "platform/ui/PlacementStorage.h"
+#include "platform/ui/ProgressWindow.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -198,6 +200,37 @@ void TFTAVR::StopWindowPlacementWrites() {
     // A window that never showed has no placement of its own to keep.
     if (Shown) AppIniStorage->StorePlacement(kMainFormPath, this);
     AppIniStorage->Flush();
+}
+
+// ---- "Uložit konfiguraci přehledů" ----
+
+void TFTAVR::AulozprehledyExecute() {
+    auto* db = qobject_cast<TFdb*>(ActiveMDIChild());
+    if (!db || !IsDbWindow(db)) return;
+    ProgressWindow* pb = db->findChild<ProgressWindow*>(QStringLiteral("PB"));
+    if (!pb) pb = SplashNovadb;
+    if (pb) {
+        pb->BeginUpdate();
+        pb->ClearLines();
+        pb->AddLine(QString());
+        pb->SetTitle(QString::fromUtf8("Ukládám konfiguraci přehledů ..."));
+        pb->SetProgress(0);
+        pb->EndUpdate();
+        pb->show();
+    }
+    // The lists' grids in this order, each with the bar's position after it; the loans of a contact are not
+    // saved by this command. A list shown as cards (its grid's "CardView" property) keeps its saved layout.
+    const struct {
+        TFdb::Grid grid;
+        int percent;
+    } steps[] = {{TFdb::GFilm, 10},      {TFdb::GMedium, 20},        {TFdb::GZakaznik, 30}, {TFdb::GKolekce, 40},
+                 {TFdb::GMediumFilm, 50}, {TFdb::GKolekceMedium, 60}, {TFdb::GPpf, 60},      {TFdb::GPpz, 60}};
+    for (const auto& step : steps) {
+        QTableView* grid = db->GridAt(step.grid);
+        if (grid && !grid->property("CardView").toBool()) SaveGridLayout(grid, QString());
+        if (pb) pb->SetProgress(step.percent);
+    }
+    if (pb) pb->hide();
 }
 
 // ---- "Výchozí nastavení" ----

@@ -3,11 +3,13 @@
 #include "app/IconLists.h"
 #include "app/Nastaveni.h"
 #include "app/Nastavodkazy.h"
+#include "db/Dbhlavni.h"
 #include "platform/Ini.h"
 #include "platform/Launcher.h"
 #include "platform/ui/ColorSchemes.h"
 #include "platform/ui/DockPanel.h"
 #include "platform/ui/PlacementStorage.h"
+#include "platform/ui/ProgressWindow.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -18,6 +20,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -228,6 +232,30 @@ private slots:
         w.Anastavodkazy->trigger();
         QCOMPARE(w.AppConfig->FavouriteLinks[1].Caption, QString("Filmy"));
         QCOMPARE(w.findChild<QAction*>("http2")->text(), QString("Filmy"));
+    }
+
+    void saveGridLayoutsCommand() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.show();
+        auto* db = new TFdb();
+        db->Tag = TFdb::DbWindowTag;
+        w.AddChildWindow(db, [&w](QWidget* win, CloseAction& a) { w.DbWindowClose(win, a); });
+        ++w.OpenWindowCount;
+        w.UpdateMainActions(false, false);
+        for (int g = 0; g < TFdb::GridCount; ++g)
+            db->GridAt(TFdb::Grid(g))->setModel(new QStandardItemModel(0, 2, db));
+        db->DBGfilm->setProperty("CardView", true); // the film list shows cards
+        QVERIFY(w.Aulozprehledy->isEnabled());
+        w.Aulozprehledy->trigger();
+        QStringList sections;
+        for (const QString& section : IniFile(w.AppConfig->GridsIniFile).ReadSections())
+            if (!section.contains('_')) sections << section;
+        QCOMPARE(sections, QStringList({"DBGmedium", "DBGzakaznik", "DBGkolekce", "DBGmediumfilm",
+                                        "DBGkolekcemedium", "DBGppf", "DBGppz"}));
+        QCOMPARE(w.SplashNovadb->Title(), QString::fromUtf8("Ukládám konfiguraci přehledů ..."));
+        QCOMPARE(w.SplashNovadb->Progress(), 60);
+        QVERIFY(w.SplashNovadb->isHidden());
     }
 
     void settingsDialogFromMenu() {

@@ -484,7 +484,6 @@ private slots:
         row("Tisk > Navrhář tiskových sestav", "ReportsTools::DesignReport");
         row("Statistika > Statistika", "ReportsTools::ShowStatistics");
         row("Statistika > Tisk statistiky", "ReportsTools::PreviewReportTemplate({ReportStatisticsFolder}statistika.fr3)");
-        row("Nastavení > Uložit konfiguraci přehledů", "TFTAVR::AulozprehledyExecute");
         row("Nastavení > Číselníky > Žánr", "DatabaseCore::EditCodeList(c_zanr,0,1)");
         row("Nastavení > Číselníky > Kanály", "DatabaseCore::EditCodeList(c_kanal,0,0)");
         row("Nastavení > Číselníky > Typ", "DatabaseCore::EditCodeList(c_typ,0,1)");
