@@ -1,5 +1,8 @@
 #include "app/Web.h"
 
+#include "app/Hlavni.h"
+#include "platform/ui/PlacementStorage.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 #ifdef TAVRINO_HAVE_WEBENGINE
@@ -11,6 +14,11 @@ TFweb::TFweb(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) 
     setWindowTitle(QStringLiteral("WWW"));
     setProperty("Tag", 0);
     layout_->setContentsMargins(0, 0, 0, 0);
+    if (FTAVR && FTAVR->AppIniStorage) FTAVR->AppIniStorage->RestorePlacement(QStringLiteral("Fweb\\"), this);
+}
+
+TFweb::~TFweb() {
+    if (FTAVR && FTAVR->AppIniStorage) FTAVR->AppIniStorage->StorePlacement(QStringLiteral("Fweb\\"), this);
 }
 
 void TFweb::Navigate(const QString& address) {
@@ -32,6 +40,7 @@ void TFweb::Navigate(const QString& address) {
         layout_->addWidget(label);
         WB1 = label;
     }
-    static_cast<QLabel*>(WB1)->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(address_.toString().toHtmlEscaped()));
+    static_cast<QLabel*>(WB1)->setText(
+        QStringLiteral("<a href=\"%1\">%1</a>").arg(address_.toString().toHtmlEscaped()));
 #endif
 }

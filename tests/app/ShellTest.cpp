@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/WorkerThread.h"
+#include "platform/ui/PlacementStorage.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -346,6 +347,7 @@ private slots:
         w.Azavritdb->trigger();
         Settle();
         QCOMPARE(w.OpenWindowCount, 2);
+        QVERIFY(w.AppIniStorage->HasPlacement("Fweb\\")); // its placement is kept like every form's
     }
 
     void closingTheProgramAsksNothing() {
