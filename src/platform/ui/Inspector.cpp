@@ -267,6 +267,12 @@ QStringList TInspector::Lines(const QString& name) const {
     return out;
 }
 
+void TInspector::showEvent(QShowEvent* event) {
+    QTreeWidget::showEvent(event);
+    resizeColumnToContents(0);
+    setColumnWidth(0, qMin(columnWidth(0) + 12, qMax(120, viewport()->width() / 2)));
+}
+
 void TInspector::SelectFirstEditable() {
     for (const QString& name : order_) {
         const Item item = items_.value(name);

@@ -53,6 +53,10 @@ public:
     // Selects the first item that can be edited (not a group row).
     void SelectFirstEditable();
 
+protected:
+    // The captions get the room they need, the editors the rest.
+    void showEvent(QShowEvent* event) override;
+
 signals:
     // An item's value was changed by the user or by SetValue.
     void AfterEdit(const QString& name);
