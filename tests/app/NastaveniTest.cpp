@@ -277,7 +277,15 @@ private slots:
         f.Values["NRBFZ1"] = false;
         f.Values["NRBFZ2"] = false;
         f.Values["NRBFZ3"] = false; // none ticked: abbreviation
+        // Passwords are held plain in the settings object (app.ini keeps them encrypted).
+        f.Values["EPheslo"] = "proxy-heslo";
+        f.Values["EFheslo"] = "ftp-heslo";
+        f.Values["ESheslo"] = "smtp-heslo";
         QVERIFY(NastaveniForm::Save(f, *s.config));
+        QCOMPARE(s.config->ProxyPassword, QString("proxy-heslo"));
+        QCOMPARE(s.config->FtpPassword, QString("ftp-heslo"));
+        QCOMPARE(s.config->SmtpPassword, QString("smtp-heslo"));
+        QCOMPARE(NastaveniForm::Load(*s.config, Names).Values["EFheslo"].toString(), QString("ftp-heslo"));
         QCOMPARE(s.config->GridFontStyle, 1);
         QCOMPARE(s.config->GridAlignment, 2);
         QCOMPARE(s.config->CountryDisplay, 2);
