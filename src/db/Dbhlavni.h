@@ -179,6 +179,14 @@ public:
     void TimerVypExeTimer();
     void ShowOverdueLoans(); // the overdue-loans window
 
+    // ---- format of the database ----
+    // True when this program may open the database, after bringing an older format up to the current one;
+    // false for another major version of the program, a file that is no catalogue, or a failed upgrade
+    // step (UpgradeError then says which statement failed and why).
+    bool CheckDatabaseVersion();
+    void UpgradeDatabase(const QString& majorVersion, const QString& minorVersion);
+    QString UpgradeError;
+
     // ---- hooks of the catalogue views, reports and tools ----
     void ApplyToolbarSettings();
     void LoadGridFont(QTableView* grid);
