@@ -6,6 +6,12 @@ build=$1
 mkdir -p "$build/default"
 cp -r "$top/resources/default/." "$build/default/" 2>/dev/null || true
 if [ -x "$build/makedemo" ]; then
-    mkdir -p "$build/demo"
-    [ -f "$build/demo/demo.kvl7" ] || "$build/makedemo" "$build/demo/demo.kvl7"
+    # The program looks for the demo catalogue in the demo folder of its settings folder: beside the
+    # program in portable mode, else "Tavrino 2011" in the user's data folder. An installer puts it into
+    # both; a copy the user already has (and may have changed) is left alone.
+    data=${TAVRINO_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}}
+    for folder in "$build/demo" "$data/Tavrino 2011/demo"; do
+        mkdir -p "$folder"
+        [ -f "$folder/demo.kvl7" ] || "$build/makedemo" "$folder/demo.kvl7"
+    done
 fi
