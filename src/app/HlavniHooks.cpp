@@ -14,9 +14,6 @@ void Pending(const char* name) { Hooks::Reached(QStringLiteral("TFTAVR::") + QLa
 } // namespace
 
 // Opening databases.
-void TFTAVR::AotevridbExecute(QObject* sender) {
-    Hooks::Reached(QStringLiteral("TFTAVR::AotevridbExecute(%1)").arg(sender ? sender->objectName() : QString()));
-}
 
 
 // Single instance, tray, updates, about box.

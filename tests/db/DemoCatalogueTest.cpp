@@ -1,5 +1,5 @@
 #include "db/DemoCatalogue.h"
-#include "OldCatalogue.h"
+#include "support/OldCatalogue.h"
 #include "db/ListStatements.h"
 #include "db/SchemaUpgrade.h"
 #include "platform/db/Connection.h"

@@ -1,6 +1,6 @@
 #include "db/SchemaUpgrade.h"
 #include "CatalogueProbe.h"
-#include "OldCatalogue.h"
+#include "support/OldCatalogue.h"
 #include "OpenDb.h"
 #include "db/Schema.h"
 #include "support/TestRegistry.h"

@@ -1,4 +1,4 @@
-#include "OldCatalogue.h"
+#include "support/OldCatalogue.h"
 
 #include "db/DataAccess.h"
 #include "db/Schema.h"

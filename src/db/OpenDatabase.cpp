@@ -1,0 +1,242 @@
+#include "db/OpenDatabase.h"
+
+#include "app/Appconfig.h"
+#include "app/Hlavni.h"
+#include "app/Hooks.h"
+#include "db/Dbhlavni.h"
+#include "db/DemoCatalogue.h"
+#include "db/SchemaUpgrade.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ProgressWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QVariant>
+
+namespace OpenDatabase {
+
+namespace {
+
+QString FolderOf(const QString& path) {
+    return QFileInfo(path).absolutePath() + QLatin1Char('/');
+}
+
+bool FileExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+ProgressWindow* Splash(TFTAVR& main) {
+    return main.SplashNovadb;
+}
+
+void HideSplash(TFTAVR& main) {
+    if (ProgressWindow* splash = Splash(main)) splash->hide();
+}
+
+// A failure of the protocol: the progress window goes, the user is told, and the window is deleted.
+TFdb* Fail(TFTAVR& main, TFdb* window, const QString& text, const QString& caption) {
+    HideSplash(main);
+    Ui::Message(&main, text, caption, Ui::Icon::Critical);
+    delete window;
+    return nullptr;
+}
+
+} // namespace
+
+QString Target::Caption() const {
+    if (provider == QLatin1String("SQLite")) return database;
+    return database + QLatin1Char('@') + server;
+}
+
+QString OpenDialogFilter() {
+    return QStringLiteral("*.kvl7 (*.kvl7)");
+}
+
+QString ChooseFile(QWidget* parent, TMyAppConfig& config) {
+    QString path =
+        Ui::OpenFile(parent, QStringLiteral("Otevřít databázi"), config.LastDbOpenFolder, OpenDialogFilter());
+    if (path.isEmpty()) return QString();
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".kvl7");
+    config.LastDbOpenFolder = FolderOf(path);
+    return path;
+}
+
+bool ChooseDatabase(QWidget* dialogParent, TMyAppConfig& config, const QString& senderName,
+                    bool& droppedPending, const QString& droppedPath, Target* target) {
+    Target t;
+    if (droppedPending) {
+        droppedPending = false;
+        t.database = droppedPath;
+        config.LastDbOpenFolder = FolderOf(droppedPath);
+        *target = t;
+        return true;
+    }
+
+    static const QRegularExpression slotCommand(QStringLiteral("^(Aspeed|Anastavspeed)([1-7])$"));
+    const QRegularExpressionMatch slot = slotCommand.match(senderName);
+    if (slot.hasMatch()) {
+        QString& slotFile = config.SpeedFiles[slot.captured(2).toInt() - 1];
+        if (slot.captured(1) == QLatin1String("Aspeed") && !slotFile.isEmpty()) {
+            if (!FileExists(slotFile)) return false;
+            t.database = slotFile;
+        } else {
+            t.database = ChooseFile(dialogParent, config);
+            if (t.database.isEmpty()) return false;
+            // Set before opening, so the slot keeps the file even when it fails to open.
+            slotFile = t.database;
+        }
+    } else if (senderName == QLatin1String("Aukazka")) {
+        t.database = config.DemoFolder + QLatin1String(DemoCatalogue::FileName);
+        if (!FileExists(t.database)) return false;
+    } else if (senderName == QLatin1String("Aotevrilastdb") || senderName == QLatin1String("TimerOpenDb")) {
+        t.database = config.AutoOpenFile;
+        if (config.AutoOpenType == 1) {
+            t.provider = QStringLiteral("MySQL");
+            t.server = config.AutoOpenServer;
+            t.port = config.AutoOpenPort;
+            t.user = config.AutoOpenUser;
+            t.password = config.AutoOpenPassword;
+        } else if (config.AutoOpenType == 0 && !FileExists(t.database)) {
+            return false;
+        }
+    } else {
+        t.database = ChooseFile(dialogParent, config);
+        if (t.database.isEmpty()) return false;
+    }
+    *target = t;
+    return true;
+}
+
+QString FilePictureBase(const QString& path) {
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    return FolderOf(path) + name.left(qMax(0, name.size() - 5));
+}
+
+QString ServerPictureBase(const QString& stored) {
+    if (!QDir::isAbsolutePath(stored)) return QString();
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    for (const QString& part : stored.split(separators))
+        if (part == QLatin1String("..")) return QString();
+    return stored;
+}
+
+void MakePictureFolders(const QString& base) {
+    if (base.isEmpty()) return;
+    for (const char* suffix : {"_obal", "_potisk", "_galerie"}) {
+        const QString folder = base + QLatin1String(suffix);
+        if (!QFileInfo(folder).isDir()) QDir().mkdir(folder);
+    }
+}
+
+QMdiSubWindow* FindOpenWindow(TFTAVR& main, const QString& caption) {
+    for (QMdiSubWindow* sub : main.MDItab->subWindowList(QMdiArea::CreationOrder)) {
+        QWidget* w = sub->widget();
+        if (TFTAVR::IsDbWindow(w) && w->windowTitle() == caption) return sub;
+    }
+    return nullptr;
+}
+
+TFdb* OpenDbWindow(TFTAVR& main, const Target& target, const QString& progressTitle) {
+    // The window stays out of the tab set until it is ready, so a failure leaves no trace in the frame.
+    auto* window = new TFdb();
+    window->DbConfig = std::make_unique<TDbConfig>();
+    window->DbConfig->Database = target.database;
+    window->setWindowTitle(target.Caption());
+
+    ConnectionParams params;
+    params.provider = target.provider;
+    params.database = window->DbConfig->Database;
+    params.server = target.server;
+    params.port = target.port;
+    params.user = target.user;
+    params.password = target.password;
+    window->UniDatabase->Close();
+    window->ShowSplashProgress(QString(), 0);
+
+    // Never creates a file: a path that names no database is a failure to connect.
+    if (!window->UniDatabase->Open(params, false))
+        return Fail(main, window, QStringLiteral("Nepodařilo se otevřít databázi ") + window->windowTitle(),
+                    QStringLiteral("Chyba databáze"));
+
+    if (target.provider == QLatin1String("SQLite")) {
+        window->DbConfig->PictureBase = FilePictureBase(target.database);
+    } else {
+        bool ran = false;
+        QSqlQuery q = window->UniDatabase->Select(QStringLiteral("select picturepath from info"), &ran);
+        window->DbConfig->PictureBase =
+            ran && q.next() ? ServerPictureBase(q.value(0).toString()) : QString();
+    }
+
+    if (ProgressWindow* splash = Splash(main)) {
+        splash->SetTitle(progressTitle);
+        splash->ClearLines();
+        splash->show();
+    }
+
+    if (!window->CheckDatabaseVersion()) {
+        if (!window->UpgradeError.isEmpty())
+            return Fail(main, window,
+                        QStringLiteral("Nepodařilo se převést databázi na novou verzi, krok ") +
+                            window->UpgradeError,
+                        QStringLiteral("Chyba"));
+        return Fail(main, window, QStringLiteral("Nepodařilo se otevřít databázi, špatná verze databáze"),
+                    QStringLiteral("Chyba"));
+    }
+    // Only a catalogue of ours gets its picture folders beside it.
+    MakePictureFolders(window->DbConfig->PictureBase);
+
+    window->RestoreSortOnOpen = true;
+    const bool listsOpen = window->OpenAllTables(true);
+    window->RestoreSortOnOpen = false;
+    if (!listsOpen)
+        return Fail(main, window, QStringLiteral("Nepodařilo se otevřít databázi"), QStringLiteral("Chyba"));
+    return window;
+}
+
+void ShowDbWindow(TFTAVR& main, TFdb* window) {
+    window->RestoreSortOnOpen = false;
+    TFTAVR* frame = &main;
+    main.AddChildWindow(window,
+                        [frame](QWidget* w, CloseAction& action) { frame->DbWindowClose(w, action); });
+    window->Tag = TFdb::DbWindowTag;
+    window->ThreadTimer->start();
+    ++main.OpenWindowCount;
+    HideSplash(main);
+    main.UpdateMainActions(false, false);
+    main.raise();
+    main.activateWindow();
+}
+
+void Execute(TFTAVR& main, QObject* sender) {
+    if (!main.AppConfig) return;
+    Target target;
+    if (!ChooseDatabase(&main, *main.AppConfig, sender ? sender->objectName() : QString(),
+                        main.DroppedDatabasePending, main.DroppedDatabasePath, &target))
+        return;
+    if (QMdiSubWindow* open = FindOpenWindow(main, target.Caption())) {
+        open->show();
+        main.MDItab->setActiveSubWindow(open);
+        return;
+    }
+    const QString title = target.provider == QLatin1String("SQLite")
+                              ? QStringLiteral("Otevírám databázi")
+                              : QStringLiteral("Připojuji se k databázi");
+    if (TFdb* window = OpenDbWindow(main, target, title)) ShowDbWindow(main, window);
+}
+
+} // namespace OpenDatabase
+
+// The main window's open commands all end here, each with itself (or the start-up timer) as the sender.
+void TFTAVR::AotevridbExecute(QObject* sender) {
+    // The main window's tests follow which command reached the opening by this record.
+    Hooks::Reached(
+        QStringLiteral("TFTAVR::AotevridbExecute(%1)").arg(sender ? sender->objectName() : QString()));
+    OpenDatabase::Execute(*this, sender);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Opening a catalogue into a database window: what the open commands choose, the picture folders of a
+// database, the search for a window that shows the database already, and the window protocol that every
+// way of getting a database window (opening, creating, connecting to a saved server) runs.
+#include <QString>
+#include <functional>
+
+class QMdiSubWindow;
+class QObject;
+class QWidget;
+class TFdb;
+class TFTAVR;
+class TMyAppConfig;
+
+namespace OpenDatabase {
+
+// The database a window is opened on.
+struct Target {
+    QString provider = QStringLiteral("SQLite"); // "SQLite", "MySQL" or "PostgreSQL"
+    QString database;                            // the file path, or the database name on the server
+    QString server;
+    int port = 0;
+    QString user;
+    QString password;
+    // The caption of its window: the path of a file, "database@server" on a server.
+    QString Caption() const;
+};
+
+// The open dialog's filter: catalogue files only.
+QString OpenDialogFilter();
+// The open dialog starting in the settings' folder; the chosen file (with the default extension ".kvl7"
+// when the name has none), or empty when cancelled. A chosen file makes its folder the dialog's next start.
+QString ChooseFile(QWidget* parent, TMyAppConfig& config);
+
+// What an open command asks for; the sender is told apart by its object name ("Aspeed1" ... "Aspeed7",
+// "Anastavspeed1" ..., "Aukazka", "Aotevrilastdb", "TimerOpenDb"; anything else is the open command). A
+// dropped file waiting (droppedPending) wins over the sender and is taken (the flag is cleared). False when
+// there is nothing to open: the dialog was cancelled, or the slot's, demo or last database file is missing.
+bool ChooseDatabase(QWidget* dialogParent, TMyAppConfig& config, const QString& senderName,
+                    bool& droppedPending, const QString& droppedPath, Target* target);
+
+// The picture base of a file database: its folder and its file name without the last five characters
+// (".kvl7").
+QString FilePictureBase(const QString& path);
+// The picture base a server database names in `info`, or empty when it is no absolute path or climbs out
+// of a folder with "..": the folders are made there on the user's disk, whatever the server says.
+QString ServerPictureBase(const QString& stored);
+// Makes the cover, disc-print and gallery folders of a picture base where missing, each on its own; one that
+// cannot be made is skipped. Nothing for an empty base.
+void MakePictureFolders(const QString& base);
+
+// The frame of the first database window (Tag 100) whose caption is exactly the caption, in the order the
+// windows were opened; nullptr when there is none.
+QMdiSubWindow* FindOpenWindow(TFTAVR& main, const QString& caption);
+
+// The window protocol up to the loaded lists: a new database window on the target, connected, its picture
+// folders made once its format is accepted, its format tested (and upgraded), its lists loaded, with the
+// main window's progress window showing the way. A failure shows its message, deletes the window and gives
+// nullptr; the caller shows a window it gets with ShowDbWindow. progressTitle is the progress window's
+// first line ("Otevírám databázi" for a file, "Připojuji se k databázi" for a server).
+TFdb* OpenDbWindow(TFTAVR& main, const Target& target, const QString& progressTitle);
+
+// The end of the window protocol: the window becomes a database window of the main window (close handler,
+// Tag 100, tab, count), its overdue-loan check starts, the progress window goes and the main actions follow.
+void ShowDbWindow(TFTAVR& main, TFdb* window);
+
+// The whole of an open command (TFTAVR::AotevridbExecute).
+void Execute(TFTAVR& main, QObject* sender);
+
+} // namespace OpenDatabase

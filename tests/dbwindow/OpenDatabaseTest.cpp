@@ -1,0 +1,467 @@
+#include "db/OpenDatabase.h"
+#include "app/Appconfig.h"
+#include "app/Hlavni.h"
+#include "db/Dbhlavni.h"
+#include "db/DefaultCodeLists.h"
+#include "db/DemoCatalogue.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/ProgressWindow.h"
+#include "support/DialogScript.h"
+#include "support/OldCatalogue.h"
+#include "support/TestEnv.h"
+#include "support/TestRegistry.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+
+using OpenDatabase::Target;
+
+namespace {
+
+ConnectionParams ParamsOf(const TestEnv::TempDatabase& db) {
+    const TestEnv::DbParams& p = db.Params();
+    ConnectionParams c;
+    c.provider = p.provider;
+    c.server = p.host;
+    c.port = p.port;
+    c.user = p.user;
+    c.password = p.password;
+    c.database = p.database;
+    return c;
+}
+
+// A catalogue in the test database: new and current, or of an older format (OldCatalogue).
+bool MakeCatalogue(const TestEnv::TempDatabase& db, const OldCatalogue::Options* old, QString* error) {
+    Connection conn;
+    if (!conn.Open(ParamsOf(db), true)) return false;
+    if (old) return OldCatalogue::Make(conn, *old, error);
+    if (Schema::CreateSchemaWithCodeLists(conn, "x", "y", {}, error) != Schema::CreationFailure::None)
+        return false;
+    return conn.Exec(
+        "insert into info (dbmajorver, dbminorver, appmajorver, appminorver, picturepath) values "
+        "('11', '10', '7', '0', '')");
+}
+
+bool SetPicturePath(const TestEnv::TempDatabase& db, const QString& path) {
+    Connection conn;
+    return conn.Open(ParamsOf(db)) && conn.Exec("update info set picturepath='" + path + "'");
+}
+
+QString Read(const TestEnv::TempDatabase& db, const QString& sql) {
+    Connection conn;
+    if (!conn.Open(ParamsOf(db))) return "no connection";
+    return OldCatalogue::Read(conn, sql);
+}
+
+// A main window in temporary folders.
+struct Frame {
+    TestEnv::TempFolders folders;
+    std::unique_ptr<TFTAVR> main;
+    // Shown, as a frame whose tabs can be brought to the front; its start page is the first tab.
+    Frame() {
+        main = std::make_unique<TFTAVR>(folders.Environment());
+        main->show();
+        startCount = main->OpenWindowCount;
+    }
+    int startCount = 0;
+    int Counted() const { return main->OpenWindowCount - startCount; }
+    TMyAppConfig& Config() { return *main->AppConfig; }
+    QList<TFdb*> Windows() const {
+        QList<TFdb*> out;
+        for (QMdiSubWindow* sub : main->MDItab->subWindowList(QMdiArea::CreationOrder))
+            if (auto* w = qobject_cast<TFdb*>(sub->widget())) out << w;
+        return out;
+    }
+    TFdb* Active() const { return qobject_cast<TFdb*>(main->ActiveMDIChild()); }
+    void Run(QAction* sender) { main->AotevridbExecute(sender); }
+    void UseServer(const TestEnv::TempDatabase& db) {
+        const TestEnv::DbParams& p = db.Params();
+        Config().AutoOpenType = 1;
+        Config().AutoOpenFile = p.database;
+        Config().AutoOpenServer = p.host;
+        Config().AutoOpenPort = p.port;
+        Config().AutoOpenUser = p.user;
+        Config().AutoOpenPassword = p.password;
+    }
+    void CloseAll() {
+        for (QMdiSubWindow* sub : main->MDItab->subWindowList()) {
+            sub->widget()->setProperty("CloseWithoutAsking", true);
+            sub->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+QString Folder(const QString& path) {
+    return QFileInfo(path).absolutePath() + "/";
+}
+
+bool PictureFoldersExist(const QString& base) {
+    return QFileInfo(base + "_obal").isDir() && QFileInfo(base + "_potisk").isDir() &&
+           QFileInfo(base + "_galerie").isDir();
+}
+
+} // namespace
+
+class OpenDatabaseTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pictureBases() {
+        QCOMPARE(OpenDatabase::FilePictureBase("/data/filmy/sbirka.kvl7"), QString("/data/filmy/sbirka"));
+        // A name of five characters or fewer leaves the folder itself.
+        QCOMPARE(OpenDatabase::FilePictureBase("/data/a.kv7"), QString("/data/"));
+        QCOMPARE(OpenDatabase::ServerPictureBase("/srv/obrazky/sbirka"), QString("/srv/obrazky/sbirka"));
+        QCOMPARE(OpenDatabase::ServerPictureBase("/srv/../etc/x"), QString());
+        QCOMPARE(OpenDatabase::ServerPictureBase("/srv/obrazky/.."), QString());
+        QCOMPARE(OpenDatabase::ServerPictureBase("obrazky/sbirka"), QString());
+        QCOMPARE(OpenDatabase::ServerPictureBase("C:\\obrazky\\sbirka"), QString());
+        QCOMPARE(OpenDatabase::ServerPictureBase(""), QString());
+    }
+
+    // Which database each command asks for, without opening anything.
+    void choosing() {
+        Frame f;
+        TMyAppConfig& c = f.Config();
+        const QString dir = f.folders.Root();
+        const QString a = dir + "/a.kvl7", b = dir + "/b.kvl7";
+        for (const QString& p : {a, b}) {
+            QFile file(p);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        bool dropped = false;
+        Target t;
+        auto choose = [&](const QString& sender) {
+            t = Target();
+            return OpenDatabase::ChooseDatabase(nullptr, c, sender, dropped, b, &t);
+        };
+        DialogScript script;
+
+        // A dropped file wins over the sender, and the dialog then starts in its folder.
+        c.LastDbOpenFolder = "/elsewhere/";
+        dropped = true;
+        QVERIFY(choose("Aspeed1"));
+        QCOMPARE(t.database, b);
+        QVERIFY(!dropped);
+        QCOMPARE(c.LastDbOpenFolder, Folder(b));
+
+        // A slot with a file opens it without a dialog; a slot whose file is gone does nothing.
+        c.SpeedFiles[2] = a;
+        QVERIFY(choose("Aspeed3"));
+        QCOMPARE(t.database, a);
+        c.SpeedFiles[2] = dir + "/gone.kvl7";
+        QVERIFY(!choose("Aspeed3"));
+        QVERIFY(script.Asked.isEmpty());
+
+        // Its set command always asks; cancelling leaves the slot as it was.
+        script.Cancel();
+        QVERIFY(!choose("Anastavspeed3"));
+        QCOMPARE(c.SpeedFiles[2], dir + "/gone.kvl7");
+        script.File(b);
+        QVERIFY(choose("Anastavspeed3"));
+        QCOMPARE(c.SpeedFiles[2], b);
+        // An empty slot asks too and keeps the file chosen; a name without extension gets ".kvl7".
+        c.SpeedFiles[6].clear();
+        script.File(dir + "/a");
+        QVERIFY(choose("Aspeed7"));
+        QCOMPARE(t.database, a);
+        QCOMPARE(c.SpeedFiles[6], a);
+        QCOMPARE(script.Asked.last().filter, QString("*.kvl7 (*.kvl7)"));
+        QCOMPARE(script.Asked.last().directory, Folder(b));
+
+        // The demo and the last database file must exist; the last database of kind 5 is not tested.
+        QVERIFY(!choose("Aukazka"));
+        c.AutoOpenFile = dir + "/gone.kvl7";
+        c.AutoOpenType = 0;
+        QVERIFY(!choose("Aotevrilastdb"));
+        c.AutoOpenType = 5;
+        QVERIFY(choose("TimerOpenDb"));
+        QCOMPARE(t.provider, QString("SQLite"));
+        QCOMPARE(t.Caption(), dir + "/gone.kvl7");
+        c.AutoOpenType = 1;
+        c.AutoOpenFile = "filmy";
+        c.AutoOpenServer = "db.example";
+        QVERIFY(choose("Aotevrilastdb"));
+        QCOMPARE(t.provider, QString("MySQL"));
+        QCOMPARE(t.Caption(), QString("filmy@db.example"));
+
+        // The open command itself asks; so does a sender the handler does not know.
+        script.Cancel().File(a);
+        QVERIFY(!choose("Aotevridb"));
+        QVERIFY(choose(QString()));
+        QCOMPARE(t.database, a);
+        QVERIFY(script.Unexpected.isEmpty());
+    }
+
+    // Opening a file: the window protocol, the reuse of the open window, and the last database on close.
+    void opensFileAndBringsItBack() {
+        TestEnv::TempDatabase db("SQLite");
+        TAVRINO_REQUIRE_DB(db);
+        OldCatalogue::Options old; // a catalogue of the oldest format: it is upgraded on the way
+        QString error;
+        QVERIFY2(MakeCatalogue(db, &old, &error), qPrintable(error));
+        const QString path = db.Params().database;
+        const QString base = Folder(path) + QFileInfo(path).fileName().chopped(5);
+
+        Frame f;
+        DialogScript script;
+        f.Config().SpeedFiles[1] = path;
+        f.Run(f.main->Aspeed[1]);
+        QVERIFY2(script.Asked.isEmpty(), qPrintable(script.MessageTexts().join("; ")));
+        QCOMPARE(f.Windows().size(), 1);
+        TFdb* w = f.Windows().first();
+        QCOMPARE(f.Active(), w);
+        QCOMPARE(w->Tag, 100);
+        QCOMPARE(w->windowTitle(), path);
+        QCOMPARE(w->DbConfig->Database, path);
+        QCOMPARE(w->DbConfig->PictureBase, base);
+        QVERIFY(PictureFoldersExist(base));
+        QCOMPARE(f.Counted(), 1);
+        QVERIFY(w->ThreadTimer->isActive());
+        QVERIFY(!w->RestoreSortOnOpen);
+        QVERIFY(f.main->SplashNovadb->isHidden());
+        QCOMPARE(f.main->SplashNovadb->Title(), QString("Otevírám databázi"));
+        QVERIFY(w->UQfilm->IsOpen());
+        QCOMPARE(Read(db, "select dbmajorver, dbminorver from info"), QString("11|10"));
+
+        // The same path again, from another command: the window comes to the front, nothing new opens.
+        f.main->MDItab->setActiveSubWindow(f.main->MDItab->subWindowList().first());
+        QVERIFY(f.Active() != w);
+        script.File(path);
+        f.Run(f.main->Aotevridb);
+        QCOMPARE(f.Windows().size(), 1);
+        QCOMPARE(f.Active(), w);
+        QCOMPARE(f.Counted(), 1);
+
+        // Closing remembers it as the last database, which the start-up timer then opens again.
+        f.Config().AutoOpenFile.clear();
+        f.CloseAll();
+        QCOMPARE(f.Windows().size(), 0);
+        QCOMPARE(f.Config().AutoOpenType, 0);
+        QCOMPARE(f.Config().AutoOpenFile, path);
+        f.main->TimerOpenDb->start();
+        f.main->TimerOpenDbTimer();
+        QVERIFY(!f.main->TimerOpenDb->isActive());
+        QCOMPARE(f.Windows().size(), 1);
+        QCOMPARE(f.Windows().first()->windowTitle(), path);
+        f.CloseAll();
+    }
+
+    // The demo command and a dropped file, each on a fresh main window.
+    void opensDemoAndDroppedFile() {
+        Frame f;
+        DialogScript script;
+        f.Run(f.main->Aukazka); // no demo installed: nothing happens
+        QCOMPARE(f.Windows().size(), 0);
+        const QString demo = f.Config().DemoFolder + DemoCatalogue::FileName;
+        QVERIFY(QDir().mkpath(f.Config().DemoFolder));
+        QString error;
+        QVERIFY2(DemoCatalogue::Create(demo, &error), qPrintable(error));
+        f.Run(f.main->Aukazka);
+        QVERIFY2(script.Asked.isEmpty(), qPrintable(script.MessageTexts().join("; ")));
+        QCOMPARE(f.Windows().size(), 1);
+        QCOMPARE(f.Active()->windowTitle(), demo);
+        QCOMPARE(f.Active()->UQfilm->RecordCount(), 7);
+
+        TestEnv::TempDatabase db("SQLite");
+        TAVRINO_REQUIRE_DB(db);
+        QVERIFY2(MakeCatalogue(db, nullptr, &error), qPrintable(error));
+        f.main->DroppedDatabasePending = true;
+        f.main->DroppedDatabasePath = db.Params().database;
+        f.Run(f.main->Aotevridb);
+        QVERIFY(script.Asked.isEmpty());
+        QCOMPARE(f.Windows().size(), 2);
+        QCOMPARE(f.Active()->windowTitle(), db.Params().database);
+        QVERIFY(!f.main->DroppedDatabasePending);
+        QCOMPARE(f.Config().LastDbOpenFolder, Folder(db.Params().database));
+        f.CloseAll();
+    }
+
+    // The three failures: the user is told, no window is left, and nothing is created on disk.
+    void failuresLeaveNothing() {
+        Frame f;
+        DialogScript script;
+        script.AutoOkMessages();
+        const QString dir = f.folders.Root() + "/db";
+        QVERIFY(QDir().mkpath(dir));
+        QString error;
+
+        // A last database of kind 5 whose file is gone: the connection fails, no file appears.
+        f.Config().AutoOpenType = 5;
+        f.Config().AutoOpenFile = dir + "/gone.kvl7";
+        f.Run(f.main->Aotevrilastdb);
+        QCOMPARE(script.MessageTexts(), QStringList{"Nepodařilo se otevřít databázi " + dir + "/gone.kvl7"});
+        QCOMPARE(script.Asked.last().caption, QString("Chyba databáze"));
+        QCOMPARE(script.Asked.last().icon, Ui::Icon::Critical);
+
+        // An SQLite file that is no catalogue; and a catalogue of another program version, kept as it was.
+        {
+            Connection conn;
+            ConnectionParams p;
+            p.provider = "SQLite";
+            p.database = dir + "/cizi.kvl7";
+            QVERIFY(conn.Open(p, true));
+            QVERIFY(conn.Exec("create table adresar (id integer)"));
+        }
+        TestEnv::TempDatabase old("SQLite");
+        TAVRINO_REQUIRE_DB(old);
+        OldCatalogue::Options six;
+        six.appMajor = "6";
+        QVERIFY2(MakeCatalogue(old, &six, &error), qPrintable(error));
+        const QString oldPath = QFileInfo(old.Params().database).absoluteFilePath();
+        QVERIFY(QFile::copy(oldPath, dir + "/stara.kvl7"));
+        script.File(dir + "/cizi.kvl7");
+        f.Run(f.main->Aotevridb);
+        // Slot 3 keeps the file chosen for it although it does not open.
+        script.File(dir + "/stara.kvl7");
+        f.Run(f.main->Anastavspeed[2]);
+        QCOMPARE(f.Config().SpeedFiles[2], dir + "/stara.kvl7");
+        const QString wrongVersion = "Nepodařilo se otevřít databázi, špatná verze databáze";
+        QCOMPARE(script.MessageTexts().mid(1), (QStringList{wrongVersion, wrongVersion}));
+        QCOMPARE(script.Asked.last().caption, QString("Chyba"));
+        {
+            Connection conn;
+            ConnectionParams p;
+            p.provider = "SQLite";
+            p.database = dir + "/stara.kvl7";
+            QVERIFY(conn.Open(p));
+            QCOMPARE(OldCatalogue::Read(conn, "select dbminorver, appmajorver from info"), QString("0|6"));
+            QVERIFY(OldCatalogue::Read(conn, "select kolekce.delka from kolekce").startsWith("FAILED"));
+        }
+
+        // A catalogue whose lists cannot be loaded.
+        TestEnv::TempDatabase broken("SQLite");
+        TAVRINO_REQUIRE_DB(broken);
+        QVERIFY2(MakeCatalogue(broken, nullptr, &error), qPrintable(error));
+        {
+            Connection conn;
+            QVERIFY(conn.Open(ParamsOf(broken)));
+            QVERIFY(conn.Exec("drop table zakaznik"));
+        }
+        f.Config().SpeedFiles[4] = broken.Params().database;
+        f.Run(f.main->Aspeed[4]);
+        QCOMPARE(script.MessageTexts().last(), QString("Nepodařilo se otevřít databázi"));
+
+        QCOMPARE(f.Windows().size(), 0);
+        QCOMPARE(f.Counted(), 0);
+        QVERIFY(f.main->SplashNovadb->isHidden());
+        // Only the files put there; no picture folders beside the refused ones.
+        QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 (QStringList{"cizi.kvl7", "stara.kvl7"}));
+    }
+
+    // A failing upgrade step: the user is told which, and the window does not open.
+    void failedUpgradeIsReported() {
+        TestEnv::TempDatabase db("SQLite");
+        TAVRINO_REQUIRE_DB(db);
+        OldCatalogue::Options o;
+        o.dbMinor = "6";
+        o.step = 6;
+        QString error;
+        QVERIFY2(MakeCatalogue(db, &o, &error), qPrintable(error));
+        {
+            Connection conn;
+            QVERIFY(conn.Open(ParamsOf(db)));
+            QVERIFY(conn.Exec("drop table c_stav"));
+        }
+        Frame f;
+        DialogScript script;
+        script.AutoOkMessages();
+        f.Config().SpeedFiles[0] = db.Params().database;
+        f.Run(f.main->Aspeed[0]);
+        QCOMPARE(script.MessageTexts().size(), 1);
+        QVERIFY2(
+            script.MessageTexts().first().startsWith("Nepodařilo se převést databázi na novou verzi, krok 7"),
+            qPrintable(script.MessageTexts().first()));
+        QCOMPARE(f.Windows().size(), 0);
+        QCOMPARE(Read(db, "select dbminorver from info"), QString("6"));
+    }
+
+    // A server database: the last database of kind 1 and the window protocol through a target, with the
+    // picture folders the database names, if it names a safe place.
+    void opensServerDatabase_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void opensServerDatabase() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase db(provider);
+        TAVRINO_REQUIRE_DB(db);
+        OldCatalogue::Options old;
+        old.dbMinor = "4";
+        old.step = 4;
+        QString error;
+        QVERIFY2(MakeCatalogue(db, &old, &error), qPrintable(error));
+        Frame f;
+        const QString pictures = f.folders.Root() + "/obrazky/sbirka";
+        QVERIFY(QDir().mkpath(f.folders.Root() + "/obrazky"));
+        QVERIFY(SetPicturePath(db, f.folders.Root() + "/obrazky/../sbirka"));
+        DialogScript script;
+        f.UseServer(db);
+        const QString caption = db.Params().database + "@" + db.Params().host;
+
+        if (provider == "MySQL") {
+            f.Run(f.main->Aotevrilastdb);
+        } else {
+            // PostgreSQL is reached through saved connections only; their dialog hands the same protocol a
+            // target.
+            Target t;
+            t.provider = provider;
+            t.database = db.Params().database;
+            t.server = db.Params().host;
+            t.port = db.Params().port;
+            t.user = db.Params().user;
+            t.password = db.Params().password;
+            TFdb* w = OpenDatabase::OpenDbWindow(*f.main, t, "Připojuji se k databázi");
+            QVERIFY(w);
+            OpenDatabase::ShowDbWindow(*f.main, w);
+        }
+        QVERIFY2(script.Asked.isEmpty(), qPrintable(script.MessageTexts().join("; ")));
+        QCOMPARE(f.Windows().size(), 1);
+        TFdb* w = f.Active();
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(w->DbConfig->Database, db.Params().database);
+        QCOMPARE(w->DbConfig->PictureBase, QString()); // ".." is refused
+        QVERIFY(!QFileInfo::exists(f.folders.Root() + "/sbirka_obal"));
+        QCOMPARE(Read(db, "select dbmajorver, dbminorver from info"), QString("11|10"));
+        QCOMPARE(Read(db, "select count(*) from potisky"), QString("0"));
+
+        if (provider == "MySQL") {
+            f.Run(f.main->Aotevrilastdb);
+            QCOMPARE(f.Windows().size(), 1);
+            QCOMPARE(f.Active(), w);
+            QCOMPARE(f.main->SplashNovadb->Title(), QString("Připojuji se k databázi"));
+        }
+        f.CloseAll();
+        if (provider == "MySQL") {
+            QCOMPARE(f.Config().AutoOpenType, 1);
+            QCOMPARE(f.Config().AutoOpenFile, db.Params().database);
+        }
+
+        // A safe absolute path gets its folders.
+        QVERIFY(SetPicturePath(db, pictures));
+        f.UseServer(db);
+        Target t;
+        t.provider = provider;
+        t.database = db.Params().database;
+        t.server = db.Params().host;
+        t.port = db.Params().port;
+        t.user = db.Params().user;
+        t.password = db.Params().password;
+        TFdb* again = OpenDatabase::OpenDbWindow(*f.main, t, "Připojuji se k databázi");
+        QVERIFY(again);
+        QCOMPARE(again->DbConfig->PictureBase, pictures);
+        QVERIFY(PictureFoldersExist(pictures));
+        delete again;
+    }
+};
+
+TAVRINO_TEST(OpenDatabaseTest)
+#include "OpenDatabaseTest.moc"
