@@ -200,13 +200,13 @@ TFdb* OpenDbWindow(TFTAVR& main, const Target& target, const QString& progressTi
     return window;
 }
 
-void ShowDbWindow(TFTAVR& main, TFdb* window) {
+void ShowDbWindow(TFTAVR& main, TFdb* window, bool startOverdueCheck) {
     window->RestoreSortOnOpen = false;
     TFTAVR* frame = &main;
     main.AddChildWindow(window,
                         [frame](QWidget* w, CloseAction& action) { frame->DbWindowClose(w, action); });
     window->Tag = TFdb::DbWindowTag;
-    window->ThreadTimer->start();
+    if (startOverdueCheck) window->ThreadTimer->start();
     ++main.OpenWindowCount;
     HideSplash(main);
     main.UpdateMainActions(false, false);
@@ -220,15 +220,22 @@ void Execute(TFTAVR& main, QObject* sender) {
     if (!ChooseDatabase(&main, *main.AppConfig, sender ? sender->objectName() : QString(),
                         main.DroppedDatabasePending, main.DroppedDatabasePath, &target))
         return;
-    if (QMdiSubWindow* open = FindOpenWindow(main, target.Caption())) {
-        open->show();
-        main.MDItab->setActiveSubWindow(open);
-        return;
-    }
     const QString title = target.provider == QLatin1String("SQLite")
                               ? QStringLiteral("Otevírám databázi")
                               : QStringLiteral("Připojuji se k databázi");
-    if (TFdb* window = OpenDbWindow(main, target, title)) ShowDbWindow(main, window);
+    OpenOrActivate(main, target, title);
+}
+
+bool OpenOrActivate(TFTAVR& main, const Target& target, const QString& progressTitle) {
+    if (QMdiSubWindow* open = FindOpenWindow(main, target.Caption())) {
+        open->show();
+        main.MDItab->setActiveSubWindow(open);
+        return true;
+    }
+    TFdb* window = OpenDbWindow(main, target, progressTitle);
+    if (!window) return false;
+    ShowDbWindow(main, window);
+    return true;
 }
 
 } // namespace OpenDatabase

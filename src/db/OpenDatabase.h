@@ -61,8 +61,13 @@ QMdiSubWindow* FindOpenWindow(TFTAVR& main, const QString& caption);
 TFdb* OpenDbWindow(TFTAVR& main, const Target& target, const QString& progressTitle);
 
 // The end of the window protocol: the window becomes a database window of the main window (close handler,
-// Tag 100, tab, count), its overdue-loan check starts, the progress window goes and the main actions follow.
-void ShowDbWindow(TFTAVR& main, TFdb* window);
+// Tag 100, tab, count), its overdue-loan check starts (a new, empty catalogue has no loans to check), the
+// progress window goes and the main actions follow.
+void ShowDbWindow(TFTAVR& main, TFdb* window, bool startOverdueCheck = true);
+
+// A window on the target: the open one brought to the front, else a new one through the whole protocol.
+// True when a window shows the database afterwards.
+bool OpenOrActivate(TFTAVR& main, const Target& target, const QString& progressTitle);
 
 // The whole of an open command (TFTAVR::AotevridbExecute).
 void Execute(TFTAVR& main, QObject* sender);

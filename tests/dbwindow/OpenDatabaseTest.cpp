@@ -68,6 +68,7 @@ struct Frame {
     Frame() {
         main = std::make_unique<TFTAVR>(folders.Environment());
         main->show();
+        main->TimerOpenDb->stop(); // each test opens the last database itself
         startCount = main->OpenWindowCount;
     }
     int startCount = 0;
@@ -407,22 +408,22 @@ private slots:
         f.UseServer(db);
         const QString caption = db.Params().database + "@" + db.Params().host;
 
-        if (provider == "MySQL") {
-            f.Run(f.main->Aotevrilastdb);
-        } else {
-            // PostgreSQL is reached through saved connections only; their dialog hands the same protocol a
-            // target.
-            Target t;
-            t.provider = provider;
-            t.database = db.Params().database;
-            t.server = db.Params().host;
-            t.port = db.Params().port;
-            t.user = db.Params().user;
-            t.password = db.Params().password;
-            TFdb* w = OpenDatabase::OpenDbWindow(*f.main, t, "Připojuji se k databázi");
-            QVERIFY(w);
-            OpenDatabase::ShowDbWindow(*f.main, w);
-        }
+        Target t;
+        t.provider = provider;
+        t.database = db.Params().database;
+        t.server = db.Params().host;
+        t.port = db.Params().port;
+        t.user = db.Params().user;
+        t.password = db.Params().password;
+        // The last database is a MySQL one; PostgreSQL is reached through saved connections only, whose
+        // command hands the protocol a target.
+        auto open = [&] {
+            if (provider == "MySQL")
+                f.Run(f.main->Aotevrilastdb);
+            else
+                QVERIFY(OpenDatabase::OpenOrActivate(*f.main, t, "Připojuji se k databázi"));
+        };
+        open();
         QVERIFY2(script.Asked.isEmpty(), qPrintable(script.MessageTexts().join("; ")));
         QCOMPARE(f.Windows().size(), 1);
         TFdb* w = f.Active();
@@ -433,12 +434,12 @@ private slots:
         QCOMPARE(Read(db, "select dbmajorver, dbminorver from info"), QString("11|10"));
         QCOMPARE(Read(db, "select count(*) from potisky"), QString("0"));
 
-        if (provider == "MySQL") {
-            f.Run(f.main->Aotevrilastdb);
-            QCOMPARE(f.Windows().size(), 1);
-            QCOMPARE(f.Active(), w);
-            QCOMPARE(f.main->SplashNovadb->Title(), QString("Připojuji se k databázi"));
-        }
+        QCOMPARE(f.main->SplashNovadb->Title(), QString("Připojuji se k databázi"));
+        f.main->MDItab->setActiveSubWindow(f.main->MDItab->subWindowList().first());
+        open();
+        QCOMPARE(f.Windows().size(), 1);
+        QCOMPARE(f.Active(), w);
+        QCOMPARE(f.Counted(), 1);
         f.CloseAll();
         if (provider == "MySQL") {
             QCOMPARE(f.Config().AutoOpenType, 1);
@@ -448,13 +449,6 @@ private slots:
         // A safe absolute path gets its folders.
         QVERIFY(SetPicturePath(db, pictures));
         f.UseServer(db);
-        Target t;
-        t.provider = provider;
-        t.database = db.Params().database;
-        t.server = db.Params().host;
-        t.port = db.Params().port;
-        t.user = db.Params().user;
-        t.password = db.Params().password;
         TFdb* again = OpenDatabase::OpenDbWindow(*f.main, t, "Připojuji se k databázi");
         QVERIFY(again);
         QCOMPARE(again->DbConfig->PictureBase, pictures);
