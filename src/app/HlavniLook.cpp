@@ -97,12 +97,16 @@ void AssignPictures(TFTAVR* w) {
     w->setProperty("picturesAssigned", true);
     for (const Picture& p : kPictures) {
         const QString name = QString::fromUtf8(p.name);
-        if (auto* b = w->findChild<QToolButton*>(name)) IconSets::SetImageIndex(b, p.index);
-        else if (auto* m = w->findChild<QMenu*>(name)) IconSets::SetImageIndex(m->menuAction(), p.index);
-        else if (auto* a = w->findChild<QAction*>(name)) IconSets::SetImageIndex(a, p.index);
+        if (auto* b = w->findChild<QToolButton*>(name))
+            IconSets::SetImageIndex(b, p.index);
+        else if (auto* m = w->findChild<QMenu*>(name))
+            IconSets::SetImageIndex(m->menuAction(), p.index);
+        else if (auto* a = w->findChild<QAction*>(name))
+            IconSets::SetImageIndex(a, p.index);
     }
     for (QAction* a : w->findChildren<QAction*>())
-        if (a->objectName().startsWith(QLatin1String("Aciselnik"))) IconSets::SetImageIndex(a, IconIndex::CodeLists);
+        if (a->objectName().startsWith(QLatin1String("Aciselnik")))
+            IconSets::SetImageIndex(a, IconIndex::CodeLists);
     for (int i = 1; i <= 8; ++i)
         if (auto* a = w->findChild<QAction*>(QStringLiteral("http%1").arg(i)))
             IconSets::SetImageIndex(a, IconIndex::Favourite);
@@ -113,7 +117,8 @@ void TickSchemeItems(TFTAVR* w, int number) {
     for (const char* menu : {"Barevn0sch0ma1", "PMbarvy"})
         if (auto* m = w->findChild<QMenu*>(QLatin1String(menu)))
             for (QAction* a : m->actions())
-                if (a->isCheckable() && a->data().isValid() && a->data().toInt() == number) a->setChecked(true);
+                if (a->isCheckable() && a->data().isValid() && a->data().toInt() == number)
+                    a->setChecked(true);
 }
 
 const QString kMainFormPath = QStringLiteral("mainform\\");
@@ -122,16 +127,22 @@ const QString kMainFormPath = QStringLiteral("mainform\\");
 
 // ---- icon sets ----
 
-TImageList* TFTAVR::GetIconList() const { return IconLists->IconList(AppConfig ? AppConfig->IconSet : 1); }
+TImageList* TFTAVR::GetIconList() const {
+    return IconLists->IconList(AppConfig ? AppConfig->IconSet : 1);
+}
 TImageList* TFTAVR::GetDisabledIconList() const {
     return IconLists->DisabledIconList(AppConfig ? AppConfig->IconSet : 1);
 }
-TImageList* TFTAVR::GetDockIconList() const { return IconLists->DockIconList(AppConfig ? AppConfig->IconSet : 1); }
+TImageList* TFTAVR::GetDockIconList() const {
+    return IconLists->DockIconList(AppConfig ? AppConfig->IconSet : 1);
+}
 TImageList* TFTAVR::GetDisabledDockIconList() const {
     return IconLists->DisabledDockIconList(AppConfig ? AppConfig->IconSet : 1);
 }
 
-void TFTAVR::ApplyDockIcons(QToolBar* toolBar) { IconLists->ApplyDockIcons(toolBar, AppConfig->IconSet); }
+void TFTAVR::ApplyDockIcons(QToolBar* toolBar) {
+    IconLists->ApplyDockIcons(toolBar, AppConfig->IconSet);
+}
 
 void TFTAVR::ApplyIconSet(int iconSet) {
     if (!IconLists) IconLists = std::make_unique<TIconLists>();
@@ -144,7 +155,8 @@ void TFTAVR::ApplyIconSet(int iconSet) {
         ATB1->setIconSize(QSize(24, 24));
         IconSets::ApplyImages(ATB1, GetIconList(), GetDisabledIconList());
         if (ATB1->orientation() == Qt::Horizontal) ATB1->setFixedHeight(34);
-        if (auto* item = findChild<QAction*>(QStringLiteral("PMMnastroje"))) item->setChecked(!ATB1->isHidden());
+        if (auto* item = findChild<QAction*>(QStringLiteral("PMMnastroje")))
+            item->setChecked(!ATB1->isHidden());
     }
     // Actions, the main menu and the popup menus.
     IconSets::ApplyImages(this, GetIconList(), GetDisabledIconList());
@@ -152,8 +164,10 @@ void TFTAVR::ApplyIconSet(int iconSet) {
         IconSets::ApplyImages(bar, IconLists->StatusIconList(iconSet), nullptr);
     // Open windows renew their own pictures: database windows their bars, start pages their buttons.
     for (QWidget* child : MDIChildren()) {
-        if (auto* db = qobject_cast<TFdb*>(child); db && IsDbWindow(child)) db->ApplyToolbarSettings();
-        else if (auto* wizard = qobject_cast<TFwizard*>(child)) wizard->ApplyIcons();
+        if (auto* db = qobject_cast<TFdb*>(child); db && IsDbWindow(child))
+            db->ApplyToolbarSettings();
+        else if (auto* wizard = qobject_cast<TFwizard*>(child))
+            wizard->ApplyIcons();
     }
 }
 
@@ -223,8 +237,9 @@ void TFTAVR::AulozprehledyExecute() {
     const struct {
         TFdb::Grid grid;
         int percent;
-    } steps[] = {{TFdb::GFilm, 10},      {TFdb::GMedium, 20},        {TFdb::GZakaznik, 30}, {TFdb::GKolekce, 40},
-                 {TFdb::GMediumFilm, 50}, {TFdb::GKolekceMedium, 60}, {TFdb::GPpf, 60},      {TFdb::GPpz, 60}};
+    } steps[] = {{TFdb::GFilm, 10},    {TFdb::GMedium, 20},     {TFdb::GZakaznik, 30},
+                 {TFdb::GKolekce, 40}, {TFdb::GMediumFilm, 50}, {TFdb::GKolekceMedium, 60},
+                 {TFdb::GPpf, 60},     {TFdb::GPpz, 60}};
     for (const auto& step : steps) {
         QTableView* grid = db->GridAt(step.grid);
         if (grid && !grid->property("CardView").toBool()) SaveGridLayout(grid, QString());
@@ -268,7 +283,8 @@ void TFTAVR::Pozicepehled1Click() {
 
 void TFTAVR::UpdateFavouriteLinkMenu() {
     QList<QAction*> items;
-    for (int i = 1; i <= 8; ++i) items << findChild<QAction*>(QStringLiteral("http%1").arg(i));
+    for (int i = 1; i <= 8; ++i)
+        items << findChild<QAction*>(QStringLiteral("http%1").arg(i));
     FavouriteLinks::UpdateMenu(items, AppConfig->FavouriteLinks);
 }
 

@@ -20,6 +20,8 @@ bool CopyDefaultDockIni(const QString& defaultDockIni, const QString& dockIni) {
     return target.write(bytes) == bytes.size();
 }
 
-void DeleteLayoutFile(const QString& fileName) { QFile::remove(fileName); }
+void DeleteLayoutFile(const QString& fileName) {
+    QFile::remove(fileName);
+}
 
 } // namespace Layouts

@@ -70,7 +70,9 @@ void TFlbdbg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void TFlbdbg::FormShow() { Saved = false; }
+void TFlbdbg::FormShow() {
+    Saved = false;
+}
 
 void TFlbdbg::AddItem(const QString& text, bool checked) {
     auto* item = new QListWidgetItem(text, LBdbg);
@@ -84,11 +86,13 @@ bool TFlbdbg::Checked(int index) const {
 }
 
 void TFlbdbg::SBaddClick() {
-    for (int i = 0; i < LBdbg->count(); ++i) LBdbg->item(i)->setCheckState(Qt::Checked);
+    for (int i = 0; i < LBdbg->count(); ++i)
+        LBdbg->item(i)->setCheckState(Qt::Checked);
 }
 
 void TFlbdbg::SBsubtractClick() {
-    for (int i = 0; i < LBdbg->count(); ++i) LBdbg->item(i)->setCheckState(Qt::Unchecked);
+    for (int i = 0; i < LBdbg->count(); ++i)
+        LBdbg->item(i)->setCheckState(Qt::Unchecked);
 }
 
 void TFlbdbg::SBsaveClick() {
@@ -101,6 +105,12 @@ void TFlbdbg::SBstornoClick() {
     reject();
 }
 
-void TFlbdbg::PMvseClick() { SBadd->click(); }
-void TFlbdbg::PMzvseClick() { SBsubtract->click(); }
-void TFlbdbg::Uloy1Click() { SBsave->click(); }
+void TFlbdbg::PMvseClick() {
+    SBadd->click();
+}
+void TFlbdbg::PMzvseClick() {
+    SBsubtract->click();
+}
+void TFlbdbg::Uloy1Click() {
+    SBsave->click();
+}

@@ -1,6 +1,6 @@
 #pragma once
-// "Nastavení": a list of items with a tick each. The caller fills LBdbg and the ticks, runs the dialog modally,
-// and reads the ticks by item index only when Saved is true.
+// "Nastavení": a list of items with a tick each. The caller fills LBdbg and the ticks, runs the dialog
+// modally, and reads the ticks by item index only when Saved is true.
 #include <QDialog>
 
 class QListWidget;

@@ -47,7 +47,9 @@ void TColourSelector::Choose() {
 }
 
 namespace {
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 // The film rows keep their country, subtitle and audio texts ready-made in the chosen naming; they are made
 // anew by the database core's link operations once those are part of the database window.
@@ -71,7 +73,8 @@ TFnastaveni::TFnastaveni(QWidget* parent, TMyAppConfig* config, TFdb* database)
     resize(760, 560);
     BuildPages();
     FormCreate();
-    // The items hold the settings from the start, so that a dialog run without being shown saves what it shows.
+    // The items hold the settings from the start, so that a dialog run without being shown saves what it
+    // shows.
     FormShow();
     shown_ = true;
 }
@@ -132,16 +135,19 @@ void TFnastaveni::BuildPages() {
         ni->AddGroup(U("Řadit po startu"), 1);
         ni->AddItem(QStringLiteral("NCB%1raditpodle").arg(l), Kind::IndexCombo, U("Podle"));
         ni->AddItem(QStringLiteral("NCB%1raditsmer").arg(l), Kind::ListCombo, U("Směr"));
-        ni->AddItem(QStringLiteral("NRB%1nakonec").arg(l), Kind::Radio, U("Na konec"), QStringLiteral("start"));
-        ni->AddItem(QStringLiteral("NRB%1nazacatek").arg(l), Kind::Radio, U("Na začátek"), QStringLiteral("start"));
+        ni->AddItem(QStringLiteral("NRB%1nakonec").arg(l), Kind::Radio, U("Na konec"),
+                    QStringLiteral("start"));
+        ni->AddItem(QStringLiteral("NRB%1nazacatek").arg(l), Kind::Radio, U("Na začátek"),
+                    QStringLiteral("start"));
     };
     NIfilm = new TInspector(QStringLiteral("NIfilm"));
     sortGroup(NIfilm, QLatin1Char('F'));
     NIfilm->AddGroup(U("Vlastní položky"));
-    const char* const customCaptions[9] = {"Vlastní ano/ne 1", "Vlastní ano/ne 2",  "Vlastní ano/ne 3",
+    const char* const customCaptions[9] = {"Vlastní ano/ne 1",   "Vlastní ano/ne 2",     "Vlastní ano/ne 3",
                                            "Vlastní celé číslo", "Vlastní reálné číslo", "Vlastní text 1",
-                                           "Vlastní text 2",   "Vlastní text 3",    "Vlastní text 4"};
-    for (int i = 0; i < 9; ++i) NIfilm->AddItem(QStringLiteral("EFvp%1").arg(i + 1), Kind::Text, U(customCaptions[i]));
+                                           "Vlastní text 2",     "Vlastní text 3",       "Vlastní text 4"};
+    for (int i = 0; i < 9; ++i)
+        NIfilm->AddItem(QStringLiteral("EFvp%1").arg(i + 1), Kind::Text, U(customCaptions[i]));
     NIfilm->AddGroup(U("Výchozí hodnoty"));
     NIfilm->AddItem("NCBFvhtyp", Kind::Combo, U("Typ"));
     NIfilm->AddItem("NCBFvhfilm", Kind::Combo, U("Film"));
@@ -178,11 +184,15 @@ void TFnastaveni::BuildPages() {
     NImedium->AddItem("NCBMvhstav", Kind::Combo, U("Stav média"));
     NImedium->AddItem("NSEMvhkvalita", Kind::Spin, U("Kvalita obrazu"));
     NImedium->AddItem("NCheckMregion", Kind::Check, U("Všechny regiony"));
-    const char* const regions[6] = {"1.USA, Kanada", "2. Západní Evropa, Japonsko, Jižní Afrika",
-                                    "3. Jihovýchodní Asie", "4. Austrálie, Jižní Amerika",
-                                    "5. Východní Evropa, Rusko, Afrika", "6. Čína"};
+    const char* const regions[6] = {"1.USA, Kanada",
+                                    "2. Západní Evropa, Japonsko, Jižní Afrika",
+                                    "3. Jihovýchodní Asie",
+                                    "4. Austrálie, Jižní Amerika",
+                                    "5. Východní Evropa, Rusko, Afrika",
+                                    "6. Čína"};
     for (int i = 0; i < 6; ++i)
-        NImedium->AddChildItem("NCheckMregion", QStringLiteral("NCheckMR%1").arg(i + 1), Kind::Check, U(regions[i]));
+        NImedium->AddChildItem("NCheckMregion", QStringLiteral("NCheckMR%1").arg(i + 1), Kind::Check,
+                               U(regions[i]));
     NImedium->AddItem("NSEMvhvelikost", Kind::Spin, U("Velikost média"));
     NImedium->AddItem("NSEMvhksmedii", Kind::Spin, U("KS médií"));
     NImedium->AddItem("NCheckMvhcopy", Kind::Check, U("Copyprotected"));
@@ -343,7 +353,8 @@ QWidget* TFnastaveni::ListColourPage(QChar l) {
         grid->addWidget(new TColourSelector(p + QLatin1String(roles[i]), U(labels[i])), row++, 1);
     }
     // The check boxes of the film page carry an "N"; the others do not.
-    const QString checkPrefix = l == QLatin1Char('F') ? QStringLiteral("NCheckF") : QStringLiteral("Check") + l;
+    const QString checkPrefix =
+        l == QLatin1Char('F') ? QStringLiteral("NCheckF") : QStringLiteral("Check") + l;
     auto* usebp = new QCheckBox(U("Použít barvy v přehledu"));
     usebp->setObjectName(checkPrefix + QStringLiteral("usebp"));
     grid->addWidget(usebp, row++, 0, 1, 2);
@@ -353,11 +364,16 @@ QWidget* TFnastaveni::ListColourPage(QChar l) {
     };
     QList<State> states;
     if (l == QLatin1Char('F'))
-        states = {{"brpujcene", "Půjčené"}, {"brreserve", "Rezervované"}, {"brshlednute", "Shlédnuté"},
+        states = {{"brpujcene", "Půjčené"},
+                  {"brreserve", "Rezervované"},
+                  {"brshlednute", "Shlédnuté"},
                   {"brnovinky", "Novinky"}};
-    else if (l == QLatin1Char('M')) states = {{"brpujcene", "Půjčené"}, {"brreserve", "Rezervované"}};
-    else if (l == QLatin1Char('K')) states = {{"brkompletni", "Kompletní"}};
-    else states = {{"brspolehlivy", "Spolehlivý"}};
+    else if (l == QLatin1Char('M'))
+        states = {{"brpujcene", "Půjčené"}, {"brreserve", "Rezervované"}};
+    else if (l == QLatin1Char('K'))
+        states = {{"brkompletni", "Kompletní"}};
+    else
+        states = {{"brspolehlivy", "Spolehlivý"}};
     for (const State& s : states) {
         grid->addWidget(new QLabel(U(s.label)), row, 0);
         grid->addWidget(new TColourSelector(p + QLatin1String(s.role), U(s.label)), row++, 1);
@@ -367,10 +383,12 @@ QWidget* TFnastaveni::ListColourPage(QChar l) {
     grid->addWidget(usebr, row++, 0, 1, 2);
     QList<State> kinds;
     if (l == QLatin1Char('F'))
-        kinds = {{"CheckFBRtyp", "Barevně odlišit typ"}, {"CheckFBRstatus", "Barevně odlišit status"},
+        kinds = {{"CheckFBRtyp", "Barevně odlišit typ"},
+                 {"CheckFBRstatus", "Barevně odlišit status"},
                  {"CheckFBRzanr", "Barevně odlišit žánry"}};
     else if (l == QLatin1Char('M'))
-        kinds = {{"CheckMBRtyp", "Barevně odlišit typ"}, {"CheckMBRlokace", "Barevně odlišit umístění"},
+        kinds = {{"CheckMBRtyp", "Barevně odlišit typ"},
+                 {"CheckMBRlokace", "Barevně odlišit umístění"},
                  {"CheckMBRstav", "Barevně odlišit stav"}};
     for (const State& k : kinds) {
         auto* c = new QCheckBox(U(k.label));
@@ -382,15 +400,19 @@ QWidget* TFnastaveni::ListColourPage(QChar l) {
     combo->setCurrentIndex(-1);
     auto* copy = new QPushButton(U("Zkopírovat nastavení barev do "));
     switch (l.unicode()) {
-    case 'F': CBpbfilm = combo, SBfkop = copy, combo->setObjectName("CBpbfilm"), copy->setObjectName("SBfkop"); break;
+    case 'F':
+        CBpbfilm = combo, SBfkop = copy, combo->setObjectName("CBpbfilm"), copy->setObjectName("SBfkop");
+        break;
     case 'M':
         CBpbmedium = combo, SBmkop = copy, combo->setObjectName("CBpbmedium"), copy->setObjectName("SBmkop");
         break;
     case 'K':
-        CBpbkolekce = combo, SBkkop = copy, combo->setObjectName("CBpbkolekce"), copy->setObjectName("SBkkop");
+        CBpbkolekce = combo, SBkkop = copy, combo->setObjectName("CBpbkolekce"),
+        copy->setObjectName("SBkkop");
         break;
     default:
-        CBpbzakaznik = combo, SBkzak = copy, combo->setObjectName("CBpbzakaznik"), copy->setObjectName("SBkzak");
+        CBpbzakaznik = combo, SBkzak = copy, combo->setObjectName("CBpbzakaznik"),
+        copy->setObjectName("SBkzak");
     }
     grid->addWidget(copy, row, 0);
     grid->addWidget(combo, row++, 1);
@@ -400,18 +422,21 @@ QWidget* TFnastaveni::ListColourPage(QChar l) {
 }
 
 QList<TInspector*> TFnastaveni::Inspectors() const {
-    return {NI, NIvzhled, NIfilm, NImedium, NIkolekce, NIzakaznik, NIprehled, NIpripojeni, NIftp, NIsmtp, NItvspion};
+    return {NI,        NIvzhled,    NIfilm, NImedium, NIkolekce, NIzakaznik,
+            NIprehled, NIpripojeni, NIftp,  NIsmtp,   NItvspion};
 }
 
 void TFnastaveni::FormCreate() {
     ApplyFormIcons(this);
     if (!Database && FTAVR && FTAVR->MDItab)
-        if (QMdiSubWindow* active = FTAVR->MDItab->activeSubWindow()) Database = qobject_cast<TFdb*>(active->widget());
+        if (QMdiSubWindow* active = FTAVR->MDItab->activeSubWindow())
+            Database = qobject_cast<TFdb*>(active->widget());
     // The preview's two sample rows.
     const char* const rows[2][3] = {{"1", "Nejaky nazev", "Nejaky orig nazev"},
                                     {"2", "Nejaky nazev 2", "Nejaky orig nazev 2"}};
     for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 3; ++c) NG->setItem(r, c, new QTableWidgetItem(QLatin1String(rows[r][c])));
+        for (int c = 0; c < 3; ++c)
+            NG->setItem(r, c, new QTableWidgetItem(QLatin1String(rows[r][c])));
 }
 
 void TFnastaveni::showEvent(QShowEvent* event) {
@@ -435,7 +460,8 @@ void TFnastaveni::FormShow() {
         if (!q) return lines;
         const int field = q->FieldIndex(QStringLiteral("nazev"));
         if (field < 0) return lines;
-        for (int row = 0; row < q->RecordCount(); ++row) lines << q->RowText(row, field);
+        for (int row = 0; row < q->RecordCount(); ++row)
+            lines << q->RowText(row, field);
         return lines;
     });
     WriteForm(loaded_);
@@ -446,7 +472,8 @@ void TFnastaveni::FillComboFromQuery(ListSql::CodeList list, const QString& item
     QStringList lines;
     if (DataSet* q = Database ? Database->CodeListQuery(list) : nullptr) {
         const int field = q->FieldIndex(QStringLiteral("nazev"));
-        for (int row = 0; field >= 0 && row < q->RecordCount(); ++row) lines << q->RowText(row, field);
+        for (int row = 0; field >= 0 && row < q->RecordCount(); ++row)
+            lines << q->RowText(row, field);
     }
     for (TInspector* ni : Inspectors())
         if (ni->HasItem(item)) ni->SetLines(item, lines);
@@ -472,7 +499,8 @@ TNastaveniForm TFnastaveni::ReadForm() const {
     TNastaveniForm f;
     f.LoadedColourTexts = loaded_.LoadedColourTexts;
     for (TInspector* ni : Inspectors())
-        for (const QString& name : ni->ItemNames()) f.Values.insert(name, ni->Value(name));
+        for (const QString& name : ni->ItemNames())
+            f.Values.insert(name, ni->Value(name));
     for (const QString& name : NastaveniForm::ColourItems())
         if (auto* s = findChild<TColourSelector*>(name)) f.Values.insert(name, s->Color());
     for (QCheckBox* c : findChildren<QCheckBox*>())
@@ -498,18 +526,27 @@ void TFnastaveni::SBulozClick() {
     accept();
 }
 
-void TFnastaveni::F21Click() { SBuloz->click(); }
-void TFnastaveni::SBstornoClick() { reject(); }
+void TFnastaveni::F21Click() {
+    SBuloz->click();
+}
+void TFnastaveni::SBstornoClick() {
+    reject();
+}
 
 void TFnastaveni::PCChange() {
     QWidget* page = PC->currentWidget();
-    if (page == TSobecne) NI->SelectFirstEditable();
-    else if (page == TSvzhled) NIvzhled->SelectFirstEditable();
-    else if (page == TStvspion) NItvspion->SelectFirstEditable();
+    if (page == TSobecne)
+        NI->SelectFirstEditable();
+    else if (page == TSvzhled)
+        NIvzhled->SelectFirstEditable();
+    else if (page == TStvspion)
+        NItvspion->SelectFirstEditable();
     else if (page == TSpripojeni)
-        for (TInspector* ni : {NIpripojeni, NIftp, NIsmtp}) ni->SelectFirstEditable();
+        for (TInspector* ni : {NIpripojeni, NIftp, NIsmtp})
+            ni->SelectFirstEditable();
     else if (page == TSdatabaze)
-        for (TInspector* ni : {NIfilm, NImedium, NIkolekce, NIzakaznik}) ni->SelectFirstEditable();
+        for (TInspector* ni : {NIfilm, NImedium, NIkolekce, NIzakaznik})
+            ni->SelectFirstEditable();
 }
 
 void TFnastaveni::Copy(QChar from, QComboBox* combo) {
@@ -519,16 +556,28 @@ void TFnastaveni::Copy(QChar from, QComboBox* combo) {
         if (auto* s = findChild<TColourSelector*>(name)) s->SetColor(f.Values.value(name).value<QColor>());
 }
 
-void TFnastaveni::SBfkopClick() { Copy(QLatin1Char('F'), CBpbfilm); }
-void TFnastaveni::SBmkopClick() { Copy(QLatin1Char('M'), CBpbmedium); }
-void TFnastaveni::SBkkopClick() { Copy(QLatin1Char('K'), CBpbkolekce); }
-void TFnastaveni::SBkzakClick() { Copy(QLatin1Char('Z'), CBpbzakaznik); }
+void TFnastaveni::SBfkopClick() {
+    Copy(QLatin1Char('F'), CBpbfilm);
+}
+void TFnastaveni::SBmkopClick() {
+    Copy(QLatin1Char('M'), CBpbmedium);
+}
+void TFnastaveni::SBkkopClick() {
+    Copy(QLatin1Char('K'), CBpbkolekce);
+}
+void TFnastaveni::SBkzakClick() {
+    Copy(QLatin1Char('Z'), CBpbzakaznik);
+}
 
-void TFnastaveni::NIprehledAfterEdit() { UpdatePreview(); }
+void TFnastaveni::NIprehledAfterEdit() {
+    UpdatePreview();
+}
 
 void TFnastaveni::UpdatePreview() {
-    GridLook::ApplyHeaderTheme(NG->horizontalHeader(), NIprehled->Value(QStringLiteral("NCBHtema")).toString());
-    NG->verticalHeader()->setDefaultSectionSize(qMax(1, NIprehled->Value(QStringLiteral("NSEHvyskaradku")).toInt()));
+    GridLook::ApplyHeaderTheme(NG->horizontalHeader(),
+                               NIprehled->Value(QStringLiteral("NCBHtema")).toString());
+    NG->verticalHeader()->setDefaultSectionSize(
+        qMax(1, NIprehled->Value(QStringLiteral("NSEHvyskaradku")).toInt()));
     QFont f = NG->font();
     const QString family = NIprehled->Value(QStringLiteral("NFNHfont")).toString();
     if (!family.isEmpty()) f.setFamily(family);

@@ -15,25 +15,25 @@ struct Simple {
     std::function<void(TMyAppConfig&, const QVariant&)> set;
 };
 
-#define BOOL_ITEM(name, field)                                                                              \
-    Simple {                                                                                                \
-        name, [](const TMyAppConfig& c) { return QVariant(bool(c.field)); },                               \
-            [](TMyAppConfig& c, const QVariant& v) { c.field = v.toBool(); }                               \
+#define BOOL_ITEM(name, field)                                                                               \
+    Simple {                                                                                                 \
+        name, [](const TMyAppConfig& c) { return QVariant(bool(c.field)); },                                 \
+            [](TMyAppConfig& c, const QVariant& v) { c.field = v.toBool(); }                                 \
     }
-#define INT_ITEM(name, field)                                                                               \
-    Simple {                                                                                                \
-        name, [](const TMyAppConfig& c) { return QVariant(int(c.field)); },                                \
-            [](TMyAppConfig& c, const QVariant& v) { c.field = v.toInt(); }                                \
+#define INT_ITEM(name, field)                                                                                \
+    Simple {                                                                                                 \
+        name, [](const TMyAppConfig& c) { return QVariant(int(c.field)); },                                  \
+            [](TMyAppConfig& c, const QVariant& v) { c.field = v.toInt(); }                                  \
     }
-#define FLOAT_ITEM(name, field)                                                                             \
-    Simple {                                                                                                \
-        name, [](const TMyAppConfig& c) { return QVariant(double(c.field)); },                             \
-            [](TMyAppConfig& c, const QVariant& v) { c.field = float(v.toDouble()); }                      \
+#define FLOAT_ITEM(name, field)                                                                              \
+    Simple {                                                                                                 \
+        name, [](const TMyAppConfig& c) { return QVariant(double(c.field)); },                               \
+            [](TMyAppConfig& c, const QVariant& v) { c.field = float(v.toDouble()); }                        \
     }
-#define TEXT_ITEM(name, field)                                                                              \
-    Simple {                                                                                                \
-        name, [](const TMyAppConfig& c) { return QVariant(c.field); },                                     \
-            [](TMyAppConfig& c, const QVariant& v) { c.field = v.toString(); }                             \
+#define TEXT_ITEM(name, field)                                                                               \
+    Simple {                                                                                                 \
+        name, [](const TMyAppConfig& c) { return QVariant(c.field); },                                       \
+            [](TMyAppConfig& c, const QVariant& v) { c.field = v.toString(); }                               \
     }
 
 const std::vector<Simple>& SimpleItems() {
@@ -181,16 +181,21 @@ const std::array<ListItems, 4>& Lists() {
 
 template <size_t N> QStringList Captions(const std::array<TListColumn, N>& columns) {
     QStringList out;
-    for (const TListColumn& c : columns) out << c.Caption;
+    for (const TListColumn& c : columns)
+        out << c.Caption;
     return out;
 }
 
 QStringList ColumnCaptions(const TMyAppConfig& c, QChar letter) {
     switch (letter.unicode()) {
-    case 'F': return Captions(c.FilmColumns);
-    case 'M': return Captions(c.MediumColumns);
-    case 'K': return Captions(c.CollectionColumns);
-    default: return Captions(c.ContactColumns);
+    case 'F':
+        return Captions(c.FilmColumns);
+    case 'M':
+        return Captions(c.MediumColumns);
+    case 'K':
+        return Captions(c.CollectionColumns);
+    default:
+        return Captions(c.ContactColumns);
     }
 }
 
@@ -229,7 +234,9 @@ const std::vector<Colour>& Colours() {
     return colours;
 }
 
-QString S(const char* latin) { return QLatin1String(latin); }
+QString S(const char* latin) {
+    return QLatin1String(latin);
+}
 QString Item(const char* prefix, QChar letter, const char* suffix) {
     return QLatin1String(prefix) + letter + QLatin1String(suffix);
 }
@@ -246,16 +253,19 @@ QStringList GridThemes() {
 
 QStringList ColourItems() {
     QStringList out;
-    for (const Colour& c : Colours()) out << S(c.item);
+    for (const Colour& c : Colours())
+        out << S(c.item);
     return out;
 }
 
 TNastaveniForm Load(TMyAppConfig& config, const CodeListLines& codeLists) {
     TNastaveniForm f;
-    for (const Simple& s : SimpleItems()) f.Values.insert(S(s.item), s.get(config));
+    for (const Simple& s : SimpleItems())
+        f.Values.insert(S(s.item), s.get(config));
 
     // The page shown after opening: a stored number outside 0..3 ticks none.
-    for (int i = 0; i < 4; ++i) f.Values.insert(S(kStartRadios[i]), config.StartPage == i);
+    for (int i = 0; i < 4; ++i)
+        f.Values.insert(S(kStartRadios[i]), config.StartPage == i);
 
     // Header look: a theme that is not one of the lines shows the first line.
     const QStringList themes = GridThemes();
@@ -263,9 +273,9 @@ TNastaveniForm Load(TMyAppConfig& config, const CodeListLines& codeLists) {
     f.Values.insert(S("NCBHtema"), themes.contains(config.GridTheme) ? config.GridTheme : themes.first());
     // Style buttons bold, italic, underline as bits 0, 1, 2.
     f.Values.insert(S("NFSHstyl"), config.GridFontStyle == 1   ? 1
-                                    : config.GridFontStyle == 2 ? 2
-                                    : config.GridFontStyle == 3 ? 4
-                                                                : 0);
+                                   : config.GridFontStyle == 2 ? 2
+                                   : config.GridFontStyle == 3 ? 4
+                                                               : 0);
     f.Values.insert(S("NAHzarovnani"), config.GridAlignment == 0 ? 0 : config.GridAlignment == 1 ? 1 : 2);
 
     const QStringList directions = {QString::fromUtf8("Vzestupně"), QStringLiteral("Sestupně")};
@@ -289,14 +299,16 @@ TNastaveniForm Load(TMyAppConfig& config, const CodeListLines& codeLists) {
     const int rating = config.NewFilmRating;
     f.Values.insert(S("NFvhodnoceni"), rating >= 1 && rating <= 5 ? rating - 1 : rating == 0 ? 5 : -1);
 
-    for (int i = 0; i < 3; ++i) f.Values.insert(S(kCountryRadios[i]), config.CountryDisplay == i);
+    for (int i = 0; i < 3; ++i)
+        f.Values.insert(S(kCountryRadios[i]), config.CountryDisplay == i);
     f.Values.insert(S("NRBFT1"), !config.SubtitlesAsAbbrev);
     f.Values.insert(S("NRBFT2"), config.SubtitlesAsAbbrev);
     f.Values.insert(S("NRBFZVUKY1"), !config.AudioAsAbbrev);
     f.Values.insert(S("NRBFZVUKY2"), config.AudioAsAbbrev);
 
     bool allRegions = true;
-    for (bool r : config.NewMediumRegions) allRegions = allRegions && r;
+    for (bool r : config.NewMediumRegions)
+        allRegions = allRegions && r;
     f.Values.insert(S("NCheckMregion"), allRegions);
 
     for (const Colour& c : Colours()) {
@@ -347,8 +359,10 @@ bool Save(const TNastaveniForm& form, TMyAppConfig& config) {
 
     if (has("NFvhodnoceni")) {
         const int pressed = v.value(S("NFvhodnoceni")).toInt();
-        if (pressed >= 0 && pressed <= 4) config.NewFilmRating = pressed + 1;
-        else if (pressed == 5) config.NewFilmRating = 0;
+        if (pressed >= 0 && pressed <= 4)
+            config.NewFilmRating = pressed + 1;
+        else if (pressed == 5)
+            config.NewFilmRating = 0;
     }
 
     const int oldCountry = config.CountryDisplay;

@@ -63,7 +63,9 @@ TFnastavodkazy::TFnastavodkazy(QWidget* parent, std::array<TFavouriteLink, 8>* l
     FormShow();
 }
 
-void TFnastavodkazy::FormCreate() { ApplyFormIcons(this); }
+void TFnastavodkazy::FormCreate() {
+    ApplyFormIcons(this);
+}
 
 void TFnastavodkazy::showEvent(QShowEvent* event) {
     FormShow();
@@ -90,11 +92,15 @@ void TFnastavodkazy::SBulozClick() {
     accept();
 }
 
-void TFnastavodkazy::SBstornoClick() { reject(); }
+void TFnastavodkazy::SBstornoClick() {
+    reject();
+}
 
 namespace FavouriteLinks {
 
-QString MenuCaption(const TFavouriteLink& link) { return link.Caption.isEmpty() ? link.Url : link.Caption; }
+QString MenuCaption(const TFavouriteLink& link) {
+    return link.Caption.isEmpty() ? link.Url : link.Caption;
+}
 
 void UpdateMenu(const QList<QAction*>& items, const std::array<TFavouriteLink, 8>& links) {
     for (int i = 0; i < items.size() && i < 8; ++i)
@@ -106,14 +112,16 @@ bool Open(QWidget* parent, const QString& url) {
     if (target.isEmpty()) return false;
     // A link is a web or mail address; a file, a folder or a program is never opened from here.
     QString address = target;
-    if (address.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) address.prepend(QLatin1String("http://"));
+    if (address.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        address.prepend(QLatin1String("http://"));
     const QUrl resolved = Launcher::Resolve(address);
     if (!resolved.isValid() || resolved.isLocalFile() || resolved.scheme().isEmpty()) {
-        Ui::Message(parent,
-                    QString::fromUtf8("Odkaz \u201E%1\u201C není webová ani e-mailová adresa, proto jej nelze "
-                                      "otevřít.")
-                        .arg(target),
-                    QString::fromUtf8("Oblíbené odkazy"), Ui::Icon::Warning);
+        Ui::Message(
+            parent,
+            QString::fromUtf8("Odkaz \u201E%1\u201C není webová ani e-mailová adresa, proto jej nelze "
+                              "otevřít.")
+                .arg(target),
+            QString::fromUtf8("Oblíbené odkazy"), Ui::Icon::Warning);
         return false;
     }
     return Launcher::Open(address);

@@ -55,9 +55,12 @@ private slots:
         QTest::addColumn<int>("stored");
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("ticked");
-        QTest::newRow("Vista") << 0 << "ILall_vista" << "PMsupervistaicons";
-        QTest::newRow("XMAC") << 2 << "ILall_xmac" << "PMxmacicons";
-        QTest::newRow("hand-edited 3") << 3 << "ILall_vista" << "";
+        QTest::newRow("Vista") << 0 << "ILall_vista"
+                               << "PMsupervistaicons";
+        QTest::newRow("XMAC") << 2 << "ILall_xmac"
+                              << "PMxmacicons";
+        QTest::newRow("hand-edited 3") << 3 << "ILall_vista"
+                                       << "";
     }
     void storedIconSet() {
         QFETCH(int, stored);
@@ -115,7 +118,8 @@ private slots:
             QCOMPARE(Ticked(w, "Barevn0sch0ma1"), 10);
             QCOMPARE(Ticked(w, "PMbarvy"), 10);
             QCOMPARE(w.CurrentColourScheme(), 10);
-            QCOMPARE(qApp->palette().color(QPalette::Window), ColorSchemes::Palette(10).color(QPalette::Window));
+            QCOMPARE(qApp->palette().color(QPalette::Window),
+                     ColorSchemes::Palette(10).color(QPalette::Window));
             // Nothing is written when a scheme is chosen, only at shutdown.
             QCOMPARE(IniFile(ini).ReadInteger("nobecne", "styler", -1), 8);
             w.findChild<QAction*>("Office2007Black1")->trigger();
@@ -202,8 +206,9 @@ private slots:
     void favouriteLinks() {
         TestEnv::TempFolders folders;
         const QString ini = AppIni(folders);
-        WriteFile(ini, "[nobecne]\r\nautoopen=0\r\n[oo_odkaz]\r\n1=http://film.example.cz\r\n2=/etc/passwd\r\n"
-                       "[oo_popis]\r\n1=\r\n");
+        WriteFile(ini,
+                  "[nobecne]\r\nautoopen=0\r\n[oo_odkaz]\r\n1=http://film.example.cz\r\n2=/etc/passwd\r\n"
+                  "[oo_popis]\r\n1=\r\n");
         TFTAVR w(folders.Environment());
         QCOMPARE(w.findChild<QAction*>("http2")->text(), QString("http://film.example.cz"));
         QCOMPARE(w.findChild<QAction*>("http4")->text(), QString::fromUtf8("Nevyplněno"));

@@ -41,7 +41,7 @@ struct Host {
         QList<QToolBar*> bars = {a, b, c};
         std::sort(bars.begin(), bars.end(), [](QToolBar* x, QToolBar* y) {
             return x->geometry().top() != y->geometry().top() ? x->geometry().top() < y->geometry().top()
-                                                               : x->geometry().left() < y->geometry().left();
+                                                              : x->geometry().left() < y->geometry().left();
         });
         QString out;
         int lastTop = -1;

@@ -47,9 +47,12 @@ private slots:
         QVERIFY(!d.Saved);
         d.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        if (way == 0) d.SBstorno->click();
-        else if (way == 1) QTest::keyClick(&d, Qt::Key_Escape);
-        else d.close();
+        if (way == 0)
+            d.SBstorno->click();
+        else if (way == 1)
+            QTest::keyClick(&d, Qt::Key_Escape);
+        else
+            d.close();
         QVERIFY(!d.isVisible());
         QVERIFY(!d.Saved);
     }

@@ -20,13 +20,19 @@ private slots:
         QTest::addColumn<int>("iconset");
         QTest::addColumn<QString>("all");
         QTest::addColumn<QString>("status");
-        QTest::newRow("0 Vista") << 0 << "vista" << "ILstatus_vista";
-        QTest::newRow("1 Stroke") << 1 << "stroke" << "ILstatus";
-        QTest::newRow("2 XMAC") << 2 << "xmac" << "ILstatus_xmac";
+        QTest::newRow("0 Vista") << 0 << "vista"
+                                 << "ILstatus_vista";
+        QTest::newRow("1 Stroke") << 1 << "stroke"
+                                  << "ILstatus";
+        QTest::newRow("2 XMAC") << 2 << "xmac"
+                                << "ILstatus_xmac";
         // Hand-edited app.ini values: the lists fall back to Vista, the status bar to the Stroke list.
-        QTest::newRow("3") << 3 << "vista" << "ILstatus";
-        QTest::newRow("-1") << -1 << "vista" << "ILstatus";
-        QTest::newRow("INT_MIN") << INT_MIN << "vista" << "ILstatus";
+        QTest::newRow("3") << 3 << "vista"
+                           << "ILstatus";
+        QTest::newRow("-1") << -1 << "vista"
+                            << "ILstatus";
+        QTest::newRow("INT_MIN") << INT_MIN << "vista"
+                                 << "ILstatus";
     }
     void iconSetNumbers() {
         QFETCH(int, iconset);
@@ -41,8 +47,8 @@ private slots:
         QVERIFY(lists.DisabledIconList(iconset)->Disabled());
     }
 
-    // Every picture of the common order exists in every set's theme, at the list's size: a name missing from a
-    // theme would leave an empty button.
+    // Every picture of the common order exists in every set's theme, at the list's size: a name missing from
+    // a theme would leave an empty button.
     void everyPictureInEverySet_data() {
         QTest::addColumn<int>("set");
         QTest::newRow("Vista") << 0;
@@ -59,9 +65,12 @@ private slots:
                 QCOMPARE(img.height(), list->Width());
                 bool painted = false;
                 for (int y = 0; y < img.height() && !painted; ++y)
-                    for (int x = 0; x < img.width() && !painted; ++x) painted = qAlpha(img.pixel(x, y)) > 0;
-                QVERIFY2(painted, qPrintable(QString("%1 #%2 %3").arg(list->Name()).arg(i).arg(
-                                      IconSets::IconName(IconSets::Set(set), i))));
+                    for (int x = 0; x < img.width() && !painted; ++x)
+                        painted = qAlpha(img.pixel(x, y)) > 0;
+                QVERIFY2(painted, qPrintable(QString("%1 #%2 %3")
+                                                 .arg(list->Name())
+                                                 .arg(i)
+                                                 .arg(IconSets::IconName(IconSets::Set(set), i))));
             }
         }
         QVERIFY(lists.IconList(set)->Picture(IconIndex::Count).isNull());
@@ -99,20 +108,24 @@ private slots:
         QMenu menu;
         ColorSchemes::FillMenu(&menu, false);
         QStringList captions;
-        for (QAction* a : menu.actions()) captions << (a->isSeparator() ? QString("-") : a->text());
-        QCOMPARE(captions.join('|'),
-                 QString::fromUtf8("Office 2003 Blue|Office 2003 Classic|Office 2003 Olive|Office 2003 Silver|-|"
-                                   "Office 2007 Obsidian|Office 2007 Luna|Office 2007 Silver|-|"
-                                   "Office 2010 Black|Office 2010 Blue|Office 2010 Silver|-|"
-                                   "Windows XP|Windows Vista|Windows 7|Terminál|Whidbey"));
+        for (QAction* a : menu.actions())
+            captions << (a->isSeparator() ? QString("-") : a->text());
+        QCOMPARE(
+            captions.join('|'),
+            QString::fromUtf8("Office 2003 Blue|Office 2003 Classic|Office 2003 Olive|Office 2003 Silver|-|"
+                              "Office 2007 Obsidian|Office 2007 Luna|Office 2007 Silver|-|"
+                              "Office 2010 Black|Office 2010 Blue|Office 2010 Silver|-|"
+                              "Windows XP|Windows Vista|Windows 7|Terminál|Whidbey"));
         QVERIFY(menu.findChild<QAction*>("Office20031"));
         QCOMPARE(menu.findChild<QAction*>("Office20031")->data().toInt(), 2);
     }
 
     void schemeLooks() {
         // Named schemes differ; the custom scheme and unknown numbers get the plain look.
-        QVERIFY(ColorSchemes::Palette(13).color(QPalette::Window) != ColorSchemes::Palette(15).color(QPalette::Window));
-        QCOMPARE(ColorSchemes::Palette(99).color(QPalette::Window), ColorSchemes::Palette(8).color(QPalette::Window));
+        QVERIFY(ColorSchemes::Palette(13).color(QPalette::Window) !=
+                ColorSchemes::Palette(15).color(QPalette::Window));
+        QCOMPARE(ColorSchemes::Palette(99).color(QPalette::Window),
+                 ColorSchemes::Palette(8).color(QPalette::Window));
         QVERIFY(ColorSchemes::StyleSheet(8).isEmpty());
         QVERIFY(ColorSchemes::StyleSheet(-3).isEmpty());
         QVERIFY(!ColorSchemes::StyleSheet(12).isEmpty());
@@ -171,7 +184,8 @@ private slots:
         QCOMPARE(TSchemeMenus::Ticked(menus.PopupGroup()), 12);
         for (QActionGroup* g : {menus.MainGroup(), menus.PopupGroup()}) {
             int checked = 0;
-            for (QAction* a : g->actions()) checked += a->isChecked();
+            for (QAction* a : g->actions())
+                checked += a->isChecked();
             QCOMPARE(checked, 1);
         }
     }

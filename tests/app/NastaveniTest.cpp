@@ -1,5 +1,5 @@
-#include "app/Appconfig.h"
 #include "app/Nastaveni.h"
+#include "app/Appconfig.h"
 #include "app/NastaveniForm.h"
 #include "platform/Ini.h"
 #include "platform/ui/Inspector.h"
@@ -57,7 +57,8 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        auto row = [](const char* item, QVariant value, const char* section, const char* key, const char* text) {
+        auto row = [](const char* item, QVariant value, const char* section, const char* key,
+                      const char* text) {
             QTest::newRow(QByteArray(item).append(' ').append(text).constData())
                 << QString(item) << value << QString(section) << QString(key) << QString::fromUtf8(text);
         };
@@ -201,8 +202,12 @@ private slots:
         // The row's radio item is the ticked one of its group.
         static const QList<QStringList> radioGroups = {
             {"NRadioOFilm", "NRadioOMedium", "NRadioOKolekce", "NRadioOZakaznik"},
-            {"NRBFnakonec", "NRBFnazacatek"}, {"NRBMnakonec", "NRBMnazacatek"}, {"NRBKnakonec", "NRBKnazacatek"},
-            {"NRBZnakonec", "NRBZnazacatek"}, {"NRBFZ1", "NRBFZ2", "NRBFZ3"}, {"NRBFT1", "NRBFT2"},
+            {"NRBFnakonec", "NRBFnazacatek"},
+            {"NRBMnakonec", "NRBMnazacatek"},
+            {"NRBKnakonec", "NRBKnazacatek"},
+            {"NRBZnakonec", "NRBZnazacatek"},
+            {"NRBFZ1", "NRBFZ2", "NRBFZ3"},
+            {"NRBFT1", "NRBFT2"},
             {"NRBFZVUKY1", "NRBFZVUKY2"}};
         for (const QStringList& group : radioGroups)
             if (group.contains(item))
@@ -225,7 +230,8 @@ private slots:
         QVERIFY(!NastaveniForm::Save(form, *s.config));
         s.config->Save();
         QCOMPARE(QString::fromUtf8(s.IniBytes()), QString::fromUtf8(before));
-        QCOMPARE(s.config->FilmList.AltBackground, QString("0x00F0E2D8")); // an unchanged colour keeps its text
+        QCOMPARE(s.config->FilmList.AltBackground,
+                 QString("0x00F0E2D8")); // an unchanged colour keeps its text
     }
 
     void loadingRules() {
@@ -249,7 +255,8 @@ private slots:
         QCOMPARE(f.Lines["NCBMvhstav"], QStringList());
         QCOMPARE(f.Values["NCBMvhstav"].toString(), QString::fromUtf8("Nové"));
         QCOMPARE(f.Values["NCheckMregion"].toBool(), false);
-        // The "Podle" lists are the column tables: 55, 23, 9 and 18 lines; the film list ends with an empty one.
+        // The "Podle" lists are the column tables: 55, 23, 9 and 18 lines; the film list ends with an empty
+        // one.
         QCOMPARE(f.Lines["NCBFraditpodle"].size(), 55);
         QVERIFY(f.Lines["NCBFraditpodle"].last().isEmpty());
         QCOMPARE(f.Lines["NCBMraditpodle"].size(), 23);
@@ -271,8 +278,8 @@ private slots:
         s.config->Load();
         TNastaveniForm f = NastaveniForm::Load(*s.config, Names);
         QCOMPARE(f.Values["NCheckMregion"].toBool(), true);
-        f.Values["NFSHstyl"] = 1 | 2; // bold and italic: bold wins
-        f.Values["NAHzarovnani"] = -1; // none pressed: right
+        f.Values["NFSHstyl"] = 1 | 2;      // bold and italic: bold wins
+        f.Values["NAHzarovnani"] = -1;     // none pressed: right
         f.Values["NCheckMregion"] = false; // not stored
         f.Values["NRBFZ1"] = false;
         f.Values["NRBFZ2"] = false;
@@ -289,7 +296,8 @@ private slots:
         QCOMPARE(s.config->GridFontStyle, 1);
         QCOMPARE(s.config->GridAlignment, 2);
         QCOMPARE(s.config->CountryDisplay, 2);
-        for (bool r : s.config->NewMediumRegions) QVERIFY(r);
+        for (bool r : s.config->NewMediumRegions)
+            QVERIFY(r);
 
         // Only the three naming choices count as a language change.
         f = NastaveniForm::Load(*s.config, Names);
@@ -313,7 +321,8 @@ private slots:
         f.Values["NCFatext"] = d;
         f.Values["NCFbrpujcene"] = lent;
         f.Values["NCFbrreserve"] = reserved;
-        QCOMPARE(NastaveniForm::CopyTargets('F'), QStringList({QString::fromUtf8("Médium"), "Kolekce", "Kontakty"}));
+        QCOMPARE(NastaveniForm::CopyTargets('F'),
+                 QStringList({QString::fromUtf8("Médium"), "Kolekce", "Kontakty"}));
         TNastaveniForm none = f;
         NastaveniForm::CopyColours(none, 'F', -1);
         QCOMPARE(none.Values, f.Values);

@@ -1,5 +1,5 @@
-#include "app/Appconfig.h"
 #include "app/Nastavodkazy.h"
+#include "app/Appconfig.h"
 #include "platform/Launcher.h"
 #include "support/DialogScript.h"
 #include "support/TestRegistry.h"
@@ -33,16 +33,24 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("opened"); // empty: not opened
         QTest::addColumn<bool>("message");
-        QTest::newRow("web") << "https://www.example.cz/filmy?id=5" << "https://www.example.cz/filmy?id=5" << false;
-        QTest::newRow("mail") << "mailto:pujcovna@example.cz" << "mailto:pujcovna@example.cz" << false;
-        QTest::newRow("www without scheme") << "www.example.cz" << "http://www.example.cz" << false;
+        QTest::newRow("web") << "https://www.example.cz/filmy?id=5"
+                             << "https://www.example.cz/filmy?id=5" << false;
+        QTest::newRow("mail") << "mailto:pujcovna@example.cz"
+                              << "mailto:pujcovna@example.cz" << false;
+        QTest::newRow("www without scheme") << "www.example.cz"
+                                            << "http://www.example.cz" << false;
         QTest::newRow("czech address") << QString::fromUtf8("http://příklad.cz/žánr")
                                        << QString::fromUtf8("http://příklad.cz/žánr") << false;
-        QTest::newRow("empty does nothing") << "" << "" << false;
-        QTest::newRow("a program") << "/bin/sh" << "" << true;
-        QTest::newRow("a folder") << "/tmp" << "" << true;
-        QTest::newRow("file scheme") << "file:///etc/passwd" << "" << true;
-        QTest::newRow("other scheme") << "javascript:alert(1)" << "" << true;
+        QTest::newRow("empty does nothing") << ""
+                                            << "" << false;
+        QTest::newRow("a program") << "/bin/sh"
+                                   << "" << true;
+        QTest::newRow("a folder") << "/tmp"
+                                  << "" << true;
+        QTest::newRow("file scheme") << "file:///etc/passwd"
+                                     << "" << true;
+        QTest::newRow("other scheme") << "javascript:alert(1)"
+                                      << "" << true;
         QTest::newRow("plain text") << QString::fromUtf8("Nevyplněno") << "" << true;
     }
     void opening() {
@@ -64,7 +72,8 @@ private slots:
 
     void dialog() {
         std::array<TFavouriteLink, 8> links;
-        for (int i = 0; i < 8; ++i) links[i] = {QString("http://a%1.cz").arg(i), QString::fromUtf8("Nevyplněno")};
+        for (int i = 0; i < 8; ++i)
+            links[i] = {QString("http://a%1.cz").arg(i), QString::fromUtf8("Nevyplněno")};
         {
             TFnastavodkazy d(nullptr, &links);
             QCOMPARE(d.windowTitle(), QString::fromUtf8("Nastavení odkazů"));

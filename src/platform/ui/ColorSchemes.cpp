@@ -19,21 +19,24 @@ const std::array<SchemeInfo, Count>& Table() {
          QStringLiteral("Office2")},
         {2, "tsOffice2003Olive", QStringLiteral("Office 2003 Olive"), QStringLiteral("Office20031"),
          QStringLiteral("Office1")},
-        {3, "tsOffice2003Classic", QStringLiteral("Office 2003 Classic"), QStringLiteral("Office2003Classic1"),
-         QStringLiteral("Office2003Classic2")},
+        {3, "tsOffice2003Classic", QStringLiteral("Office 2003 Classic"),
+         QStringLiteral("Office2003Classic1"), QStringLiteral("Office2003Classic2")},
         {4, "tsOffice2007Luna", QStringLiteral("Office 2007 Luna"), QStringLiteral("Office2007Luna1"),
          QStringLiteral("Office2007Luna2")},
-        {5, "tsOffice2007Obsidian", QStringLiteral("Office 2007 Obsidian"), QStringLiteral("Office2007Black1"),
-         QStringLiteral("Office2007Black2")},
-        {6, "tsWindowsXP", QStringLiteral("Windows XP"), QStringLiteral("WindowsXp1"), QStringLiteral("WindowsXp2")},
+        {5, "tsOffice2007Obsidian", QStringLiteral("Office 2007 Obsidian"),
+         QStringLiteral("Office2007Black1"), QStringLiteral("Office2007Black2")},
+        {6, "tsWindowsXP", QStringLiteral("Windows XP"), QStringLiteral("WindowsXp1"),
+         QStringLiteral("WindowsXp2")},
         {7, "tsWhidbey", QStringLiteral("Whidbey"), QStringLiteral("Whidbey1"), QStringLiteral("Whidbey2")},
         {8, "tsCustom", QString(), QString(), QString()},
         {9, "tsOffice2007Silver", QStringLiteral("Office 2007 Silver"), QStringLiteral("Office2007Silver1"),
          QStringLiteral("Office2007Silver2")},
         {10, "tsWindowsVista", QStringLiteral("Windows Vista"), QStringLiteral("WindowsVista1"),
          QStringLiteral("WindowsVista2")},
-        {11, "tsWindows7", QStringLiteral("Windows 7"), QStringLiteral("Windows71"), QStringLiteral("Windows1")},
-        {12, "tsTerminal", QString::fromUtf8("Terminál"), QStringLiteral("erminl1"), QStringLiteral("erminl2")},
+        {11, "tsWindows7", QStringLiteral("Windows 7"), QStringLiteral("Windows71"),
+         QStringLiteral("Windows1")},
+        {12, "tsTerminal", QString::fromUtf8("Terminál"), QStringLiteral("erminl1"),
+         QStringLiteral("erminl2")},
         {13, "tsOffice2010Blue", QStringLiteral("Office 2010 Blue"), QStringLiteral("Office2010Blue1"),
          QStringLiteral("Office2010Blue2")},
         {14, "tsOffice2010Silver", QStringLiteral("Office 2010 Silver"), QStringLiteral("Office2010Silver1"),
@@ -116,7 +119,9 @@ const Look* LookOf(int number) {
     return &looks[number];
 }
 
-QColor C(const char* name) { return QColor(QLatin1String(name)); }
+QColor C(const char* name) {
+    return QColor(QLatin1String(name));
+}
 
 } // namespace
 
@@ -126,11 +131,24 @@ const SchemeInfo* Find(int number) {
 }
 
 const std::vector<int>& MenuOrder() {
-    static const std::vector<int> order = {
-        Office2003Blue, Office2003Classic, Office2003Olive, Office2003Silver, -1,
-        Office2007Obsidian, Office2007Luna, Office2007Silver, -1,
-        Office2010Black, Office2010Blue, Office2010Silver, -1,
-        WindowsXP, WindowsVista, Windows7, Terminal, Whidbey};
+    static const std::vector<int> order = {Office2003Blue,
+                                           Office2003Classic,
+                                           Office2003Olive,
+                                           Office2003Silver,
+                                           -1,
+                                           Office2007Obsidian,
+                                           Office2007Luna,
+                                           Office2007Silver,
+                                           -1,
+                                           Office2010Black,
+                                           Office2010Blue,
+                                           Office2010Silver,
+                                           -1,
+                                           WindowsXP,
+                                           WindowsVista,
+                                           Windows7,
+                                           Terminal,
+                                           Whidbey};
     return order;
 }
 
@@ -172,11 +190,13 @@ QString StyleSheet(int number) {
     const QString bar = QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)")
                             .arg(QLatin1String(look->barTop), QLatin1String(look->barBottom));
     QString s;
-    s += QStringLiteral("QToolBar { background: %1; border: 1px solid %2; border-radius: 3px; spacing: 2px; }\n")
+    s += QStringLiteral(
+             "QToolBar { background: %1; border: 1px solid %2; border-radius: 3px; spacing: 2px; }\n")
              .arg(bar, QLatin1String(look->border));
-    s += QStringLiteral("QToolBar QToolButton { color: %1; border: 1px solid transparent; border-radius: 2px; "
-                        "padding: 1px; }\n")
-             .arg(QLatin1String(look->barText));
+    s +=
+        QStringLiteral("QToolBar QToolButton { color: %1; border: 1px solid transparent; border-radius: 2px; "
+                       "padding: 1px; }\n")
+            .arg(QLatin1String(look->barText));
     s += QStringLiteral("QToolBar QToolButton:hover, QToolBar QToolButton:checked { background: %1; "
                         "border-color: %2; color: #000000; }\n")
              .arg(QLatin1String(look->hover), QLatin1String(look->border));
@@ -187,13 +207,15 @@ QString StyleSheet(int number) {
     s += QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; }\n")
              .arg(QLatin1String(look->base), QLatin1String(look->text), QLatin1String(look->border));
     s += QStringLiteral("QMenu::item { padding: 4px 24px 4px 28px; }\n");
-    s += QStringLiteral("QMenu::item:selected { background: %1; color: #000000; }\n").arg(QLatin1String(look->hover));
+    s += QStringLiteral("QMenu::item:selected { background: %1; color: #000000; }\n")
+             .arg(QLatin1String(look->hover));
     s += QStringLiteral("QMenu::separator { height: 1px; background: %1; margin: 2px 4px; }\n")
              .arg(QLatin1String(look->border));
     s += QStringLiteral("QStatusBar { background: %1; color: %2; border-top: 1px solid %3; }\n")
              .arg(bar, QLatin1String(look->barText), QLatin1String(look->border));
     s += QStringLiteral("QStatusBar QLabel { color: %1; }\n").arg(QLatin1String(look->barText));
-    s += QStringLiteral("QTabBar::tab { background: %1; color: %2; border: 1px solid %3; padding: 4px 10px; }\n")
+    s += QStringLiteral(
+             "QTabBar::tab { background: %1; color: %2; border: 1px solid %3; padding: 4px 10px; }\n")
              .arg(bar, QLatin1String(look->barText), QLatin1String(look->border));
     s += QStringLiteral("QTabBar::tab:selected, QTabBar::tab:hover { background: %1; color: #000000; }\n")
              .arg(QLatin1String(look->hover));

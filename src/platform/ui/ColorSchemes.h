@@ -1,6 +1,6 @@
 #pragma once
-// The colour schemes of the program. A scheme is a number (stored as app.ini nobecne/styler); each named scheme
-// is a Fusion palette plus a small style sheet for bars, menus and tabs, so every window looks alike.
+// The colour schemes of the program. A scheme is a number (stored as app.ini nobecne/styler); each named
+// scheme is a Fusion palette plus a small style sheet for bars, menus and tabs, so every window looks alike.
 #include <QObject>
 #include <QPalette>
 #include <QString>
@@ -46,8 +46,8 @@ const SchemeInfo* Find(int number);
 // The menu order: scheme numbers, -1 where a separator stands. Both menus list the items in this order.
 const std::vector<int>& MenuOrder();
 
-// What a scheme number looks like. Numbers without a look of their own (the custom scheme and anything outside
-// 0..15) give the plain Fusion look.
+// What a scheme number looks like. Numbers without a look of their own (the custom scheme and anything
+// outside 0..15) give the plain Fusion look.
 QPalette Palette(int number);
 QString StyleSheet(int number);
 // Applies a number to the whole application: every open and every later window follows.
@@ -62,8 +62,8 @@ void TickInGroup(QActionGroup* group, int number);
 
 } // namespace ColorSchemes
 
-// The application styler: holds the current scheme number and applies it to the application. The number is kept
-// exactly as set, also one without a look of its own, so that it is written back unchanged at shutdown.
+// The application styler: holds the current scheme number and applies it to the application. The number is
+// kept exactly as set, also one without a look of its own, so that it is written back unchanged at shutdown.
 class TAppStyler : public QObject {
     Q_OBJECT
 public:
@@ -82,9 +82,9 @@ private:
     bool applied_ = false;
 };
 
-// The two scheme menus of the main window (the main menu's "Barevné schéma" and the tool-bar drop-down) and the
-// styler they drive. Choosing an item in either menu ticks it and its twin and sets the styler's style; nothing
-// is written to the settings at that moment.
+// The two scheme menus of the main window (the main menu's "Barevné schéma" and the tool-bar drop-down) and
+// the styler they drive. Choosing an item in either menu ticks it and its twin and sets the styler's style;
+// nothing is written to the settings at that moment.
 class TSchemeMenus : public QObject {
     Q_OBJECT
 public:

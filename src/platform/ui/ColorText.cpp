@@ -12,26 +12,32 @@ struct Named {
 // The standard colours by name, in the order the names are looked up when writing.
 const std::array<Named, 20>& Names() {
     static const std::array<Named, 20> names = {{
-        {"clBlack", 0x000000},   {"clMaroon", 0x000080}, {"clGreen", 0x008000},      {"clOlive", 0x008080},
-        {"clNavy", 0x800000},    {"clPurple", 0x800080}, {"clTeal", 0x808000},       {"clGray", 0x808080},
-        {"clSilver", 0xC0C0C0},  {"clRed", 0x0000FF},    {"clLime", 0x00FF00},       {"clYellow", 0x00FFFF},
-        {"clBlue", 0xFF0000},    {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},      {"clWhite", 0xFFFFFF},
+        {"clBlack", 0x000000},      {"clMaroon", 0x000080},  {"clGreen", 0x008000}, {"clOlive", 0x008080},
+        {"clNavy", 0x800000},       {"clPurple", 0x800080},  {"clTeal", 0x808000},  {"clGray", 0x808080},
+        {"clSilver", 0xC0C0C0},     {"clRed", 0x0000FF},     {"clLime", 0x00FF00},  {"clYellow", 0x00FFFF},
+        {"clBlue", 0xFF0000},       {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},  {"clWhite", 0xFFFFFF},
         {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6}, {"clCream", 0xF0FBFF}, {"clMedGray", 0xA4A0A0},
     }};
     return names;
 }
 
-QColor FromBgr(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+QColor FromBgr(quint32 bgr) {
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
 
 // System colours name a role of the desktop's palette rather than fixed values.
 bool SystemColour(const QString& name, QColor* out) {
     static const struct {
         const char* name;
         QPalette::ColorRole role;
-    } roles[] = {{"clBtnFace", QPalette::Button},     {"clWindow", QPalette::Base},
-                 {"clWindowText", QPalette::Text},    {"clHighlight", QPalette::Highlight},
-                 {"clHighlightText", QPalette::HighlightedText}, {"clBtnText", QPalette::ButtonText},
-                 {"clInfoBk", QPalette::ToolTipBase}, {"clInfoText", QPalette::ToolTipText}};
+    } roles[] = {{"clBtnFace", QPalette::Button},
+                 {"clWindow", QPalette::Base},
+                 {"clWindowText", QPalette::Text},
+                 {"clHighlight", QPalette::Highlight},
+                 {"clHighlightText", QPalette::HighlightedText},
+                 {"clBtnText", QPalette::ButtonText},
+                 {"clInfoBk", QPalette::ToolTipBase},
+                 {"clInfoText", QPalette::ToolTipText}};
     for (const auto& r : roles)
         if (name.compare(QLatin1String(r.name), Qt::CaseInsensitive) == 0) {
             *out = QPalette().color(r.role);
@@ -50,9 +56,12 @@ QColor ToColor(const QString& text, bool* ok) {
     if (SystemColour(t, &system)) return system;
     bool parsed = false;
     qint64 value = 0;
-    if (t.startsWith(QLatin1Char('$'))) value = t.mid(1).toLongLong(&parsed, 16);
-    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) value = t.mid(2).toLongLong(&parsed, 16);
-    else value = t.toLongLong(&parsed, 10);
+    if (t.startsWith(QLatin1Char('$')))
+        value = t.mid(1).toLongLong(&parsed, 16);
+    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        value = t.mid(2).toLongLong(&parsed, 16);
+    else
+        value = t.toLongLong(&parsed, 10);
     if (!parsed || value < 0 || value > 0xFFFFFFFFLL) {
         if (ok) *ok = false;
         return QColor();

@@ -74,13 +74,15 @@ void TDockPanel::SaveLayout() const {
     const QList<Place> shown = CurrentPlaces(host_, area_, bars_);
     QList<QList<Place>> rows;
     for (const Place& p : shown) {
-        while (rows.size() <= p.row) rows.append(QList<Place>());
+        while (rows.size() <= p.row)
+            rows.append(QList<Place>());
         rows[p.row].append(p);
     }
     for (int i = 0; i < bars_.size(); ++i) {
         if (!bars_[i]->isHidden() || host_->toolBarArea(bars_[i]) != area_) continue;
         const auto k = known_.value(bars_[i]);
-        while (rows.size() <= k.first) rows.append(QList<Place>());
+        while (rows.size() <= k.first)
+            rows.append(QList<Place>());
         QList<Place>& row = rows[k.first];
         row.insert(qBound(0, k.second, int(row.size())), Place{bars_[i], k.first, 0, i});
     }
@@ -122,7 +124,8 @@ bool TDockPanel::LoadLayout() {
         return a.design < b.design;
     });
     QList<bool> wasShown;
-    for (QToolBar* bar : bars_) wasShown.append(!bar->isHidden());
+    for (QToolBar* bar : bars_)
+        wasShown.append(!bar->isHidden());
     for (QToolBar* bar : bars_) {
         host_->removeToolBarBreak(bar);
         host_->removeToolBar(bar);
@@ -139,7 +142,8 @@ bool TDockPanel::LoadLayout() {
         host_->addToolBar(area_, p.bar);
         const QString key = p.bar->objectName() + QStringLiteral("_visible");
         // removeToolBar hides the bar; it comes back as the file says, or as it was.
-        p.bar->setVisible(ini.ValueExists(Section, key) ? ini.ReadBool(Section, key, true) : wasShown[p.design]);
+        p.bar->setVisible(ini.ValueExists(Section, key) ? ini.ReadBool(Section, key, true)
+                                                        : wasShown[p.design]);
     }
     return true;
 }

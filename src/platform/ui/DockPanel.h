@@ -1,12 +1,12 @@
 #pragma once
-// A dock panel: the tool bars of one tool-bar area of a main window, whose arrangement (which bar is shown, in
-// which row and at which place in the row) is kept in a section of dock.ini. Our own keys, per tool bar:
+// A dock panel: the tool bars of one tool-bar area of a main window, whose arrangement (which bar is shown,
+// in which row and at which place in the row) is kept in a section of dock.ini. Our own keys, per tool bar:
 //   <bar>_visible=1|0, <bar>_row=<row from 0>, <bar>_pos=<place in the row from 0>
 // A bar that the section does not name keeps its place after the named ones and its visibility.
 #include <QHash>
 #include <QList>
-#include <QPair>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 class QMainWindow;
@@ -16,7 +16,8 @@ class TDockPanel : public QObject {
     Q_OBJECT
 public:
     // The panel is a child of its host; its object name is the panel's name (DPmain, DPfilm ...).
-    TDockPanel(const QString& name, QMainWindow* host, const QString& section, Qt::ToolBarArea area = Qt::TopToolBarArea);
+    TDockPanel(const QString& name, QMainWindow* host, const QString& section,
+               Qt::ToolBarArea area = Qt::TopToolBarArea);
 
     // The bars of the panel, in design order; each is put into the panel.
     void AddToolBar(QToolBar* bar, bool breakBefore = false);

@@ -21,68 +21,70 @@ struct Names {
 
 const std::array<Names, IconIndex::Count>& Table() {
     static const std::array<Names, IconIndex::Count> table = {{
-        {"document-new", "document-new", "document-new"},                            // NewDatabase
-        {"document-open", "document-open", "document-open"},                         // OpenDatabase
-        {"network-server", "network-server", "network-server"},                      // Connect
-        {"document-open-recent", "document-open-recent", "go-jump"},                 // OpenLast
-        {"document-close", "document-close", "process-stop"},                        // CloseWindow
-        {"application-exit", "application-exit", "system-log-out"},                  // Exit
-        {"go-down", "go-down", "go-bottom"},                                         // Tray
-        {"go-home", "go-home", "go-home"},                                           // Wizard
-        {"help-contents", "help-contents", "help-browser"},                          // Help
-        {"help-about", "help-about", "dialog-information"},                          // About
-        {"system-software-update", "system-software-update", "system-software-update"}, // Update
-        {"internet-web-browser", "internet-web-browser", "internet-web-browser"},    // Web
-        {"office-chart-bar", "office-chart-bar", "x-office-presentation"},           // Statistics
-        {"view-list-details", "view-list-details", "x-office-address-book"},         // CodeLists
-        {"preferences-system", "preferences-system", "preferences-system"},          // Settings
-        {"document-save", "document-save", "document-save"},                         // Save
-        {"document-save-as", "document-save-as", "document-save-as"},                // SaveAs
-        {"dialog-cancel", "dialog-cancel", "process-stop"},                          // Cancel
-        {"dialog-ok", "dialog-ok", "go-next"},                                // Ok
-        {"list-add", "list-add", "list-add"},                                        // Add
-        {"list-remove", "list-remove", "list-remove"},                               // Remove
-        {"document-edit", "document-edit", "accessories-text-editor"},               // Edit
-        {"edit-delete", "edit-delete", "edit-delete"},                               // Delete
-        {"edit-copy", "edit-copy", "edit-copy"},                                     // Copy
-        {"edit-paste", "edit-paste", "edit-paste"},                                  // Paste
-        {"edit-find", "edit-find", "edit-find"},                                     // Find
-        {"view-filter", "view-filter", "system-search"},                             // Filter
-        {"edit-clear", "edit-clear", "edit-clear"},                                  // ClearFilter
-        {"view-sort-ascending", "view-sort-ascending", "go-up"},                     // SortAscending
-        {"view-sort-descending", "view-sort-descending", "go-down"},                 // SortDescending
-        {"view-refresh", "view-refresh", "view-refresh"},                            // Refresh
-        {"go-first", "go-first", "go-first"},                                        // First
-        {"go-previous", "go-previous", "go-previous"},                               // Prior
-        {"go-next", "go-next", "go-next"},                                           // Next
-        {"go-last", "go-last", "go-last"},                                           // Last
-        {"document-print", "document-print", "document-print"},                      // Print
-        {"document-print-preview", "document-print-preview", "document-print-preview"}, // PrintPreview
-        {"document-properties", "document-properties", "document-properties"},       // PageSetup
-        {"document-export", "document-export", "go-next"},                           // Export
-        {"document-import", "document-import", "go-previous"},                       // Import
-        {"x-office-spreadsheet", "x-office-spreadsheet", "x-office-spreadsheet"},    // Excel
-        {"text-html", "text-html", "text-html"},                                     // Html
-        {"mail-message-new", "mail-message-new", "mail-message-new"},                // Mail
-        {"video-x-generic", "video-x-generic", "video-x-generic"},                   // Film
-        {"media-optical", "media-optical", "media-optical"},                         // Medium
-        {"folder-video", "folder-video", "folder"},                                  // Collection
-        {"contact-new", "contact-new", "contact-new"},                               // Contact
-        {"go-next", "go-next", "mail-forward"},                                      // Loan
-        {"go-previous", "go-previous", "mail-reply-sender"},                         // Return
-        {"image-x-generic", "image-x-generic", "image-x-generic"},                   // Picture
-        {"camera-photo", "camera-photo", "camera-photo"},                            // Camera
+        {"document-new", "document-new", "document-new"},                                  // NewDatabase
+        {"document-open", "document-open", "document-open"},                               // OpenDatabase
+        {"network-server", "network-server", "network-server"},                            // Connect
+        {"document-open-recent", "document-open-recent", "go-jump"},                       // OpenLast
+        {"document-close", "document-close", "process-stop"},                              // CloseWindow
+        {"application-exit", "application-exit", "system-log-out"},                        // Exit
+        {"go-down", "go-down", "go-bottom"},                                               // Tray
+        {"go-home", "go-home", "go-home"},                                                 // Wizard
+        {"help-contents", "help-contents", "help-browser"},                                // Help
+        {"help-about", "help-about", "dialog-information"},                                // About
+        {"system-software-update", "system-software-update", "system-software-update"},    // Update
+        {"internet-web-browser", "internet-web-browser", "internet-web-browser"},          // Web
+        {"office-chart-bar", "office-chart-bar", "x-office-presentation"},                 // Statistics
+        {"view-list-details", "view-list-details", "x-office-address-book"},               // CodeLists
+        {"preferences-system", "preferences-system", "preferences-system"},                // Settings
+        {"document-save", "document-save", "document-save"},                               // Save
+        {"document-save-as", "document-save-as", "document-save-as"},                      // SaveAs
+        {"dialog-cancel", "dialog-cancel", "process-stop"},                                // Cancel
+        {"dialog-ok", "dialog-ok", "go-next"},                                             // Ok
+        {"list-add", "list-add", "list-add"},                                              // Add
+        {"list-remove", "list-remove", "list-remove"},                                     // Remove
+        {"document-edit", "document-edit", "accessories-text-editor"},                     // Edit
+        {"edit-delete", "edit-delete", "edit-delete"},                                     // Delete
+        {"edit-copy", "edit-copy", "edit-copy"},                                           // Copy
+        {"edit-paste", "edit-paste", "edit-paste"},                                        // Paste
+        {"edit-find", "edit-find", "edit-find"},                                           // Find
+        {"view-filter", "view-filter", "system-search"},                                   // Filter
+        {"edit-clear", "edit-clear", "edit-clear"},                                        // ClearFilter
+        {"view-sort-ascending", "view-sort-ascending", "go-up"},                           // SortAscending
+        {"view-sort-descending", "view-sort-descending", "go-down"},                       // SortDescending
+        {"view-refresh", "view-refresh", "view-refresh"},                                  // Refresh
+        {"go-first", "go-first", "go-first"},                                              // First
+        {"go-previous", "go-previous", "go-previous"},                                     // Prior
+        {"go-next", "go-next", "go-next"},                                                 // Next
+        {"go-last", "go-last", "go-last"},                                                 // Last
+        {"document-print", "document-print", "document-print"},                            // Print
+        {"document-print-preview", "document-print-preview", "document-print-preview"},    // PrintPreview
+        {"document-properties", "document-properties", "document-properties"},             // PageSetup
+        {"document-export", "document-export", "go-next"},                                 // Export
+        {"document-import", "document-import", "go-previous"},                             // Import
+        {"x-office-spreadsheet", "x-office-spreadsheet", "x-office-spreadsheet"},          // Excel
+        {"text-html", "text-html", "text-html"},                                           // Html
+        {"mail-message-new", "mail-message-new", "mail-message-new"},                      // Mail
+        {"video-x-generic", "video-x-generic", "video-x-generic"},                         // Film
+        {"media-optical", "media-optical", "media-optical"},                               // Medium
+        {"folder-video", "folder-video", "folder"},                                        // Collection
+        {"contact-new", "contact-new", "contact-new"},                                     // Contact
+        {"go-next", "go-next", "mail-forward"},                                            // Loan
+        {"go-previous", "go-previous", "mail-reply-sender"},                               // Return
+        {"image-x-generic", "image-x-generic", "image-x-generic"},                         // Picture
+        {"camera-photo", "camera-photo", "camera-photo"},                                  // Camera
         {"applications-multimedia", "applications-multimedia", "applications-multimedia"}, // Video
-        {"video-display", "video-display", "video-display"},                         // Tv
-        {"appointment-new", "appointment-new", "appointment-new"},                   // Reminder
-        {"emblem-favorite", "emblem-favorite", "emblem-favorite"},                   // Favourite
-        {"bookmark-new", "bookmark-new", "bookmark-new"},                            // LinkSettings
-        {"folder", "folder", "folder"},                                              // Folder
-        {"folder-open", "folder-open", "folder-open"},                               // FolderOpen
-        {"media-floppy", "media-floppy", "media-floppy"},                            // Backup
-        {"window-new", "window-new", "window-new"},                                  // Layout
-        {"preferences-desktop-color", "preferences-desktop-color", "preferences-desktop-theme"}, // ColorScheme
-        {"preferences-desktop-icons", "preferences-desktop-icons", "preferences-desktop-wallpaper"}, // IconSet
+        {"video-display", "video-display", "video-display"},                               // Tv
+        {"appointment-new", "appointment-new", "appointment-new"},                         // Reminder
+        {"emblem-favorite", "emblem-favorite", "emblem-favorite"},                         // Favourite
+        {"bookmark-new", "bookmark-new", "bookmark-new"},                                  // LinkSettings
+        {"folder", "folder", "folder"},                                                    // Folder
+        {"folder-open", "folder-open", "folder-open"},                                     // FolderOpen
+        {"media-floppy", "media-floppy", "media-floppy"},                                  // Backup
+        {"window-new", "window-new", "window-new"},                                        // Layout
+        {"preferences-desktop-color", "preferences-desktop-color",
+         "preferences-desktop-theme"}, // ColorScheme
+        {"preferences-desktop-icons", "preferences-desktop-icons",
+         "preferences-desktop-wallpaper"},                                           // IconSet
         {"dialog-information", "dialog-information", "dialog-information"},          // Information
         {"dialog-warning", "dialog-warning", "dialog-warning"},                      // Warning
         {"dialog-error", "dialog-error", "dialog-error"},                            // Error
@@ -104,14 +106,17 @@ const std::array<Names, IconIndex::Count>& Table() {
 // The pictures come from the theme named for the set. Qt resolves theme icons through the application's
 // current theme, so the theme is switched just long enough to render the pixmaps, then put back.
 QPixmap Render(const QString& theme, const QString& name, int size, bool disabled) {
-    if (QIcon::themeSearchPaths().isEmpty() || !QIcon::themeSearchPaths().contains(QStringLiteral("/usr/share/icons")))
+    if (QIcon::themeSearchPaths().isEmpty() ||
+        !QIcon::themeSearchPaths().contains(QStringLiteral("/usr/share/icons")))
         QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << QStringLiteral("/usr/share/icons"));
     const QString previous = QIcon::themeName();
     if (previous != theme) QIcon::setThemeName(theme);
     const QIcon icon = QIcon::fromTheme(name);
-    QPixmap raw = icon.isNull() ? QPixmap() : icon.pixmap(QSize(size, size), disabled ? QIcon::Disabled : QIcon::Normal);
+    QPixmap raw = icon.isNull() ? QPixmap()
+                                : icon.pixmap(QSize(size, size), disabled ? QIcon::Disabled : QIcon::Normal);
     if (previous != theme) QIcon::setThemeName(previous);
-    // Every picture of a list has the list's size: a smaller one (22 px themes) is centred, a larger one scaled.
+    // Every picture of a list has the list's size: a smaller one (22 px themes) is centred, a larger one
+    // scaled.
     QPixmap out(size, size);
     out.fill(Qt::transparent);
     if (raw.isNull()) return out;
@@ -133,9 +138,12 @@ Set SetOfNumber(int number) {
 
 QString ThemeName(Set set) {
     switch (set) {
-    case Stroke: return QStringLiteral("breeze");
-    case Xmac: return QStringLiteral("Tango");
-    default: return QStringLiteral("oxygen");
+    case Stroke:
+        return QStringLiteral("breeze");
+    case Xmac:
+        return QStringLiteral("Tango");
+    default:
+        return QStringLiteral("oxygen");
     }
 }
 
@@ -143,13 +151,18 @@ QString IconName(Set set, int index) {
     if (index < 0 || index >= IconIndex::Count) return QString();
     const Names& n = Table()[index];
     switch (set) {
-    case Stroke: return QLatin1String(n.breeze);
-    case Xmac: return QLatin1String(n.tango);
-    default: return QLatin1String(n.oxygen);
+    case Stroke:
+        return QLatin1String(n.breeze);
+    case Xmac:
+        return QLatin1String(n.tango);
+    default:
+        return QLatin1String(n.oxygen);
     }
 }
 
-int PixelSize(Purpose purpose) { return purpose == Purpose::Status ? 16 : 24; }
+int PixelSize(Purpose purpose) {
+    return purpose == Purpose::Status ? 16 : 24;
+}
 
 QIcon MakeIcon(const TImageList* list, const TImageList* disabled, int index) {
     QIcon icon;
@@ -166,8 +179,12 @@ QIcon MakeIcon(const TImageList* list, const TImageList* disabled, int index) {
 
 static const char* const kImageIndex = "imageIndex";
 
-void SetImageIndex(QAction* action, int index) { action->setProperty(kImageIndex, index); }
-void SetImageIndex(QAbstractButton* button, int index) { button->setProperty(kImageIndex, index); }
+void SetImageIndex(QAction* action, int index) {
+    action->setProperty(kImageIndex, index);
+}
+void SetImageIndex(QAbstractButton* button, int index) {
+    button->setProperty(kImageIndex, index);
+}
 
 int ImageIndexOf(const QObject* object) {
     const QVariant v = object->property(kImageIndex);
@@ -178,17 +195,20 @@ void ApplyImages(QObject* root, const TImageList* list, const TImageList* disabl
     auto apply = [&](QObject* o) {
         const int index = ImageIndexOf(o);
         if (index < 0) return;
-        if (auto* a = qobject_cast<QAction*>(o)) a->setIcon(MakeIcon(list, disabled, index));
+        if (auto* a = qobject_cast<QAction*>(o))
+            a->setIcon(MakeIcon(list, disabled, index));
         else if (auto* b = qobject_cast<QAbstractButton*>(o)) {
             b->setIcon(MakeIcon(list, disabled, index));
             b->setIconSize(QSize(list ? list->Width() : 24, list ? list->Width() : 24));
         }
     };
     apply(root);
-    for (QObject* o : root->findChildren<QObject*>()) apply(o);
+    for (QObject* o : root->findChildren<QObject*>())
+        apply(o);
     // Actions of a widget need not be its children (menus share the main window's actions).
     if (auto* w = qobject_cast<QWidget*>(root))
-        for (QAction* a : w->actions()) apply(a);
+        for (QAction* a : w->actions())
+            apply(a);
 }
 
 } // namespace IconSets

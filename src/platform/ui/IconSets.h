@@ -45,12 +45,12 @@ enum : int {
     ClearFilter,   // cancel the filter
     SortAscending, // sort
     SortDescending,
-    Refresh,    // reload
-    First,      // first record
-    Prior,      // previous record
-    Next,       // next record
-    Last,       // last record
-    Print,      // print
+    Refresh, // reload
+    First,   // first record
+    Prior,   // previous record
+    Next,    // next record
+    Last,    // last record
+    Print,   // print
     PrintPreview,
     PageSetup,
     Export,     // export
@@ -71,10 +71,10 @@ enum : int {
     Reminder,   // TV reminder
     Favourite,  // favourite link
     LinkSettings,
-    Folder,     // folder
+    Folder, // folder
     FolderOpen,
-    Backup,     // backup and restore
-    Layout,     // tool-bar and window layouts
+    Backup, // backup and restore
+    Layout, // tool-bar and window layouts
     ColorScheme,
     IconSet,
     Information,

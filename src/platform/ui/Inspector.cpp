@@ -46,15 +46,16 @@ void TInspector::AddItem(const QString& name, Kind kind, const QString& caption,
     AddRow(group_, name, kind, caption, extra, buttons);
 }
 
-void TInspector::AddChildItem(const QString& parentName, const QString& name, Kind kind, const QString& caption,
-                              const QString& extra) {
+void TInspector::AddChildItem(const QString& parentName, const QString& name, Kind kind,
+                              const QString& caption, const QString& extra) {
     QTreeWidgetItem* parent = items_.value(parentName).row;
     AddRow(parent ? parent : group_, name, kind, caption, extra, QStringList());
     if (parent) parent->setExpanded(true);
 }
 
 QTreeWidgetItem* TInspector::AddRow(QTreeWidgetItem* parent, const QString& name, Kind kind,
-                                    const QString& caption, const QString& extra, const QStringList& buttons) {
+                                    const QString& caption, const QString& extra,
+                                    const QStringList& buttons) {
     auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
     row->setText(0, caption);
     Item item;
@@ -109,8 +110,10 @@ QTreeWidgetItem* TInspector::AddRow(QTreeWidgetItem* parent, const QString& name
         auto* c = new QComboBox;
         c->setEditable(kind != Kind::ListCombo);
         c->setInsertPolicy(QComboBox::NoInsert);
-        if (kind == Kind::Combo) connect(c, &QComboBox::currentTextChanged, this, changed);
-        else connect(c, &QComboBox::currentIndexChanged, this, changed);
+        if (kind == Kind::Combo)
+            connect(c, &QComboBox::currentTextChanged, this, changed);
+        else
+            connect(c, &QComboBox::currentIndexChanged, this, changed);
         editor = c;
         break;
     }
@@ -184,16 +187,22 @@ QVariant TInspector::Value(const QString& name) const {
     if (!item.editor) return QVariant();
     switch (item.kind) {
     case Kind::Check:
-    case Kind::Radio: return static_cast<QAbstractButton*>(item.editor)->isChecked();
-    case Kind::Spin: return static_cast<QSpinBox*>(item.editor)->value();
-    case Kind::Decimal: return static_cast<QDoubleSpinBox*>(item.editor)->value();
+    case Kind::Radio:
+        return static_cast<QAbstractButton*>(item.editor)->isChecked();
+    case Kind::Spin:
+        return static_cast<QSpinBox*>(item.editor)->value();
+    case Kind::Decimal:
+        return static_cast<QDoubleSpinBox*>(item.editor)->value();
     case Kind::Text:
     case Kind::Password:
-    case Kind::Folder: return static_cast<QLineEdit*>(item.editor)->text();
+    case Kind::Folder:
+        return static_cast<QLineEdit*>(item.editor)->text();
     case Kind::Combo:
-    case Kind::FontName: return static_cast<QComboBox*>(item.editor)->currentText();
+    case Kind::FontName:
+        return static_cast<QComboBox*>(item.editor)->currentText();
     case Kind::ListCombo:
-    case Kind::IndexCombo: return static_cast<QComboBox*>(item.editor)->currentIndex();
+    case Kind::IndexCombo:
+        return static_cast<QComboBox*>(item.editor)->currentIndex();
     case Kind::Buttons:
         for (int i = 0; i < item.buttons.size(); ++i)
             if (item.buttons[i]->isChecked()) return i;
@@ -220,16 +229,25 @@ void TInspector::SetValue(const QString& name, const QVariant& value) {
             b->group()->setExclusive(false);
             b->setChecked(false);
             b->group()->setExclusive(true);
-        } else b->setChecked(value.toBool());
+        } else
+            b->setChecked(value.toBool());
         break;
     }
-    case Kind::Spin: static_cast<QSpinBox*>(item.editor)->setValue(value.toInt()); break;
-    case Kind::Decimal: static_cast<QDoubleSpinBox*>(item.editor)->setValue(value.toDouble()); break;
+    case Kind::Spin:
+        static_cast<QSpinBox*>(item.editor)->setValue(value.toInt());
+        break;
+    case Kind::Decimal:
+        static_cast<QDoubleSpinBox*>(item.editor)->setValue(value.toDouble());
+        break;
     case Kind::Text:
     case Kind::Password:
-    case Kind::Folder: static_cast<QLineEdit*>(item.editor)->setText(value.toString()); break;
+    case Kind::Folder:
+        static_cast<QLineEdit*>(item.editor)->setText(value.toString());
+        break;
     case Kind::Combo:
-    case Kind::FontName: static_cast<QComboBox*>(item.editor)->setCurrentText(value.toString()); break;
+    case Kind::FontName:
+        static_cast<QComboBox*>(item.editor)->setCurrentText(value.toString());
+        break;
     case Kind::ListCombo:
     case Kind::IndexCombo: {
         auto* c = static_cast<QComboBox*>(item.editor);
@@ -238,10 +256,12 @@ void TInspector::SetValue(const QString& name, const QVariant& value) {
         break;
     }
     case Kind::Buttons:
-        for (int i = 0; i < item.buttons.size(); ++i) item.buttons[i]->setChecked(i == value.toInt());
+        for (int i = 0; i < item.buttons.size(); ++i)
+            item.buttons[i]->setChecked(i == value.toInt());
         break;
     case Kind::Toggles:
-        for (int i = 0; i < item.buttons.size(); ++i) item.buttons[i]->setChecked(value.toInt() & (1 << i));
+        for (int i = 0; i < item.buttons.size(); ++i)
+            item.buttons[i]->setChecked(value.toInt() & (1 << i));
         break;
     }
     emit AfterEdit(name);
@@ -255,15 +275,18 @@ void TInspector::SetLines(const QString& name, const QStringList& lines) {
     c->blockSignals(true);
     c->clear();
     c->addItems(lines);
-    if (item.kind == Kind::Combo) c->setCurrentText(text);
-    else c->setCurrentIndex(-1);
+    if (item.kind == Kind::Combo)
+        c->setCurrentText(text);
+    else
+        c->setCurrentIndex(-1);
     c->blockSignals(false);
 }
 
 QStringList TInspector::Lines(const QString& name) const {
     QStringList out;
     if (auto* c = qobject_cast<QComboBox*>(items_.value(name).editor))
-        for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
     return out;
 }
 

@@ -13,19 +13,19 @@ class TInspector : public QTreeWidget {
     Q_OBJECT
 public:
     enum class Kind {
-        Check,   // bool
-        Radio,   // bool; the radio items of one group exclude each other
-        Spin,    // int
-        Decimal, // double
-        Text,    // QString
-        Password, // QString, shown as "*"
-        Combo,   // QString: an editable line with a drop-down of lines
-        ListCombo, // int: index of the shown line, -1 for none (the lines only)
+        Check,      // bool
+        Radio,      // bool; the radio items of one group exclude each other
+        Spin,       // int
+        Decimal,    // double
+        Text,       // QString
+        Password,   // QString, shown as "*"
+        Combo,      // QString: an editable line with a drop-down of lines
+        ListCombo,  // int: index of the shown line, -1 for none (the lines only)
         IndexCombo, // int: index of the shown line; editable, but a typed text does not move the index
-        Folder,  // QString, with a folder picker
-        FontName, // QString
-        Buttons, // int: index of the pressed button, -1 when none (one at a time)
-        Toggles, // int: bit i set when button i is pressed (each on its own)
+        Folder,     // QString, with a folder picker
+        FontName,   // QString
+        Buttons,    // int: index of the pressed button, -1 when none (one at a time)
+        Toggles,    // int: bit i set when button i is pressed (each on its own)
     };
 
     explicit TInspector(const QString& name, QWidget* parent = nullptr);
@@ -33,8 +33,8 @@ public:
     // A group row; items added afterwards belong to it. A sub-group (level 1) sits inside the last group.
     void AddGroup(const QString& caption, int level = 0);
     // An item of the current group. For Radio, extra names the radio group; for Spin and Decimal it is the
-    // suffix; for Combo, ListCombo and IndexCombo it holds no meaning (use SetLines). For Buttons and Toggles,
-    // buttons gives the buttons' captions.
+    // suffix; for Combo, ListCombo and IndexCombo it holds no meaning (use SetLines). For Buttons and
+    // Toggles, buttons gives the buttons' captions.
     void AddItem(const QString& name, Kind kind, const QString& caption, const QString& extra = QString(),
                  const QStringList& buttons = QStringList());
     // An item shown below another (indented under it).

@@ -9,7 +9,9 @@ void TAppIniStorage::SetFileName(const QString& fileName) {
     Reload();
 }
 
-void TAppIniStorage::Reload() { ini_.Reload(); }
+void TAppIniStorage::Reload() {
+    ini_.Reload();
+}
 
 void TAppIniStorage::Flush() const {
     if (!ini_.FileName().isEmpty()) ini_.UpdateFile();
@@ -17,13 +19,15 @@ void TAppIniStorage::Flush() const {
 
 QString TAppIniStorage::SectionOf(const QString& path) {
     QString s = path;
-    while (s.endsWith(QLatin1Char('\\')) || s.endsWith(QLatin1Char('/'))) s.chop(1);
+    while (s.endsWith(QLatin1Char('\\')) || s.endsWith(QLatin1Char('/')))
+        s.chop(1);
     return s;
 }
 
 bool TAppIniStorage::HasPlacement(const QString& path) const {
     const QString section = SectionOf(path);
-    return ini_.ValueExists(section, QStringLiteral("Width")) && ini_.ValueExists(section, QStringLiteral("Height"));
+    return ini_.ValueExists(section, QStringLiteral("Width")) &&
+           ini_.ValueExists(section, QStringLiteral("Height"));
 }
 
 bool TAppIniStorage::RestorePlacement(const QString& path, QWidget* window) const {
@@ -37,7 +41,8 @@ bool TAppIniStorage::RestorePlacement(const QString& path, QWidget* window) cons
     // A window stored on a screen that is gone comes back onto the primary screen.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         bool onScreen = false;
-        for (QScreen* s : QGuiApplication::screens()) onScreen = onScreen || s->availableGeometry().intersects(r);
+        for (QScreen* s : QGuiApplication::screens())
+            onScreen = onScreen || s->availableGeometry().intersects(r);
         if (!onScreen) r.moveTopLeft(screen->availableGeometry().topLeft());
     }
     window->resize(r.size());
