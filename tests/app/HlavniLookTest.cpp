@@ -114,6 +114,21 @@ private slots:
             QCOMPARE(w.CurrentColourScheme(), 8);
             QCOMPARE(Ticked(w, "Barevn0sch0ma1"), 13); // the design tick stays
             QCOMPARE(Ticked(w, "PMbarvy"), 13);
+            // Both menus list the schemes in the order and under the names of the scheme table.
+            for (const char* menu : {"Barevn0sch0ma1", "PMbarvy"}) {
+                QList<int> order;
+                for (QAction* a : w.findChild<QMenu*>(menu)->actions()) {
+                    order << (a->isSeparator() ? -1 : a->data().toInt());
+                    if (const ColorSchemes::SchemeInfo* info = ColorSchemes::Find(a->data().toInt());
+                        info && !a->isSeparator()) {
+                        QCOMPARE(a->text(), info->caption);
+                        QCOMPARE(a->objectName(),
+                                 QString(menu) == "PMbarvy" ? info->popupMenuItem : info->mainMenuItem);
+                    }
+                }
+                QCOMPARE(order,
+                         QList<int>(ColorSchemes::MenuOrder().begin(), ColorSchemes::MenuOrder().end()));
+            }
             w.findChild<QAction*>("WindowsVista2")->trigger();
             QCOMPARE(Ticked(w, "Barevn0sch0ma1"), 10);
             QCOMPARE(Ticked(w, "PMbarvy"), 10);

@@ -105,19 +105,16 @@ private slots:
         QVERIFY(!ColorSchemes::Find(16));
         QVERIFY(!ColorSchemes::Find(-1));
 
-        QMenu menu;
-        ColorSchemes::FillMenu(&menu, false);
+        // Menu order: four groups divided by separators.
         QStringList captions;
-        for (QAction* a : menu.actions())
-            captions << (a->isSeparator() ? QString("-") : a->text());
+        for (int number : ColorSchemes::MenuOrder())
+            captions << (number < 0 ? QString("-") : ColorSchemes::Find(number)->caption);
         QCOMPARE(
             captions.join('|'),
             QString::fromUtf8("Office 2003 Blue|Office 2003 Classic|Office 2003 Olive|Office 2003 Silver|-|"
                               "Office 2007 Obsidian|Office 2007 Luna|Office 2007 Silver|-|"
                               "Office 2010 Black|Office 2010 Blue|Office 2010 Silver|-|"
                               "Windows XP|Windows Vista|Windows 7|Terminál|Whidbey"));
-        QVERIFY(menu.findChild<QAction*>("Office20031"));
-        QCOMPARE(menu.findChild<QAction*>("Office20031")->data().toInt(), 2);
     }
 
     void schemeLooks() {
@@ -152,42 +149,6 @@ private slots:
         QCOMPARE(ColorText::ToColor(text, &ok), colour);
         QCOMPARE(ok, !written.isEmpty());
         if (ok) QCOMPARE(ColorText::FromColor(colour), written);
-    }
-
-    void schemeMenus_data() {
-        QTest::addColumn<int>("stored");
-        QTest::addColumn<int>("ticked");
-        QTest::newRow("Obsidian") << 5 << 5;
-        QTest::newRow("custom keeps the design tick") << 8 << 13;
-        QTest::newRow("out of range") << 99 << 13;
-        QTest::newRow("negative") << -1 << 13;
-        QTest::newRow("Silver 2003") << 1 << 1;
-    }
-    void schemeMenus() {
-        QFETCH(int, stored);
-        QFETCH(int, ticked);
-        QMenu mainMenu, popup;
-        TAppStyler styler;
-        styler.ApplyToApp = false;
-        TSchemeMenus menus(&mainMenu, &popup, &styler);
-        menus.ApplyStored(stored);
-        QCOMPARE(styler.Style(), stored); // kept as stored, so it is written back unchanged
-        QCOMPARE(TSchemeMenus::Ticked(menus.MainGroup()), ticked);
-        QCOMPARE(TSchemeMenus::Ticked(menus.PopupGroup()), ticked);
-
-        // A drop-down choice ticks its twin in the main menu and back.
-        popup.findChild<QAction*>("WindowsXp2")->trigger();
-        QCOMPARE(styler.Style(), 6);
-        QCOMPARE(TSchemeMenus::Ticked(menus.MainGroup()), 6);
-        mainMenu.findChild<QAction*>("erminl1")->trigger();
-        QCOMPARE(styler.Style(), 12);
-        QCOMPARE(TSchemeMenus::Ticked(menus.PopupGroup()), 12);
-        for (QActionGroup* g : {menus.MainGroup(), menus.PopupGroup()}) {
-            int checked = 0;
-            for (QAction* a : g->actions())
-                checked += a->isChecked();
-            QCOMPARE(checked, 1);
-        }
     }
 };
 

@@ -1,9 +1,6 @@
 #include "platform/ui/ColorSchemes.h"
 
-#include <QAction>
-#include <QActionGroup>
 #include <QApplication>
-#include <QMenu>
 #include <QStyle>
 #include <QStyleFactory>
 #include <array>
@@ -231,34 +228,6 @@ void ApplyToApplication(int number) {
     qApp->setStyleSheet(StyleSheet(number));
 }
 
-QActionGroup* FillMenu(QMenu* menu, bool popup) {
-    auto* group = new QActionGroup(menu);
-    group->setExclusive(true);
-    for (int number : MenuOrder()) {
-        if (number < 0) {
-            menu->addSeparator();
-            continue;
-        }
-        const SchemeInfo* info = Find(number);
-        QAction* a = menu->addAction(info->caption);
-        a->setObjectName(popup ? info->popupMenuItem : info->mainMenuItem);
-        a->setCheckable(true);
-        a->setData(number);
-        group->addAction(a);
-    }
-    // As designed, "Office 2010 Blue" starts ticked.
-    TickInGroup(group, Office2010Blue);
-    return group;
-}
-
-void TickInGroup(QActionGroup* group, int number) {
-    for (QAction* a : group->actions())
-        if (a->data().toInt() == number) {
-            a->setChecked(true);
-            return;
-        }
-}
-
 } // namespace ColorSchemes
 
 TAppStyler::~TAppStyler() {
@@ -275,29 +244,4 @@ void TAppStyler::SetStyle(int number) {
         applied_ = true;
     }
     emit StyleChanged(number);
-}
-
-TSchemeMenus::TSchemeMenus(QMenu* mainMenu, QMenu* popupMenu, TAppStyler* styler, QObject* parent)
-    : QObject(parent), main_(ColorSchemes::FillMenu(mainMenu, false)),
-      popup_(ColorSchemes::FillMenu(popupMenu, true)), styler_(styler) {
-    connect(main_, &QActionGroup::triggered, this, &TSchemeMenus::ItemClicked);
-    connect(popup_, &QActionGroup::triggered, this, &TSchemeMenus::ItemClicked);
-}
-
-void TSchemeMenus::ApplyStored(int number) {
-    styler_->SetStyle(number);
-    ColorSchemes::TickInGroup(main_, styler_->Style());
-    ColorSchemes::TickInGroup(popup_, styler_->Style());
-}
-
-void TSchemeMenus::ItemClicked(QAction* item) {
-    const int number = item->data().toInt();
-    item->setChecked(true);
-    ColorSchemes::TickInGroup(item->actionGroup() == main_ ? popup_ : main_, number);
-    styler_->SetStyle(number);
-}
-
-int TSchemeMenus::Ticked(const QActionGroup* group) {
-    const QAction* a = group->checkedAction();
-    return a ? a->data().toInt() : -1;
 }

@@ -6,10 +6,6 @@
 #include <QString>
 #include <vector>
 
-class QAction;
-class QActionGroup;
-class QMenu;
-
 namespace ColorSchemes {
 
 // The scheme numbers.
@@ -53,13 +49,6 @@ QString StyleSheet(int number);
 // Applies a number to the whole application: every open and every later window follows.
 void ApplyToApplication(int number);
 
-// Fills a menu with the fifteen scheme items in menu order, each checkable, in one exclusive group. The items
-// carry the object names of the main menu (popup = false) or of the drop-down (popup = true) and their scheme
-// number as data. Returns the group.
-QActionGroup* FillMenu(QMenu* menu, bool popup);
-// Ticks the item of a scheme in a group filled by FillMenu; a number without an item changes nothing.
-void TickInGroup(QActionGroup* group, int number);
-
 } // namespace ColorSchemes
 
 // The application styler: holds the current scheme number and applies it to the application. The number is
@@ -80,27 +69,4 @@ signals:
 private:
     int style_ = 13;
     bool applied_ = false;
-};
-
-// The two scheme menus of the main window (the main menu's "Barevné schéma" and the tool-bar drop-down) and
-// the styler they drive. Choosing an item in either menu ticks it and its twin and sets the styler's style;
-// nothing is written to the settings at that moment.
-class TSchemeMenus : public QObject {
-    Q_OBJECT
-public:
-    TSchemeMenus(QMenu* mainMenu, QMenu* popupMenu, TAppStyler* styler, QObject* parent = nullptr);
-    QActionGroup* MainGroup() const { return main_; }
-    QActionGroup* PopupGroup() const { return popup_; }
-    // Start-up: set the styler to the stored number, then tick both items of the scheme the styler holds.
-    // A number without a menu item (the custom scheme, anything outside 0..15) leaves the design ticks.
-    void ApplyStored(int number);
-    // What a click on an item does.
-    void ItemClicked(QAction* item);
-    // The ticked scheme of a menu, -1 when none.
-    static int Ticked(const QActionGroup* group);
-
-private:
-    QActionGroup* main_;
-    QActionGroup* popup_;
-    TAppStyler* styler_;
 };
