@@ -6,6 +6,7 @@
 #include "db/Dbhlavni.h"
 #include "db/NewDatabase.h"
 #include "db/Novadb.h"
+#include "db/OpenDatabase.h"
 #include "db/SavedConnections.h"
 #include "db/Vyberform.h"
 #include "platform/Clock.h"
@@ -126,6 +127,11 @@ void TFTAVR::AconnectExecute() {
         auto* window = new TFdb();
         window->DbConfig = std::make_unique<TDbConfig>();
         if (!SavedConnections::Connect(saved, *window->UniDatabase, *window->DbConfig, this)) {
+            delete window;
+            return;
+        }
+        // Its format is tested, and an older one upgraded, before the lists are loaded.
+        if (!OpenDatabase::CheckVersion(*this, *window)) {
             delete window;
             return;
         }

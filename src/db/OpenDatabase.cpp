@@ -143,6 +143,17 @@ QMdiSubWindow* FindOpenWindow(TFTAVR& main, const QString& caption) {
     return nullptr;
 }
 
+bool CheckVersion(TFTAVR& main, TFdb& window) {
+    if (window.CheckDatabaseVersion()) return true;
+    HideSplash(main);
+    const QString text =
+        window.UpgradeError.isEmpty()
+            ? QStringLiteral("Nepodařilo se otevřít databázi, špatná verze databáze")
+            : QStringLiteral("Nepodařilo se převést databázi na novou verzi, krok ") + window.UpgradeError;
+    Ui::Message(&main, text, QStringLiteral("Chyba"), Ui::Icon::Critical);
+    return false;
+}
+
 TFdb* OpenDbWindow(TFTAVR& main, const Target& target, const QString& progressTitle) {
     // The window stays out of the tab set until it is ready, so a failure leaves no trace in the frame.
     auto* window = new TFdb();
@@ -180,14 +191,9 @@ TFdb* OpenDbWindow(TFTAVR& main, const Target& target, const QString& progressTi
         splash->show();
     }
 
-    if (!window->CheckDatabaseVersion()) {
-        if (!window->UpgradeError.isEmpty())
-            return Fail(main, window,
-                        QStringLiteral("Nepodařilo se převést databázi na novou verzi, krok ") +
-                            window->UpgradeError,
-                        QStringLiteral("Chyba"));
-        return Fail(main, window, QStringLiteral("Nepodařilo se otevřít databázi, špatná verze databáze"),
-                    QStringLiteral("Chyba"));
+    if (!CheckVersion(main, *window)) {
+        delete window;
+        return nullptr;
     }
     // Only a catalogue of ours gets its picture folders beside it.
     MakePictureFolders(window->DbConfig->PictureBase);

@@ -60,6 +60,15 @@ QMdiSubWindow* FindOpenWindow(TFTAVR& main, const QString& caption);
 // first line ("Otevírám databázi" for a file, "Připojuji se k databázi" for a server).
 TFdb* OpenDbWindow(TFTAVR& main, const Target& target, const QString& progressTitle);
 
+// The format test of the protocol on a connected window: true when it may open (an older format upgraded);
+// otherwise the user has been told why ("špatná verze databáze", or the upgrade step that failed).
+bool CheckVersion(QWidget* messageParent, TFdb& window);
+
+// The format test of the protocol on a connected window: true when it may open (an older format upgraded);
+// otherwise the progress window is hidden and the user told why ("špatná verze databáze", or the upgrade
+// step that failed).
+bool CheckVersion(TFTAVR& main, TFdb& window);
+
 // The end of the window protocol: the window becomes a database window of the main window (close handler,
 // Tag 100, tab, count), its overdue-loan check starts (a new, empty catalogue has no loans to check), the
 // progress window goes and the main actions follow.

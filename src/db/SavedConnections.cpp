@@ -2,6 +2,7 @@
 
 #include "db/Dbhlavni.h"
 #include "db/NewDatabase.h"
+#include "db/OpenDatabase.h"
 #include "platform/Ini.h"
 #include "platform/crypto/StoredPassword.h"
 #include "platform/ui/Dialogs.h"
@@ -130,7 +131,9 @@ bool Connect(const TSavedConnection& c, Connection& conn, TDbConfig& config, QWi
     QSqlQuery q = conn.Select(QStringLiteral("select picturepath from info"), &ok);
     if (ok && q.next()) {
         const int i = q.record().indexOf(QStringLiteral("picturepath"));
-        if (i >= 0) config.PictureBase = q.value(i).toString();
+        // The folders are made on this computer wherever the server's row says: only an absolute path
+        // that does not climb out of its folders is taken.
+        if (i >= 0) config.PictureBase = OpenDatabase::ServerPictureBase(q.value(i).toString());
     }
     // Without a picture path there is no place of the database's own for the folders; none are made (they
     // would land in whatever folder the program runs in).

@@ -1,9 +1,12 @@
 #include "db/OpenDatabase.h"
 #include "app/Appconfig.h"
 #include "app/Hlavni.h"
+#include "db/Connectdb.h"
 #include "db/Dbhlavni.h"
 #include "db/DefaultCodeLists.h"
 #include "db/DemoCatalogue.h"
+#include "db/SavedConnections.h"
+#include "platform/Ini.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/ProgressWindow.h"
@@ -18,8 +21,10 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 using OpenDatabase::Target;
 
@@ -382,6 +387,61 @@ private slots:
             qPrintable(script.MessageTexts().first()));
         QCOMPARE(f.Windows().size(), 0);
         QCOMPARE(Read(db, "select dbminorver from info"), QString("6"));
+    }
+
+    // A saved server connection goes through the same format test: an older catalogue is upgraded, one of
+    // another program version is refused, and a picture path that climbs out of its folder is not used.
+    void savedConnectionChecksVersion() {
+        TestEnv::TempDatabase old("MySQL"), other("MySQL");
+        TAVRINO_REQUIRE_DB(old);
+        TAVRINO_REQUIRE_DB(other);
+        OldCatalogue::Options o;
+        o.dbMinor = "4";
+        o.step = 4;
+        OldCatalogue::Options six;
+        six.appMajor = "6";
+        QString error;
+        QVERIFY2(MakeCatalogue(old, &o, &error), qPrintable(error));
+        QVERIFY2(MakeCatalogue(other, &six, &error), qPrintable(error));
+        Frame f;
+        QVERIFY(SetPicturePath(old, f.folders.Root() + "/../sbirka"));
+        {
+            IniFile ini(SavedConnections::FileName(f.Config().ConnectionsFolder));
+            for (const TestEnv::TempDatabase* db : {&old, &other}) {
+                const TestEnv::DbParams& p = db->Params();
+                TSavedConnection saved;
+                saved.Name = p.database;
+                saved.Server = p.host;
+                saved.Database = p.database;
+                saved.Port = QString::number(p.port);
+                saved.User = p.user;
+                saved.Password = p.password;
+                SavedConnections::Append(ini, saved, f.Config().Passphrase);
+            }
+            QVERIFY(ini.UpdateFile());
+        }
+        DialogScript script;
+        script.AutoOkMessages();
+        auto connect = [&](int row) {
+            script.ModalOf<TFconnectdb>([row](TFconnectdb& d) {
+                d.Tree->setCurrentItem(d.Tree->topLevelItem(row));
+                d.SBok->click();
+                return int(QDialog::Accepted);
+            });
+            f.main->AconnectExecute();
+        };
+        connect(0);
+        QCOMPARE(script.MessageTexts(), QStringList());
+        QCOMPARE(f.Windows().size(), 1);
+        QCOMPARE(f.Windows().first()->DbConfig->PictureBase, QString());
+        QCOMPARE(Read(old, "select dbmajorver, dbminorver from info"), QString("11|10"));
+        QVERIFY(!QFileInfo::exists(QFileInfo(f.folders.Root() + "/../sbirka_obal").absoluteFilePath()));
+
+        connect(1);
+        QCOMPARE(script.MessageTexts(), QStringList{"Nepodařilo se otevřít databázi, špatná verze databáze"});
+        QCOMPARE(f.Windows().size(), 1);
+        QCOMPARE(Read(other, "select dbminorver, appmajorver from info"), QString("0|6"));
+        f.CloseAll();
     }
 
     // A server database: the last database of kind 1 and the window protocol through a target, with the
