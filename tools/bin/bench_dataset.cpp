@@ -415,8 +415,9 @@ int main(int argc, char** argv) {
     }
     out << "(a) load of the film list: " << set.RecordCount() << " rows, " << set.FieldCount() << " fields, "
         << loads.size() << " runs each (medians)" << Qt::endl;
-    out << QString::asprintf("  data set Open():                 wall %7.1f ms, processor %7.1f ms",
-                             Median(loads), Median(loadsCpu))
+    out << QString::asprintf("  data set Open():                 wall %7.1f ms, processor %7.1f ms (the first: %.1f / "
+                             "%.1f ms)",
+                             Median(loads), Median(loadsCpu), loads.front(), loadsCpu.front())
         << Qt::endl;
     if (shell.isEmpty()) {
         out << "  sqlite3 shell not found" << Qt::endl;

@@ -653,6 +653,9 @@ const QString& DataSet::IndexFieldNames() const {
 }
 
 bool DataSet::Open() {
+    // The rows loaded before go first: their memory serves the new ones (a failed load closes the list anyway).
+    d_->table = Table();
+    d_->linkTables.clear();
     Table loaded;
     QString error;
     if (!LoadTable(d_->connection, d_->sql, &loaded, &error)) {

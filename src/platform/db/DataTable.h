@@ -53,11 +53,11 @@ private:
     size_t pending_ = 0; // the block of the last Reserve
 };
 
-// A column's values by row, in chunks of 4096 rows that never move: adding rows one by one neither copies
+// A column's values by row, in chunks of 1024 rows that never move: adding rows one by one neither copies
 // nor clears what is there. New cells read as zero.
 template <class T> class RowVector {
 public:
-    static constexpr size_t ChunkBits = 12;
+    static constexpr size_t ChunkBits = 10;
     static constexpr size_t ChunkSize = size_t(1) << ChunkBits;
 
     size_t size() const { return size_; }
