@@ -505,6 +505,27 @@ private slots:
         QCOMPARE(Ids(set).mid(0, 4), QList<int>({10, 1, 2, 12}));
     }
 
+    void filterAndSortFollowRereadRows() {
+        // What filtering and sorting keep per column must follow a row read again or added.
+        Catalogue cat(QStringLiteral("SQLite"));
+        QVERIFY2(cat.Create(), qPrintable(cat.error));
+        DataSet set;
+        QVERIFY(cat.OpenFilms(&set));
+        QVERIFY(set.SetFilter(QStringLiteral("nazev like '%ali%' or vlcislo > 9")));
+        QVERIFY(set.SetFiltered(true));
+        QVERIFY(set.SetIndexFieldNames(QStringLiteral("nazev ASC;")));
+        QCOMPARE(Ids(set), QList<int>({1, 2}));
+        QVERIFY(cat.Exec(QStringLiteral("update film set nazev = 'Alibi' where id = 9")));
+        QVERIFY(cat.Exec(QStringLiteral("update film set vlcislo = '99', nazev = 'Zulu' where id = 6")));
+        QVERIFY(cat.Exec(QStringLiteral("insert into film (id, nazev) values (20, 'Kalina')")));
+        QVERIFY(set.RefreshRow(9));
+        QVERIFY(set.RefreshRow(6));
+        QVERIFY(set.RefreshRow(20));
+        QVERIFY(set.SetFilter(QStringLiteral("nazev like '%ali%' or vlcislo > 9")));
+        QVERIFY(set.SetIndexFieldNames(QStringLiteral("nazev ASC;")));
+        QCOMPARE(Ids(set), QList<int>({9, 1, 2, 20, 6}));
+    }
+
     void linkConditionsFollowRefresh() {
         Catalogue cat(QStringLiteral("SQLite"));
         QVERIFY2(cat.Create(), qPrintable(cat.error));

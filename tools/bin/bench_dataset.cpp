@@ -6,8 +6,8 @@
 // Usage: bench_dataset [films] [catalogue file] [load]   (the file is kept when given, else made in a
 // temporary folder)
 #include "db/DataAccess.h"
-#include "db/DefaultCodeLists.h"
 #include "db/Dbhlavni.h"
+#include "db/DefaultCodeLists.h"
 #include "db/ListStatements.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -310,9 +310,12 @@ void Report(const char* what, const std::vector<double>& times, const int& count
 
 // Every list a database window opens, with the statement it ran.
 QStringList WindowStatements(const TFdb& w) {
-    QStringList sql = {w.UQkolekce->Sql(), w.UQfilm->Sql(), w.UQmedium->Sql(), w.UQlide->Sql(), w.UQc_zvuk->Sql()};
-    for (DataSet* q : w.CodeListQueries) sql << q->Sql();
-    for (DataSet* q : w.BarcodePartQueries) sql << q->Sql();
+    QStringList sql = {w.UQkolekce->Sql(), w.UQfilm->Sql(), w.UQmedium->Sql(), w.UQlide->Sql(),
+                       w.UQc_zvuk->Sql()};
+    for (DataSet* q : w.CodeListQueries)
+        sql << q->Sql();
+    for (DataSet* q : w.BarcodePartQueries)
+        sql << q->Sql();
     sql << w.UQzakaznik->Sql() << w.UQkolekcemedium->Sql() << w.UQmediumfilm->Sql();
     return sql;
 }
@@ -325,7 +328,8 @@ void OpenAllLists(const QString& file, const QString& shell) {
     int films = 0;
     for (int i = 0; i < 5; ++i) {
         TFdb window;
-        if (!window.UniDatabase->Open(ConnectionParams{QStringLiteral("SQLite"), {}, 0, {}, {}, file})) return;
+        if (!window.UniDatabase->Open(ConnectionParams{QStringLiteral("SQLite"), {}, 0, {}, {}, file}))
+            return;
         const double before = OwnCpuMs();
         QElapsedTimer t;
         t.start();
@@ -343,8 +347,8 @@ void OpenAllLists(const QString& file, const QString& shell) {
     }
     out << "(c) a database window opens all its lists (" << statements.size() << " statements, " << films
         << " films), " << wall.size() << " runs (medians)" << Qt::endl;
-    out << QString::asprintf("  OpenAllTables:                   wall %7.1f ms, processor %7.1f ms", Median(wall),
-                             Median(cpu))
+    out << QString::asprintf("  OpenAllTables:                   wall %7.1f ms, processor %7.1f ms",
+                             Median(wall), Median(cpu))
         << Qt::endl;
     if (shell.isEmpty()) return;
     out << QString::asprintf("  sqlite3 shell, same statements:  wall %7.1f ms, processor %7.1f ms (start-up "
@@ -390,7 +394,8 @@ int main(int argc, char** argv) {
     // Loads and shell runs take turns, so that both see the same load of the machine.
     std::vector<double> loads, loadsCpu, shellWall, shellCpu, startWall, startCpu;
     long rssAfter = 0;
-    for (int i = 0; i < 7; ++i) {
+    const int runs = qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 7;
+    for (int i = 0; i < runs; ++i) {
         const double cpu = OwnCpuMs();
         t.start();
         if (!set.Open()) {
@@ -410,14 +415,22 @@ int main(int argc, char** argv) {
         }
     }
     if (argc > 3 && qstrcmp(argv[3], "load") == 0) { // for profiling the load alone
-        out << "load: median " << Median(loads) << " ms" << Qt::endl;
+        QFile smaps(QStringLiteral("/proc/self/smaps_rollup"));
+        smaps.open(QIODevice::ReadOnly);
+        for (const QByteArray& line : smaps.readAll().split('\n'))
+            if (line.startsWith("AnonHugePages") || line.startsWith("Rss")) out << line << Qt::endl;
+        out << "load: median " << Median(loads) << " ms;";
+        for (double l : loads)
+            out << " " << l;
+        out << Qt::endl;
         return 0;
     }
     out << "(a) load of the film list: " << set.RecordCount() << " rows, " << set.FieldCount() << " fields, "
         << loads.size() << " runs each (medians)" << Qt::endl;
-    out << QString::asprintf("  data set Open():                 wall %7.1f ms, processor %7.1f ms (the first: %.1f / "
-                             "%.1f ms)",
-                             Median(loads), Median(loadsCpu), loads.front(), loadsCpu.front())
+    out << QString::asprintf(
+               "  data set Open():                 wall %7.1f ms, processor %7.1f ms (the first: %.1f / "
+               "%.1f ms)",
+               Median(loads), Median(loadsCpu), loads.front(), loadsCpu.front())
         << Qt::endl;
     if (shell.isEmpty()) {
         out << "  sqlite3 shell not found" << Qt::endl;

@@ -64,7 +64,6 @@ std::u16string Folded(const QString& s) {
 }
 
 U16View FoldedCell(const Column& c, int r) {
-    if (c.kind == FieldKind::Text) return U16View(c.folded.At(c.off[size_t(r)]), c.len[size_t(r)]);
     return U16View(c.folded.At(c.foldedOff[size_t(r)]), c.foldedLen[size_t(r)]);
 }
 
@@ -603,7 +602,7 @@ int CompareCells(const Column& c, const QCollator& collator, int a, int b) {
         const auto& kb = c.sortKeys[size_t(b)];
         return ka->compare(*kb);
     }
-    if (sa == CellState::Text) return collator.compare(c.TextView(a), c.TextView(b));
+    if (sa == CellState::Text) return collator.compare(c.TextOf(a), c.TextOf(b));
     const double va = c.num[size_t(a)], vb = c.num[size_t(b)];
     return va < vb ? -1 : va > vb ? 1 : 0;
 }
@@ -653,7 +652,8 @@ const QString& DataSet::IndexFieldNames() const {
 }
 
 bool DataSet::Open() {
-    // The rows loaded before go first: their memory serves the new ones (a failed load closes the list anyway).
+    // The rows loaded before go first: their memory serves the new ones (a failed load closes the list
+    // anyway).
     d_->table = Table();
     d_->linkTables.clear();
     Table loaded;
@@ -769,7 +769,6 @@ bool DataSet::RefreshRow(qint64 id) {
         existing < 0 ? -1 : int(std::find(d_->view.begin(), d_->view.end(), existing) - d_->view.begin());
     const bool visible = existing >= 0 && viewRow < int(d_->view.size());
     d_->linkTables.clear(); // the row's links may have changed with it
-    d_->table.DropCaches();
 
     if (fresh.rows == 0) {
         if (existing < 0) return true;
@@ -793,8 +792,10 @@ bool DataSet::RefreshRow(qint64 id) {
 
     int r = existing;
     if (r < 0) r = d_->table.AddRow();
-    for (size_t i = 0; i < fresh.columns.size(); ++i)
+    for (size_t i = 0; i < fresh.columns.size(); ++i) {
         d_->table.columns[i].SetVariant(r, fresh.columns[i].Value(0));
+        d_->table.columns[i].RefreshCaches(r, d_->collator);
+    }
     if (existing >= 0) {
         if (visible) emit RowChanged(viewRow);
         return true;
@@ -1040,7 +1041,7 @@ bool DataSet::ApplySort(const QString& sortText) {
         c.sortKeys.resize(size_t(c.Rows()));
         for (int r = 0; r < c.Rows(); ++r)
             if (c.state[size_t(r)] == CellState::Value)
-                c.sortKeys[size_t(r)] = d_->collator.sortKey(c.TextView(r).toString());
+                c.sortKeys[size_t(r)] = d_->collator.sortKey(c.TextOf(r));
     }
     const auto& table = d_->table;
     const QCollator& collator = d_->collator;
@@ -1150,8 +1151,8 @@ bool DataSet::Locate(const QString& field, const QVariant& value, LocateOptions 
             match = partial ? c.blobs[size_t(r)].startsWith(value.toByteArray())
                             : c.blobs[size_t(r)] == value.toByteArray();
         else {
-            const QString own = (c.kind == FieldKind::Text || s == CellState::Text) ? c.TextView(r).toString()
-                                                                                    : c.DisplayText(r);
+            const QString own =
+                (c.kind == FieldKind::Text || s == CellState::Text) ? c.TextOf(r) : c.DisplayText(r);
             match = partial ? own.startsWith(target, cs) : own.compare(target, cs) == 0;
         }
         if (match) {

@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QTime>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -269,10 +270,19 @@ sqlite3* SqliteHandle(Connection* connection) {
 } // namespace
 
 void FoldCase(const char16_t* in, int length, char16_t* out) {
+    // Latin letters (Czech ones included) from a table, the rest from Qt.
+    static const auto latin = [] {
+        std::array<char16_t, 0x250> t{};
+        for (char32_t c = 0; c < t.size(); ++c)
+            t[c] = char16_t(QChar::toCaseFolded(c));
+        return t;
+    }();
     for (int i = 0; i < length; ++i) {
         const char16_t c = in[i];
         if (c < 0x80) {
             out[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        } else if (c < latin.size()) {
+            out[i] = latin[c];
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             out[i] = c;
         } else {
@@ -319,17 +329,10 @@ std::optional<qint64> ParseTimeText(QStringView text) {
     return std::nullopt;
 }
 
-// --- TextArena ---------------------------------------------------------------------------------------------
+// --- Text blocks -------------------------------------------------------------------------------------------
 
-void TextArena::Free::operator()(char16_t* p) const {
-    std::free(p);
-}
-
-TextArena::Block TextArena::NewBlock(uint32_t capacity) {
-    Block b;
-    b.capacity = capacity;
-    const size_t bytes = size_t(capacity) * sizeof(char16_t);
-    constexpr size_t huge = size_t(MaxBlock) * sizeof(char16_t); // 2 MB, the size of a huge page
+void* AllocateTextBlock(size_t bytes) {
+    constexpr size_t huge = size_t(2) << 20;
     void* p = nullptr;
     if (bytes == huge) {
         p = std::aligned_alloc(huge, huge);
@@ -337,52 +340,25 @@ TextArena::Block TextArena::NewBlock(uint32_t capacity) {
     }
     if (!p) p = std::malloc(std::max<size_t>(bytes, 2));
     if (!p) throw std::bad_alloc();
-    b.data.reset(static_cast<char16_t*>(p));
-    return b;
+    return p;
 }
 
-char16_t* TextArena::Reserve(uint32_t length, uint32_t* offset) {
-    if (blocks_.size() >= (size_t(1) << (32 - PlaceBits))) throw std::length_error("column text too long");
-    if (length >= MaxBlock) {
-        blocks_.push_back(NewBlock(length));
-        blocks_.back().own = true;
-    } else if (blocks_.empty() || blocks_.back().own ||
-               blocks_.back().used + length > blocks_.back().capacity) {
-        uint32_t capacity = 4096;
-        for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it)
-            if (!it->own) {
-                capacity = std::min(MaxBlock, it->capacity * 2);
-                break;
-            }
-        while (capacity < length)
-            capacity *= 2;
-        blocks_.push_back(NewBlock(capacity));
+void* ChunkMemory::Allocate(size_t bytes) {
+    bytes = (bytes + 63) & ~size_t(63);
+    if (pieces_.empty() || pieces_.back().used + bytes > pieces_.back().size) {
+        size_t size = pieces_.empty() ? size_t(64) << 10 : std::min(size_t(2) << 20, pieces_.back().size * 2);
+        while (size < bytes)
+            size *= 2;
+        Piece piece;
+        piece.data.reset(static_cast<char*>(AllocateTextBlock(size)));
+        piece.size = size;
+        pieces_.push_back(std::move(piece));
     }
-    pending_ = blocks_.size() - 1;
-    Block& b = blocks_.back();
-    *offset = (uint32_t(pending_) << PlaceBits) + b.used;
-    return b.data.get() + b.used;
-}
-
-uint32_t TextArena::Append(const char16_t* text, uint32_t length) {
-    uint32_t offset;
-    char16_t* at = Reserve(length, &offset);
-    std::copy(text, text + length, at);
-    Commit(length);
-    return offset;
-}
-
-void TextArena::FoldInto(TextArena* out) const {
-    out->blocks_.clear();
-    out->blocks_.reserve(blocks_.size());
-    for (const Block& b : blocks_) {
-        out->blocks_.push_back(NewBlock(b.capacity));
-        Block& f = out->blocks_.back();
-        f.used = b.used;
-        f.own = b.own;
-        FoldCase(b.data.get(), int(b.used), f.data.get());
-    }
-    out->pending_ = pending_;
+    Piece& p = pieces_.back();
+    char* at = p.data.get() + p.used;
+    p.used += bytes;
+    std::memset(at, 0, bytes);
+    return at;
 }
 
 // --- Column ------------------------------------------------------------------------------------------------
@@ -407,10 +383,10 @@ void Column::SetNull(int r) {
     state[size_t(r)] = CellState::Null;
 }
 
-void Column::StoreChars(int r, const char16_t* text, int length) {
+void Column::StoreBytes(int r, const char* utf8, int bytes) {
     EnsureTextSlots();
-    off[size_t(r)] = chars.Append(text, uint32_t(length));
-    len[size_t(r)] = uint32_t(length);
+    off[size_t(r)] = chars.Append(utf8, uint32_t(bytes));
+    len[size_t(r)] = uint32_t(bytes);
     state[size_t(r)] = kind == FieldKind::Text ? CellState::Value : CellState::Text;
 }
 
@@ -427,8 +403,8 @@ void Column::SetNumber(int r, double v) {
         state[size_t(r)] = CellState::Value;
         return;
     default: {
-        const QString s = NumberText(v, FieldKind::Real);
-        StoreChars(r, reinterpret_cast<const char16_t*>(s.utf16()), int(s.size()));
+        const QByteArray s = NumberText(v, FieldKind::Real).toUtf8();
+        StoreBytes(r, s.constData(), int(s.size()));
         return;
     }
     }
@@ -437,14 +413,8 @@ void Column::SetNumber(int r, double v) {
 void Column::SetTextUtf8(int r, const char* utf8, int bytes) {
     if (!kindKnown) SetKind(FieldKind::Text);
     if (kind == FieldKind::Text) {
-        EnsureTextSlots();
-        uint32_t at;
-        char16_t* out = chars.Reserve(uint32_t(bytes), &at);
-        const int written = DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8), bytes, out);
-        chars.Commit(uint32_t(written));
-        off[size_t(r)] = at;
-        len[size_t(r)] = uint32_t(written);
-        state[size_t(r)] = CellState::Value;
+        // Kept as the database gave it; it is decoded when it is read or filtered.
+        StoreBytes(r, utf8, bytes);
         return;
     }
     if (kind == FieldKind::Date) {
@@ -479,9 +449,11 @@ void Column::SetText(int r, const char16_t* text, int length) {
     const QStringView view(text, length);
     std::optional<double> v;
     switch (kind) {
-    case FieldKind::Text:
-        StoreChars(r, text, length);
+    case FieldKind::Text: {
+        const QByteArray bytes = view.toUtf8();
+        StoreBytes(r, bytes.constData(), int(bytes.size()));
         return;
+    }
     case FieldKind::Blob:
         blobs[size_t(r)] = view.toUtf8();
         state[size_t(r)] = CellState::Value;
@@ -504,7 +476,8 @@ void Column::SetText(int r, const char16_t* text, int length) {
         num[size_t(r)] = *v;
         state[size_t(r)] = CellState::Value;
     } else {
-        StoreChars(r, text, length);
+        const QByteArray bytes = view.toUtf8();
+        StoreBytes(r, bytes.constData(), int(bytes.size()));
     }
 }
 
@@ -598,15 +571,19 @@ void Column::DropCaches() const {
     sortKeys.clear();
 }
 
-QStringView Column::TextView(int r) const {
-    if (off.size() <= size_t(r)) return {};
-    if (state[size_t(r)] == CellState::Null) return {};
-    return QStringView(chars.At(off[size_t(r)]), qsizetype(len[size_t(r)]));
+QString Column::TextOf(int r) const {
+    if (state[size_t(r)] == CellState::Null || off.size() <= size_t(r)) return QString();
+    return QString::fromUtf8(chars.At(off[size_t(r)]), qsizetype(len[size_t(r)]));
+}
+
+QByteArray Column::BytesOf(int r) const {
+    if (state[size_t(r)] == CellState::Null || off.size() <= size_t(r)) return QByteArray();
+    return QByteArray::fromRawData(chars.At(off[size_t(r)]), qsizetype(len[size_t(r)]));
 }
 
 QVariant Column::Value(int r) const {
     const CellState s = state[size_t(r)];
-    if (s == CellState::Text) return TextView(r).toString();
+    if (s == CellState::Text) return TextOf(r);
     if (s == CellState::Null) {
         switch (kind) {
         case FieldKind::Integer:
@@ -640,7 +617,7 @@ QVariant Column::Value(int r) const {
     case FieldKind::Blob:
         return QVariant(blobs[size_t(r)]);
     case FieldKind::Text:
-        return QVariant(TextView(r).toString());
+        return QVariant(TextOf(r));
     }
     return {};
 }
@@ -648,7 +625,7 @@ QVariant Column::Value(int r) const {
 QString Column::DisplayText(int r) const {
     const CellState s = state[size_t(r)];
     if (s == CellState::Null) return QString();
-    if (s == CellState::Text || kind == FieldKind::Text) return TextView(r).toString();
+    if (s == CellState::Text || kind == FieldKind::Text) return TextOf(r);
     const double v = UsesNum() ? num[size_t(r)] : 0;
     switch (kind) {
     case FieldKind::Integer:
@@ -679,45 +656,86 @@ QString Column::FilterText(int r) const {
     return DisplayText(r);
 }
 
+void Column::FoldRow(int r) const {
+    const CellState s = state[size_t(r)];
+    foldedOff[size_t(r)] = 0;
+    foldedLen[size_t(r)] = 0;
+    if (s == CellState::Null) return;
+    uint32_t at, written;
+    if (s == CellState::Text || kind == FieldKind::Text) {
+        // Decoded straight into the folded copy: at most one UTF-16 unit per byte.
+        const uint32_t bytes = len[size_t(r)];
+        char16_t* out = folded.Reserve(bytes, &at);
+        written = uint32_t(
+            DecodeUtf8(reinterpret_cast<const unsigned char*>(chars.At(off[size_t(r)])), int(bytes), out));
+        FoldCase(out, int(written), out);
+    } else {
+        const QString text = FilterText(r);
+        written = uint32_t(text.size());
+        char16_t* out = folded.Reserve(written, &at);
+        FoldCase(reinterpret_cast<const char16_t*>(text.utf16()), int(written), out);
+    }
+    folded.Commit(written);
+    foldedOff[size_t(r)] = at;
+    foldedLen[size_t(r)] = written;
+}
+
 void Column::BuildFolded() const {
     if (foldedValid) return;
-    if (kind == FieldKind::Text) {
-        chars.FoldInto(&folded);
-    } else {
-        const int n = Rows();
-        foldedOff.assign(size_t(n), 0);
-        foldedLen.assign(size_t(n), 0);
-        folded.Clear();
-        for (int r = 0; r < n; ++r) {
-            if (state[size_t(r)] == CellState::Null) continue;
-            const QString s = FilterText(r);
-            uint32_t at;
-            char16_t* out = folded.Reserve(uint32_t(s.size()), &at);
-            FoldCase(reinterpret_cast<const char16_t*>(s.utf16()), int(s.size()), out);
-            folded.Commit(uint32_t(s.size()));
-            foldedOff[size_t(r)] = at;
-            foldedLen[size_t(r)] = uint32_t(s.size());
-        }
-    }
+    const int n = Rows();
+    foldedOff.assign(size_t(n), 0);
+    foldedLen.assign(size_t(n), 0);
+    folded.Clear();
+    for (int r = 0; r < n; ++r)
+        FoldRow(r);
     foldedValid = true;
+}
+
+double Column::NumberOf(int r) const {
+    const CellState s = state[size_t(r)];
+    if (s == CellState::Null) return std::numeric_limits<double>::quiet_NaN();
+    if (s == CellState::Value && IsNumeric()) return num[size_t(r)];
+    if (auto v = ParseNumber(TextOf(r))) return *v;
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+void Column::RefreshCaches(int r, const QCollator& collator) const {
+    const size_t n = size_t(Rows());
+    if (foldedValid) {
+        if (foldedOff.size() < n) {
+            foldedOff.resize(n);
+            foldedLen.resize(n);
+        }
+        FoldRow(r); // the old text stays unused in the copy
+        foldedSpans.clear();
+    }
+    if (numbersValid) {
+        numbers.resize(n);
+        numbers[size_t(r)] = NumberOf(r);
+    }
+    if (!sortKeys.empty()) {
+        sortKeys.resize(n);
+        sortKeys[size_t(r)].reset();
+        if (kind == FieldKind::Text && state[size_t(r)] == CellState::Value)
+            sortKeys[size_t(r)] = collator.sortKey(TextOf(r));
+    }
 }
 
 void Column::BuildFoldedSpans() const {
     if (!foldedSpans.empty()) return;
+    using Folded = Arena<char16_t>;
     const int n = Rows();
     foldedSpans.reserve(size_t(n));
     for (int r = 0; r < n; ++r) {
         if (state[size_t(r)] == CellState::Null) continue;
-        const uint32_t o = kind == FieldKind::Text ? off[size_t(r)] : foldedOff[size_t(r)];
-        const uint32_t l = kind == FieldKind::Text ? len[size_t(r)] : foldedLen[size_t(r)];
-        const uint64_t start = (uint64_t(o >> TextArena::PlaceBits) << 32) | (o & (TextArena::MaxBlock - 1));
-        foldedSpans.push_back(Span{start, start + l, r});
+        const uint32_t o = foldedOff[size_t(r)];
+        const uint64_t start = (uint64_t(o >> Folded::PlaceBits) << 32) | (o & (Folded::MaxBlock - 1));
+        foldedSpans.push_back(Span{start, start + foldedLen[size_t(r)], r});
     }
-    // Rows read again later have their texts further on; loaded rows are in order already.
-    if (!std::is_sorted(foldedSpans.begin(), foldedSpans.end(),
-                        [](const Span& a, const Span& b) { return a.start < b.start; }))
-        std::sort(foldedSpans.begin(), foldedSpans.end(),
-                  [](const Span& a, const Span& b) { return a.start < b.start; });
+    // Rows folded again later have their texts further on; the others are in order already.
+    const auto byStart = [](const Span& a, const Span& b) { return a.start < b.start; };
+    if (!std::is_sorted(foldedSpans.begin(), foldedSpans.end(), byStart))
+        std::sort(foldedSpans.begin(), foldedSpans.end(), byStart);
 }
 
 void Column::BuildNumbers() const {
@@ -725,14 +743,8 @@ void Column::BuildNumbers() const {
     const int n = Rows();
     numbers.clear();
     numbers.resize(size_t(n));
-    for (int r = 0; r < n; ++r) {
-        numbers[size_t(r)] = std::numeric_limits<double>::quiet_NaN();
-        if (state[size_t(r)] == CellState::Null) continue;
-        if (state[size_t(r)] == CellState::Value && IsNumeric())
-            numbers[size_t(r)] = num[size_t(r)];
-        else if (auto v = ParseNumber(TextView(r)))
-            numbers[size_t(r)] = *v;
-    }
+    for (int r = 0; r < n; ++r)
+        numbers[size_t(r)] = NumberOf(r);
     numbersValid = true;
 }
 
@@ -753,6 +765,10 @@ int Table::FieldIndex(const QString& name) const {
 void Table::AddColumn(const QString& name, std::optional<FieldKind> kind) {
     Column c;
     c.name = name;
+    c.state.SetMemory(memory.get());
+    c.num.SetMemory(memory.get());
+    c.off.SetMemory(memory.get());
+    c.len.SetMemory(memory.get());
     if (kind) c.SetKind(*kind);
     columns.push_back(std::move(c));
     const QString key = name.toLower();

@@ -3,79 +3,150 @@
 // character buffer, numbers and dates in one array, so that loading 50 000 rows does not allocate per cell.
 #include "platform/db/DataSet.h"
 
+#include <QCollator>
 #include <QCollatorSortKey>
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 class Connection;
 
 // Texts of one column, appended into blocks that never move, so that a growing column is not copied again
-// and again. Blocks grow from 4 K to 1 M characters, so a code list stays small and a film list of 50 000
-// rows lives in a few large blocks (which the kernel may back with huge pages). An offset holds the block in
-// its top 12 bits and the place in the block in the low 20; a text longer than a block gets a block of its
-// own.
-class TextArena {
-public:
-    static constexpr uint32_t PlaceBits = 20;
-    static constexpr uint32_t MaxBlock = 1u << PlaceBits;
+// and again. Blocks grow from 4 K units to 2 MB, so a code list stays small and a film list of 50 000 rows
+// lives in a few large blocks (which the kernel may back with huge pages). An offset holds the block in its
+// top bits and the place in the block in the low PlaceBits; a text longer than a block gets a block of its
+// own. Loaded texts are kept as the database gave them (UTF-8), the case-folded copies for filtering as
+// UTF-16. Memory for a text block; blocks of 2 MB are aligned for a huge page.
+void* AllocateTextBlock(size_t bytes);
 
-    // Room for up to `length` characters at the end; Commit tells how many were written.
-    char16_t* Reserve(uint32_t length, uint32_t* offset);
+template <class Ch> class Arena {
+public:
+    static constexpr uint32_t PlaceBits = sizeof(Ch) == 1 ? 21 : 20;
+    static constexpr uint32_t MaxBlock = 1u << PlaceBits; // 2 MB
+
+    // Room for up to `length` units at the end; Commit tells how many were written.
+    Ch* Reserve(uint32_t length, uint32_t* offset) {
+        if (blocks_.size() >= (size_t(1) << (32 - PlaceBits)))
+            throw std::length_error("column text too long");
+        if (length >= MaxBlock) {
+            blocks_.push_back(NewBlock(length));
+            blocks_.back().own = true;
+        } else if (blocks_.empty() || blocks_.back().own ||
+                   blocks_.back().used + length > blocks_.back().capacity) {
+            uint32_t capacity = 4096;
+            for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it)
+                if (!it->own) {
+                    capacity = std::min(MaxBlock, it->capacity * 2);
+                    break;
+                }
+            while (capacity < length)
+                capacity *= 2;
+            blocks_.push_back(NewBlock(capacity));
+        }
+        pending_ = blocks_.size() - 1;
+        Block& b = blocks_.back();
+        *offset = (uint32_t(pending_) << PlaceBits) + b.used;
+        return b.data.get() + b.used;
+    }
     void Commit(uint32_t written) { blocks_[pending_].used += written; }
-    uint32_t Append(const char16_t* text, uint32_t length);
-    const char16_t* At(uint32_t offset) const {
+    uint32_t Append(const Ch* text, uint32_t length) {
+        uint32_t offset;
+        Ch* at = Reserve(length, &offset);
+        std::copy(text, text + length, at);
+        Commit(length);
+        return offset;
+    }
+    const Ch* At(uint32_t offset) const {
         return blocks_[offset >> PlaceBits].data.get() + (offset & (MaxBlock - 1));
     }
-    // The same texts at the same offsets, case-folded.
-    void FoldInto(TextArena* out) const;
     size_t BlockCount() const { return blocks_.size(); }
-    const char16_t* BlockData(size_t b) const { return blocks_[b].data.get(); }
+    const Ch* BlockData(size_t b) const { return blocks_[b].data.get(); }
     uint32_t BlockUsed(size_t b) const { return blocks_[b].used; }
     void Clear() { blocks_.clear(); }
 
 private:
     struct Free {
-        void operator()(char16_t* p) const;
+        void operator()(Ch* p) const { std::free(p); }
     };
     struct Block {
-        std::unique_ptr<char16_t, Free> data;
+        std::unique_ptr<Ch, Free> data;
         uint32_t capacity = 0;
         uint32_t used = 0;
         bool own = false; // holds one long text
     };
-    static Block NewBlock(uint32_t capacity);
+    static Block NewBlock(uint32_t capacity) {
+        Block b;
+        b.capacity = capacity;
+        b.data.reset(static_cast<Ch*>(AllocateTextBlock(size_t(capacity) * sizeof(Ch))));
+        return b;
+    }
     std::vector<Block> blocks_;
     size_t pending_ = 0; // the block of the last Reserve
 };
 
+// Memory for the row chunks of one table: pieces that grow to 2 MB (which the kernel may back with huge
+// pages, so that loading a long list takes few page faults), handed out in order and freed with the table.
+class ChunkMemory {
+public:
+    void* Allocate(size_t bytes); // zeroed
+
+private:
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    struct Piece {
+        std::unique_ptr<char, Free> data;
+        size_t size = 0;
+        size_t used = 0;
+    };
+    std::vector<Piece> pieces_;
+};
+
 // A column's values by row, in chunks of 1024 rows that never move: adding rows one by one neither copies
-// nor clears what is there. New cells read as zero.
+// nor clears what is there. New cells read as zero. The chunks come from the table's ChunkMemory when one is
+// set (plain values only), else from the heap.
 template <class T> class RowVector {
 public:
     static constexpr size_t ChunkBits = 10;
     static constexpr size_t ChunkSize = size_t(1) << ChunkBits;
 
+    void SetMemory(ChunkMemory* memory) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        memory_ = memory;
+    }
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     void resize(size_t n) {
-        while (chunks_.size() * ChunkSize < n)
-            chunks_.emplace_back(new T[ChunkSize]());
+        while (chunks_.size() * ChunkSize < n) {
+            if (memory_) {
+                chunks_.push_back(static_cast<T*>(memory_->Allocate(sizeof(T) * ChunkSize)));
+            } else {
+                owned_.emplace_back(new T[ChunkSize]());
+                chunks_.push_back(owned_.back().get());
+            }
+        }
         size_ = n;
     }
-    void clear() {
+    void clear() { // memory from the table's ChunkMemory stays with the table
         chunks_.clear();
+        owned_.clear();
         size_ = 0;
     }
     T& operator[](size_t i) { return chunks_[i >> ChunkBits][i & (ChunkSize - 1)]; }
     const T& operator[](size_t i) const { return chunks_[i >> ChunkBits][i & (ChunkSize - 1)]; }
 
 private:
-    std::vector<std::unique_ptr<T[]>> chunks_;
+    std::vector<T*> chunks_;
+    std::vector<std::unique_ptr<T[]>> owned_;
+    ChunkMemory* memory_ = nullptr;
     size_t size_ = 0;
 };
 
@@ -94,12 +165,12 @@ struct Column {
     RowVector<double> num;   // Integer, Real; Date as Julian day; DateTime as ms since the epoch; Time as ms
     RowVector<uint32_t> off; // Text cells (and Text-state cells of other kinds) in chars
     RowVector<uint32_t> len;
-    TextArena chars;
+    Arena<char> chars; // UTF-8
     RowVector<QByteArray> blobs;
 
     // Caches for filtering and sorting, dropped whenever a cell changes.
     mutable bool foldedValid = false;
-    mutable TextArena folded; // case-folded text form of every cell (Text columns: at the offsets of chars)
+    mutable Arena<char16_t> folded; // case-folded text form of every cell, at foldedOff/foldedLen
     mutable std::vector<uint32_t> foldedOff;
     mutable std::vector<uint32_t> foldedLen;
     mutable bool numbersValid = false;
@@ -138,20 +209,26 @@ struct Column {
     void SetVariant(int r, const QVariant& v);
     void DropCaches() const;
 
-    QStringView TextView(int r) const; // Text cells and Text-state cells
+    QString TextOf(int r) const;     // Text cells and Text-state cells
+    QByteArray BytesOf(int r) const; // the same as UTF-8, without a copy (valid while the column lives)
     QVariant Value(int r) const;
     QString DisplayText(int r) const;
     QString FilterText(int r) const; // the text a "like" sees: dates as yyyy-MM-dd
     void BuildFolded() const;
     void BuildFoldedSpans() const; // after BuildFolded
+    // Brings the caches that exist up to date after row r was read again or added.
+    void RefreshCaches(int r, const QCollator& collator) const;
     void BuildNumbers() const;
 
 private:
     void EnsureTextSlots();
-    void StoreChars(int r, const char16_t* text, int length);
+    void StoreBytes(int r, const char* utf8, int bytes);
+    void FoldRow(int r) const;
+    double NumberOf(int r) const;
 };
 
 struct Table {
+    std::unique_ptr<ChunkMemory> memory = std::make_unique<ChunkMemory>(); // before the columns that use it
     std::vector<Column> columns;
     QHash<QString, int> index; // lower-case name -> first column of that name
     int rows = 0;
