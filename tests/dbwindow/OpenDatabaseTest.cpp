@@ -324,12 +324,26 @@ private slots:
         QVERIFY(QFile::copy(oldPath, dir + "/stara.kvl7"));
         script.File(dir + "/cizi.kvl7");
         f.Run(f.main->Aotevridb);
+        // A file that is no SQLite database at all is refused and left as it was.
+        const QByteArray notes = "Filmy k půjčení\n";
+        {
+            QFile text(dir + "/poznamky.kvl7");
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write(notes);
+        }
+        script.File(dir + "/poznamky.kvl7");
+        f.Run(f.main->Aotevridb);
+        {
+            QFile text(dir + "/poznamky.kvl7");
+            QVERIFY(text.open(QIODevice::ReadOnly));
+            QCOMPARE(text.readAll(), notes);
+        }
         // Slot 3 keeps the file chosen for it although it does not open.
         script.File(dir + "/stara.kvl7");
         f.Run(f.main->Anastavspeed[2]);
         QCOMPARE(f.Config().SpeedFiles[2], dir + "/stara.kvl7");
         const QString wrongVersion = "Nepodařilo se otevřít databázi, špatná verze databáze";
-        QCOMPARE(script.MessageTexts().mid(1), (QStringList{wrongVersion, wrongVersion}));
+        QCOMPARE(script.MessageTexts().mid(1), (QStringList{wrongVersion, wrongVersion, wrongVersion}));
         QCOMPARE(script.Asked.last().caption, QString("Chyba"));
         {
             Connection conn;
@@ -359,7 +373,7 @@ private slots:
         QVERIFY(f.main->SplashNovadb->isHidden());
         // Only the files put there; no picture folders beside the refused ones.
         QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                 (QStringList{"cizi.kvl7", "stara.kvl7"}));
+                 (QStringList{"cizi.kvl7", "poznamky.kvl7", "stara.kvl7"}));
     }
 
     // A failing upgrade step: the user is told which, and the window does not open.
