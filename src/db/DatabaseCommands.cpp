@@ -92,14 +92,12 @@ void TFTAVR::AnovadbExecute() {
         window->RestoreSortOnOpen = false;
         HideProgress(SplashNovadb);
 
-        // A new database has no loans yet: its overdue check is not started.
         const QString database = window->DbConfig->Database;
         window->setWindowTitle(window->UniDatabase->IsSQLite()
                                    ? database
                                    : database + QLatin1Char('@') + window->UniDatabase->Params().server);
-        window->Tag = DbWindowTag;
-        AddChildWindow(window, [this](QWidget* w, CloseAction& a) { DbWindowClose(w, a); });
-        ++OpenWindowCount;
+        // A new database has no loans yet: its overdue check is not started.
+        OpenDatabase::ShowDbWindow(*this, window, false);
         NewDatabaseCreated = true;
     }
     UpdateMainActions(false, false);
@@ -117,11 +115,9 @@ void TFTAVR::AconnectExecute() {
 
         // A database that a window shows already only comes to the front.
         const QString caption = saved.Database + QLatin1Char('@') + saved.Server;
-        for (QMdiSubWindow* sub : MDItab->subWindowList(QMdiArea::CreationOrder)) {
-            if (IsDbWindow(sub->widget()) && sub->widget()->windowTitle() == caption) {
-                MDItab->setActiveSubWindow(sub);
-                return;
-            }
+        if (QMdiSubWindow* open = OpenDatabase::FindOpenWindow(*this, caption)) {
+            MDItab->setActiveSubWindow(open);
+            return;
         }
 
         auto* window = new TFdb();
@@ -142,11 +138,7 @@ void TFTAVR::AconnectExecute() {
 
         window->setWindowTitle(window->DbConfig->Database + QLatin1Char('@') +
                                window->UniDatabase->Params().server);
-        window->Tag = DbWindowTag;
-        AddChildWindow(window, [this](QWidget* w, CloseAction& a) { DbWindowClose(w, a); });
-        if (window->ThreadTimer) window->ThreadTimer->start();
-        ++OpenWindowCount;
-        HideProgress(SplashNovadb);
+        OpenDatabase::ShowDbWindow(*this, window);
     }
     UpdateMainActions(false, false);
 }

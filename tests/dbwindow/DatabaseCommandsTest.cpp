@@ -71,6 +71,7 @@ private slots:
         TFdb* first = DbWindows(w).first();
         QCOMPARE(first->windowTitle(), folder + "/první.kvl7");
         QCOMPARE(w.ActiveMDIChild(), first);
+        QVERIFY(!first->ThreadTimer->isActive()); // a new database has no loans to watch
         QCOMPARE(first->UQfilm->RecordCount(), 0);
         QCOMPARE(first->CodeListQuery(ListSql::CodeList::Typ)->RecordCount(), 10);
         QCOMPARE(w.AppConfig->DocumentsFolder, folder + "/");
