@@ -397,6 +397,8 @@ int main(int argc, char** argv) {
     const int runs = qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 7;
     for (int i = 0; i < runs; ++i) {
         const double cpu = OwnCpuMs();
+        rusage faultsBefore{};
+        getrusage(RUSAGE_SELF, &faultsBefore);
         t.start();
         if (!set.Open()) {
             out << "load: " << set.LastError() << Qt::endl;
@@ -404,6 +406,11 @@ int main(int argc, char** argv) {
         }
         loads.push_back(t.nsecsElapsed() / 1e6);
         loadsCpu.push_back(OwnCpuMs() - cpu);
+        rusage faultsAfter{};
+        getrusage(RUSAGE_SELF, &faultsAfter);
+        if (qEnvironmentVariableIsSet("BENCH_FAULTS"))
+            out << "  load " << i << ": " << loads.back() << " ms, page faults "
+                << faultsAfter.ru_minflt - faultsBefore.ru_minflt << Qt::endl;
         if (i == 0) rssAfter = RssKb();
         if (!shell.isEmpty()) {
             const Timing run = Shell(shell, file, sql),
