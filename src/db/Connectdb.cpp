@@ -116,7 +116,6 @@ TFconnectdb::TFconnectdb(const QString& fileName, const QString& passphrase, QWi
     connect(SBedit, &QPushButton::clicked, this, &TFconnectdb::SBeditClick);
     connect(SBsmaz, &QPushButton::clicked, this, &TFconnectdb::SBsmazClick);
     connect(SBstorno, &QPushButton::clicked, this, &TFconnectdb::SBstornoClick);
-    connect(Tree, &QTreeWidget::itemDoubleClicked, this, [this] { SBokClick(); });
     FormCreate();
 }
 

@@ -63,7 +63,6 @@ TFvyberform::TFvyberform(QWidget* parent) : QDialog(parent) {
     setFixedSize(420, 300);
     connect(SBsave, &QPushButton::clicked, this, &TFvyberform::SBsaveClick);
     connect(SBstorno, &QPushButton::clicked, this, &TFvyberform::SBstornoClick);
-    connect(LB, &QListWidget::itemDoubleClicked, this, &TFvyberform::SBsaveClick);
     FormCreate();
 }
 
