@@ -1,4 +1,5 @@
 #include "app/Hlavni.h"
+#include "app/Instance.h"
 #include "platform/ui/Application.h"
 
 #include <QApplication>
@@ -15,8 +16,15 @@ int main(int argc, char* argv[]) {
     if (qtTranslator.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTranslator);
+    // Only one copy runs: a later start hands over to it and ends before it reads or writes any setting.
+    TAppInstance instance;
+    if (!instance.Claim()) {
+        TFTAVR::AppInstance1Rejected(instance, QCoreApplication::arguments());
+        return 0;
+    }
     try {
         TFTAVR mainWindow;
+        mainWindow.AttachAppInstance(&instance);
         mainWindow.show();
         return app.exec();
     } catch (const std::exception& e) {

@@ -123,6 +123,7 @@ void TFTAVR::FormCreate() {
     Lifecycle << QStringLiteral("UpdateFavouriteLinkMenu");
 
     setAcceptDrops(true);
+    installEventFilter(this); // ApplicationEvents1Message sees the drops
     Lifecycle << QStringLiteral("AcceptDrops");
 
     RestoreWindowPlacement();

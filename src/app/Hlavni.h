@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "app/Appinfo.h"
@@ -19,6 +20,11 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QSystemTrayIcon;
+class ProgressWindow;
+class TAppInstance;
+class TUpdatePanel;
+struct ZipExtractEvent;
 class QMenuBar;
 class QTableView;
 class QTimer;
@@ -247,6 +253,26 @@ public:
         QString ProxyUser;
         QString ProxyPassword;
     } WebUpdate; // the program update's address and proxy
+    // A second start hands over to the running copy (main() claims the guard before the window exists).
+    TAppInstance* AppInstance1 = nullptr;
+    void AttachAppInstance(TAppInstance* instance);
+    static void AppInstance1Rejected(TAppInstance& instance, const QStringList& commandLine);
+    void AppInstance1CmdLineReceived(const QStringList& commandLine);
+    void AppInstance1UserNotify(int code);
+    QSystemTrayIcon* Tray = nullptr; // made on first use; stays hidden while the window is visible
+    QMenu* PMtray = nullptr;
+    void TrayClick();
+    void TrayDblClick();
+    // Files dropped on the window; true when the event was handled.
+    bool ApplicationEvents1Message(QEvent* event);
+    QString CheckComponentUpdate(int kind);
+    void StartComponentUpdate(int kind, const QString& url);
+    void DownloadWorkBegin(qint64 total);
+    void DownloadWork(qint64 done);
+    void DownloadWorkEnd();
+    void ZipProgress(const ZipExtractEvent& event);
+    TUpdatePanel* UpdatePanel(); // status-bar panel 2
+    ProgressWindow* PB = nullptr; // progress of unpacking an update, made on first use
 
     // ---------------------------------------------------------------------------------------------------
     // Online film data: TV reminders.
@@ -257,6 +283,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateActions();
@@ -278,6 +305,14 @@ private:
     QPointer<QMdiSubWindow> lastActivated_;
     bool firstShowDone_ = false;
     bool closed_ = false;
+    TUpdatePanel* updatePanel_ = nullptr;
+    bool downloadOk_ = false; // the last help or report download arrived whole
+    // Fetches an address with the program's HTTP settings; progress(total, done) and cancelled() are called
+    // on the calling thread. False when the request failed or was cancelled.
+    bool FetchUrl(const QString& url, QByteArray* body, const std::function<void(qint64, qint64)>& progress = {},
+                  const std::function<bool()>& cancelled = {});
+    bool ProgramUpdateAvailable(QString* url);
+    void ShowUpdateHint(const QString& text);
 };
 
 // The single instance of the main window.

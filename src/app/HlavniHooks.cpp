@@ -18,12 +18,3 @@ void Pending(const char* name) { Hooks::Reached(QStringLiteral("TFTAVR::") + QLa
 
 // Single instance, tray, updates, about box.
 void TFTAVR::CreateTaskbarButtons() {} // the desktop has no thumbnail buttons: left out
-void TFTAVR::AdotrayExecute() { Pending("AdotrayExecute"); }
-void TFTAVR::AzobrazitztrayExecute() { Pending("AzobrazitztrayExecute"); }
-void TFTAVR::ThreadExecute(WorkerThread&) { Pending("ThreadExecute"); }
-void TFTAVR::TimerNWTimer() { TimerNW->stop(); }
-void TFTAVR::TimerUpdateTimer() { TimerUpdate->stop(); }
-void TFTAVR::ThreadUpdateExecute(WorkerThread&) { Pending("ThreadUpdateExecute"); }
-void TFTAVR::AnovaverzeExecute(QObject* sender) {
-    Hooks::Reached(QStringLiteral("TFTAVR::AnovaverzeExecute(%1)").arg(sender ? sender->objectName() : QString()));
-}

@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSystemTrayIcon>
 #include <QThread>
 #include <unistd.h>
 
@@ -118,4 +119,16 @@ void TAppInstance::OnReadyRead(QLocalSocket* socket) {
 
 bool IsCatalogueFileName(const QString& path) {
     return path.endsWith(QStringLiteral(".kvl7"), Qt::CaseInsensitive);
+}
+
+namespace {
+std::optional<bool> trayForTests;
+}
+
+bool TrayAvailable() {
+    return trayForTests ? *trayForTests : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void SetTrayAvailableForTests(std::optional<bool> available) {
+    trayForTests = available;
 }

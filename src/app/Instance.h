@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -46,3 +47,7 @@ private:
 // The rule for files dropped on the main window: a catalogue database is a file whose name ends in ".kvl7",
 // in any letter case. Names that merely contain it (backups such as "film.kvl7.bak") are not catalogues.
 bool IsCatalogueFileName(const QString& path);
+
+// Whether the desktop has a notification area; tests decide it themselves.
+bool TrayAvailable();
+void SetTrayAvailableForTests(std::optional<bool> available);

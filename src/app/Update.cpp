@@ -2,9 +2,7 @@
 
 #include "platform/Ini.h"
 
-#include <QMetaObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace Update {
@@ -89,49 +87,3 @@ bool IsDownloadAddress(const QString& url) {
 }
 
 } // namespace Update
-
-TUpdateDownload::TUpdateDownload(QObject* parent) : QObject(parent) {}
-
-TUpdateDownload::~TUpdateDownload() {
-    Cancel();
-}
-
-void TUpdateDownload::Join() {
-    if (thread_.joinable()) thread_.join();
-}
-
-void TUpdateDownload::Cancel() {
-    cancel_ = true;
-    Join();
-}
-
-bool TUpdateDownload::Start(Transfer transfer, const QString& file) {
-    if (running_) return false;
-    Join(); // the previous thread has ended; collect it
-    cancel_ = false;
-    running_ = true;
-    thread_ = std::thread([this, transfer = std::move(transfer), file] {
-        bool begun = false;
-        qint64 lastTotal = -1;
-        auto progress = [&](qint64 total, qint64 done) {
-            if (!begun || total != lastTotal) {
-                begun = true;
-                lastTotal = total;
-                emit WorkBegin(total);
-            }
-            emit Work(done);
-        };
-        QByteArray body;
-        bool ok = transfer(&body, progress, &cancel_);
-        emit WorkEnd();
-        if (ok && !cancel_) {
-            // Written whole or not at all, so an interrupted save never leaves half an archive behind.
-            QSaveFile out(file);
-            ok = out.open(QIODevice::WriteOnly) && out.write(body) == body.size() && out.commit();
-        }
-        const bool cancelled = cancel_;
-        running_ = false;
-        if (!cancelled) emit Finished(ok, file);
-    });
-    return true;
-}

@@ -1,14 +1,8 @@
 #pragma once
 // Help and report-template updates: the small information file on the update server, the versions installed
-// so far (update.ini in the report folder), the names of the downloaded archives, and the download itself,
-// which runs on a worker thread and reports to the user-interface thread.
+// so far (update.ini in the report folder) and the names and places of the downloaded archives.
 #include <QByteArray>
-#include <QObject>
 #include <QString>
-#include <atomic>
-#include <functional>
-#include <memory>
-#include <thread>
 
 namespace Update {
 
@@ -48,35 +42,3 @@ QString TargetFolder(const QString& reportFolder, int kind);
 bool IsDownloadAddress(const QString& url);
 
 } // namespace Update
-
-// One download at a time on a worker thread. The transfer reports progress and watches a cancel flag; the
-// signals reach the receivers on the thread this object lives in (the user-interface thread).
-class TUpdateDownload : public QObject {
-    Q_OBJECT
-public:
-    // Fetches into body; calls progress(total, done) and stops when *cancel becomes true. True on success.
-    using Transfer = std::function<bool(QByteArray* body, const std::function<void(qint64, qint64)>& progress,
-                                        const std::atomic<bool>* cancel)>;
-
-    explicit TUpdateDownload(QObject* parent = nullptr);
-    ~TUpdateDownload() override; // cancels and joins
-
-    // Runs the transfer and, when it succeeded, writes the body to file (replacing an older one).
-    bool Start(Transfer transfer, const QString& file);
-    bool Running() const { return running_; }
-    // Asks a running transfer to stop and waits for its thread.
-    void Cancel();
-
-signals:
-    void WorkBegin(qint64 total);
-    void Work(qint64 done);
-    void WorkEnd();
-    // ok: the whole archive arrived and was saved. Not emitted after Cancel.
-    void Finished(bool ok, const QString& file);
-
-private:
-    void Join();
-    std::thread thread_;
-    std::atomic<bool> cancel_{false};
-    std::atomic<bool> running_{false};
-};

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -226,67 +225,6 @@ private slots:
         WriteAll(dir.path() + "/cut.zip", whole.left(whole.size() / 2));
         QVERIFY(!ExtractZip(dir.path() + "/cut.zip", dir.path() + "/t"));
         QVERIFY(!QFile::exists(dir.path() + "/t/a.bin"));
-    }
-
-    // The worker hands progress and the end to this thread; a cancelled transfer reports nothing and the
-    // destructor waits for its thread.
-    void downloadOnWorker() {
-        QTemporaryDir dir;
-        const QString file = dir.path() + "/tavr7_help.zip";
-        WriteAll(file, "older archive");
-        TUpdateDownload download;
-        QSignalSpy begin(&download, &TUpdateDownload::WorkBegin);
-        QSignalSpy work(&download, &TUpdateDownload::Work);
-        QSignalSpy finished(&download, &TUpdateDownload::Finished);
-        const Qt::HANDLE uiThread = QThread::currentThreadId();
-        Qt::HANDLE deliveredOn = nullptr;
-        connect(&download, &TUpdateDownload::Work, this, [&] { deliveredOn = QThread::currentThreadId(); });
-        QVERIFY(download.Start(
-            [](QByteArray* body, const std::function<void(qint64, qint64)>& progress,
-               const std::atomic<bool>*) {
-                for (int i = 1; i <= 4; ++i) {
-                    body->append("abcd");
-                    progress(16, i * 4);
-                }
-                return true;
-            },
-            file));
-        QVERIFY(finished.wait(5000));
-        QCOMPARE(finished.first().at(0).toBool(), true);
-        QCOMPARE(begin.count(), 1);
-        QCOMPARE(begin.first().at(0).toLongLong(), qint64(16));
-        QCOMPARE(work.last().at(0).toLongLong(), qint64(16));
-        QCOMPARE(deliveredOn, uiThread);
-        QCOMPARE(ReadAll(file), QByteArray("abcdabcdabcdabcd"));
-
-        // A failed transfer keeps the older archive.
-        QVERIFY(download.Start(
-            [](QByteArray* body, auto&&, auto) {
-                body->append("part");
-                return false;
-            },
-            file));
-        QVERIFY(finished.wait(5000));
-        QCOMPARE(finished.last().at(0).toBool(), false);
-        QCOMPARE(ReadAll(file), QByteArray("abcdabcdabcdabcd"));
-
-        // Cancel stops a transfer that would otherwise run forever.
-        std::atomic<bool> sawCancel{false};
-        QVERIFY(download.Start(
-            [&](QByteArray*, auto&&, const std::atomic<bool>* cancel) {
-                while (!*cancel)
-                    QThread::msleep(5);
-                sawCancel = true;
-                return true;
-            },
-            file));
-        QVERIFY(download.Running());
-        QVERIFY(!download.Start([](auto, auto&&, auto) { return true; }, file)); // one at a time
-        download.Cancel();
-        QVERIFY(sawCancel);
-        QVERIFY(!download.Running());
-        QTest::qWait(50);
-        QCOMPARE(finished.count(), 2);
     }
 };
 
