@@ -42,6 +42,8 @@ public:
     }
     // The paths requested so far, in order ("GET /tavr2011/help.inf" ...).
     QStringList Requests() {
+        // The server logs a request after answering it.
+        QTest::qWait(150);
         log_ += QString::fromUtf8(server_.readAllStandardError());
         QStringList out;
         static const QRegularExpression re("\"GET ([^ ]+) HTTP");
