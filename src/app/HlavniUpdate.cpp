@@ -1,10 +1,12 @@
 // Version checks of the program, its help and its report templates, and the download and installation of
 // help and report updates. The program update itself is only announced: the user gets its address.
+#include "app/Appconfig.h"
 #include "app/Hlavni.h"
 #include "app/Update.h"
 #include "app/UpdatePanel.h"
 #include "platform/Launcher.h"
 #include "platform/WorkerThread.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ProgressWindow.h"
 #include "platform/zip/ZipExtract.h"
@@ -18,15 +20,8 @@ namespace {
 const QString kFoundCaption = QStringLiteral("Nová verze nalezena");
 const QString kCurrentPanelText = QStringLiteral("Používáte aktualní verzi");
 
-// Until the settings object is in place the report folder is the one it will name.
 QString ReportFolderOf(const TFTAVR& w) {
-    const TMMappinfo& info = *w.AppInfo;
-    const QString base =
-        info.Portable ? info.ProgramFolder : info.CommonDataFolder + QStringLiteral("/Tavrino 2011/");
-    return base + QStringLiteral("report/");
-}
-bool CheckNewVersionSetting(const TFTAVR&) {
-    return true;
+    return w.AppConfig ? w.AppConfig->ReportFolder : QString();
 }
 } // namespace
 
@@ -38,7 +33,16 @@ TUpdatePanel* TFTAVR::UpdatePanel() {
 bool TFTAVR::FetchUrl(const QString& url, QByteArray* body,
                       const std::function<void(qint64, qint64)>& progress,
                       const std::function<bool()>& cancelled) {
-    return false;
+    HttpClient client;
+    SetupHttpClient(client);
+    if (progress || cancelled) {
+        client.Progress = [&](qint64 received, qint64 total) {
+            if (cancelled && cancelled()) return false;
+            if (progress && total > 0) progress(total, received);
+            return true;
+        };
+    }
+    return client.Get(url, body);
 }
 
 bool TFTAVR::ProgramUpdateAvailable(QString* url) {
@@ -63,7 +67,7 @@ QString TFTAVR::CheckComponentUpdate(int kind) {
 }
 
 void TFTAVR::ThreadExecute(WorkerThread& thread) {
-    if (!CheckNewVersionSetting(*this)) return;
+    if (!AppConfig || !AppConfig->CheckNewVersion) return;
     ProgramUpdateFound = HelpUpdateFound = ReportUpdateFound = false;
     WebUpdate.InfoUrl = AppInfo->UpdateInfoUrl;
     ProgramUpdateFound = ProgramUpdateAvailable(nullptr);
@@ -230,6 +234,10 @@ void TFTAVR::TimerUpdateTimer() {
         return;
 
     const QString reportFolder = ReportFolderOf(*this);
+    if (reportFolder.isEmpty()) {
+        Ui::Message(this, failed, QStringLiteral("Informace"), Ui::Icon::Information);
+        return;
+    }
     const QString target = Update::TargetFolder(reportFolder, ComponentUpdateKind);
     QDir().mkpath(target);
     if (!PB) {

@@ -1,5 +1,6 @@
 #include "HttpFixture.h"
 #include "ZipFixture.h"
+#include "app/Appconfig.h"
 #include "app/Hlavni.h"
 #include "app/Update.h"
 #include "app/UpdatePanel.h"
@@ -25,7 +26,7 @@ QByteArray ZipBytes(const std::vector<ZipFixtureEntry>& entries) {
     return ReadAll(dir.path() + "/a.zip");
 }
 QString ReportFolder(const TFTAVR& w) {
-    return w.AppInfo->CommonDataFolder + "/Tavrino 2011/report/";
+    return w.AppConfig->ReportFolder;
 }
 
 // The main window against the test server, with its dialogs scripted.
@@ -92,6 +93,29 @@ private slots:
         const int found =
             int(f.w->ProgramUpdateFound) + int(f.w->HelpUpdateFound) + int(f.w->ReportUpdateFound);
         QCOMPARE(found, hint.startsWith(">>") ? 1 : 0);
+    }
+
+    // With the check switched off nothing is asked at start and the panel keeps its look; the menu still
+    // works.
+    void startupCheckOff() {
+        Fixture f;
+        QVERIFY(f.http.Running());
+        f.Info("help.inf", "9;http://h/h.zip$");
+        f.w->AppConfig->CheckNewVersion = false;
+        f.w->Thread->Execute();
+        QTRY_VERIFY(f.w->Thread->Terminated());
+        QTest::qWait(1200); // longer than the announcement timer
+        QCOMPARE(f.http.Requests(), QStringList());
+        QCOMPARE(f.Panel()->Text(), QString());
+        QVERIFY(!f.w->HelpUpdateFound);
+        DialogScript script;
+        script.Button(QMessageBox::Cancel);
+        QAction help(nullptr);
+        help.setObjectName("NovverzeHelp");
+        f.w->AnovaverzeExecute(&help);
+        QCOMPARE(script.MessageTexts(),
+                 QStringList({"Nová verze nápovědy byla nalezena, chcete nyní provést aktualizaci?"}));
+        QCOMPARE(f.Panel()->Text(), QString(">> Aktualizovat nápovědu <<"));
     }
 
     // "Zjistit novější verzi nápovědy" finds newer help, downloads and unpacks it below the help folder and
