@@ -16,6 +16,8 @@ TUpdatePanel::TUpdatePanel(QLabel* panel) : QObject(panel), panel_(panel) {
     bar_->setAlignment(Qt::AlignCenter);
     bar_->setRange(0, 0);
     bar_->hide();
+    // Clicks go to the panel underneath, which runs the version check.
+    bar_->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(bar_);
     animation_ = new QTimer(this);
     animation_->setInterval(25000);

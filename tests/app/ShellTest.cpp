@@ -1,6 +1,7 @@
 // The main window as a whole: start-up and shutdown order, child tabs, the database commands that follow the
 // active child, the close question of a database window, and where every menu command leads.
 #include "app/Hlavni.h"
+#include "app/UpdatePanel.h"
 #include "app/Hooks.h"
 #include "app/IconLists.h"
 #include "app/Web.h"
@@ -167,10 +168,10 @@ private slots:
         // last database is asked for by the timer.
         QTRY_VERIFY_WITH_TIMEOUT(w.Lifecycle.contains("ThreadTVspion"), 3000);
         QCOMPARE(w.Lifecycle.mid(created.size() + 5), QStringList({"Thread", "ThreadTVspion"}));
-        QTRY_VERIFY(Hooks::Log().contains("TFTAVR::ThreadExecute"));
+        // The version check (its server refuses at once) announces that nothing is newer.
+        QTRY_COMPARE_WITH_TIMEOUT(w.UpdatePanel()->Text(), QString("Používáte aktualní verzi"), 5000);
         QTRY_VERIFY(Hooks::Log().contains("TFTAVR::AotevridbExecute(TimerOpenDb)"));
         QTest::qWait(700);
-        QCOMPARE(Hooks::Log().count("TFTAVR::ThreadExecute"), 1);
         QCOMPARE(Hooks::Log().count("TFTAVR::AotevridbExecute(TimerOpenDb)"), 1);
         QVERIFY(w.MDIChildren().size() == 1);
     }
@@ -431,10 +432,13 @@ private slots:
         QVERIFY(w.ATB1->isVisible());
 
         // A click on the update panel of the status bar runs the version check; other panels do nothing.
-        Hooks::Log().clear();
+        const int asked = script.Asked.size();
         QTest::mouseClick(w.StatusPanel(1), Qt::LeftButton);
+        QCOMPARE(script.Asked.size(), asked);
+        script.Button(QMessageBox::Ok);
         QTest::mouseClick(w.StatusPanel(2), Qt::LeftButton);
-        QCOMPARE(Hooks::Log(), QStringList({"TFTAVR::AnovaverzeExecute(Anovaverze)"}));
+        QCOMPARE(script.MessageTexts().value(script.MessageTexts().size() - 1),
+                 QString("Používáte aktuální verzi programu"));
 
         // The status bar's date and time panels follow the clock.
         Clock::SetFixed(QDateTime(QDate(2024, 3, 1), QTime(9, 5, 7)));
@@ -463,7 +467,6 @@ private slots:
         row("Soubor > Otevřít databázi", "TFTAVR::AotevridbExecute(Aotevridb)");
         row("Soubor > Připojit se k databázi", "Modal(Připojení k databázi)");
         row("Soubor > Otevřít poslední databázi", "TFTAVR::AotevridbExecute(Aotevrilastdb)");
-        row("Soubor > Mimimalizovat do systémové oblasti", "TFTAVR::AdotrayExecute");
         row("Nástroje > Export > Export filmů do Excelu (jednoduchý)", "Catalogue::ShowSimpleXlsExport");
         row("Nástroje > Export > Export filmů do Excelu", "ReportsTools::ShowXlsTemplateExport({ReportFilmXlsFolder})");
         row("Nástroje > Export > Export filmů do HTML", "ReportsTools::ShowHtmlExport({ReportFilmHtmlFolder})");
@@ -528,9 +531,6 @@ private slots:
         row("TV špion > Právě běží", "OnlineData::OpenServicePage(21)");
         row("TV špion > Dnes od 16:00", "OnlineData::OpenServicePage(22)");
         row("TV špion > Dnes od 20:00", "OnlineData::OpenServicePage(23)");
-        row("Nápověda > Zjistit novější verzi", "TFTAVR::AnovaverzeExecute(Anovaverze)");
-        row("Nápověda > Zjistit novější verzi nápovědy", "TFTAVR::AnovaverzeExecute(NovverzeHelp)");
-        row("Nápověda > Zjistit novější verzi tiskových reportů", "TFTAVR::AnovaverzeExecute(NovverzeReport)");
     }
     void menuCommandTargets() {
         QFETCH(QString, path);

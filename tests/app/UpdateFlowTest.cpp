@@ -110,9 +110,7 @@ private slots:
         QVERIFY(!f.w->HelpUpdateFound);
         DialogScript script;
         script.Button(QMessageBox::Cancel);
-        QAction help(nullptr);
-        help.setObjectName("NovverzeHelp");
-        f.w->AnovaverzeExecute(&help);
+        f.w->findChild<QAction*>("NovverzeHelp")->trigger();
         QCOMPARE(script.MessageTexts(),
                  QStringList({"Nová verze nápovědy byla nalezena, chcete nyní provést aktualizaci?"}));
         QCOMPARE(f.Panel()->Text(), QString(">> Aktualizovat nápovědu <<"));
@@ -129,9 +127,7 @@ private slots:
         QVERIFY(Update::RecordInstalledVersion(ReportFolder(*f.w), Update::Help, 6));
         DialogScript script;
         script.Button(QMessageBox::Ok).Button(QMessageBox::Ok).AutoOkMessages();
-        QAction help(nullptr);
-        help.setObjectName("NovverzeHelp");
-        f.w->AnovaverzeExecute(&help);
+        f.w->findChild<QAction*>("NovverzeHelp")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(script.MessageTexts().size(), 3, 10000);
         QCOMPARE(script.MessageTexts(),
                  QStringList({"Nová verze nápovědy byla nalezena, chcete nyní provést aktualizaci?",
@@ -176,9 +172,7 @@ private slots:
         script.Button(QMessageBox::Ok);
         if (!entry.isEmpty()) script.Button(install ? QMessageBox::Ok : QMessageBox::Cancel);
         script.AutoOkMessages();
-        QAction reports(nullptr);
-        reports.setObjectName("NovverzeReport");
-        f.w->AnovaverzeExecute(&reports);
+        f.w->findChild<QAction*>("NovverzeReport")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(script.MessageTexts().size(), entry.isEmpty() ? 2 : (install ? 3 : 2),
                                   10000);
         QTest::qWait(200);
@@ -198,9 +192,7 @@ private slots:
         QVERIFY(Update::RecordInstalledVersion(ReportFolder(*f.w), Update::Help, 3));
         DialogScript script;
         script.AutoOkMessages();
-        QAction help(nullptr);
-        help.setObjectName("NovverzeHelp");
-        f.w->AnovaverzeExecute(&help);
+        f.w->findChild<QAction*>("NovverzeHelp")->trigger();
         QCOMPARE(script.MessageTexts(), QStringList({"Používáte aktuální verzi programu"}));
         QCOMPARE(script.Asked.first().caption, QString("Nová verze?"));
         QCOMPARE(f.http.Requests(), QStringList({"/tavr2011/help.inf"}));
