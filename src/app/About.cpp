@@ -1,6 +1,7 @@
 #include "app/About.h"
 
 #include "app/Hlavni.h"
+#include "app/IconLists.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
 
@@ -144,6 +145,7 @@ TFabout::TFabout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     SBok->setObjectName(QStringLiteral("SBok"));
     SBok->setGeometry(128, 344, 121, 32);
     SBok->setDefault(true);
+    IconSets::SetImageIndex(SBok, 4);
 
     connect(Label1, &TClickLabel::clicked, this, &TFabout::Label1Click);
     connect(Label2, &TClickLabel::clicked, this, &TFabout::Label2Click);
@@ -153,7 +155,7 @@ TFabout::TFabout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
 }
 
 void TFabout::FormCreate() {
-    // The button pictures come with the icon sets; until one is applied the button shows its text only.
+    ApplyFormIcons(this);
 }
 
 void TFabout::showEvent(QShowEvent* event) {

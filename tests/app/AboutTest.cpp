@@ -1,6 +1,7 @@
 #include "app/About.h"
 #include "app/Hlavni.h"
 #include "platform/Launcher.h"
+#include "platform/ui/IconSets.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -42,6 +43,7 @@ private slots:
         QCOMPARE(about.STapp->text(), app);
         QCOMPARE(about.STver->text(), version);
         QCOMPARE(about.size(), QSize(373, 382));
+        QCOMPARE(IconSets::ImageIndexOf(about.SBok), 4);
     }
 
     void addressesOpenOnClick() {
