@@ -51,9 +51,11 @@ QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// The film rows keep their country, subtitle and audio texts ready-made in the chosen naming; they are made
-// anew by the database core's link operations once those are part of the database window.
-void RegenerateFilmLanguageTexts(TFdb*) {}
+// The film rows keep their country, subtitle and audio texts ready-made in the chosen naming; the database
+// window makes them anew (a window without that operation keeps the texts it has).
+template <class Db> void RegenerateFilmLanguageTexts(Db* db) {
+    if constexpr (requires { db->RegenerateFilmLanguageColumns(); }) db->RegenerateFilmLanguageColumns();
+}
 
 QWidget* PageWith(QWidget* content, const char* name) {
     auto* page = new QWidget;
