@@ -116,27 +116,53 @@ private slots:
         QCOMPARE(f.Panel()->Text(), QString(">> Aktualizovat nápovědu <<"));
     }
 
-    // "Zjistit novější verzi nápovědy" finds newer help, downloads and unpacks it below the help folder and
-    // records its version.
-    void helpUpdateInstalls() {
+    // "Zjistit novější verzi nápovědy" / "... tiskových reportů" find a newer archive, download it, unpack it
+    // with its folders (help below report/help/, templates into report/) and record its version; neither asks
+    // about the program.
+    void componentUpdateInstalls_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("info");
+        QTest::addColumn<QString>("subfolder");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("help") << int(Update::Help) << "NovverzeHelp"
+                              << "help.inf"
+                              << "help/"
+                              << QStringList{
+                                     "Nová verze nápovědy byla nalezena, chcete nyní provést aktualizaci?",
+                                     "Nová verze nápovědy byla stažena, chcete nyní provést aktualizaci?",
+                                     "Aktualizace nápovědy byla v pořádku provedena"};
+        QTest::newRow("reports") << int(Update::Reports) << "NovverzeReport"
+                                 << "report.inf"
+                                 << ""
+                                 << QStringList{
+                                        "Nová verze reportů byla nalezena, chcete nyní provést aktualizaci?",
+                                        "Nové verze reportů byly staženy, chcete nyní provést aktualizaci?",
+                                        "Aktualizace reportů byla v pořádku provedena"};
+    }
+    void componentUpdateInstalls() {
+        QFETCH(int, kind);
+        QFETCH(QString, command);
+        QFETCH(QString, info);
+        QFETCH(QString, subfolder);
+        QFETCH(QStringList, messages);
         Fixture f;
         QVERIFY(f.http.Running());
-        f.http.Put("files/help.zip", ZipBytes({{"help.chm", "chm"}, {"obrazky/a.png", "png"}}));
-        f.Info("help.inf", "7;" + f.Url("files/help.zip") + "$");
-        f.Info("tavr7.inf", "9.9.9.9;http://h/$"); // never asked by the help command
-        QVERIFY(Update::RecordInstalledVersion(ReportFolder(*f.w), Update::Help, 6));
+        f.http.Put("files/a.zip", ZipBytes({{"help.chm", "chm"}, {"obrazky/a.png", "png"}}));
+        f.Info(info.toLatin1().constData(), "7;" + f.Url("files/a.zip") + "$");
+        f.Info("tavr7.inf", "9.9.9.9;http://h/$"); // never asked by these commands
+        QVERIFY(Update::RecordInstalledVersion(ReportFolder(*f.w), kind, 6));
         DialogScript script;
         script.Button(QMessageBox::Ok).Button(QMessageBox::Ok).AutoOkMessages();
-        f.w->findChild<QAction*>("NovverzeHelp")->trigger();
+        f.w->findChild<QAction*>(command)->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(script.MessageTexts().size(), 3, 10000);
-        QCOMPARE(script.MessageTexts(),
-                 QStringList({"Nová verze nápovědy byla nalezena, chcete nyní provést aktualizaci?",
-                              "Nová verze nápovědy byla stažena, chcete nyní provést aktualizaci?",
-                              "Aktualizace nápovědy byla v pořádku provedena"}));
-        QCOMPARE(ReadAll(ReportFolder(*f.w) + "help/help.chm"), QByteArray("chm"));
-        QCOMPARE(ReadAll(ReportFolder(*f.w) + "help/obrazky/a.png"), QByteArray("png"));
-        QCOMPARE(Update::InstalledVersion(ReportFolder(*f.w), Update::Help), 7);
-        QVERIFY(QFile::exists(f.folders.TempFolder() + "tavr7_help.zip"));
+        QCOMPARE(script.MessageTexts(), messages);
+        const QString target = ReportFolder(*f.w) + subfolder;
+        QCOMPARE(ReadAll(target + "help.chm"), QByteArray("chm"));
+        QCOMPARE(ReadAll(target + "obrazky/a.png"), QByteArray("png"));
+        QCOMPARE(Update::InstalledVersion(ReportFolder(*f.w), kind), 7);
+        QCOMPARE(Update::InstalledVersion(ReportFolder(*f.w), 1 - kind), 0);
+        QVERIFY(QFile::exists(f.folders.TempFolder() + Update::ArchiveFileName(kind)));
         QVERIFY(!f.http.Requests().contains("/tavr2011/tavr7.inf"));
         QCOMPARE(f.Panel()->Text(), QString()); // the download's end clears the panel
     }
