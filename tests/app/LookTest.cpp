@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
@@ -126,6 +127,47 @@ private slots:
         QVERIFY(ColorSchemes::StyleSheet(8).isEmpty());
         QVERIFY(ColorSchemes::StyleSheet(-3).isEmpty());
         QVERIFY(!ColorSchemes::StyleSheet(12).isEmpty());
+    }
+
+    void disabledMenuItemsLookDisabled_data() {
+        QTest::addColumn<int>("scheme");
+        QTest::newRow("Office 2010 Blue") << 13;
+        QTest::newRow("Office 2010 Black") << 9;
+        QTest::newRow("Terminál") << 12;
+    }
+    void disabledMenuItemsLookDisabled() {
+        // The menus' style sheet gives items a text colour; without a rule of its own a disabled item
+        // (a database command on the start page) was drawn exactly like an enabled one.
+        QFETCH(int, scheme);
+        ColorSchemes::ApplyToApplication(scheme);
+        QMenu menu;
+        QAction* enabled = menu.addAction(QStringLiteral("MMMMMMMM"));
+        QAction* disabled = menu.addAction(QStringLiteral("MMMMMMMM"));
+        disabled->setEnabled(false);
+        menu.ensurePolished();
+        menu.resize(menu.sizeHint());
+        const QImage image = menu.grab().toImage();
+        const QRgb background =
+            image.pixel(menu.actionGeometry(enabled).center().x(), 1 + menu.actionGeometry(enabled).top());
+        // The ink of an item: the pixel of its row that stands out most from the menu's background.
+        auto ink = [&](QAction* action) {
+            const QRect r = menu.actionGeometry(action);
+            QRgb best = background;
+            int bestDistance = -1;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    const int d = qAbs(qGray(p) - qGray(background));
+                    if (d > bestDistance) bestDistance = d, best = p;
+                }
+            return best;
+        };
+        const QRgb enabledInk = ink(enabled);
+        const QRgb disabledInk = ink(disabled);
+        qApp->setStyleSheet(QString());
+        QVERIFY2(qAbs(qGray(enabledInk) - qGray(disabledInk)) > 20,
+                 qPrintable(QStringLiteral("enabled %1, disabled %2")
+                                .arg(QColor(enabledInk).name(), QColor(disabledInk).name())));
     }
 
     void colourTexts_data() {

@@ -206,6 +206,9 @@ QString StyleSheet(int number) {
     s += QStringLiteral("QMenu::item { padding: 4px 24px 4px 28px; }\n");
     s += QStringLiteral("QMenu::item:selected { background: %1; color: #000000; }\n")
              .arg(QLatin1String(look->hover));
+    // The item colour above would otherwise stand for disabled items too, so database commands on the
+    // start page would look as if they could be chosen; this is the palette's disabled text colour.
+    s += QStringLiteral("QMenu::item:disabled { color: %1; }\n").arg(QLatin1String(look->border));
     s += QStringLiteral("QMenu::separator { height: 1px; background: %1; margin: 2px 4px; }\n")
              .arg(QLatin1String(look->border));
     s += QStringLiteral("QStatusBar { background: %1; color: %2; border-top: 1px solid %3; }\n")
