@@ -1,0 +1,64 @@
+#pragma once
+// Names that reach a catalogue as plain text (imports, fetched films, film cards, copies between
+// databases) become code-list rows, people and film link rows here. The database window's members of the
+// same names forward to these functions, which tests call on a bare connection.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Connection;
+
+namespace CodeListRows {
+
+// "nazev='x'" made to ignore letter case (Czech letters included) on every provider: SQLite compares with
+// the connection's NOCASE collation, MySQL with the column's case-insensitive collation, PostgreSQL through
+// lower(). Each term of a condition gets its own, so "a or b" ignores case in both. value is escaped already.
+QString CaseInsensitiveEquals(const Connection& conn, const QString& column, const QString& escapedValue);
+
+// The code lists whose rows carry a colour; a row added on the fly gets white.
+bool HasColour(const QString& table);
+
+// The id of the code-list row named name ("N/A" for an empty name), matched on nazev and optionally on
+// zkratka and vlastni_nazev, letter case ignored. A missing row is added (pozice = loadedRows + 1, active,
+// white where the list has colours) and its new id returned, except in c_zeme: a country is never added
+// ("-1"), and a country that is found is made active. "-1" when the insert fails. A failing lookup raises
+// DataAccess::DbError.
+QString FindOrAddCodeListItem(Connection& conn, int loadedRows, const QString& table, const QString& name,
+                              bool byAbbreviation, bool byOwnName);
+
+// The id of the person with this full name (all words but the last are the first name, the last the
+// surname; more than 22 words keep the rest after the 21st blank as the surname), letter case ignored.
+// A missing person is created with the online id and profession given; "-1" when that fails.
+QString FindOrCreatePerson(Connection& conn, const QString& fullName, const QString& onlineId,
+                           const QString& profession);
+
+// Clears list and fills it with the trimmed items of text cut at separator (empty items too, but no empty
+// last item).
+void SplitTrimmedList(const QString& text, QStringList& list, QChar separator = QLatin1Char(','));
+
+// The link writers insert one link row per item of the list text; an item whose row is not found is
+// linked as "-1". findGenre finds or adds a genre (the window's genre list supplies the row count).
+using FindOrAdd = std::function<QString(const QString& name)>;
+void LinkFilmGenres(Connection& conn, const FindOrAdd& findGenre, const QString& list, const QString& filmId);
+void LinkFilmCountries(Connection& conn, const FindOrAdd& findCountry, const QString& list,
+                       const QString& filmId, QChar separator);
+void LinkFilmAudio(Connection& conn, const QString& list, const QString& filmId);
+void LinkFilmSubtitles(Connection& conn, const QString& list, const QString& filmId);
+void LinkFilmCrew(Connection& conn, const QString& list, const QString& filmId, int profession);
+// mainRoles: the film's main-role text, a comma-separated list of names; an actor is in a main role when
+// one of its items is the actor's name (whole items, letter case counts).
+void LinkFilmActors(Connection& conn, const QString& list, const QString& filmId, const QString& mainRoles);
+
+// How the film list names languages and countries (settings of the film page).
+struct LanguageNaming {
+    int countryName = 0;       // 0 nazev, 1 vlastni_nazev, other zkratka
+    bool audioAbbreviation = false;
+    bool subtitleAbbreviation = false;
+};
+// Rebuilds zeme, zvuky and titulky of every film from its link rows in one transaction.
+// progress(index, count) is called for every tenth film. False when the transaction could not be
+// committed (the films then keep their old texts).
+bool RegenerateFilmLanguageColumns(Connection& conn, const LanguageNaming& naming,
+                                   const std::function<void(int index, int count)>& progress = {});
+
+} // namespace CodeListRows

@@ -1,0 +1,225 @@
+#include "db/CodeListRows.h"
+#include "db/DataAccess.h"
+#include "db/Schema.h"
+#include "OpenDb.h"
+#include "support/TestRegistry.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace CodeListRows;
+
+namespace {
+// A catalogue with the real tables and a handful of code-list rows of our own.
+bool MakeFixture(Connection& conn) {
+    QString error;
+    if (!Schema::CreateSchema(conn, QStringLiteral("Vytvářím tabulku"), {}, &error)) {
+        qWarning() << error;
+        return false;
+    }
+    const QStringList rows = {
+        "insert into c_zanr (nazev,vlastni_nazev,zkratka,stav,pozice,barva) values ('Drama','Drama','DR',1,1,'clRed')",
+        QString::fromUtf8("insert into c_zanr (nazev,vlastni_nazev,zkratka,stav,pozice,barva) values "
+                          "('Válečný','Válečný','VAL',1,2,'clWhite')"),
+        "insert into c_kanal (nazev,vlastni_nazev,stav,pozice) values ('5.1','5.1',1,1)",
+        "insert into c_kanal (nazev,vlastni_nazev,stav,pozice) values ('2.0','2.0',1,2)",
+        "insert into c_edice (nazev,vlastni_nazev,stav,pozice) values ('N/A','N/A',1,1)",
+        QString::fromUtf8("insert into c_zeme (id,n3,a2,a3,dvd_nazev,nazev,vlastni_nazev,z_nazev,t_nazev,zkratka,stav,"
+                          "stav_zvuk,stav_tit,pozice,z_zkratka,t_zkratka) values "
+                          "(61,203,'CZ','CZE','Czech','Česká republika','Česko','Český','České','CZ',0,1,1,1,'cz','cz')"),
+        QString::fromUtf8("insert into c_zeme (id,n3,a2,a3,dvd_nazev,nazev,vlastni_nazev,z_nazev,t_nazev,zkratka,stav,"
+                          "stav_zvuk,stav_tit,pozice,z_zkratka,t_zkratka) values "
+                          "(77,826,'GB','GBR','English','Spojené království','Velká Británie','Anglický','Anglické','GB',1,1,1,2,'en','en')"),
+    };
+    for (const QString& r : rows)
+        if (!DataAccess::ExecSql(conn, r)) {
+            qWarning() << r << conn.LastError();
+            return false;
+        }
+    return true;
+}
+
+QString Value(Connection& conn, const QString& sql) {
+    QSqlQuery q = conn.Select(sql);
+    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+}
+int Count(Connection& conn, const QString& sql) { return Value(conn, sql).toInt(); }
+} // namespace
+
+class CodeListRowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void findsCodeListRowsIgnoringCase_data() { TestEnv::AddProviderRows(); }
+    void findsCodeListRowsIgnoringCase() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        QVERIFY(MakeFixture(conn));
+        const QString drama = Value(conn, "select id from c_zanr where nazev='Drama'");
+        const QString valecny = Value(conn, QString::fromUtf8("select id from c_zanr where nazev='Válečný'"));
+        QCOMPARE(FindOrAddCodeListItem(conn, 2, "c_zanr", "drama", true, false), drama);
+        QCOMPARE(FindOrAddCodeListItem(conn, 2, "c_zanr", QString::fromUtf8("VÁLEČNÝ"), true, false), valecny);
+        // Every term ignores case, not only the last one.
+        QCOMPARE(FindOrAddCodeListItem(conn, 2, "c_zanr", "dr", true, false), drama);
+        QCOMPARE(FindOrAddCodeListItem(conn, 2, "c_zanr", "val", true, true), valecny);
+        QCOMPARE(Count(conn, "select count(*) from c_zanr"), 2);
+    }
+
+    void addsMissingRows_data() { TestEnv::AddProviderRows(); }
+    void addsMissingRows() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        QVERIFY(MakeFixture(conn));
+        const QString na = FindOrAddCodeListItem(conn, 2, "c_zanr", "", false, false);
+        QVERIFY(na != "-1");
+        QCOMPARE(Value(conn, "select nazev from c_zanr where id=" + na), QString("N/A"));
+        QCOMPARE(Value(conn, "select vlastni_nazev from c_zanr where id=" + na), QString("N/A"));
+        QCOMPARE(Value(conn, "select pozice from c_zanr where id=" + na), QString("3"));
+        QCOMPARE(Value(conn, "select stav from c_zanr where id=" + na), QString("1"));
+        QCOMPARE(Value(conn, "select barva from c_zanr where id=" + na), QString("clWhite"));
+        QCOMPARE(FindOrAddCodeListItem(conn, 3, "c_zanr", "n/a", false, false), na);
+
+        const QString czech = QString::fromUtf8("Černá komedie");
+        const QString added = FindOrAddCodeListItem(conn, 3, "c_zanr", czech, false, false);
+        QCOMPARE(FindOrAddCodeListItem(conn, 4, "c_zanr", czech.toUpper(), false, false), added);
+
+        const QString apostrophe = "Rock'n'roll \\ blues";
+        const QString rock = FindOrAddCodeListItem(conn, 4, "c_zanr", "  " + apostrophe + " ", false, false);
+        QCOMPARE(Value(conn, "select nazev from c_zanr where id=" + rock), apostrophe);
+        QCOMPARE(FindOrAddCodeListItem(conn, 5, "c_zanr", apostrophe, false, false), rock);
+
+        // A list without colours gets no barva update (it has no such column).
+        const QString edition = FindOrAddCodeListItem(conn, 1, "c_edice", "Sbírka", false, false);
+        QVERIFY(edition != "-1");
+        QCOMPARE(Count(conn, "select count(*) from c_edice"), 2);
+    }
+
+    void countriesAreNeverAdded_data() { TestEnv::AddProviderRows(); }
+    void countriesAreNeverAdded() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        QVERIFY(MakeFixture(conn));
+        QCOMPARE(FindOrAddCodeListItem(conn, 2, "c_zeme", "Atlantida", true, false), QString("-1"));
+        QCOMPARE(Count(conn, "select count(*) from c_zeme"), 2);
+        QCOMPARE(FindOrAddCodeListItem(conn, 2, "c_zeme", "cz", true, false), QString("61"));
+        QCOMPARE(Value(conn, "select stav from c_zeme where id=61"), QString("1"));
+        QCOMPARE(FindOrAddCodeListItem(conn, 2, "c_zeme", QString::fromUtf8("ČESKÁ REPUBLIKA"), false, false), QString("61"));
+    }
+
+    void people_data() { TestEnv::AddProviderRows(); }
+    void people() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        QVERIFY(MakeFixture(conn));
+        const QString a = FindOrCreatePerson(conn, QString::fromUtf8("Jean Claude Van Damme"), "77", "6");
+        QCOMPARE(Value(conn, "select jmeno from lide where id=" + a), QString("Jean Claude Van"));
+        QCOMPARE(Value(conn, "select prijmeni from lide where id=" + a), QString("Damme"));
+        QCOMPARE(Value(conn, "select kvl_id from lide where id=" + a), QString("77"));
+        // Found again whatever the case; the row is not changed by a later profession.
+        QCOMPARE(FindOrCreatePerson(conn, "JEAN CLAUDE VAN DAMME", "-1", "5"), a);
+        QCOMPARE(Value(conn, "select profese from lide where id=" + a), QString("6"));
+
+        const QString single = FindOrCreatePerson(conn, QString::fromUtf8("Madonna"), "-1", "6");
+        QCOMPARE(Value(conn, "select jmeno from lide where id=" + single), QString(""));
+        QCOMPARE(Value(conn, "select prijmeni from lide where id=" + single), QString("Madonna"));
+        QCOMPARE(FindOrCreatePerson(conn, "", "-1", "6"), FindOrCreatePerson(conn, "N/A", "-1", "6"));
+
+        QStringList words;
+        for (int i = 1; i <= 23; ++i) words << QString(QChar(0x60 + (i % 26) + 1));
+        const QString many = FindOrCreatePerson(conn, words.join(' '), "-1", "6");
+        QCOMPARE(Value(conn, "select jmeno from lide where id=" + many), QStringList(words.mid(0, 21)).join(' '));
+        QCOMPARE(Value(conn, "select prijmeni from lide where id=" + many), QStringList(words.mid(21)).join(QLatin1Char(0x20)));
+        QCOMPARE(FindOrCreatePerson(conn, words.join(' '), "-1", "6"), many);
+
+        const QString czech = FindOrCreatePerson(conn, QString::fromUtf8("Jiří Mucha-O'Brien"), "-1", "1");
+        QCOMPARE(FindOrCreatePerson(conn, QString::fromUtf8("JIŘÍ MUCHA-O'BRIEN"), "-1", "1"), czech);
+    }
+
+    void splitsLists_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("empty") << "" << QStringList();
+        QTest::newRow("one") << " Drama " << QStringList{"Drama"};
+        QTest::newRow("two") << "Drama, Komedie" << QStringList{"Drama", "Komedie"};
+        QTest::newRow("empty item") << "a,,b" << QStringList{"a", "", "b"};
+        QTest::newRow("trailing separator") << "a," << QStringList{"a"};
+        QTest::newRow("leading separator") << ",a" << QStringList{"", "a"};
+        QTest::newRow("control characters") << "\ta\r\n,b" << QStringList{"a", "b"};
+    }
+    void splitsLists() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QStringList out{"stale"};
+        SplitTrimmedList(text, out);
+        QCOMPARE(out, items);
+    }
+
+    void writesLinks_data() { TestEnv::AddProviderRows(); }
+    void writesLinks() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        QVERIFY(MakeFixture(conn));
+        QVERIFY(DataAccess::ExecSql(conn, "insert into film (id,nazev) values (1,'Film')"));
+        int genreRows = 2;
+        auto findGenre = [&](const QString& name) { return FindOrAddCodeListItem(conn, genreRows++, "c_zanr", name, true, false); };
+        auto findCountry = [&](const QString& name) { return FindOrAddCodeListItem(conn, 2, "c_zeme", name, true, false); };
+
+        LinkFilmGenres(conn, findGenre, "drama,,Nový", "1");
+        QCOMPARE(Count(conn, "select count(*) from f_zanr where film_id=1"), 3);
+        QCOMPARE(Count(conn, "select count(*) from f_zanr,c_zanr where f_zanr.zanr_id=c_zanr.id and c_zanr.nazev='N/A'"), 1);
+        LinkFilmGenres(conn, findGenre, "", "1");
+        QCOMPARE(Count(conn, "select count(*) from f_zanr"), 3);
+
+        LinkFilmCountries(conn, findCountry, "CZ;Atlantida", "1", ';');
+        QCOMPARE(Value(conn, "select zeme_id from f_zeme where film_id=1 order by zeme_id desc"), QString("61"));
+        QCOMPARE(Count(conn, "select count(*) from f_zeme where zeme_id=-1"), 1);
+
+        LinkFilmAudio(conn, QString::fromUtf8("5.1 český, 2ch anglický, Klingonština"), "1");
+        QCOMPARE(Count(conn, "select count(*) from f_zvuk"), 3);
+        QCOMPARE(Count(conn, "select count(*) from f_zvuk,c_kanal where f_zvuk.kanal_id=c_kanal.id and zvuk_id=61 and c_kanal.nazev='5.1'"), 1);
+        QCOMPARE(Count(conn, "select count(*) from f_zvuk,c_kanal where f_zvuk.kanal_id=c_kanal.id and zvuk_id=77 and c_kanal.nazev='2.0'"), 1);
+        QCOMPARE(Count(conn, "select count(*) from f_zvuk where zvuk_id=-1 and kanal_id=-1"), 1);
+
+        LinkFilmSubtitles(conn, QString::fromUtf8("ČESKÉ, gb"), "1");
+        QCOMPARE(Count(conn, "select count(*) from f_tit where tit_id in (61,77)"), 2);
+
+        LinkFilmCrew(conn, QString::fromUtf8("Miloš Forman, Jan Svěrák"), "1", 5);
+        QCOMPARE(Count(conn, "select count(*) from f_lide where profese=5 and film_id=1"), 2);
+
+        // Main roles compare whole names: "Jan Svěrá" is not "Jan Svěrák".
+        LinkFilmActors(conn, QString::fromUtf8("Jan Svěrák, Jan Svěrá, Zdeněk Svěrák"), "1",
+                       QString::fromUtf8("Zdeněk Svěrák, Jan Svěrák"));
+        QCOMPARE(Count(conn, "select count(*) from f_herci where hlavni=1"), 2);
+        QCOMPARE(Count(conn, "select count(*) from f_herci where hlavni=0"), 1);
+        // The director found as an actor reuses the crew row; one people row each.
+        QCOMPARE(Count(conn, QString::fromUtf8("select count(*) from lide where prijmeni='Svěrák'")), 2);
+        QCOMPARE(Count(conn, "select count(*) from f_herci where role=''"), 3);
+    }
+
+    void regeneratesLanguageTexts_data() { TestEnv::AddProviderRows(); }
+    void regeneratesLanguageTexts() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        QVERIFY(MakeFixture(conn));
+        QVERIFY(DataAccess::ExecSql(conn, "insert into film (id,nazev,zeme) values (1,'Film','stará')"));
+        QVERIFY(DataAccess::ExecSql(conn, "insert into film (id,nazev) values (2,'Bez jazyků')"));
+        LinkFilmCountries(conn, [&](const QString& n) { return FindOrAddCodeListItem(conn, 2, "c_zeme", n, true, false); },
+                          "CZ,Atlantida", "1", ',');
+        LinkFilmAudio(conn, "5.1 cz", "1");
+        LinkFilmSubtitles(conn, "cz,gb", "1");
+        QList<int> progressAt;
+        QVERIFY(RegenerateFilmLanguageColumns(conn, LanguageNaming{1, false, true},
+                                              [&](int i, int n) { progressAt << i; QCOMPARE(n, 2); }));
+        QCOMPARE(progressAt, QList<int>{0});
+        QCOMPARE(Value(conn, "select zeme from film where id=1"), QString::fromUtf8("Česko"));
+        QCOMPARE(Value(conn, "select zvuky from film where id=1"), QString::fromUtf8("Český 5.1"));
+        QCOMPARE(Value(conn, "select titulky from film where id=1"), QString("cz, en"));
+        QCOMPARE(Value(conn, "select zeme from film where id=2"), QString(""));
+        QVERIFY(RegenerateFilmLanguageColumns(conn, LanguageNaming{2, true, false}));
+        QCOMPARE(Value(conn, "select zeme from film where id=1"), QString("CZ"));
+        QCOMPARE(Value(conn, "select zvuky from film where id=1"), QString("cz 5.1"));
+        QCOMPARE(Value(conn, "select titulky from film where id=1"), QString::fromUtf8("České, Anglické"));
+    }
+};
+
+TAVRINO_TEST(CodeListRowsTest)
+#include "CodeListRowsTest.moc"
