@@ -126,7 +126,10 @@ private slots:
         QStringList words;
         for (int i = 1; i <= 23; ++i) words << QString(QChar(0x60 + (i % 26) + 1));
         const QString many = FindOrCreatePerson(conn, words.join(' '), "-1", "6");
-        QCOMPARE(Value(conn, "select jmeno from lide where id=" + many), QStringList(words.mid(0, 21)).join(' '));
+        // A server's varchar(40) gets the name cut to fit; SQLite keeps it whole.
+        QString first = QStringList(words.mid(0, 21)).join(' ');
+        if (provider != "SQLite") first = first.left(40).trimmed();
+        QCOMPARE(Value(conn, "select jmeno from lide where id=" + many), first);
         QCOMPARE(Value(conn, "select prijmeni from lide where id=" + many), QStringList(words.mid(21)).join(QLatin1Char(0x20)));
         QCOMPARE(FindOrCreatePerson(conn, words.join(' '), "-1", "6"), many);
 
@@ -212,12 +215,17 @@ private slots:
         QCOMPARE(progressAt, QList<int>{0});
         QCOMPARE(Value(conn, "select zeme from film where id=1"), QString::fromUtf8("Česko"));
         QCOMPARE(Value(conn, "select zvuky from film where id=1"), QString::fromUtf8("Český 5.1"));
-        QCOMPARE(Value(conn, "select titulky from film where id=1"), QString("cz, en"));
+        // Link rows come in the database's own order.
+        QStringList subtitles = Value(conn, "select titulky from film where id=1").split(", ");
+        subtitles.sort();
+        QCOMPARE(subtitles, QStringList({"cz", "en"}));
         QCOMPARE(Value(conn, "select zeme from film where id=2"), QString(""));
         QVERIFY(RegenerateFilmLanguageColumns(conn, LanguageNaming{2, true, false}));
         QCOMPARE(Value(conn, "select zeme from film where id=1"), QString("CZ"));
         QCOMPARE(Value(conn, "select zvuky from film where id=1"), QString("cz 5.1"));
-        QCOMPARE(Value(conn, "select titulky from film where id=1"), QString::fromUtf8("České, Anglické"));
+        subtitles = Value(conn, "select titulky from film where id=1").split(", ");
+        subtitles.sort();
+        QCOMPARE(subtitles, QStringList({QString::fromUtf8("Anglické"), QString::fromUtf8("České")}));
     }
 };
 
