@@ -28,7 +28,8 @@ bool HasColour(const QString& table) {
 }
 
 QString FindOrAddCodeListItem(Connection& conn, int loadedRows, const QString& table, const QString& name,
-                              bool byAbbreviation, bool byOwnName) {
+                              bool byAbbreviation, bool byOwnName, bool* added) {
+    if (added) *added = false;
     const QString e = EscapeSqlText(conn, name.isEmpty() ? QStringLiteral("N/A") : name);
     QString sql = QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" where ") +
                   CaseInsensitiveEquals(conn, QStringLiteral("nazev"), e);
@@ -45,6 +46,7 @@ QString FindOrAddCodeListItem(Connection& conn, int loadedRows, const QString& t
         const qint64 newId = conn.LastInsertId();
         if (newId <= 0) return QStringLiteral("-1");
         id = QString::number(newId);
+        if (added) *added = true;
         if (HasColour(table))
             ExecSql(conn, QStringLiteral("update ") + table + QStringLiteral(" set barva='clWhite' where id='") + id +
                               QLatin1Char('\''));

@@ -23,8 +23,9 @@ bool HasColour(const QString& table);
 // white where the list has colours) and its new id returned, except in c_zeme: a country is never added
 // ("-1"), and a country that is found is made active. "-1" when the insert fails. A failing lookup raises
 // DataAccess::DbError.
+// *added tells whether a row was inserted (the caller then refreshes its list of the code list).
 QString FindOrAddCodeListItem(Connection& conn, int loadedRows, const QString& table, const QString& name,
-                              bool byAbbreviation, bool byOwnName);
+                              bool byAbbreviation, bool byOwnName, bool* added = nullptr);
 
 // The id of the person with this full name (all words but the last are the first name, the last the
 // surname; more than 22 words keep the rest after the 21st blank as the surname), letter case ignored.

@@ -166,6 +166,20 @@ public:
     static QString IndexLetter(const QString& name);
     static QString FoldDiacritics(const QString& text);
 
+    // ---- code-list rows, people and film links (ids travel as decimal texts, "-1" for none) ----
+    QString FindOrAddCodeListItem(DataSet* query, const QString& table, const QString& name, bool byAbbreviation,
+                                  bool byOwnName);
+    QString FindOrCreatePerson(const QString& fullName, const QString& onlineId, const QString& profession);
+    void LinkFilmGenres(const QString& list, const QString& filmId);
+    void LinkFilmCountries(const QString& list, const QString& filmId, QChar separator = QLatin1Char(','));
+    void LinkFilmAudio(const QString& list, const QString& filmId);
+    void LinkFilmSubtitles(const QString& list, const QString& filmId);
+    void LinkFilmCrew(const QString& list, const QString& filmId, int profession);
+    void LinkFilmActors(const QString& list, const QString& filmId, const QString& mainRoles);
+    bool EditCodeList(const QString& table, bool showAbbreviation, bool showColour);
+    bool EditCountryCodeList();
+    void RegenerateFilmLanguageColumns();
+
     // ---- row changes of the lists ----
     void UQfilmAfterScroll();
     void UQmediumAfterScroll();

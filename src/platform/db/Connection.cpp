@@ -74,7 +74,12 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
     }
     bool ready = true;
     if (driver == QLatin1String("QSQLITE")) ready = RegisterCollation();
-    if (driver == QLatin1String("QMYSQL")) ready = RawExec(QStringLiteral("SET NAMES utf8mb4"));
+    // A server that quietly cut a text or turned a bad number into 0 would report a lost value as saved;
+    // in strict mode the statement fails and the caller sees it.
+    if (driver == QLatin1String("QMYSQL"))
+        ready = RawExec(QStringLiteral("SET NAMES utf8mb4")) &&
+                RawExec(QStringLiteral("SET SESSION sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
+                                       "NO_ENGINE_SUBSTITUTION'"));
     // Texts are escaped on the premise that a backslash in a literal is an ordinary character there.
     if (driver == QLatin1String("QPSQL"))
         ready = RawExec(QStringLiteral("SET standard_conforming_strings = on"));

@@ -1,0 +1,100 @@
+// The database window's code-list rows, people and film links: thin members over CodeListRows that supply
+// the window's connection and its loaded code lists.
+#include "db/CodeListRows.h"
+#include "db/Dbhlavni.h"
+
+#include "app/Appconfig.h"
+#include "app/Hlavni.h"
+#include "media/CodeListEditors.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+
+using ListSql::CodeList;
+
+QString TFdb::FindOrAddCodeListItem(DataSet* query, const QString& table, const QString& name, bool byAbbreviation,
+                                    bool byOwnName) {
+    const int rows = query && query->IsOpen() ? query->RecordCount() : 0;
+    bool added = false;
+    const QString id =
+        CodeListRows::FindOrAddCodeListItem(*UniDatabase, rows, table, name, byAbbreviation, byOwnName, &added);
+    if (added && query) query->Refresh();
+    return id;
+}
+
+QString TFdb::FindOrCreatePerson(const QString& fullName, const QString& onlineId, const QString& profession) {
+    return CodeListRows::FindOrCreatePerson(*UniDatabase, fullName, onlineId, profession);
+}
+
+void TFdb::LinkFilmGenres(const QString& list, const QString& filmId) {
+    CodeListRows::LinkFilmGenres(
+        *UniDatabase,
+        [this](const QString& n) { return FindOrAddCodeListItem(CodeListQuery(CodeList::Zanr), QStringLiteral("c_zanr"), n, true, false); },
+        list, filmId);
+}
+
+void TFdb::LinkFilmCountries(const QString& list, const QString& filmId, QChar separator) {
+    CodeListRows::LinkFilmCountries(
+        *UniDatabase,
+        [this](const QString& n) { return FindOrAddCodeListItem(CodeListQuery(CodeList::Zeme), QStringLiteral("c_zeme"), n, true, false); },
+        list, filmId, separator);
+}
+
+void TFdb::LinkFilmAudio(const QString& list, const QString& filmId) {
+    CodeListRows::LinkFilmAudio(*UniDatabase, list, filmId);
+}
+
+void TFdb::LinkFilmSubtitles(const QString& list, const QString& filmId) {
+    CodeListRows::LinkFilmSubtitles(*UniDatabase, list, filmId);
+}
+
+void TFdb::LinkFilmCrew(const QString& list, const QString& filmId, int profession) {
+    CodeListRows::LinkFilmCrew(*UniDatabase, list, filmId, profession);
+}
+
+void TFdb::LinkFilmActors(const QString& list, const QString& filmId, const QString& mainRoles) {
+    CodeListRows::LinkFilmActors(*UniDatabase, list, filmId, mainRoles);
+}
+
+bool TFdb::EditCodeList(const QString& table, bool showAbbreviation, bool showColour) {
+    if (!CodeListEditors::EditCodeList(*this, table, showAbbreviation, showColour)) return false;
+    static const struct {
+        const char* table;
+        CodeList list;
+    } ownList[] = {{"c_kanal", CodeList::Kanal},         {"c_zeme", CodeList::Zeme},       {"c_format", CodeList::Format},
+                   {"c_norma", CodeList::Norma},         {"c_menu", CodeList::Menu},       {"c_distributor", CodeList::Distributor},
+                   {"c_bonus", CodeList::Bonus},         {"c_soutez", CodeList::Soutez},   {"c_kategorie", CodeList::Kategorie},
+                   {"c_medium", CodeList::Medium},       {"c_edice", CodeList::Edice}};
+    if (table == QLatin1String("c_zanr")) {
+        OpenCodeListQuery(CodeList::Zanr);
+        if (UQfilm) UQfilm->Refresh();
+    } else if (table == QLatin1String("c_typ") || table == QLatin1String("c_lokace") || table == QLatin1String("c_stav") ||
+               table == QLatin1String("c_status")) {
+        // Their names and colours show in the film and medium lists.
+        OpenAllTables(false);
+    } else {
+        for (const auto& o : ownList)
+            if (table == QLatin1String(o.table)) OpenCodeListQuery(o.list);
+    }
+    return true;
+}
+
+bool TFdb::EditCountryCodeList() {
+    CodeListEditors::EditCountryCodeList(*this);
+    if (DataSet* countries = CodeListQuery(CodeList::Zeme)) countries->Refresh();
+    OpenAudioLanguageQuery();
+    return true;
+}
+
+void TFdb::RegenerateFilmLanguageColumns() {
+    CodeListRows::LanguageNaming naming;
+    if (FTAVR && FTAVR->AppConfig) {
+        naming.countryName = FTAVR->AppConfig->CountryDisplay;
+        naming.audioAbbreviation = FTAVR->AppConfig->AudioAsAbbrev;
+        naming.subtitleAbbreviation = FTAVR->AppConfig->SubtitlesAsAbbrev;
+    }
+    ShowSplashProgress(QStringLiteral("Generuji zvuky, titulky a země..."), 0);
+    CodeListRows::RegenerateFilmLanguageColumns(*UniDatabase, naming, [this](int index, int count) {
+        ShowSplashProgress(QString(), count > 0 ? index * 100 / count : 0);
+    });
+    ShowSplashProgress(QString(), 100);
+}
