@@ -1,7 +1,9 @@
 #include "app/Hooks.h"
 
 #include "app/Hlavni.h"
+#include "db/Dbhlavni.h"
 #include "db/Infodb.h"
+#include "db/Presun.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QMutex>
@@ -123,15 +125,19 @@ void ShowBackup() {
 } // namespace ReportsTools
 
 namespace DatabaseCore {
-void EditCodeList(QWidget*, const QString& table, bool abbreviations, bool colour) {
-    Reached(
-        QStringLiteral("DatabaseCore::EditCodeList(%1,%2,%3)").arg(table, Arg(abbreviations), Arg(colour)));
+// The code-list commands work on the database window itself; the record stays so the command table of the
+// main window can still be checked.
+void EditCodeList(QWidget* dbWindow, const QString& table, bool abbreviations, bool colour) {
+    Reached(QStringLiteral("DatabaseCore::EditCodeList(%1,%2,%3)").arg(table, Arg(abbreviations), Arg(colour)));
+    if (auto* db = qobject_cast<TFdb*>(dbWindow)) db->EditCodeList(table, abbreviations, colour);
 }
-void EditCountryCodeList(QWidget*) {
+void EditCountryCodeList(QWidget* dbWindow) {
     Reached(QStringLiteral("DatabaseCore::EditCountryCodeList"));
+    if (auto* db = qobject_cast<TFdb*>(dbWindow)) db->EditCountryCodeList();
 }
-void OpenAudioLanguageQuery(QWidget*) {
+void OpenAudioLanguageQuery(QWidget* dbWindow) {
     Reached(QStringLiteral("DatabaseCore::OpenAudioLanguageQuery"));
+    if (auto* db = qobject_cast<TFdb*>(dbWindow)) db->OpenAudioLanguageQuery();
 }
 void ShowDatabaseInfo() {
     TFinfodb dialog(FTAVR ? FTAVR->ActiveMDIChild() : nullptr);
@@ -139,7 +145,8 @@ void ShowDatabaseInfo() {
     Ui::RunModal(dialog);
 }
 void ShowMoveFields() {
-    Reached(QStringLiteral("DatabaseCore::ShowMoveFields"));
+    TFpresun dialog(FTAVR);
+    Ui::RunModal(dialog);
 }
 } // namespace DatabaseCore
 

@@ -151,8 +151,7 @@ TFpresun::TFpresun(QWidget* parent) : QDialog(parent) {
 }
 
 void TFpresun::FormCreate() {
-    if (FTAVR && FTAVR->MDItab && FTAVR->MDItab->activeSubWindow())
-        Db = qobject_cast<TFdb*>(FTAVR->MDItab->activeSubWindow()->widget());
+    if (FTAVR) Db = qobject_cast<TFdb*>(FTAVR->ActiveMDIChild());
 }
 
 QStringList TFpresun::FieldCaptions() const {

@@ -477,7 +477,7 @@ private slots:
         row("Nástroje > Import > Importovat z Excelu kontakty", "ImportConversion::ShowImportCsv(1)");
         row("Nástroje > Hromadný export obrázků", "ReportsTools::ShowBulkPictureExport");
         row("Nástroje > Hromadné změny", "ReportsTools::ShowBulkChanges");
-        row("Nástroje > Hromadný přesun", "DatabaseCore::ShowMoveFields");
+        row("Nástroje > Hromadný přesun", "Modal(Přesunutí dat)");
         row("Nástroje > Změnit informace o databázi", "Modal(Informace o databázi)");
         row("Nástroje > Hromadné odeslání emailu", "Lending::ShowMassEmail");
         row("Nástroje > Zálohování a obnova", "ReportsTools::ShowBackup");
