@@ -8,6 +8,7 @@
 #include "media/CodeListEditors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/ProgressWindow.h"
 
 using ListSql::CodeList;
 
@@ -92,9 +93,18 @@ void TFdb::RegenerateFilmLanguageColumns() {
         naming.audioAbbreviation = FTAVR->AppConfig->AudioAsAbbrev;
         naming.subtitleAbbreviation = FTAVR->AppConfig->SubtitlesAsAbbrev;
     }
-    ShowSplashProgress(QStringLiteral("Generuji zvuky, titulky a země..."), 0);
-    CodeListRows::RegenerateFilmLanguageColumns(*UniDatabase, naming, [this](int index, int count) {
-        ShowSplashProgress(QString(), count > 0 ? index * 100 / count : 0);
+    // The window's own progress window, not on top: the user may go on reading the lists meanwhile.
+    ProgressWindow PB(this);
+    PB.setObjectName(QStringLiteral("PB"));
+    PB.ClearLines();
+    PB.AddLine(QString());
+    PB.SetTitle(QStringLiteral("Generuji zvuky, titulky a země..."));
+    PB.SetProgress(0);
+    PB.show();
+    CodeListRows::RegenerateFilmLanguageColumns(*UniDatabase, naming, [&PB](int index, int count) {
+        PB.BeginUpdate();
+        PB.SetProgress(count > 0 ? index * 100 / count : 0);
+        PB.EndUpdate();
     });
-    ShowSplashProgress(QString(), 100);
+    PB.hide();
 }

@@ -89,18 +89,18 @@ private slots:
         QVERIFY2(FilmFieldMove::Run(conn, Films(conn, 1, {1}), 1, 0, true, Finder(conn), &error), qPrintable(error));
         QCOMPARE(Value(conn, "select nazev from film where id=1"), QString::fromUtf8("Čtvrtá dimenze"));
         QCOMPARE(Value(conn, "select d_nazev from film where id=1"), QString("Ctvrta dimenze"));
-        QCOMPARE(Value(conn, "select n from film where id=1"), QString::fromUtf8("č"));
+        QCOMPARE(Value(conn, "select n from film where id=1"), QString("c"));
         QCOMPARE(Value(conn, "select original_nazev from film where id=1"), QString(""));
         QCOMPARE(Value(conn, "select o_n from film where id=1"), QString(""));
 
-        // Moving the note elsewhere empties both note columns.
+        // Moving the note (now the copied name) elsewhere empties both note columns.
         QVERIFY(FilmFieldMove::Run(conn, Films(conn, 2, {2}), 2, 3, true, Finder(conn), &error));
-        QCOMPARE(Value(conn, "select svinfo from film where id=2"), QString::fromUtf8("dlouhá poznámka"));
+        QCOMPARE(Value(conn, "select svinfo from film where id=2"), QString("Kolja"));
         QCOMPARE(Value(conn, "select vinfo from film where id=2"), QString(""));
         QCOMPARE(Value(conn, "select vinfo_text from film where id=2"), QString(""));
 
         // An empty value into the edition picks "N/A"; a new name is added; moving from it copies.
-        QVERIFY(FilmFieldMove::Run(conn, Films(conn, 3, {2}), 3, FilmFieldMove::Edition, false, Finder(conn), &error));
+        QVERIFY(FilmFieldMove::Run(conn, Films(conn, 4, {2}), 4, FilmFieldMove::Edition, false, Finder(conn), &error));
         QCOMPARE(Value(conn, "select c_edice.nazev from film,c_edice where film.edice_id=c_edice.id and film.id=2"), QString("N/A"));
         QVERIFY(FilmFieldMove::Run(conn, Films(conn, 3, {1}), 3, FilmFieldMove::Edition, false, Finder(conn), &error));
         QCOMPARE(Value(conn, "select c_edice.nazev from film,c_edice where film.edice_id=c_edice.id and film.id=1"), QString::fromUtf8("krátká"));

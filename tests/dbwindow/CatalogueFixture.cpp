@@ -90,6 +90,12 @@ bool Make(const TestEnv::TempDatabase& db, const QDate& today, QString* error) {
     loan(1, 3, 0, 30); // overdue
     loan(2, 2, 0, 2);
     loan(1, 1, 1, 40); // a reservation is never overdue
+    // Rows were given their ids here; PostgreSQL's id counters must move past them, or the next row the
+    // program adds would take id 1 again.
+    if (ok && c.IsPostgreSQL())
+        for (const Schema::Table& t : Schema::Tables())
+            c.Exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1','id'), coalesce((select max(id) from %1),0)+1, false)")
+                       .arg(QLatin1String(t.name)));
     return ok;
 }
 
