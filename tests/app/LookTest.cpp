@@ -132,7 +132,7 @@ private slots:
     void disabledMenuItemsLookDisabled_data() {
         QTest::addColumn<int>("scheme");
         QTest::newRow("Office 2010 Blue") << 13;
-        QTest::newRow("Office 2010 Black") << 9;
+        QTest::newRow("Office 2010 Black") << 15;
         QTest::newRow("Terminál") << 12;
     }
     void disabledMenuItemsLookDisabled() {
