@@ -229,7 +229,9 @@ private slots:
     void proxyRefusesWithoutLogin() {
         FakeHttpServer proxy;
         proxy.RequireProxyAuthorization("Basic " + QByteArray("filmy:heslo").toBase64());
-        proxy.Route("http://example.invalid/x", FakeHttpServer::Response{200, "ok"});
+        FakeHttpServer::Response ok;
+        ok.body = "ok";
+        proxy.Route("http://example.invalid/x", ok);
         TMyAppConfig config;
         config.UseProxy = true;
         config.ProxyHost = "127.0.0.1";
