@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 namespace CatalogueProbe {
 
@@ -22,5 +23,13 @@ QList<QStringList> Rows(Connection& conn, const QString& sql);
 
 // How the provider reports a column declared with the given type word (PICTURE: the picture type).
 QString ReportedType(const QString& provider, const QString& declared);
+
+// Records the progress steps a creation reports, in order.
+struct ProgressRecorder {
+    QList<QPair<QString, int>> steps;
+    std::function<void(const QString&, int)> Fn() {
+        return [this](const QString& text, int percent) { steps.append({text, percent}); };
+    }
+};
 
 } // namespace CatalogueProbe

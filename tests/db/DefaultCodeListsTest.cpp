@@ -664,12 +664,7 @@ Rows ExpectedCountries(bool server) {
     return out;
 }
 
-struct Recorder {
-    QList<QPair<QString, int>> steps;
-    Schema::SplashProgress Fn() {
-        return [this](const QString& text, int percent) { steps.append({text, percent}); };
-    }
-};
+using Recorder = CatalogueProbe::ProgressRecorder;
 
 const QString kTableText = QString::fromUtf8("Vytvářím tabulku");
 const QString kFillText = QString::fromUtf8("Vyplňuji tabulky přednastavenými hodnotami");

@@ -139,12 +139,7 @@ QStringList ExpectedColumns(const QString& provider, const ExpectedTable& t) {
     return out;
 }
 
-struct Recorder {
-    QList<QPair<QString, int>> steps;
-    Schema::SplashProgress Fn() {
-        return [this](const QString& text, int percent) { steps.append({text, percent}); };
-    }
-};
+using Recorder = CatalogueProbe::ProgressRecorder;
 
 const QString kTableText = QString::fromUtf8("Vytvářím tabulku");
 
