@@ -20,8 +20,10 @@ QString EnvOr(const char* name, const QString& fallback) {
 AppEnvironment AppEnvironment::FromSystem() {
     AppEnvironment e;
     e.programFolder = WithSlash(QCoreApplication::applicationDirPath());
-    e.commonDataFolder = EnvOr("TAVRINO_DATA_DIR", QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    e.documentsFolder = EnvOr("TAVRINO_DOCUMENTS_DIR", QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    e.commonDataFolder =
+        EnvOr("TAVRINO_DATA_DIR", QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    e.documentsFolder =
+        EnvOr("TAVRINO_DOCUMENTS_DIR", QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     e.tempFolder = WithSlash(QDir::tempPath());
     // The maker's servers are a deployment setting; nothing is contacted unless one is configured.
     e.updateServer = EnvOr("TAVRINO_UPDATE_SERVER", QStringLiteral("http://localhost"));
@@ -66,6 +68,6 @@ QString TMMappinfo::VersionText() const {
 }
 
 QString TMMappinfo::FullVersionText() const {
-    return MajorVersion + QLatin1Char('.') + MinorVersion + (Beta ? QStringLiteral(" beta ") : QStringLiteral(".")) +
-           BuildText;
+    return MajorVersion + QLatin1Char('.') + MinorVersion +
+           (Beta ? QStringLiteral(" beta ") : QStringLiteral(".")) + BuildText;
 }

@@ -27,9 +27,9 @@
 
 TFTAVR* FTAVR = nullptr;
 
-const std::array<const char*, 9> TFTAVR::DbGridNames = {"DBGfilm",   "DBGmedium", "DBGmediumfilm",
-                                                         "DBGkolekce", "DBGkolekcemedium", "DBGzakaznik",
-                                                         "DBGppf",    "DBGppz",    "DBGzakpujc"};
+const std::array<const char*, 9> TFTAVR::DbGridNames = {"DBGfilm",    "DBGmedium",        "DBGmediumfilm",
+                                                        "DBGkolekce", "DBGkolekcemedium", "DBGzakaznik",
+                                                        "DBGppf",     "DBGppz",           "DBGzakpujc"};
 
 TFTAVR::TFTAVR(const AppEnvironment& environment, QWidget* parent)
     : QMainWindow(parent), environment_(environment) {
@@ -78,8 +78,8 @@ void TFTAVR::FormCreate() {
     Lifecycle << QStringLiteral("DateFormat");
     Lifecycle << QStringLiteral("DoubleBuffered");
 
-    AppInfo = std::make_unique<TMMappinfo>(QStringLiteral("Tavrino 2011"), QStringLiteral("7"), QStringLiteral("0"),
-                                           environment_);
+    AppInfo = std::make_unique<TMMappinfo>(QStringLiteral("Tavrino 2011"), QStringLiteral("7"),
+                                           QStringLiteral("0"), environment_);
     Lifecycle << QStringLiteral("TMMappinfo");
     setWindowTitle(AppInfo->ProductName + QLatin1Char(' ') + AppInfo->VersionText());
     Lifecycle << QStringLiteral("Caption");
@@ -97,7 +97,8 @@ void TFTAVR::FormCreate() {
     // A stored set other than 0, 1 and 2 ticks no item; ApplyIconSet shows the first set for it.
     static const char* const iconItems[] = {"PMsupervistaicons", "PMstrokeicons", "PMxmacicons"};
     if (AppConfig->IconSet >= 0 && AppConfig->IconSet <= 2)
-        if (auto* item = findChild<QAction*>(QLatin1String(iconItems[AppConfig->IconSet]))) item->setChecked(true);
+        if (auto* item = findChild<QAction*>(QLatin1String(iconItems[AppConfig->IconSet])))
+            item->setChecked(true);
     ApplyIconSet(AppConfig->IconSet);
     Lifecycle << QStringLiteral("ApplyIconSet");
 
@@ -165,7 +166,9 @@ void TFTAVR::ThreadTimerOverTimer() {
     Lifecycle << QStringLiteral("ThreadTVspion");
 }
 
-void TFTAVR::AkonecExecute() { close(); }
+void TFTAVR::AkonecExecute() {
+    close();
+}
 
 void TFTAVR::closeEvent(QCloseEvent* event) {
     if (!closed_) FormCloseQuery();
@@ -196,7 +199,8 @@ void TFTAVR::FormCloseQuery() {
 
     StopWorkerThreads();
     // The window object outlives its close; nothing may start again on settings that are about to go.
-    for (QTimer* t : {ThreadTimerOver, TimerOpenDb, TimerAlertExe, TimerCheckTVspion, TimerNW, TimerUpdate}) t->stop();
+    for (QTimer* t : {ThreadTimerOver, TimerOpenDb, TimerAlertExe, TimerCheckTVspion, TimerNW, TimerUpdate})
+        t->stop();
     Lifecycle << QStringLiteral("StopThreads");
 
     delete AppConfig;
@@ -336,15 +340,19 @@ void TFTAVR::UpdateMainActions(bool isExplicit, bool state) {
     SBzavri_->setEnabled(OpenWindowCount != 0);
     if (!isExplicit) state = OpenWindowCount > 0 && IsDbWindow(ActiveMDIChild());
     StatusPanel(0)->clear();
-    for (QAction* item : dbItems_) item->setEnabled(state);
-    for (QWidget* button : dbButtons_) button->setEnabled(state);
+    for (QAction* item : dbItems_)
+        item->setEnabled(state);
+    for (QWidget* button : dbButtons_)
+        button->setEnabled(state);
 }
 
 void TFTAVR::StatusBarPanelClick(int index) {
     if (index == 2) Anovaverze->trigger();
 }
 
-QLabel* TFTAVR::StatusPanel(int index) const { return statusPanels_.at(index); }
+QLabel* TFTAVR::StatusPanel(int index) const {
+    return statusPanels_.at(index);
+}
 
 QString TFTAVR::SpeedFile(int slot) const {
     return AppConfig && slot >= 1 && slot <= 7 ? AppConfig->SpeedFiles[slot - 1] : QString();
@@ -386,6 +394,7 @@ void TFTAVR::CreateAppConfig() {
     // Favourite link "0" starts as the online service's home page.
     const QUrl service(AppInfo->ServiceBaseUrl);
     AppConfig->ServiceHomeUrl =
-        service.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() + QLatin1Char('/');
+        service.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() +
+        QLatin1Char('/');
     AppConfig->Load();
 }

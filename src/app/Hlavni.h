@@ -44,7 +44,8 @@ class TFTAVR : public QMainWindow {
     Q_OBJECT
 public:
     // environment: folders and server addresses (tests pass temporary ones).
-    explicit TFTAVR(const AppEnvironment& environment = AppEnvironment::FromSystem(), QWidget* parent = nullptr);
+    explicit TFTAVR(const AppEnvironment& environment = AppEnvironment::FromSystem(),
+                    QWidget* parent = nullptr);
     ~TFTAVR() override;
 
     // ---------------------------------------------------------------------------------------------------
@@ -80,27 +81,27 @@ public:
 
     // ---------------------------------------------------------------------------------------------------
     // Components of the window.
-    QMdiArea* MDItab = nullptr;       // the child windows as tabs at the bottom
-    QToolBar* TBhlavni = nullptr;     // "Hlavní menu": carries MainMenu
+    QMdiArea* MDItab = nullptr;   // the child windows as tabs at the bottom
+    QToolBar* TBhlavni = nullptr; // "Hlavní menu": carries MainMenu
     QMenuBar* MainMenu = nullptr;
-    QToolBar* ATB1 = nullptr;         // "Rychlé volby"
-    QLabel* StatusPanel(int index) const; // the five panels of the status bar "StatusBar"
+    QToolBar* ATB1 = nullptr;               // "Rychlé volby"
+    QLabel* StatusPanel(int index) const;   // the five panels of the status bar "StatusBar"
     ProgressWindow* SplashNovadb = nullptr; // the progress window of long operations
-    QTimer* ThreadTimerOver = nullptr;  // 500 ms after the first show: starts Thread and ThreadTVspion
-    QTimer* TimerOpenDb = nullptr;      // 500 ms after the first show when the last database opens at start
-    QTimer* TimerAlertExe = nullptr;    // shows today's TV programmes 5 s after their fetch
+    QTimer* ThreadTimerOver = nullptr;      // 500 ms after the first show: starts Thread and ThreadTVspion
+    QTimer* TimerOpenDb = nullptr;       // 500 ms after the first show when the last database opens at start
+    QTimer* TimerAlertExe = nullptr;     // shows today's TV programmes 5 s after their fetch
     QTimer* TimerCheckTVspion = nullptr; // every 15 minutes: TV reminders about to begin
-    QTimer* TimerNW = nullptr;          // announces what the version check found
-    QTimer* TimerUpdate = nullptr;      // installs a downloaded help or report update
-    WorkerThread* Thread = nullptr;         // the version check
-    WorkerThread* ThreadTVspion = nullptr;  // the first TV-reminder fetch
-    WorkerThread* ThreadUpdate = nullptr;   // the download of a help or report update
+    QTimer* TimerNW = nullptr;           // announces what the version check found
+    QTimer* TimerUpdate = nullptr;       // installs a downloaded help or report update
+    WorkerThread* Thread = nullptr;      // the version check
+    WorkerThread* ThreadTVspion = nullptr; // the first TV-reminder fetch
+    WorkerThread* ThreadUpdate = nullptr;  // the download of a help or report update
 
     // ---------------------------------------------------------------------------------------------------
     // Actions of the main window (action list AManager) and the code-list actions (ActionList1).
     QAction *Awizard, *Anovadb, *Aotevridb, *Aconnect, *Aotevrilastdb, *Azavritdb, *Adotray, *Akonec;
-    QAction *Aimportz6, *Aimportz5, *Aimportxls, *Aimportfile, *Aimportxlszak, *Ahromadnyexport, *Ahromadnezmeny,
-        *Ahromadnypresun, *Azmenitinfodb, *Ahromadnyemail, *Azaloha;
+    QAction *Aimportz6, *Aimportz5, *Aimportxls, *Aimportfile, *Aimportxlszak, *Ahromadnyexport,
+        *Ahromadnezmeny, *Ahromadnypresun, *Azmenitinfodb, *Ahromadnyemail, *Azaloha;
     QAction *Areportfilm, *Atiskkatalogu, *Atiskmedii, *Atiskkolekci, *Astatistikyvyber, *Avzhledstranky,
         *Areportdesigner, *Astatistika, *Atiskstatistiky;
     QAction *Anastaveniprogramu, *Aulozprehledy, *Anastavodkazy;
@@ -108,11 +109,12 @@ public:
     QAction *Aseznampripomenuti, *Anastavenispionu, *Azobrazitztray;
     QAction *Anapoveda, *Anovaverze, *Awebkvl, *Aoprogramu;
     QAction* Aukazka;
-    std::array<QAction*, 7> Aspeed{};      // "Aspeed1" ... "Aspeed7": open quick-open slot 1 ... 7
+    std::array<QAction*, 7> Aspeed{};       // "Aspeed1" ... "Aspeed7": open quick-open slot 1 ... 7
     std::array<QAction*, 7> Anastavspeed{}; // "Anastavspeed1" ...: choose the database of the slot
-    QAction *AciselnikZanr, *AciselnikKanaly, *AciselnikTyp, *AciselnikFormat, *AciselnikNorma, *AciselnikMenu,
-        *AciselnikStatus, *AciselnikDistributor, *AciselnikBonus, *AciselnikSoutez, *AciselnikKategorie,
-        *AciselnikMedium, *AciselnikEdice, *AciselnikLokace, *AciselnikStavMedia, *AciselnikZeme;
+    QAction *AciselnikZanr, *AciselnikKanaly, *AciselnikTyp, *AciselnikFormat, *AciselnikNorma,
+        *AciselnikMenu, *AciselnikStatus, *AciselnikDistributor, *AciselnikBonus, *AciselnikSoutez,
+        *AciselnikKategorie, *AciselnikMedium, *AciselnikEdice, *AciselnikLokace, *AciselnikStavMedia,
+        *AciselnikZeme;
 
     // ---------------------------------------------------------------------------------------------------
     // Child windows. A child whose "Tag" property is 100 is a database window; the main window reads its
@@ -182,7 +184,7 @@ public:
     void AnovadbExecute();
     void AconnectExecute();
     void AukazkaExecute();
-    void AspeedExecute(int slot);     // slot 1 ... 7
+    void AspeedExecute(int slot); // slot 1 ... 7
     void AnastavspeedExecute(int slot);
     void TimerOpenDbTimer();
 
@@ -271,7 +273,7 @@ public:
     void DownloadWork(qint64 done);
     void DownloadWorkEnd();
     void ZipProgress(const ZipExtractEvent& event);
-    TUpdatePanel* UpdatePanel(); // status-bar panel 2
+    TUpdatePanel* UpdatePanel();  // status-bar panel 2
     ProgressWindow* PB = nullptr; // progress of unpacking an update, made on first use
 
     // ---------------------------------------------------------------------------------------------------
@@ -297,7 +299,7 @@ private:
     QAction* MenuItem(QMenu* menu, const char* name, const QString& caption, QAction* action);
 
     AppEnvironment environment_;
-    QList<QAction*> dbItems_;     // enabled only while a database window is active
+    QList<QAction*> dbItems_; // enabled only while a database window is active
     QList<QWidget*> dbButtons_;
     QAction* ZavriOknoMM_ = nullptr;
     QToolButton* SBzavri_ = nullptr;
@@ -309,7 +311,8 @@ private:
     bool downloadOk_ = false; // the last help or report download arrived whole
     // Fetches an address with the program's HTTP settings; progress(total, done) and cancelled() are called
     // on the calling thread. False when the request failed or was cancelled.
-    bool FetchUrl(const QString& url, QByteArray* body, const std::function<void(qint64, qint64)>& progress = {},
+    bool FetchUrl(const QString& url, QByteArray* body,
+                  const std::function<void(qint64, qint64)>& progress = {},
                   const std::function<bool()>& cancelled = {});
     bool ProgramUpdateAvailable(QString* url);
     void ShowUpdateHint(const QString& text);

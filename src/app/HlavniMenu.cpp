@@ -85,12 +85,30 @@ const int kDesignScheme = 13;
 // whatever the active child is. The two online-service dialogs take the active child as their database
 // without testing it, so their items are here too.
 const char* const kDbItems[] = {
-    "Statistika2",    "TiskStatistiky",    "TiskFilmMM",       "TiskKatalogMM",
-    "TiskMediumMM",   "TiskKolekceMM",     "TiskNavrharMM",    "CiselnikyMM",
-    "Nastavenprogramu1", "PMulozprehledy", "PMstatistikyvyber", "Export1",
-    "Import1",        "PMhromadnyexport",  "PMhromadnezmeny",  "PMhromadnypresun",
-    "Zmnitinformaceodatabzi1", "PMhromadnyemail", "PMzaloha",  "PMPfilm",
-    "PMPmedium",      "PMPkolekce",        "PMPzakaznik",      "Vystavitfilmotekunakvl1",
+    "Statistika2",
+    "TiskStatistiky",
+    "TiskFilmMM",
+    "TiskKatalogMM",
+    "TiskMediumMM",
+    "TiskKolekceMM",
+    "TiskNavrharMM",
+    "CiselnikyMM",
+    "Nastavenprogramu1",
+    "PMulozprehledy",
+    "PMstatistikyvyber",
+    "Export1",
+    "Import1",
+    "PMhromadnyexport",
+    "PMhromadnezmeny",
+    "PMhromadnypresun",
+    "Zmnitinformaceodatabzi1",
+    "PMhromadnyemail",
+    "PMzaloha",
+    "PMPfilm",
+    "PMPmedium",
+    "PMPkolekce",
+    "PMPzakaznik",
+    "Vystavitfilmotekunakvl1",
     "Importovatfilmotekuzkvl1",
 };
 const char* const kDbButtons[] = {"SBstatistika",        "SBtisky",  "SBreportdesigner", "SBciselniky",
@@ -118,7 +136,8 @@ QAction* TFTAVR::NewAction(QObject* list, const char* name, const QString& capti
 }
 
 QAction* TFTAVR::MenuItem(QMenu* menu, const char* name, const QString& caption, QAction* action) {
-    // An item of its own, so that enabling it (UpdateMainActions) leaves the action and its other places alone.
+    // An item of its own, so that enabling it (UpdateMainActions) leaves the action and its other places
+    // alone.
     QAction* item = menu->addAction(caption);
     if (name) item->setObjectName(QString::fromUtf8(name));
     if (action) connect(item, &QAction::triggered, action, &QAction::trigger);
@@ -134,7 +153,9 @@ void TFTAVR::CreateActions() {
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    auto act = [&](const char* name, const char* caption) { return NewAction(manager, name, QString::fromUtf8(caption)); };
+    auto act = [&](const char* name, const char* caption) {
+        return NewAction(manager, name, QString::fromUtf8(caption));
+    };
 
     Awizard = on(act("Awizard", "Průvodce"), &TFTAVR::AwizardExecute);
     Anovadb = on(act("Anovadb", "Nová databáze"), &TFTAVR::AnovadbExecute);
@@ -169,7 +190,8 @@ void TFTAVR::CreateActions() {
     Astatistika = on(act("Astatistika", "Statistika"), &TFTAVR::AstatistikaExecute);
     Atiskstatistiky = on(act("Atiskstatistiky", "Tisk statistiky"), &TFTAVR::AtiskstatistikyExecute);
 
-    Anastaveniprogramu = on(act("Anastaveniprogramu", "Nastavení programu"), &TFTAVR::AnastaveniprogramuExecute);
+    Anastaveniprogramu =
+        on(act("Anastaveniprogramu", "Nastavení programu"), &TFTAVR::AnastaveniprogramuExecute);
     Aulozprehledy = on(act("Aulozprehledy", "Uložit konfiguraci přehledů"), &TFTAVR::AulozprehledyExecute);
     Anastavodkazy = on(act("Anastavodkazy", "Nastavení oblíbených odkazů"), &TFTAVR::AnastavodkazyExecute);
 
@@ -193,15 +215,16 @@ void TFTAVR::CreateActions() {
         const QByteArray n = QByteArray::number(i + 1);
         Aspeed[i] = NewAction(manager, QByteArray("Aspeed" + n).constData(), QString());
         connect(Aspeed[i], &QAction::triggered, this, [this, i] { AspeedExecute(i + 1); });
-        Anastavspeed[i] = NewAction(manager, QByteArray("Anastavspeed" + n).constData(),
-                                    QStringLiteral("Nastavit databázi pro rychlou volbu ") + QString::fromLatin1(n));
+        Anastavspeed[i] =
+            NewAction(manager, QByteArray("Anastavspeed" + n).constData(),
+                      QStringLiteral("Nastavit databázi pro rychlou volbu ") + QString::fromLatin1(n));
         connect(Anastavspeed[i], &QAction::triggered, this, [this, i] { AnastavspeedExecute(i + 1); });
     }
 
-    QAction** codeListMembers[] = {&AciselnikZanr,       &AciselnikKanaly,    &AciselnikTyp,    &AciselnikFormat,
-                                   &AciselnikNorma,      &AciselnikMenu,      &AciselnikStatus, &AciselnikDistributor,
-                                   &AciselnikBonus,      &AciselnikSoutez,    &AciselnikKategorie, &AciselnikMedium,
-                                   &AciselnikEdice,      &AciselnikLokace,    &AciselnikStavMedia};
+    QAction** codeListMembers[] = {
+        &AciselnikZanr,      &AciselnikKanaly, &AciselnikTyp,         &AciselnikFormat, &AciselnikNorma,
+        &AciselnikMenu,      &AciselnikStatus, &AciselnikDistributor, &AciselnikBonus,  &AciselnikSoutez,
+        &AciselnikKategorie, &AciselnikMedium, &AciselnikEdice,       &AciselnikLokace, &AciselnikStavMedia};
     for (int i = 0; i < int(std::size(kCodeLists)); ++i) {
         QAction* a = NewAction(codeLists, kCodeLists[i].action, QString::fromUtf8(kCodeLists[i].caption));
         connect(a, &QAction::triggered, this, [this, a] { CodeListExecute(a); });
@@ -290,7 +313,8 @@ void TFTAVR::CreateMainMenu() {
     // Oblíbené odkazy: the captions come from the settings (UpdateFavouriteLinkMenu).
     QMenu* odkazy = top("Oblbenodkazy1", QStringLiteral("Oblíbené odkazy"));
     for (int i = 0; i < 8; ++i) {
-        QAction* link = MenuItem(odkazy, QByteArray("http" + QByteArray::number(i + 1)).constData(), QString(), nullptr);
+        QAction* link =
+            MenuItem(odkazy, QByteArray("http" + QByteArray::number(i + 1)).constData(), QString(), nullptr);
         connect(link, &QAction::triggered, this, [this, i] { FavouriteLinkClick(i); });
     }
     item(odkazy, "Nastavenoblbenchodkaz1", "Nastavení oblíbených odkazů", Anastavodkazy);
@@ -307,8 +331,8 @@ void TFTAVR::CreateMainMenu() {
     QMenu* ciselniky = sub(nastaveni, "CiselnikyMM", QStringLiteral("Číselníky"));
     auto codeListItems = [this](QMenu* menu, bool withCountries) {
         const QList<QAction*> order[] = {
-            {AciselnikZanr, AciselnikKanaly, AciselnikTyp, nullptr, AciselnikFormat, AciselnikNorma, AciselnikMenu,
-             AciselnikStatus},
+            {AciselnikZanr, AciselnikKanaly, AciselnikTyp, nullptr, AciselnikFormat, AciselnikNorma,
+             AciselnikMenu, AciselnikStatus},
             {AciselnikDistributor, AciselnikBonus, AciselnikSoutez, AciselnikKategorie},
             {AciselnikMedium, AciselnikEdice, AciselnikLokace, AciselnikStavMedia}};
         bool first = true;
@@ -317,7 +341,8 @@ void TFTAVR::CreateMainMenu() {
             first = false;
             for (QAction* a : group) {
                 if (!a) { // the country list sits among the others, under a longer caption
-                    if (withCountries) MenuItem(menu, nullptr, QStringLiteral("Země (zvuk,titulky)"), AciselnikZeme);
+                    if (withCountries)
+                        MenuItem(menu, nullptr, QStringLiteral("Země (zvuk,titulky)"), AciselnikZeme);
                     continue;
                 }
                 MenuItem(menu, nullptr, a->text(), a);
@@ -327,11 +352,14 @@ void TFTAVR::CreateMainMenu() {
     codeListItems(ciselniky, true);
     ciselniky->addSeparator();
     QMenu* barcode = sub(ciselniky, "Barcode1", QStringLiteral("Barcode"));
-    const char* const barcodeItems[][2] = {{"PMBmistnost", "Místnost"}, {"PMBumisteni", "Umístění"},
-                                           {"PMBpolicka", "Polička"},   {"PMBrada", "Řada"},
+    const char* const barcodeItems[][2] = {{"PMBmistnost", "Místnost"},
+                                           {"PMBumisteni", "Umístění"},
+                                           {"PMBpolicka", "Polička"},
+                                           {"PMBrada", "Řada"},
                                            {"PMBkrabicka", "Krabička"}};
     for (int kind = 0; kind < 5; ++kind) {
-        QAction* b = MenuItem(barcode, barcodeItems[kind][0], QString::fromUtf8(barcodeItems[kind][1]), nullptr);
+        QAction* b =
+            MenuItem(barcode, barcodeItems[kind][0], QString::fromUtf8(barcodeItems[kind][1]), nullptr);
         connect(b, &QAction::triggered, this, [this, kind] { PMBmistnostClick(kind); });
     }
 
@@ -360,8 +388,8 @@ void TFTAVR::CreateMainMenu() {
 
     QMenu* icons = sub(nastaveni, "Vzhledikon1", QStringLiteral("Vzhled ikon"));
     auto* iconGroup = new QActionGroup(icons);
-    const char* const iconItems[][2] = {{"PMsupervistaicons", "Vista 24"}, {"PMstrokeicons", "Stroke 24"},
-                                        {"PMxmacicons", "XMAC 24"}};
+    const char* const iconItems[][2] = {
+        {"PMsupervistaicons", "Vista 24"}, {"PMstrokeicons", "Stroke 24"}, {"PMxmacicons", "XMAC 24"}};
     for (int set = 0; set < 3; ++set) {
         QAction* a = MenuItem(icons, iconItems[set][0], QString::fromUtf8(iconItems[set][1]), nullptr);
         a->setCheckable(true);
@@ -374,7 +402,8 @@ void TFTAVR::CreateMainMenu() {
     QAction* nastrojeItem = MenuItem(hlavniOkno, "PMMnastroje", QStringLiteral("Nástroje"), nullptr);
     nastrojeItem->setCheckable(true);
     nastrojeItem->setChecked(true);
-    connect(nastrojeItem, &QAction::triggered, this, [this, nastrojeItem] { PanelItemClick(nastrojeItem, "ATB1"); });
+    connect(nastrojeItem, &QAction::triggered, this,
+            [this, nastrojeItem] { PanelItemClick(nastrojeItem, "ATB1"); });
     struct PanelItem {
         const char* item;
         const char* caption;
@@ -385,15 +414,27 @@ void TFTAVR::CreateMainMenu() {
         const char* caption;
         PanelItem items[3];
     } panelMenus[] = {
-        {"PMPfilm", "Film", {{"PMFmenu", "Menu", "ATBfilm1"}, {"PMFfiltry", "Filtry", "ATBfilm2"},
-                             {"PMFfiltryaz", "Filtry A-Z", "ATBfilm3"}}},
-        {"PMPmedium", "Médium", {{"PMMmenu", "Menu", "ATBmedium1"}, {"PMMfiltry", "Filtry", "ATBmedium2"},
-                                 {"PMMfiltryaz", "Filtry A-Z", "ATBmedium3"}}},
-        {"PMPkolekce", "Kolekce", {{"PMKmenu", "Menu", "ATBkolekce1"}, {"PMKfiltry", "Filtry", "ATBkolekce2"},
-                                   {"PMKfiltryaz", "Filtry A-Z", "ATBkolekce3"}}},
+        {"PMPfilm",
+         "Film",
+         {{"PMFmenu", "Menu", "ATBfilm1"},
+          {"PMFfiltry", "Filtry", "ATBfilm2"},
+          {"PMFfiltryaz", "Filtry A-Z", "ATBfilm3"}}},
+        {"PMPmedium",
+         "Médium",
+         {{"PMMmenu", "Menu", "ATBmedium1"},
+          {"PMMfiltry", "Filtry", "ATBmedium2"},
+          {"PMMfiltryaz", "Filtry A-Z", "ATBmedium3"}}},
+        {"PMPkolekce",
+         "Kolekce",
+         {{"PMKmenu", "Menu", "ATBkolekce1"},
+          {"PMKfiltry", "Filtry", "ATBkolekce2"},
+          {"PMKfiltryaz", "Filtry A-Z", "ATBkolekce3"}}},
         // For contacts "Filtry" switches the letter bar and "Filtry A-Z" the filter bar.
-        {"PMPzakaznik", "Kontakty", {{"PMZmenu", "Menu", "ATBzakaznik1"}, {"PMZfiltry", "Filtry", "ATBzakaznik2"},
-                                     {"PMZfiltryaz", "Filtry A-Z", "ATBzakaznik3"}}},
+        {"PMPzakaznik",
+         "Kontakty",
+         {{"PMZmenu", "Menu", "ATBzakaznik1"},
+          {"PMZfiltry", "Filtry", "ATBzakaznik2"},
+          {"PMZfiltryaz", "Filtry A-Z", "ATBzakaznik3"}}},
     };
     for (const auto& pm : panelMenus) {
         QMenu* m = sub(panely, pm.menu, QString::fromUtf8(pm.caption));
@@ -451,11 +492,13 @@ void TFTAVR::CreateMainMenu() {
     item(napoveda, "Npovda2", "Nápověda", Anapoveda);
     napoveda->addSeparator();
     item(napoveda, "Novverze1", "Zjistit novější verzi", Anovaverze);
-    QAction* helpUpdate = MenuItem(napoveda, "NovverzeHelp", QStringLiteral("Zjistit novější verzi nápovědy"), nullptr);
+    QAction* helpUpdate =
+        MenuItem(napoveda, "NovverzeHelp", QStringLiteral("Zjistit novější verzi nápovědy"), nullptr);
     connect(helpUpdate, &QAction::triggered, this, [this, helpUpdate] { AnovaverzeExecute(helpUpdate); });
-    QAction* reportUpdate =
-        MenuItem(napoveda, "NovverzeReport", QStringLiteral("Zjistit novější verzi tiskových reportů"), nullptr);
-    connect(reportUpdate, &QAction::triggered, this, [this, reportUpdate] { AnovaverzeExecute(reportUpdate); });
+    QAction* reportUpdate = MenuItem(napoveda, "NovverzeReport",
+                                     QStringLiteral("Zjistit novější verzi tiskových reportů"), nullptr);
+    connect(reportUpdate, &QAction::triggered, this,
+            [this, reportUpdate] { AnovaverzeExecute(reportUpdate); });
     napoveda->addSeparator();
     item(napoveda, "Korvalis1", "Korvalis", Awebkvl);
     item(napoveda, "Oprogramu1", "O programu", Aoprogramu);
@@ -491,10 +534,12 @@ void TFTAVR::CreateQuickToolBar() {
 
     auto* codeListMenu = new QMenu(this);
     codeListMenu->setObjectName(QStringLiteral("PMciselniky"));
-    for (QAction* a : {AciselnikZanr, AciselnikKanaly, AciselnikTyp, AciselnikZeme, AciselnikFormat, AciselnikNorma,
-                       AciselnikMenu, AciselnikStatus, AciselnikDistributor, AciselnikBonus, AciselnikSoutez,
-                       AciselnikKategorie, AciselnikMedium, AciselnikEdice, AciselnikLokace, AciselnikStavMedia})
-        MenuItem(codeListMenu, nullptr, a == AciselnikZeme ? QStringLiteral("Země (zvuk,titulky)") : a->text(), a);
+    for (QAction* a :
+         {AciselnikZanr, AciselnikKanaly, AciselnikTyp, AciselnikZeme, AciselnikFormat, AciselnikNorma,
+          AciselnikMenu, AciselnikStatus, AciselnikDistributor, AciselnikBonus, AciselnikSoutez,
+          AciselnikKategorie, AciselnikMedium, AciselnikEdice, AciselnikLokace, AciselnikStavMedia})
+        MenuItem(codeListMenu, nullptr,
+                 a == AciselnikZeme ? QStringLiteral("Země (zvuk,titulky)") : a->text(), a);
     auto* printMenu = new QMenu(this);
     printMenu->setObjectName(QStringLiteral("PMtisky"));
     for (QAction* a : {Areportfilm, Atiskkatalogu, Atiskmedii, Atiskkolekci, Astatistikyvyber})
@@ -572,13 +617,18 @@ void TFTAVR::CodeListExecute(QAction* action) {
     }
 }
 
-void TFTAVR::AstatistikaExecute() { Hooks::ReportsTools::ShowStatistics(); }
-void TFTAVR::AreportdesignerExecute() { Hooks::ReportsTools::DesignReport(ActiveMDIChild()); }
+void TFTAVR::AstatistikaExecute() {
+    Hooks::ReportsTools::ShowStatistics();
+}
+void TFTAVR::AreportdesignerExecute() {
+    Hooks::ReportsTools::DesignReport(ActiveMDIChild());
+}
 
 void TFTAVR::AvzhledstrankyExecute() {
     auto& margins = AppConfig->PageMargins;
     QPrinter printer;
-    printer.setPageMargins(QMarginsF(margins[0], margins[1], margins[2], margins[3]), QPageLayout::Millimeter);
+    printer.setPageMargins(QMarginsF(margins[0], margins[1], margins[2], margins[3]),
+                           QPageLayout::Millimeter);
     QPageSetupDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("PrintSetup"));
     Ui::RunModal(dialog);
@@ -587,8 +637,12 @@ void TFTAVR::AvzhledstrankyExecute() {
     margins = {m.left(), m.top(), m.right(), m.bottom()};
 }
 
-void TFTAVR::Exportfilmdoexcelusimple1Click() { Hooks::Catalogue::ShowSimpleXlsExport(ActiveMDIChild()); }
-void TFTAVR::PMimportz5Click() { Hooks::Catalogue::ShowImportV5(ActiveMDIChild()); }
+void TFTAVR::Exportfilmdoexcelusimple1Click() {
+    Hooks::Catalogue::ShowSimpleXlsExport(ActiveMDIChild());
+}
+void TFTAVR::PMimportz5Click() {
+    Hooks::Catalogue::ShowImportV5(ActiveMDIChild());
+}
 
 void TFTAVR::Aimportz6Execute() {
     NewDatabaseCreated = false;
@@ -602,31 +656,66 @@ void TFTAVR::Aimportz5Execute() {
     if (NewDatabaseCreated) Hooks::Catalogue::ShowImportV5(ActiveMDIChild());
 }
 
-void TFTAVR::AimportxlsExecute() { Hooks::ImportConversion::ShowImportCsv(false); }
-void TFTAVR::AimportxlszakExecute() { Hooks::ImportConversion::ShowImportCsv(true); }
-void TFTAVR::AimportfileExecute() { Hooks::FilmEditor::ShowImportFile(); }
-void TFTAVR::AhromadnyexportExecute() { Hooks::ReportsTools::ShowBulkPictureExport(); }
-void TFTAVR::AhromadnezmenyExecute() { Hooks::ReportsTools::ShowBulkChanges(); }
-void TFTAVR::AhromadnypresunExecute() { Hooks::DatabaseCore::ShowMoveFields(); }
-void TFTAVR::AzmenitinfodbExecute() { Hooks::DatabaseCore::ShowDatabaseInfo(); }
-void TFTAVR::AhromadnyemailExecute() { Hooks::Lending::ShowMassEmail(); }
-void TFTAVR::AzalohaExecute() { Hooks::ReportsTools::ShowBackup(); }
-void TFTAVR::AotevrilastdbExecute() { AotevridbExecute(Aotevrilastdb); }
-void TFTAVR::AexportkvlExecute() { Hooks::OnlineData::ShowExportKvl(); }
-void TFTAVR::AimportkvlExecute() { Hooks::OnlineData::ShowImportKvl(); }
-void TFTAVR::AseznampripomenutiExecute() { Hooks::OnlineData::ShowSpyList(); }
-void TFTAVR::PMBmistnostClick(int partKind) { Hooks::Catalogue::ShowBarcodeTypes(ActiveMDIChild(), partKind); }
+void TFTAVR::AimportxlsExecute() {
+    Hooks::ImportConversion::ShowImportCsv(false);
+}
+void TFTAVR::AimportxlszakExecute() {
+    Hooks::ImportConversion::ShowImportCsv(true);
+}
+void TFTAVR::AimportfileExecute() {
+    Hooks::FilmEditor::ShowImportFile();
+}
+void TFTAVR::AhromadnyexportExecute() {
+    Hooks::ReportsTools::ShowBulkPictureExport();
+}
+void TFTAVR::AhromadnezmenyExecute() {
+    Hooks::ReportsTools::ShowBulkChanges();
+}
+void TFTAVR::AhromadnypresunExecute() {
+    Hooks::DatabaseCore::ShowMoveFields();
+}
+void TFTAVR::AzmenitinfodbExecute() {
+    Hooks::DatabaseCore::ShowDatabaseInfo();
+}
+void TFTAVR::AhromadnyemailExecute() {
+    Hooks::Lending::ShowMassEmail();
+}
+void TFTAVR::AzalohaExecute() {
+    Hooks::ReportsTools::ShowBackup();
+}
+void TFTAVR::AotevrilastdbExecute() {
+    AotevridbExecute(Aotevrilastdb);
+}
+void TFTAVR::AexportkvlExecute() {
+    Hooks::OnlineData::ShowExportKvl();
+}
+void TFTAVR::AimportkvlExecute() {
+    Hooks::OnlineData::ShowImportKvl();
+}
+void TFTAVR::AseznampripomenutiExecute() {
+    Hooks::OnlineData::ShowSpyList();
+}
+void TFTAVR::PMBmistnostClick(int partKind) {
+    Hooks::Catalogue::ShowBarcodeTypes(ActiveMDIChild(), partKind);
+}
 
 void TFTAVR::PanelItemClick(QAction* item, const char* toolBarName) {
     // The tick was inverted by the click; the bar follows the tick even when it already was in that state.
     QWidget* owner = item->objectName() == QLatin1String("PMMnastroje") ? this : ActiveMDIChild();
     if (!owner) return;
-    if (auto* bar = owner->findChild<QWidget*>(QString::fromLatin1(toolBarName))) bar->setVisible(item->isChecked());
+    if (auto* bar = owner->findChild<QWidget*>(QString::fromLatin1(toolBarName)))
+        bar->setVisible(item->isChecked());
 }
 
-void TFTAVR::AukazkaExecute() { AotevridbExecute(Aukazka); }
-void TFTAVR::AspeedExecute(int slot) { AotevridbExecute(Aspeed.at(slot - 1)); }
-void TFTAVR::AnastavspeedExecute(int slot) { AotevridbExecute(Anastavspeed.at(slot - 1)); }
+void TFTAVR::AukazkaExecute() {
+    AotevridbExecute(Aukazka);
+}
+void TFTAVR::AspeedExecute(int slot) {
+    AotevridbExecute(Aspeed.at(slot - 1));
+}
+void TFTAVR::AnastavspeedExecute(int slot) {
+    AotevridbExecute(Anastavspeed.at(slot - 1));
+}
 
 void TFTAVR::TimerOpenDbTimer() {
     TimerOpenDb->stop();
@@ -646,17 +735,21 @@ void TFTAVR::AstatistikyvyberExecute() {
     Hooks::ReportsTools::ShowReportWindow(ActiveMDIChild(), AppConfig->ReportStatisticsFolder);
 }
 void TFTAVR::AtiskkataloguExecute() {
-    Hooks::ReportsTools::PreviewReportTemplate(ActiveMDIChild(),
-                                               AppConfig->ReportFilmAllFolder + QStringLiteral("Katalog filmu.fr3"));
+    Hooks::ReportsTools::PreviewReportTemplate(ActiveMDIChild(), AppConfig->ReportFilmAllFolder +
+                                                                     QStringLiteral("Katalog filmu.fr3"));
 }
 void TFTAVR::AtiskstatistikyExecute() {
-    Hooks::ReportsTools::PreviewReportTemplate(ActiveMDIChild(),
-                                               AppConfig->ReportStatisticsFolder + QStringLiteral("statistika.fr3"));
+    Hooks::ReportsTools::PreviewReportTemplate(ActiveMDIChild(), AppConfig->ReportStatisticsFolder +
+                                                                     QStringLiteral("statistika.fr3"));
 }
 void TFTAVR::Exportfilmdoexcelu1Click() {
     Hooks::ReportsTools::ShowXlsTemplateExport(ActiveMDIChild(), AppConfig->ReportFilmXlsFolder);
 }
-void TFTAVR::ExportfilmdoHTML1Click() { Hooks::ReportsTools::ShowHtmlExport(AppConfig->ReportFilmHtmlFolder); }
+void TFTAVR::ExportfilmdoHTML1Click() {
+    Hooks::ReportsTools::ShowHtmlExport(AppConfig->ReportFilmHtmlFolder);
+}
 
 // The help opens in the desktop's viewer for its file; a missing file opens nothing.
-void TFTAVR::AnapovedaExecute() { Launcher::Open(AppConfig->HelpFolder + QStringLiteral("help.chm")); }
+void TFTAVR::AnapovedaExecute() {
+    Launcher::Open(AppConfig->HelpFolder + QStringLiteral("help.chm"));
+}

@@ -128,7 +128,8 @@ namespace DatabaseCore {
 // The code-list commands work on the database window itself; the record stays so the command table of the
 // main window can still be checked.
 void EditCodeList(QWidget* dbWindow, const QString& table, bool abbreviations, bool colour) {
-    Reached(QStringLiteral("DatabaseCore::EditCodeList(%1,%2,%3)").arg(table, Arg(abbreviations), Arg(colour)));
+    Reached(
+        QStringLiteral("DatabaseCore::EditCodeList(%1,%2,%3)").arg(table, Arg(abbreviations), Arg(colour)));
     if (auto* db = qobject_cast<TFdb*>(dbWindow)) db->EditCodeList(table, abbreviations, colour);
 }
 void EditCountryCodeList(QWidget* dbWindow) {

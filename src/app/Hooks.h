@@ -33,20 +33,20 @@ void ShowMassEmail(); // TFhromadnyemail, takes the active database window itsel
 
 // Online film data and the TV reminders.
 namespace OnlineData {
-QString FetchSpyProgrammes();              // runs on the worker thread ThreadTVspion; today's programmes
-void ShowAlert(const QString& html);       // the alert window Alert
+QString FetchSpyProgrammes();        // runs on the worker thread ThreadTVspion; today's programmes
+void ShowAlert(const QString& html); // the alert window Alert
 void HideAlert();
-QString CheckSpyProgrammes();              // the 15-minute check, on the user-interface thread
-void ShowSpyList();                        // TFprogram
-void ShowSpyHelp();                        // "Jak to funguje?"
-void ShowExportKvl();                      // TFexportkvl, takes the active child as its database window
-void ShowImportKvl();                      // TFimportkvl, the same
-void OpenServicePage(int page);            // a page of the service by its code
+QString CheckSpyProgrammes();   // the 15-minute check, on the user-interface thread
+void ShowSpyList();             // TFprogram
+void ShowSpyHelp();             // "Jak to funguje?"
+void ShowExportKvl();           // TFexportkvl, takes the active child as its database window
+void ShowImportKvl();           // TFimportkvl, the same
+void OpenServicePage(int page); // a page of the service by its code
 } // namespace OnlineData
 
 // Import and conversion.
 namespace ImportConversion {
-void ShowImportCsv(bool contactsMode);       // TFimportcsv
+void ShowImportCsv(bool contactsMode); // TFimportcsv
 void ConvertVersion6Database(QWidget* dbWindow);
 } // namespace ImportConversion
 
@@ -57,12 +57,12 @@ void ShowReportWindow(QWidget* dbWindow, const QString& templateFolder);
 // A template loaded, prepared and previewed without the report window (a missing file shows nothing).
 void PreviewReportTemplate(QWidget* dbWindow, const QString& templateFile);
 void DesignReport(QWidget* dbWindow);
-void ShowStatistics();                                            // TFstat
+void ShowStatistics();                                                        // TFstat
 void ShowXlsTemplateExport(QWidget* dbWindow, const QString& templateFolder); // TFReportxls on the film list
-void ShowHtmlExport(const QString& templateFolder);               // TFReporthtml
-void ShowBulkPictureExport();                                     // TFseldirexport
-void ShowBulkChanges();                                           // TFhromadnezmeny
-void ShowBackup();                                                // TFzaloha
+void ShowHtmlExport(const QString& templateFolder);                           // TFReporthtml
+void ShowBulkPictureExport();                                                 // TFseldirexport
+void ShowBulkChanges();                                                       // TFhromadnezmeny
+void ShowBackup();                                                            // TFzaloha
 } // namespace ReportsTools
 
 // Database core: the database window's code lists and the dialogs on it.

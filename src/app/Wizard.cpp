@@ -94,7 +94,8 @@ void TFwizard::ApplyIcons() {}
 
 void TFwizard::UpdateSpeedHint(int i) {
     QStringList lines{QStringLiteral("<b>Rychlá volba</b>")};
-    for (const QString& note : SpeedHintNotes[i]) lines << note.toHtmlEscaped();
+    for (const QString& note : SpeedHintNotes[i])
+        lines << note.toHtmlEscaped();
     SBspeed[i]->setToolTip(lines.join(QStringLiteral("<br/>")));
 }
 
@@ -102,7 +103,8 @@ void TFwizard::FormActivate() {
     TFTAVR* m = FTAVR;
     if (!m || m->Closing) return;
     m->UpdateMainActions(true, false);
-    for (auto& notes : SpeedHintNotes) notes.clear();
+    for (auto& notes : SpeedHintNotes)
+        notes.clear();
     for (int i = 0; i < 7; ++i) {
         const QString path = m->SpeedFile(i + 1);
         PMrunspeed[i]->setText(QStringLiteral("Otevřít databázi ") + path);

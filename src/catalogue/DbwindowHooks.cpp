@@ -6,7 +6,9 @@
 
 void TFdb::ApplyToolbarSettings() {}
 
-void TFdb::LoadGridFont(QTableView* grid) { Q_UNUSED(grid); }
+void TFdb::LoadGridFont(QTableView* grid) {
+    Q_UNUSED(grid);
+}
 
 void TFdb::ApplyCurrencyText() {}
 

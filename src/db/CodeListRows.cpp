@@ -17,13 +17,15 @@ constexpr int kNameLength = 40; // lide.jmeno and lide.prijmeni
 QString CaseInsensitiveEquals(const Connection& conn, const QString& column, const QString& escapedValue) {
     const QString literal = QLatin1Char('\'') + escapedValue + QLatin1Char('\'');
     if (conn.IsSQLite()) return column + QLatin1Char('=') + literal + QStringLiteral(" collate NOCASE");
-    if (conn.IsPostgreSQL()) return QStringLiteral("lower(") + column + QStringLiteral(")=lower(") + literal + QLatin1Char(')');
+    if (conn.IsPostgreSQL())
+        return QStringLiteral("lower(") + column + QStringLiteral(")=lower(") + literal + QLatin1Char(')');
     return column + QLatin1Char('=') + literal;
 }
 
 bool HasColour(const QString& table) {
-    static const QStringList tables = {QStringLiteral("c_typ"), QStringLiteral("c_stav"), QStringLiteral("c_status"),
-                                       QStringLiteral("c_lokace"), QStringLiteral("c_zanr")};
+    static const QStringList tables = {QStringLiteral("c_typ"), QStringLiteral("c_stav"),
+                                       QStringLiteral("c_status"), QStringLiteral("c_lokace"),
+                                       QStringLiteral("c_zanr")};
     return tables.contains(table);
 }
 
@@ -33,23 +35,25 @@ QString FindOrAddCodeListItem(Connection& conn, int loadedRows, const QString& t
     const QString e = EscapeSqlText(conn, name.isEmpty() ? QStringLiteral("N/A") : name);
     QString sql = QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" where ") +
                   CaseInsensitiveEquals(conn, QStringLiteral("nazev"), e);
-    if (byAbbreviation) sql += QStringLiteral(" or ") + CaseInsensitiveEquals(conn, QStringLiteral("zkratka"), e);
-    if (byOwnName) sql += QStringLiteral(" or ") + CaseInsensitiveEquals(conn, QStringLiteral("vlastni_nazev"), e);
+    if (byAbbreviation)
+        sql += QStringLiteral(" or ") + CaseInsensitiveEquals(conn, QStringLiteral("zkratka"), e);
+    if (byOwnName)
+        sql += QStringLiteral(" or ") + CaseInsensitiveEquals(conn, QStringLiteral("vlastni_nazev"), e);
     QString id = LookupId(conn, sql);
     const bool countries = table == QLatin1String("c_zeme");
     if (id == QLatin1String("-1") && !countries) {
         const QString insert = QStringLiteral("INSERT INTO ") + table +
                                QStringLiteral(" (nazev,vlastni_nazev,pozice,stav) VALUES ('") + e +
-                               QStringLiteral("','") + e + QStringLiteral("','") + QString::number(loadedRows + 1) +
-                               QStringLiteral("','1')");
+                               QStringLiteral("','") + e + QStringLiteral("','") +
+                               QString::number(loadedRows + 1) + QStringLiteral("','1')");
         if (!ExecSql(conn, insert)) return QStringLiteral("-1");
         const qint64 newId = conn.LastInsertId();
         if (newId <= 0) return QStringLiteral("-1");
         id = QString::number(newId);
         if (added) *added = true;
         if (HasColour(table))
-            ExecSql(conn, QStringLiteral("update ") + table + QStringLiteral(" set barva='clWhite' where id='") + id +
-                              QLatin1Char('\''));
+            ExecSql(conn, QStringLiteral("update ") + table +
+                              QStringLiteral(" set barva='clWhite' where id='") + id + QLatin1Char('\''));
     } else if (id != QLatin1String("-1") && countries) {
         ExecSql(conn, QStringLiteral("update c_zeme set stav='1' where id='") + id + QLatin1Char('\''));
     }
@@ -76,13 +80,15 @@ QString FindOrCreatePerson(Connection& conn, const QString& fullName, const QStr
     const QString eFirst = EscapeSqlText(conn, first);
     const QString eLast = EscapeSqlText(conn, rest);
     const QString lookup = QStringLiteral("SELECT id FROM lide where ") +
-                           CaseInsensitiveEquals(conn, QStringLiteral("jmeno"), eFirst) + QStringLiteral(" and ") +
+                           CaseInsensitiveEquals(conn, QStringLiteral("jmeno"), eFirst) +
+                           QStringLiteral(" and ") +
                            CaseInsensitiveEquals(conn, QStringLiteral("prijmeni"), eLast);
     QString id = LookupId(conn, lookup);
     if (id == QLatin1String("-1")) {
         ExecSql(conn, QStringLiteral("INSERT INTO lide (jmeno,prijmeni,kvl_id,profese) VALUES ('") + eFirst +
-                          QStringLiteral("','") + eLast + QStringLiteral("','") + EscapeSqlText(conn, onlineId) +
-                          QStringLiteral("','") + EscapeSqlText(conn, profession) + QStringLiteral("')"));
+                          QStringLiteral("','") + eLast + QStringLiteral("','") +
+                          EscapeSqlText(conn, onlineId) + QStringLiteral("','") +
+                          EscapeSqlText(conn, profession) + QStringLiteral("')"));
         id = LookupId(conn, lookup);
     }
     return id;
@@ -94,8 +100,10 @@ void SplitTrimmedList(const QString& text, QStringList& list, QChar separator) {
     // Trimming drops blanks and control characters, as the statements' own trimming does.
     auto trim = [](const QString& s) {
         int b = 0, e = s.size();
-        while (b < e && s.at(b).unicode() <= 32) ++b;
-        while (e > b && s.at(e - 1).unicode() <= 32) --e;
+        while (b < e && s.at(b).unicode() <= 32)
+            ++b;
+        while (e > b && s.at(e - 1).unicode() <= 32)
+            --e;
         return s.mid(b, e - b);
     };
     QString rest = text;
@@ -108,16 +116,21 @@ void SplitTrimmedList(const QString& text, QStringList& list, QChar separator) {
 }
 
 namespace {
-void InsertLink(Connection& conn, const QString& sql) { ExecSql(conn, sql); }
-QString Q(const QString& v) { return QLatin1Char('\'') + v + QLatin1Char('\''); }
+void InsertLink(Connection& conn, const QString& sql) {
+    ExecSql(conn, sql);
+}
+QString Q(const QString& v) {
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
 } // namespace
 
-void LinkFilmGenres(Connection& conn, const FindOrAdd& findGenre, const QString& list, const QString& filmId) {
+void LinkFilmGenres(Connection& conn, const FindOrAdd& findGenre, const QString& list,
+                    const QString& filmId) {
     QStringList items;
     SplitTrimmedList(list, items);
     for (const QString& item : items)
-        InsertLink(conn, QStringLiteral("insert into f_zanr (zanr_id,film_id) VALUES (") + Q(findGenre(item)) +
-                             QLatin1Char(',') + Q(filmId) + QLatin1Char(')'));
+        InsertLink(conn, QStringLiteral("insert into f_zanr (zanr_id,film_id) VALUES (") +
+                             Q(findGenre(item)) + QLatin1Char(',') + Q(filmId) + QLatin1Char(')'));
 }
 
 void LinkFilmCountries(Connection& conn, const FindOrAdd& findCountry, const QString& list,
@@ -125,8 +138,8 @@ void LinkFilmCountries(Connection& conn, const FindOrAdd& findCountry, const QSt
     QStringList items;
     SplitTrimmedList(list, items, separator);
     for (const QString& item : items)
-        InsertLink(conn, QStringLiteral("insert into f_zeme (zeme_id,film_id) VALUES (") + Q(findCountry(item)) +
-                             QLatin1Char(',') + Q(filmId) + QLatin1Char(')'));
+        InsertLink(conn, QStringLiteral("insert into f_zeme (zeme_id,film_id) VALUES (") +
+                             Q(findCountry(item)) + QLatin1Char(',') + Q(filmId) + QLatin1Char(')'));
 }
 
 void LinkFilmAudio(Connection& conn, const QString& list, const QString& filmId) {
@@ -138,15 +151,16 @@ void LinkFilmAudio(Connection& conn, const QString& list, const QString& filmId)
         const QString language = (blank < 0 ? item : item.mid(blank)).trimmed();
         if (channel == QLatin1String("2ch")) channel = QStringLiteral("2.0");
         const QString eLang = EscapeSqlText(conn, language);
-        const QString languageId =
-            LookupId(conn, QStringLiteral("SELECT id FROM c_zeme where ") +
-                               CaseInsensitiveEquals(conn, QStringLiteral("z_nazev"), eLang) + QStringLiteral(" or ") +
-                               CaseInsensitiveEquals(conn, QStringLiteral("zkratka"), eLang));
-        const QString channelId =
-            LookupId(conn, QStringLiteral("SELECT id FROM c_kanal where ") +
-                               CaseInsensitiveEquals(conn, QStringLiteral("nazev"), EscapeSqlText(conn, channel)));
-        InsertLink(conn, QStringLiteral("insert into f_zvuk (zvuk_id,kanal_id,film_id) VALUES (") + Q(languageId) +
-                             QLatin1Char(',') + Q(channelId) + QLatin1Char(',') + Q(filmId) + QLatin1Char(')'));
+        const QString languageId = LookupId(
+            conn, QStringLiteral("SELECT id FROM c_zeme where ") +
+                      CaseInsensitiveEquals(conn, QStringLiteral("z_nazev"), eLang) + QStringLiteral(" or ") +
+                      CaseInsensitiveEquals(conn, QStringLiteral("zkratka"), eLang));
+        const QString channelId = LookupId(
+            conn, QStringLiteral("SELECT id FROM c_kanal where ") +
+                      CaseInsensitiveEquals(conn, QStringLiteral("nazev"), EscapeSqlText(conn, channel)));
+        InsertLink(conn, QStringLiteral("insert into f_zvuk (zvuk_id,kanal_id,film_id) VALUES (") +
+                             Q(languageId) + QLatin1Char(',') + Q(channelId) + QLatin1Char(',') + Q(filmId) +
+                             QLatin1Char(')'));
     }
 }
 
@@ -157,9 +171,10 @@ void LinkFilmSubtitles(Connection& conn, const QString& list, const QString& fil
         const QString e = EscapeSqlText(conn, item);
         const QString id = LookupId(conn, QStringLiteral("SELECT id FROM c_zeme where ") +
                                               CaseInsensitiveEquals(conn, QStringLiteral("t_nazev"), e) +
-                                              QStringLiteral(" or ") + CaseInsensitiveEquals(conn, QStringLiteral("zkratka"), e));
-        InsertLink(conn, QStringLiteral("insert into f_tit (tit_id,film_id) VALUES (") + Q(id) + QLatin1Char(',') +
-                             Q(filmId) + QLatin1Char(')'));
+                                              QStringLiteral(" or ") +
+                                              CaseInsensitiveEquals(conn, QStringLiteral("zkratka"), e));
+        InsertLink(conn, QStringLiteral("insert into f_tit (tit_id,film_id) VALUES (") + Q(id) +
+                             QLatin1Char(',') + Q(filmId) + QLatin1Char(')'));
     }
 }
 
@@ -169,8 +184,8 @@ void LinkFilmCrew(Connection& conn, const QString& list, const QString& filmId, 
     const QString prof = QString::number(profession);
     for (const QString& item : items)
         InsertLink(conn, QStringLiteral("insert into f_lide (lide_id,film_id,profese) VALUES (") +
-                             Q(FindOrCreatePerson(conn, item, QStringLiteral("-1"), prof)) + QLatin1Char(',') +
-                             Q(filmId) + QLatin1Char(',') + Q(prof) + QLatin1Char(')'));
+                             Q(FindOrCreatePerson(conn, item, QStringLiteral("-1"), prof)) +
+                             QLatin1Char(',') + Q(filmId) + QLatin1Char(',') + Q(prof) + QLatin1Char(')'));
 }
 
 void LinkFilmActors(Connection& conn, const QString& list, const QString& filmId, const QString& mainRoles) {
@@ -181,50 +196,68 @@ void LinkFilmActors(Connection& conn, const QString& list, const QString& filmId
         const QString hlavni = main.contains(item) ? QStringLiteral("1") : QStringLiteral("0");
         InsertLink(conn, QStringLiteral("insert into f_herci (lide_id,film_id,role,hlavni) VALUES (") +
                              Q(FindOrCreatePerson(conn, item, QStringLiteral("-1"), QStringLiteral("6"))) +
-                             QLatin1Char(',') + Q(filmId) + QStringLiteral(",'',") + Q(hlavni) + QLatin1Char(')'));
+                             QLatin1Char(',') + Q(filmId) + QStringLiteral(",'',") + Q(hlavni) +
+                             QLatin1Char(')'));
     }
 }
 
 namespace {
-QStringList Column(Connection& conn, const QString& sql, const std::function<QString(const QSqlQuery&)>& text) {
+QStringList Column(Connection& conn, const QString& sql,
+                   const std::function<QString(const QSqlQuery&)>& text) {
     QStringList out;
     bool ok = false;
     QSqlQuery q = conn.Select(sql, &ok);
     if (!ok) return out;
-    while (q.next()) out << text(q);
+    while (q.next())
+        out << text(q);
     return out;
 }
 } // namespace
 
 bool RegenerateFilmLanguageColumns(Connection& conn, const LanguageNaming& naming,
                                    const std::function<void(int, int)>& progress) {
-    QStringList ids = Column(conn, QStringLiteral("select id from film"), [](const QSqlQuery& q) { return q.value(0).toString(); });
+    QStringList ids = Column(conn, QStringLiteral("select id from film"),
+                             [](const QSqlQuery& q) { return q.value(0).toString(); });
     const int count = int(ids.size());
     if (!BeginTransaction(conn)) return false;
-    const char* countryColumn = naming.countryName == 0 ? "nazev" : naming.countryName == 1 ? "vlastni_nazev" : "zkratka";
+    const char* countryColumn = naming.countryName == 0   ? "nazev"
+                                : naming.countryName == 1 ? "vlastni_nazev"
+                                                          : "zkratka";
     for (int i = 0; i < count; ++i) {
         const QString& id = ids.at(i);
         const QStringList countries = Column(
-            conn, QStringLiteral("select c_zeme.%1 from f_zeme,c_zeme where f_zeme.zeme_id=c_zeme.id and f_zeme.film_id='")
-                          .arg(QLatin1String(countryColumn)) + id + QLatin1Char('\''),
+            conn,
+            QStringLiteral(
+                "select c_zeme.%1 from f_zeme,c_zeme where f_zeme.zeme_id=c_zeme.id and f_zeme.film_id='")
+                    .arg(QLatin1String(countryColumn)) +
+                id + QLatin1Char('\''),
             [](const QSqlQuery& q) { return q.value(0).toString(); });
         const QStringList audio = Column(
             conn,
-            QStringLiteral("select c_zeme.z_nazev as z_nazev,c_zeme.z_zkratka as z_zkratka, c_kanal.nazev as knazev from "
-                           "f_zvuk,c_zeme,c_kanal where f_zvuk.zvuk_id=c_zeme.id and f_zvuk.kanal_id=c_kanal.id and "
-                           "f_zvuk.film_id='") + id + QLatin1Char('\''),
+            QStringLiteral(
+                "select c_zeme.z_nazev as z_nazev,c_zeme.z_zkratka as z_zkratka, c_kanal.nazev as knazev "
+                "from "
+                "f_zvuk,c_zeme,c_kanal where f_zvuk.zvuk_id=c_zeme.id and f_zvuk.kanal_id=c_kanal.id and "
+                "f_zvuk.film_id='") +
+                id + QLatin1Char('\''),
             [&naming](const QSqlQuery& q) {
-                return q.value(naming.audioAbbreviation ? 1 : 0).toString() + QLatin1Char(' ') + q.value(2).toString();
+                return q.value(naming.audioAbbreviation ? 1 : 0).toString() + QLatin1Char(' ') +
+                       q.value(2).toString();
             });
         const QStringList subtitles = Column(
             conn,
-            QStringLiteral("select c_zeme.t_nazev, c_zeme.t_zkratka from f_tit,c_zeme where f_tit.tit_id=c_zeme.id and "
-                           "f_tit.film_id='") + id + QLatin1Char('\''),
-            [&naming](const QSqlQuery& q) { return q.value(naming.subtitleAbbreviation ? 1 : 0).toString(); });
+            QStringLiteral(
+                "select c_zeme.t_nazev, c_zeme.t_zkratka from f_tit,c_zeme where f_tit.tit_id=c_zeme.id and "
+                "f_tit.film_id='") +
+                id + QLatin1Char('\''),
+            [&naming](const QSqlQuery& q) {
+                return q.value(naming.subtitleAbbreviation ? 1 : 0).toString();
+            });
         const QString sep = QStringLiteral(", ");
         ExecSql(conn, QStringLiteral("update film set titulky='") + EscapeSqlText(conn, subtitles.join(sep)) +
-                          QStringLiteral("', zvuky='") + EscapeSqlText(conn, audio.join(sep)) + QStringLiteral("',zeme='") +
-                          EscapeSqlText(conn, countries.join(sep)) + QStringLiteral("' where id='") + id + QLatin1Char('\''));
+                          QStringLiteral("', zvuky='") + EscapeSqlText(conn, audio.join(sep)) +
+                          QStringLiteral("',zeme='") + EscapeSqlText(conn, countries.join(sep)) +
+                          QStringLiteral("' where id='") + id + QLatin1Char('\''));
         if (progress && i % 10 == 0) progress(i, count);
     }
     return CommitTransaction(conn);

@@ -52,7 +52,7 @@ void LinkFilmActors(Connection& conn, const QString& list, const QString& filmId
 
 // How the film list names languages and countries (settings of the film page).
 struct LanguageNaming {
-    int countryName = 0;       // 0 nazev, 1 vlastni_nazev, other zkratka
+    int countryName = 0; // 0 nazev, 1 vlastni_nazev, other zkratka
     bool audioAbbreviation = false;
     bool subtitleAbbreviation = false;
 };

@@ -12,31 +12,38 @@
 
 using ListSql::CodeList;
 
-QString TFdb::FindOrAddCodeListItem(DataSet* query, const QString& table, const QString& name, bool byAbbreviation,
-                                    bool byOwnName) {
+QString TFdb::FindOrAddCodeListItem(DataSet* query, const QString& table, const QString& name,
+                                    bool byAbbreviation, bool byOwnName) {
     const int rows = query && query->IsOpen() ? query->RecordCount() : 0;
     bool added = false;
-    const QString id =
-        CodeListRows::FindOrAddCodeListItem(*UniDatabase, rows, table, name, byAbbreviation, byOwnName, &added);
+    const QString id = CodeListRows::FindOrAddCodeListItem(*UniDatabase, rows, table, name, byAbbreviation,
+                                                           byOwnName, &added);
     if (added && query) query->Refresh();
     return id;
 }
 
-QString TFdb::FindOrCreatePerson(const QString& fullName, const QString& onlineId, const QString& profession) {
+QString TFdb::FindOrCreatePerson(const QString& fullName, const QString& onlineId,
+                                 const QString& profession) {
     return CodeListRows::FindOrCreatePerson(*UniDatabase, fullName, onlineId, profession);
 }
 
 void TFdb::LinkFilmGenres(const QString& list, const QString& filmId) {
     CodeListRows::LinkFilmGenres(
         *UniDatabase,
-        [this](const QString& n) { return FindOrAddCodeListItem(CodeListQuery(CodeList::Zanr), QStringLiteral("c_zanr"), n, true, false); },
+        [this](const QString& n) {
+            return FindOrAddCodeListItem(CodeListQuery(CodeList::Zanr), QStringLiteral("c_zanr"), n, true,
+                                         false);
+        },
         list, filmId);
 }
 
 void TFdb::LinkFilmCountries(const QString& list, const QString& filmId, QChar separator) {
     CodeListRows::LinkFilmCountries(
         *UniDatabase,
-        [this](const QString& n) { return FindOrAddCodeListItem(CodeListQuery(CodeList::Zeme), QStringLiteral("c_zeme"), n, true, false); },
+        [this](const QString& n) {
+            return FindOrAddCodeListItem(CodeListQuery(CodeList::Zeme), QStringLiteral("c_zeme"), n, true,
+                                         false);
+        },
         list, filmId, separator);
 }
 
@@ -61,15 +68,17 @@ bool TFdb::EditCodeList(const QString& table, bool showAbbreviation, bool showCo
     static const struct {
         const char* table;
         CodeList list;
-    } ownList[] = {{"c_kanal", CodeList::Kanal},         {"c_zeme", CodeList::Zeme},       {"c_format", CodeList::Format},
-                   {"c_norma", CodeList::Norma},         {"c_menu", CodeList::Menu},       {"c_distributor", CodeList::Distributor},
-                   {"c_bonus", CodeList::Bonus},         {"c_soutez", CodeList::Soutez},   {"c_kategorie", CodeList::Kategorie},
-                   {"c_medium", CodeList::Medium},       {"c_edice", CodeList::Edice}};
+    } ownList[] = {{"c_kanal", CodeList::Kanal},         {"c_zeme", CodeList::Zeme},
+                   {"c_format", CodeList::Format},       {"c_norma", CodeList::Norma},
+                   {"c_menu", CodeList::Menu},           {"c_distributor", CodeList::Distributor},
+                   {"c_bonus", CodeList::Bonus},         {"c_soutez", CodeList::Soutez},
+                   {"c_kategorie", CodeList::Kategorie}, {"c_medium", CodeList::Medium},
+                   {"c_edice", CodeList::Edice}};
     if (table == QLatin1String("c_zanr")) {
         OpenCodeListQuery(CodeList::Zanr);
         if (UQfilm) UQfilm->Refresh();
-    } else if (table == QLatin1String("c_typ") || table == QLatin1String("c_lokace") || table == QLatin1String("c_stav") ||
-               table == QLatin1String("c_status")) {
+    } else if (table == QLatin1String("c_typ") || table == QLatin1String("c_lokace") ||
+               table == QLatin1String("c_stav") || table == QLatin1String("c_status")) {
         // Their names and colours show in the film and medium lists.
         OpenAllTables(false);
     } else {

@@ -69,28 +69,40 @@ QString TFdb::ProviderName() const {
 
 QTableView* TFdb::GridAt(Grid g) const {
     switch (g) {
-    case GFilm: return DBGfilm;
-    case GMedium: return DBGmedium;
-    case GMediumFilm: return DBGmediumfilm;
-    case GKolekce: return DBGkolekce;
-    case GKolekceMedium: return DBGkolekcemedium;
-    case GZakaznik: return DBGzakaznik;
-    case GPpf: return DBGppf;
-    case GPpz: return DBGppz;
-    case GZakpujc: return DBGzakpujc;
-    case GridCount: break;
+    case GFilm:
+        return DBGfilm;
+    case GMedium:
+        return DBGmedium;
+    case GMediumFilm:
+        return DBGmediumfilm;
+    case GKolekce:
+        return DBGkolekce;
+    case GKolekceMedium:
+        return DBGkolekcemedium;
+    case GZakaznik:
+        return DBGzakaznik;
+    case GPpf:
+        return DBGppf;
+    case GPpz:
+        return DBGppz;
+    case GZakpujc:
+        return DBGzakpujc;
+    case GridCount:
+        break;
     }
     return nullptr;
 }
 
 QVariantList TFdb::GridLayoutChangedList() const {
     QVariantList flags;
-    for (bool f : GridLayoutChanged) flags << f;
+    for (bool f : GridLayoutChanged)
+        flags << f;
     return flags;
 }
 
 void TFdb::SetGridLayoutChangedList(const QVariantList& flags) {
-    for (int i = 0; i < GridCount && i < flags.size(); ++i) GridLayoutChanged[i] = flags[i].toBool();
+    for (int i = 0; i < GridCount && i < flags.size(); ++i)
+        GridLayoutChanged[i] = flags[i].toBool();
 }
 
 void TFdb::CreateControls() {
@@ -170,8 +182,8 @@ void TFdb::CreateControls() {
 void TFdb::FormCreate() {
     // Selection commands of the nine lists on the numeric keypad, and the eight flags of the four main
     // lists on Ctrl + keypad 1 to 8. The list menus connect to these commands by name.
-    static const char* const selectionLists[] = {"PMF", "PMM", "PMK", "PMZ", "PMZAKPUJC", "PMPPF", "PMPPZ", "PMMK",
-                                                 "PMMF"};
+    static const char* const selectionLists[] = {"PMF",   "PMM",   "PMK",  "PMZ", "PMZAKPUJC",
+                                                 "PMPPF", "PMPPZ", "PMMK", "PMMF"};
     static const std::pair<const char*, int> selections[] = {
         {"vse", Qt::Key_Plus}, {"zvse", Qt::Key_Minus}, {"ivse", Qt::Key_Asterisk}};
     for (const char* list : selectionLists) {
@@ -187,8 +199,8 @@ void TFdb::FormCreate() {
         for (int n = 1; n <= 8; ++n) {
             auto* a = new QAction(this);
             a->setObjectName(QString::fromLatin1(list) + QStringLiteral("flags%1").arg(n));
-            a->setShortcut(
-                QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key(Qt::Key_0 + n))));
+            a->setShortcut(QKeySequence(
+                QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key(Qt::Key_0 + n))));
             a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             addAction(a);
         }
@@ -227,7 +239,8 @@ void TFdb::closeEvent(QCloseEvent* event) {
 QString TFdb::PadLeft(const QString& text, int length, const QString& fill) {
     if (text.size() > length || fill.isEmpty()) return text;
     QString out = text;
-    while (out.size() < length) out.prepend(fill);
+    while (out.size() < length)
+        out.prepend(fill);
     return out;
 }
 

@@ -43,7 +43,18 @@ class TFdb : public QWidget {
 public:
     static constexpr int DbWindowTag = 100;
     // The grids in the order of GridLayoutChanged.
-    enum Grid { GFilm, GMedium, GMediumFilm, GKolekce, GKolekceMedium, GZakaznik, GPpf, GPpz, GZakpujc, GridCount };
+    enum Grid {
+        GFilm,
+        GMedium,
+        GMediumFilm,
+        GKolekce,
+        GKolekceMedium,
+        GZakaznik,
+        GPpf,
+        GPpz,
+        GZakpujc,
+        GridCount
+    };
 
     // Construction runs the creation and showing steps at once, as for a window that is visible from the
     // start; the creator then attaches DbConfig, opens UniDatabase and sets the caption.
@@ -167,8 +178,8 @@ public:
     static QString FoldDiacritics(const QString& text);
 
     // ---- code-list rows, people and film links (ids travel as decimal texts, "-1" for none) ----
-    QString FindOrAddCodeListItem(DataSet* query, const QString& table, const QString& name, bool byAbbreviation,
-                                  bool byOwnName);
+    QString FindOrAddCodeListItem(DataSet* query, const QString& table, const QString& name,
+                                  bool byAbbreviation, bool byOwnName);
     QString FindOrCreatePerson(const QString& fullName, const QString& onlineId, const QString& profession);
     void LinkFilmGenres(const QString& list, const QString& filmId);
     void LinkFilmCountries(const QString& list, const QString& filmId, QChar separator = QLatin1Char(','));

@@ -20,7 +20,8 @@ using ListSql::CodeList;
 // columns, captions and kinds come with the catalogue views).
 std::vector<GridColumn> AllFields(const DataSet& set) {
     std::vector<GridColumn> columns;
-    for (int f = 0; f < set.FieldCount(); ++f) columns.push_back(GridColumn{set.FieldName(f), set.FieldName(f), 0});
+    for (int f = 0; f < set.FieldCount(); ++f)
+        columns.push_back(GridColumn{set.FieldName(f), set.FieldName(f), 0});
     return columns;
 }
 
@@ -30,8 +31,7 @@ struct SavedOrder {
     bool startAtFirst = true;
 };
 
-template <size_t N>
-SavedOrder OrderOf(const TListLook& look, const std::array<TListColumn, N>& columns) {
+template <size_t N> SavedOrder OrderOf(const TListLook& look, const std::array<TListColumn, N>& columns) {
     SavedOrder order;
     order.startAtFirst = look.StartAtFirst;
     if (look.SortColumn >= 0 && size_t(look.SortColumn) < N)
@@ -59,20 +59,26 @@ void TFdb::CreateQueries() {
     UQlide = make("UQlide");
     UQc_zvuk = make("UQc_zvuk");
     static const char* const codeListNames[ListSql::CodeListCount] = {
-        "UQc_typ",  "UQc_status", "UQc_edice", "UQc_zeme",  "UQc_distributor", "UQc_menu", "UQc_norma",
-        "UQc_format", "UQc_medium", "UQc_lokace", "UQc_zanr", "UQc_kanal", "UQc_bonus", "UQc_stav",
-        "UQc_kategorie", "UQc_soutez"};
-    for (int i = 0; i < ListSql::CodeListCount; ++i) CodeListQueries[size_t(i)] = make(codeListNames[i]);
+        "UQc_typ",   "UQc_status", "UQc_edice",     "UQc_zeme",   "UQc_distributor", "UQc_menu",
+        "UQc_norma", "UQc_format", "UQc_medium",    "UQc_lokace", "UQc_zanr",        "UQc_kanal",
+        "UQc_bonus", "UQc_stav",   "UQc_kategorie", "UQc_soutez"};
+    for (int i = 0; i < ListSql::CodeListCount; ++i)
+        CodeListQueries[size_t(i)] = make(codeListNames[i]);
     for (int kind = 0; kind < 5; ++kind)
         BarcodePartQueries[size_t(kind)] = make(qPrintable(QStringLiteral("UQbarcode%1").arg(kind)));
     UQdotaz = make("UQdotaz");
     UQid = make("UQid");
 
-    const std::pair<QTableView*, DataSet*> bound[] = {
-        {DBGfilm, UQfilm},         {DBGmedium, UQmedium}, {DBGmediumfilm, UQmediumfilm},
-        {DBGkolekce, UQkolekce},   {DBGkolekcemedium, UQkolekcemedium},
-        {DBGzakaznik, UQzakaznik}, {DBGppf, UQppf},       {DBGppz, UQppz}};
-    for (auto [grid, set] : bound) grid->setModel(new DataSetModel(set, {}, grid));
+    const std::pair<QTableView*, DataSet*> bound[] = {{DBGfilm, UQfilm},
+                                                      {DBGmedium, UQmedium},
+                                                      {DBGmediumfilm, UQmediumfilm},
+                                                      {DBGkolekce, UQkolekce},
+                                                      {DBGkolekcemedium, UQkolekcemedium},
+                                                      {DBGzakaznik, UQzakaznik},
+                                                      {DBGppf, UQppf},
+                                                      {DBGppz, UQppz}};
+    for (auto [grid, set] : bound)
+        grid->setModel(new DataSetModel(set, {}, grid));
 
     connect(UQfilm, &DataSet::AfterScroll, this, &TFdb::UQfilmAfterScroll);
     connect(UQmedium, &DataSet::AfterScroll, this, &TFdb::UQmediumAfterScroll);
@@ -107,10 +113,14 @@ QString TFdb::SavedOrderText(int list) const {
     const TMyAppConfig* config = FTAVR ? FTAVR->AppConfig : nullptr;
     if (!config) return QString();
     switch (list) {
-    case 0: return OrderOf(config->FilmList, config->FilmColumns).text;
-    case 1: return OrderOf(config->MediumList, config->MediumColumns).text;
-    case 2: return OrderOf(config->CollectionList, config->CollectionColumns).text;
-    default: return OrderOf(config->ContactList, config->ContactColumns).text;
+    case 0:
+        return OrderOf(config->FilmList, config->FilmColumns).text;
+    case 1:
+        return OrderOf(config->MediumList, config->MediumColumns).text;
+    case 2:
+        return OrderOf(config->CollectionList, config->CollectionColumns).text;
+    default:
+        return OrderOf(config->ContactList, config->ContactColumns).text;
     }
 }
 
@@ -125,10 +135,14 @@ bool TFdb::SavedStartAtFirst(int list) const {
     const TMyAppConfig* config = FTAVR ? FTAVR->AppConfig : nullptr;
     if (!config) return true;
     switch (list) {
-    case 0: return config->FilmList.StartAtFirst;
-    case 1: return config->MediumList.StartAtFirst;
-    case 2: return config->CollectionList.StartAtFirst;
-    default: return config->ContactList.StartAtFirst;
+    case 0:
+        return config->FilmList.StartAtFirst;
+    case 1:
+        return config->MediumList.StartAtFirst;
+    case 2:
+        return config->CollectionList.StartAtFirst;
+    default:
+        return config->ContactList.StartAtFirst;
     }
 }
 
@@ -142,7 +156,8 @@ bool TFdb::OpenFilmQuery() {
 bool TFdb::OpenMediumQuery() {
     ReloadMediumFilmsOnScroll = true;
     PrepareStatementParts();
-    const bool ok = OpenMainList(UQmedium, MediumSelect, MediumFrom, MediumWhere, ListSql::MediumRefreshKey, 1);
+    const bool ok =
+        OpenMainList(UQmedium, MediumSelect, MediumFrom, MediumWhere, ListSql::MediumRefreshKey, 1);
     if (ok) BindGridColumns(DBGmedium);
     return ok;
 }
@@ -168,13 +183,16 @@ bool TFdb::OpenDetailList(DataSet* query, const QString& sql, QTableView* grid,
     query->Close();
     query->SetSql(sql);
     if (!query->Open()) {
-        for (QAction* a : commands) a->setEnabled(false);
+        for (QAction* a : commands)
+            a->setEnabled(false);
         return false;
     }
     const bool rows = query->RecordCount() > 0;
-    for (QAction* a : commands) a->setEnabled(rows);
+    for (QAction* a : commands)
+        a->setEnabled(rows);
     if (RestoreSortOnOpen) {
-        if (!query->SetIndexFieldNames(QStringLiteral("poradi asc;"))) query->SetIndexFieldNames(QStringLiteral("id asc;"));
+        if (!query->SetIndexFieldNames(QStringLiteral("poradi asc;")))
+            query->SetIndexFieldNames(QStringLiteral("id asc;"));
         query->First();
     }
     BindGridColumns(grid);
@@ -182,15 +200,17 @@ bool TFdb::OpenDetailList(DataSet* query, const QString& sql, QTableView* grid,
 }
 
 bool TFdb::OpenCollectionMediaQuery() {
-    const QString id = UQkolekce->IsOpen() && UQkolekce->RecordCount() > 0 ? UQkolekce->Text(QStringLiteral("id"))
-                                                                            : QStringLiteral("-1");
-    return OpenDetailList(UQkolekcemedium, ListSql::CollectionMediaStatement(ProviderName(), id), DBGkolekcemedium,
-                          {TBKodebermedium, PModeberkolekcemedium, PrecislujKolekcemedium});
+    const QString id = UQkolekce->IsOpen() && UQkolekce->RecordCount() > 0
+                           ? UQkolekce->Text(QStringLiteral("id"))
+                           : QStringLiteral("-1");
+    return OpenDetailList(UQkolekcemedium, ListSql::CollectionMediaStatement(ProviderName(), id),
+                          DBGkolekcemedium, {TBKodebermedium, PModeberkolekcemedium, PrecislujKolekcemedium});
 }
 
 bool TFdb::OpenMediumFilmsQuery() {
-    const QString id = UQmedium->IsOpen() && UQmedium->RecordCount() > 0 ? UQmedium->Text(QStringLiteral("id"))
-                                                                          : QStringLiteral("0");
+    const QString id = UQmedium->IsOpen() && UQmedium->RecordCount() > 0
+                           ? UQmedium->Text(QStringLiteral("id"))
+                           : QStringLiteral("0");
     return OpenDetailList(UQmediumfilm, ListSql::MediumFilmsStatement(id), DBGmediumfilm,
                           {TBModebermediumfilm, TBMprekopirujfilmnajinemedium});
 }
@@ -217,7 +237,9 @@ bool TFdb::OpenPeopleQuery() {
     return UQlide->Open();
 }
 
-bool TFdb::OpenAudioLanguageQuery() { return OpenQuery(UQc_zvuk, ListSql::AudioLanguageStatement()); }
+bool TFdb::OpenAudioLanguageQuery() {
+    return OpenQuery(UQc_zvuk, ListSql::AudioLanguageStatement());
+}
 
 bool TFdb::OpenCodeListQuery(ListSql::CodeList list) {
     DataSet* query = CodeListQuery(list);
@@ -284,9 +306,10 @@ bool TFdb::OpenAllTables(bool showProgress) {
     step(OpenCodeListQuery(CodeList::Bonus));
     step(OpenCodeListQuery(CodeList::Kanal));
     step(OpenAudioLanguageQuery());
-    for (CodeList list : {CodeList::Zanr, CodeList::Lokace, CodeList::Medium, CodeList::Format, CodeList::Norma,
-                          CodeList::Menu, CodeList::Distributor, CodeList::Edice, CodeList::Status, CodeList::Typ,
-                          CodeList::Stav, CodeList::Soutez, CodeList::Kategorie})
+    for (CodeList list :
+         {CodeList::Zanr, CodeList::Lokace, CodeList::Medium, CodeList::Format, CodeList::Norma,
+          CodeList::Menu, CodeList::Distributor, CodeList::Edice, CodeList::Status, CodeList::Typ,
+          CodeList::Stav, CodeList::Soutez, CodeList::Kategorie})
         step(OpenCodeListQuery(list));
     step(OpenBarcodePartQueries());
     step(OpenCodeListQuery(CodeList::Zeme));

@@ -37,7 +37,8 @@ QString Literal(const QString& provider, const Column* column, const Value& valu
         const int limit = m.hasMatch() ? m.captured(1).toInt() : -1;
         if (limit >= 0) {
             const QList<uint> chars = text.toUcs4();
-            if (chars.size() > limit) text = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), limit);
+            if (chars.size() > limit)
+                text = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), limit);
         }
     }
     if (!value.quoted) return text;

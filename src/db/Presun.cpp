@@ -25,8 +25,9 @@ using namespace DataAccess;
 namespace FilmFieldMove {
 
 namespace {
-const char* const kSourceColumns[FieldCount] = {"nazev",   "original_nazev", "vinfo",   "svinfo",  "url",  "v_text1",
-                                                "v_text2", "v_text3",        "v_text4", "edice",   "umisteni"};
+const char* const kSourceColumns[FieldCount] = {"nazev",   "original_nazev", "vinfo",   "svinfo",
+                                                "url",     "v_text1",        "v_text2", "v_text3",
+                                                "v_text4", "edice",          "umisteni"};
 const char* const kAssignments[9] = {" nazev=",   " original_nazev=", " vinfo=",   " svinfo=", " url=",
                                      " v_text1=", " v_text2=",        " v_text3=", " v_text4="};
 const char* const kClears[9] = {"update film set nazev='',d_nazev='',n=''",
@@ -38,7 +39,9 @@ const char* const kClears[9] = {"update film set nazev='',d_nazev='',n=''",
                                 "update film set v_text2=''",
                                 "update film set v_text3=''",
                                 "update film set v_text4=''"};
-QString Quoted(const QString& v) { return QLatin1Char('\'') + v + QLatin1Char('\''); }
+QString Quoted(const QString& v) {
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
 } // namespace
 
 QString SourceColumn(int field) {
@@ -56,8 +59,8 @@ QString TargetStatement(const Connection& conn, int target, const QString& value
     } else if (target == 1) {
         set += QStringLiteral(", o_n=") + Quoted(EscapeSqlText(conn, IndexLetter(value.trimmed())));
     } else if (target == 2) {
-        set = QString::fromLatin1(kAssignments[target]) + QLatin1Char('\'') + e + QStringLiteral("', vinfo_text='") +
-              EscapeSqlText(conn, value.left(251)) + QLatin1Char('\'');
+        set = QString::fromLatin1(kAssignments[target]) + QLatin1Char('\'') + e +
+              QStringLiteral("', vinfo_text='") + EscapeSqlText(conn, value.left(251)) + QLatin1Char('\'');
     }
     return QStringLiteral("update film set") + set + QStringLiteral(" where id=") + filmId;
 }
@@ -82,11 +85,12 @@ bool Run(Connection& conn, const std::vector<Film>& films, int source, int targe
         for (const Film& film : films) {
             QString sql;
             if (target == Edition) {
-                sql = QStringLiteral("update film set  edice_id=") + Quoted(findCodeListId(Edition, film.value)) +
-                      QStringLiteral(" where id=") + film.id;
+                sql = QStringLiteral("update film set  edice_id=") +
+                      Quoted(findCodeListId(Edition, film.value)) + QStringLiteral(" where id=") + film.id;
             } else if (target == Location) {
-                sql = QStringLiteral("update medium set lokace_id=") + Quoted(findCodeListId(Location, film.value)) +
-                      QStringLiteral(" where id=") + Quoted(film.mediumId);
+                sql = QStringLiteral("update medium set lokace_id=") +
+                      Quoted(findCodeListId(Location, film.value)) + QStringLiteral(" where id=") +
+                      Quoted(film.mediumId);
             } else {
                 sql = TargetStatement(conn, target, film.value, film.id);
             }
@@ -108,12 +112,14 @@ TFpresun::TFpresun(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Fpresun"));
     setWindowTitle(QStringLiteral("Přesunutí dat"));
     auto* layout = new QVBoxLayout(this);
-    auto* tip = new QLabel(QStringLiteral("<b><font color=\"red\">Tip:</font></b> <font color=\"blue\">Hromadný export se "
-                                          "projeví pouze na filmy, které  máte    vyfiltrované v  přehledu filmů</font>"),
-                           this);
+    auto* tip = new QLabel(
+        QStringLiteral("<b><font color=\"red\">Tip:</font></b> <font color=\"blue\">Hromadný export se "
+                       "projeví pouze na filmy, které  máte    vyfiltrované v  přehledu filmů</font>"),
+        this);
     tip->setAlignment(Qt::AlignCenter);
     layout->addWidget(tip);
-    auto* group = new QGroupBox(QStringLiteral("Přesunutí dat z pole databáze do jiného pole v databázi"), this);
+    auto* group =
+        new QGroupBox(QStringLiteral("Přesunutí dat z pole databáze do jiného pole v databázi"), this);
     auto* row = new QHBoxLayout(group);
     auto* inColumn = new QVBoxLayout;
     inColumn->addWidget(new QLabel(QStringLiteral("Odkud"), group));
@@ -157,7 +163,8 @@ void TFpresun::FormCreate() {
 QStringList TFpresun::FieldCaptions() const {
     // The film grid's current header captions, or the usual ones where the grid has no such column.
     static const char* const defaults[FilmFieldMove::FieldCount] = {
-        "Název", "Originální název", "Poznámka", "Krátká poznámka", "Web", "", "", "", "", "Edice", "Umístění"};
+        "Název", "Originální název", "Poznámka", "Krátká poznámka", "Web", "", "", "", "",
+        "Edice", "Umístění"};
     QStringList out;
     const auto* model = Db && Db->DBGfilm ? qobject_cast<const DataSetModel*>(Db->DBGfilm->model()) : nullptr;
     for (int i = 0; i < FilmFieldMove::FieldCount; ++i) {
@@ -198,9 +205,13 @@ void TFpresun::UpdateMoveButton() {
     SBpresun->setEnabled(LBin->currentRow() != LBout->currentRow());
 }
 
-void TFpresun::SBpresunClick() { SBkopirujClick(SBpresun); }
+void TFpresun::SBpresunClick() {
+    SBkopirujClick(SBpresun);
+}
 
-void TFpresun::SBzpetClick() { reject(); }
+void TFpresun::SBzpetClick() {
+    reject();
+}
 
 void TFpresun::SBkopirujClick(QObject* sender) {
     const bool move = sender == SBpresun;
@@ -218,7 +229,8 @@ void TFpresun::SBkopirujClick(QObject* sender) {
     const QString column = FilmFieldMove::SourceColumn(s);
     films->First();
     for (int i = 0; i < films->RecordCount(); ++i) {
-        rows.push_back({films->Text(QStringLiteral("id")), films->Text(QStringLiteral("medium_id")), films->Text(column)});
+        rows.push_back({films->Text(QStringLiteral("id")), films->Text(QStringLiteral("medium_id")),
+                        films->Text(column)});
         films->Next();
     }
     QString error;
@@ -226,18 +238,23 @@ void TFpresun::SBkopirujClick(QObject* sender) {
         *Db->UniDatabase, rows, s, t, move,
         [this](int target, const QString& name) {
             return target == FilmFieldMove::Edition
-                       ? Db->FindOrAddCodeListItem(Db->CodeListQuery(ListSql::CodeList::Edice), QStringLiteral("c_edice"), name, false, false)
-                       : Db->FindOrAddCodeListItem(Db->CodeListQuery(ListSql::CodeList::Lokace), QStringLiteral("c_lokace"), name, false, false);
+                       ? Db->FindOrAddCodeListItem(Db->CodeListQuery(ListSql::CodeList::Edice),
+                                                   QStringLiteral("c_edice"), name, false, false)
+                       : Db->FindOrAddCodeListItem(Db->CodeListQuery(ListSql::CodeList::Lokace),
+                                                   QStringLiteral("c_lokace"), name, false, false);
         },
         &error);
     Db->OpenAllTables(false);
     if (!ok) {
         Ui::Message(this,
-                    (move ? QStringLiteral("Data se nepodařilo přesunout") : QStringLiteral("Data se nepodařilo překopírovat")) +
+                    (move ? QStringLiteral("Data se nepodařilo přesunout")
+                          : QStringLiteral("Data se nepodařilo překopírovat")) +
                         QStringLiteral(":\n") + error,
                     QStringLiteral("Chyba"), Ui::Icon::Critical);
         return;
     }
-    Ui::Message(this, move ? QStringLiteral("Data byla v pořádku přesunuta") : QStringLiteral("Data byla v pořádku překopírována"),
+    Ui::Message(this,
+                move ? QStringLiteral("Data byla v pořádku přesunuta")
+                     : QStringLiteral("Data byla v pořádku překopírována"),
                 QStringLiteral("Informace"), Ui::Icon::Information);
 }

@@ -14,7 +14,7 @@ class TFdb;
 namespace FilmFieldMove {
 
 constexpr int FieldCount = 11;
-constexpr int Edition = 9;  // written through c_edice
+constexpr int Edition = 9;   // written through c_edice
 constexpr int Location = 10; // written to the film's medium through c_lokace
 
 // The film-list column a field is read from.

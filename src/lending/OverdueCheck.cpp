@@ -63,12 +63,17 @@ bool OverdueCheck::Start(const ConnectionParams& params, const QDate& today, int
     return true;
 }
 
-bool OverdueCheck::AllFinished() const { return !thread_ || thread_->isFinished(); }
+bool OverdueCheck::AllFinished() const {
+    return !thread_ || thread_->isFinished();
+}
 
-void OverdueCheck::Terminate() { stop_ = true; }
+void OverdueCheck::Terminate() {
+    stop_ = true;
+}
 
 void OverdueCheck::WaitFor() {
-    while (thread_ && !thread_->wait(20)) QCoreApplication::processEvents();
+    while (thread_ && !thread_->wait(20))
+        QCoreApplication::processEvents();
 }
 
 void OverdueCheck::ClearFinished() {

@@ -21,5 +21,7 @@ void EditCountryCodeList(TFdb& db) {
 void SetCodeListEditor(std::function<bool(TFdb&, const QString&, bool, bool)> editor) {
     CodeListEditor() = std::move(editor);
 }
-void SetCountryEditor(std::function<void(TFdb&)> editor) { CountryEditor() = std::move(editor); }
+void SetCountryEditor(std::function<void(TFdb&)> editor) {
+    CountryEditor() = std::move(editor);
+}
 } // namespace CodeListEditors

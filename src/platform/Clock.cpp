@@ -13,7 +13,9 @@ QDateTime Now() {
     std::lock_guard<std::mutex> lock(gMutex);
     return gFixed.isValid() ? gFixed : QDateTime::currentDateTime();
 }
-QDate Today() { return Now().date(); }
+QDate Today() {
+    return Now().date();
+}
 void SetFixed(const QDateTime& now) {
     std::lock_guard<std::mutex> lock(gMutex);
     gFixed = now;

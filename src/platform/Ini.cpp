@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-IniFile::IniFile(const QString& fileName) : fileName_(fileName) { Reload(); }
+IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
+    Reload();
+}
 
 bool IniFile::Reload() {
     sections_.clear();
@@ -55,7 +57,8 @@ QString IniFile::Text() const {
     QString out;
     for (const Section& s : sections_) {
         out += QLatin1Char('[') + s.name + QLatin1String("]\r\n");
-        for (const Entry& e : s.entries) out += e.key + QLatin1Char('=') + e.value + QLatin1String("\r\n");
+        for (const Entry& e : s.entries)
+            out += e.key + QLatin1Char('=') + e.value + QLatin1String("\r\n");
         out += QLatin1String("\r\n");
     }
     return out;
@@ -160,7 +163,9 @@ void IniFile::WriteFloat(const QString& section, const QString& key, double valu
     WriteString(section, key, QString::number(value, 'g', 15));
 }
 
-bool IniFile::SectionExists(const QString& section) const { return FindSection(section) != nullptr; }
+bool IniFile::SectionExists(const QString& section) const {
+    return FindSection(section) != nullptr;
+}
 
 bool IniFile::ValueExists(const QString& section, const QString& key) const {
     return FindEntry(section, key) != nullptr;
@@ -168,14 +173,16 @@ bool IniFile::ValueExists(const QString& section, const QString& key) const {
 
 QStringList IniFile::ReadSections() const {
     QStringList out;
-    for (const Section& s : sections_) out << s.name;
+    for (const Section& s : sections_)
+        out << s.name;
     return out;
 }
 
 QStringList IniFile::ReadSection(const QString& section) const {
     QStringList out;
     if (const Section* s = FindSection(section))
-        for (const Entry& e : s->entries) out << e.key;
+        for (const Entry& e : s->entries)
+            out << e.key;
     return out;
 }
 

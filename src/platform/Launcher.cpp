@@ -40,5 +40,7 @@ bool Open(const QString& target) {
     return QDesktopServices::openUrl(url);
 }
 
-void SetHandler(std::function<void(const QUrl&)> handler) { CurrentHandler() = std::move(handler); }
+void SetHandler(std::function<void(const QUrl&)> handler) {
+    CurrentHandler() = std::move(handler);
+}
 } // namespace Launcher

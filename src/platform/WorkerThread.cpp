@@ -4,7 +4,9 @@
 #include <QThread>
 #include <QTimer>
 
-WorkerThread::WorkerThread(const QString& name, QObject* parent) : QObject(parent) { setObjectName(name); }
+WorkerThread::WorkerThread(const QString& name, QObject* parent) : QObject(parent) {
+    setObjectName(name);
+}
 
 WorkerThread::~WorkerThread() {
     if (thread_) {
@@ -29,7 +31,9 @@ bool WorkerThread::Execute() {
     return true;
 }
 
-bool WorkerThread::Terminated() const { return !thread_ || !thread_->isRunning(); }
+bool WorkerThread::Terminated() const {
+    return !thread_ || !thread_->isRunning();
+}
 
 void WorkerThread::Terminate() {
     stop_ = true;
@@ -41,7 +45,8 @@ void WorkerThread::WaitFor() {
     QEventLoop loop;
     connect(thread_.data(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     // The thread may have ended between the test and the connection; the queued quit covers the rest.
-    while (thread_ && thread_->isRunning()) loop.exec();
+    while (thread_ && thread_->isRunning())
+        loop.exec();
     if (thread_) thread_->wait();
 }
 

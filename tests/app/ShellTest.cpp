@@ -1,15 +1,15 @@
 // The main window as a whole: start-up and shutdown order, child tabs, the database commands that follow the
 // active child, the close question of a database window, and where every menu command leads.
+#include "app/Appconfig.h"
 #include "app/Hlavni.h"
-#include "app/UpdatePanel.h"
 #include "app/Hooks.h"
 #include "app/IconLists.h"
+#include "app/UpdatePanel.h"
 #include "app/Web.h"
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
-#include "app/Appconfig.h"
-#include "platform/Ini.h"
 #include "platform/Clock.h"
+#include "platform/Ini.h"
 #include "platform/Launcher.h"
 #include "platform/WorkerThread.h"
 #include "platform/ui/PlacementStorage.h"
@@ -38,20 +38,37 @@
 
 namespace {
 // The main window's items and buttons that work only on a database window.
-const char* const kDbItems[] = {"Statistika2",      "TiskStatistiky",   "TiskFilmMM",
-                                "TiskKatalogMM",    "TiskMediumMM",     "TiskKolekceMM",
-                                "TiskNavrharMM",    "CiselnikyMM",      "Nastavenprogramu1",
-                                "PMulozprehledy",   "PMstatistikyvyber", "Export1",
-                                "Import1",          "PMhromadnyexport", "PMhromadnezmeny",
-                                "PMhromadnypresun", "Zmnitinformaceodatabzi1", "PMhromadnyemail",
-                                "PMzaloha",         "PMPfilm",          "PMPmedium",
-                                "PMPkolekce",       "PMPzakaznik",      "Vystavitfilmotekunakvl1",
+const char* const kDbItems[] = {"Statistika2",
+                                "TiskStatistiky",
+                                "TiskFilmMM",
+                                "TiskKatalogMM",
+                                "TiskMediumMM",
+                                "TiskKolekceMM",
+                                "TiskNavrharMM",
+                                "CiselnikyMM",
+                                "Nastavenprogramu1",
+                                "PMulozprehledy",
+                                "PMstatistikyvyber",
+                                "Export1",
+                                "Import1",
+                                "PMhromadnyexport",
+                                "PMhromadnezmeny",
+                                "PMhromadnypresun",
+                                "Zmnitinformaceodatabzi1",
+                                "PMhromadnyemail",
+                                "PMzaloha",
+                                "PMPfilm",
+                                "PMPmedium",
+                                "PMPkolekce",
+                                "PMPzakaznik",
+                                "Vystavitfilmotekunakvl1",
                                 "Importovatfilmotekuzkvl1"};
 const char* const kDbButtons[] = {"SBstatistika",        "SBtisky",  "SBreportdesigner", "SBciselniky",
                                   "SBnastaveniprogramu", "SBzaloha", "SBexport"};
 // A few of the items that stay enabled whatever the active child is.
-const char* const kAlwaysItems[] = {"Prvodce1", "Novdatabze1", "Otevtdatabzi1", "Vzhledstrnky1", "Npovda2",
-                                    "Office2010Blue1", "PMxmacicons", "http1", "Ukonitprogram1", "Seznamspionu1"};
+const char* const kAlwaysItems[] = {"Prvodce1",       "Novdatabze1",     "Otevtdatabzi1", "Vzhledstrnky1",
+                                    "Npovda2",        "Office2010Blue1", "PMxmacicons",   "http1",
+                                    "Ukonitprogram1", "Seznamspionu1"};
 
 // A database window as the opening protocol leaves it: Tag 100, its close handler, shown, counted.
 TFdb* OpenDbWindow(TFTAVR& w, const QString& caption) {
@@ -78,7 +95,9 @@ QStringList SavedGrids(const QString& gridsIni) {
     return grids;
 }
 
-void Activate(TFTAVR& w, QWidget* child) { w.MDItab->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget())); }
+void Activate(TFTAVR& w, QWidget* child) {
+    w.MDItab->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget()));
+}
 
 bool ItemEnabled(TFTAVR& w, const char* name) {
     if (auto* a = w.findChild<QAction*>(QLatin1String(name))) return a->isEnabled();
@@ -134,10 +153,22 @@ private slots:
     void startupAndFirstShow() {
         TestEnv::TempFolders folders;
         TFTAVR w(folders.Environment());
-        const QStringList created = {"Closing=false", "DateFormat", "DoubleBuffered", "TMMappinfo", "Caption",
-                                     "WebUpdate", "OpenWindowCount=0", "TMyAppConfig", "DockLayout",
-                                     "ApplyIconSet", "Proxy", "ColourScheme", "LoadMessages",
-                                     "UpdateFavouriteLinkMenu", "AcceptDrops", "WindowPlacement",
+        const QStringList created = {"Closing=false",
+                                     "DateFormat",
+                                     "DoubleBuffered",
+                                     "TMMappinfo",
+                                     "Caption",
+                                     "WebUpdate",
+                                     "OpenWindowCount=0",
+                                     "TMyAppConfig",
+                                     "DockLayout",
+                                     "ApplyIconSet",
+                                     "Proxy",
+                                     "ColourScheme",
+                                     "LoadMessages",
+                                     "UpdateFavouriteLinkMenu",
+                                     "AcceptDrops",
+                                     "WindowPlacement",
                                      "CreateTaskbarButtons"};
         QCOMPARE(w.Lifecycle, created);
         QCOMPARE(w.size(), QSize(980, 643)); // no placement stored yet: the design size
@@ -183,8 +214,9 @@ private slots:
             TFTAVR probe(folders.Environment());
             appIni = probe.AppConfig->AppIniFile;
         }
-        WriteIni(appIni, "[nobecne]\r\nautoopen=0\r\niconset=2\r\n[proxy]\r\nuseproxy=1\r\nproxy_ip=10.1.2.3\r\n"
-                         "proxy_port=3128\r\nuseproxypass=0\r\nproxy_name=jan\r\n");
+        WriteIni(appIni,
+                 "[nobecne]\r\nautoopen=0\r\niconset=2\r\n[proxy]\r\nuseproxy=1\r\nproxy_ip=10.1.2.3\r\n"
+                 "proxy_port=3128\r\nuseproxypass=0\r\nproxy_name=jan\r\n");
         Hooks::Log().clear();
         TFTAVR w(folders.Environment());
         QCOMPARE(w.GetIconList()->Name(), QString("ILall_xmac"));
@@ -221,8 +253,9 @@ private slots:
 
         // The 15-minute check runs only while the reminders are active.
         w.TimerCheckTVspionTimer();
-        QCOMPARE(Hooks::Log(), QStringList({"OnlineData::CheckSpyProgrammes",
-                                            "OnlineData::ShowAlert(<b>Upozornění na tyto pořady:</b><br/>)"}));
+        QCOMPARE(Hooks::Log(),
+                 QStringList({"OnlineData::CheckSpyProgrammes",
+                              "OnlineData::ShowAlert(<b>Upozornění na tyto pořady:</b><br/>)"}));
         Hooks::Log().clear();
         w.AppConfig->TvRemindersActive = false;
         w.TimerCheckTVspionTimer();
@@ -235,9 +268,9 @@ private slots:
         w.show();
         const int before = w.Lifecycle.size();
         w.close();
-        QCOMPARE(w.Lifecycle.mid(before), QStringList({"Closing=true", "CloseChildren", "WindowPlacementOff",
-                                                       "SaveSettings", "HideAlert", "StopThreads",
-                                                       "FreeSettings"}));
+        QCOMPARE(w.Lifecycle.mid(before),
+                 QStringList({"Closing=true", "CloseChildren", "WindowPlacementOff", "SaveSettings",
+                              "HideAlert", "StopThreads", "FreeSettings"}));
         QVERIFY(w.Closing);
     }
 
@@ -246,9 +279,12 @@ private slots:
         TFTAVR w(folders.Environment());
         w.show();
         auto expectDbItems = [&](bool on) {
-            for (const char* name : kDbItems) QVERIFY2(ItemEnabled(w, name) == on, name);
-            for (const char* name : kDbButtons) QVERIFY2(ItemEnabled(w, name) == on, name);
-            for (const char* name : kAlwaysItems) QVERIFY2(ItemEnabled(w, name), name);
+            for (const char* name : kDbItems)
+                QVERIFY2(ItemEnabled(w, name) == on, name);
+            for (const char* name : kDbButtons)
+                QVERIFY2(ItemEnabled(w, name) == on, name);
+            for (const char* name : kAlwaysItems)
+                QVERIFY2(ItemEnabled(w, name), name);
         };
         expectDbItems(false);
         QWidget* wizard = w.ActiveMDIChild();
@@ -277,7 +313,7 @@ private slots:
         TFdb* second = OpenDbWindow(w, "Druhá");
         QCOMPARE(w.OpenWindowCount, 3);
 
-        {   // Cancel keeps the window, its tab and its count, and saves nothing.
+        { // Cancel keeps the window, its tab and its count, and saves nothing.
             DialogScript script;
             script.Cancel();
             Activate(w, first);
@@ -292,7 +328,7 @@ private slots:
             QCOMPARE(w.OpenWindowCount, 3);
             QVERIFY(SavedGrids(w.AppConfig->GridsIniFile).isEmpty());
         }
-        {   // The close button of a tab that is not the active one closes that window, with its own layouts.
+        { // The close button of a tab that is not the active one closes that window, with its own layouts.
             DialogScript script;
             script.Button(QMessageBox::Ok);
             Activate(w, second);
@@ -309,7 +345,7 @@ private slots:
             QCOMPARE(w.OpenWindowCount, 2);
             QCOMPARE(w.ActiveMDIChild(), second);
         }
-        {   // A window with no changed list saves nothing; the start page closes without a question.
+        { // A window with no changed list saves nothing; the start page closes without a question.
             DialogScript script;
             script.Button(QMessageBox::Ok);
             w.Azavritdb->trigger();
@@ -385,7 +421,8 @@ private slots:
         // that waited without handling events would never return.
         w.Thread->SetBody([&](WorkerThread&) {
             QThread::msleep(200);
-            QMetaObject::invokeMethod(&w, [&] { handedOver = true; }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &w, [&] { handedOver = true; }, Qt::BlockingQueuedConnection);
             QThread::msleep(100);
             done = true;
         });
@@ -462,14 +499,18 @@ private slots:
     void menuCommandTargets_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("target");
-        auto row = [](const char* path, const char* target) { QTest::newRow(path) << QString(path) << QString(target); };
+        auto row = [](const char* path, const char* target) {
+            QTest::newRow(path) << QString(path) << QString(target);
+        };
         row("Soubor > Nová databáze", "Modal(Nová databáze)");
         row("Soubor > Otevřít databázi", "TFTAVR::AotevridbExecute(Aotevridb)");
         row("Soubor > Připojit se k databázi", "Modal(Připojení k databázi)");
         row("Soubor > Otevřít poslední databázi", "TFTAVR::AotevridbExecute(Aotevrilastdb)");
         row("Nástroje > Export > Export filmů do Excelu (jednoduchý)", "Catalogue::ShowSimpleXlsExport");
-        row("Nástroje > Export > Export filmů do Excelu", "ReportsTools::ShowXlsTemplateExport({ReportFilmXlsFolder})");
-        row("Nástroje > Export > Export filmů do HTML", "ReportsTools::ShowHtmlExport({ReportFilmHtmlFolder})");
+        row("Nástroje > Export > Export filmů do Excelu",
+            "ReportsTools::ShowXlsTemplateExport({ReportFilmXlsFolder})");
+        row("Nástroje > Export > Export filmů do HTML",
+            "ReportsTools::ShowHtmlExport({ReportFilmHtmlFolder})");
         row("Nástroje > Import > Import z verze 6.xx", "Modal(Nová databáze)");
         row("Nástroje > Import > Import z verze 5.xx", "Catalogue::ShowImportV5");
         row("Nástroje > Import > Importovat z Excelu", "ImportConversion::ShowImportCsv(0)");
@@ -482,13 +523,15 @@ private slots:
         row("Nástroje > Hromadné odeslání emailu", "Lending::ShowMassEmail");
         row("Nástroje > Zálohování a obnova", "ReportsTools::ShowBackup");
         row("Tisk > Tisk filmů", "ReportsTools::ShowReportWindow({ReportFilmAllFolder})");
-        row("Tisk > Tisk katalogu", "ReportsTools::PreviewReportTemplate({ReportFilmAllFolder}Katalog filmu.fr3)");
+        row("Tisk > Tisk katalogu",
+            "ReportsTools::PreviewReportTemplate({ReportFilmAllFolder}Katalog filmu.fr3)");
         row("Tisk > Tisk médií", "ReportsTools::ShowReportWindow({ReportMediumAllFolder})");
         row("Tisk > Tisk kolekcí", "ReportsTools::ShowReportWindow({ReportCollectionAllFolder})");
         row("Tisk > Tisk statistik", "ReportsTools::ShowReportWindow({ReportStatisticsFolder})");
         row("Tisk > Navrhář tiskových sestav", "ReportsTools::DesignReport");
         row("Statistika > Statistika", "ReportsTools::ShowStatistics");
-        row("Statistika > Tisk statistiky", "ReportsTools::PreviewReportTemplate({ReportStatisticsFolder}statistika.fr3)");
+        row("Statistika > Tisk statistiky",
+            "ReportsTools::PreviewReportTemplate({ReportStatisticsFolder}statistika.fr3)");
         row("Nastavení > Číselníky > Žánr", "DatabaseCore::EditCodeList(c_zanr,0,1)");
         row("Nastavení > Číselníky > Kanály", "DatabaseCore::EditCodeList(c_kanal,0,0)");
         row("Nastavení > Číselníky > Typ", "DatabaseCore::EditCodeList(c_typ,0,1)");
@@ -556,7 +599,8 @@ private slots:
         DialogScript script; // the commands that are built show their dialog first
         item->trigger();
         const QStringList modals = ModalCaptions(script);
-        QCOMPARE(Hooks::Log().isEmpty() && !modals.isEmpty() ? "Modal(" + modals.first() + ")" : Hooks::Log().value(0),
+        QCOMPARE(Hooks::Log().isEmpty() && !modals.isEmpty() ? "Modal(" + modals.first() + ")"
+                                                             : Hooks::Log().value(0),
                  target);
         // The audio languages combine the countries with the active channels: reopened after "Kanály".
         if (path.endsWith("Kanály"))

@@ -1,9 +1,9 @@
 // The start page: its buttons lead to the main window's commands, its quick-open slots show their databases,
 // and its content stays centred.
+#include "app/Wizard.h"
 #include "app/Appconfig.h"
 #include "app/Hlavni.h"
 #include "app/Hooks.h"
-#include "app/Wizard.h"
 #include "db/Dbhlavni.h"
 #include "platform/Launcher.h"
 #include "support/DialogScript.h"
@@ -51,14 +51,16 @@ private slots:
         page->PMnastavspeed[6]->trigger();
         QCOMPARE(page->PMnastavspeed[6]->text(), QString("Nastavit databázi pro rychlou volbu 7"));
         // The two imports start with a new database and go no further when none was created.
-        QCOMPARE(Hooks::Log(), QStringList({"TFTAVR::AotevridbExecute(Aotevridb)",
-                                            "TFTAVR::AotevridbExecute(Aotevrilastdb)",
-                                            "TFTAVR::AotevridbExecute(Aukazka)", "TFTAVR::AotevridbExecute(Aspeed1)",
-                                            "TFTAVR::AotevridbExecute(Anastavspeed7)"}));
+        QCOMPARE(
+            Hooks::Log(),
+            QStringList({"TFTAVR::AotevridbExecute(Aotevridb)", "TFTAVR::AotevridbExecute(Aotevrilastdb)",
+                         "TFTAVR::AotevridbExecute(Aukazka)", "TFTAVR::AotevridbExecute(Aspeed1)",
+                         "TFTAVR::AotevridbExecute(Anastavspeed7)"}));
         QStringList modals;
         for (const Ui::Request& r : script.Asked)
             if (r.kind == Ui::Request::Modal) modals << r.caption;
-        QCOMPARE(modals, QStringList({"Nová databáze", "Připojení k databázi", "Nová databáze", "Nová databáze"}));
+        QCOMPARE(modals,
+                 QStringList({"Nová databáze", "Připojení k databázi", "Nová databáze", "Nová databáze"}));
 
         QString opened;
         Launcher::SetHandler([&](const QUrl& url) { opened = url.toString(); });

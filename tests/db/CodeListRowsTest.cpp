@@ -1,7 +1,7 @@
 #include "db/CodeListRows.h"
+#include "OpenDb.h"
 #include "db/DataAccess.h"
 #include "db/Schema.h"
-#include "OpenDb.h"
 #include "support/TestRegistry.h"
 
 #include <QSqlQuery>
@@ -18,18 +18,22 @@ bool MakeFixture(Connection& conn) {
         return false;
     }
     const QStringList rows = {
-        "insert into c_zanr (nazev,vlastni_nazev,zkratka,stav,pozice,barva) values ('Drama','Drama','DR',1,1,'clRed')",
+        "insert into c_zanr (nazev,vlastni_nazev,zkratka,stav,pozice,barva) values "
+        "('Drama','Drama','DR',1,1,'clRed')",
         QString::fromUtf8("insert into c_zanr (nazev,vlastni_nazev,zkratka,stav,pozice,barva) values "
                           "('Válečný','Válečný','VAL',1,2,'clWhite')"),
         "insert into c_kanal (nazev,vlastni_nazev,stav,pozice) values ('5.1','5.1',1,1)",
         "insert into c_kanal (nazev,vlastni_nazev,stav,pozice) values ('2.0','2.0',1,2)",
         "insert into c_edice (nazev,vlastni_nazev,stav,pozice) values ('N/A','N/A',1,1)",
-        QString::fromUtf8("insert into c_zeme (id,n3,a2,a3,dvd_nazev,nazev,vlastni_nazev,z_nazev,t_nazev,zkratka,stav,"
-                          "stav_zvuk,stav_tit,pozice,z_zkratka,t_zkratka) values "
-                          "(61,203,'CZ','CZE','Czech','Česká republika','Česko','Český','České','CZ',0,1,1,1,'cz','cz')"),
-        QString::fromUtf8("insert into c_zeme (id,n3,a2,a3,dvd_nazev,nazev,vlastni_nazev,z_nazev,t_nazev,zkratka,stav,"
-                          "stav_zvuk,stav_tit,pozice,z_zkratka,t_zkratka) values "
-                          "(77,826,'GB','GBR','English','Spojené království','Velká Británie','Anglický','Anglické','GB',1,1,1,2,'en','en')"),
+        QString::fromUtf8(
+            "insert into c_zeme (id,n3,a2,a3,dvd_nazev,nazev,vlastni_nazev,z_nazev,t_nazev,zkratka,stav,"
+            "stav_zvuk,stav_tit,pozice,z_zkratka,t_zkratka) values "
+            "(61,203,'CZ','CZE','Czech','Česká republika','Česko','Český','České','CZ',0,1,1,1,'cz','cz')"),
+        QString::fromUtf8(
+            "insert into c_zeme (id,n3,a2,a3,dvd_nazev,nazev,vlastni_nazev,z_nazev,t_nazev,zkratka,stav,"
+            "stav_zvuk,stav_tit,pozice,z_zkratka,t_zkratka) values "
+            "(77,826,'GB','GBR','English','Spojené království','Velká "
+            "Británie','Anglický','Anglické','GB',1,1,1,2,'en','en')"),
     };
     for (const QString& r : rows)
         if (!DataAccess::ExecSql(conn, r)) {
@@ -43,7 +47,9 @@ QString Value(Connection& conn, const QString& sql) {
     QSqlQuery q = conn.Select(sql);
     return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
 }
-int Count(Connection& conn, const QString& sql) { return Value(conn, sql).toInt(); }
+int Count(Connection& conn, const QString& sql) {
+    return Value(conn, sql).toInt();
+}
 } // namespace
 
 class CodeListRowsTest : public QObject {
@@ -57,7 +63,8 @@ private slots:
         const QString drama = Value(conn, "select id from c_zanr where nazev='Drama'");
         const QString valecny = Value(conn, QString::fromUtf8("select id from c_zanr where nazev='Válečný'"));
         QCOMPARE(FindOrAddCodeListItem(conn, 2, "c_zanr", "drama", true, false), drama);
-        QCOMPARE(FindOrAddCodeListItem(conn, 2, "c_zanr", QString::fromUtf8("VÁLEČNÝ"), true, false), valecny);
+        QCOMPARE(FindOrAddCodeListItem(conn, 2, "c_zanr", QString::fromUtf8("VÁLEČNÝ"), true, false),
+                 valecny);
         // Every term ignores case, not only the last one.
         QCOMPARE(FindOrAddCodeListItem(conn, 2, "c_zanr", "dr", true, false), drama);
         QCOMPARE(FindOrAddCodeListItem(conn, 2, "c_zanr", "val", true, true), valecny);
@@ -102,7 +109,8 @@ private slots:
         QCOMPARE(Count(conn, "select count(*) from c_zeme"), 2);
         QCOMPARE(FindOrAddCodeListItem(conn, 2, "c_zeme", "cz", true, false), QString("61"));
         QCOMPARE(Value(conn, "select stav from c_zeme where id=61"), QString("1"));
-        QCOMPARE(FindOrAddCodeListItem(conn, 2, "c_zeme", QString::fromUtf8("ČESKÁ REPUBLIKA"), false, false), QString("61"));
+        QCOMPARE(FindOrAddCodeListItem(conn, 2, "c_zeme", QString::fromUtf8("ČESKÁ REPUBLIKA"), false, false),
+                 QString("61"));
     }
 
     void people_data() { TestEnv::AddProviderRows(); }
@@ -124,13 +132,15 @@ private slots:
         QCOMPARE(FindOrCreatePerson(conn, "", "-1", "6"), FindOrCreatePerson(conn, "N/A", "-1", "6"));
 
         QStringList words;
-        for (int i = 1; i <= 23; ++i) words << QString(QChar(0x60 + (i % 26) + 1));
+        for (int i = 1; i <= 23; ++i)
+            words << QString(QChar(0x60 + (i % 26) + 1));
         const QString many = FindOrCreatePerson(conn, words.join(' '), "-1", "6");
         // A server's varchar(40) gets the name cut to fit; SQLite keeps it whole.
         QString first = QStringList(words.mid(0, 21)).join(' ');
         if (provider != "SQLite") first = first.left(40).trimmed();
         QCOMPARE(Value(conn, "select jmeno from lide where id=" + many), first);
-        QCOMPARE(Value(conn, "select prijmeni from lide where id=" + many), QStringList(words.mid(21)).join(QLatin1Char(0x20)));
+        QCOMPARE(Value(conn, "select prijmeni from lide where id=" + many),
+                 QStringList(words.mid(21)).join(QLatin1Char(0x20)));
         QCOMPARE(FindOrCreatePerson(conn, words.join(' '), "-1", "6"), many);
 
         const QString czech = FindOrCreatePerson(conn, QString::fromUtf8("Jiří Mucha-O'Brien"), "-1", "1");
@@ -163,23 +173,35 @@ private slots:
         QVERIFY(MakeFixture(conn));
         QVERIFY(DataAccess::ExecSql(conn, "insert into film (id,nazev) values (1,'Film')"));
         int genreRows = 2;
-        auto findGenre = [&](const QString& name) { return FindOrAddCodeListItem(conn, genreRows++, "c_zanr", name, true, false); };
-        auto findCountry = [&](const QString& name) { return FindOrAddCodeListItem(conn, 2, "c_zeme", name, true, false); };
+        auto findGenre = [&](const QString& name) {
+            return FindOrAddCodeListItem(conn, genreRows++, "c_zanr", name, true, false);
+        };
+        auto findCountry = [&](const QString& name) {
+            return FindOrAddCodeListItem(conn, 2, "c_zeme", name, true, false);
+        };
 
         LinkFilmGenres(conn, findGenre, "drama,,Nový", "1");
         QCOMPARE(Count(conn, "select count(*) from f_zanr where film_id=1"), 3);
-        QCOMPARE(Count(conn, "select count(*) from f_zanr,c_zanr where f_zanr.zanr_id=c_zanr.id and c_zanr.nazev='N/A'"), 1);
+        QCOMPARE(
+            Count(conn,
+                  "select count(*) from f_zanr,c_zanr where f_zanr.zanr_id=c_zanr.id and c_zanr.nazev='N/A'"),
+            1);
         LinkFilmGenres(conn, findGenre, "", "1");
         QCOMPARE(Count(conn, "select count(*) from f_zanr"), 3);
 
         LinkFilmCountries(conn, findCountry, "CZ;Atlantida", "1", ';');
-        QCOMPARE(Value(conn, "select zeme_id from f_zeme where film_id=1 order by zeme_id desc"), QString("61"));
+        QCOMPARE(Value(conn, "select zeme_id from f_zeme where film_id=1 order by zeme_id desc"),
+                 QString("61"));
         QCOMPARE(Count(conn, "select count(*) from f_zeme where zeme_id=-1"), 1);
 
         LinkFilmAudio(conn, QString::fromUtf8("5.1 český, 2ch anglický, Klingonština"), "1");
         QCOMPARE(Count(conn, "select count(*) from f_zvuk"), 3);
-        QCOMPARE(Count(conn, "select count(*) from f_zvuk,c_kanal where f_zvuk.kanal_id=c_kanal.id and zvuk_id=61 and c_kanal.nazev='5.1'"), 1);
-        QCOMPARE(Count(conn, "select count(*) from f_zvuk,c_kanal where f_zvuk.kanal_id=c_kanal.id and zvuk_id=77 and c_kanal.nazev='2.0'"), 1);
+        QCOMPARE(Count(conn, "select count(*) from f_zvuk,c_kanal where f_zvuk.kanal_id=c_kanal.id and "
+                             "zvuk_id=61 and c_kanal.nazev='5.1'"),
+                 1);
+        QCOMPARE(Count(conn, "select count(*) from f_zvuk,c_kanal where f_zvuk.kanal_id=c_kanal.id and "
+                             "zvuk_id=77 and c_kanal.nazev='2.0'"),
+                 1);
         QCOMPARE(Count(conn, "select count(*) from f_zvuk where zvuk_id=-1 and kanal_id=-1"), 1);
 
         LinkFilmSubtitles(conn, QString::fromUtf8("ČESKÉ, gb"), "1");
@@ -205,13 +227,16 @@ private slots:
         QVERIFY(MakeFixture(conn));
         QVERIFY(DataAccess::ExecSql(conn, "insert into film (id,nazev,zeme) values (1,'Film','stará')"));
         QVERIFY(DataAccess::ExecSql(conn, "insert into film (id,nazev) values (2,'Bez jazyků')"));
-        LinkFilmCountries(conn, [&](const QString& n) { return FindOrAddCodeListItem(conn, 2, "c_zeme", n, true, false); },
-                          "CZ,Atlantida", "1", ',');
+        LinkFilmCountries(
+            conn, [&](const QString& n) { return FindOrAddCodeListItem(conn, 2, "c_zeme", n, true, false); },
+            "CZ,Atlantida", "1", ',');
         LinkFilmAudio(conn, "5.1 cz", "1");
         LinkFilmSubtitles(conn, "cz,gb", "1");
         QList<int> progressAt;
-        QVERIFY(RegenerateFilmLanguageColumns(conn, LanguageNaming{1, false, true},
-                                              [&](int i, int n) { progressAt << i; QCOMPARE(n, 2); }));
+        QVERIFY(RegenerateFilmLanguageColumns(conn, LanguageNaming{1, false, true}, [&](int i, int n) {
+            progressAt << i;
+            QCOMPARE(n, 2);
+        }));
         QCOMPARE(progressAt, QList<int>{0});
         QCOMPARE(Value(conn, "select zeme from film where id=1"), QString::fromUtf8("Česko"));
         QCOMPARE(Value(conn, "select zvuky from film where id=1"), QString::fromUtf8("Český 5.1"));

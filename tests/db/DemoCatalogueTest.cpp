@@ -1,8 +1,8 @@
 #include "db/DemoCatalogue.h"
-#include "support/OldCatalogue.h"
 #include "db/ListStatements.h"
 #include "db/SchemaUpgrade.h"
 #include "platform/db/Connection.h"
+#include "support/OldCatalogue.h"
 #include "support/TestRegistry.h"
 
 #include <QFile>

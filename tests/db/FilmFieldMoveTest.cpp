@@ -1,8 +1,8 @@
+#include "OpenDb.h"
 #include "db/CodeListRows.h"
 #include "db/DataAccess.h"
 #include "db/Presun.h"
 #include "db/Schema.h"
-#include "OpenDb.h"
 #include "support/TestRegistry.h"
 
 #include <QSqlQuery>
@@ -20,11 +20,14 @@ bool MakeFilms(Connection& conn) {
         "insert into c_edice (nazev,vlastni_nazev,stav,pozice) values ('N/A','N/A',1,1)",
         "insert into c_lokace (nazev,vlastni_nazev,stav,pozice) values ('Police','Police',1,1)",
         "insert into medium (id,nazev,lokace_id) values (7,'Disk',1)",
-        QString::fromUtf8("insert into film (id,medium_id,nazev,d_nazev,n,original_nazev,vinfo,vinfo_text,svinfo,edice_id) values "
-                          "(1,7,'Obecná škola','Obecna skola','o','  Čtvrtá dimenze ','','','krátká',1)"),
+        QString::fromUtf8(
+            "insert into film (id,medium_id,nazev,d_nazev,n,original_nazev,vinfo,vinfo_text,svinfo,edice_id) "
+            "values "
+            "(1,7,'Obecná škola','Obecna skola','o','  Čtvrtá dimenze ','','','krátká',1)"),
         QString::fromUtf8("insert into film (id,medium_id,nazev,original_nazev,vinfo,svinfo) values "
                           "(2,7,'Kolja','Kolya','dlouhá poznámka','')"),
-        "insert into film (id,medium_id,nazev,original_nazev,vinfo,svinfo) values (3,7,'Mimo filtr','Outside','x','y')",
+        "insert into film (id,medium_id,nazev,original_nazev,vinfo,svinfo) values (3,7,'Mimo "
+        "filtr','Outside','x','y')",
     };
     for (const QString& r : rows)
         if (!DataAccess::ExecSql(conn, r)) {
@@ -40,7 +43,11 @@ std::vector<FilmFieldMove::Film> Films(Connection& conn, int source, const QList
     for (int id : ids) {
         QString value;
         if (column == "edice")
-            value = Value(conn, QString("select c_edice.nazev from film,c_edice where film.edice_id=c_edice.id and film.id=%1").arg(id));
+            value = Value(
+                conn,
+                QString(
+                    "select c_edice.nazev from film,c_edice where film.edice_id=c_edice.id and film.id=%1")
+                    .arg(id));
         else
             value = Value(conn, QString("select %1 from film where id=%2").arg(column).arg(id));
         out.push_back({QString::number(id), "7", value == "<none>" ? QString() : value});
@@ -53,8 +60,8 @@ class FilmFieldMoveTest : public QObject {
     Q_OBJECT
     static std::function<QString(int, const QString&)> Finder(Connection& conn) {
         return [&conn](int target, const QString& name) {
-            return CodeListRows::FindOrAddCodeListItem(conn, 1, target == FilmFieldMove::Edition ? "c_edice" : "c_lokace",
-                                                       name, false, false);
+            return CodeListRows::FindOrAddCodeListItem(
+                conn, 1, target == FilmFieldMove::Edition ? "c_edice" : "c_lokace", name, false, false);
         };
     }
 
@@ -63,12 +70,14 @@ private slots:
         TestEnv::TempDatabase tmp("SQLite");
         Connection conn;
         QVERIFY(conn.Open(ToConnectionParams(tmp.Params()), true));
-        QCOMPARE(FilmFieldMove::TargetStatement(conn, 4, " a'b ", "5"), QString("update film set url='a''b' where id=5"));
+        QCOMPARE(FilmFieldMove::TargetStatement(conn, 4, " a'b ", "5"),
+                 QString("update film set url='a''b' where id=5"));
         QCOMPARE(FilmFieldMove::TargetStatement(conn, 2, "text", "5"),
                  QString("update film set vinfo='text', vinfo_text='text' where id=5"));
         QCOMPARE(FilmFieldMove::TargetStatement(conn, 0, QString::fromUtf8("Čtvrtá"), "5"),
                  QString::fromUtf8("update film set nazev='Čtvrtá', d_nazev='Ctvrta', n='c' where id=5"));
-        QCOMPARE(FilmFieldMove::ClearStatement(2, "5"), QString("update film set vinfo='',vinfo_text=''  where id=5"));
+        QCOMPARE(FilmFieldMove::ClearStatement(2, "5"),
+                 QString("update film set vinfo='',vinfo_text=''  where id=5"));
         QVERIFY(FilmFieldMove::ClearStatement(9, "5").isEmpty());
     }
 
@@ -79,14 +88,16 @@ private slots:
         QVERIFY(MakeFilms(conn));
         QString error;
         // Copy the name into the note: vinfo_text keeps the first 251 characters; film 3 is outside the list.
-        QVERIFY2(FilmFieldMove::Run(conn, Films(conn, 0, {1, 2}), 0, 2, false, Finder(conn), &error), qPrintable(error));
+        QVERIFY2(FilmFieldMove::Run(conn, Films(conn, 0, {1, 2}), 0, 2, false, Finder(conn), &error),
+                 qPrintable(error));
         QCOMPARE(Value(conn, "select vinfo from film where id=1"), QString::fromUtf8("Obecná škola"));
         QCOMPARE(Value(conn, "select vinfo_text from film where id=2"), QString("Kolja"));
         QCOMPARE(Value(conn, "select vinfo from film where id=3"), QString("x"));
         QCOMPARE(Value(conn, "select nazev from film where id=1"), QString::fromUtf8("Obecná škola"));
 
         // Move the original name into the name: trimmed, folded and indexed; the source is emptied.
-        QVERIFY2(FilmFieldMove::Run(conn, Films(conn, 1, {1}), 1, 0, true, Finder(conn), &error), qPrintable(error));
+        QVERIFY2(FilmFieldMove::Run(conn, Films(conn, 1, {1}), 1, 0, true, Finder(conn), &error),
+                 qPrintable(error));
         QCOMPARE(Value(conn, "select nazev from film where id=1"), QString::fromUtf8("Čtvrtá dimenze"));
         QCOMPARE(Value(conn, "select d_nazev from film where id=1"), QString("Ctvrta dimenze"));
         QCOMPARE(Value(conn, "select n from film where id=1"), QString("c"));
@@ -100,17 +111,29 @@ private slots:
         QCOMPARE(Value(conn, "select vinfo_text from film where id=2"), QString(""));
 
         // An empty value into the edition picks "N/A"; a new name is added; moving from it copies.
-        QVERIFY(FilmFieldMove::Run(conn, Films(conn, 4, {2}), 4, FilmFieldMove::Edition, false, Finder(conn), &error));
-        QCOMPARE(Value(conn, "select c_edice.nazev from film,c_edice where film.edice_id=c_edice.id and film.id=2"), QString("N/A"));
-        QVERIFY(FilmFieldMove::Run(conn, Films(conn, 3, {1}), 3, FilmFieldMove::Edition, false, Finder(conn), &error));
-        QCOMPARE(Value(conn, "select c_edice.nazev from film,c_edice where film.edice_id=c_edice.id and film.id=1"), QString::fromUtf8("krátká"));
-        QVERIFY(FilmFieldMove::Run(conn, Films(conn, FilmFieldMove::Edition, {1}), FilmFieldMove::Edition, 4, true, Finder(conn), &error));
+        QVERIFY(FilmFieldMove::Run(conn, Films(conn, 4, {2}), 4, FilmFieldMove::Edition, false, Finder(conn),
+                                   &error));
+        QCOMPARE(Value(conn,
+                       "select c_edice.nazev from film,c_edice where film.edice_id=c_edice.id and film.id=2"),
+                 QString("N/A"));
+        QVERIFY(FilmFieldMove::Run(conn, Films(conn, 3, {1}), 3, FilmFieldMove::Edition, false, Finder(conn),
+                                   &error));
+        QCOMPARE(Value(conn,
+                       "select c_edice.nazev from film,c_edice where film.edice_id=c_edice.id and film.id=1"),
+                 QString::fromUtf8("krátká"));
+        QVERIFY(FilmFieldMove::Run(conn, Films(conn, FilmFieldMove::Edition, {1}), FilmFieldMove::Edition, 4,
+                                   true, Finder(conn), &error));
         QCOMPARE(Value(conn, "select url from film where id=1"), QString::fromUtf8("krátká"));
-        QCOMPARE(Value(conn, "select c_edice.nazev from film,c_edice where film.edice_id=c_edice.id and film.id=1"), QString::fromUtf8("krátká"));
+        QCOMPARE(Value(conn,
+                       "select c_edice.nazev from film,c_edice where film.edice_id=c_edice.id and film.id=1"),
+                 QString::fromUtf8("krátká"));
 
         // The location goes to the film's medium.
-        QVERIFY(FilmFieldMove::Run(conn, Films(conn, 0, {2}), 0, FilmFieldMove::Location, false, Finder(conn), &error));
-        QCOMPARE(Value(conn, "select c_lokace.nazev from medium,c_lokace where medium.lokace_id=c_lokace.id and medium.id=7"), QString("Kolja"));
+        QVERIFY(FilmFieldMove::Run(conn, Films(conn, 0, {2}), 0, FilmFieldMove::Location, false, Finder(conn),
+                                   &error));
+        QCOMPARE(Value(conn, "select c_lokace.nazev from medium,c_lokace where medium.lokace_id=c_lokace.id "
+                             "and medium.id=7"),
+                 QString("Kolja"));
 
         // No films: nothing changes, and it still succeeds.
         QVERIFY(FilmFieldMove::Run(conn, {}, 0, 1, true, Finder(conn), &error));

@@ -31,14 +31,14 @@ struct Window {
     }
 };
 
-#define OPEN_WINDOW(w, provider)                                                                            \
-    TestEnv::TempDatabase tmp(provider);                                                                    \
-    TAVRINO_REQUIRE_DB(tmp);                                                                                \
-    {                                                                                                       \
-        QString error;                                                                                      \
-        QVERIFY2(CatalogueFixture::Make(tmp, QDate(2026, 12, 13), &error), qPrintable(error));              \
-    }                                                                                                       \
-    Window w;                                                                                               \
+#define OPEN_WINDOW(w, provider)                                                                             \
+    TestEnv::TempDatabase tmp(provider);                                                                     \
+    TAVRINO_REQUIRE_DB(tmp);                                                                                 \
+    {                                                                                                        \
+        QString error;                                                                                       \
+        QVERIFY2(CatalogueFixture::Make(tmp, QDate(2026, 12, 13), &error), qPrintable(error));               \
+    }                                                                                                        \
+    Window w;                                                                                                \
     QVERIFY(w.Open(tmp))
 } // namespace
 
@@ -56,10 +56,13 @@ private slots:
         OPEN_WINDOW(w, provider);
         DataSet* genres = w.db->CodeListQuery(ListSql::CodeList::Zanr);
         const int before = genres->RecordCount();
-        const QString id = w.db->FindOrAddCodeListItem(genres, "c_zanr", QString::fromUtf8("Žánr navíc"), true, false);
+        const QString id =
+            w.db->FindOrAddCodeListItem(genres, "c_zanr", QString::fromUtf8("Žánr navíc"), true, false);
         QCOMPARE(genres->RecordCount(), before + 1);
-        QCOMPARE(Value(*w.db->UniDatabase, "select pozice from c_zanr where id=" + id), QString::number(before + 1));
-        QCOMPARE(w.db->FindOrAddCodeListItem(genres, "c_zanr", QString::fromUtf8("ŽÁNR NAVÍC"), true, false), id);
+        QCOMPARE(Value(*w.db->UniDatabase, "select pozice from c_zanr where id=" + id),
+                 QString::number(before + 1));
+        QCOMPARE(w.db->FindOrAddCodeListItem(genres, "c_zanr", QString::fromUtf8("ŽÁNR NAVÍC"), true, false),
+                 id);
         QCOMPARE(genres->RecordCount(), before + 1);
     }
 
@@ -75,14 +78,17 @@ private slots:
         QVERIFY(!w.db->EditCodeList("c_zanr", false, true));
         // A row added behind the list's back shows only once the editor reports a change.
         const int before = genres->RecordCount();
-        QVERIFY(w.db->UniDatabase->Exec("insert into c_zanr (nazev,vlastni_nazev,pozice,stav) values ('X','X',99,1)"));
+        QVERIFY(w.db->UniDatabase->Exec(
+            "insert into c_zanr (nazev,vlastni_nazev,pozice,stav) values ('X','X',99,1)"));
         QVERIFY(!w.db->EditCodeList("c_zanr", false, true));
         QCOMPARE(genres->RecordCount(), before);
         change = true;
         QVERIFY(w.db->EditCodeList("c_zanr", false, true));
         QCOMPARE(genres->RecordCount(), before + 1);
         // c_typ reloads every list: a film added meanwhile appears.
-        QVERIFY(w.db->UniDatabase->Exec("insert into film (id,medium_id,nazev,typ_id,edice_id,norma_id,format_id,status_id) values (50,1,'Novy',2,1,1,1,1)"));
+        QVERIFY(w.db->UniDatabase->Exec(
+            "insert into film (id,medium_id,nazev,typ_id,edice_id,norma_id,format_id,status_id) values "
+            "(50,1,'Novy',2,1,1,1,1)"));
         QVERIFY(w.db->UniDatabase->Exec("insert into booklet (film_id) values (50)"));
         const int films = w.db->UQfilm->RecordCount();
         QVERIFY(w.db->EditCodeList("c_typ", false, true));
@@ -122,13 +128,14 @@ private slots:
         DialogScript script;
         script.Button(QMessageBox::Yes).Button(QMessageBox::Ok);
         dialog.SBpresunClick();
-        QCOMPARE(script.MessageTexts(),
-                 QStringList({"Opravdu chcete pokračovat?", QString::fromUtf8("Data byla v pořádku přesunuta")}));
+        QCOMPARE(script.MessageTexts(), QStringList({"Opravdu chcete pokračovat?",
+                                                     QString::fromUtf8("Data byla v pořádku přesunuta")}));
         Connection& c = *w.db->UniDatabase;
         QCOMPARE(Value(c, "select url from film where id=1"), QString::fromUtf8("Obecná škola"));
         QCOMPARE(Value(c, "select nazev from film where id=2"), QString(""));
         QCOMPARE(Value(c, "select n from film where id=2"), QString(""));
-        QCOMPARE(Value(c, "select nazev from film where id=3"), QString::fromUtf8("Pelíšky")); // outside the filter
+        QCOMPARE(Value(c, "select nazev from film where id=3"),
+                 QString::fromUtf8("Pelíšky")); // outside the filter
         // The lists were reloaded: the film list shows the moved names.
         QVERIFY(w.db->UQfilm->Locate("id", 1));
         QCOMPARE(w.db->UQfilm->Text("url"), QString::fromUtf8("Obecná škola"));

@@ -12,9 +12,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -36,14 +36,16 @@ struct Opened {
     }
 };
 
-bool At(DataSet* set, qint64 id) { return set->Locate(QStringLiteral("id"), id); }
+bool At(DataSet* set, qint64 id) {
+    return set->Locate(QStringLiteral("id"), id);
+}
 
-#define MAKE_CATALOGUE(db, provider)                                                                          \
-    TestEnv::TempDatabase db(provider);                                                                       \
-    TAVRINO_REQUIRE_DB(db);                                                                                   \
-    {                                                                                                         \
-        QString error;                                                                                        \
-        QVERIFY2(CatalogueFixture::Make(db, kToday, &error), qPrintable(error));                              \
+#define MAKE_CATALOGUE(db, provider)                                                                         \
+    TestEnv::TempDatabase db(provider);                                                                      \
+    TAVRINO_REQUIRE_DB(db);                                                                                  \
+    {                                                                                                        \
+        QString error;                                                                                       \
+        QVERIFY2(CatalogueFixture::Make(db, kToday, &error), qPrintable(error));                             \
     }
 } // namespace
 
@@ -192,9 +194,10 @@ private slots:
 
         static QStringList crossThread;
         crossThread.clear();
-        QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-            if (m.contains("thread")) crossThread << m;
-        });
+        QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+                if (m.contains("thread")) crossThread << m;
+            });
         QSignalSpy found(&w, &TFdb::overdueLoansFound);
         w.ThreadTimer->start();
         const bool arrived = found.wait(10000);
@@ -253,9 +256,8 @@ private slots:
         QVERIFY(o.window->OpenAllTables(false));
         TFdb* w = o.window.release();
         TFTAVR* main = o.main.get();
-        QMdiSubWindow* frame = main->AddChildWindow(w, [main](QWidget* win, CloseAction& action) {
-            main->DbWindowClose(win, action);
-        });
+        QMdiSubWindow* frame = main->AddChildWindow(
+            w, [main](QWidget* win, CloseAction& action) { main->DbWindowClose(win, action); });
         w->Tag = TFdb::DbWindowTag;
         QCOMPARE(w->GridLayoutChangedList(), QVariantList(TFdb::GridCount, false));
         w->DBGmedium->horizontalHeader()->resizeSection(2, 140);
@@ -387,7 +389,8 @@ private slots:
         QCOMPARE(TFdb::PadLeft("7", 6, "0"), QString("000007"));
         QCOMPARE(TFdb::PadLeft("1234567", 6, "0"), QString("1234567"));
         QCOMPARE(TFdb::AppendEan13CheckDigit("400638133393"), QString("4006381333931"));
-        QCOMPARE(TFdb::AppendEan13CheckDigit("40063813339A"), QString("40063813339A0")); // a letter counts as 0
+        QCOMPARE(TFdb::AppendEan13CheckDigit("40063813339A"),
+                 QString("40063813339A0")); // a letter counts as 0
         QCOMPARE(TFdb::AppendEan13CheckDigit("12345678901"), QString("12345678901"));
         QCOMPARE(TFdb::AppendEan13CheckDigit("1234567890123"), QString("1234567890123"));
     }

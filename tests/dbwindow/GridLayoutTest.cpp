@@ -1,5 +1,5 @@
-#include "platform/Ini.h"
 #include "platform/ui/GridLayout.h"
+#include "platform/Ini.h"
 #include "support/TestRegistry.h"
 
 #include <QHeaderView>

@@ -40,7 +40,8 @@ private slots:
         const QString other = "(medium.ks  || ' z '|| medium.dks ) as kdispozici";
         QTest::newRow("SQLite") << "SQLite" << other << other
                                 << "(zakaznik.jmeno  || ' '|| zakaznik.prijmeni ) as jmenoprijmeni";
-        QTest::newRow("MySQL") << "MySQL" << "concat(medium.ks,' z ',medium.dks ) as kdispozici"
+        QTest::newRow("MySQL") << "MySQL"
+                               << "concat(medium.ks,' z ',medium.dks ) as kdispozici"
                                << "concat(medium.ks,' z ', medium.dks ) as kdispozici"
                                << "concat(zakaznik.jmeno,' ',zakaznik.prijmeni ) as jmenoprijmeni";
         QTest::newRow("PostgreSQL") << "PostgreSQL" << other << other
@@ -78,26 +79,30 @@ private slots:
         const QString stmt =
             ListSql::MainListStatement(ListSql::FilmSelect(provider), ListSql::FilmFrom(), QString());
         QVERIFY(stmt.endsWith("left join kolekce on medium.kolekce_id=kolekce.id "));
-        QCOMPARE(ListSql::RefreshStatement(ListSql::FilmSelect(provider), ListSql::FilmFrom(), ListSql::FilmRefreshKey),
+        QCOMPARE(ListSql::RefreshStatement(ListSql::FilmSelect(provider), ListSql::FilmFrom(),
+                                           ListSql::FilmRefreshKey),
                  ListSql::FilmSelect(provider) + " " + ListSql::FilmFrom() + " where film.id=:id");
     }
 
     void fromParts() {
-        QCOMPARE(ListSql::FilmFrom(),
-                 QString("from film join c_edice on film.edice_id=c_edice.id join c_norma on "
-                         "film.norma_id=c_norma.id join c_format on film.format_id=c_format.id join c_typ on "
-                         "film.typ_id=c_typ.id join booklet on film.id=booklet.film_id join c_status on "
-                         "film.status_id=c_status.id join medium on film.medium_id=medium.id join c_lokace on "
-                         "medium.lokace_id=c_lokace.id join c_menu on medium.menu_id=c_menu.id join c_medium on "
-                         "medium.medium_id=c_medium.id left join kolekce on medium.kolekce_id=kolekce.id"));
-        QCOMPARE(ListSql::MediumFrom(),
-                 QString("from medium left join kolekce on medium.kolekce_id=kolekce.id join c_menu on "
-                         "medium.menu_id=c_menu.id join c_typ on medium.typ_id=c_typ.id join c_lokace on "
-                         "medium.lokace_id=c_lokace.id join c_medium on medium.medium_id=c_medium.id join c_stav "
-                         "on medium.stav_id=c_stav.id"));
-        QCOMPARE(ListSql::CollectionSelect() + " " + ListSql::CollectionFrom(),
-                 QString("select *,(select count(medium.id) from medium where medium.kolekce_id=kolekce.id) as "
-                         "pocetmedii from kolekce"));
+        QCOMPARE(
+            ListSql::FilmFrom(),
+            QString("from film join c_edice on film.edice_id=c_edice.id join c_norma on "
+                    "film.norma_id=c_norma.id join c_format on film.format_id=c_format.id join c_typ on "
+                    "film.typ_id=c_typ.id join booklet on film.id=booklet.film_id join c_status on "
+                    "film.status_id=c_status.id join medium on film.medium_id=medium.id join c_lokace on "
+                    "medium.lokace_id=c_lokace.id join c_menu on medium.menu_id=c_menu.id join c_medium on "
+                    "medium.medium_id=c_medium.id left join kolekce on medium.kolekce_id=kolekce.id"));
+        QCOMPARE(
+            ListSql::MediumFrom(),
+            QString("from medium left join kolekce on medium.kolekce_id=kolekce.id join c_menu on "
+                    "medium.menu_id=c_menu.id join c_typ on medium.typ_id=c_typ.id join c_lokace on "
+                    "medium.lokace_id=c_lokace.id join c_medium on medium.medium_id=c_medium.id join c_stav "
+                    "on medium.stav_id=c_stav.id"));
+        QCOMPARE(
+            ListSql::CollectionSelect() + " " + ListSql::CollectionFrom(),
+            QString("select *,(select count(medium.id) from medium where medium.kolekce_id=kolekce.id) as "
+                    "pocetmedii from kolekce"));
     }
 
     void detailAndOverviewTexts() {
@@ -106,14 +111,16 @@ private slots:
                          "booklet.film_id=film.id and  medium_id=0"));
         const QString media = ListSql::CollectionMediaStatement("SQLite", "-1");
         QVERIFY(media.startsWith("select medium.poradi as poradi, medium.kolekce_id,medium.id,"));
-        QVERIFY(media.contains("medium.dks,(medium.ks  || ' z '|| medium.dks ) as kdispozici,medium.copyprotected"));
+        QVERIFY(media.contains(
+            "medium.dks,(medium.ks  || ' z '|| medium.dks ) as kdispozici,medium.copyprotected"));
         QVERIFY(media.endsWith("medium.stav_id=c_stav.id  and kolekce_id=-1"));
         QVERIFY(ListSql::CollectionMediaStatement("MySQL", "3")
                     .contains("medium.dks,concat(medium.ks,' z ',medium.dks ) as kdispozici,"));
         QVERIFY(ListSql::CollectionMediaStatement("PostgreSQL", "3").contains("as kdispozici,"));
         QCOMPARE(ListSql::BarcodePartStatement(4), QString("select * from c_barcode where typ='4'"));
         QVERIFY(ListSql::AudioLanguageStatement().contains("as vlastni_nazev,\tc_zeme.z_nazev as z_nazev"));
-        QVERIFY(ListSql::FilmLoansStatement().contains("zakaznik.prijmeni, z_item.reserve as rezervace from"));
+        QVERIFY(
+            ListSql::FilmLoansStatement().contains("zakaznik.prijmeni, z_item.reserve as rezervace from"));
         QVERIFY(ListSql::OverdueLoansStatement("2026-12-06")
                     .endsWith(" and (z_item.reserve=0) and z_item.datum_pujcky <= '2026-12-06'"));
     }
@@ -122,7 +129,8 @@ private slots:
         using ListSql::CodeList;
         QCOMPARE(ListSql::CodeListStatement(CodeList::Typ), QString("select * from c_typ order by pozice"));
         QCOMPARE(ListSql::CodeListStatement(CodeList::Distributor), QString("select * from c_distributor"));
-        QCOMPARE(ListSql::CodeListStatement(CodeList::Soutez), QString("select * from c_soutez  order by pozice"));
+        QCOMPARE(ListSql::CodeListStatement(CodeList::Soutez),
+                 QString("select * from c_soutez  order by pozice"));
         QCOMPARE(ListSql::CodeListClientOrder(CodeList::Zanr), QString("pozice asc"));
         QCOMPARE(ListSql::CodeListClientOrder(CodeList::Distributor), QString("pozice asc"));
         QVERIFY(ListSql::CodeListClientOrder(CodeList::Kanal).isEmpty());

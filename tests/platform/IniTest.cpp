@@ -1,5 +1,5 @@
-#include "platform/DateText.h"
 #include "platform/Ini.h"
+#include "platform/DateText.h"
 #include "platform/TextEncoding.h"
 #include "support/TestRegistry.h"
 
@@ -33,7 +33,8 @@ private slots:
         QCOMPARE(ini.ReadInteger("obecne", "dolar", 7), 16);
         QCOMPARE(ini.ReadInteger("obecne", "chybi", 7), 7);
         QCOMPARE(ini.ReadString("obecne", "prazdne", "x"), QString(""));
-        QCOMPARE(ini.ReadString("obecne", "navic", "x"), QString("1")); // a repeated section adds to the first
+        QCOMPARE(ini.ReadString("obecne", "navic", "x"),
+                 QString("1")); // a repeated section adds to the first
         QCOMPARE(ini.ReadSections().size(), 1);
     }
 
@@ -90,7 +91,8 @@ private slots:
         QString path = Write("keep.ini", "[s]\r\nk=stary\r\n");
         IniFile ini(path);
         ini.WriteString("s", "k", "novy");
-        // The folder becomes read-only, so the temporary file cannot be made: the save fails before any rename.
+        // The folder becomes read-only, so the temporary file cannot be made: the save fails before any
+        // rename.
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
         const bool isRoot = ::geteuid() == 0;
         const bool saved = ini.UpdateFile();

@@ -4,7 +4,9 @@ DialogScript::DialogScript() {
     Ui::SetHandler([this](const Ui::Request& r) { return Answer(r); });
 }
 
-DialogScript::~DialogScript() { Ui::SetHandler({}); }
+DialogScript::~DialogScript() {
+    Ui::SetHandler({});
+}
 
 DialogScript& DialogScript::Button(QMessageBox::StandardButton button) {
     answers_.push_back([button](const Ui::Request&) { return QVariant(int(button)); });
@@ -25,11 +27,16 @@ DialogScript& DialogScript::Text(const QString& text) {
 DialogScript& DialogScript::Cancel() {
     answers_.push_back([](const Ui::Request& r) -> QVariant {
         switch (r.kind) {
-        case Ui::Request::Message: return int(QMessageBox::Cancel);
-        case Ui::Request::Modal: return int(QDialog::Rejected);
-        case Ui::Request::OpenFiles: return QStringList();
-        case Ui::Request::InputText: return QVariant();
-        default: return QString();
+        case Ui::Request::Message:
+            return int(QMessageBox::Cancel);
+        case Ui::Request::Modal:
+            return int(QDialog::Rejected);
+        case Ui::Request::OpenFiles:
+            return QStringList();
+        case Ui::Request::InputText:
+            return QVariant();
+        default:
+            return QString();
         }
     });
     return *this;
@@ -64,10 +71,14 @@ QVariant DialogScript::Answer(const Ui::Request& r) {
             return int((r.buttons & QMessageBox::Cancel) ? QMessageBox::Cancel
                        : (r.buttons & QMessageBox::No)   ? QMessageBox::No
                                                          : QMessageBox::Ok);
-        case Ui::Request::Modal: return int(QDialog::Rejected);
-        case Ui::Request::OpenFiles: return QStringList();
-        case Ui::Request::InputText: return QVariant();
-        default: return QString();
+        case Ui::Request::Modal:
+            return int(QDialog::Rejected);
+        case Ui::Request::OpenFiles:
+            return QStringList();
+        case Ui::Request::InputText:
+            return QVariant();
+        default:
+            return QString();
         }
     }
     auto f = std::move(answers_.front());

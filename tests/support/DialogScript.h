@@ -32,7 +32,7 @@ public:
     // Messages are answered with OK without taking an answer from the queue.
     DialogScript& AutoOkMessages(bool on = true);
 
-    QList<Ui::Request> Asked;     // every request, in order
+    QList<Ui::Request> Asked;      // every request, in order
     QList<Ui::Request> Unexpected; // requests that found no answer
     int PendingAnswers() const { return int(answers_.size()); }
     // The texts of the message boxes shown, in order.

@@ -11,7 +11,9 @@
 
 namespace TestEnv {
 
-bool UnderCi() { return qEnvironmentVariable("CI") == QLatin1String("true"); }
+bool UnderCi() {
+    return qEnvironmentVariable("CI") == QLatin1String("true");
+}
 
 TempFolders::TempFolders() {
     QDir d(dir_.path());
@@ -20,10 +22,18 @@ TempFolders::TempFolders() {
     d.mkpath(QStringLiteral("documents"));
     d.mkpath(QStringLiteral("tmp"));
 }
-QString TempFolders::ProgramFolder() const { return dir_.path() + QStringLiteral("/program/"); }
-QString TempFolders::DataFolder() const { return dir_.path() + QStringLiteral("/data"); }
-QString TempFolders::DocumentsFolder() const { return dir_.path() + QStringLiteral("/documents"); }
-QString TempFolders::TempFolder() const { return dir_.path() + QStringLiteral("/tmp/"); }
+QString TempFolders::ProgramFolder() const {
+    return dir_.path() + QStringLiteral("/program/");
+}
+QString TempFolders::DataFolder() const {
+    return dir_.path() + QStringLiteral("/data");
+}
+QString TempFolders::DocumentsFolder() const {
+    return dir_.path() + QStringLiteral("/documents");
+}
+QString TempFolders::TempFolder() const {
+    return dir_.path() + QStringLiteral("/tmp/");
+}
 
 AppEnvironment TempFolders::Environment() const {
     AppEnvironment e;
@@ -43,7 +53,9 @@ void TempFolders::SetPortable(const QString& value) const {
 
 bool ServerParams(const QString& provider, DbParams* out) {
     const char* prefix = provider == QLatin1String("MySQL") ? "TAVRINO_MYSQL_" : "TAVRINO_PG_";
-    auto env = [prefix](const char* name) { return qEnvironmentVariable((QByteArray(prefix) + name).constData()); };
+    auto env = [prefix](const char* name) {
+        return qEnvironmentVariable((QByteArray(prefix) + name).constData());
+    };
     if (env("HOST").isEmpty()) return false;
     out->provider = provider;
     out->host = env("HOST");
@@ -56,9 +68,8 @@ bool ServerParams(const QString& provider, DbParams* out) {
 
 namespace {
 QSqlDatabase AdminConnection(const DbParams& p, const QString& name) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(p.provider == QLatin1String("MySQL") ? QStringLiteral("QMYSQL")
-                                                                                     : QStringLiteral("QPSQL"),
-                                                name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(
+        p.provider == QLatin1String("MySQL") ? QStringLiteral("QMYSQL") : QStringLiteral("QPSQL"), name);
     db.setHostName(p.host);
     db.setPort(p.port);
     db.setUserName(p.user);
@@ -93,9 +104,10 @@ TempDatabase::TempDatabase(const QString& provider) {
             reason_ = provider + QStringLiteral(" server not reachable: ") + db.lastError().text();
         } else {
             QSqlQuery q(db);
-            const QString stmt = provider == QLatin1String("MySQL")
-                                     ? QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_czech_ci")
-                                     : QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0");
+            const QString stmt =
+                provider == QLatin1String("MySQL")
+                    ? QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_czech_ci")
+                    : QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0");
             if (q.exec(stmt.arg(params_.database)))
                 available_ = true;
             else

@@ -67,10 +67,10 @@ void AddProviderRows();
 } // namespace TestEnv
 
 // Fails under CI and skips elsewhere when the database is not available.
-#define TAVRINO_REQUIRE_DB(db)                                                                              \
-    do {                                                                                                    \
-        if (!(db).Available()) {                                                                            \
-            if (TestEnv::UnderCi()) QFAIL(qPrintable((db).Reason()));                                       \
-            QSKIP(qPrintable((db).Reason()));                                                               \
-        }                                                                                                   \
+#define TAVRINO_REQUIRE_DB(db)                                                                               \
+    do {                                                                                                     \
+        if (!(db).Available()) {                                                                             \
+            if (TestEnv::UnderCi()) QFAIL(qPrintable((db).Reason()));                                        \
+            QSKIP(qPrintable((db).Reason()));                                                                \
+        }                                                                                                    \
     } while (0)

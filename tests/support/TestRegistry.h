@@ -1,6 +1,7 @@
 #pragma once
 // Several QtTest classes share one test program per area. Each .cpp registers its class with
-// TAVRINO_TEST(ClassName); the shared main runs them all (or those named in TAVRINO_TEST_ONLY, comma-separated).
+// TAVRINO_TEST(ClassName); the shared main runs them all (or those named in TAVRINO_TEST_ONLY,
+// comma-separated).
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -19,5 +20,5 @@ struct Registrar {
 };
 } // namespace TestRegistry
 
-#define TAVRINO_TEST(Cls)                                                                                   \
+#define TAVRINO_TEST(Cls)                                                                                    \
     static TestRegistry::Registrar tavrinoRegistrar_##Cls(#Cls, [] { return std::make_unique<Cls>(); });

@@ -13,16 +13,23 @@ Handler& CurrentHandler() {
 
 QMessageBox::Icon ToQt(Icon icon) {
     switch (icon) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Critical: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    default: return QMessageBox::NoIcon;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 } // namespace
 
-void SetHandler(Handler handler) { CurrentHandler() = std::move(handler); }
+void SetHandler(Handler handler) {
+    CurrentHandler() = std::move(handler);
+}
 
 QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const QString& caption, Icon icon,
                                     QMessageBox::StandardButtons buttons,
@@ -42,7 +49,8 @@ QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const 
 }
 
 bool Ask(QWidget* parent, const QString& text, const QString& caption) {
-    return Message(parent, text, caption, Icon::Question, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    return Message(parent, text, caption, Icon::Question, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
 }
 
 QMessageBox::StandardButton AskYesNo(QWidget* parent, const QString& text, const QString& caption,
@@ -66,7 +74,8 @@ QString OpenFile(QWidget* parent, const QString& caption, const QString& directo
     return QFileDialog::getOpenFileName(parent, caption, directory, filter);
 }
 
-QStringList OpenFiles(QWidget* parent, const QString& caption, const QString& directory, const QString& filter) {
+QStringList OpenFiles(QWidget* parent, const QString& caption, const QString& directory,
+                      const QString& filter) {
     if (CurrentHandler()) return Ask(Request::OpenFiles, caption, directory, filter).toStringList();
     return QFileDialog::getOpenFileNames(parent, caption, directory, filter);
 }

@@ -45,7 +45,8 @@ QMessageBox::StandardButton AskYesNo(QWidget* parent, const QString& text, const
                                      bool withCancel = false);
 
 QString OpenFile(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
-QStringList OpenFiles(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
+QStringList OpenFiles(QWidget* parent, const QString& caption, const QString& directory,
+                      const QString& filter);
 QString SaveFile(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& directory);
 // Returns the text typed, or a null QString when cancelled.

@@ -11,7 +11,9 @@
 namespace GridLayout {
 
 namespace {
-int ColumnCount(const QTableView& grid) { return grid.model() ? grid.model()->columnCount() : 0; }
+int ColumnCount(const QTableView& grid) {
+    return grid.model() ? grid.model()->columnCount() : 0;
+}
 
 void MoveTo(QHeaderView* header, int column, int position) {
     const int count = header->count();
@@ -25,7 +27,8 @@ void MoveTo(QHeaderView* header, int column, int position) {
 QString FieldName(const QTableView& grid, int column) {
     if (!grid.model()) return QString();
     if (auto* lists = qobject_cast<const DataSetModel*>(grid.model())) {
-        if (column >= 0 && size_t(column) < lists->Columns().size()) return lists->Columns()[size_t(column)].field;
+        if (column >= 0 && size_t(column) < lists->Columns().size())
+            return lists->Columns()[size_t(column)].field;
     }
     const QVariant field = grid.model()->headerData(column, Qt::Horizontal, Qt::UserRole);
     if (field.isValid() && !field.toString().isEmpty()) return field.toString();
@@ -82,7 +85,8 @@ void Load(QTableView& grid, const QString& prefix, const IniFile& ini) {
         header->setSectionHidden(i, !visible);
     }
     // Moving one column shifts the others, so the positions are set once more in index order.
-    for (int i = 0; i < count; ++i) MoveTo(header, i, ini.ReadInteger(positions, QString::number(i), i));
+    for (int i = 0; i < count; ++i)
+        MoveTo(header, i, ini.ReadInteger(positions, QString::number(i), i));
 }
 
 } // namespace GridLayout

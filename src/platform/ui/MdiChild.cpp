@@ -28,8 +28,10 @@ void MdiChildFrame::closeEvent(QCloseEvent* event) {
     }
     if (action == CloseAction::Minimize || action == CloseAction::Hide) {
         event->ignore();
-        if (action == CloseAction::Minimize) showMinimized();
-        else hide();
+        if (action == CloseAction::Minimize)
+            showMinimized();
+        else
+            hide();
         return;
     }
     // The frame closes the child once more; its query has been answered already.

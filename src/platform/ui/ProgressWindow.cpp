@@ -44,7 +44,9 @@ void ProgressWindow::SetProgress(int percent) {
     Redraw();
 }
 
-void ProgressWindow::BeginUpdate() { ++updating_; }
+void ProgressWindow::BeginUpdate() {
+    ++updating_;
+}
 
 void ProgressWindow::EndUpdate() {
     if (updating_ > 0) --updating_;
