@@ -18,12 +18,14 @@
 
 class Connection;
 class OverdueCheck;
+class ProgressWindow;
 class QAction;
 class QComboBox;
 class QTabWidget;
 class QTableView;
 class QTimer;
 class TDataOut;
+class TMyAppConfig;
 
 // The description of one open database; owned by its window from the moment the creator attaches it.
 class TDbConfig {
@@ -62,6 +64,12 @@ public:
     ~TFdb() override;
 
     int Tag = 0; // 100 once the opening protocol has made this a database window
+
+    // ---- what the opener hands the window (not owned): the program's settings and the progress window ----
+    // Code below the main window reads settings and shows progress through these, not through the main
+    // window.
+    TMyAppConfig* Config = nullptr;
+    ProgressWindow* Progress = nullptr;
 
     // ---- what the window owns ----
     std::unique_ptr<Connection> UniDatabase;
