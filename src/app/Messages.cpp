@@ -1,9 +1,13 @@
+#include "app/Messages.h"
+
 #include "app/Hlavni.h"
+
+namespace {
 
 // The shared texts of message boxes, questions and a few labels. Indexes that no window reads stay empty; the
 // numbering is kept because every caller addresses a text by its index.
-void TFTAVR::LoadMessages() {
-    auto& t = MessageTable;
+std::array<QString, MessageCount> MakeMessages() {
+    std::array<QString, MessageCount> t;
     t[1] = QStringLiteral("Upozornění");
     t[9] = QStringLiteral("Nejsou k dispozici žádné filmy");
     t[11] = QStringLiteral("Vytvářím tabulku");
@@ -87,4 +91,21 @@ void TFTAVR::LoadMessages() {
     t[190] = QStringLiteral("Přenos se nezdařil");
     t[191] = QStringLiteral("Přenos byl v pořádku dokončen");
     t[194] = QStringLiteral("Informace");
+    return t;
+}
+
+} // namespace
+
+const std::array<QString, MessageCount>& MessageTexts() {
+    static const std::array<QString, MessageCount> table = MakeMessages();
+    return table;
+}
+
+QString MessageText(int index) {
+    if (index < 0 || index >= MessageCount) return QString();
+    return MessageTexts()[static_cast<size_t>(index)];
+}
+
+void TFTAVR::LoadMessages() {
+    MessageTable = MessageTexts();
 }
