@@ -6,6 +6,7 @@
 #include "app/IconLists.h"
 #include "app/Web.h"
 #include "app/Wizard.h"
+#include "db/Dbhlavni.h"
 #include "platform/WorkerThread.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PlacementStorage.h"
@@ -274,6 +275,13 @@ QList<QWidget*> TFTAVR::MDIChildren() const {
 }
 
 QMdiSubWindow* TFTAVR::AddChildWindow(QWidget* window, CloseHandler onClose) {
+    if (auto* db = qobject_cast<TFdb*>(window)) {
+        if (!db->Config) db->Config = AppConfig;
+        db->Placements = AppIniStorage.get();
+        connect(db, &TFdb::statusText, this, [this](const QString& text) {
+            if (QLabel* panel = StatusPanel(0)) panel->setText(text);
+        });
+    }
     auto* frame = new MdiChildFrame(window, std::move(onClose));
     MDItab->addSubWindow(frame);
     frame->showMaximized();

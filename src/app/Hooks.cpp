@@ -51,7 +51,21 @@ namespace Lending {
 void ShowMassEmail() {
     Reached(QStringLiteral("Lending::ShowMassEmail"));
 }
+bool LendMedium(QWidget*, const QString& mediumId, int contactId, double) {
+    Reached(QStringLiteral("Lending::LendMedium(%1,%2)").arg(mediumId).arg(contactId));
+    return false;
+}
+bool ReturnMedium(QWidget*, const QString& mediumId, qint64 loanId) {
+    Reached(QStringLiteral("Lending::ReturnMedium(%1,%2)").arg(mediumId).arg(loanId));
+    return false;
+}
 } // namespace Lending
+
+namespace Pictures {
+void AddMediumPictures(QWidget*, const QString& table, const QString& mediumId, const QStringList& files) {
+    Reached(QStringLiteral("Pictures::AddMediumPictures(%1,%2,%3)").arg(table, mediumId).arg(files.size()));
+}
+} // namespace Pictures
 
 namespace OnlineData {
 QString FetchSpyProgrammes() {

@@ -29,7 +29,17 @@ void ShowImportFile(); // TFimportfile, takes the active child itself
 // Lending and contacts.
 namespace Lending {
 void ShowMassEmail(); // TFhromadnyemail, takes the active database window itself
+// The medium editor's quick loan and return; true when a loan was made or ended.
+bool LendMedium(QWidget* dbWindow, const QString& mediumId, int contactId, double fee);
+bool ReturnMedium(QWidget* dbWindow, const QString& mediumId, qint64 loanId);
 } // namespace Lending
+
+// Pictures, details and templates.
+namespace Pictures {
+// Picture files dropped on the medium editor's covers ("obaly") or disc prints ("potisky") page.
+void AddMediumPictures(QWidget* editor, const QString& table, const QString& mediumId,
+                       const QStringList& files);
+} // namespace Pictures
 
 // Online film data and the TV reminders.
 namespace OnlineData {
