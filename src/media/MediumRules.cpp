@@ -143,7 +143,16 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
                 DataAccess::NextNumber(conn, QStringLiteral("medium"), QStringLiteral("poradi"),
                                        QStringLiteral(" and kolekce_id='%1'")
                                            .arg(DataAccess::EscapeSqlText(provider, request.collectionId)));
-        // An id that another row already has must not let the update below overwrite that row.
+        // An id that another row already has must not let the update below overwrite that row. PostgreSQL
+        // catalogues keep no key on the id, so the insert alone would not refuse it there.
+        bool counted = false;
+        if (ReadNumber(conn, QStringLiteral("select count(*) from medium where id='%1'").arg(id), &counted) >
+            0) {
+            conn.Rollback();
+            out.error = QStringLiteral("Médium číslo %1 už v databázi je.").arg(request.mediumId);
+            return out;
+        }
+        if (!counted) return fail();
         if (!conn.Exec(QStringLiteral("insert into medium (id,kolekce_id) values ('%1','0')").arg(id)))
             return fail();
     }
