@@ -105,8 +105,8 @@ bool Make(const TestEnv::TempDatabase& db, const QString& pictureBase, QString* 
                        {"vyrazeno", 0},
                        {"pujceno", 0},
                        {"reserve", 0},
-                       {"jeobal", id == 3 ? 1 : 0},
-                       {"jepotisk", id == 3 ? 1 : 0}});
+                       {"jeobal", 0},
+                       {"jepotisk", 0}});
     ins("film", {{"id", 1},
                  {"medium_id", 1},
                  {"cislo", 1},

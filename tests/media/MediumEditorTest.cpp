@@ -1,10 +1,13 @@
 #include "MediaFixture.h"
 #include "app/Appconfig.h"
+#include "app/Hooks.h"
 #include "app/Messages.h"
 #include "db/Dbhlavni.h"
 #include "media/Addmedium.h"
+#include "media/CodeListEditors.h"
 #include "platform/Clock.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/PlacementStorage.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -13,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +25,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -66,9 +71,13 @@ private slots:
         QFETCH(QString, provider);
         OPEN_WINDOW(win, provider);
         QVERIFY(win.AtMedium(1));
+        DataSet* films = win.w->UQfilm;
+        QVERIFY(films->SetFilter(QStringLiteral("id > 100")));
+        QVERIFY(films->SetFiltered(true));
         DialogScript script;
         script.AutoOkMessages();
         bool refusedStayedOpen = false;
+        bool filmFilterOff = false;
         script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
             e.show();
             QTest::qWait(0);
@@ -83,6 +92,8 @@ private slots:
                 QCOMPARE(e.Leditovano->text(), QStringLiteral("Editováno 3.2.2021"));
                 QCOMPARE(e.UQmediumfilm->RecordCount(), 1); // its film
             }();
+            // Every film of the medium can be found in the film list while the editor is open.
+            filmFilterOff = !films->Filtered() && films->RecordCount() == 1;
             e.SEdks->setValue(1);
             e.SBsave->click();
             refusedStayedOpen = !e.Saved && e.isVisible();
@@ -93,7 +104,14 @@ private slots:
         });
         win.w->AeditmediumExecute(win.w->Aeditmedium);
         QVERIFY(refusedStayedOpen);
+        QVERIFY(filmFilterOff);
         QCOMPARE(script.MessageTexts(), QStringList{MessageText(133)});
+        // The film list got its filter back, and its film shows the medium's new pieces.
+        QCOMPARE(films->Filter(), QStringLiteral("id > 100"));
+        QVERIFY(films->Filtered());
+        films->SetFiltered(false);
+        QVERIFY(films->Locate("id", 1));
+        QCOMPARE(films->Text("kdispozici"), QStringLiteral("0 z 2"));
         QCOMPARE(win.Value("select dks from medium where id=1").toInt(), 2);
         QCOMPARE(win.Value("select ks from medium where id=1").toInt(), 0);
         QCOMPARE(win.Value("select nakupni_cena from medium where id=1").toDouble(), 249.99);
@@ -246,6 +264,84 @@ private slots:
         QVERIFY(script.MessageTexts().last().contains(QStringLiteral("Disk 2: Médium nelze smazat")));
         QVERIFY(!script.MessageTexts().last().contains(QStringLiteral("Disk 1")));
         QCOMPARE(w.UQmedium->RecordCount(), 3);
+    }
+
+    // Pictures load on the first visit of their page, or by the save; the quick loan waits for lending;
+    // the code-list buttons refill their combo; the barcode button says the dialog is not there yet.
+    void pagesAndButtons_data() { TestEnv::AddProviderRows(); }
+    void pagesAndButtons() {
+        QFETCH(QString, provider);
+        OPEN_WINDOW(win, provider);
+        QStringList editedLists;
+        CodeListEditors::SetCodeListEditor([&](TFdb& db, const QString& table, bool, bool colour) {
+            editedLists << table + (colour ? "+barva" : "");
+            return db.UniDatabase->Exec(QStringLiteral("update c_typ set nazev='Blu-ray 3D' where id=2"));
+        });
+        Hooks::Log().clear();
+        QVERIFY(win.AtMedium(3));
+        DialogScript script;
+        script.AutoOkMessages();
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            e.show();
+            [&] {
+                QVERIFY(e.CoversPending && e.PrintsPending);
+                e.PC->setCurrentWidget(e.TSobaly);
+                QVERIFY(!e.CoversPending && e.PrintsPending);
+                QCOMPARE(e.LobalyPocet->text(), QStringLiteral("1 z 2"));
+                QVERIFY(e.Pspodek->isHidden());
+                e.PC->setCurrentWidget(e.TSpujcovna);
+                QVERIFY(!e.Pspodek->isHidden());
+                QVERIFY(e.SBpujcit->isEnabled()); // one piece available, a contact to lend to
+                QVERIFY(!e.SBvratit->isEnabled());
+                e.SBpujcit->click();
+                QCOMPARE(Hooks::Log(), QStringList{"Lending::LendMedium(3,1)"});
+                QCOMPARE(e.AvailablePieces, 1); // no loan was made
+                QVERIFY(!e.LoanChanged);
+                e.SpeedButton1->click();
+                QCOMPARE(editedLists, QStringList{"c_typ+barva"});
+                QCOMPARE(e.CBtyp->currentText(), QStringLiteral("Blu-ray 3D"));
+                e.SBbarcode->click();
+                QCOMPARE(script.MessageTexts().size(), 1);
+                QCOMPARE(e.Eckod->text(), QString());
+            }();
+            e.SBsave->click();
+            return e.result();
+        });
+        win.w->AeditmediumExecute(win.w->Aeditmedium);
+        CodeListEditors::SetCodeListEditor({});
+        // The prints were never shown, yet the save knows of them.
+        QCOMPARE(win.Value("select jeobal from medium where id=3").toInt(), 1);
+        QCOMPARE(win.Value("select jepotisk from medium where id=3").toInt(), 1);
+        QCOMPARE(win.Value("select jeobal from medium where id=4").toInt(), 0);
+    }
+
+    // The editor keeps its size and its films bar's layout between openings.
+    void keepsPlacementAndBars() {
+        OPEN_WINDOW(win, QStringLiteral("SQLite"));
+        QTemporaryDir dir;
+        TAppIniStorage placements;
+        placements.SetFileName(dir.path() + "/size.ini");
+        win.w->Placements = &placements;
+        win.config.DockIniFile = dir.path() + "/dock.ini";
+        QVERIFY(win.AtMedium(4));
+        DialogScript script;
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            e.show();
+            [&] { QCOMPARE(e.minimumSize(), QSize(792, 520)); }();
+            e.resize(900, 640);
+            e.SBstorno->click();
+            return e.result();
+        });
+        win.w->AeditmediumExecute(win.w->Aeditmedium);
+        QVERIFY(placements.HasPlacement("Faddmedium\\"));
+        QFile dock(dir.path() + "/dock.ini");
+        QVERIFY(dock.open(QIODevice::ReadOnly));
+        QVERIFY(dock.readAll().contains("[dpaddmedium]"));
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            [&] { QCOMPARE(e.size(), QSize(900, 640)); }();
+            return int(QDialog::Rejected);
+        });
+        win.w->AeditmediumExecute(win.w->Aeditmedium);
     }
 
     // The page's commands, the status text and the navigator follow the current medium.
