@@ -179,8 +179,10 @@ void TFaddmedium::CreateControls() {
     auto* mediumPage = new QHBoxLayout(TSmedium);
     auto* left = new QFormLayout;
     auto* right = new QFormLayout;
-    mediumPage->addLayout(left, 1);
-    mediumPage->addLayout(right, 1);
+    auto* regionColumn = new QVBoxLayout;
+    mediumPage->addLayout(left, 3);
+    mediumPage->addLayout(right, 3);
+    mediumPage->addLayout(regionColumn, 2);
     Enazev = Named(new QLineEdit(TSmedium), "Enazev");
     Enazev->setMaxLength(80);
     left->addRow(QStringLiteral("Název média"), Enazev);
@@ -219,14 +221,10 @@ void TFaddmedium::CreateControls() {
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    LEregionList->setMaximumHeight(110);
     connect(LEregionList, &QListWidget::itemChanged, this, [this] { UpdateRegionText(); });
-    auto* regionBox = new QWidget(TSmedium);
-    auto* regionLayout = new QVBoxLayout(regionBox);
-    regionLayout->setContentsMargins(0, 0, 0, 0);
-    regionLayout->addWidget(LEregion);
-    regionLayout->addWidget(LEregionList);
-    left->addRow(QStringLiteral("Region:"), regionBox);
+    regionColumn->addWidget(new QLabel(QStringLiteral("Region:"), TSmedium));
+    regionColumn->addWidget(LEregion);
+    regionColumn->addWidget(LEregionList, 1);
 
     CBlokace = Named(new QComboBox(TSmedium), "CBlokace");
     SpeedButton3 = NewButton(TSmedium, "SpeedButton3", QStringLiteral("..."));
@@ -340,7 +338,9 @@ void TFaddmedium::CreateControls() {
     Pspodek = Named(new QWidget(this), "Pspodek");
     auto* bottom = new QVBoxLayout(Pspodek);
     bottom->setContentsMargins(0, 0, 0, 0);
-    DockHost = Named(new QMainWindow(Pspodek, Qt::Widget), "DockHost");
+    DockHost = Named(new QMainWindow(Pspodek), "DockHost");
+    // A main window always makes itself a top-level window; this one lives inside the editor.
+    DockHost->setWindowFlags(Qt::Widget);
     bottom->addWidget(DockHost);
     DPaddmedium = new TDockPanel(QStringLiteral("DPaddmedium"), DockHost, QStringLiteral("dpaddmedium"));
     ATBfilm = Named(new QToolBar(QStringLiteral("Menu"), DockHost), "ATBfilm");
