@@ -210,6 +210,43 @@ private slots:
         QCOMPARE(win.Value("select poradi from medium where id=7").toInt(), 5);
     }
 
+    // The first medium of an empty catalogue, and a new medium while the list is filtered: both reload the
+    // whole list.
+    void newMediumReloadsList_data() { TestEnv::AddProviderRows(); }
+    void newMediumReloadsList() {
+        QFETCH(QString, provider);
+        OPEN_WINDOW(win, provider);
+        TFdb& w = *win.w;
+        for (const char* table : {"film", "booklet", "z_item", "z_historie", "obaly", "potisky", "medium"})
+            QVERIFY(w.UniDatabase->Exec(QStringLiteral("delete from ") + table));
+        QVERIFY(w.OpenMediumQuery());
+        QCOMPARE(w.UQmedium->RecordCount(), 0);
+        DialogScript script;
+        auto save = [&](const QString& name) {
+            script.ModalOf<TFaddmedium>([name](TFaddmedium& e) {
+                e.show();
+                e.Enazev->setText(name);
+                e.SBsave->click();
+                return e.result();
+            });
+            w.AaddmediumExecute(w.Aaddmedium);
+        };
+        save(QStringLiteral("První"));
+        QCOMPARE(win.Value("select cislo from medium where id=1").toInt(), 1);
+        QCOMPARE(w.UQmedium->RecordCount(), 1);
+        QCOMPARE(w.UQmedium->Text("nazev"), QStringLiteral("První"));
+
+        QVERIFY(w.UQmedium->SetFilter(QStringLiteral("typ_id = 2")));
+        QVERIFY(w.UQmedium->SetFiltered(true));
+        save(QStringLiteral("Druhé"));
+        QCOMPARE(win.Value("select nazev from medium where id=2"), QStringLiteral("Druhé"));
+        QVERIFY(w.UQmedium->Filtered());
+        QCOMPARE(w.UQmedium->RecordCount(), 0); // both are DVDs
+        w.UQmedium->SetFiltered(false);
+        QCOMPARE(w.UQmedium->RecordCount(), 2);
+        QVERIFY(script.Unexpected.isEmpty());
+    }
+
     // A save that the database refuses is said, nothing is written and the editor stays open.
     void failedSaveKeepsEditorOpen_data() { TestEnv::AddProviderRows(); }
     void failedSaveKeepsEditorOpen() {
