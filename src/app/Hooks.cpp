@@ -1,10 +1,6 @@
 #include "app/Hooks.h"
 
-#include "app/Hlavni.h"
 #include "db/Dbhlavni.h"
-#include "db/Infodb.h"
-#include "db/Presun.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QMutex>
 
@@ -51,21 +47,7 @@ namespace Lending {
 void ShowMassEmail() {
     Reached(QStringLiteral("Lending::ShowMassEmail"));
 }
-bool LendMedium(QWidget*, const QString& mediumId, int contactId, double) {
-    Reached(QStringLiteral("Lending::LendMedium(%1,%2)").arg(mediumId).arg(contactId));
-    return false;
-}
-bool ReturnMedium(QWidget*, const QString& mediumId, qint64 loanId) {
-    Reached(QStringLiteral("Lending::ReturnMedium(%1,%2)").arg(mediumId).arg(loanId));
-    return false;
-}
 } // namespace Lending
-
-namespace Pictures {
-void AddMediumPictures(QWidget*, const QString& table, const QString& mediumId, const QStringList& files) {
-    Reached(QStringLiteral("Pictures::AddMediumPictures(%1,%2,%3)").arg(table, mediumId).arg(files.size()));
-}
-} // namespace Pictures
 
 namespace OnlineData {
 QString FetchSpyProgrammes() {
@@ -153,15 +135,6 @@ void EditCountryCodeList(QWidget* dbWindow) {
 void OpenAudioLanguageQuery(QWidget* dbWindow) {
     Reached(QStringLiteral("DatabaseCore::OpenAudioLanguageQuery"));
     if (auto* db = qobject_cast<TFdb*>(dbWindow)) db->OpenAudioLanguageQuery();
-}
-void ShowDatabaseInfo() {
-    TFinfodb dialog(FTAVR ? FTAVR->ActiveMDIChild() : nullptr);
-    dialog.FormShow();
-    Ui::RunModal(dialog);
-}
-void ShowMoveFields() {
-    TFpresun dialog(FTAVR);
-    Ui::RunModal(dialog);
 }
 } // namespace DatabaseCore
 

@@ -29,17 +29,7 @@ void ShowImportFile(); // TFimportfile, takes the active child itself
 // Lending and contacts.
 namespace Lending {
 void ShowMassEmail(); // TFhromadnyemail, takes the active database window itself
-// The medium editor's quick loan and return; true when a loan was made or ended.
-bool LendMedium(QWidget* dbWindow, const QString& mediumId, int contactId, double fee);
-bool ReturnMedium(QWidget* dbWindow, const QString& mediumId, qint64 loanId);
 } // namespace Lending
-
-// Pictures, details and templates.
-namespace Pictures {
-// Picture files dropped on the medium editor's covers ("obaly") or disc prints ("potisky") page.
-void AddMediumPictures(QWidget* editor, const QString& table, const QString& mediumId,
-                       const QStringList& files);
-} // namespace Pictures
 
 // Online film data and the TV reminders.
 namespace OnlineData {
@@ -75,13 +65,11 @@ void ShowBulkChanges();                                                       //
 void ShowBackup();                                                            // TFzaloha
 } // namespace ReportsTools
 
-// Database core: the database window's code lists and the dialogs on it.
+// Database core: the code-list editors of the database window (until the editors are built).
 namespace DatabaseCore {
 void EditCodeList(QWidget* dbWindow, const QString& table, bool abbreviations, bool colour);
 void EditCountryCodeList(QWidget* dbWindow);
 void OpenAudioLanguageQuery(QWidget* dbWindow);
-void ShowDatabaseInfo(); // TFinfodb on the active database window (built)
-void ShowMoveFields();   // TFpresun
 } // namespace DatabaseCore
 
 } // namespace Hooks

@@ -1,9 +1,9 @@
 #include "media/Addmedium.h"
 
 #include "app/Appconfig.h"
-#include "app/Hooks.h"
 #include "app/Messages.h"
 #include "db/Dbhlavni.h"
+#include "media/MediumEditorServices.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -60,7 +60,12 @@ protected:
         for (const QUrl& url : e->mimeData()->urls())
             if (url.isLocalFile()) files << url.toLocalFile();
         if (files.isEmpty()) return;
-        Hooks::Pictures::AddMediumPictures(editor_, table_, editor_->MediumId, files);
+        if (!MediumEditorServices::HasPictures()) {
+            Ui::Message(editor_, QStringLiteral("Vkládání obrázků zatím není k dispozici."),
+                        QStringLiteral("Informace"), Ui::Icon::Information);
+            return;
+        }
+        MediumEditorServices::AddPictures(editor_, editor_->Db, table_, editor_->MediumId, files);
         if (table_ == QLatin1String("obaly"))
             editor_->LoadMediumCovers();
         else
@@ -565,8 +570,14 @@ void TFaddmedium::SBbarcodeClick() {
 void TFaddmedium::SBpujcitClick() {
     if (!SBpujcit->isEnabled()) return;
     const int contact = DBzakaznik->currentIndex() >= 0 ? DBzakaznik->currentData().toInt() : -1;
+    if (!MediumEditorServices::HasLending()) {
+        Ui::Message(this, QStringLiteral("Půjčování z editoru média zatím není k dispozici."),
+                    QStringLiteral("Informace"), Ui::Icon::Information);
+        return;
+    }
     // The pieces change only for a loan that was really made.
-    if (!Hooks::Lending::LendMedium(&Db, MediumId, contact, SEpc->value())) return;
+    if (!MediumEditorServices::Lend(this, Db, MediumId, contact, SEpc->value(), Dod->date(), Ddo->date()))
+        return;
     --AvailablePieces;
     LoanChanged = true;
     PCChange();
@@ -574,7 +585,12 @@ void TFaddmedium::SBpujcitClick() {
 
 void TFaddmedium::SBvratitClick() {
     if (!UQvypujcky->IsOpen() || UQvypujcky->RecordCount() == 0) return;
-    if (!Hooks::Lending::ReturnMedium(&Db, MediumId, UQvypujcky->Int(QStringLiteral("id")))) return;
+    if (!MediumEditorServices::HasLending()) {
+        Ui::Message(this, QStringLiteral("Vracení z editoru média zatím není k dispozici."),
+                    QStringLiteral("Informace"), Ui::Icon::Information);
+        return;
+    }
+    if (!MediumEditorServices::Return(this, Db, MediumId, UQvypujcky->Int(QStringLiteral("id")))) return;
     ++AvailablePieces;
     LoanChanged = true;
     PCChange();

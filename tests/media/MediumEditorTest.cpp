@@ -1,10 +1,10 @@
 #include "MediaFixture.h"
 #include "app/Appconfig.h"
-#include "app/Hooks.h"
 #include "app/Messages.h"
 #include "db/Dbhlavni.h"
 #include "media/Addmedium.h"
 #include "media/CodeListEditors.h"
+#include "media/MediumEditorServices.h"
 #include "platform/Clock.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/PlacementStorage.h"
@@ -314,7 +314,20 @@ private slots:
             editedLists << table + (colour ? "+barva" : "");
             return db.UniDatabase->Exec(QStringLiteral("update c_typ set nazev='Blu-ray 3D' where id=2"));
         });
-        Hooks::Log().clear();
+        QStringList loans;
+        MediumEditorServices::SetLending(
+            [&](QWidget*, TFdb& db, const QString& medium, int contact, double fee, const QDate& from,
+                const QDate& until) {
+                loans << QStringLiteral("%1 %2 %3 %4 %5")
+                             .arg(medium)
+                             .arg(contact)
+                             .arg(fee)
+                             .arg(from.toString("d.M."), until.toString("d.M."));
+                return MediaFixture::Insert(
+                    *db.UniDatabase, "z_item",
+                    {{"zakaznik_id", contact}, {"medium_id", medium}, {"reserve", 0}});
+            },
+            [&](QWidget*, TFdb&, const QString&, qint64) { return false; });
         QVERIFY(win.AtMedium(3));
         DialogScript script;
         script.AutoOkMessages();
@@ -331,9 +344,11 @@ private slots:
                 QVERIFY(e.SBpujcit->isEnabled()); // one piece available, a contact to lend to
                 QVERIFY(!e.SBvratit->isEnabled());
                 e.SBpujcit->click();
-                QCOMPARE(Hooks::Log(), QStringList{"Lending::LendMedium(3,1)"});
-                QCOMPARE(e.AvailablePieces, 1); // no loan was made
-                QVERIFY(!e.LoanChanged);
+                QCOMPARE(loans, QStringList{"3 1 0 13.12. 14.12."});
+                QCOMPARE(e.AvailablePieces, 0);
+                QVERIFY(e.LoanChanged);
+                QVERIFY(!e.SBpujcit->isEnabled()); // nothing left to lend
+                QVERIFY(e.SBvratit->isEnabled());
                 e.SpeedButton1->click();
                 QCOMPARE(editedLists, QStringList{"c_typ+barva"});
                 QCOMPARE(e.CBtyp->currentText(), QStringLiteral("Blu-ray 3D"));
@@ -346,6 +361,7 @@ private slots:
         });
         win.w->AeditmediumExecute(win.w->Aeditmedium);
         CodeListEditors::SetCodeListEditor({});
+        MediumEditorServices::SetLending({}, {});
         // The prints were never shown, yet the save knows of them.
         QCOMPARE(win.Value("select jeobal from medium where id=3").toInt(), 1);
         QCOMPARE(win.Value("select jepotisk from medium where id=3").toInt(), 1);
