@@ -301,6 +301,16 @@ private slots:
         QVERIFY(script.MessageTexts().last().contains(QStringLiteral("Disk 2: Médium nelze smazat")));
         QVERIFY(!script.MessageTexts().last().contains(QStringLiteral("Disk 1")));
         QCOMPARE(w.UQmedium->RecordCount(), 3);
+
+        // The medium after the deleted one becomes current.
+        QVERIFY(w.UQmedium->SetIndexFieldNames(QStringLiteral("id ASC;")));
+        QVERIFY(win.AtMedium(2));
+        QVERIFY(w.UniDatabase->Exec(QStringLiteral("delete from z_item")));
+        selection->clearSelection();
+        script.Button(QMessageBox::Yes);
+        w.AsmazmediumExecute();
+        QCOMPARE(win.Value("select count(*) from medium where id=2").toInt(), 0);
+        QCOMPARE(w.UQmedium->Int("id"), 3);
     }
 
     // Pictures load on the first visit of their page, or by the save; the quick loan waits for lending;
