@@ -1,5 +1,11 @@
 #include "media/CodeListEditors.h"
 
+#include "db/Dbhlavni.h"
+#include "media/Addciselnik.h"
+#include "media/Addciselnikzeme.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+
 namespace CodeListEditors {
 namespace {
 std::function<bool(TFdb&, const QString&, bool, bool)>& CodeListEditor() {
@@ -13,11 +19,23 @@ std::function<void(TFdb&)>& CountryEditor() {
 } // namespace
 
 bool EditCodeList(TFdb& db, const QString& table, bool showAbbreviation, bool showColour) {
-    return CodeListEditor() ? CodeListEditor()(db, table, showAbbreviation, showColour) : false;
+    if (CodeListEditor()) return CodeListEditor()(db, table, showAbbreviation, showColour);
+    if (!db.UniDatabase) return false;
+    TFaddciselnik editor(&db, *db.UniDatabase, table, showAbbreviation, showColour);
+    Ui::RunModal(editor);
+    return editor.Changed;
 }
+
 void EditCountryCodeList(TFdb& db) {
-    if (CountryEditor()) CountryEditor()(db);
+    if (CountryEditor()) {
+        CountryEditor()(db);
+        return;
+    }
+    if (!db.UniDatabase) return;
+    TFaddciselnikzeme editor(&db, *db.UniDatabase);
+    Ui::RunModal(editor);
 }
+
 void SetCodeListEditor(std::function<bool(TFdb&, const QString&, bool, bool)> editor) {
     CodeListEditor() = std::move(editor);
 }
