@@ -1,5 +1,6 @@
 #include "MediaFixture.h"
 
+#include "db/Dbhlavni.h"
 #include "db/DefaultCodeLists.h"
 
 #include <QSqlQuery>
@@ -67,6 +68,14 @@ bool Make(Connection& conn, QString* error) {
         return false;
     }
     return true;
+}
+
+Window::Window() = default;
+Window::~Window() = default;
+
+bool Window::Open(const TestEnv::TempDatabase& tmp) {
+    db = std::make_unique<TFdb>();
+    return db->UniDatabase->Open(ParamsOf(tmp)) && db->OpenAllTables(false);
 }
 
 } // namespace MediaFixture

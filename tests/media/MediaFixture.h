@@ -6,6 +6,9 @@
 #include "support/TestEnv.h"
 
 #include <QString>
+#include <memory>
+
+class TFdb;
 
 namespace MediaFixture {
 
@@ -23,6 +26,14 @@ constexpr int FilmId = 1;
 extern const char* const JanNovak;    // id of Jan Novák in lide, as text
 extern const char* const EvaNovakova; // id of Eva Nováková
 extern const char* const PetrNovak;   // id of Petr NOVÁK
+
+// A database window on the catalogue with its lists open, as the editors' openers have it.
+struct Window {
+    Window();
+    ~Window();
+    bool Open(const TestEnv::TempDatabase& tmp);
+    std::unique_ptr<TFdb> db;
+};
 
 } // namespace MediaFixture
 
