@@ -11,6 +11,7 @@
 #include "platform/ui/SlidingPanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFormLayout>
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,8 +36,9 @@ void ColourSwatchDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                                  const QModelIndex& index) const {
     QStyleOptionViewItem background = option;
     initStyleOption(&background, index);
-    background.text.clear();
-    QStyledItemDelegate::paint(painter, background, QModelIndex());
+    background.text.clear(); // the colour text itself is not shown
+    QStyle* style = background.widget ? background.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, background.widget);
     bool ok = false;
     QColor colour = ColorText::ToColor(index.data(DataSetModel::ValueRole).toString(), &ok);
     if (!ok) colour = Qt::white; // a colour text that cannot be read shows white
@@ -106,6 +109,7 @@ TFaddciselnik::TFaddciselnik(QWidget* parent, Connection& conn, const QString& t
     DBGciselnik->setColumnWidth(ColBarva, 35);
     DBGciselnik->setColumnHidden(ColBarva, !ShowColour);
     DBGciselnik->setColumnHidden(ColZkratka, !ShowAbbreviation);
+    DBGciselnik->horizontalHeader()->setSectionResizeMode(ColNazev, QHeaderView::Stretch);
     connect(SBbarva, &QToolButton::clicked, this, &TFaddciselnik::SBbarvaClick);
     SetSwatchColour(swatch_);
     FinishSetup();

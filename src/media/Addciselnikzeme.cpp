@@ -28,6 +28,7 @@ TFaddciselnikzeme::TFaddciselnikzeme(QWidget* parent, Connection& conn)
                           {"pozice", QStringLiteral("Pozice"), 1}},
                          ColPozice, 97) {
     setObjectName(QStringLiteral("TFaddciselnikzeme"));
+    resize(1100, 600);
     auto edit = [this](const char* name) {
         auto* e = new QLineEdit(Pedit);
         e->setObjectName(QString::fromLatin1(name));

@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 CodeListEditorBase::CodeListEditorBase(QWidget* parent, Connection& conn, const QString& table,
                                        std::vector<GridColumn> columns, int positionColumn, int panelHeight)
@@ -120,8 +121,12 @@ CodeListEditorBase::CodeListEditorBase(QWidget* parent, Connection& conn, const 
             });
     connect(UQciselnik, &DataSet::AfterScroll, this, [this] {
         const int row = UQciselnik->RecNo();
-        if (row >= 0 && DBGciselnik->currentIndex().row() != row)
-            DBGciselnik->setCurrentIndex(DBGciselnik->model()->index(row, positionColumn_));
+        if (row < 0 || DBGciselnik->currentIndex().row() == row) return;
+        // Keep the column the user is in, so the list does not scroll sideways.
+        int column = DBGciselnik->currentIndex().column();
+        for (int c = 0; column < 0 && c < int(columns_.size()); ++c)
+            if (!DBGciselnik->isColumnHidden(c)) column = c;
+        DBGciselnik->setCurrentIndex(DBGciselnik->model()->index(row, std::max(0, column)));
     });
 }
 
