@@ -3,6 +3,7 @@
 #include "db/Dbhlavni.h"
 #include "media/Addciselnik.h"
 #include "media/Addciselnikzeme.h"
+#include "media/CodeListRules.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 
@@ -20,7 +21,8 @@ std::function<void(TFdb&)>& CountryEditor() {
 
 bool EditCodeList(TFdb& db, const QString& table, bool showAbbreviation, bool showColour) {
     if (CodeListEditor()) return CodeListEditor()(db, table, showAbbreviation, showColour);
-    if (!db.UniDatabase) return false;
+    // Only the known code lists: the name becomes part of the editor's statements.
+    if (!db.UniDatabase || !CodeListRules::FindCodeList(table)) return false;
     TFaddciselnik editor(&db, *db.UniDatabase, table, showAbbreviation, showColour);
     Ui::RunModal(editor);
     return editor.Changed;
