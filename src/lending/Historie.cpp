@@ -6,6 +6,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IconSets.h"
+#include "platform/ui/PlacementStorage.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -53,6 +54,14 @@ QPushButton* BackButton(QDialog* dialog) {
     return b;
 }
 
+int RunPlaced(QDialog& dialog, TAppIniStorage* placements) {
+    const QString path = dialog.objectName() + QLatin1Char('\\');
+    if (placements) placements->RestorePlacement(path, &dialog);
+    const int result = Ui::RunModal(dialog);
+    if (placements) placements->StorePlacement(path, &dialog);
+    return result;
+}
+
 bool Load(DataSet* set, const QString& sql) {
     set->Close();
     set->SetSql(sql);
@@ -60,7 +69,8 @@ bool Load(DataSet* set, const QString& sql) {
 }
 } // namespace
 
-TFfhistorie::TFfhistorie(QWidget* parent, Connection& connection) : QDialog(parent) {
+TFfhistorie::TFfhistorie(QWidget* parent, Connection& connection, TAppIniStorage* placements)
+    : QDialog(parent), placements_(placements) {
     setObjectName(QStringLiteral("Ffhistorie"));
     setWindowTitle(QStringLiteral("Historie"));
     UQfhistorie = new DataSet(this);
@@ -86,7 +96,7 @@ TFfhistorie::TFfhistorie(QWidget* parent, Connection& connection) : QDialog(pare
 
 int TFfhistorie::Execute() {
     FormShow();
-    return Ui::RunModal(*this);
+    return RunPlaced(*this, placements_);
 }
 
 void TFfhistorie::FormShow() {
@@ -97,7 +107,8 @@ bool TFfhistorie::LoadHistory() {
     return Load(UQfhistorie, LoanHistory::MediumStatement(MediumId));
 }
 
-TFzhistorie::TFzhistorie(QWidget* parent, Connection& connection) : QDialog(parent) {
+TFzhistorie::TFzhistorie(QWidget* parent, Connection& connection, TAppIniStorage* placements)
+    : QDialog(parent), placements_(placements) {
     setObjectName(QStringLiteral("Fzhistorie"));
     setWindowTitle(QStringLiteral("Historie výpůjček"));
     UQhistorieF = new DataSet(this);
@@ -146,7 +157,7 @@ TFzhistorie::TFzhistorie(QWidget* parent, Connection& connection) : QDialog(pare
 
 int TFzhistorie::Execute() {
     FormShow();
-    return Ui::RunModal(*this);
+    return RunPlaced(*this, placements_);
 }
 
 void TFzhistorie::FormShow() {

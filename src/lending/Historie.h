@@ -1,6 +1,7 @@
 #pragma once
 // The two read-only loan history windows. The caller sets the id, shows the window modally (Execute) and
-// deletes it; the window reads through the database window's connection it is given.
+// deletes it; the window reads through the database window's connection it is given. With a placement
+// store, each window comes back where it was last closed.
 #include <QDialog>
 #include <vector>
 
@@ -9,13 +10,14 @@ class DataSet;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class TAppIniStorage;
 struct GridColumn;
 
 // "Historie": every finished loan of one medium, with the contact's name.
 class TFfhistorie : public QDialog {
     Q_OBJECT
 public:
-    TFfhistorie(QWidget* parent, Connection& connection);
+    TFfhistorie(QWidget* parent, Connection& connection, TAppIniStorage* placements = nullptr);
 
     QString MediumId;
     DataSet* UQfhistorie = nullptr;
@@ -25,13 +27,16 @@ public:
     int Execute(); // FormShow, then the modal run
     void FormShow();
     bool LoadHistory();
+
+private:
+    TAppIniStorage* placements_;
 };
 
 // "Historie výpůjček": every finished loan of one contact, by film and by medium.
 class TFzhistorie : public QDialog {
     Q_OBJECT
 public:
-    TFzhistorie(QWidget* parent, Connection& connection);
+    TFzhistorie(QWidget* parent, Connection& connection, TAppIniStorage* placements = nullptr);
 
     QString ContactId;
     DataSet* UQhistorieF = nullptr;
@@ -49,4 +54,7 @@ public:
     void PCChange();
     bool LoadHistoryByFilm();
     bool LoadHistoryByMedium();
+
+private:
+    TAppIniStorage* placements_;
 };

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
+#include "platform/ui/PlacementStorage.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -102,6 +104,24 @@ private slots:
         medium.MediumId = QStringLiteral("3");
         medium.LoadHistory();
         QCOMPARE(medium.DBGhistorie->model()->rowCount(), 0);
+    }
+
+    // Each window comes back where it was last closed.
+    void placementKept() {
+        QTemporaryDir dir;
+        TAppIniStorage store;
+        store.SetFileName(dir.filePath(QStringLiteral("size.ini")));
+        Connection none;
+        DialogScript script;
+        script.Modal([](QDialog& d) {
+            d.resize(777, 333);
+            return int(QDialog::Rejected);
+        });
+        script.Modal([](QDialog& d) { return d.size() == QSize(777, 333) ? 1 : 0; });
+        script.Modal([](QDialog& d) { return d.size() == QSize(777, 333) ? 1 : 0; });
+        TFzhistorie(nullptr, none, &store).Execute();
+        QCOMPARE(TFzhistorie(nullptr, none, &store).Execute(), 1);
+        QCOMPARE(TFfhistorie(nullptr, none, &store).Execute(), 0); // a window of its own
     }
 };
 

@@ -2,6 +2,7 @@
 #include "LendingFixture.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -308,6 +309,34 @@ private slots:
                  LoanBook::Outcome::Failed);
         QCOMPARE(book.CancelReservation(QStringLiteral("x"), QStringLiteral("3")), LoanBook::Outcome::Failed);
         QCOMPARE(State(d.conn), before);
+    }
+
+    // A loan written by an older version with a one-digit hour reads back as its time and is written into
+    // the history zero-padded.
+    void oldTimeFormRead() {
+        Db d(QStringLiteral("SQLite"));
+        TAVRINO_REQUIRE_DB(d.db);
+        QVERIFY2(d.Make(1), qPrintable(d.error));
+        Connection& c = d.conn;
+        QVERIFY(c.Exec("update medium set ks=0, pujceno=1 where id=2"));
+        QVERIFY(c.Exec(
+            "insert into z_item (zakaznik_id,medium_id,datum_pujcky,cas_pujcky,reserve,datum_konce,"
+            "cas_konce,pujcovne) values ('1','2','2011-3-4','9:05:07','0','2011-3-4','9:05:07','20')"));
+        DataSet loans;
+        loans.SetConnection(&c);
+        loans.SetSql(QStringLiteral("select id as zid, medium_id as id, zakaznik_id as zakid, datum_pujcky, "
+                                    "cas_pujcky, pujcovne from z_item"));
+        QVERIFY2(loans.Open(), qPrintable(loans.LastError()));
+        const QTime lentAt = loans.Value(QStringLiteral("cas_pujcky")).toTime();
+        QCOMPARE(lentAt, QTime(9, 5, 7));
+        QCOMPARE(LoanBook(c).ReturnMedium(loans.Text(QStringLiteral("zid")), loans.Text(QStringLiteral("id")),
+                                          loans.Text(QStringLiteral("zakid")), QDate(2011, 3, 4), lentAt,
+                                          float(loans.Real(QStringLiteral("pujcovne")))),
+                 LoanBook::Outcome::Done);
+        QCOMPARE(Value(c, "select cas from z_historie"), QStringLiteral("09:05:07"));
+        QCOMPARE(Value(c, "select datum from z_historie"), QStringLiteral("2011-03-04"));
+        QCOMPARE(Value(c, "select pujcovne from z_historie").toDouble(), 20.0);
+        QCOMPARE(Value(c, "select ks from medium where id=2").toInt(), 1);
     }
 
     void timeText_data() {
