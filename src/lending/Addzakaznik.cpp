@@ -101,6 +101,7 @@ TFaddzakaznik::TFaddzakaznik(QWidget* parent, TFdb& db) : QDialog(parent), DbWin
     Eusername = Edit(lending, "Eusername");
     Eheslo = Edit(lending, "Eheslo");
     Eheslo->setEchoMode(QLineEdit::Password);
+    Eheslo->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // masked with "*"
     SBodkryj = new QPushButton(lending);
     SBodkryj->setObjectName(QStringLiteral("SBodkryj"));
     SBodkryj->setToolTip(QStringLiteral("Zobrazit heslo"));

@@ -28,6 +28,9 @@ QTableView* HistoryGrid(QWidget* parent, const char* name, DataSet* set, std::ve
     QHeaderView* header = grid->horizontalHeader();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder); // the statement's order until a header is clicked
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid,
+                     [grid] { grid->resizeColumnsToContents(); });
     // A click on a header orders the list by that column (a second click on it reverses the direction)
     // and goes to its top.
     auto last = std::make_shared<std::pair<int, bool>>(-1, false);
