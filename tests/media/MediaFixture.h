@@ -1,36 +1,49 @@
 #pragma once
-// A small catalogue for the medium tests, made with the real schema:
-//   code lists: c_typ 1 "DVD", 2 "Blu-ray"; c_menu 1 "bez menu", 2 "s menu"; c_medium 1 "Originál";
-//               c_lokace 1 "Doma"; c_stav 1 "Nové", 2 "Poškozené"; the other code lists one "N/A" row 1;
-//   collections 1 "Klasika" (barcode 1234) holding media 1, 2, 3 at places 1, 2, 4; 2 "Prázdná" empty;
-//   media: 1 "Disk 1" DVD, number within type 1, 3 pieces of which 2 lent, prices 249.99 and 15.50,
-//          carrying film 1;
-//          2 "Disk 2" DVD, number within type 2, with an open loan;
-//          3 "Disk 3" Blu-ray, with two covers and a disc print (files in the picture folders), one cover
-//          file shared with film 1's cover; 4 "Disk 4" Blu-ray outside any collection, with loan history;
-//   contact 1 "Jan Novák"; loan history of a medium 6 deleted long ago.
+// A catalogue with the real schema and the default code lists, plus one medium with one film that uses the
+// first row of every code list, a genre, a country, an audio and a subtitle language, a prize, a bonus item
+// and three people (Jan Novák directs and plays, Eva Nováková plays, Petr NOVÁK is linked nowhere).
 #include "platform/db/Connection.h"
 #include "support/TestEnv.h"
 
-#include <QDate>
-#include <QVariant>
+#include <QString>
+#include <memory>
+
+class TFdb;
 
 namespace MediaFixture {
 
 ConnectionParams ParamsOf(const TestEnv::TempDatabase& db);
-// Creates and fills the catalogue; pictureBase (may be empty) gets the "_obal" and "_potisk" folders with
-// the picture files that the rows name.
-bool Make(const TestEnv::TempDatabase& db, const QString& pictureBase, QString* error);
-bool Insert(Connection& conn, const QString& table, const QList<QPair<QString, QVariant>>& values);
-// The first column of the first row as text ("" without a row).
+
+// Fills the empty database conn is open on; false with *error on failure.
+bool Make(Connection& conn, QString* error);
+
+// The text of the first column of the first row, "<none>" without a row, "<error>" on failure.
 QString Value(Connection& conn, const QString& sql);
+// The smallest id of a table.
+QString FirstId(Connection& conn, const QString& table);
+
+constexpr int FilmId = 1;
+extern const char* const JanNovak;    // id of Jan Novák in lide, as text
+extern const char* const EvaNovakova; // id of Eva Nováková
+extern const char* const PetrNovak;   // id of Petr NOVÁK
+
+// A database window on the catalogue with its lists open, as the editors' openers have it.
+struct Window {
+    Window();
+    ~Window();
+    bool Open(const TestEnv::TempDatabase& tmp);
+    std::unique_ptr<TFdb> db;
+};
 
 } // namespace MediaFixture
 
-#define MAKE_MEDIA_CATALOGUE(db, provider, base)                                                             \
-    TestEnv::TempDatabase db(provider);                                                                      \
-    TAVRINO_REQUIRE_DB(db);                                                                                  \
+// A fresh catalogue of the provider, open on conn.
+#define MEDIA_CATALOGUE(tmp, conn, provider)                                                                 \
+    TestEnv::TempDatabase tmp(provider);                                                                     \
+    TAVRINO_REQUIRE_DB(tmp);                                                                                 \
+    Connection conn;                                                                                         \
+    QVERIFY2(conn.Open(MediaFixture::ParamsOf(tmp), true), qPrintable(conn.LastError()));                    \
     {                                                                                                        \
-        QString error;                                                                                       \
-        QVERIFY2(MediaFixture::Make(db, base, &error), qPrintable(error));                                   \
+        QString fixtureError;                                                                                \
+        QVERIFY2(MediaFixture::Make(conn, &fixtureError), qPrintable(fixtureError));                         \
     }

@@ -1,4 +1,4 @@
-#include "MediaFixture.h"
+#include "MediumFixture.h"
 #include "app/Appconfig.h"
 #include "app/Messages.h"
 #include "db/Dbhlavni.h"
@@ -41,9 +41,9 @@ struct Window {
         config.Load();
         w = std::make_unique<TFdb>();
         w->Config = &config;
-        return w->UniDatabase->Open(MediaFixture::ParamsOf(db)) && w->OpenAllTables(false);
+        return w->UniDatabase->Open(MediumFixture::ParamsOf(db)) && w->OpenAllTables(false);
     }
-    QString Value(const QString& sql) { return MediaFixture::Value(*w->UniDatabase, sql); }
+    QString Value(const QString& sql) { return MediumFixture::Value(*w->UniDatabase, sql); }
     bool AtMedium(qint64 id) { return w->UQmedium->Locate(QStringLiteral("id"), id); }
 };
 
@@ -52,7 +52,7 @@ bool Ticked(const TFaddmedium& e, int item) {
 }
 
 #define OPEN_WINDOW(win, provider)                                                                           \
-    MAKE_MEDIA_CATALOGUE(db, provider, QString());                                                           \
+    MAKE_MEDIUM_CATALOGUE(db, provider, QString());                                                          \
     Window win;                                                                                              \
     QVERIFY(win.Open(db))
 
@@ -333,7 +333,7 @@ private slots:
                              .arg(contact)
                              .arg(fee)
                              .arg(from.toString("d.M."), until.toString("d.M."));
-                return MediaFixture::Insert(
+                return MediumFixture::Insert(
                     *db.UniDatabase, "z_item",
                     {{"zakaznik_id", contact}, {"medium_id", medium}, {"reserve", 0}});
             },

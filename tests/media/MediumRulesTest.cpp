@@ -1,5 +1,5 @@
 #include "media/MediumRules.h"
-#include "MediaFixture.h"
+#include "MediumFixture.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -45,8 +45,8 @@ MediumValues SampleValues() {
 
 struct Db {
     Connection conn;
-    explicit Db(const TestEnv::TempDatabase& db) { conn.Open(MediaFixture::ParamsOf(db)); }
-    QString Value(const QString& sql) { return MediaFixture::Value(conn, sql); }
+    explicit Db(const TestEnv::TempDatabase& db) { conn.Open(MediumFixture::ParamsOf(db)); }
+    QString Value(const QString& sql) { return MediumFixture::Value(conn, sql); }
 };
 
 } // namespace
@@ -106,7 +106,7 @@ private slots:
     void savesExistingMedium_data() { TestEnv::AddProviderRows(); }
     void savesExistingMedium() {
         QFETCH(QString, provider);
-        MAKE_MEDIA_CATALOGUE(db, provider, QString());
+        MAKE_MEDIUM_CATALOGUE(db, provider, QString());
         Db d(db);
         const Outcome out = Save(d.conn, SampleValues(), {true, "1", false, {}});
         QVERIFY2(out.ok, qPrintable(out.error));
@@ -141,7 +141,7 @@ private slots:
         QFETCH(QString, provider);
         QFETCH(bool, intoCollection);
         QFETCH(QString, collection);
-        MAKE_MEDIA_CATALOGUE(db, provider, QString());
+        MAKE_MEDIUM_CATALOGUE(db, provider, QString());
         Db d(db);
         const qint64 id = NextMediumId(d.conn);
         const Outcome out =
@@ -157,7 +157,7 @@ private slots:
     void newMediumNeverOverwrites_data() { TestEnv::AddProviderRows(); }
     void newMediumNeverOverwrites() {
         QFETCH(QString, provider);
-        MAKE_MEDIA_CATALOGUE(db, provider, QString());
+        MAKE_MEDIUM_CATALOGUE(db, provider, QString());
         Db d(db);
         const Outcome out = Save(d.conn, SampleValues(), {false, "2", true, "2"});
         QVERIFY(!out.ok);
@@ -171,7 +171,7 @@ private slots:
     void failingUpdateRollsBack_data() { TestEnv::AddProviderRows(); }
     void failingUpdateRollsBack() {
         QFETCH(QString, provider);
-        MAKE_MEDIA_CATALOGUE(db, provider, QString());
+        MAKE_MEDIUM_CATALOGUE(db, provider, QString());
         Db d(db);
         QVERIFY2(d.conn.Exec("alter table medium rename column vyrazeno to vyrazeno_x"),
                  qPrintable(d.conn.LastError()));
@@ -187,7 +187,7 @@ private slots:
     void guards_data() { TestEnv::AddProviderRows(); }
     void guards() {
         QFETCH(QString, provider);
-        MAKE_MEDIA_CATALOGUE(db, provider, QString());
+        MAKE_MEDIUM_CATALOGUE(db, provider, QString());
         Db d(db);
         QCOMPARE(CountMediumFilms(d.conn, "1"), Guard::Yes);
         QCOMPARE(CountMediumFilms(d.conn, "2"), Guard::No);
@@ -203,7 +203,7 @@ private slots:
     void deleteRefusals_data() { TestEnv::AddProviderRows(); }
     void deleteRefusals() {
         QFETCH(QString, provider);
-        MAKE_MEDIA_CATALOGUE(db, provider, QString());
+        MAKE_MEDIUM_CATALOGUE(db, provider, QString());
         Db d(db);
         DeleteOutcome out = DeleteMedium(d.conn, "1", {});
         QCOMPARE(out.result, DeleteOutcome::HasFilms);
@@ -227,7 +227,7 @@ private slots:
         QFETCH(QString, provider);
         QTemporaryDir dir;
         const QString base = dir.path() + "/katalog";
-        MAKE_MEDIA_CATALOGUE(db, provider, base);
+        MAKE_MEDIUM_CATALOGUE(db, provider, base);
         Db d(db);
         const DeleteOutcome out = DeleteMedium(d.conn, "3", base);
         QCOMPARE(out.result, DeleteOutcome::Deleted);
@@ -243,7 +243,7 @@ private slots:
     void newIdAboveDependentRows_data() { TestEnv::AddProviderRows(); }
     void newIdAboveDependentRows() {
         QFETCH(QString, provider);
-        MAKE_MEDIA_CATALOGUE(db, provider, QString());
+        MAKE_MEDIUM_CATALOGUE(db, provider, QString());
         Db d(db);
         // The loan history of medium 6 outlived its medium.
         QCOMPARE(NextMediumId(d.conn), 7);
