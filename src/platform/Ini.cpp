@@ -24,27 +24,29 @@ bool IniFile::Reload() {
 void IniFile::ParseText(const QString& text) {
     Clear();
     Section* current = nullptr;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-        const QString trimmed = line.trimmed();
+    // Views into the text: a file of many thousand lines makes no copy of each line.
+    QStringView rest(text);
+    while (!rest.isEmpty()) {
+        const qsizetype end = rest.indexOf(QLatin1Char('\n'));
+        QStringView line = end < 0 ? rest : rest.first(end);
+        rest = end < 0 ? QStringView() : rest.sliced(end + 1);
+        const QStringView trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';'))) continue;
         if (trimmed.startsWith(QLatin1Char('['))) {
-            int close = trimmed.indexOf(QLatin1Char(']'));
-            QString name = (close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1)).trimmed();
+            const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+            const QString name =
+                (close < 0 ? trimmed.sliced(1) : trimmed.sliced(1, close - 1)).trimmed().toString();
             current = FindSection(name);
             if (!current) current = &AddSection(name);
             continue;
         }
         if (!current) continue; // lines before the first section are not reachable through the profile API
-        int eq = trimmed.indexOf(QLatin1Char('='));
-        QString key = (eq < 0 ? trimmed : trimmed.left(eq)).trimmed();
-        QString value = eq < 0 ? QString() : trimmed.mid(eq + 1).trimmed();
+        const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
+        const QString key = (eq < 0 ? trimmed : trimmed.first(eq)).trimmed().toString();
         // The first of two equal keys wins, as in Windows.
         const QString folded = key.toCaseFolded();
-        if (current->keyIndex.contains(folded)) continue;
-        current->keyIndex.insert(folded, qsizetype(current->entries.size()));
-        current->entries.push_back(Entry{key, value});
+        if (current->Find(folded) >= 0) continue;
+        current->Add(key, eq < 0 ? QString() : trimmed.sliced(eq + 1).trimmed().toString(), folded);
     }
 }
 
@@ -59,10 +61,26 @@ QString IniFile::Text() const {
     return out;
 }
 
+qsizetype IniFile::Section::Find(const QString& folded) const {
+    if (entries.size() > kIndexFrom) return keyIndex.value(folded, -1);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].folded == folded) return qsizetype(i);
+    return -1;
+}
+
+void IniFile::Section::Add(const QString& key, const QString& value, const QString& folded) {
+    entries.push_back(Entry{key, value, folded});
+    if (entries.size() > kIndexFrom + 1)
+        keyIndex.insert(folded, qsizetype(entries.size() - 1));
+    else if (entries.size() == kIndexFrom + 1)
+        Reindex();
+}
+
 void IniFile::Section::Reindex() {
     keyIndex.clear();
+    if (entries.size() <= kIndexFrom) return;
     for (size_t i = 0; i < entries.size(); ++i)
-        keyIndex.insert(entries[i].key.toCaseFolded(), qsizetype(i));
+        keyIndex.insert(entries[i].folded, qsizetype(i));
 }
 
 void IniFile::ReindexSections() {
@@ -90,8 +108,8 @@ IniFile::Section& IniFile::AddSection(const QString& section) {
 const IniFile::Entry* IniFile::FindEntry(const QString& section, const QString& key) const {
     const Section* s = FindSection(section);
     if (!s) return nullptr;
-    const auto it = s->keyIndex.constFind(key.toCaseFolded());
-    return it == s->keyIndex.constEnd() ? nullptr : &s->entries[size_t(it.value())];
+    const qsizetype i = s->Find(key.toCaseFolded());
+    return i < 0 ? nullptr : &s->entries[size_t(i)];
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
@@ -154,13 +172,11 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QString folded = key.toCaseFolded();
-    const auto it = s->keyIndex.constFind(folded);
-    if (it != s->keyIndex.constEnd()) {
-        s->entries[size_t(it.value())].value = clean;
-        return;
-    }
-    s->keyIndex.insert(folded, qsizetype(s->entries.size()));
-    s->entries.push_back(Entry{key, clean});
+    const qsizetype at = s->Find(folded);
+    if (at >= 0)
+        s->entries[size_t(at)].value = clean;
+    else
+        s->Add(key, clean, folded);
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -208,9 +224,9 @@ void IniFile::EraseSection(const QString& section) {
 void IniFile::DeleteKey(const QString& section, const QString& key) {
     Section* s = FindSection(section);
     if (!s) return;
-    const auto it = s->keyIndex.constFind(key.toCaseFolded());
-    if (it == s->keyIndex.constEnd()) return;
-    s->entries.erase(s->entries.begin() + it.value());
+    const qsizetype at = s->Find(key.toCaseFolded());
+    if (at < 0) return;
+    s->entries.erase(s->entries.begin() + at);
     s->Reindex();
 }
 

@@ -56,13 +56,18 @@ private:
     struct Entry {
         QString key;
         QString value;
+        QString folded; // the key case-folded, for finding it
     };
-    // Sections and keys are found through hashes of their case-folded names, so that reading or writing a
-    // file of many thousand keys stays linear.
+    // Keys are found through the case-folded forms; a section of many keys gets a hash of them, so that
+    // reading or writing a file of many thousand keys stays linear (small sections, the usual case, are
+    // searched in order: a hash for each would cost more than it saves). Sections have such a hash always.
     struct Section {
         QString name;
         std::vector<Entry> entries;
-        QHash<QString, qsizetype> keyIndex;
+        QHash<QString, qsizetype> keyIndex; // filled once the section has more than kIndexFrom keys
+        static constexpr size_t kIndexFrom = 16;
+        qsizetype Find(const QString& folded) const;
+        void Add(const QString& key, const QString& value, const QString& folded);
         void Reindex();
     };
     const Section* FindSection(const QString& section) const;
