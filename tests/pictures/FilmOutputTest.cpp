@@ -253,6 +253,24 @@ private slots:
         QVERIFY(QFile::exists(c.Path("export/styl.css")));
     }
 
+    // The shipped detail template shows every tag group and leaves no tag behind.
+    void shippedDetailTemplate() {
+        OPEN_CATALOGUE(c, "SQLite", true);
+        c.window->LoadFilmOutput("1");
+        const QString page = c.window->RenderDetailTemplate(
+            QStringLiteral(TAVRINO_SOURCE_DIR "/resources/detail/klapka.html"), QString(), true, false);
+        QVERIFY(!page.contains("<tavr", Qt::CaseInsensitive));
+        QVERIFY(c.window->TemplateProblems.isEmpty());
+        for (const char* shown :
+             {"<title>Pelíšky</title>", "src=\"b_1.jpg\"", "src=\"o_000001_2.jpg\"",
+              ">Jiří Kodet (Kraus)</A>", "Akce / Drama", "Anglie / Česko", "Konec &amp; dost",
+              "3 filmů na 2 médiích", "Pelíšky (Cosy Dens)<BR>Kolja ()", "Jan Malíř", "2. Západní Evropa",
+              "Česká klasika", "http://kvl.test/film.php?id=2345"})
+            QVERIFY2(page.contains(QString::fromUtf8(shown)), shown);
+        QVERIFY(QFile::exists(c.Path("export/b_1.jpg")));
+        QCOMPARE(ReadAll(c.config.DetailTempFile).left(3), QByteArray("\xEF\xBB\xBF"));
+    }
+
     // The statistics show 0 on an empty database, are computed once per render and afresh for the next.
     void statistics_data() { TestEnv::AddProviderRows(); }
     void statistics() {
