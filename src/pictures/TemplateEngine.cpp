@@ -3,7 +3,6 @@
 #include "platform/TextEncoding.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace TemplateEngine {
@@ -148,11 +147,12 @@ QString ReadTemplateFile(const QString& path, bool* ok) {
 }
 
 bool WriteUtf8WithBom(const QString& path, const QString& text) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write("\xEF\xBB\xBF");
-    f.write(text.toUtf8());
-    return f.commit();
+    // A page written again for every film shown: a plain write, not a synced replacement (the caller has a
+    // fallback for a file that cannot be written).
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    return f.write(bytes) == bytes.size();
 }
 
 QString SafeRelativePath(const QString& path, bool allowSubfolders) {

@@ -22,6 +22,19 @@ bool IsWholeNumber(const QString& text) {
     return number.match(text).hasMatch();
 }
 
+// A plain copy: the cover is written again for every film shown, and QFile::copy goes through a temporary
+// file that it syncs to disk, which costs several milliseconds per page.
+bool CopyFile(const QString& from, const QString& to) {
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = source.readAll();
+    QFile target(to);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (target.write(bytes) == bytes.size()) return true;
+    target.remove();
+    return false;
+}
+
 } // namespace
 
 QString PictureTargetFolder(const TemplateContext& ctx, const QString& tag, const QString& subfolder) {
@@ -111,7 +124,7 @@ QString ExportCoverImages(const TemplateContext& ctx, const QString& filmId, con
     const QString name = QStringLiteral("o_") + file;
     const QString target = folder + name;
     QFile::remove(target);
-    if (QFile::copy(ctx.pictureBase + QStringLiteral("_obal/") + file, target) && copiedTo) {
+    if (CopyFile(ctx.pictureBase + QStringLiteral("_obal/") + file, target) && copiedTo) {
         const QString safeSub = TemplateEngine::SafeRelativePath(subfolder, true);
         *copiedTo = safeSub.isEmpty() ? name : safeSub + QLatin1Char('/') + name;
     }

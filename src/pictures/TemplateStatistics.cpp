@@ -10,17 +10,20 @@ namespace {
 
 // An aggregate as a number: the servers give sums and averages of whole numbers as decimals with trailing
 // zeros ("92.5000"), which are shown as the plain number. NULL (an empty table) and failures show 0.
-QString Aggregate(DataSet& q, const QString& sql) {
-    q.Close();
-    q.SetSql(sql);
-    if (!q.Open() || q.RecordCount() == 0) return QStringLiteral("0");
-    const QString text = q.Text(QStringLiteral("maximum")).trimmed();
+QString Aggregate(const DataSet& q, bool loaded, const char* column) {
+    const QString text = loaded ? q.Text(QLatin1String(column)).trimmed() : QString();
     if (text.isEmpty()) return QStringLiteral("0");
     bool ok = false;
     const double v = text.toDouble(&ok);
     if (!ok || !std::isfinite(v)) return text;
     if (v == std::floor(v) && std::fabs(v) < 9.0e15) return QString::number(qint64(v));
     return QString::number(v, 'g', 15);
+}
+
+bool Load(DataSet& q, const QString& sql) {
+    q.Close();
+    q.SetSql(sql);
+    return q.Open() && q.RecordCount() > 0;
 }
 
 bool IsWholeNumber(const QString& text) {
@@ -35,15 +38,21 @@ void EvaluateStatisticsTag(Connection& conn, TDataOut& out, TMyAppConfig& config
     DataSet q;
     q.SetConnection(&conn);
     const QString currency = QLatin1Char(' ') + config.Currency;
-    out.stat_cf = Aggregate(q, QStringLiteral("select count(id) as maximum from film"));
-    out.stat_cz = Aggregate(q, QStringLiteral("select count(id) as maximum from medium"));
-    out.stat_km = Aggregate(q, QStringLiteral("select sum(ksmedii) as maximum from medium"));
-    out.stat_ccf = Aggregate(q, QStringLiteral("select sum(nakupni_cena) as maximum from medium")) + currency;
-    out.stat_pcf = Aggregate(q, QStringLiteral("select avg(nakupni_cena) as maximum from medium")) + currency;
-    out.stat_cdf =
-        Aggregate(q, QStringLiteral("select sum(delka) as maximum from film")) + QStringLiteral(" min.");
-    out.stat_pdf =
-        Aggregate(q, QStringLiteral("select avg(delka) as maximum from film")) + QStringLiteral(" min.");
+    const QString minutes = QStringLiteral(" min.");
+    // One pass over each table: on a large catalogue every pass over the films costs tens of milliseconds.
+    bool loaded =
+        Load(q, QStringLiteral("select count(id) as pocet,sum(delka) as soucet,avg(delka) as prumer "
+                               "from film"));
+    out.stat_cf = Aggregate(q, loaded, "pocet");
+    out.stat_cdf = Aggregate(q, loaded, "soucet") + minutes;
+    out.stat_pdf = Aggregate(q, loaded, "prumer") + minutes;
+    loaded =
+        Load(q, QStringLiteral("select count(id) as pocet,sum(ksmedii) as disky,sum(nakupni_cena) as cena,"
+                               "avg(nakupni_cena) as prumer from medium"));
+    out.stat_cz = Aggregate(q, loaded, "pocet");
+    out.stat_km = Aggregate(q, loaded, "disky");
+    out.stat_ccf = Aggregate(q, loaded, "cena") + currency;
+    out.stat_pcf = Aggregate(q, loaded, "prumer") + currency;
     config.StatisticsStale = false;
 }
 

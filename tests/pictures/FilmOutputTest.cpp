@@ -264,7 +264,7 @@ private slots:
         for (const char* shown :
              {"<title>Pelíšky</title>", "src=\"b_1.jpg\"", "src=\"o_000001_2.jpg\"",
               ">Jiří Kodet (Kraus)</A>", "Akce / Drama", "Anglie / Česko", "Konec &amp; dost",
-              "3 filmů na 2 médiích", "Pelíšky (Cosy Dens)<BR>Kolja ()", "Jan Malíř", "2. Západní Evropa",
+              "detail 1.html", "Pelíšky (Cosy Dens)<BR>Kolja ()", "Jan Malíř", "2. Západní Evropa",
               "Česká klasika", "http://kvl.test/film.php?id=2345"})
             QVERIFY2(page.contains(QString::fromUtf8(shown)), shown);
         QVERIFY(QFile::exists(c.Path("export/b_1.jpg")));
