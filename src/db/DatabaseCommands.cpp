@@ -72,10 +72,9 @@ void TFTAVR::AnovadbExecute() {
         if (!MessageTable[11].isEmpty()) env.tableText = MessageTable[11];
         if (!MessageTable[12].isEmpty()) env.fillText = MessageTable[12];
         env.parent = this;
+        // The same file may be reached through another spelling of its path.
         env.fileIsOpen = [this](const QString& file) {
-            for (QWidget* child : MDIChildren())
-                if (IsDbWindow(child) && child->windowTitle() == file) return true;
-            return false;
+            return OpenDatabase::FindOpenFile(*this, file) != nullptr;
         };
         env.showProgress = [this](const QString& title) { ShowProgress(SplashNovadb, title); };
         env.progress = [window](const QString& text, int percent) {

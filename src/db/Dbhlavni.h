@@ -172,6 +172,9 @@ public:
     // ---- data access (on UniDatabase) ----
     bool ExecSql(const QString& sql);
     QString EscapeSqlText(const QString& text) const;
+    // A typed text for a list's filter expression (between apostrophes): the lists filter their loaded rows
+    // themselves, so only the apostrophes are doubled, on every provider; EscapeSqlText is for statements.
+    static QString EscapeFilterText(const QString& text);
     QString EscapeBackslashes(const QString& text) const;
     static QString DateToSql(const QDate& date);
     static QString FloatToSql(float value);

@@ -135,6 +135,26 @@ void MakePictureFolders(const QString& base) {
     }
 }
 
+bool SameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    // A file that does not exist (any more) can only be recognised by its spelling.
+    if (ca.isEmpty())
+        return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+               QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+    return ca == QFileInfo(b).canonicalFilePath();
+}
+
+QMdiSubWindow* FindOpenFile(TFTAVR& main, const QString& path) {
+    for (QMdiSubWindow* sub : main.MDItab->subWindowList(QMdiArea::CreationOrder)) {
+        auto* w = qobject_cast<TFdb*>(sub->widget());
+        if (!w || !TFTAVR::IsDbWindow(w) || !w->UniDatabase->IsSQLite()) continue;
+        const QString file = w->DbConfig ? w->DbConfig->Database : w->windowTitle();
+        if (SameFile(file, path)) return sub;
+    }
+    return nullptr;
+}
+
 QMdiSubWindow* FindOpenWindow(TFTAVR& main, const QString& caption) {
     for (QMdiSubWindow* sub : main.MDItab->subWindowList(QMdiArea::CreationOrder)) {
         QWidget* w = sub->widget();
@@ -233,7 +253,9 @@ void Execute(TFTAVR& main, QObject* sender) {
 }
 
 bool OpenOrActivate(TFTAVR& main, const Target& target, const QString& progressTitle) {
-    if (QMdiSubWindow* open = FindOpenWindow(main, target.Caption())) {
+    QMdiSubWindow* open = target.provider == QLatin1String("SQLite") ? FindOpenFile(main, target.database)
+                                                                     : FindOpenWindow(main, target.Caption());
+    if (open) {
         open->show();
         main.MDItab->setActiveSubWindow(open);
         return true;

@@ -49,6 +49,13 @@ QString ServerPictureBase(const QString& stored);
 // cannot be made is skipped. Nothing for an empty base.
 void MakePictureFolders(const QString& base);
 
+// True when the two paths name the same file, however spelled (a symlinked folder, "//", ".."); a file that
+// does not exist is compared by its cleaned absolute path.
+bool SameFile(const QString& a, const QString& b);
+// The frame of the first file database window (Tag 100) on that file, however its path is spelled; nullptr
+// when there is none.
+QMdiSubWindow* FindOpenFile(TFTAVR& main, const QString& path);
+
 // The frame of the first database window (Tag 100) whose caption is exactly the caption, in the order the
 // windows were opened; nullptr when there is none.
 QMdiSubWindow* FindOpenWindow(TFTAVR& main, const QString& caption);

@@ -199,8 +199,8 @@ private slots:
         // last database is asked for by the timer.
         QTRY_VERIFY_WITH_TIMEOUT(w.Lifecycle.contains("ThreadTVspion"), 3000);
         QCOMPARE(w.Lifecycle.mid(created.size() + 5), QStringList({"Thread", "ThreadTVspion"}));
-        // The version check (its server refuses at once) announces that nothing is newer.
-        QTRY_COMPARE_WITH_TIMEOUT(w.UpdatePanel()->Text(), QString("Používáte aktualní verzi"), 5000);
+        // The version check (its server refuses at once) announces that it could not check.
+        QTRY_COMPARE_WITH_TIMEOUT(w.UpdatePanel()->Text(), QString("Ověření nové verze se nezdařilo"), 5000);
         QTRY_VERIFY(Hooks::Log().contains("TFTAVR::AotevridbExecute(TimerOpenDb)"));
         QTest::qWait(700);
         QCOMPARE(Hooks::Log().count("TFTAVR::AotevridbExecute(TimerOpenDb)"), 1);
@@ -372,7 +372,7 @@ private slots:
         TestEnv::TempFolders folders;
         TFTAVR w(folders.Environment());
         w.show();
-        OpenDbWindow(w, "Filmy");
+        TFdb* db = OpenDbWindow(w, "Filmy");
         w.Awebkvl->trigger();
         auto* web = qobject_cast<TFweb*>(w.ActiveMDIChild());
         QVERIFY(web);
@@ -381,9 +381,24 @@ private slots:
         QCOMPARE(w.OpenWindowCount, 3);
         QVERIFY(!ItemEnabled(w, "Statistika2")); // the web page is no database window
         QVERIFY(!ItemEnabled(w, "Vystavitfilmotekunakvl1"));
+        // Switching to the web window, and closing a database tab onto it, leave the commands off.
+        Activate(w, db);
+        QVERIFY(ItemEnabled(w, "Statistika2"));
+        Activate(w, web);
+        QVERIFY(!ItemEnabled(w, "Statistika2"));
+        Activate(w, db);
+        {
+            DialogScript script;
+            script.Button(QMessageBox::Ok);
+            w.Azavritdb->trigger();
+            Settle();
+        }
+        QCOMPARE(w.ActiveMDIChild(), web);
+        QVERIFY(!ItemEnabled(w, "Statistika2"));
+        QVERIFY(!ItemEnabled(w, "SBstatistika"));
         w.Azavritdb->trigger();
         Settle();
-        QCOMPARE(w.OpenWindowCount, 2);
+        QCOMPARE(w.OpenWindowCount, 1);
         QVERIFY(w.AppIniStorage->HasPlacement("Fweb\\")); // its placement is kept like every form's
     }
 
@@ -474,8 +489,9 @@ private slots:
         QCOMPARE(script.Asked.size(), asked);
         script.Button(QMessageBox::Ok);
         QTest::mouseClick(w.StatusPanel(2), Qt::LeftButton);
-        QCOMPARE(script.MessageTexts().value(script.MessageTexts().size() - 1),
-                 QString("Používáte aktuální verzi programu"));
+        QVERIFY(script.MessageTexts()
+                    .value(script.MessageTexts().size() - 1)
+                    .startsWith("Novou verzi se nepodařilo"));
 
         // The status bar's date and time panels follow the clock.
         Clock::SetFixed(QDateTime(QDate(2024, 3, 1), QTime(9, 5, 7)));
