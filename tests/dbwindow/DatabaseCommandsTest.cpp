@@ -169,6 +169,7 @@ private slots:
         QCOMPARE(DbWindows(w).size(), 1);
         Connection check;
         ConnectionParams p;
+        p.provider = QStringLiteral("SQLite");
         p.database = folder + "/sbírka.kvl7";
         QVERIFY(check.Open(p, false));
         QCOMPARE(CountOf(check, "select count(*) from c_zanr where nazev='Můj žánr'"), QStringLiteral("1"));

@@ -146,6 +146,59 @@ private slots:
         QCOMPARE(w.UQmediumfilm->RecordCount(), 1);
     }
 
+    // A row chosen in the master grid, by mouse or by keys, is the list's current row: the detail list
+    // follows it.
+    void detailListsFollowTheGrid_data() { TestEnv::AddProviderRows(); }
+    void detailListsFollowTheGrid() {
+        QFETCH(QString, provider);
+        MAKE_CATALOGUE(db, provider);
+        Opened o;
+        QVERIFY(o.Open(db));
+        TFdb& w = *o.window;
+        QVERIFY(w.OpenAllTables(false));
+        w.resize(900, 700);
+        w.show();
+        auto rowOf = [](DataSet* set, qint64 id) {
+            const int f = set->FieldIndex("id");
+            for (int r = 0; r < set->RecordCount(); ++r)
+                if (set->RowValue(r, f).toLongLong() == id) return r;
+            return -1;
+        };
+        auto click = [](QTableView* grid, int row) {
+            grid->scrollTo(grid->model()->index(row, 1));
+            const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+
+        w.PC->setCurrentWidget(w.TSmedia);
+        QCOMPARE(w.DBGmedium->currentIndex().row(), w.UQmedium->RecNo()); // the grid shows the list's row
+        click(w.DBGmedium, rowOf(w.UQmedium, 3));
+        QCOMPARE(w.UQmedium->Int("id"), 3);
+        QCOMPARE(w.UQmediumfilm->RecordCount(), 1);
+        QCOMPARE(w.UQmediumfilm->Text("nazev"), QStringLiteral("Vesničko má středisková"));
+        click(w.DBGmedium, rowOf(w.UQmedium, 1));
+        QCOMPARE(w.UQmediumfilm->RecordCount(), 2);
+        // By keys: the next row of the grid is the next medium.
+        QTest::keyClick(w.DBGmedium,
+                        rowOf(w.UQmedium, 1) + 1 < w.UQmedium->RecordCount() ? Qt::Key_Down : Qt::Key_Up);
+        QVERIFY(w.UQmedium->Int("id") != 1);
+        QCOMPARE(w.UQmedium->RecNo(), w.DBGmedium->currentIndex().row());
+        const int films = w.UQmedium->Int("pocetfilmu");
+        QCOMPARE(w.UQmediumfilm->RecordCount(), films);
+        // A list that moves by itself takes the grid along.
+        QVERIFY(At(w.UQmedium, 3));
+        QCOMPARE(w.DBGmedium->currentIndex().row(), rowOf(w.UQmedium, 3));
+
+        w.PC->setCurrentWidget(w.TSkolekce);
+        click(w.DBGkolekce, rowOf(w.UQkolekce, 2));
+        QCOMPARE(w.UQkolekcemedium->RecordCount(), 0);
+        click(w.DBGkolekce, rowOf(w.UQkolekce, 1));
+        QCOMPARE(w.UQkolekcemedium->RecordCount(), 2);
+        QTest::keyClick(w.DBGkolekce, rowOf(w.UQkolekce, 1) == 0 ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(w.UQkolekce->Int("id"), 2);
+        QCOMPARE(w.UQkolekcemedium->RecordCount(), 0);
+    }
+
     void emptyAndDamagedCatalogues_data() { TestEnv::AddProviderRows(); }
     void emptyAndDamagedCatalogues() {
         QFETCH(QString, provider);
