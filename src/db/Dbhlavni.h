@@ -165,6 +165,10 @@ public:
     static QString PadLeft(const QString& text, int length, const QString& fill);
     static QString AppendEan13CheckDigit(const QString& text);
     void ShowSplashProgress(const QString& text, int percent);
+    // The list the keypad keys act on: "PMF", "PMM", "PMMF", ... (the prefix of its commands' names).
+    QString ListInUse() const;
+    // Runs the command of the list in use whose name ends with the suffix ("vse", "flags5", ...).
+    void RunListCommand(const QString& suffix);
     // Chooses the provider-dependent items of the statement parts; the openers call it, so the parts
     // follow the provider the creator set after construction.
     void PrepareStatementParts();
