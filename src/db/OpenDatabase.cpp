@@ -103,6 +103,17 @@ bool ChooseDatabase(QWidget* dialogParent, TMyAppConfig& config, const QString& 
             t.user = config.AutoOpenUser;
             t.password = config.AutoOpenPassword;
         } else if (config.AutoOpenType == 0 && !FileExists(t.database)) {
+            // A remembered file that has gone is said so; with nothing remembered the start-up opens
+            // nothing and the menu command tells why.
+            if (!t.database.isEmpty())
+                Ui::Message(dialogParent,
+                            QStringLiteral("Poslední databáze „%1“ nebyla nalezena. Mohla být přesunuta, "
+                                           "přejmenována nebo smazána.")
+                                .arg(QDir::toNativeSeparators(t.database)),
+                            QStringLiteral("Otevřít poslední databázi"), Ui::Icon::Warning);
+            else if (senderName == QLatin1String("Aotevrilastdb"))
+                Ui::Message(dialogParent, QStringLiteral("Zatím nebyla otevřena žádná databáze."),
+                            QStringLiteral("Otevřít poslední databázi"), Ui::Icon::Information);
             return false;
         }
     } else {

@@ -35,7 +35,8 @@ QString ChooseFile(QWidget* parent, TMyAppConfig& config);
 // What an open command asks for; the sender is told apart by its object name ("Aspeed1" ... "Aspeed7",
 // "Anastavspeed1" ..., "Aukazka", "Aotevrilastdb", "TimerOpenDb"; anything else is the open command). A
 // dropped file waiting (droppedPending) wins over the sender and is taken (the flag is cleared). False when
-// there is nothing to open: the dialog was cancelled, or the slot's, demo or last database file is missing.
+// there is nothing to open: the dialog was cancelled, or the slot's, demo or last database file is missing
+// (a missing last database is told to the user).
 bool ChooseDatabase(QWidget* dialogParent, TMyAppConfig& config, const QString& senderName,
                     bool& droppedPending, const QString& droppedPath, Target* target);
 

@@ -449,6 +449,44 @@ private slots:
         QVERIFY(w.Thread->Terminated());
     }
 
+    // Help that is not installed, help or an address that nothing on the desktop opens: the user is told.
+    void failuresToOpenAreTold() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        DialogScript script;
+        script.AutoOkMessages();
+        QList<QUrl> opened;
+        bool desktopOpens = false;
+        Launcher::SetAnsweringHandler([&](const QUrl& u) {
+            opened << u;
+            return desktopOpens;
+        });
+        w.Anapoveda->trigger();
+        QCOMPARE(script.MessageTexts(),
+                 QStringList{"Nápověda není nainstalována. Stáhněte ji příkazem „Zjistit "
+                             "novější verzi nápovědy“ v menu Nápověda."});
+        QVERIFY(opened.isEmpty());
+        const QString help = w.AppConfig->HelpFolder + "help.chm";
+        WriteIni(help, "chm");
+        w.Anapoveda->trigger();
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(help)});
+        QCOMPARE(script.MessageTexts().size(), 2);
+        QVERIFY(script.MessageTexts().last().startsWith("Nápovědu se nepodařilo otevřít"));
+        desktopOpens = true;
+        w.Anapoveda->trigger();
+        QCOMPARE(script.MessageTexts().size(), 2);
+
+        desktopOpens = false;
+        w.AppConfig->FavouriteLinks[0].Url = "www.example.cz";
+        w.FavouriteLinkClick(0);
+        QCOMPARE(opened.last(), QUrl("http://www.example.cz"));
+        QCOMPARE(script.MessageTexts().size(), 3);
+        QVERIFY2(
+            script.MessageTexts().last().startsWith("Adresu „http://www.example.cz“ se nepodařilo otevřít"),
+            qPrintable(script.MessageTexts().last()));
+        Launcher::SetHandler({});
+    }
+
     // Commands that the main window carries out itself.
     void ownCommands() {
         TestEnv::TempFolders folders;
