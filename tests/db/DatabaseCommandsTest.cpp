@@ -4,7 +4,6 @@
 #include "db/Dbhlavni.h"
 #include "db/DefaultCodeLists.h"
 #include "db/Novadb.h"
-#include "db/OpenDatabase.h"
 #include "db/SavedConnections.h"
 #include "db/Vyberform.h"
 #include "platform/Ini.h"
@@ -177,8 +176,10 @@ private slots:
 
         // Opening the file through the other spelling shows the open window.
         const QString otherFile = QDir::fromNativeSeparators(other) + "/sbírka.kvl7";
-        QVERIFY(OpenDatabase::OpenOrActivate(w, {QStringLiteral("SQLite"), otherFile}, "Otevírám databázi"));
+        w.AppConfig->SpeedFiles[0] = otherFile;
+        w.Aspeed[0]->trigger();
         QCOMPARE(DbWindows(w).size(), 1);
+        QCOMPARE(w.ActiveMDIChild(), open);
         open->setProperty("CloseWithoutAsking", true);
     }
 

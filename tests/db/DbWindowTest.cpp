@@ -31,7 +31,7 @@ struct Opened {
     std::unique_ptr<TFdb> window;
     Opened() { main = std::make_unique<TFTAVR>(folders.Environment()); }
     bool Open(const TestEnv::TempDatabase& db) {
-        window = std::make_unique<TFdb>();
+        window = std::make_unique<TFdb>(main->AppConfig, main->SplashNovadb);
         return window->UniDatabase->Open(CatalogueFixture::ParamsOf(db));
     }
 };
@@ -276,7 +276,7 @@ private slots:
         TestEnv::TempDatabase db(provider);
         TAVRINO_REQUIRE_DB(db);
         Opened o;
-        o.window = std::make_unique<TFdb>();
+        o.window = std::make_unique<TFdb>(o.main->AppConfig, o.main->SplashNovadb);
         QVERIFY(o.window->UniDatabase->Open(CatalogueFixture::ParamsOf(db), true));
         TMyAppConfig& config = *o.main->AppConfig;
         config.AutoOpenType = 7;
@@ -397,7 +397,7 @@ private slots:
         QFETCH(QString, page);
         Opened o;
         o.main->AppConfig->StartPage = setting;
-        TFdb w;
+        TFdb w(o.main->AppConfig, o.main->SplashNovadb);
         QCOMPARE(w.PC->currentWidget()->objectName(), page);
     }
 
@@ -405,7 +405,7 @@ private slots:
     // the command of the list in use: the list whose grid has the focus, else the first list of the page.
     void listShortcuts() {
         Opened o;
-        TFdb w;
+        TFdb w(o.main->AppConfig, o.main->SplashNovadb);
         w.resize(900, 700);
         w.show();
         w.activateWindow();
