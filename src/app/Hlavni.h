@@ -318,6 +318,10 @@ private:
     bool FetchUrl(const QString& url, QByteArray* body,
                   const std::function<void(qint64, qint64)>& progress = {},
                   const std::function<bool()>& cancelled = {}, bool* unreachable = nullptr);
+    // The same into a file (through a temporary file: on failure the file is left as it was).
+    bool FetchUrlToFile(const QString& url, const QString& fileName,
+                        const std::function<void(qint64, qint64)>& progress = {},
+                        const std::function<bool()>& cancelled = {});
     bool ProgramUpdateAvailable(QString* url, bool* unreachable = nullptr);
     void ShowUpdateHint(const QString& text);
 };
