@@ -181,15 +181,16 @@ void TFabout::ScrollCredits() {
 }
 
 void TFabout::Label1Click() {
-    if (FTAVR && FTAVR->AppInfo) Launcher::Open(QStringLiteral("http://") + FTAVR->AppInfo->WebSite);
+    if (FTAVR && FTAVR->AppInfo) Ui::OpenAddress(this, QStringLiteral("http://") + FTAVR->AppInfo->WebSite);
 }
 
 void TFabout::Label2Click() {
-    if (FTAVR && FTAVR->AppInfo) Launcher::Open(QStringLiteral("mailto:") + FTAVR->AppInfo->SupportEmail);
+    if (FTAVR && FTAVR->AppInfo)
+        Ui::OpenAddress(this, QStringLiteral("mailto:") + FTAVR->AppInfo->SupportEmail);
 }
 
 void TFabout::Label5Click() {
-    if (FTAVR && FTAVR->AppInfo) Launcher::Open(QStringLiteral("http://") + FTAVR->AppInfo->WebSite);
+    if (FTAVR && FTAVR->AppInfo) Ui::OpenAddress(this, QStringLiteral("http://") + FTAVR->AppInfo->WebSite);
 }
 
 void TFabout::SBokClick() {

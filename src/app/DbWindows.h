@@ -15,6 +15,9 @@ namespace DbWindows {
 // The frame of the first database window (Tag 100) whose caption is exactly the caption, in the order the
 // windows were opened; nullptr when there is none.
 QMdiSubWindow* FindOpenWindow(TFTAVR& main, const QString& caption);
+// The frame of the first file database window (Tag 100) on that file, however its path is spelled; nullptr
+// when there is none.
+QMdiSubWindow* FindOpenFile(TFTAVR& main, const QString& path);
 
 // The window protocol up to the loaded lists (OpenDatabase::OpenDbWindow) with the main window's settings,
 // progress window and message parent.

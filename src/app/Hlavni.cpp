@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -208,6 +209,11 @@ void TFTAVR::FormCloseQuery() {
     AppConfig = nullptr;
     AppInfo.reset();
     Lifecycle << QStringLiteral("FreeSettings");
+
+    // A window waiting in the tray is hidden, so its close is no "last window closed" and would leave the
+    // event loop running with the icon and without settings. Every way of closing ends the program here.
+    if (Tray) Tray->hide();
+    QCoreApplication::quit();
 }
 
 void TFTAVR::StopWorkerThreads() {
@@ -300,8 +306,13 @@ void TFTAVR::SubWindowActivated(QMdiSubWindow* window) {
     if (!window || window == lastActivated_) return;
     lastActivated_ = window;
     QWidget* child = window->widget();
-    if (child && child->metaObject()->indexOfMethod("FormActivate()") >= 0)
+    if (child && child->metaObject()->indexOfMethod("FormActivate()") >= 0) {
         QMetaObject::invokeMethod(child, "FormActivate");
+        return;
+    }
+    // A child without an activation handler of its own (the start page, the web window) still decides
+    // whether the database commands are enabled.
+    if (!Closing) UpdateMainActions(false, false);
 }
 
 void TFTAVR::AwizardExecute() {

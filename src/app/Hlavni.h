@@ -61,6 +61,7 @@ public:
     bool ProgramUpdateFound = false;
     bool HelpUpdateFound = false;
     bool ReportUpdateFound = false;
+    bool UpdateCheckFailed = false; // the start-up check found nothing because the server did not answer
     bool Closing = false;
     QString DroppedDatabasePath;
     int ComponentUpdateKind = 0;
@@ -267,8 +268,11 @@ public:
     void TrayDblClick();
     // Files dropped on the window; true when the event was handled.
     bool ApplicationEvents1Message(QEvent* event);
-    QString CheckComponentUpdate(int kind);
-    void StartComponentUpdate(int kind, const QString& url);
+    // The address of a newer archive of the kind (its version into *version), or empty; *unreachable tells
+    // whether the server could not be asked at all.
+    QString CheckComponentUpdate(int kind, int* version = nullptr, bool* unreachable = nullptr);
+    // False (and nothing changed) while a download runs.
+    bool StartComponentUpdate(int kind, const QString& url, int version = 0);
     void DownloadWorkBegin(qint64 total);
     void DownloadWork(qint64 done);
     void DownloadWorkEnd();
@@ -313,12 +317,12 @@ private:
     // on the calling thread. False when the request failed or was cancelled.
     bool FetchUrl(const QString& url, QByteArray* body,
                   const std::function<void(qint64, qint64)>& progress = {},
-                  const std::function<bool()>& cancelled = {});
+                  const std::function<bool()>& cancelled = {}, bool* unreachable = nullptr);
     // The same into a file (through a temporary file: on failure the file is left as it was).
     bool FetchUrlToFile(const QString& url, const QString& fileName,
                         const std::function<void(qint64, qint64)>& progress = {},
                         const std::function<bool()>& cancelled = {});
-    bool ProgramUpdateAvailable(QString* url);
+    bool ProgramUpdateAvailable(QString* url, bool* unreachable = nullptr);
     void ShowUpdateHint(const QString& text);
 };
 

@@ -48,6 +48,16 @@ QMdiSubWindow* FindOpenWindow(TFTAVR& main, const QString& caption) {
     return nullptr;
 }
 
+QMdiSubWindow* FindOpenFile(TFTAVR& main, const QString& path) {
+    for (QMdiSubWindow* sub : main.MDItab->subWindowList(QMdiArea::CreationOrder)) {
+        auto* w = qobject_cast<TFdb*>(sub->widget());
+        if (!w || !TFTAVR::IsDbWindow(w) || !w->UniDatabase->IsSQLite()) continue;
+        const QString file = w->DbConfig ? w->DbConfig->Database : w->windowTitle();
+        if (OpenDatabase::SameFile(file, path)) return sub;
+    }
+    return nullptr;
+}
+
 TFdb* OpenDbWindow(TFTAVR& main, const OpenDatabase::Target& target, const QString& progressTitle) {
     return OpenDatabase::OpenDbWindow(&main, main.AppConfig, main.SplashNovadb, target, progressTitle);
 }
@@ -79,7 +89,9 @@ void Execute(TFTAVR& main, QObject* sender) {
 }
 
 bool OpenOrActivate(TFTAVR& main, const OpenDatabase::Target& target, const QString& progressTitle) {
-    if (QMdiSubWindow* open = FindOpenWindow(main, target.Caption())) {
+    QMdiSubWindow* open = target.provider == QLatin1String("SQLite") ? FindOpenFile(main, target.database)
+                                                                     : FindOpenWindow(main, target.Caption());
+    if (open) {
         open->show();
         main.MDItab->setActiveSubWindow(open);
         return true;
@@ -137,10 +149,9 @@ void TFTAVR::AnovadbExecute() {
         if (!MessageTable[11].isEmpty()) env.tableText = MessageTable[11];
         if (!MessageTable[12].isEmpty()) env.fillText = MessageTable[12];
         env.parent = this;
+        // The same file may be reached through another spelling of its path.
         env.fileIsOpen = [this](const QString& file) {
-            for (QWidget* child : MDIChildren())
-                if (IsDbWindow(child) && child->windowTitle() == file) return true;
-            return false;
+            return DbWindows::FindOpenFile(*this, file) != nullptr;
         };
         env.showProgress = [this](const QString& title) { ShowProgress(SplashNovadb, title); };
         env.progress = [window](const QString& text, int percent) {

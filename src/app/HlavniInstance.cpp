@@ -55,6 +55,7 @@ void TFTAVR::AppInstance1UserNotify(int code) {
 void TFTAVR::TrayClick() {}
 
 void TFTAVR::TrayDblClick() {
+    if (closed_) return;
     if (Tray && Tray->isVisible()) {
         AzobrazitztrayExecute();
         return;
@@ -88,6 +89,7 @@ void TFTAVR::AdotrayExecute() {
 }
 
 void TFTAVR::AzobrazitztrayExecute() {
+    if (closed_) return; // the program is ending; its settings are gone
     show();
     setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -752,7 +753,21 @@ void TFTAVR::ExportfilmdoHTML1Click() {
     Hooks::ReportsTools::ShowHtmlExport(AppConfig->ReportFilmHtmlFolder);
 }
 
-// The help opens in the desktop's viewer for its file; a missing file opens nothing.
+// The help opens in the desktop's viewer for its file.
 void TFTAVR::AnapovedaExecute() {
-    Launcher::Open(AppConfig->HelpFolder + QStringLiteral("help.chm"));
+    if (!AppConfig) return; // the program is ending
+    const QString file = AppConfig->HelpFolder + QStringLiteral("help.chm");
+    if (!QFileInfo(file).isFile()) {
+        Ui::Message(this,
+                    QStringLiteral("Nápověda není nainstalována. Stáhněte ji příkazem „Zjistit novější verzi "
+                                   "nápovědy“ v menu Nápověda."),
+                    QStringLiteral("Nápověda"), Ui::Icon::Information);
+        return;
+    }
+    if (!Launcher::Open(file))
+        Ui::Message(this,
+                    QStringLiteral("Nápovědu se nepodařilo otevřít, v systému není nastaven program pro "
+                                   "soubory „%1“.")
+                        .arg(QFileInfo(file).fileName()),
+                    QStringLiteral("Nápověda"), Ui::Icon::Warning);
 }

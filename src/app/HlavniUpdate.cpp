@@ -19,6 +19,7 @@
 namespace {
 const QString kFoundCaption = QStringLiteral("Nová verze nalezena");
 const QString kCurrentPanelText = QStringLiteral("Používáte aktualní verzi");
+const QString kFailedPanelText = QStringLiteral("Ověření nové verze se nezdařilo");
 
 QString ReportFolderOf(const TFTAVR& w) {
     return w.AppConfig ? w.AppConfig->ReportFolder : QString();
@@ -45,13 +46,19 @@ void SetProgress(HttpClient& client, const std::function<void(qint64, qint64)>& 
 
 bool TFTAVR::FetchUrl(const QString& url, QByteArray* body,
                       const std::function<void(qint64, qint64)>& progress,
-                      const std::function<bool()>& cancelled) {
+                      const std::function<bool()>& cancelled, bool* unreachable) {
     HttpClient client;
     SetupHttpClient(client);
     // Only the short information files are read into memory; they hold one line.
     client.MaxBodyBytes = 64 * 1024;
     SetProgress(client, progress, cancelled);
-    return client.Get(url, body);
+    const bool ok = client.Get(url, body);
+    // A server that answered (even "not found") was reached; no answer at all means the check could not run.
+    const HttpClient::Error error = client.LastError();
+    if (unreachable)
+        *unreachable = !ok && (error == HttpClient::Error::Connect || error == HttpClient::Error::Timeout ||
+                               error == HttpClient::Error::Other);
+    return ok;
 }
 
 bool TFTAVR::FetchUrlToFile(const QString& url, const QString& fileName,
@@ -63,9 +70,9 @@ bool TFTAVR::FetchUrlToFile(const QString& url, const QString& fileName,
     return client.GetToFile(url, fileName);
 }
 
-bool TFTAVR::ProgramUpdateAvailable(QString* url) {
+bool TFTAVR::ProgramUpdateAvailable(QString* url, bool* unreachable) {
     QByteArray text;
-    if (!FetchUrl(WebUpdate.InfoUrl, &text)) return false;
+    if (!FetchUrl(WebUpdate.InfoUrl, &text, {}, {}, unreachable)) return false;
     const Update::ProgramInfo info = Update::ParseProgramInfo(text);
     if (info.version.isEmpty()) return false;
     if (Update::CompareVersions(info.version, AppInfo->FullVersionText()) <= 0) return false;
@@ -73,26 +80,36 @@ bool TFTAVR::ProgramUpdateAvailable(QString* url) {
     return true;
 }
 
-QString TFTAVR::CheckComponentUpdate(int kind) {
+QString TFTAVR::CheckComponentUpdate(int kind, int* version, bool* unreachable) {
     const QString infoUrl = kind == Update::Help ? AppInfo->HelpInfoUrl : AppInfo->ReportInfoUrl;
     QByteArray text;
-    FetchUrl(infoUrl, &text); // a failed request leaves the text empty, which names no version
+    // A failed request leaves the text empty, which names no version.
+    FetchUrl(infoUrl, &text, {}, {}, unreachable);
     const Update::InfoFile info = Update::ParseInfoFile(text);
     if (info.version == -1) return QString();
     const QString url = Update::NewerArchive(info, Update::InstalledVersion(ReportFolderOf(*this), kind));
-    if (!url.isEmpty()) ComponentUpdateVersion = info.version;
+    // The version goes to the caller, not into ComponentUpdateVersion: a download that runs meanwhile
+    // records the version of its own archive.
+    if (!url.isEmpty() && version) *version = info.version;
     return url;
 }
 
 void TFTAVR::ThreadExecute(WorkerThread& thread) {
     if (!AppConfig || !AppConfig->CheckNewVersion) return;
-    ProgramUpdateFound = HelpUpdateFound = ReportUpdateFound = false;
+    ProgramUpdateFound = HelpUpdateFound = ReportUpdateFound = UpdateCheckFailed = false;
     WebUpdate.InfoUrl = AppInfo->UpdateInfoUrl;
-    ProgramUpdateFound = ProgramUpdateAvailable(nullptr);
-    if (!ProgramUpdateFound && !thread.TerminateRequested())
-        HelpUpdateFound = !CheckComponentUpdate(Update::Help).isEmpty();
-    if (!ProgramUpdateFound && !HelpUpdateFound && !thread.TerminateRequested())
-        ReportUpdateFound = !CheckComponentUpdate(Update::Reports).isEmpty();
+    bool unreachable = false;
+    ProgramUpdateFound = ProgramUpdateAvailable(nullptr, &unreachable);
+    bool failed = unreachable;
+    if (!ProgramUpdateFound && !thread.TerminateRequested()) {
+        HelpUpdateFound = !CheckComponentUpdate(Update::Help, nullptr, &unreachable).isEmpty();
+        failed = failed || unreachable;
+    }
+    if (!ProgramUpdateFound && !HelpUpdateFound && !thread.TerminateRequested()) {
+        ReportUpdateFound = !CheckComponentUpdate(Update::Reports, nullptr, &unreachable).isEmpty();
+        failed = failed || unreachable;
+    }
+    UpdateCheckFailed = failed && !ProgramUpdateFound && !HelpUpdateFound && !ReportUpdateFound;
     WebUpdate.InfoUrl = AppInfo->UpdateInfoUrl;
     if (thread.TerminateRequested()) return;
     // The flags are written before the timer starts and read only when it fires.
@@ -105,7 +122,7 @@ void TFTAVR::TimerNWTimer() {
     if (!ProgramUpdateFound && !HelpUpdateFound && !ReportUpdateFound) {
         panel->StopAnimation();
         panel->SetStyle(TUpdatePanel::ProgressStyle);
-        panel->SetText(kCurrentPanelText);
+        panel->SetText(UpdateCheckFailed ? kFailedPanelText : kCurrentPanelText);
         return;
     }
     panel->SetStyle(TUpdatePanel::AnimationStyle);
@@ -127,16 +144,28 @@ void TFTAVR::AnovaverzeExecute(QObject* sender) {
     const QString from = sender ? sender->objectName() : QString();
     const bool helpOnly = from == QLatin1String("NovverzeHelp");
     const bool reportsOnly = from == QLatin1String("NovverzeReport");
+    if (!AppInfo) return;
+    // One download at a time: a second start would change what the running one installs.
+    if (!ThreadUpdate->Terminated()) {
+        Ui::Message(this,
+                    QStringLiteral("Stahování aktualizace ještě probíhá, počkejte prosím na jeho dokončení."),
+                    QStringLiteral("Nová verze?"), Ui::Icon::Information);
+        return;
+    }
     WebUpdate.InfoUrl = AppInfo->UpdateInfoUrl;
+    bool failed = false;
+    bool unreachable = false;
     [&] {
         if (!helpOnly && !reportsOnly) {
             QString url;
-            if (ProgramUpdateAvailable(&url)) {
+            const bool found = ProgramUpdateAvailable(&url, &unreachable);
+            failed = failed || unreachable;
+            if (found) {
                 if (Ui::Ask(this,
                             QStringLiteral("Nová verze byla nalezena, chcete nyní provést aktualizaci?"),
                             kFoundCaption)) {
                     // The program is not replaced while it runs: the user gets the page of the new version.
-                    Launcher::Open(Update::IsDownloadAddress(url) ? url : AppInfo->ProductPageUrl);
+                    Ui::OpenAddress(this, Update::IsDownloadAddress(url) ? url : AppInfo->ProductPageUrl);
                 } else {
                     ShowUpdateHint(QStringLiteral(">> Aktualizovat program <<"));
                 }
@@ -144,32 +173,45 @@ void TFTAVR::AnovaverzeExecute(QObject* sender) {
             }
         }
         if (!reportsOnly) {
-            const QString url = CheckComponentUpdate(Update::Help);
+            int version = 0;
+            const QString url = CheckComponentUpdate(Update::Help, &version, &unreachable);
+            failed = failed || unreachable;
             if (!url.isEmpty()) {
                 if (Ui::Ask(
                         this,
                         QStringLiteral("Nová verze nápovědy byla nalezena, chcete nyní provést aktualizaci?"),
                         kFoundCaption))
-                    StartComponentUpdate(Update::Help, url);
+                    StartComponentUpdate(Update::Help, url, version);
                 else
                     ShowUpdateHint(QStringLiteral(">> Aktualizovat nápovědu <<"));
                 return;
             }
         }
         if (!helpOnly) {
-            const QString url = CheckComponentUpdate(Update::Reports);
+            int version = 0;
+            const QString url = CheckComponentUpdate(Update::Reports, &version, &unreachable);
+            failed = failed || unreachable;
             if (!url.isEmpty()) {
                 if (Ui::Ask(
                         this,
                         QStringLiteral("Nová verze reportů byla nalezena, chcete nyní provést aktualizaci?"),
                         kFoundCaption))
-                    StartComponentUpdate(Update::Reports, url);
+                    StartComponentUpdate(Update::Reports, url, version);
                 else
                     ShowUpdateHint(QStringLiteral(">> Aktualizovat reporty <<"));
                 return;
             }
         }
         TUpdatePanel* panel = UpdatePanel();
+        if (failed) {
+            // Nothing newer was found only because the server did not answer: that is no current version.
+            panel->SetText(kFailedPanelText);
+            Ui::Message(this,
+                        QStringLiteral("Novou verzi se nepodařilo ověřit, server aktualizací není dostupný. "
+                                       "Zkontrolujte připojení k internetu a nastavení proxy serveru."),
+                        QStringLiteral("Nová verze?"), Ui::Icon::Warning);
+            return;
+        }
         panel->SetText(kCurrentPanelText);
         Ui::Message(this, QStringLiteral("Používáte aktuální verzi programu"), QStringLiteral("Nová verze?"),
                     Ui::Icon::Information);
@@ -177,10 +219,13 @@ void TFTAVR::AnovaverzeExecute(QObject* sender) {
     WebUpdate.InfoUrl = AppInfo->UpdateInfoUrl;
 }
 
-void TFTAVR::StartComponentUpdate(int kind, const QString& url) {
+bool TFTAVR::StartComponentUpdate(int kind, const QString& url, int version) {
+    // The running download reads the kind and the address; they never change under it.
+    if (!ThreadUpdate->Terminated()) return false;
     ComponentUpdateKind = kind;
     ComponentUpdateUrl = url;
-    ThreadUpdate->Execute();
+    ComponentUpdateVersion = version;
+    return ThreadUpdate->Execute();
 }
 
 void TFTAVR::ThreadUpdateExecute(WorkerThread& thread) {

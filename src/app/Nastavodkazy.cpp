@@ -124,7 +124,7 @@ bool Open(QWidget* parent, const QString& url) {
             QString::fromUtf8("Oblíbené odkazy"), Ui::Icon::Warning);
         return false;
     }
-    return Launcher::Open(address);
+    return Ui::OpenAddress(parent, address);
 }
 
 } // namespace FavouriteLinks

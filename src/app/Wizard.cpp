@@ -2,6 +2,7 @@
 
 #include "app/Hlavni.h"
 #include "platform/Launcher.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QAction>
 #include <QEvent>
@@ -131,7 +132,7 @@ void TFwizard::AdvPanel1CanResize(int width) {
 }
 
 void TFwizard::IlogoClick() {
-    if (FTAVR) Launcher::Open(FTAVR->AppInfo->ProductPageUrl);
+    if (FTAVR) Ui::OpenAddress(this, FTAVR->AppInfo->ProductPageUrl);
 }
 
 bool TFwizard::eventFilter(QObject* watched, QEvent* event) {

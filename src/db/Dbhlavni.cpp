@@ -182,30 +182,38 @@ void TFdb::CreateControls() {
 }
 
 void TFdb::FormCreate() {
-    // Selection commands of the nine lists on the numeric keypad, and the eight flags of the four main
-    // lists on Ctrl + keypad 1 to 8. The list menus connect to these commands by name.
+    // Selection commands of the nine lists (keypad plus, minus and multiply) and the eight flags of the four
+    // main lists (Ctrl + keypad 1 to 8). The list menus connect to these commands by name. The keys belong
+    // to one command each, which runs the command of the list in use: nine commands on one key would make
+    // the key ambiguous, and an ambiguous key runs nothing.
     static const char* const selectionLists[] = {"PMF",   "PMM",   "PMK",  "PMZ", "PMZAKPUJC",
                                                  "PMPPF", "PMPPZ", "PMMK", "PMMF"};
     static const std::pair<const char*, int> selections[] = {
         {"vse", Qt::Key_Plus}, {"zvse", Qt::Key_Minus}, {"ivse", Qt::Key_Asterisk}};
-    for (const char* list : selectionLists) {
-        for (auto [suffix, key] : selections) {
-            auto* a = new QAction(this);
-            a->setObjectName(QString::fromLatin1(list) + QString::fromLatin1(suffix));
-            a->setShortcut(QKeySequence(QKeyCombination(Qt::KeypadModifier, Qt::Key(key))));
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(a);
-        }
+    auto command = [this](const QString& name) {
+        auto* a = new QAction(this);
+        a->setObjectName(name);
+        addAction(a);
+        return a;
+    };
+    auto key = [this](const QString& suffix, QKeyCombination combination) {
+        auto* a = new QAction(this);
+        a->setObjectName(QStringLiteral("Key") + suffix);
+        a->setShortcut(QKeySequence(combination));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, [this, suffix] { RunListCommand(suffix); });
+        addAction(a);
+    };
+    for (auto [suffix, k] : selections) {
+        for (const char* list : selectionLists)
+            command(QString::fromLatin1(list) + QString::fromLatin1(suffix));
+        key(QString::fromLatin1(suffix), QKeyCombination(Qt::KeypadModifier, Qt::Key(k)));
     }
-    for (const char* list : {"PMF", "PMM", "PMK", "PMZ"}) {
-        for (int n = 1; n <= 8; ++n) {
-            auto* a = new QAction(this);
-            a->setObjectName(QString::fromLatin1(list) + QStringLiteral("flags%1").arg(n));
-            a->setShortcut(QKeySequence(
-                QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key(Qt::Key_0 + n))));
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(a);
-        }
+    for (int n = 1; n <= 8; ++n) {
+        for (const char* list : {"PMF", "PMM", "PMK", "PMZ"})
+            command(QString::fromLatin1(list) + QStringLiteral("flags%1").arg(n));
+        key(QStringLiteral("flags%1").arg(n),
+            QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key(Qt::Key_0 + n)));
     }
 
     ApplyToolbarSettings();
@@ -213,6 +221,42 @@ void TFdb::FormCreate() {
     PrepareStatementParts();
     Initialized = true;
     QCoreApplication::processEvents();
+}
+
+QString TFdb::ListInUse() const {
+    // The list whose grid has the focus, when it is on the page showing; else the page's first list.
+    static const std::pair<Grid, const char*> lists[] = {
+        {GFilm, "PMF"},          {GMedium, "PMM"},         {GMediumFilm, "PMMF"},
+        {GKolekce, "PMK"},       {GKolekceMedium, "PMMK"}, {GZakaznik, "PMZ"},
+        {GZakpujc, "PMZAKPUJC"}, {GPpf, "PMPPF"},          {GPpz, "PMPPZ"}};
+    const QWidget* page = PC->currentWidget();
+    for (auto [grid, list] : lists) {
+        const QTableView* view = GridAt(grid);
+        if (view->hasFocus() && page && page->isAncestorOf(view) && view->isVisibleTo(page))
+            return QString::fromLatin1(list);
+    }
+    if (page == TSmedia) return QStringLiteral("PMM");
+    if (page == TSkolekce) return QStringLiteral("PMK");
+    if (page == TSpujcovna) {
+        if (DBGppf->isVisibleTo(page)) return QStringLiteral("PMPPF");
+        if (DBGppz->isVisibleTo(page)) return QStringLiteral("PMPPZ");
+        return QStringLiteral("PMZ");
+    }
+    return QStringLiteral("PMF");
+}
+
+void TFdb::RunListCommand(const QString& suffix) {
+    // A list without the command (the flags of a detail list) falls back to the page's main list.
+    QAction* a = findChild<QAction*>(ListInUse() + suffix, Qt::FindDirectChildrenOnly);
+    if (!a) {
+        static const std::pair<QWidget * TFdb::*, const char*> pages[] = {
+            {&TFdb::TSmedia, "PMM"}, {&TFdb::TSkolekce, "PMK"}, {&TFdb::TSpujcovna, "PMZ"}};
+        QString list = QStringLiteral("PMF");
+        for (auto [page, name] : pages)
+            if (PC->currentWidget() == this->*page) list = QString::fromLatin1(name);
+        a = findChild<QAction*>(list + suffix, Qt::FindDirectChildrenOnly);
+    }
+    if (a && a->isEnabled()) a->trigger();
 }
 
 void TFdb::PrepareStatementParts() {

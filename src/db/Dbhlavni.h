@@ -189,6 +189,10 @@ public:
     static QString PadLeft(const QString& text, int length, const QString& fill);
     static QString AppendEan13CheckDigit(const QString& text);
     void ShowSplashProgress(const QString& text, int percent);
+    // The list the keypad keys act on: "PMF", "PMM", "PMMF", ... (the prefix of its commands' names).
+    QString ListInUse() const;
+    // Runs the command of the list in use whose name ends with the suffix ("vse", "flags5", ...).
+    void RunListCommand(const QString& suffix);
     // Chooses the provider-dependent items of the statement parts; the openers call it, so the parts
     // follow the provider the creator set after construction.
     void PrepareStatementParts();
@@ -196,6 +200,9 @@ public:
     // ---- data access (on UniDatabase) ----
     bool ExecSql(const QString& sql);
     QString EscapeSqlText(const QString& text) const;
+    // A typed text for a list's filter expression (between apostrophes): the lists filter their loaded rows
+    // themselves, so only the apostrophes are doubled, on every provider; EscapeSqlText is for statements.
+    static QString EscapeFilterText(const QString& text);
     QString EscapeBackslashes(const QString& text) const;
     static QString DateToSql(const QDate& date);
     static QString FloatToSql(float value);

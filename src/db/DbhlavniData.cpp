@@ -3,6 +3,7 @@
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FilterExpression.h"
 
 bool TFdb::ExecSql(const QString& sql) {
     return DataAccess::ExecSql(*UniDatabase, sql);
@@ -10,6 +11,10 @@ bool TFdb::ExecSql(const QString& sql) {
 
 QString TFdb::EscapeSqlText(const QString& text) const {
     return DataAccess::EscapeSqlText(ProviderName(), text);
+}
+
+QString TFdb::EscapeFilterText(const QString& text) {
+    return FilterExpression::EscapeText(text);
 }
 
 QString TFdb::EscapeBackslashes(const QString& text) const {

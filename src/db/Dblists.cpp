@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QSignalBlocker>
 #include <QTableView>
 
@@ -22,6 +23,32 @@ std::vector<GridColumn> AllFields(const DataSet& set) {
     for (int f = 0; f < set.FieldCount(); ++f)
         columns.push_back(GridColumn{set.FieldName(f), set.FieldName(f), 0});
     return columns;
+}
+
+// A grid and its list keep one current row: a row chosen in the grid, by mouse or by keys, becomes the
+// list's current row (so its after-scroll work, such as reloading a detail list, runs), and a row the list
+// moves to becomes the grid's current row.
+void FollowEachOther(QTableView* grid, DataSet* set) {
+    auto toGrid = [grid, set] {
+        const int row = set->RecNo();
+        QItemSelectionModel* selection = grid->selectionModel();
+        if (!selection || selection->currentIndex().row() == row) return;
+        if (row < 0) {
+            selection->clearCurrentIndex();
+            return;
+        }
+        const int column = qMax(0, selection->currentIndex().column());
+        selection->setCurrentIndex(grid->model()->index(row, column),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, set,
+                     [set](const QModelIndex& current) {
+                         if (current.isValid() && current.row() != set->RecNo()) set->MoveTo(current.row());
+                     });
+    QObject::connect(set, &DataSet::AfterScroll, grid, toGrid);
+    // A reset model forgets its current row; after the list is reloaded, filtered or sorted the grid shows
+    // the list's row again.
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, toGrid);
 }
 
 // The saved start order of a main list (sections nfilm, nmedium, nkolekce, NZakaznik).
@@ -76,8 +103,10 @@ void TFdb::CreateQueries() {
                                                       {DBGzakaznik, UQzakaznik},
                                                       {DBGppf, UQppf},
                                                       {DBGppz, UQppz}};
-    for (auto [grid, set] : bound)
+    for (auto [grid, set] : bound) {
         grid->setModel(new DataSetModel(set, {}, grid));
+        FollowEachOther(grid, set);
+    }
 
     connect(UQfilm, &DataSet::AfterScroll, this, &TFdb::UQfilmAfterScroll);
     connect(UQmedium, &DataSet::AfterScroll, this, &TFdb::UQmediumAfterScroll);

@@ -94,6 +94,17 @@ bool ChooseDatabase(QWidget* dialogParent, TMyAppConfig& config, const QString& 
             t.user = config.AutoOpenUser;
             t.password = config.AutoOpenPassword;
         } else if (config.AutoOpenType == 0 && !FileExists(t.database)) {
+            // A remembered file that has gone is said so; with nothing remembered the start-up opens
+            // nothing and the menu command tells why.
+            if (!t.database.isEmpty())
+                Ui::Message(dialogParent,
+                            QStringLiteral("Poslední databáze „%1“ nebyla nalezena. Mohla být přesunuta, "
+                                           "přejmenována nebo smazána.")
+                                .arg(QDir::toNativeSeparators(t.database)),
+                            QStringLiteral("Otevřít poslední databázi"), Ui::Icon::Warning);
+            else if (senderName == QLatin1String("Aotevrilastdb"))
+                Ui::Message(dialogParent, QStringLiteral("Zatím nebyla otevřena žádná databáze."),
+                            QStringLiteral("Otevřít poslední databázi"), Ui::Icon::Information);
             return false;
         }
     } else {
@@ -116,6 +127,16 @@ QString ServerPictureBase(const QString& stored) {
     for (const QString& part : stored.split(separators))
         if (part == QLatin1String("..")) return QString();
     return stored;
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    // A file that does not exist (any more) can only be recognised by its spelling.
+    if (ca.isEmpty())
+        return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+               QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+    return ca == QFileInfo(b).canonicalFilePath();
 }
 
 void MakePictureFolders(const QString& base) {

@@ -33,7 +33,8 @@ QString ChooseFile(QWidget* parent, TMyAppConfig& config);
 // What an open command asks for; the sender is told apart by its object name ("Aspeed1" ... "Aspeed7",
 // "Anastavspeed1" ..., "Aukazka", "Aotevrilastdb", "TimerOpenDb"; anything else is the open command). A
 // dropped file waiting (droppedPending) wins over the sender and is taken (the flag is cleared). False when
-// there is nothing to open: the dialog was cancelled, or the slot's, demo or last database file is missing.
+// there is nothing to open: the dialog was cancelled, or the slot's, demo or last database file is missing
+// (a missing last database is told to the user).
 bool ChooseDatabase(QWidget* dialogParent, TMyAppConfig& config, const QString& senderName,
                     bool& droppedPending, const QString& droppedPath, Target* target);
 
@@ -46,6 +47,10 @@ QString ServerPictureBase(const QString& stored);
 // Makes the cover, disc-print and gallery folders of a picture base where missing, each on its own; one that
 // cannot be made is skipped. Nothing for an empty base.
 void MakePictureFolders(const QString& base);
+
+// True when the two paths name the same file, however spelled (a symlinked folder, "//", ".."); a file that
+// does not exist is compared by its cleaned absolute path.
+bool SameFile(const QString& a, const QString& b);
 
 // The window protocol up to the loaded lists: a new database window on the target, handed the settings and
 // the progress window, connected, its picture folders made once its format is accepted, its format tested

@@ -6,7 +6,6 @@
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAbstractItemModel>
@@ -158,25 +157,18 @@ TFpresun::TFpresun(QWidget* parent, TFdb* db) : QDialog(parent), Db(db) {
 }
 
 QStringList TFpresun::FieldCaptions() const {
-    // The film grid's current header captions, or the usual ones where the grid has no such column.
-    static const char* const defaults[FilmFieldMove::FieldCount] = {
+    // The film list's captions of these columns, whatever the grid's header shows at the moment (a grid
+    // without its column set shows the raw field names); the four user fields are named in the settings.
+    static const char* const captions[FilmFieldMove::FieldCount] = {
         "Název", "Originální název", "Poznámka", "Krátká poznámka", "Web", "", "", "", "",
         "Edice", "Umístění"};
     QStringList out;
-    const auto* model = Db && Db->DBGfilm ? qobject_cast<const DataSetModel*>(Db->DBGfilm->model()) : nullptr;
     for (int i = 0; i < FilmFieldMove::FieldCount; ++i) {
-        QString caption = QString::fromUtf8(defaults[i]);
-        if (i >= 5 && i <= 8) {
-            caption = Db && Db->Config ? Db->Config->UserFieldNames[i]
-                                       : QStringLiteral("Vlastní text %1").arg(i - 4);
-        } else if (model) {
-            for (const GridColumn& column : model->Columns())
-                if (column.field == FilmFieldMove::SourceColumn(i) && !column.caption.isEmpty()) {
-                    caption = column.caption;
-                    break;
-                }
-        }
-        out << caption;
+        if (i >= 5 && i <= 8)
+            out << (Db && Db->Config ? Db->Config->UserFieldNames[i]
+                                     : QStringLiteral("Vlastní text %1").arg(i - 4));
+        else
+            out << QString::fromUtf8(captions[i]);
     }
     return out;
 }

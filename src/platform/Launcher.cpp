@@ -5,8 +5,8 @@
 
 namespace Launcher {
 namespace {
-std::function<void(const QUrl&)>& CurrentHandler() {
-    static std::function<void(const QUrl&)> handler;
+std::function<bool(const QUrl&)>& CurrentHandler() {
+    static std::function<bool(const QUrl&)> handler;
     return handler;
 }
 } // namespace
@@ -33,14 +33,22 @@ QUrl Resolve(const QString& target) {
 bool Open(const QString& target) {
     const QUrl url = Resolve(target);
     if (!url.isValid() || url.isEmpty()) return false;
-    if (CurrentHandler()) {
-        CurrentHandler()(url);
-        return true;
-    }
+    if (CurrentHandler()) return CurrentHandler()(url);
     return QDesktopServices::openUrl(url);
 }
 
 void SetHandler(std::function<void(const QUrl&)> handler) {
+    if (!handler) {
+        CurrentHandler() = nullptr;
+        return;
+    }
+    CurrentHandler() = [handler = std::move(handler)](const QUrl& url) {
+        handler(url);
+        return true;
+    };
+}
+
+void SetAnsweringHandler(std::function<bool(const QUrl&)> handler) {
     CurrentHandler() = std::move(handler);
 }
 } // namespace Launcher

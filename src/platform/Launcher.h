@@ -12,4 +12,6 @@ bool Open(const QString& target);
 QUrl Resolve(const QString& target);
 // Tests: receive the accepted URLs instead of the desktop.
 void SetHandler(std::function<void(const QUrl&)> handler);
+// Tests: receive the accepted URLs and answer whether the desktop could open them.
+void SetAnsweringHandler(std::function<bool(const QUrl&)> handler);
 } // namespace Launcher

@@ -199,8 +199,8 @@ private slots:
         // last database is asked for by the timer.
         QTRY_VERIFY_WITH_TIMEOUT(w.Lifecycle.contains("ThreadTVspion"), 3000);
         QCOMPARE(w.Lifecycle.mid(created.size() + 5), QStringList({"Thread", "ThreadTVspion"}));
-        // The version check (its server refuses at once) announces that nothing is newer.
-        QTRY_COMPARE_WITH_TIMEOUT(w.UpdatePanel()->Text(), QString("Používáte aktualní verzi"), 5000);
+        // The version check (its server refuses at once) announces that it could not check.
+        QTRY_COMPARE_WITH_TIMEOUT(w.UpdatePanel()->Text(), QString("Ověření nové verze se nezdařilo"), 5000);
         QTRY_VERIFY(Hooks::Log().contains("TFTAVR::AotevridbExecute(TimerOpenDb)"));
         QTest::qWait(700);
         QCOMPARE(Hooks::Log().count("TFTAVR::AotevridbExecute(TimerOpenDb)"), 1);
@@ -372,7 +372,7 @@ private slots:
         TestEnv::TempFolders folders;
         TFTAVR w(folders.Environment());
         w.show();
-        OpenDbWindow(w, "Filmy");
+        TFdb* db = OpenDbWindow(w, "Filmy");
         w.Awebkvl->trigger();
         auto* web = qobject_cast<TFweb*>(w.ActiveMDIChild());
         QVERIFY(web);
@@ -381,9 +381,24 @@ private slots:
         QCOMPARE(w.OpenWindowCount, 3);
         QVERIFY(!ItemEnabled(w, "Statistika2")); // the web page is no database window
         QVERIFY(!ItemEnabled(w, "Vystavitfilmotekunakvl1"));
+        // Switching to the web window, and closing a database tab onto it, leave the commands off.
+        Activate(w, db);
+        QVERIFY(ItemEnabled(w, "Statistika2"));
+        Activate(w, web);
+        QVERIFY(!ItemEnabled(w, "Statistika2"));
+        Activate(w, db);
+        {
+            DialogScript script;
+            script.Button(QMessageBox::Ok);
+            w.Azavritdb->trigger();
+            Settle();
+        }
+        QCOMPARE(w.ActiveMDIChild(), web);
+        QVERIFY(!ItemEnabled(w, "Statistika2"));
+        QVERIFY(!ItemEnabled(w, "SBstatistika"));
         w.Azavritdb->trigger();
         Settle();
-        QCOMPARE(w.OpenWindowCount, 2);
+        QCOMPARE(w.OpenWindowCount, 1);
         QVERIFY(w.AppIniStorage->HasPlacement("Fweb\\")); // its placement is kept like every form's
     }
 
@@ -434,6 +449,44 @@ private slots:
         QVERIFY(w.Thread->Terminated());
     }
 
+    // Help that is not installed, help or an address that nothing on the desktop opens: the user is told.
+    void failuresToOpenAreTold() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        DialogScript script;
+        script.AutoOkMessages();
+        QList<QUrl> opened;
+        bool desktopOpens = false;
+        Launcher::SetAnsweringHandler([&](const QUrl& u) {
+            opened << u;
+            return desktopOpens;
+        });
+        w.Anapoveda->trigger();
+        QCOMPARE(script.MessageTexts(),
+                 QStringList{"Nápověda není nainstalována. Stáhněte ji příkazem „Zjistit "
+                             "novější verzi nápovědy“ v menu Nápověda."});
+        QVERIFY(opened.isEmpty());
+        const QString help = w.AppConfig->HelpFolder + "help.chm";
+        WriteIni(help, "chm");
+        w.Anapoveda->trigger();
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(help)});
+        QCOMPARE(script.MessageTexts().size(), 2);
+        QVERIFY(script.MessageTexts().last().startsWith("Nápovědu se nepodařilo otevřít"));
+        desktopOpens = true;
+        w.Anapoveda->trigger();
+        QCOMPARE(script.MessageTexts().size(), 2);
+
+        desktopOpens = false;
+        w.AppConfig->FavouriteLinks[0].Url = "www.example.cz";
+        w.FavouriteLinkClick(0);
+        QCOMPARE(opened.last(), QUrl("http://www.example.cz"));
+        QCOMPARE(script.MessageTexts().size(), 3);
+        QVERIFY2(
+            script.MessageTexts().last().startsWith("Adresu „http://www.example.cz“ se nepodařilo otevřít"),
+            qPrintable(script.MessageTexts().last()));
+        Launcher::SetHandler({});
+    }
+
     // Commands that the main window carries out itself.
     void ownCommands() {
         TestEnv::TempFolders folders;
@@ -474,8 +527,9 @@ private slots:
         QCOMPARE(script.Asked.size(), asked);
         script.Button(QMessageBox::Ok);
         QTest::mouseClick(w.StatusPanel(2), Qt::LeftButton);
-        QCOMPARE(script.MessageTexts().value(script.MessageTexts().size() - 1),
-                 QString("Používáte aktuální verzi programu"));
+        QVERIFY(script.MessageTexts()
+                    .value(script.MessageTexts().size() - 1)
+                    .startsWith("Novou verzi se nepodařilo"));
 
         // The status bar's date and time panels follow the clock.
         Clock::SetFixed(QDateTime(QDate(2024, 3, 1), QTime(9, 5, 7)));

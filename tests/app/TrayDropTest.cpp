@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
 
 namespace {
@@ -106,6 +107,29 @@ private slots:
         QVERIFY(!w.isVisible());
         w.TrayDblClick();
         QVERIFY(w.isVisible());
+    }
+
+    // "Ukončit program" from the tray menu while the window waits there ends the event loop and takes the
+    // icon away; the tray's "Zobrazit aplikaci" and F1 afterwards find nothing to act on.
+    void trayQuitEndsProgram() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.show();
+        SetTrayAvailableForTests(true);
+        w.Adotray->trigger();
+        QVERIFY(!w.isVisible() && w.Tray->isVisible());
+        QTimer::singleShot(0, &w, [&w] { w.PMtray->actions().at(2)->trigger(); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        guard.start(10000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        guard.stop();
+        QVERIFY(!w.Tray->isVisible());
+        QVERIFY(!w.AppConfig);
+        w.PMtray->actions().at(0)->trigger();
+        QVERIFY(!w.isVisible());
+        w.Anapoveda->trigger(); // would read the freed settings
     }
 
     // Without a notification area the program would have no way back, so it stays where it is.

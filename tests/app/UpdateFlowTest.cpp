@@ -6,6 +6,7 @@
 #include "app/UpdatePanel.h"
 #include "platform/WorkerThread.h"
 #include "support/DialogScript.h"
+#include "support/FakeHttpServer.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -223,6 +224,56 @@ private slots:
         QCOMPARE(script.Asked.first().caption, QString("Nová verze?"));
         QCOMPARE(f.http.Requests(), QStringList({"/tavr2011/help.inf"}));
         QCOMPARE(f.Panel()->Text(), QString("Používáte aktualní verzi"));
+    }
+
+    // A server that does not answer is no "current version": both the manual and the start-up check say
+    // the check failed.
+    void unreachableServerSaysSo() {
+        TestEnv::TempFolders folders; // the update server is 127.0.0.1:1, where nothing listens
+        TFTAVR w(folders.Environment());
+        DialogScript script;
+        script.AutoOkMessages();
+        w.Anovaverze->trigger();
+        QCOMPARE(script.MessageTexts().size(), 1);
+        QVERIFY2(script.MessageTexts()[0].startsWith("Novou verzi se nepodařilo ověřit"),
+                 qPrintable(script.MessageTexts()[0]));
+        QCOMPARE(script.Asked[0].icon, Ui::Icon::Warning);
+        QCOMPARE(w.UpdatePanel()->Text(), QString("Ověření nové verze se nezdařilo"));
+        w.UpdatePanel()->SetText(QString());
+        w.Thread->Execute();
+        QTRY_COMPARE_WITH_TIMEOUT(w.UpdatePanel()->Text(), QString("Ověření nové verze se nezdařilo"), 10000);
+        QVERIFY(w.UpdateCheckFailed);
+    }
+
+    // A second check while a help download runs is refused; the help archive is installed as the help.
+    void secondUpdateWhileDownloading() {
+        Fixture f;
+        QVERIFY(f.http.Running());
+        FakeHttpServer slow;
+        FakeHttpServer::Response zip;
+        zip.body = ZipBytes({{"help.chm", "chm"}});
+        zip.contentType = "application/zip";
+        zip.delayMs = 1500;
+        slow.Route("/h.zip", zip);
+        f.Info("help.inf", "7;" + slow.Url("/h.zip") + "$");
+        f.http.Put("files/r.zip", ZipBytes({{"sestava.fr3", "new"}}));
+        f.Info("report.inf", "8;" + f.Url("files/r.zip") + "$");
+        DialogScript script;
+        script.Button(QMessageBox::Ok).Button(QMessageBox::Ok).AutoOkMessages();
+        f.w->findChild<QAction*>("NovverzeHelp")->trigger();
+        QVERIFY(!f.w->ThreadUpdate->Terminated());
+        f.w->findChild<QAction*>("NovverzeReport")->trigger();
+        QCOMPARE(script.MessageTexts().last(),
+                 QString("Stahování aktualizace ještě probíhá, počkejte prosím na jeho dokončení."));
+        QVERIFY(!f.w->StartComponentUpdate(Update::Reports, f.Url("files/r.zip"), 8));
+        QCOMPARE(f.w->ComponentUpdateKind, int(Update::Help));
+        QTRY_COMPARE_WITH_TIMEOUT(script.MessageTexts().size(), 4, 10000);
+        QCOMPARE(script.MessageTexts().last(), QString("Aktualizace nápovědy byla v pořádku provedena"));
+        QCOMPARE(ReadAll(ReportFolder(*f.w) + "help/help.chm"), QByteArray("chm"));
+        QVERIFY(!QFile::exists(ReportFolder(*f.w) + "help.chm"));
+        QCOMPARE(Update::InstalledVersion(ReportFolder(*f.w), Update::Help), 7);
+        QCOMPARE(Update::InstalledVersion(ReportFolder(*f.w), Update::Reports), 0);
+        QVERIFY(script.Unexpected.isEmpty());
     }
 
     // Closing the program while a download hangs cancels it and waits for its thread.

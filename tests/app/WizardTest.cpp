@@ -135,8 +135,11 @@ private slots:
         w.show();
         QStringList opened;
         Launcher::SetHandler([&](const QUrl& url) { opened << url.toLocalFile(); });
+        DialogScript script;
+        script.AutoOkMessages();
         w.Anapoveda->trigger();
-        QVERIFY(opened.isEmpty()); // no help file, nothing to open
+        QVERIFY(opened.isEmpty()); // no help file, nothing to open, and the user is told
+        QCOMPARE(script.MessageTexts().size(), 1);
         const QString help = w.AppConfig->HelpFolder + "help.chm";
         QDir().mkpath(w.AppConfig->HelpFolder);
         QFile f(help);

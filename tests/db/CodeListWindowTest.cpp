@@ -113,6 +113,11 @@ private slots:
         TFpresun dialog(nullptr, w.db.get());
         dialog.FormShow();
         QCOMPARE(dialog.LBin->count(), FilmFieldMove::FieldCount);
+        // The captions of the film list's columns, not the field names the grid may show.
+        QCOMPARE(dialog.LBin->item(0)->text(), QString::fromUtf8("Název"));
+        QCOMPARE(dialog.LBout->item(1)->text(), QString::fromUtf8("Originální název"));
+        QCOMPARE(dialog.LBin->item(3)->text(), QString::fromUtf8("Krátká poznámka"));
+        QCOMPARE(dialog.LBin->item(10)->text(), QString::fromUtf8("Umístění"));
         QCOMPARE(dialog.LBin->item(5)->text(), QString::fromUtf8("Vlastní text 1"));
         QVERIFY(!dialog.SBpresun->isEnabled()); // a field onto itself is not offered
         dialog.LBout->setCurrentRow(4);         // Web

@@ -15,6 +15,7 @@
 #include "support/TestRegistry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -122,6 +123,64 @@ private slots:
         QCOMPARE(DbWindows(w).size(), 3);
         for (TFdb* db : DbWindows(w))
             db->setProperty("CloseWithoutAsking", true);
+    }
+
+    // A catalogue open in a window is never replaced by a new one, whatever spelling of its path the new
+    // one is given; opening it again through such a path only brings its window forward.
+    void openCatalogueIsNeverReplaced_data() {
+        QTest::addColumn<QString>("spelling"); // the folder as typed, %1 the real one
+        QTest::newRow("symlinked folder") << "link";
+        QTest::newRow("double slash") << "%1//";
+        QTest::newRow("dot dot") << "%1/../Filmy";
+    }
+    void openCatalogueIsNeverReplaced() {
+        QFETCH(QString, spelling);
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.show();
+        const QString folder = folders.DocumentsFolder() + "/Filmy";
+        QVERIFY(QDir().mkpath(folder));
+        QString other = spelling.arg(folder);
+        if (spelling == "link") {
+            other = folders.DocumentsFolder() + "/odkaz";
+            QVERIFY(QFile::link(folder, other));
+        }
+        {
+            DialogScript script;
+            script.ModalOf<TFnovadb>(NewFile(folder, "sbírka"));
+            w.AnovadbExecute();
+        }
+        QCOMPARE(DbWindows(w).size(), 1);
+        TFdb* open = DbWindows(w).first();
+        QVERIFY(open->UniDatabase->Exec("insert into c_zanr (nazev, vlastni_nazev, pozice, stav, barva) "
+                                        "values ('Můj žánr', 'M', 99, 1, 'clRed')"));
+        {
+            DialogScript script;
+            script.ModalOf<TFnovadb>(NewFile(other, "sbírka"));
+            script.Button(QMessageBox::No);  // no code lists from the open database
+            script.Button(QMessageBox::Yes); // replace the existing file
+            script.AutoOkMessages();
+            w.AnovadbExecute();
+            QVERIFY(!w.NewDatabaseCreated);
+            QVERIFY2(script.MessageTexts().last().endsWith("pravděpodobně ji máte otevřenou."),
+                     qPrintable(script.MessageTexts().join(" | ")));
+        }
+        QCOMPARE(DbWindows(w).size(), 1);
+        Connection check;
+        ConnectionParams p;
+        p.provider = QStringLiteral("SQLite");
+        p.database = folder + "/sbírka.kvl7";
+        QVERIFY(check.Open(p, false));
+        QCOMPARE(CountOf(check, "select count(*) from c_zanr where nazev='Můj žánr'"), QStringLiteral("1"));
+        check.Close();
+
+        // Opening the file through the other spelling shows the open window.
+        const QString otherFile = QDir::fromNativeSeparators(other) + "/sbírka.kvl7";
+        w.AppConfig->SpeedFiles[0] = otherFile;
+        w.Aspeed[0]->trigger();
+        QCOMPARE(DbWindows(w).size(), 1);
+        QCOMPARE(w.ActiveMDIChild(), open);
+        open->setProperty("CloseWithoutAsking", true);
     }
 
     // A saved connection of type 1 opens a PostgreSQL catalogue as a window; choosing it again only brings

@@ -146,6 +146,59 @@ private slots:
         QCOMPARE(w.UQmediumfilm->RecordCount(), 1);
     }
 
+    // A row chosen in the master grid, by mouse or by keys, is the list's current row: the detail list
+    // follows it.
+    void detailListsFollowTheGrid_data() { TestEnv::AddProviderRows(); }
+    void detailListsFollowTheGrid() {
+        QFETCH(QString, provider);
+        MAKE_CATALOGUE(db, provider);
+        Opened o;
+        QVERIFY(o.Open(db));
+        TFdb& w = *o.window;
+        QVERIFY(w.OpenAllTables(false));
+        w.resize(900, 700);
+        w.show();
+        auto rowOf = [](DataSet* set, qint64 id) {
+            const int f = set->FieldIndex("id");
+            for (int r = 0; r < set->RecordCount(); ++r)
+                if (set->RowValue(r, f).toLongLong() == id) return r;
+            return -1;
+        };
+        auto click = [](QTableView* grid, int row) {
+            grid->scrollTo(grid->model()->index(row, 1));
+            const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+
+        w.PC->setCurrentWidget(w.TSmedia);
+        QCOMPARE(w.DBGmedium->currentIndex().row(), w.UQmedium->RecNo()); // the grid shows the list's row
+        click(w.DBGmedium, rowOf(w.UQmedium, 3));
+        QCOMPARE(w.UQmedium->Int("id"), 3);
+        QCOMPARE(w.UQmediumfilm->RecordCount(), 1);
+        QCOMPARE(w.UQmediumfilm->Text("nazev"), QStringLiteral("Vesničko má středisková"));
+        click(w.DBGmedium, rowOf(w.UQmedium, 1));
+        QCOMPARE(w.UQmediumfilm->RecordCount(), 2);
+        // By keys: the next row of the grid is the next medium.
+        QTest::keyClick(w.DBGmedium,
+                        rowOf(w.UQmedium, 1) + 1 < w.UQmedium->RecordCount() ? Qt::Key_Down : Qt::Key_Up);
+        QVERIFY(w.UQmedium->Int("id") != 1);
+        QCOMPARE(w.UQmedium->RecNo(), w.DBGmedium->currentIndex().row());
+        const int films = w.UQmedium->Int("pocetfilmu");
+        QCOMPARE(w.UQmediumfilm->RecordCount(), films);
+        // A list that moves by itself takes the grid along.
+        QVERIFY(At(w.UQmedium, 3));
+        QCOMPARE(w.DBGmedium->currentIndex().row(), rowOf(w.UQmedium, 3));
+
+        w.PC->setCurrentWidget(w.TSkolekce);
+        click(w.DBGkolekce, rowOf(w.UQkolekce, 2));
+        QCOMPARE(w.UQkolekcemedium->RecordCount(), 0);
+        click(w.DBGkolekce, rowOf(w.UQkolekce, 1));
+        QCOMPARE(w.UQkolekcemedium->RecordCount(), 2);
+        QTest::keyClick(w.DBGkolekce, rowOf(w.UQkolekce, 1) == 0 ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(w.UQkolekce->Int("id"), 2);
+        QCOMPARE(w.UQkolekcemedium->RecordCount(), 0);
+    }
+
     void emptyAndDamagedCatalogues_data() { TestEnv::AddProviderRows(); }
     void emptyAndDamagedCatalogues() {
         QFETCH(QString, provider);
@@ -348,22 +401,58 @@ private slots:
         QCOMPARE(w.PC->currentWidget()->objectName(), page);
     }
 
-    // The list menus take their selection and flag commands from these named actions.
+    // The list menus take their selection and flag commands from these named actions; each keypad key runs
+    // the command of the list in use: the list whose grid has the focus, else the first list of the page.
     void listShortcuts() {
         Opened o;
         TFdb w(o.main->AppConfig, o.main->SplashNovadb);
-        for (const char* list : {"PMF", "PMM", "PMK", "PMZ"}) {
-            auto* flag = w.findChild<QAction*>(QString(list) + "flags5");
-            QVERIFY2(flag, list);
-            QCOMPARE(flag->shortcut(), QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_5));
+        w.resize(900, 700);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QStringList ran;
+        for (QAction* a : w.findChildren<QAction*>())
+            if (a->objectName().startsWith("PM"))
+                connect(a, &QAction::triggered, [&ran, a] { ran << a->objectName(); });
+        struct Case {
+            QWidget* page;
+            QTableView* focus; // nullptr: the page's own focus
+            Qt::KeyboardModifiers modifiers;
+            Qt::Key key;
+            const char* command;
+        };
+        const Qt::KeyboardModifiers pad = Qt::KeypadModifier;
+        const Qt::KeyboardModifiers ctrlPad = Qt::ControlModifier | Qt::KeypadModifier;
+        const Case cases[] = {
+            {w.TSfilmy, w.DBGfilm, pad, Qt::Key_Plus, "PMFvse"},
+            {w.TSfilmy, w.DBGfilm, pad, Qt::Key_Minus, "PMFzvse"},
+            {w.TSfilmy, w.DBGfilm, ctrlPad, Qt::Key_5, "PMFflags5"},
+            {w.TSmedia, w.DBGmedium, pad, Qt::Key_Asterisk, "PMMivse"},
+            {w.TSmedia, w.DBGmediumfilm, pad, Qt::Key_Plus, "PMMFvse"},
+            {w.TSmedia, w.DBGmediumfilm, ctrlPad, Qt::Key_1, "PMMflags1"},
+            {w.TSkolekce, w.DBGkolekcemedium, pad, Qt::Key_Asterisk, "PMMKivse"},
+            {w.TSkolekce, w.DBGkolekce, ctrlPad, Qt::Key_8, "PMKflags8"},
+            {w.TSpujcovna, w.DBGzakaznik, ctrlPad, Qt::Key_3, "PMZflags3"},
+            {w.TSpujcovna, w.DBGzakpujc, pad, Qt::Key_Minus, "PMZAKPUJCzvse"},
+        };
+        for (const Case& c : cases) {
+            w.PC->setCurrentWidget(c.page);
+            c.focus->setFocus();
+            ran.clear();
+            QTest::keyClick(c.focus, c.key, c.modifiers);
+            QCOMPARE(ran, QStringList{QString(c.command)});
         }
-        for (const char* list : {"PMF", "PMM", "PMK", "PMZ", "PMZAKPUJC", "PMPPF", "PMPPZ", "PMMK", "PMMF"}) {
-            auto* invert = w.findChild<QAction*>(QString(list) + "ivse");
-            QVERIFY2(invert, list);
-            QCOMPARE(invert->shortcut(), QKeySequence(Qt::KeypadModifier | Qt::Key_Asterisk));
-            QCOMPARE(w.findChild<QAction*>(QString(list) + "vse")->shortcut(),
-                     QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
-        }
+        // The loan overviews are tabs of the lending page.
+        auto* lending = w.findChild<QTabWidget*>("PCpujcovna");
+        lending->setCurrentWidget(w.DBGppz);
+        w.DBGppz->setFocus();
+        ran.clear();
+        QTest::keyClick(w.DBGppz, Qt::Key_Asterisk, Qt::KeypadModifier);
+        QCOMPARE(ran, QStringList{"PMPPZivse"});
+        // The same key without the keypad is no list command.
+        ran.clear();
+        QTest::keyClick(w.DBGppz, Qt::Key_Plus);
+        QVERIFY(ran.isEmpty());
     }
 
     void codeListCombo() {

@@ -184,9 +184,26 @@ private slots:
 
         // The demo and the last database file must exist; the last database of kind 5 is not tested.
         QVERIFY(!choose("Aukazka"));
+        // A last database that is gone is said so, by the menu command and by the opening at start;
+        // with none remembered only the menu command says so.
         c.AutoOpenFile = dir + "/gone.kvl7";
         c.AutoOpenType = 0;
-        QVERIFY(!choose("Aotevrilastdb"));
+        const QStringList gone{QString("Poslední databáze „%1“ nebyla nalezena. Mohla být přesunuta, "
+                                       "přejmenována nebo smazána.")
+                                   .arg(dir + "/gone.kvl7")};
+        script.AutoOkMessages();
+        auto toldBy = [&](const QString& sender) {
+            const int before = script.MessageTexts().size();
+            [&] { QVERIFY(!choose(sender)); }();
+            return script.MessageTexts().mid(before);
+        };
+        QCOMPARE(toldBy("Aotevrilastdb"), gone);
+        QCOMPARE(toldBy("TimerOpenDb"), gone);
+        c.AutoOpenFile.clear();
+        QCOMPARE(toldBy("TimerOpenDb"), QStringList());
+        QCOMPARE(toldBy("Aotevrilastdb"), QStringList{"Zatím nebyla otevřena žádná databáze."});
+        script.AutoOkMessages(false);
+        c.AutoOpenFile = dir + "/gone.kvl7";
         c.AutoOpenType = 5;
         QVERIFY(choose("TimerOpenDb"));
         QCOMPARE(t.provider, QString("SQLite"));

@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/DataTable.h"
+#include "platform/db/FilterExpression.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -166,6 +167,11 @@ private slots:
             {"nazev not like '%a%'", "4,5,6,9,10"},
             {"original_nazev is null", "3"},
             {"original_nazev not null", "1,2,4,5,6,7,8,9,10"},
+            // "<" and ">" on texts follow the Czech collation of the sort: Č after C, ch after h
+            {"nazev < 'D'", "1,2,3,6,9,10"},
+            {"nazev > 'H'", "4,5,7,8"},
+            {"nazev >= 'ch'", "4,5,7"},
+            {"nazev <= 'alien'", "1,10"},
             // numbers compare as numbers, also with quoted literals; "like" sees their text
             {" cislo > '120' ", "2"},
             {"cislo < 120", "1,4,6,7,8,9,10"},
@@ -223,6 +229,35 @@ private slots:
         // With the switch off every row shows, whatever the text holds.
         QVERIFY(set.SetFiltered(false));
         QCOMPARE(set.RecordCount(), 10);
+    }
+
+    // A typed text goes into an expression with its apostrophes doubled and nothing else, on every provider:
+    // the expression is evaluated on the loaded rows, where a backslash is just a backslash.
+    void typedTextInFilter_data() { TestEnv::AddProviderRows(); }
+    void typedTextInFilter() {
+        QFETCH(QString, provider);
+        Catalogue cat(provider);
+        TAVRINO_REQUIRE_DB(cat.db);
+        QVERIFY2(cat.Create(), qPrintable(cat.error));
+        QSqlQuery q(cat.conn.Database());
+        q.prepare(QStringLiteral("insert into film (id, nazev) values (11, ?)"));
+        q.addBindValue(QStringLiteral("AC\\DC's \\n"));
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        DataSet set;
+        QVERIFY2(cat.OpenFilms(&set), qPrintable(cat.error));
+        QVERIFY(set.SetFiltered(true));
+        const struct {
+            const char* typed;
+            const char* ids;
+        } cases[] = {{"c\\d", "11"}, {"  DC's \\N ", "11"}, {"\\", "11"}, {"Tom's", "5"}, {"'", "5,11"}};
+        for (const auto& c : cases) {
+            const QString typed = QString::fromUtf8(c.typed);
+            const QString expression =
+                QStringLiteral("nazev like '%") + FilterExpression::EscapeText(typed) + QStringLiteral("%'");
+            QVERIFY2(set.SetFilter(expression), qPrintable(expression + ": " + set.LastError()));
+            QVERIFY2(Ids(set) == IdList(QString::fromUtf8(c.ids)), qPrintable(expression));
+        }
+        QCOMPARE(FilterExpression::EscapeText(QStringLiteral(" \t a\\'b \n")), QStringLiteral("a\\''b"));
     }
 
     void filterErrors_data() {

@@ -231,6 +231,20 @@ struct TextComparePred : Pred {
     }
 };
 
+// "<", "<=", ">=", ">" on texts: the order of the Czech collation that sorting uses, so that "Čas" comes
+// before "M"; the column's sort keys are shared with the sort.
+struct CollatedComparePred : Pred {
+    const Column* c;
+    QCollatorSortKey lit;
+    CompareOp op;
+    CollatedComparePred(const Column* col, QCollatorSortKey key, CompareOp o)
+        : c(col), lit(std::move(key)), op(o) {}
+    bool Eval(int r) const override {
+        if (c->state[size_t(r)] != CellState::Value) return false;
+        return Holds(op, c->sortKeys[size_t(r)]->compare(lit));
+    }
+};
+
 struct NumberComparePred : Pred {
     const Column* c;
     const RowVector<double>* values; // the column's own numbers, or its texts read as numbers
@@ -509,6 +523,15 @@ private:
                 p->lit = value.number;
                 p->op = op;
                 return p;
+            }
+            if (op != CompareOp::Equal) {
+                if (c->sortKeys.empty()) {
+                    c->sortKeys.resize(size_t(c->Rows()));
+                    for (int r = 0; r < c->Rows(); ++r)
+                        if (c->state[size_t(r)] == CellState::Value)
+                            c->sortKeys[size_t(r)] = d_.collator.sortKey(c->TextOf(r));
+                }
+                return std::make_unique<CollatedComparePred>(c, d_.collator.sortKey(value.text), op);
             }
             c->BuildFolded();
             auto p = std::make_unique<TextComparePred>();

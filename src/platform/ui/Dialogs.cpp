@@ -1,4 +1,5 @@
 #include "platform/ui/Dialogs.h"
+#include "platform/Launcher.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -114,6 +115,16 @@ int RunModal(QDialog& dialog) {
         return CurrentHandler()(r).toInt();
     }
     return dialog.exec();
+}
+
+bool OpenAddress(QWidget* parent, const QString& target) {
+    if (Launcher::Open(target)) return true;
+    Message(parent,
+            QStringLiteral("Adresu „%1“ se nepodařilo otevřít. Zkontrolujte, zda je v systému nastaven "
+                           "výchozí internetový prohlížeč.")
+                .arg(target.trimmed()),
+            QStringLiteral("Upozornění"), Icon::Warning);
+    return false;
 }
 
 } // namespace Ui

@@ -52,6 +52,10 @@ QString ChooseFolder(QWidget* parent, const QString& caption, const QString& dir
 // Returns the text typed, or a null QString when cancelled.
 QString InputText(QWidget* parent, const QString& caption, const QString& label, const QString& defaultText);
 
+// Opens a web or mail address (or an existing file) through the launcher; when nothing could open it, the
+// user is told so. True when it was handed to the desktop.
+bool OpenAddress(QWidget* parent, const QString& target);
+
 // Shows a dialog modally and returns its result code.
 int RunModal(QDialog& dialog);
 
