@@ -51,6 +51,7 @@ TFdb::TFdb(QWidget* parent) : QWidget(parent) {
     LocateOptions = {};
     CreateControls();
     CreateQueries();
+    CreateListFilters();
     FormCreate();
     FormShow();
 }
