@@ -5,6 +5,7 @@
 //   (c) opening every list of a database window, beside the sqlite3 shell running the same statements.
 // Usage: bench_dataset [films] [catalogue file] [load]   (the file is kept when given, else made in a
 // temporary folder)
+#include "catalogue/ListFilters.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "db/DefaultCodeLists.h"
@@ -306,6 +307,51 @@ void Report(const char* what, const std::vector<double>& times, const int& count
         << Qt::endl;
 }
 
+// (d) The quick search of the film list as the user types it: the list is loaded, the event loop runs once
+// (as it does before the user can type), then six letters go into the search one by one, each re-filtering
+// the list through the search's own handler. Several loads, so that the first keystroke after a load is
+// measured more than once.
+void QuickSearchAfterLoad(DataSet& set) {
+    const QString typed = QString::fromUtf8("pelíšk");
+    const int loads = 5;
+    std::vector<double> all, first;
+    std::vector<std::vector<double>> byKey(size_t(typed.size()));
+    int count = 0;
+    double idleMs = 0;
+    for (int run = 0; run < loads; ++run) {
+        set.SetFiltered(false);
+        set.SetFilter(QString());
+        if (!set.Open()) return;
+        QElapsedTimer idle;
+        idle.start();
+        QCoreApplication::processEvents();
+        idleMs += idle.nsecsElapsed() / 1e6;
+        ListOverview overview(ListFilterTexts::ListKind::Films, &set);
+        for (int i = 1; i <= typed.size(); ++i) {
+            QElapsedTimer t;
+            t.start();
+            overview.SearchTextChanged(typed.left(i));
+            const double ms = t.nsecsElapsed() / 1e6;
+            all.push_back(ms);
+            byKey[size_t(i - 1)].push_back(ms);
+            if (i == 1) first.push_back(ms);
+        }
+        count = set.RecordCount();
+        overview.EndSearch();
+    }
+    out << "(d) quick search typed after a load (\"" << typed << "\", " << loads << " loads, "
+        << set.FieldCount() << " fields, " << count << " films at the end)" << Qt::endl;
+    out << QString::asprintf("  per keystroke: median %.2f ms, max %.2f ms; first keystroke after a load: median "
+                             "%.2f ms, max %.2f ms; event loop after the load: %.1f ms",
+                             Median(all), *std::max_element(all.begin(), all.end()), Median(first),
+                             *std::max_element(first.begin(), first.end()), idleMs / loads)
+        << Qt::endl;
+    QString keys;
+    for (size_t k = 0; k < byKey.size(); ++k)
+        keys += QString::asprintf(" %d: %.2f", int(k + 1), Median(byKey[k]));
+    out << "  median by keystroke (ms):" << keys << Qt::endl;
+}
+
 } // namespace
 
 // Every list a database window opens, with the statement it ran.
@@ -512,6 +558,7 @@ int main(int argc, char** argv) {
                &count),
            count);
     set.SetFiltered(false);
+    QuickSearchAfterLoad(set);
     for (const char* sort : {"nazev ASC;", " n asc,nazev asc, rok desc", "cislo DESC;"}) {
         t.start();
         set.SetIndexFieldNames(QString::fromLatin1(sort));
