@@ -21,7 +21,10 @@ void LocateId(DataSet& list, const QVariant& id) {
 // ---- ListOverview ----
 
 ListOverview::ListOverview(ListKind kind, DataSet* list, QObject* parent)
-    : QObject(parent), kind_(kind), list_(list) {}
+    : QObject(parent), kind_(kind), list_(list) {
+    // The search runs on every keystroke; what it needs of its columns is made ready after each load.
+    list_->SetPreparedFields(SearchColumns(kind_));
+}
 
 void ListOverview::SearchTextChanged(const QString& text) {
     searchText_ = text;

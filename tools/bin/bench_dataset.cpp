@@ -3,7 +3,7 @@
 //   (a) loading the film list whole, beside the sqlite3 command-line shell running the same statement;
 //   (b) filtering again on every keystroke, with a three-condition expression and with a genre condition;
 //   (c) opening every list of a database window, beside the sqlite3 shell running the same statements.
-// Usage: bench_dataset [films] [catalogue file] [load]   (the file is kept when given, else made in a
+// Usage: bench_dataset [films] [catalogue file] [load|search]   (the file is kept when given, else made in a
 // temporary folder)
 #include "catalogue/ListFilters.h"
 #include "db/DataAccess.h"
@@ -307,49 +307,70 @@ void Report(const char* what, const std::vector<double>& times, const int& count
         << Qt::endl;
 }
 
-// (d) The quick search of the film list as the user types it: the list is loaded, the event loop runs once
-// (as it does before the user can type), then six letters go into the search one by one, each re-filtering
-// the list through the search's own handler. Several loads, so that the first keystroke after a load is
-// measured more than once.
+// (d) The quick search of the film list as the user types it: six letters go into the search one by one,
+// each re-filtering the list through the search's own handler, right after the list loaded. After a load the
+// list makes its searched columns ready on worker threads; the search is typed twice per load: at once (the
+// first keystroke waits for that work) and once the work is done (how long that takes is shown), as a user
+// who starts typing when the list appears would meet it.
 void QuickSearchAfterLoad(DataSet& set) {
     const QString typed = QString::fromUtf8("pelíšk");
     const int loads = 5;
-    std::vector<double> all, first;
-    std::vector<std::vector<double>> byKey(size_t(typed.size()));
+    // Made with the window, before its lists load.
+    ListOverview overview(ListFilterTexts::ListKind::Films, &set);
+    struct Series {
+        std::vector<double> all, first;
+        std::vector<std::vector<double>> byKey;
+    } atOnce, afterReady;
+    atOnce.byKey.resize(size_t(typed.size()));
+    afterReady.byKey.resize(size_t(typed.size()));
+    std::vector<double> ready;
     int count = 0;
-    double idleMs = 0;
-    for (int run = 0; run < loads; ++run) {
-        set.SetFiltered(false);
-        set.SetFilter(QString());
-        if (!set.Open()) return;
-        QElapsedTimer idle;
-        idle.start();
-        QCoreApplication::processEvents();
-        idleMs += idle.nsecsElapsed() / 1e6;
-        ListOverview overview(ListFilterTexts::ListKind::Films, &set);
+    auto type = [&](Series& s) {
         for (int i = 1; i <= typed.size(); ++i) {
             QElapsedTimer t;
             t.start();
             overview.SearchTextChanged(typed.left(i));
             const double ms = t.nsecsElapsed() / 1e6;
-            all.push_back(ms);
-            byKey[size_t(i - 1)].push_back(ms);
-            if (i == 1) first.push_back(ms);
+            s.all.push_back(ms);
+            s.byKey[size_t(i - 1)].push_back(ms);
+            if (i == 1) s.first.push_back(ms);
         }
         count = set.RecordCount();
         overview.EndSearch();
+    };
+    for (int run = 0; run < loads; ++run) {
+        for (bool wait : {false, true}) {
+            if (!set.Open()) {
+                out << "(d) load: " << set.LastError() << Qt::endl;
+                return;
+            }
+            QCoreApplication::processEvents();
+            if (wait) {
+                QElapsedTimer t;
+                t.start();
+                set.SetFiltered(false); // changes nothing, but waits for the workers
+                ready.push_back(t.nsecsElapsed() / 1e6);
+            }
+            type(wait ? afterReady : atOnce);
+        }
     }
-    out << "(d) quick search typed after a load (\"" << typed << "\", " << loads << " loads, "
-        << set.FieldCount() << " fields, " << count << " films at the end)" << Qt::endl;
-    out << QString::asprintf("  per keystroke: median %.2f ms, max %.2f ms; first keystroke after a load: median "
-                             "%.2f ms, max %.2f ms; event loop after the load: %.1f ms",
-                             Median(all), *std::max_element(all.begin(), all.end()), Median(first),
-                             *std::max_element(first.begin(), first.end()), idleMs / loads)
+    out << "(d) quick search typed after a load (\"" << typed << "\", " << loads << " loads each, " << count
+        << " films at the end)" << Qt::endl;
+    auto report = [](const char* what, const Series& s) {
+        QString keys;
+        for (size_t k = 0; k < s.byKey.size(); ++k)
+            keys += QString::asprintf(" %d: %.2f", int(k + 1), Median(s.byKey[k]));
+        out << QString::asprintf(
+                   "  %-38s per keystroke median %6.2f ms, max %6.2f ms; first keystroke median "
+                   "%6.2f ms",
+                   what, Median(s.all), *std::max_element(s.all.begin(), s.all.end()), Median(s.first))
+            << Qt::endl
+            << "    median by keystroke (ms):" << keys << Qt::endl;
+    };
+    report("typed as soon as the load returns:", atOnce);
+    report("typed once the columns are ready:", afterReady);
+    out << QString::asprintf("  the columns are ready %.1f ms (median) after the load returns", Median(ready))
         << Qt::endl;
-    QString keys;
-    for (size_t k = 0; k < byKey.size(); ++k)
-        keys += QString::asprintf(" %d: %.2f", int(k + 1), Median(byKey[k]));
-    out << "  median by keystroke (ms):" << keys << Qt::endl;
 }
 
 } // namespace
@@ -466,6 +487,10 @@ int main(int argc, char** argv) {
             startWall.push_back(start.wallMs);
             startCpu.push_back(start.cpuMs);
         }
+    }
+    if (argc > 3 && qstrcmp(argv[3], "search") == 0) { // for profiling the quick search alone
+        QuickSearchAfterLoad(set);
+        return 0;
     }
     if (argc > 3 && qstrcmp(argv[3], "load") == 0) { // for profiling the load alone
         QFile smaps(QStringLiteral("/proc/self/smaps_rollup"));

@@ -6,9 +6,11 @@
 #include "platform/db/SortText.h"
 
 #include <QCollator>
+#include <QFuture>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -98,6 +100,7 @@ public:
     }
 
     bool IsContains() const { return shape_ == Shape::Contains; }
+    const std::u16string& Literal() const { return lit_; }
 
     // The first place at or after `from` where the text of a contains-pattern occurs; npos when nowhere.
     size_t Find(const char16_t* text, size_t n, size_t from) const {
@@ -263,6 +266,24 @@ struct ContainsPred : Pred {
     bool negate;
     ContainsPred(const Column* col, const LikePattern& pattern, bool neg) : c(col), negate(neg) {
         bits.assign(size_t(c->Rows()), 0);
+        const std::u16string& text = pattern.Literal();
+        std::vector<int> found;
+        if (!c->lastContains.empty() && text.find(c->lastContains) != std::u16string::npos) {
+            // The text grew from the one searched last (the user typed on): only the rows that held that
+            // one can hold this one.
+            for (int r : c->lastContainsRows) {
+                const U16View cell = FoldedCell(*c, r);
+                if (pattern.Find(cell.data(), cell.size(), 0) != std::u16string::npos) found.push_back(r);
+            }
+        } else {
+            SearchAll(pattern, &found);
+        }
+        for (int r : found)
+            bits[size_t(r)] = 1;
+        c->lastContains = text;
+        c->lastContainsRows = std::move(found);
+    }
+    void SearchAll(const LikePattern& pattern, std::vector<int>* found) {
         c->BuildFoldedSpans();
         const auto& spans = c->foldedSpans;
         const size_t m = pattern.Length();
@@ -277,13 +298,15 @@ struct ContainsPred : Pred {
                 while (span < spans.size() && spans[span].end <= place)
                     ++span;
                 if (span < spans.size() && spans[span].start <= place && place + m <= spans[span].end) {
-                    bits[size_t(spans[span].row)] = 1;
+                    found->push_back(spans[span].row);
                     from = size_t(spans[span].end - base); // the rest of this cell adds nothing
                 } else {
                     from = at + 1; // across two cells, or in text that no cell uses any more
                 }
             }
         }
+        // Spans are in the order of the text, which is the order of the rows except for rows read again.
+        std::sort(found->begin(), found->end());
     }
     bool Eval(int r) const override {
         if (c->state[size_t(r)] == CellState::Null) return false;
@@ -330,6 +353,33 @@ struct DataSet::Data {
     QCollator collator{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
 
     Data() { collator.setCaseSensitivity(Qt::CaseInsensitive); }
+    ~Data() { WaitPrepared(); }
+
+    // Filtering copies of the prepared fields, made on worker threads after a load.
+    QStringList preparedFields;
+    std::vector<const Column*> preparing;
+    QFuture<void> prepared;
+    void StartPreparing() {
+        WaitPrepared();
+        for (const QString& name : preparedFields) {
+            const int f = table.FieldIndex(name);
+            if (f < 0) continue;
+            const Column& c = table.columns[size_t(f)];
+            if (c.kindKnown && c.kind == FieldKind::Blob) continue;
+            if (!c.foldedValid || c.foldedSpans.empty()) preparing.push_back(&c);
+        }
+        if (preparing.empty()) return;
+        prepared = QtConcurrent::map(preparing, [](const Column*& c) {
+            c->BuildFolded();
+            c->BuildFoldedSpans();
+        });
+    }
+    // Everything that changes the rows or their caches waits for the workers first.
+    void WaitPrepared() {
+        if (preparing.empty()) return;
+        prepared.waitForFinished();
+        preparing.clear();
+    }
 
     void BuildIdIndex() {
         if (idIndexValid) return;
@@ -378,8 +428,47 @@ private:
         return nullptr;
     }
 
+    // Searches for a text anywhere in the cells of several columns, joined by "or" (the quick search asks
+    // some thirty at once), are made side by side on worker threads. Each worker has a column of its own: a
+    // column named twice is left to the plain way.
+    void PrepareContains(const Node& n, const Table& t) {
+        struct Job {
+            const Node* node;
+            const Column* column;
+            std::unique_ptr<Pred> pred;
+        };
+        std::vector<Job> jobs;
+        QSet<const Column*> seen, repeated;
+        for (const auto& c : n.children) {
+            if (c->kind != Node::Kind::Like && c->kind != Node::Kind::NotLike) continue;
+            if (c->left.kind != Operand::Kind::Field || !c->left.table.isEmpty() ||
+                c->right.kind == Operand::Kind::Field)
+                continue;
+            const int i = t.FieldIndex(c->left.text);
+            if (i < 0) continue;
+            const Column* column = &t.columns[size_t(i)];
+            if (!column->kindKnown || column->kind == FieldKind::Blob) continue;
+            if (!LikePattern(c->right.text).IsContains()) continue;
+            if (seen.contains(column)) repeated.insert(column);
+            seen.insert(column);
+            jobs.push_back({c.get(), column, nullptr});
+        }
+        std::erase_if(jobs, [&](const Job& j) { return repeated.contains(j.column); });
+        if (jobs.size() < 2) return;
+        QtConcurrent::blockingMap(jobs, [](Job& j) {
+            j.column->BuildFolded();
+            j.pred = std::make_unique<ContainsPred>(j.column, LikePattern(j.node->right.text),
+                                                    j.node->kind == Node::Kind::NotLike);
+        });
+        for (Job& j : jobs)
+            prebuilt_[j.node] = std::move(j.pred);
+    }
+    std::map<const Node*, std::unique_ptr<Pred>> prebuilt_;
+
     // linkTable: empty while compiling against the list's own rows, else the link table being evaluated.
     std::unique_ptr<Pred> CompileNode(const Node& n, const Table& t, const QString& linkTable) {
+        if (auto it = prebuilt_.find(&n); it != prebuilt_.end() && it->second) return std::move(it->second);
+        if (linkTable.isEmpty() && n.kind == Node::Kind::Or) PrepareContains(n, t);
         if (linkTable.isEmpty()) {
             QSet<QString> tables;
             bool list = false;
@@ -647,11 +736,17 @@ bool DataSet::Filtered() const {
 void DataSet::SetKeepRowOnFilter(bool keep) {
     d_->keepRowOnFilter = keep;
 }
+void DataSet::SetPreparedFields(const QStringList& fields) {
+    d_->WaitPrepared();
+    d_->preparedFields = fields;
+    if (d_->open) d_->StartPreparing();
+}
 const QString& DataSet::IndexFieldNames() const {
     return d_->sortText;
 }
 
 bool DataSet::Open() {
+    d_->WaitPrepared();
     // The rows loaded before go first: their memory serves the new ones (a failed load closes the list
     // anyway).
     d_->table = Table();
@@ -675,12 +770,14 @@ bool DataSet::Open() {
     ApplyFilter();
     RebuildView(-1);
     ScrollTo(d_->view.empty() ? -1 : 0, true, d_->view.empty());
+    d_->StartPreparing();
     emit ViewReset();
     emit AfterScroll();
     return true;
 }
 
 void DataSet::Close() {
+    d_->WaitPrepared();
     const bool wasOpen = d_->open;
     d_->open = false;
     d_->table = Table();
@@ -698,6 +795,7 @@ void DataSet::Close() {
 
 bool DataSet::Refresh() {
     if (!d_->open) return Open();
+    d_->WaitPrepared();
     Table loaded;
     QString error;
     if (!LoadTable(d_->connection, d_->sql, &loaded, &error)) {
@@ -729,6 +827,7 @@ bool DataSet::Refresh() {
     RebuildView(keep);
     if (d_->cur < 0 && !d_->view.empty()) d_->cur = std::clamp(oldPos, 0, int(d_->view.size()) - 1);
     ScrollTo(d_->cur, d_->view.empty(), d_->view.empty());
+    d_->StartPreparing();
     emit ViewReset();
     emit AfterScroll();
     return true;
@@ -745,6 +844,7 @@ bool DataSet::RefreshRecord() {
 }
 
 bool DataSet::RefreshRow(qint64 id) {
+    d_->WaitPrepared();
     if (!d_->open || d_->refreshSql.isEmpty()) {
         d_->lastError = QStringLiteral("Seznam nemá příkaz pro opětovné načtení řádku");
         return false;
@@ -1056,6 +1156,7 @@ bool DataSet::ApplySort(const QString& sortText) {
 }
 
 bool DataSet::SetFilter(const QString& text) {
+    d_->WaitPrepared();
     d_->filterText = text;
     if (!d_->open || !d_->filtered) return true;
     const int keep = d_->keepRowOnFilter ? CurrentStorageRow() : -1;
@@ -1068,6 +1169,7 @@ bool DataSet::SetFilter(const QString& text) {
 }
 
 bool DataSet::SetFiltered(bool on) {
+    d_->WaitPrepared();
     if (on == d_->filtered) return true;
     d_->filtered = on;
     if (!d_->open) return true;
@@ -1081,6 +1183,7 @@ bool DataSet::SetFiltered(bool on) {
 }
 
 bool DataSet::SetIndexFieldNames(const QString& sortText) {
+    d_->WaitPrepared();
     if (!d_->open) {
         // Checked against the fields when the list opens.
         std::vector<SortText::Key> keys;

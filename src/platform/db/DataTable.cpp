@@ -569,6 +569,8 @@ void Column::DropCaches() const {
     numbersValid = false;
     numbers.clear();
     sortKeys.clear();
+    lastContains.clear();
+    lastContainsRows.clear();
 }
 
 QString Column::TextOf(int r) const {
@@ -709,6 +711,8 @@ void Column::RefreshCaches(int r, const QCollator& collator) const {
         FoldRow(r); // the old text stays unused in the copy
         foldedSpans.clear();
     }
+    lastContains.clear();
+    lastContainsRows.clear();
     if (numbersValid) {
         numbers.resize(n);
         numbers[size_t(r)] = NumberOf(r);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -182,6 +183,10 @@ struct Column {
     };
     mutable std::vector<Span> foldedSpans;
     mutable RowVector<double> numbers; // the text of a Text column read as a number (NaN when it is none)
+    // The last text searched for anywhere in the column's cells ("like '%x%'") and the rows that held it:
+    // while the user types on, a longer text can only be in those rows.
+    mutable std::u16string lastContains;
+    mutable std::vector<int> lastContainsRows;
     mutable std::vector<std::optional<QCollatorSortKey>> sortKeys;
 
     int Rows() const { return int(state.size()); }
