@@ -106,6 +106,13 @@ public:
     size_t Find(const char16_t* text, size_t n, size_t from) const {
         const size_t m = lit_.size();
         const char16_t* needle = lit_.data();
+        if (m == 0) return from <= n ? from : std::u16string::npos;
+        if (n - std::min(n, from) < 48) {
+            // A short cell: a plain loop costs less than setting up either search below.
+            for (size_t i = from; i + m <= n; ++i)
+                if (text[i] == needle[0] && std::equal(needle + 1, needle + m, text + i + 1)) return i;
+            return std::u16string::npos;
+        }
         if (m < 4) {
             // Short texts (the first keystrokes) skip little: look for the first character with the library's
             // vectorised search instead.
@@ -265,25 +272,26 @@ struct ContainsPred : Pred {
     std::vector<char> bits; // per storage row: the text contains the pattern
     bool negate;
     ContainsPred(const Column* col, const LikePattern& pattern, bool neg) : c(col), negate(neg) {
-        bits.assign(size_t(c->Rows()), 0);
+        const size_t n = size_t(c->Rows());
+        bits.assign(n, 0);
         const std::u16string& text = pattern.Literal();
-        std::vector<int> found;
-        if (!c->lastContains.empty() && text.find(c->lastContains) != std::u16string::npos) {
+        const std::vector<char>& before = c->lastContainsRows;
+        if (!c->lastContains.empty() && before.size() == n &&
+            text.find(c->lastContains) != std::u16string::npos) {
             // The text grew from the one searched last (the user typed on): only the rows that held that
             // one can hold this one.
-            for (int r : c->lastContainsRows) {
-                const U16View cell = FoldedCell(*c, r);
-                if (pattern.Find(cell.data(), cell.size(), 0) != std::u16string::npos) found.push_back(r);
+            for (size_t r = 0; r < n; ++r) {
+                if (!before[r]) continue;
+                const U16View cell = FoldedCell(*c, int(r));
+                if (pattern.Find(cell.data(), cell.size(), 0) != std::u16string::npos) bits[r] = 1;
             }
         } else {
-            SearchAll(pattern, &found);
+            SearchAll(pattern);
         }
-        for (int r : found)
-            bits[size_t(r)] = 1;
         c->lastContains = text;
-        c->lastContainsRows = std::move(found);
+        c->lastContainsRows = bits; // keeps its memory from the last search
     }
-    void SearchAll(const LikePattern& pattern, std::vector<int>* found) {
+    void SearchAll(const LikePattern& pattern) {
         c->BuildFoldedSpans();
         const auto& spans = c->foldedSpans;
         const size_t m = pattern.Length();
@@ -298,15 +306,13 @@ struct ContainsPred : Pred {
                 while (span < spans.size() && spans[span].end <= place)
                     ++span;
                 if (span < spans.size() && spans[span].start <= place && place + m <= spans[span].end) {
-                    found->push_back(spans[span].row);
+                    bits[size_t(spans[span].row)] = 1;
                     from = size_t(spans[span].end - base); // the rest of this cell adds nothing
                 } else {
                     from = at + 1; // across two cells, or in text that no cell uses any more
                 }
             }
         }
-        // Spans are in the order of the text, which is the order of the rows except for rows read again.
-        std::sort(found->begin(), found->end());
     }
     bool Eval(int r) const override {
         if (c->state[size_t(r)] == CellState::Null) return false;
@@ -428,47 +434,8 @@ private:
         return nullptr;
     }
 
-    // Searches for a text anywhere in the cells of several columns, joined by "or" (the quick search asks
-    // some thirty at once), are made side by side on worker threads. Each worker has a column of its own: a
-    // column named twice is left to the plain way.
-    void PrepareContains(const Node& n, const Table& t) {
-        struct Job {
-            const Node* node;
-            const Column* column;
-            std::unique_ptr<Pred> pred;
-        };
-        std::vector<Job> jobs;
-        QSet<const Column*> seen, repeated;
-        for (const auto& c : n.children) {
-            if (c->kind != Node::Kind::Like && c->kind != Node::Kind::NotLike) continue;
-            if (c->left.kind != Operand::Kind::Field || !c->left.table.isEmpty() ||
-                c->right.kind == Operand::Kind::Field)
-                continue;
-            const int i = t.FieldIndex(c->left.text);
-            if (i < 0) continue;
-            const Column* column = &t.columns[size_t(i)];
-            if (!column->kindKnown || column->kind == FieldKind::Blob) continue;
-            if (!LikePattern(c->right.text).IsContains()) continue;
-            if (seen.contains(column)) repeated.insert(column);
-            seen.insert(column);
-            jobs.push_back({c.get(), column, nullptr});
-        }
-        std::erase_if(jobs, [&](const Job& j) { return repeated.contains(j.column); });
-        if (jobs.size() < 2) return;
-        QtConcurrent::blockingMap(jobs, [](Job& j) {
-            j.column->BuildFolded();
-            j.pred = std::make_unique<ContainsPred>(j.column, LikePattern(j.node->right.text),
-                                                    j.node->kind == Node::Kind::NotLike);
-        });
-        for (Job& j : jobs)
-            prebuilt_[j.node] = std::move(j.pred);
-    }
-    std::map<const Node*, std::unique_ptr<Pred>> prebuilt_;
-
     // linkTable: empty while compiling against the list's own rows, else the link table being evaluated.
     std::unique_ptr<Pred> CompileNode(const Node& n, const Table& t, const QString& linkTable) {
-        if (auto it = prebuilt_.find(&n); it != prebuilt_.end() && it->second) return std::move(it->second);
-        if (linkTable.isEmpty() && n.kind == Node::Kind::Or) PrepareContains(n, t);
         if (linkTable.isEmpty()) {
             QSet<QString> tables;
             bool list = false;

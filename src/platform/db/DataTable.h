@@ -186,7 +186,7 @@ struct Column {
     // The last text searched for anywhere in the column's cells ("like '%x%'") and the rows that held it:
     // while the user types on, a longer text can only be in those rows.
     mutable std::u16string lastContains;
-    mutable std::vector<int> lastContainsRows;
+    mutable std::vector<char> lastContainsRows; // per row: held it
     mutable std::vector<std::optional<QCollatorSortKey>> sortKeys;
 
     int Rows() const { return int(state.size()); }
