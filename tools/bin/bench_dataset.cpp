@@ -24,6 +24,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <numeric>
 #include <random>
@@ -244,6 +245,13 @@ double CpuMs(const timeval& user, const timeval& system) {
     return (user.tv_sec + system.tv_sec) * 1e3 + (user.tv_usec + system.tv_usec) / 1e3;
 }
 
+// The processor time of the calling thread: what a keystroke costs, whatever else the machine runs.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 double OwnCpuMs() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -318,7 +326,7 @@ void QuickSearchAfterLoad(DataSet& set) {
     // Made with the window, before its lists load.
     ListOverview overview(ListFilterTexts::ListKind::Films, &set);
     struct Series {
-        std::vector<double> all, first;
+        std::vector<double> all, first, cpu;
         std::vector<std::vector<double>> byKey;
     } atOnce, afterReady;
     atOnce.byKey.resize(size_t(typed.size()));
@@ -328,9 +336,11 @@ void QuickSearchAfterLoad(DataSet& set) {
     auto type = [&](Series& s) {
         for (int i = 1; i <= typed.size(); ++i) {
             QElapsedTimer t;
+            const double cpuBefore = ThreadCpuMs();
             t.start();
             overview.SearchTextChanged(typed.left(i));
             const double ms = t.nsecsElapsed() / 1e6;
+            s.cpu.push_back(ThreadCpuMs() - cpuBefore);
             s.all.push_back(ms);
             s.byKey[size_t(i - 1)].push_back(ms);
             if (i == 1) s.first.push_back(ms);
@@ -362,10 +372,19 @@ void QuickSearchAfterLoad(DataSet& set) {
             keys += QString::asprintf(" %d: %.2f", int(k + 1), Median(s.byKey[k]));
         out << QString::asprintf(
                    "  %-38s per keystroke median %6.2f ms, max %6.2f ms; first keystroke median "
-                   "%6.2f ms",
-                   what, Median(s.all), *std::max_element(s.all.begin(), s.all.end()), Median(s.first))
+                   "%6.2f ms; processor time of a keystroke: median %6.2f ms",
+                   what, Median(s.all), *std::max_element(s.all.begin(), s.all.end()), Median(s.first),
+                   Median(s.cpu))
             << Qt::endl
             << "    median by keystroke (ms):" << keys << Qt::endl;
+        QString cpuKeys;
+        for (size_t k = 0; k < s.byKey.size(); ++k) {
+            std::vector<double> cpu;
+            for (size_t i = k; i < s.cpu.size(); i += s.byKey.size())
+                cpu.push_back(s.cpu[i]);
+            cpuKeys += QString::asprintf(" %d: %.2f", int(k + 1), Median(cpu));
+        }
+        out << "    processor time by keystroke (ms):" << cpuKeys << Qt::endl;
     };
     report("typed as soon as the load returns:", atOnce);
     report("typed once the columns are ready:", afterReady);

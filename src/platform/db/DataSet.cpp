@@ -273,6 +273,7 @@ struct ContainsPred : Pred {
     bool negate;
     ContainsPred(const Column* col, const LikePattern& pattern, bool neg) : c(col), negate(neg) {
         const size_t n = size_t(c->Rows());
+        bits.swap(c->searchRows); // empty when another search of this expression has it
         bits.assign(n, 0);
         const std::u16string& text = pattern.Literal();
         const std::vector<char>& before = c->lastContainsRows;
@@ -313,6 +314,9 @@ struct ContainsPred : Pred {
                 }
             }
         }
+    }
+    ~ContainsPred() override {
+        if (c->searchRows.empty()) c->searchRows.swap(bits);
     }
     bool Eval(int r) const override {
         if (c->state[size_t(r)] == CellState::Null) return false;
@@ -378,6 +382,9 @@ struct DataSet::Data {
         prepared = QtConcurrent::map(preparing, [](const Column*& c) {
             c->BuildFolded();
             c->BuildFoldedSpans();
+            // The memory of the searches, touched now rather than at the first keystroke.
+            c->lastContainsRows.assign(size_t(c->Rows()), 0);
+            c->searchRows.assign(size_t(c->Rows()), 0);
         });
     }
     // Everything that changes the rows or their caches waits for the workers first.

@@ -571,6 +571,7 @@ void Column::DropCaches() const {
     sortKeys.clear();
     lastContains.clear();
     lastContainsRows.clear();
+    searchRows.clear();
 }
 
 QString Column::TextOf(int r) const {

@@ -187,6 +187,9 @@ struct Column {
     // while the user types on, a longer text can only be in those rows.
     mutable std::u16string lastContains;
     mutable std::vector<char> lastContainsRows; // per row: held it
+    // Room for the rows of the next search, kept between keystrokes: fresh memory costs a page fault per
+    // page, which is most of a keystroke.
+    mutable std::vector<char> searchRows;
     mutable std::vector<std::optional<QCollatorSortKey>> sortKeys;
 
     int Rows() const { return int(state.size()); }
