@@ -2,8 +2,6 @@
 // cards) are not built yet; the steps that call these stay in place until they are.
 #include "db/Dbhlavni.h"
 
-#include "app/Hlavni.h"
-
 void TFdb::ApplyToolbarSettings() {}
 
 void TFdb::LoadGridFont(QTableView* grid) {
@@ -16,9 +14,9 @@ void TFdb::ApplyLookSettings() {}
 
 void TFdb::ApplyCustomFieldCaptions() {}
 
-// The main window's database commands follow the active child; while the program closes they are left alone.
+// The main window's database commands follow the active child.
 void TFdb::FormActivate() {
-    if (FTAVR && !FTAVR->Closing) FTAVR->UpdateMainActions(false, false);
+    emit activated();
 }
 
 // The media of a collection follow the current collection.

@@ -1,7 +1,5 @@
 #include "db/Dbhlavni.h"
 
-#include "lending/OverdueCheck.h"
-#include "pictures/Dataout.h"
 #include "platform/db/Connection.h"
 
 #include <QAction>
@@ -44,10 +42,19 @@ QSplitter* NewSplitter(QWidget* page, QWidget* first, QWidget* second) {
 } // namespace
 
 TFdb::TFdb(QWidget* parent) : QWidget(parent) {
+    Construct();
+}
+
+TFdb::TFdb(TMyAppConfig* config, ProgressWindow* progress, QWidget* parent)
+    : QWidget(parent), Config(config), Progress(progress) {
+    Construct();
+}
+
+void TFdb::Construct() {
     setObjectName(QStringLiteral("Fdb"));
     setWindowTitle(QStringLiteral("Databáze"));
     UniDatabase = std::make_unique<Connection>();
-    ThreadVyp = std::make_unique<OverdueCheck>();
+    CreateLendingParts();
     LocateOptions = {};
     CreateControls();
     CreateQueries();
@@ -57,10 +64,8 @@ TFdb::TFdb(QWidget* parent) : QWidget(parent) {
 }
 
 TFdb::~TFdb() {
-    if (ThreadVyp) {
-        ThreadVyp->Terminate();
-        ThreadVyp->WaitFor();
-    }
+    // The overdue worker stops while the whole window still stands.
+    ThreadVyp.reset();
 }
 
 QString TFdb::ProviderName() const {
@@ -174,10 +179,6 @@ void TFdb::CreateControls() {
     TimerVypExe->setObjectName(QStringLiteral("TimerVypExe"));
     TimerVypExe->setInterval(500);
     connect(TimerVypExe, &QTimer::timeout, this, &TFdb::TimerVypExeTimer);
-    connect(ThreadVyp.get(), &OverdueCheck::found, this, [this] {
-        TimerVypExe->start();
-        emit overdueLoansFound();
-    });
 }
 
 void TFdb::FormCreate() {
@@ -208,7 +209,7 @@ void TFdb::FormCreate() {
     }
 
     ApplyToolbarSettings();
-    DataOut = std::make_unique<TDataOut>();
+    CreatePictureParts();
     PrepareStatementParts();
     Initialized = true;
     QCoreApplication::processEvents();
@@ -279,10 +280,6 @@ void TFdb::LoadGridLayouts() {
 
 void TFdb::FormCloseQuery(bool& canClose) {
     RememberAsLastDatabase();
-    if (ThreadVyp && !ThreadVyp->AllFinished()) {
-        ThreadVyp->Terminate();
-        ThreadVyp->WaitFor();
-        ThreadVyp->ClearFinished();
-    }
+    StopOverdueCheck();
     canClose = true;
 }

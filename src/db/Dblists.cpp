@@ -1,7 +1,6 @@
 // The lists of a database window: every list is loaded whole by one statement on the window's connection,
 // then sorted and filtered on the loaded rows.
 #include "app/Appconfig.h"
-#include "app/Hlavni.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -110,7 +109,7 @@ bool TFdb::OpenMainList(DataSet* query, const QString& select, const QString& fr
 }
 
 QString TFdb::SavedOrderText(int list) const {
-    const TMyAppConfig* config = FTAVR ? FTAVR->AppConfig : nullptr;
+    const TMyAppConfig* config = Config;
     if (!config) return QString();
     switch (list) {
     case 0:
@@ -132,7 +131,7 @@ bool TFdb::SetSavedOrder(DataSet* query, int list) {
 }
 
 bool TFdb::SavedStartAtFirst(int list) const {
-    const TMyAppConfig* config = FTAVR ? FTAVR->AppConfig : nullptr;
+    const TMyAppConfig* config = Config;
     if (!config) return true;
     switch (list) {
     case 0:
@@ -339,7 +338,7 @@ bool TFdb::OpenAllTables(bool showProgress) {
 }
 
 void TFdb::ShowSplashProgress(const QString& text, int percent) {
-    ProgressWindow* splash = FTAVR ? FTAVR->SplashNovadb : nullptr;
+    ProgressWindow* splash = Progress;
     if (!splash) return;
     splash->BeginUpdate();
     if (!text.isEmpty()) splash->AddLine(QStringLiteral("<li>") + text + QStringLiteral("</li>"));
