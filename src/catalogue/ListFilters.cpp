@@ -89,6 +89,13 @@ void ListOverview::LetterReplaced() {
 
 FilmFilter::FilmFilter(ListOverview* overview, Context context, QObject* parent)
     : QObject(parent), overview_(overview), context_(std::move(context)) {
+    // The panel's text conditions and flags re-filter on every keystroke and click too.
+    QStringList prepared = SearchColumns(ListKind::Films);
+    for (int f = 0; f < State::TextFieldCount; ++f)
+        if (!prepared.contains(TextFieldColumn(State::TextField(f))))
+            prepared << TextFieldColumn(State::TextField(f));
+    prepared << QStringLiteral("vlajecky");
+    overview_->List()->SetPreparedFields(prepared);
     overview_->filtersOffEnabled = [this] { return filtersOffEnabled_; };
     overview_->clickFiltersOff = [this] { FiltersOff(); };
 }

@@ -545,6 +545,10 @@ int main(int argc, char** argv) {
     out << "  resident memory after the first load: " << (rssAfter - rssBefore) / 1024 << " MB more"
         << Qt::endl;
 
+    // As in the database window, whose film filter and quick search name the columns they search.
+    ListOverview overview(ListFilterTexts::ListKind::Films, &set);
+    FilmFilter filmFilter(&overview, {});
+    set.SetFiltered(false); // waits until those columns are ready
     out << "(b) filtering again per keystroke (" << set.RecordCount() << " loaded films)" << Qt::endl;
     set.SetFiltered(true);
     int count = 0;
