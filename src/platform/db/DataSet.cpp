@@ -277,12 +277,20 @@ struct ContainsPred : Pred {
         bits.assign(n, 0);
         const std::u16string& text = pattern.Literal();
         const std::vector<char>& before = c->lastContainsRows;
-        if (!c->lastContains.empty() && before.size() == n &&
-            text.find(c->lastContains) != std::u16string::npos) {
+        uint64_t need = 0;
+        for (char16_t ch : text)
+            need |= CharBit(ch);
+        const std::vector<uint64_t>& chars = c->foldedChars;
+        if (text.size() == 1 && HasOwnCharBit(text[0])) {
+            // One letter or digit: the characters of each cell answer without a search.
+            for (size_t r = 0; r < n; ++r)
+                bits[r] = (chars[r] & need) != 0;
+        } else if (!c->lastContains.empty() && before.size() == n &&
+                   text.find(c->lastContains) != std::u16string::npos) {
             // The text grew from the one searched last (the user typed on): only the rows that held that
-            // one can hold this one.
+            // one can hold this one, and only those whose cell has every character of it.
             for (size_t r = 0; r < n; ++r) {
-                if (!before[r]) continue;
+                if (!before[r] || (chars[r] & need) != need) continue;
                 const U16View cell = FoldedCell(*c, int(r));
                 if (pattern.Find(cell.data(), cell.size(), 0) != std::u16string::npos) bits[r] = 1;
             }
