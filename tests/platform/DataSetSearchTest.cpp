@@ -3,6 +3,7 @@
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 namespace {
@@ -49,6 +50,7 @@ private slots:
         typed.SetRefreshSql("select * from film where id=:id");
         typed.SetPreparedFields({"nazev", "herci", "zeme", "no_such_field"});
         QVERIFY(typed.Open());
+        QCoreApplication::processEvents(); // the searched columns are made ready on worker threads
         QVERIFY(typed.SetFiltered(true));
 
         auto fresh = [&](const QString& text) {
@@ -90,9 +92,12 @@ private slots:
         QCOMPARE(Ids(typed), QList<int>({1}));
 
         // Loads one after another while the workers may still run.
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             QVERIFY(typed.Refresh());
+            QCoreApplication::processEvents();
+        }
         QVERIFY(typed.Open());
+        QCoreApplication::processEvents();
         QVERIFY(typed.SetFilter(Search("ali")));
         QCOMPARE(Ids(typed), fresh("ali"));
         typed.Close();

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cmath>
@@ -718,6 +719,15 @@ bool DataSet::Filtered() const {
 void DataSet::SetKeepRowOnFilter(bool keep) {
     d_->keepRowOnFilter = keep;
 }
+// The work starts once the event loop runs again, so that a window opening several lists in a row is not
+// slowed by it.
+void DataSet::PrepareWhenIdle() {
+    if (d_->preparedFields.isEmpty()) return;
+    QTimer::singleShot(0, this, [this] {
+        if (d_->open) d_->StartPreparing();
+    });
+}
+
 void DataSet::SetPreparedFields(const QStringList& fields) {
     d_->WaitPrepared();
     d_->preparedFields = fields;
@@ -752,7 +762,7 @@ bool DataSet::Open() {
     ApplyFilter();
     RebuildView(-1);
     ScrollTo(d_->view.empty() ? -1 : 0, true, d_->view.empty());
-    d_->StartPreparing();
+    PrepareWhenIdle();
     emit ViewReset();
     emit AfterScroll();
     return true;
@@ -809,7 +819,7 @@ bool DataSet::Refresh() {
     RebuildView(keep);
     if (d_->cur < 0 && !d_->view.empty()) d_->cur = std::clamp(oldPos, 0, int(d_->view.size()) - 1);
     ScrollTo(d_->cur, d_->view.empty(), d_->view.empty());
-    d_->StartPreparing();
+    PrepareWhenIdle();
     emit ViewReset();
     emit AfterScroll();
     return true;
