@@ -138,23 +138,13 @@ QString AddTrailingBackslash(const QString& path) {
 
 QString IndexLetter(const QString& name) {
     if (name.isEmpty() || name.at(0) == QLatin1Char('\'')) return {};
-    if (name.startsWith(QLatin1String("ch"))) return QStringLiteral("ch");
-    // Only these accented first letters are folded; é, ó, ň and Ů keep their letter.
-    static const struct {
-        char16_t from;
-        char16_t to;
-    } table[] = {
-        {u'ý', u'y'}, {u'Ý', u'y'}, {u'á', u'a'}, {u'Á', u'a'}, {u'č', u'c'}, {u'Č', u'c'},
-        {u'ě', u'e'}, {u'Ě', u'e'}, {u'ď', u'd'}, {u'Ď', u'd'}, {u'í', u'i'}, {u'Í', u'i'},
-        {u'ř', u'r'}, {u'Ř', u'r'}, {u'š', u's'}, {u'Š', u's'}, {u'ť', u't'}, {u'Ť', u't'},
-        {u'ú', u'u'}, {u'Ú', u'u'}, {u'ů', u'u'}, {u'ž', u'z'}, {u'Ž', u'z'},
-    };
-    const char16_t first = name.at(0).unicode();
-    for (const auto& e : table)
-        if (e.from == first) return QString(QChar(e.to));
-    // A name may start with a character outside the basic plane (an emoji): the letter is that whole
-    // character, both of its units.
-    return name.left(name.at(0).isHighSurrogate() && name.size() > 1 && name.at(1).isLowSurrogate() ? 2 : 1);
+    // "Ch" is one letter of the alphabet whatever its case, so that "Chobotnice" stands under CH.
+    if (name.left(2).compare(QLatin1String("ch"), Qt::CaseInsensitive) == 0) return QStringLiteral("ch");
+    // Accented letters stand under their plain letter (Éra under E), so that every name is under a button of
+    // the A-Z bar; the letter is kept in lower case. A name may start with a character outside the basic
+    // plane (an emoji): the letter is that whole character, both of its units.
+    const bool pair = name.at(0).isHighSurrogate() && name.size() > 1 && name.at(1).isLowSurrogate();
+    return FoldDiacritics(name.left(pair ? 2 : 1)).toLower();
 }
 
 QString LeftWhole(const QString& text, qsizetype n) {

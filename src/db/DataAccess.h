@@ -63,8 +63,8 @@ bool RollbackTransaction(Connection& conn);
 QString AddTrailingBackslash(const QString& path);
 
 // The index letter of a name (column `n` and the A-Z bars): "" for an empty name or one starting with an
-// apostrophe, "ch" for a name starting with "ch", the plain lower-case letter for a Czech accented first
-// letter of the index table, otherwise the first character as it is.
+// apostrophe, "ch" for a name starting with "ch" in any case, otherwise the first character with its accent
+// folded as FoldDiacritics folds it, in lower case.
 QString IndexLetter(const QString& name);
 // The first n UTF-16 units of text, one fewer where the cut would split a character in two (an emoji is
 // two units): half a character is no text and must never reach a statement.

@@ -58,6 +58,7 @@ void TFdb::Construct() {
     LocateOptions = {};
     CreateControls();
     CreateQueries();
+    CreateListFilters();
     FormCreate();
     FormShow();
 }

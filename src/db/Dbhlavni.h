@@ -21,6 +21,8 @@
 #include "platform/db/DataSet.h"
 
 class Connection;
+class FilmFilter;
+class ListOverview;
 class OverdueCheck;
 class ProgressWindow;
 class QAction;
@@ -297,6 +299,11 @@ public:
     bool CheckDatabaseVersion();
     void UpgradeDatabase(const QString& majorVersion, const QString& minorVersion);
     QString UpgradeError;
+
+    // ---- narrowing the four main lists: quick search, A-Z bars, the film filter panel ----
+    std::array<ListOverview*, 4> Overviews{}; // films, media, collections, contacts
+    FilmFilter* FilmFilters = nullptr;
+    void CreateListFilters();
 
     // ---- hooks of the catalogue views, reports and tools ----
     void ApplyToolbarSettings();

@@ -375,13 +375,15 @@ private slots:
     void indexLetter_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
+        // "ch" in any case is one letter; accented first letters fold to their plain letter; lower case.
         const char* rows[][2] = {
-            {"Čas", "c"},     {"chata", "ch"}, {"Chata", "C"},  {"CHATA", "C"},   {"'Allo", ""},
-            {"", ""},         {"Éra", "É"},    {"éra", "é"},    {"ůl", "u"},      {"Ůl", "Ů"},
-            {"123", "1"},     {"Amélie", "A"}, {"amélie", "a"}, {"Ýpsilon", "y"}, {"Řeka", "r"},
-            {"šum", "s"},     {"Ťuk", "t"},    {"Úl", "u"},     {"Žena", "z"},    {"Ďábel", "d"},
-            {"Ích", "i"},     {"Ňadro", "Ň"},  {"óda", "ó"},    {"Ěx", "e"},      {"Ärger", "Ä"},
-            {" mezera", " "}, {"🎬 Film", "🎬"},
+            {"Čas", "c"},    {"chata", "ch"},  {"Chobotnice", "ch"}, {"CHATA", "ch"}, {"cHata", "ch"},
+            {"C", "c"},      {"Cesta", "c"},   {"'Allo", ""},        {"", ""},        {"Éra", "e"},
+            {"éra", "e"},    {"ůl", "u"},      {"Ůl", "u"},          {"123", "1"},    {"0 pluto", "0"},
+            {"Amélie", "a"}, {"amélie", "a"},  {"Ýpsilon", "y"},     {"Řeka", "r"},   {"šum", "s"},
+            {"Ťuk", "t"},    {"Úl", "u"},      {"Žena", "z"},        {"Ďábel", "d"},  {"Ích", "i"},
+            {"Ňadro", "n"},  {"óda", "o"},     {"Ěx", "e"},          {"Ärger", "a"},  {"Übel", "u"},
+            {"Ĺad", "ĺ"},    {" mezera", " "}, {"#hash", "#"},       {"🎬 Film", "🎬"},
         };
         for (const auto& r : rows)
             QTest::newRow(r[0]) << U(r[0]) << U(r[1]);

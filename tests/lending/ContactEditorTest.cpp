@@ -62,10 +62,10 @@ private slots:
         QTest::addColumn<QString>("letter");
         for (const char* p : {"SQLite", "MySQL", "PostgreSQL"}) {
             QTest::addRow("%s Czech", p) << p << QString::fromUtf8("  Čapek ") << QString::fromUtf8("c");
-            QTest::addRow("%s apostrophe", p) << p << QStringLiteral("O'Brien") << QStringLiteral("O");
+            QTest::addRow("%s apostrophe", p) << p << QStringLiteral("O'Brien") << QStringLiteral("o");
             QTest::addRow("%s leading apostrophe", p) << p << QStringLiteral("'t Hooft") << QString();
             QTest::addRow("%s leading backslash", p) << p << QStringLiteral("\\abc") << QStringLiteral("\\");
-            QTest::addRow("%s ch", p) << p << QStringLiteral("chalupa") << QStringLiteral("ch");
+            QTest::addRow("%s ch", p) << p << QStringLiteral("Chalupa") << QStringLiteral("ch");
         }
     }
     void insertAndUpdate() {
@@ -217,11 +217,11 @@ private slots:
                  QString::fromUtf8(
                      "INSERT INTO zakaznik ( jmeno , prijmeni ,n, carovy_kod ,  ulice , obec , psc, "
                      "telefon , email, web, icq , stat , cstat , info,info_txt, datum,datum_editace,ok,"
-                     "novinky, sleva,nick, heslo  ) VALUES ( 'Jan','Novák','N','K1','','','','','','',"
+                     "novinky, sleva,nick, heslo  ) VALUES ( 'Jan','Novák','n','K1','','','','','','',"
                      "'','0','0','x','x','2026-12-13','2026-12-13','1','0','5','','')"));
         QCOMPARE(ContactRecords::UpdateStatement(QStringLiteral("SQLite"), c, 7, kToday),
                  QString::fromUtf8(
-                     "UPDATE zakaznik SET carovy_kod='K1' , jmeno='Jan' , prijmeni='Novák' , n='N' , "
+                     "UPDATE zakaznik SET carovy_kod='K1' , jmeno='Jan' , prijmeni='Novák' , n='n' , "
                      "ulice='' , obec='' , psc='' , telefon='' , email='' , icq='' , info='x' , "
                      "info_txt='x' , datum_editace='2026-12-13' , ok='1' , novinky='0' , sleva='5' , "
                      "nick='' , heslo='' , web='' WHERE id=7"));

@@ -3,8 +3,9 @@
 //   (a) loading the film list whole, beside the sqlite3 command-line shell running the same statement;
 //   (b) filtering again on every keystroke, with a three-condition expression and with a genre condition;
 //   (c) opening every list of a database window, beside the sqlite3 shell running the same statements.
-// Usage: bench_dataset [films] [catalogue file] [load]   (the file is kept when given, else made in a
+// Usage: bench_dataset [films] [catalogue file] [load|search]   (the file is kept when given, else made in a
 // temporary folder)
+#include "catalogue/ListFilters.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "db/DefaultCodeLists.h"
@@ -23,6 +24,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <numeric>
 #include <random>
@@ -243,6 +245,13 @@ double CpuMs(const timeval& user, const timeval& system) {
     return (user.tv_sec + system.tv_sec) * 1e3 + (user.tv_usec + system.tv_usec) / 1e3;
 }
 
+// The processor time of the calling thread: what a keystroke costs, whatever else the machine runs.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 double OwnCpuMs() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -303,6 +312,83 @@ void Report(const char* what, const std::vector<double>& times, const int& count
                              what, times.front(),
                              std::accumulate(later.begin(), later.end(), 0.0) / double(later.size()),
                              *std::max_element(later.begin(), later.end()), count)
+        << Qt::endl;
+}
+
+// (d) The quick search of the film list as the user types it: six letters go into the search one by one,
+// each re-filtering the list through the search's own handler, right after the list loaded. After a load the
+// list makes its searched columns ready on worker threads; the search is typed twice per load: at once (the
+// first keystroke waits for that work) and once the work is done (how long that takes is shown), as a user
+// who starts typing when the list appears would meet it.
+void QuickSearchAfterLoad(DataSet& set) {
+    const QString typed = QString::fromUtf8("pelíšk");
+    const int loads = 5;
+    // Made with the window, before its lists load.
+    ListOverview overview(ListFilterTexts::ListKind::Films, &set);
+    struct Series {
+        std::vector<double> all, first, cpu;
+        std::vector<std::vector<double>> byKey;
+    } atOnce, afterReady;
+    atOnce.byKey.resize(size_t(typed.size()));
+    afterReady.byKey.resize(size_t(typed.size()));
+    std::vector<double> ready;
+    int count = 0;
+    auto type = [&](Series& s) {
+        for (int i = 1; i <= typed.size(); ++i) {
+            QElapsedTimer t;
+            const double cpuBefore = ThreadCpuMs();
+            t.start();
+            overview.SearchTextChanged(typed.left(i));
+            const double ms = t.nsecsElapsed() / 1e6;
+            s.cpu.push_back(ThreadCpuMs() - cpuBefore);
+            s.all.push_back(ms);
+            s.byKey[size_t(i - 1)].push_back(ms);
+            if (i == 1) s.first.push_back(ms);
+        }
+        count = set.RecordCount();
+        overview.EndSearch();
+    };
+    for (int run = 0; run < loads; ++run) {
+        for (bool wait : {false, true}) {
+            if (!set.Open()) {
+                out << "(d) load: " << set.LastError() << Qt::endl;
+                return;
+            }
+            QCoreApplication::processEvents();
+            if (wait) {
+                QElapsedTimer t;
+                t.start();
+                set.SetFiltered(false); // changes nothing, but waits for the workers
+                ready.push_back(t.nsecsElapsed() / 1e6);
+            }
+            type(wait ? afterReady : atOnce);
+        }
+    }
+    out << "(d) quick search typed after a load (\"" << typed << "\", " << loads << " loads each, " << count
+        << " films at the end)" << Qt::endl;
+    auto report = [](const char* what, const Series& s) {
+        QString keys;
+        for (size_t k = 0; k < s.byKey.size(); ++k)
+            keys += QString::asprintf(" %d: %.2f", int(k + 1), Median(s.byKey[k]));
+        out << QString::asprintf(
+                   "  %-38s per keystroke median %6.2f ms, max %6.2f ms; first keystroke median "
+                   "%6.2f ms; processor time of a keystroke: median %6.2f ms",
+                   what, Median(s.all), *std::max_element(s.all.begin(), s.all.end()), Median(s.first),
+                   Median(s.cpu))
+            << Qt::endl
+            << "    median by keystroke (ms):" << keys << Qt::endl;
+        QString cpuKeys;
+        for (size_t k = 0; k < s.byKey.size(); ++k) {
+            std::vector<double> cpu;
+            for (size_t i = k; i < s.cpu.size(); i += s.byKey.size())
+                cpu.push_back(s.cpu[i]);
+            cpuKeys += QString::asprintf(" %d: %.2f", int(k + 1), Median(cpu));
+        }
+        out << "    processor time by keystroke (ms):" << cpuKeys << Qt::endl;
+    };
+    report("typed as soon as the load returns:", atOnce);
+    report("typed once the columns are ready:", afterReady);
+    out << QString::asprintf("  the columns are ready %.1f ms (median) after the load returns", Median(ready))
         << Qt::endl;
 }
 
@@ -421,6 +507,10 @@ int main(int argc, char** argv) {
             startCpu.push_back(start.cpuMs);
         }
     }
+    if (argc > 3 && qstrcmp(argv[3], "search") == 0) { // for profiling the quick search alone
+        QuickSearchAfterLoad(set);
+        return 0;
+    }
     if (argc > 3 && qstrcmp(argv[3], "load") == 0) { // for profiling the load alone
         QFile smaps(QStringLiteral("/proc/self/smaps_rollup"));
         smaps.open(QIODevice::ReadOnly);
@@ -455,6 +545,10 @@ int main(int argc, char** argv) {
     out << "  resident memory after the first load: " << (rssAfter - rssBefore) / 1024 << " MB more"
         << Qt::endl;
 
+    // As in the database window, whose film filter and quick search name the columns they search.
+    ListOverview overview(ListFilterTexts::ListKind::Films, &set);
+    FilmFilter filmFilter(&overview, {});
+    set.SetFiltered(false); // waits until those columns are ready
     out << "(b) filtering again per keystroke (" << set.RecordCount() << " loaded films)" << Qt::endl;
     set.SetFiltered(true);
     int count = 0;
@@ -512,6 +606,7 @@ int main(int argc, char** argv) {
                &count),
            count);
     set.SetFiltered(false);
+    QuickSearchAfterLoad(set);
     for (const char* sort : {"nazev ASC;", " n asc,nazev asc, rok desc", "cislo DESC;"}) {
         t.start();
         set.SetIndexFieldNames(QString::fromLatin1(sort));

@@ -6,9 +6,12 @@
 #include "platform/db/SortText.h"
 
 #include <QCollator>
+#include <QFuture>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -100,11 +103,19 @@ public:
     }
 
     bool IsContains() const { return shape_ == Shape::Contains; }
+    const std::u16string& Literal() const { return lit_; }
 
     // The first place at or after `from` where the text of a contains-pattern occurs; npos when nowhere.
     size_t Find(const char16_t* text, size_t n, size_t from) const {
         const size_t m = lit_.size();
         const char16_t* needle = lit_.data();
+        if (m == 0) return from <= n ? from : std::u16string::npos;
+        if (n - std::min(n, from) < 48) {
+            // A short cell: a plain loop costs less than setting up either search below.
+            for (size_t i = from; i + m <= n; ++i)
+                if (text[i] == needle[0] && std::equal(needle + 1, needle + m, text + i + 1)) return i;
+            return std::u16string::npos;
+        }
         if (m < 4) {
             // Short texts (the first keystrokes) skip little: look for the first character with the library's
             // vectorised search instead.
@@ -278,7 +289,35 @@ struct ContainsPred : Pred {
     std::vector<char> bits; // per storage row: the text contains the pattern
     bool negate;
     ContainsPred(const Column* col, const LikePattern& pattern, bool neg) : c(col), negate(neg) {
-        bits.assign(size_t(c->Rows()), 0);
+        const size_t n = size_t(c->Rows());
+        bits.swap(c->searchRows); // empty when another search of this expression has it
+        bits.assign(n, 0);
+        const std::u16string& text = pattern.Literal();
+        const std::vector<char>& before = c->lastContainsRows;
+        uint64_t need = 0;
+        for (char16_t ch : text)
+            need |= CharBit(ch);
+        const std::vector<uint64_t>& chars = c->foldedChars;
+        if (text.size() == 1 && HasOwnCharBit(text[0])) {
+            // One letter or digit: the characters of each cell answer without a search.
+            for (size_t r = 0; r < n; ++r)
+                bits[r] = (chars[r] & need) != 0;
+        } else if (!c->lastContains.empty() && before.size() == n &&
+                   text.find(c->lastContains) != std::u16string::npos) {
+            // The text grew from the one searched last (the user typed on): only the rows that held that
+            // one can hold this one, and only those whose cell has every character of it.
+            for (size_t r = 0; r < n; ++r) {
+                if (!before[r] || (chars[r] & need) != need) continue;
+                const U16View cell = FoldedCell(*c, int(r));
+                if (pattern.Find(cell.data(), cell.size(), 0) != std::u16string::npos) bits[r] = 1;
+            }
+        } else {
+            SearchAll(pattern);
+        }
+        c->lastContains = text;
+        c->lastContainsRows = bits; // keeps its memory from the last search
+    }
+    void SearchAll(const LikePattern& pattern) {
         c->BuildFoldedSpans();
         const auto& spans = c->foldedSpans;
         const size_t m = pattern.Length();
@@ -300,6 +339,9 @@ struct ContainsPred : Pred {
                 }
             }
         }
+    }
+    ~ContainsPred() override {
+        if (c->searchRows.empty()) c->searchRows.swap(bits);
     }
     bool Eval(int r) const override {
         if (c->state[size_t(r)] == CellState::Null) return false;
@@ -346,6 +388,36 @@ struct DataSet::Data {
     QCollator collator{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
 
     Data() { collator.setCaseSensitivity(Qt::CaseInsensitive); }
+    ~Data() { WaitPrepared(); }
+
+    // Filtering copies of the prepared fields, made on worker threads after a load.
+    QStringList preparedFields;
+    std::vector<const Column*> preparing;
+    QFuture<void> prepared;
+    void StartPreparing() {
+        WaitPrepared();
+        for (const QString& name : preparedFields) {
+            const int f = table.FieldIndex(name);
+            if (f < 0) continue;
+            const Column& c = table.columns[size_t(f)];
+            if (c.kindKnown && c.kind == FieldKind::Blob) continue;
+            if (!c.foldedValid || c.foldedSpans.empty()) preparing.push_back(&c);
+        }
+        if (preparing.empty()) return;
+        prepared = QtConcurrent::map(preparing, [](const Column*& c) {
+            c->BuildFolded();
+            c->BuildFoldedSpans();
+            // The memory of the searches, touched now rather than at the first keystroke.
+            c->lastContainsRows.assign(size_t(c->Rows()), 0);
+            c->searchRows.assign(size_t(c->Rows()), 0);
+        });
+    }
+    // Everything that changes the rows or their caches waits for the workers first.
+    void WaitPrepared() {
+        if (preparing.empty()) return;
+        prepared.waitForFinished();
+        preparing.clear();
+    }
 
     void BuildIdIndex() {
         if (idIndexValid) return;
@@ -686,11 +758,26 @@ bool DataSet::Filtered() const {
 void DataSet::SetKeepRowOnFilter(bool keep) {
     d_->keepRowOnFilter = keep;
 }
+// The work starts once the event loop runs again, so that a window opening several lists in a row is not
+// slowed by it.
+void DataSet::PrepareWhenIdle() {
+    if (d_->preparedFields.isEmpty()) return;
+    QTimer::singleShot(0, this, [this] {
+        if (d_->open) d_->StartPreparing();
+    });
+}
+
+void DataSet::SetPreparedFields(const QStringList& fields) {
+    d_->WaitPrepared();
+    d_->preparedFields = fields;
+    if (d_->open) d_->StartPreparing();
+}
 const QString& DataSet::IndexFieldNames() const {
     return d_->sortText;
 }
 
 bool DataSet::Open() {
+    d_->WaitPrepared();
     // The rows loaded before go first: their memory serves the new ones (a failed load closes the list
     // anyway).
     d_->table = Table();
@@ -714,12 +801,14 @@ bool DataSet::Open() {
     ApplyFilter();
     RebuildView(-1);
     ScrollTo(d_->view.empty() ? -1 : 0, true, d_->view.empty());
+    PrepareWhenIdle();
     emit ViewReset();
     emit AfterScroll();
     return true;
 }
 
 void DataSet::Close() {
+    d_->WaitPrepared();
     const bool wasOpen = d_->open;
     d_->open = false;
     d_->table = Table();
@@ -737,6 +826,7 @@ void DataSet::Close() {
 
 bool DataSet::Refresh() {
     if (!d_->open) return Open();
+    d_->WaitPrepared();
     Table loaded;
     QString error;
     if (!LoadTable(d_->connection, d_->sql, &loaded, &error)) {
@@ -768,6 +858,7 @@ bool DataSet::Refresh() {
     RebuildView(keep);
     if (d_->cur < 0 && !d_->view.empty()) d_->cur = std::clamp(oldPos, 0, int(d_->view.size()) - 1);
     ScrollTo(d_->cur, d_->view.empty(), d_->view.empty());
+    PrepareWhenIdle();
     emit ViewReset();
     emit AfterScroll();
     return true;
@@ -784,6 +875,7 @@ bool DataSet::RefreshRecord() {
 }
 
 bool DataSet::RefreshRow(qint64 id) {
+    d_->WaitPrepared();
     if (!d_->open || d_->refreshSql.isEmpty()) {
         d_->lastError = QStringLiteral("Seznam nemá příkaz pro opětovné načtení řádku");
         return false;
@@ -1101,6 +1193,7 @@ bool DataSet::ApplySort(const QString& sortText) {
 }
 
 bool DataSet::SetFilter(const QString& text) {
+    d_->WaitPrepared();
     d_->filterText = text;
     if (!d_->open || !d_->filtered) return true;
     const int keep = d_->keepRowOnFilter ? CurrentStorageRow() : -1;
@@ -1113,6 +1206,7 @@ bool DataSet::SetFilter(const QString& text) {
 }
 
 bool DataSet::SetFiltered(bool on) {
+    d_->WaitPrepared();
     if (on == d_->filtered) return true;
     d_->filtered = on;
     if (!d_->open) return true;
@@ -1126,6 +1220,7 @@ bool DataSet::SetFiltered(bool on) {
 }
 
 bool DataSet::SetIndexFieldNames(const QString& sortText) {
+    d_->WaitPrepared();
     if (!d_->open) {
         // Checked against the fields when the list opens.
         std::vector<SortText::Key> keys;

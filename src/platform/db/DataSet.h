@@ -98,6 +98,11 @@ public:
     bool Filtered() const;
     // Some lists keep their current row through a change of the filter when the row is still shown.
     void SetKeepRowOnFilter(bool keep);
+    // Text fields that filters search often (the quick search's columns): after every load, once the event
+    // loop runs again, their filtering copies are made on worker threads, so that the first search after a
+    // load does not wait for them. Any later change of the list, its filter or its order waits for that work
+    // to end. Setting the fields on an open list starts the work at once.
+    void SetPreparedFields(const QStringList& fields);
 
     // The sort text (see SortText.h); an empty text gives the order of the statement. A text that is no sort
     // text or names a field the list lacks is rejected (false): the order stays as it was. The current row
@@ -122,6 +127,7 @@ signals:
 
 private:
     bool ApplyFilter();
+    void PrepareWhenIdle();
     bool ApplySort(const QString& sortText);
     void RebuildView(int keepStorageRow);
     int CurrentStorageRow() const;

@@ -572,9 +572,13 @@ void Column::DropCaches() const {
     foldedSpans.clear();
     foldedOff.clear();
     foldedLen.clear();
+    foldedChars.clear();
     numbersValid = false;
     numbers.clear();
     sortKeys.clear();
+    lastContains.clear();
+    lastContainsRows.clear();
+    searchRows.clear();
 }
 
 QString Column::TextOf(int r) const {
@@ -666,6 +670,7 @@ void Column::FoldRow(int r) const {
     const CellState s = state[size_t(r)];
     foldedOff[size_t(r)] = 0;
     foldedLen[size_t(r)] = 0;
+    foldedChars[size_t(r)] = 0;
     if (s == CellState::Null) return;
     uint32_t at, written;
     if (s == CellState::Text || kind == FieldKind::Text) {
@@ -684,12 +689,17 @@ void Column::FoldRow(int r) const {
     folded.Commit(written);
     foldedOff[size_t(r)] = at;
     foldedLen[size_t(r)] = written;
+    uint64_t chars = 0;
+    for (const char16_t *c = folded.At(at), *end = c + written; c != end; ++c)
+        chars |= CharBit(*c);
+    foldedChars[size_t(r)] = chars;
 }
 
 void Column::BuildFolded() const {
     if (foldedValid) return;
     const int n = Rows();
     foldedOff.assign(size_t(n), 0);
+    foldedChars.assign(size_t(n), 0);
     foldedLen.assign(size_t(n), 0);
     folded.Clear();
     for (int r = 0; r < n; ++r)
@@ -710,11 +720,14 @@ void Column::RefreshCaches(int r, const QCollator& collator) const {
     if (foldedValid) {
         if (foldedOff.size() < n) {
             foldedOff.resize(n);
+            foldedChars.resize(n);
             foldedLen.resize(n);
         }
         FoldRow(r); // the old text stays unused in the copy
         foldedSpans.clear();
     }
+    lastContains.clear();
+    lastContainsRows.clear();
     if (numbersValid) {
         numbers.resize(n);
         numbers[size_t(r)] = NumberOf(r);

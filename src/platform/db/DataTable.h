@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -176,6 +177,9 @@ struct Column {
     mutable Arena<char16_t> folded; // case-folded text form of every cell, at foldedOff/foldedLen
     mutable std::vector<uint32_t> foldedOff;
     mutable std::vector<uint32_t> foldedLen;
+    // Per row, the CharBit of every character of the folded text: a cell that lacks a bit of a text cannot
+    // contain it, and for a single letter or digit the bit alone answers.
+    mutable std::vector<uint64_t> foldedChars;
     mutable bool numbersValid = false;
     // Where each cell's folded text lies, ordered by place: (block << 32 | place), end, row.
     struct Span {
@@ -185,6 +189,13 @@ struct Column {
     };
     mutable std::vector<Span> foldedSpans;
     mutable RowVector<double> numbers; // the text of a Text column read as a number (NaN when it is none)
+    // The last text searched for anywhere in the column's cells ("like '%x%'") and the rows that held it:
+    // while the user types on, a longer text can only be in those rows.
+    mutable std::u16string lastContains;
+    mutable std::vector<char> lastContainsRows; // per row: held it
+    // Room for the rows of the next search, kept between keystrokes: fresh memory costs a page fault per
+    // page, which is most of a keystroke.
+    mutable std::vector<char> searchRows;
     mutable std::vector<std::optional<QCollatorSortKey>> sortKeys;
 
     int Rows() const { return int(state.size()); }
@@ -246,6 +257,17 @@ struct Table {
 // Loads the statement's result whole into the table. SQLite is read through the driver's own handle, without
 // a value object per cell; the server providers through the Qt driver.
 bool LoadTable(Connection* connection, const QString& sql, Table* into, QString* error);
+
+// The bit of a folded character in Column::foldedChars: a to z and 0 to 9 have a bit of their own, every
+// other character shares one of the remaining 28 with others.
+inline uint64_t CharBit(char16_t c) {
+    if (c >= u'a' && c <= u'z') return uint64_t(1) << (c - u'a');
+    if (c >= u'0' && c <= u'9') return uint64_t(1) << (26 + (c - u'0'));
+    return uint64_t(1) << (36 + (uint32_t(c) * 2654435761u >> 16) % 28);
+}
+inline bool HasOwnCharBit(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
 
 // Case folding for comparisons that ignore letter case: every UTF-16 unit on its own (Czech letters
 // included), accents kept.

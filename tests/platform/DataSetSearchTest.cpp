@@ -1,0 +1,108 @@
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "support/TestEnv.h"
+#include "support/TestRegistry.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+namespace {
+QList<int> Ids(const DataSet& set) {
+    QList<int> ids;
+    for (int r = 0; r < set.RecordCount(); ++r)
+        ids << set.RowValue(r, set.FieldIndex("id")).toInt();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QString Search(const QString& text) {
+    return QStringLiteral("(nazev like '%") + text + QStringLiteral("%' or herci like '%") + text +
+           QStringLiteral("%' or zeme like '%") + text + QStringLiteral("%')");
+}
+} // namespace
+
+// A search typed letter by letter reuses what the previous letter found and runs its columns side by side,
+// after the columns were made ready on worker threads; none of it may change which rows are found.
+class DataSetSearchTest : public QObject {
+    Q_OBJECT
+private slots:
+    void typingFindsWhatAFreshListFinds_data() { TestEnv::AddProviderRows(); }
+    void typingFindsWhatAFreshListFinds() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase db(provider);
+        TAVRINO_REQUIRE_DB(db);
+        const auto& p = db.Params();
+        Connection conn;
+        QVERIFY(
+            conn.Open(ConnectionParams{p.provider, p.host, p.port, p.user, p.password, p.database}, true));
+        QVERIFY(conn.Exec("create table film (id integer primary key, nazev varchar(80), herci varchar(200), "
+                          "zeme varchar(40))"));
+        const char* rows[] = {
+            "1,'Alien','Sigourney Weaver','USA'", "2,'Pelíšky','Jiří Kodet, Miroslav Donutil','Česko'",
+            "3,'Kolja','Zdeněk Svěrák','Česko'",  "4,NULL,'Alan Alda','USA'",
+            "5,'Vesnička','Marián Labuda',NULL",  "6,'Ali','Pepa Alibaba','Kolumbie'"};
+        for (const char* r : rows)
+            QVERIFY(conn.Exec(QStringLiteral("insert into film values (%1)").arg(QLatin1String(r))));
+        const QString sql = "select * from film";
+        DataSet typed;
+        typed.SetConnection(&conn);
+        typed.SetSql(sql);
+        typed.SetRefreshSql("select * from film where id=:id");
+        typed.SetPreparedFields({"nazev", "herci", "zeme", "no_such_field"});
+        QVERIFY(typed.Open());
+        QCoreApplication::processEvents(); // the searched columns are made ready on worker threads
+        QVERIFY(typed.SetFiltered(true));
+
+        auto fresh = [&](const QString& text) {
+            DataSet set;
+            set.SetConnection(&conn);
+            set.SetSql(sql);
+            set.SetFilter(Search(text));
+            set.SetFiltered(true);
+            set.Open();
+            return Ids(set);
+        };
+        // Growing, shrinking and changed texts, case and accents as typed.
+        const QStringList steps = {"a",
+                                   "al",
+                                   "ali",
+                                   "alib",
+                                   "ali",
+                                   "a",
+                                   "k",
+                                   "ko",
+                                   "kol",
+                                   "KOLU",
+                                   "o",
+                                   "ol",
+                                   QString::fromUtf8("č"),
+                                   QString::fromUtf8("če"),
+                                   "x",
+                                   "xa"};
+        for (const QString& text : steps) {
+            QVERIFY(typed.SetFilter(Search(text)));
+            QVERIFY2(Ids(typed) == fresh(text), qPrintable(text));
+        }
+        // A row read again after a keystroke counts on the next one.
+        QVERIFY(typed.SetFilter(Search("eb")));
+        QCOMPARE(Ids(typed), QList<int>());
+        QVERIFY(conn.Exec("update film set nazev='Zebra' where id=1"));
+        QVERIFY(typed.RefreshRow(1));
+        QVERIFY(typed.SetFilter(Search("ebr")));
+        QCOMPARE(Ids(typed), QList<int>({1}));
+
+        // Loads one after another while the workers may still run.
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(typed.Refresh());
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(typed.Open());
+        QCoreApplication::processEvents();
+        QVERIFY(typed.SetFilter(Search("ali")));
+        QCOMPARE(Ids(typed), fresh("ali"));
+        typed.Close();
+    }
+};
+
+TAVRINO_TEST(DataSetSearchTest)
+#include "DataSetSearchTest.moc"
