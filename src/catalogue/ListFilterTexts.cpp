@@ -2,18 +2,12 @@
 
 #include "db/DataAccess.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/FilterExpression.h"
 
 namespace ListFilterTexts {
 
 QString Literal(const QString& text) {
-    qsizetype from = 0, to = text.size();
-    while (from < to && text.at(from).unicode() <= 32)
-        ++from;
-    while (to > from && text.at(to - 1).unicode() <= 32)
-        --to;
-    QString s = text.mid(from, to - from);
-    s.replace(QLatin1Char('\''), QLatin1String("''"));
-    return s;
+    return FilterExpression::EscapeText(text);
 }
 
 QString TextFieldColumn(FilmFilterState::TextField field) {
