@@ -3,6 +3,7 @@
 #include "lending/OverdueCheck.h"
 #include "pictures/Dataout.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -15,14 +16,9 @@
 #include <QVBoxLayout>
 
 namespace {
-QTableView* NewGrid(QWidget* parent, const char* name) {
-    auto* grid = new QTableView(parent);
+DataGrid* NewGrid(QWidget* parent, const char* name) {
+    auto* grid = new DataGrid(parent);
     grid->setObjectName(QString::fromLatin1(name));
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->horizontalHeader()->setSectionsMovable(true);
-    grid->horizontalHeader()->setDefaultSectionSize(80);
-    grid->verticalHeader()->hide();
     return grid;
 }
 
@@ -51,6 +47,7 @@ TFdb::TFdb(QWidget* parent) : QWidget(parent) {
     LocateOptions = {};
     CreateControls();
     CreateQueries();
+    CreateCatalogueViews();
     FormCreate();
     FormShow();
 }
@@ -67,7 +64,7 @@ QString TFdb::ProviderName() const {
     return provider.isEmpty() ? QStringLiteral("SQLite") : provider;
 }
 
-QTableView* TFdb::GridAt(Grid g) const {
+DataGrid* TFdb::GridAt(Grid g) const {
     switch (g) {
     case GFilm:
         return DBGfilm;
@@ -262,6 +259,7 @@ void TFdb::FormShow() {
     ApplyCurrencyText();
     ApplyLookSettings();
     ApplyCustomFieldCaptions();
+    ApplySwatchModes();
 }
 
 void TFdb::LoadGridLayouts() {

@@ -675,6 +675,7 @@ bool DataSet::Open() {
     ApplyFilter();
     RebuildView(-1);
     ScrollTo(d_->view.empty() ? -1 : 0, true, d_->view.empty());
+    emit Loaded();
     emit ViewReset();
     emit AfterScroll();
     return true;
@@ -729,6 +730,7 @@ bool DataSet::Refresh() {
     RebuildView(keep);
     if (d_->cur < 0 && !d_->view.empty()) d_->cur = std::clamp(oldPos, 0, int(d_->view.size()) - 1);
     ScrollTo(d_->cur, d_->view.empty(), d_->view.empty());
+    emit Loaded();
     emit ViewReset();
     emit AfterScroll();
     return true;
@@ -763,6 +765,7 @@ bool DataSet::RefreshRow(qint64 id) {
         return false;
     }
     d_->lastError.clear();
+    emit RowRefreshed(id);
     d_->BuildIdIndex();
     const int existing = d_->idToRow.value(id, -1);
     const int viewRow =
