@@ -478,6 +478,9 @@ void TFdb::CreateCatalogueViews() {
     for (int g = 0; g < GridCount; ++g) {
         DataGrid* grid = GridAt(static_cast<Grid>(g));
         connect(grid, &DataGrid::ColumnsChanged, this, [this, grid] {
+            // The list's font and then the look of the settings, as when the window is shown.
+            LoadGridFont(grid);
+            ApplyGridLook(grid);
             const DataGrid* mains[] = {DBGfilm, DBGmedium, DBGkolekce, DBGzakaznik};
             for (int list = 0; list < 4; ++list)
                 if (grid == mains[list]) ApplyDesignedBlock(grid, list);
@@ -666,6 +669,9 @@ void TFdb::LoadGridFont(QTableView* view) {
     const QFont font = ListLooks::ToFont(setting);
     bool ok = false;
     const QColor colour = ColorText::ToColor(setting.colour, &ok);
+    // The window-text colour is the palette's, so that it follows the colour scheme (and is written back
+    // under its name).
+    if (setting.colour.compare(QLatin1String("clWindowText"), Qt::CaseInsensitive) == 0) ok = false;
     for (int c = 0; c < grid->LookCount(); ++c) {
         DataGrid::ColumnLook& look = grid->Column(c);
         look.dontHighlight = false;
@@ -697,7 +703,7 @@ void TFdb::ChooseGridFont(QTableView* view) {
     QFontDialog dialog(grid->LookCount() > 4 ? grid->ColumnFont(4) : grid->font(), this);
     dialog.setObjectName(QStringLiteral("FontD"));
     if (Ui::RunModal(dialog) != QDialog::Accepted) return;
-    const QFont font = dialog.selectedFont();
+    const QFont font = dialog.currentFont();
     for (int c = 0; c < grid->LookCount(); ++c) {
         grid->Column(c).hasFont = true;
         grid->Column(c).font = font;

@@ -63,6 +63,8 @@ void TFTAVR::AnovadbExecute() {
         }
 
         auto* window = new TFdb();
+        window->Config = AppConfig;
+        window->ApplyLookSettings();
         window->DbConfig = std::make_unique<TDbConfig>();
         NewDatabase::Environment env;
         env.config = AppConfig;
@@ -121,6 +123,8 @@ void TFTAVR::AconnectExecute() {
         }
 
         auto* window = new TFdb();
+        window->Config = AppConfig;
+        window->ApplyLookSettings();
         window->DbConfig = std::make_unique<TDbConfig>();
         if (!SavedConnections::Connect(saved, *window->UniDatabase, *window->DbConfig, this)) {
             delete window;

@@ -3,6 +3,7 @@
 #include "app/Appconfig.h"
 #include "app/Hlavni.h"
 #include "db/Dbhlavni.h"
+#include "db/GridColumns.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
@@ -15,15 +16,6 @@
 
 namespace {
 using ListSql::CodeList;
-
-// Grid columns for every field of the list, in statement order, captioned by the field name (the designed
-// columns, captions and kinds come with the catalogue views).
-std::vector<GridColumn> AllFields(const DataSet& set) {
-    std::vector<GridColumn> columns;
-    for (int f = 0; f < set.FieldCount(); ++f)
-        columns.push_back(GridColumn{set.FieldName(f), set.FieldName(f), 0});
-    return columns;
-}
 
 // The saved start order of a main list (sections nfilm, nmedium, nkolekce, NZakaznik).
 struct SavedOrder {
@@ -89,9 +81,10 @@ void TFdb::CreateQueries() {
 void TFdb::BindGridColumns(QTableView* grid) {
     auto* model = qobject_cast<DataSetModel*>(grid->model());
     if (!model || !model->Set()->IsOpen()) return;
-    if (!model->Columns().empty() && int(model->Columns().size()) == model->Set()->FieldCount()) return;
+    std::vector<GridColumn> columns = GridColumns::For(grid->objectName(), *model->Set());
+    if (!model->Columns().empty() && model->Columns().size() == columns.size()) return;
     ++loadingLayout_;
-    model->SetColumns(AllFields(*model->Set()));
+    model->SetColumns(std::move(columns));
     LoadGridLayoutOf(grid);
     --loadingLayout_;
 }

@@ -157,6 +157,8 @@ bool CheckVersion(TFTAVR& main, TFdb& window) {
 TFdb* OpenDbWindow(TFTAVR& main, const Target& target, const QString& progressTitle) {
     // The window stays out of the tab set until it is ready, so a failure leaves no trace in the frame.
     auto* window = new TFdb();
+    window->Config = main.AppConfig;
+    window->ApplyLookSettings();
     window->DbConfig = std::make_unique<TDbConfig>();
     window->DbConfig->Database = target.database;
     window->setWindowTitle(target.Caption());
