@@ -338,77 +338,103 @@ void TFdb::CreateCatalogueViews() {
         {DBGkolekce, 2, true, StateList::Collection}, {DBGzakaznik, 3, true, StateList::Contact},
         {DBGppf, 3, false, StateList::None},          {DBGppz, 3, false, StateList::None},
     };
+    // What the events found for a row, kept for the rest of one paint (every cell of a row asks the same).
+    struct RowMemo {
+        quint64 serial = 0;
+        int row = -1;
+        bool selected = false;
+        std::optional<QColor> colour;
+    };
     for (const Painted& p : painted) {
         DataGrid* grid = p.grid;
         const int section = p.section;
         const StateList states = p.states;
-        grid->CellColoring = [this, grid, section](int, int row, bool selected, QColor& background) {
-            if (!Config) return;
+        auto alternating = [this, section] {
             const TListLook* looks[] = {&Config->FilmList, &Config->MediumList, &Config->CollectionList,
                                         &Config->ContactList};
             const TListLook& look = *looks[section];
-            const CellColours::Alternating alt{look.UseColours, look.Background, look.TextColour,
-                                               look.AltBackground, look.AltTextColour};
-            const DataSet* list = grid->List();
-            if (auto c = CellColours::RowBackground(alt, row, selected, grid->IsSlides(), Initialized,
-                                                    list ? list->RecordCount() : 0))
-                background = *c;
+            return CellColours::Alternating{look.UseColours, look.Background, look.TextColour,
+                                            look.AltBackground, look.AltTextColour};
+        };
+        auto backgrounds = std::make_shared<RowMemo>();
+        grid->CellColoring = [this, grid, alternating, backgrounds](int, int row, bool selected,
+                                                                    QColor& background) {
+            if (!Config) return;
+            RowMemo& memo = *backgrounds;
+            if (memo.serial != grid->PaintSerial() || memo.row != row || memo.selected != selected) {
+                const DataSet* list = grid->List();
+                memo = RowMemo{grid->PaintSerial(), row, selected,
+                               CellColours::RowBackground(alternating(), row, selected, grid->IsSlides(),
+                                                          Initialized, list ? list->RecordCount() : 0)};
+            }
+            if (memo.colour) background = *memo.colour;
         };
         if (!p.formatting) continue;
-        grid->CellFormatting = [this, grid, section, states](int, int row, bool selected, QColor& text) {
+        auto texts = std::make_shared<RowMemo>();
+        // Today's date, read once per paint (reading the clock consults the time zone).
+        auto today = std::make_shared<std::pair<quint64, QDate>>(0, QDate());
+        grid->CellFormatting = [this, grid, section, states, alternating, texts,
+                                today](int, int row, bool selected, QColor& text) {
             if (!Config || grid->IsSlides()) return;
-            const TListLook* looks[] = {&Config->FilmList, &Config->MediumList, &Config->CollectionList,
-                                        &Config->ContactList};
-            const TListLook& look = *looks[section];
-            const CellColours::Alternating alt{look.UseColours, look.Background, look.TextColour,
-                                               look.AltBackground, look.AltTextColour};
-            if (auto c = CellColours::AlternatingText(alt, row, selected, false)) text = *c;
-            if (states == StateList::None || selected) return;
-            const DataSet* list = grid->List();
-            if (!list || row >= list->RecordCount()) return;
-            auto field = [list, row](const char* name) {
-                const int f = list->FieldIndex(QString::fromLatin1(name));
-                return f < 0 ? QString() : list->RowText(row, f);
-            };
-            CellColours::StateColours colours;
-            colours.on = look.UseStateColours;
-            CellColours::RowState state;
-            switch (states) {
-            case StateList::Film: {
-                colours.seen = Config->FilmSeenColour;
-                colours.fresh = Config->FilmNewColour;
-                colours.reserved = Config->FilmReservedColour;
-                colours.lent = Config->FilmLentColour;
-                state.shlednuto = field("shlednuto");
-                state.reserve = field("reserve");
-                state.ks = field("ks");
-                state.dks = field("dks");
-                const int d = list->FieldIndex(QStringLiteral("datum"));
-                if (d >= 0) state.datum = list->RowValue(row, d).toDate();
-                break;
+            RowMemo& memo = *texts;
+            if (memo.serial == grid->PaintSerial() && memo.row == row && memo.selected == selected) {
+                if (memo.colour) text = *memo.colour;
+                return;
             }
-            case StateList::Medium:
-                colours.lent = Config->MediumLentColour;
-                colours.reserved = Config->MediumReservedColour;
-                state.pujceno = field("pujceno");
-                state.reserve = field("reserve");
-                break;
-            case StateList::Collection:
-                colours.complete = Config->CollectionCompleteColour;
-                state.kompletni = field("kompletni");
-                break;
-            case StateList::Contact:
-                colours.reliable = Config->ContactReliableColour;
-                state.ok = field("ok");
-                break;
-            case StateList::None:
-                break;
+            memo = RowMemo{grid->PaintSerial(), row, selected, std::nullopt};
+            memo.colour = CellColours::AlternatingText(alternating(), row, selected, false);
+            if (states != StateList::None && !selected) {
+                const DataSet* list = grid->List();
+                if (list && row < list->RecordCount()) {
+                    auto field = [list, row](const char* name) {
+                        const int f = list->FieldIndex(QString::fromLatin1(name));
+                        return f < 0 ? QString() : list->RowText(row, f);
+                    };
+                    const TListLook* looks[] = {&Config->FilmList, &Config->MediumList,
+                                                &Config->CollectionList, &Config->ContactList};
+                    CellColours::StateColours colours;
+                    colours.on = looks[section]->UseStateColours;
+                    CellColours::RowState state;
+                    switch (states) {
+                    case StateList::Film: {
+                        colours.seen = Config->FilmSeenColour;
+                        colours.fresh = Config->FilmNewColour;
+                        colours.reserved = Config->FilmReservedColour;
+                        colours.lent = Config->FilmLentColour;
+                        state.shlednuto = field("shlednuto");
+                        state.reserve = field("reserve");
+                        state.ks = field("ks");
+                        state.dks = field("dks");
+                        const int d = list->FieldIndex(QStringLiteral("datum"));
+                        if (d >= 0) state.datum = list->RowValue(row, d).toDate();
+                        break;
+                    }
+                    case StateList::Medium:
+                        colours.lent = Config->MediumLentColour;
+                        colours.reserved = Config->MediumReservedColour;
+                        state.pujceno = field("pujceno");
+                        state.reserve = field("reserve");
+                        break;
+                    case StateList::Collection:
+                        colours.complete = Config->CollectionCompleteColour;
+                        state.kompletni = field("kompletni");
+                        break;
+                    case StateList::Contact:
+                        colours.reliable = Config->ContactReliableColour;
+                        state.ok = field("ok");
+                        break;
+                    case StateList::None:
+                        break;
+                    }
+                    if (today->first != grid->PaintSerial() || !today->second.isValid())
+                        *today = {grid->PaintSerial(), Clock::Today()};
+                    const QString colour = CellColours::StateColourText(states, colours, state, selected,
+                                                                        today->second, Config->NewDays);
+                    if (!colour.isEmpty())
+                        if (auto c = CellColours::ColourOf(colour)) memo.colour = c;
+                }
             }
-            const QString colour = CellColours::StateColourText(states, colours, state, selected,
-                                                                Clock::Today(), Config->NewDays);
-            bool ok = false;
-            const QColor c = ColorText::ToColor(colour, &ok);
-            if (!colour.isEmpty() && ok) text = c;
+            if (memo.colour) text = *memo.colour;
         };
     }
 

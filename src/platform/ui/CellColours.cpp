@@ -2,6 +2,10 @@
 
 #include "platform/ui/ColorText.h"
 
+#include <QGuiApplication>
+#include <QHash>
+#include <QPalette>
+
 namespace CellColours {
 
 namespace {
@@ -11,12 +15,31 @@ quint32 ToBgr(const QColor& c) {
 QColor FromBgr(quint32 v) {
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
+// The lists paint many cells with the same few colour texts: each is read once (again when the palette, which
+// the system colour names follow, changes).
 std::optional<QColor> Colour(const QString& text) {
+    static QHash<QString, std::optional<QColor>> known;
+    static qint64 palette = 0;
+    const qint64 now = QGuiApplication::palette().cacheKey();
+    if (now != palette || known.size() > 256) {
+        known.clear();
+        palette = now;
+    }
+    auto hit = known.constFind(text);
+    if (hit != known.constEnd()) return *hit;
     bool ok = false;
     const QColor c = ColorText::ToColor(text, &ok);
-    if (!ok) return std::nullopt;
-    return c;
+    std::optional<QColor> result = ok ? std::optional<QColor>(c) : std::nullopt;
+    known.insert(text, result);
+    return result;
 }
+} // namespace
+
+std::optional<QColor> ColourOf(const QString& text) {
+    return Colour(text);
+}
+
+namespace {
 bool IsOne(const QString& value) {
     bool ok = false;
     return value.trimmed().toLongLong(&ok) == 1 && ok;

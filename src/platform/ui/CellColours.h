@@ -12,6 +12,9 @@
 
 namespace CellColours {
 
+// The colour a colour text names, nothing when it names none; texts already read are remembered.
+std::optional<QColor> ColourOf(const QString& text);
+
 // The blend of two colours given as 0x00BBGGRR: per byte f * a + (1 - f) * b, truncated toward zero.
 quint32 BlendColor(quint32 a, quint32 b, float f);
 QColor BlendColor(const QColor& a, const QColor& b, float f);

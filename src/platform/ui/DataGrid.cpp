@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -125,7 +126,7 @@ void DataGrid::FitColumns(BestFit mode) {
 }
 
 void DataGrid::PaintCell(QPainter* painter, const QRect& cell, const QModelIndex& index, bool selected,
-                         bool slides) const {
+                         bool slides, bool fontSet) const {
     const int column = index.column();
     const int row = index.row();
     const ColumnLook& look = ColumnAt(column);
@@ -139,7 +140,7 @@ void DataGrid::PaintCell(QPainter* painter, const QRect& cell, const QModelIndex
     if (look.mode == DrawMode::BackgroundOnly && CustomDrawCell) {
         painter->save();
         painter->setClipRect(cell);
-        painter->setFont(ColumnFont(column));
+        if (!fontSet) painter->setFont(ColumnFont(column));
         CustomDrawCell(painter, column, row, cell, highlighted);
         painter->restore();
         return;
@@ -149,7 +150,7 @@ void DataGrid::PaintCell(QPainter* painter, const QRect& cell, const QModelIndex
                               : (look.colour.isValid() ? look.colour : pal.color(QPalette::Text));
     if (!slides && CellFormatting) CellFormatting(column, row, highlighted, text);
     painter->setPen(text);
-    painter->setFont(ColumnFont(column));
+    if (!fontSet) painter->setFont(ColumnFont(column));
 
     const QRect inner = cell.adjusted(2, 0, -2, 0);
     const QVariant check = index.data(Qt::CheckStateRole);
@@ -174,10 +175,24 @@ void DataGrid::PaintCell(QPainter* painter, const QRect& cell, const QModelIndex
     // Long texts (a film's contents) are drawn from their first line only, cut at the cell's edge.
     const qsizetype newline = value.indexOf(QLatin1Char('\n'));
     if (newline >= 0 && !slides) value.truncate(newline);
-    const int flags =
-        int(Horizontal(look.alignment)) |
-        (slides && cell.height() > 2 * painter->fontMetrics().height() ? int(Qt::AlignTop | Qt::TextWordWrap)
-                                                                       : int(Qt::AlignVCenter));
+    const Qt::Alignment horizontal = Horizontal(look.alignment);
+    if (!slides && fontSet) {
+        // One line on its baseline: the painter is clipped to the column already, and a single line needs no
+        // text layout (which would cost more than the rest of the cell).
+        const QFontMetrics fm = painter->fontMetrics();
+        int x = inner.left();
+        if (horizontal & (Qt::AlignRight | Qt::AlignHCenter)) {
+            const int width = fm.horizontalAdvance(value);
+            x = horizontal & Qt::AlignRight ? inner.right() + 1 - width
+                                            : inner.left() + (inner.width() - width) / 2;
+        }
+        const int y = cell.top() + (cell.height() - fm.height()) / 2 + fm.ascent();
+        painter->drawText(QPoint(x, y), value);
+        return;
+    }
+    const int flags = int(horizontal) | (slides && cell.height() > 2 * painter->fontMetrics().height()
+                                             ? int(Qt::AlignTop | Qt::TextWordWrap)
+                                             : int(Qt::AlignVCenter));
     painter->drawText(inner, flags, value);
 }
 
@@ -254,10 +269,76 @@ void DataGrid::scrollContentsBy(int dx, int dy) {
 }
 
 void DataGrid::paintEvent(QPaintEvent* event) {
+    ++paintSerial_;
     if (IsSlides())
         PaintSlides(event);
     else
-        QTableView::paintEvent(event);
+        PaintReport(event);
+}
+
+// The table's own painting styles every cell on its own; the grid paints column by column instead, so that
+// a screen of a long list costs little more than its texts.
+void DataGrid::PaintReport(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    painter.fillRect(area, palette().color(QPalette::Base));
+    if (!model() || model()->rowCount() == 0 || model()->columnCount() == 0) return;
+    int firstRow = rowAt(area.top());
+    if (firstRow < 0) firstRow = 0;
+    int lastRow = rowAt(area.bottom());
+    if (lastRow < 0) lastRow = model()->rowCount() - 1;
+    QHeaderView* header = horizontalHeader();
+    int firstVisual = header->visualIndexAt(area.left());
+    if (firstVisual < 0) firstVisual = 0;
+    int lastVisual = header->visualIndexAt(area.right());
+    if (lastVisual < 0) lastVisual = header->count() - 1;
+
+    QItemSelectionModel* selection = selectionModel();
+    const bool byRows = selectionBehavior() == SelectRows;
+    std::vector<char> rowSelected(size_t(lastRow - firstRow + 1), 0);
+    if (selection && byRows)
+        for (int row = firstRow; row <= lastRow; ++row)
+            rowSelected[size_t(row - firstRow)] = selection->isRowSelected(row, QModelIndex());
+    const int line = showGrid() ? 1 : 0;
+    int right = 0;
+    for (int v = firstVisual; v <= lastVisual; ++v) {
+        const int column = header->logicalIndex(v);
+        if (header->isSectionHidden(column)) continue;
+        const int x = columnViewportPosition(column);
+        const int width = columnWidth(column);
+        right = std::max(right, x + width);
+        painter.setFont(ColumnFont(column));
+        painter.setClipRect(QRect(x, area.top(), width - line, area.height()));
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const QModelIndex index = model()->index(row, column);
+            const bool selected =
+                byRows ? rowSelected[size_t(row - firstRow)] : selection && selection->isSelected(index);
+            const QRect cell(x, rowViewportPosition(row), width - line, rowHeight(row) - line);
+            PaintCell(&painter, cell, index, selected, false, true);
+        }
+    }
+    painter.setClipping(false);
+    const int bottom = rowViewportPosition(lastRow) + rowHeight(lastRow);
+    if (line) {
+        painter.setPen(
+            QColor(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, this))));
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const int y = rowViewportPosition(row) + rowHeight(row) - 1;
+            painter.drawLine(area.left(), y, std::min(area.right(), right - 1), y);
+        }
+        for (int v = firstVisual; v <= lastVisual; ++v) {
+            const int column = header->logicalIndex(v);
+            if (header->isSectionHidden(column)) continue;
+            const int x = columnViewportPosition(column) + columnWidth(column) - 1;
+            painter.drawLine(x, area.top(), x, std::min(area.bottom(), bottom - 1));
+        }
+    }
+    const QModelIndex current = currentIndex();
+    if (hasFocus() && current.isValid() && current.row() >= firstRow && current.row() <= lastRow) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        painter.drawRect(
+            QRect(0, rowViewportPosition(current.row()), right - 1, rowHeight(current.row()) - 1));
+    }
 }
 
 void DataGrid::PaintSlides(QPaintEvent* event) {

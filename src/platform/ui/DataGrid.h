@@ -77,8 +77,11 @@ public:
     int PictureColumn = -1;
 
     // Draws one cell's content (background, text) as the grid does; used by the delegate and the slides.
-    void PaintCell(QPainter* painter, const QRect& cell, const QModelIndex& index, bool selected,
-                   bool slides) const;
+    // fontSet: the painter already has the column's font.
+    void PaintCell(QPainter* painter, const QRect& cell, const QModelIndex& index, bool selected, bool slides,
+                   bool fontSet = false) const;
+    // Counts the paints, so that an event can keep what it found for a row during one paint.
+    quint64 PaintSerial() const { return paintSerial_; }
 
     QModelIndex indexAt(const QPoint& pos) const override;
 signals:
@@ -98,6 +101,7 @@ protected:
 
 private:
     void PaintSlides(QPaintEvent* event);
+    void PaintReport(QPaintEvent* event);
     int SlidesContentWidth() const;
     void SyncLooks();
     Style style_ = Style::Report;
@@ -105,6 +109,7 @@ private:
     int rowHeight_ = 16;
     std::vector<ColumnLook> looks_;
     int boundColumns_ = 0;
+    quint64 paintSerial_ = 0;
 };
 
 // Keeps a view's current row and its list's current row together, both ways.
