@@ -6,6 +6,7 @@
 #include "app/IconLists.h"
 #include "app/Web.h"
 #include "app/Wizard.h"
+#include "db/Dbhlavni.h"
 #include "platform/WorkerThread.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PlacementStorage.h"
@@ -274,6 +275,12 @@ QList<QWidget*> TFTAVR::MDIChildren() const {
 }
 
 QMdiSubWindow* TFTAVR::AddChildWindow(QWidget* window, CloseHandler onClose) {
+    // A database window tells when it becomes the active child; while the program closes the commands are
+    // left alone.
+    if (auto* db = qobject_cast<TFdb*>(window))
+        connect(db, &TFdb::activated, this, [this] {
+            if (!Closing) UpdateMainActions(false, false);
+        });
     auto* frame = new MdiChildFrame(window, std::move(onClose));
     MDItab->addSubWindow(frame);
     frame->showMaximized();

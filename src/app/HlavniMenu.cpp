@@ -4,6 +4,8 @@
 
 #include "app/Appconfig.h"
 #include "app/Hooks.h"
+#include "db/DatabaseCommands.h"
+#include "db/Dbhlavni.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
 
@@ -672,10 +674,10 @@ void TFTAVR::AhromadnezmenyExecute() {
     Hooks::ReportsTools::ShowBulkChanges();
 }
 void TFTAVR::AhromadnypresunExecute() {
-    Hooks::DatabaseCore::ShowMoveFields();
+    DatabaseCommands::ShowMoveFields(this, qobject_cast<TFdb*>(ActiveMDIChild()));
 }
 void TFTAVR::AzmenitinfodbExecute() {
-    Hooks::DatabaseCore::ShowDatabaseInfo();
+    DatabaseCommands::ShowDatabaseInfo(ActiveMDIChild());
 }
 void TFTAVR::AhromadnyemailExecute() {
     Hooks::Lending::ShowMassEmail();

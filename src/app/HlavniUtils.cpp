@@ -3,28 +3,13 @@
 #include "app/Appconfig.h"
 #include "app/Hlavni.h"
 #include "platform/DateText.h"
+#include "platform/FileNames.h"
 #include "platform/net/HttpClient.h"
 
 #include <QFileInfo>
 
 QString TFTAVR::SafeFileName(const QString& text) {
-    QString out = text;
-    for (QChar& c : out) {
-        switch (c.unicode()) {
-        case '*':
-        case '"':
-        case ':':
-        case '/':
-        case '?':
-        case ',':
-        case '\\':
-            c = QLatin1Char('_');
-            break;
-        default:
-            break;
-        }
-    }
-    return out;
+    return FileNames::SafeFileName(text);
 }
 
 bool TFTAVR::FolderExists(const QString& path) {
@@ -32,8 +17,7 @@ bool TFTAVR::FolderExists(const QString& path) {
 }
 
 QString TFTAVR::AddTrailingBackslash(const QString& path) {
-    if (path.endsWith(QLatin1Char('/'))) return path;
-    return path + QLatin1Char('/');
+    return FileNames::AddTrailingBackslash(path);
 }
 
 QString TFTAVR::WrapCData(const QString& text) {

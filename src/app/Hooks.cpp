@@ -1,10 +1,6 @@
 #include "app/Hooks.h"
 
-#include "app/Hlavni.h"
 #include "db/Dbhlavni.h"
-#include "db/Infodb.h"
-#include "db/Presun.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QMutex>
 
@@ -139,15 +135,6 @@ void EditCountryCodeList(QWidget* dbWindow) {
 void OpenAudioLanguageQuery(QWidget* dbWindow) {
     Reached(QStringLiteral("DatabaseCore::OpenAudioLanguageQuery"));
     if (auto* db = qobject_cast<TFdb*>(dbWindow)) db->OpenAudioLanguageQuery();
-}
-void ShowDatabaseInfo() {
-    TFinfodb dialog(FTAVR ? FTAVR->ActiveMDIChild() : nullptr);
-    dialog.FormShow();
-    Ui::RunModal(dialog);
-}
-void ShowMoveFields() {
-    TFpresun dialog(FTAVR);
-    Ui::RunModal(dialog);
 }
 } // namespace DatabaseCore
 

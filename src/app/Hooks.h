@@ -65,13 +65,11 @@ void ShowBulkChanges();                                                       //
 void ShowBackup();                                                            // TFzaloha
 } // namespace ReportsTools
 
-// Database core: the database window's code lists and the dialogs on it.
+// Database core: the code-list editors of the database window (until the editors are built).
 namespace DatabaseCore {
 void EditCodeList(QWidget* dbWindow, const QString& table, bool abbreviations, bool colour);
 void EditCountryCodeList(QWidget* dbWindow);
 void OpenAudioLanguageQuery(QWidget* dbWindow);
-void ShowDatabaseInfo(); // TFinfodb on the active database window (built)
-void ShowMoveFields();   // TFpresun
 } // namespace DatabaseCore
 
 } // namespace Hooks

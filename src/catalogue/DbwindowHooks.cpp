@@ -3,13 +3,11 @@
 // are.
 #include "db/Dbhlavni.h"
 
-#include "app/Hlavni.h"
-
 void TFdb::ApplyToolbarSettings() {}
 
-// The main window's database commands follow the active child; while the program closes they are left alone.
+// The main window's database commands follow the active child.
 void TFdb::FormActivate() {
-    if (FTAVR && !FTAVR->Closing) FTAVR->UpdateMainActions(false, false);
+    emit activated();
 }
 
 // The media of a collection follow the current collection.

@@ -1,8 +1,8 @@
 #include "db/DataAccess.h"
 
+#include "platform/FileNames.h"
 #include "platform/db/Connection.h"
 
-#include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -117,8 +117,7 @@ bool RollbackTransaction(Connection& conn) {
 }
 
 QString AddTrailingBackslash(const QString& path) {
-    const QChar sep = QDir::separator();
-    return path.endsWith(sep) ? path : path + sep;
+    return FileNames::AddTrailingBackslash(path);
 }
 
 QString IndexLetter(const QString& name) {

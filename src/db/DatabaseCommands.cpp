@@ -1,148 +1,21 @@
-// The main window's commands of the database core that make database windows of their own: a new database
-// ("Nová databáze") and a saved server connection ("Připojit se k databázi").
-#include "app/Appconfig.h"
-#include "app/Hlavni.h"
-#include "db/Connectdb.h"
+#include "db/DatabaseCommands.h"
+
 #include "db/Dbhlavni.h"
-#include "db/NewDatabase.h"
-#include "db/Novadb.h"
-#include "db/OpenDatabase.h"
-#include "db/SavedConnections.h"
-#include "db/Vyberform.h"
-#include "platform/Clock.h"
-#include "platform/Ini.h"
-#include "platform/db/Connection.h"
+#include "db/Infodb.h"
+#include "db/Presun.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/ProgressWindow.h"
 
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QTimer>
+namespace DatabaseCommands {
 
-namespace {
-void ShowProgress(ProgressWindow* splash, const QString& title) {
-    if (!splash) return;
-    splash->SetTitle(title);
-    splash->ClearLines();
-    splash->SetProgress(0);
-    splash->show();
-}
-
-void HideProgress(ProgressWindow* splash) {
-    if (splash) splash->hide();
-}
-} // namespace
-
-void TFTAVR::AnovadbExecute() {
-    NewDatabaseCreated = false;
-    TFnovadb dialog;
-    dialog.Edirectory->setText(AppConfig->DocumentsFolder);
-    dialog.Edpicture->setText(AppConfig->DocumentsFolder);
+void ShowDatabaseInfo(QWidget* dbWindow) {
+    TFinfodb dialog(dbWindow);
+    dialog.FormShow();
     Ui::RunModal(dialog);
-    if (dialog.Confirmed) {
-        // Code lists of another open database, when the user wants them.
-        TFdb* source = nullptr;
-        {
-            TFvyberform picker;
-            const QList<QWidget*> children = MDIChildren();
-            picker.AddDatabaseWindows(children);
-            if (picker.LB->count() > 0 &&
-                Ui::Message(
-                    this,
-                    QStringLiteral("Chcete importovat číselníky z již existující otevřené databáze?\n\n"
-                                   "Pokud zvolíte ano, můžete si vybrat z jaké otevřené databáze budou "
-                                   "číselníky importovány"),
-                    QStringLiteral("Import číselníků z již existující databáze"), Ui::Icon::Question,
-                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-                Ui::RunModal(picker);
-                const int index = picker.ChosenWindowIndex();
-                if (index >= 0 && index < children.size()) source = qobject_cast<TFdb*>(children.at(index));
-            }
-        }
-
-        auto* window = new TFdb();
-        window->Config = AppConfig;
-        window->ApplyLookSettings();
-        window->DbConfig = std::make_unique<TDbConfig>();
-        NewDatabase::Environment env;
-        env.config = AppConfig;
-        env.appMajor = AppInfo->MajorVersion;
-        env.appMinor = AppInfo->MinorVersion;
-        env.today = Clock::Today();
-        if (!MessageTable[11].isEmpty()) env.tableText = MessageTable[11];
-        if (!MessageTable[12].isEmpty()) env.fillText = MessageTable[12];
-        env.parent = this;
-        env.fileIsOpen = [this](const QString& file) {
-            for (QWidget* child : MDIChildren())
-                if (IsDbWindow(child) && child->windowTitle() == file) return true;
-            return false;
-        };
-        env.showProgress = [this](const QString& title) { ShowProgress(SplashNovadb, title); };
-        env.progress = [window](const QString& text, int percent) {
-            window->ShowSplashProgress(text, percent);
-        };
-        env.hideProgress = [this] { HideProgress(SplashNovadb); };
-        if (!NewDatabase::Create(dialog, *window->UniDatabase, *window->DbConfig,
-                                 source ? source->UniDatabase.get() : nullptr, env)) {
-            delete window;
-            return;
-        }
-        window->RestoreSortOnOpen = true;
-        window->OpenAllTables(true);
-        window->RestoreSortOnOpen = false;
-        HideProgress(SplashNovadb);
-
-        const QString database = window->DbConfig->Database;
-        window->setWindowTitle(window->UniDatabase->IsSQLite()
-                                   ? database
-                                   : database + QLatin1Char('@') + window->UniDatabase->Params().server);
-        // A new database has no loans yet: its overdue check is not started.
-        OpenDatabase::ShowDbWindow(*this, window, false);
-        NewDatabaseCreated = true;
-    }
-    UpdateMainActions(false, false);
-    activateWindow();
-    raise();
 }
 
-void TFTAVR::AconnectExecute() {
-    const QString fileName = SavedConnections::FileName(AppConfig->ConnectionsFolder);
-    TFconnectdb dialog(fileName, AppConfig->Passphrase);
+void ShowMoveFields(QWidget* parent, TFdb* db) {
+    TFpresun dialog(parent, db);
     Ui::RunModal(dialog);
-    if (dialog.Confirmed && dialog.SelectedIndex() >= 0) {
-        const TSavedConnection saved = SavedConnections::ReadForConnect(
-            IniFile(fileName), dialog.SelectedIndex(), AppConfig->Passphrase);
-
-        // A database that a window shows already only comes to the front.
-        const QString caption = saved.Database + QLatin1Char('@') + saved.Server;
-        if (QMdiSubWindow* open = OpenDatabase::FindOpenWindow(*this, caption)) {
-            MDItab->setActiveSubWindow(open);
-            return;
-        }
-
-        auto* window = new TFdb();
-        window->Config = AppConfig;
-        window->ApplyLookSettings();
-        window->DbConfig = std::make_unique<TDbConfig>();
-        if (!SavedConnections::Connect(saved, *window->UniDatabase, *window->DbConfig, this)) {
-            delete window;
-            return;
-        }
-        // Its format is tested, and an older one upgraded, before the lists are loaded.
-        if (!OpenDatabase::CheckVersion(*this, *window)) {
-            delete window;
-            return;
-        }
-        ShowProgress(SplashNovadb, QStringLiteral("Připojuji se k databázi"));
-        window->RestoreSortOnOpen = true;
-        window->OpenAllTables(true);
-        window->RestoreSortOnOpen = false;
-
-        window->setWindowTitle(window->DbConfig->Database + QLatin1Char('@') +
-                               window->UniDatabase->Params().server);
-        OpenDatabase::ShowDbWindow(*this, window);
-    }
-    UpdateMainActions(false, false);
 }
+
+} // namespace DatabaseCommands

@@ -4,8 +4,6 @@
 #include "db/Dbhlavni.h"
 
 #include "app/Appconfig.h"
-#include "app/Hlavni.h"
-#include "media/CodeListEditors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/ProgressWindow.h"
@@ -63,44 +61,12 @@ void TFdb::LinkFilmActors(const QString& list, const QString& filmId, const QStr
     CodeListRows::LinkFilmActors(*UniDatabase, list, filmId, mainRoles);
 }
 
-bool TFdb::EditCodeList(const QString& table, bool showAbbreviation, bool showColour) {
-    if (!CodeListEditors::EditCodeList(*this, table, showAbbreviation, showColour)) return false;
-    static const struct {
-        const char* table;
-        CodeList list;
-    } ownList[] = {{"c_kanal", CodeList::Kanal},         {"c_zeme", CodeList::Zeme},
-                   {"c_format", CodeList::Format},       {"c_norma", CodeList::Norma},
-                   {"c_menu", CodeList::Menu},           {"c_distributor", CodeList::Distributor},
-                   {"c_bonus", CodeList::Bonus},         {"c_soutez", CodeList::Soutez},
-                   {"c_kategorie", CodeList::Kategorie}, {"c_medium", CodeList::Medium},
-                   {"c_edice", CodeList::Edice}};
-    if (table == QLatin1String("c_zanr")) {
-        OpenCodeListQuery(CodeList::Zanr);
-        if (UQfilm) UQfilm->Refresh();
-    } else if (table == QLatin1String("c_typ") || table == QLatin1String("c_lokace") ||
-               table == QLatin1String("c_stav") || table == QLatin1String("c_status")) {
-        // Their names and colours show in the film and medium lists.
-        OpenAllTables(false);
-    } else {
-        for (const auto& o : ownList)
-            if (table == QLatin1String(o.table)) OpenCodeListQuery(o.list);
-    }
-    return true;
-}
-
-bool TFdb::EditCountryCodeList() {
-    CodeListEditors::EditCountryCodeList(*this);
-    if (DataSet* countries = CodeListQuery(CodeList::Zeme)) countries->Refresh();
-    OpenAudioLanguageQuery();
-    return true;
-}
-
 void TFdb::RegenerateFilmLanguageColumns() {
     CodeListRows::LanguageNaming naming;
-    if (FTAVR && FTAVR->AppConfig) {
-        naming.countryName = FTAVR->AppConfig->CountryDisplay;
-        naming.audioAbbreviation = FTAVR->AppConfig->AudioAsAbbrev;
-        naming.subtitleAbbreviation = FTAVR->AppConfig->SubtitlesAsAbbrev;
+    if (Config) {
+        naming.countryName = Config->CountryDisplay;
+        naming.audioAbbreviation = Config->AudioAsAbbrev;
+        naming.subtitleAbbreviation = Config->SubtitlesAsAbbrev;
     }
     // The window's own progress window, not on top: the user may go on reading the lists meanwhile.
     ProgressWindow PB(this);

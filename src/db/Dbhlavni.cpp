@@ -1,7 +1,5 @@
 #include "db/Dbhlavni.h"
 
-#include "lending/OverdueCheck.h"
-#include "pictures/Dataout.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataGrid.h"
 
@@ -40,10 +38,19 @@ QSplitter* NewSplitter(QWidget* page, QWidget* first, QWidget* second) {
 } // namespace
 
 TFdb::TFdb(QWidget* parent) : QWidget(parent) {
+    Construct();
+}
+
+TFdb::TFdb(TMyAppConfig* config, ProgressWindow* progress, QWidget* parent)
+    : QWidget(parent), Config(config), Progress(progress) {
+    Construct();
+}
+
+void TFdb::Construct() {
     setObjectName(QStringLiteral("Fdb"));
     setWindowTitle(QStringLiteral("Databáze"));
     UniDatabase = std::make_unique<Connection>();
-    ThreadVyp = std::make_unique<OverdueCheck>();
+    CreateLendingParts();
     LocateOptions = {};
     CreateControls();
     CreateQueries();
@@ -53,10 +60,8 @@ TFdb::TFdb(QWidget* parent) : QWidget(parent) {
 }
 
 TFdb::~TFdb() {
-    if (ThreadVyp) {
-        ThreadVyp->Terminate();
-        ThreadVyp->WaitFor();
-    }
+    // The overdue worker stops while the whole window still stands.
+    ThreadVyp.reset();
 }
 
 QString TFdb::ProviderName() const {
@@ -170,10 +175,6 @@ void TFdb::CreateControls() {
     TimerVypExe->setObjectName(QStringLiteral("TimerVypExe"));
     TimerVypExe->setInterval(500);
     connect(TimerVypExe, &QTimer::timeout, this, &TFdb::TimerVypExeTimer);
-    connect(ThreadVyp.get(), &OverdueCheck::found, this, [this] {
-        TimerVypExe->start();
-        emit overdueLoansFound();
-    });
 }
 
 void TFdb::FormCreate() {
@@ -204,7 +205,7 @@ void TFdb::FormCreate() {
     }
 
     ApplyToolbarSettings();
-    DataOut = std::make_unique<TDataOut>();
+    CreatePictureParts();
     PrepareStatementParts();
     Initialized = true;
     QCoreApplication::processEvents();
@@ -276,10 +277,6 @@ void TFdb::LoadGridLayouts() {
 
 void TFdb::FormCloseQuery(bool& canClose) {
     RememberAsLastDatabase();
-    if (ThreadVyp && !ThreadVyp->AllFinished()) {
-        ThreadVyp->Terminate();
-        ThreadVyp->WaitFor();
-        ThreadVyp->ClearFinished();
-    }
+    StopOverdueCheck();
     canClose = true;
 }

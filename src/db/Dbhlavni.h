@@ -4,7 +4,9 @@
 // every dialog that reads or writes catalogue data works on the connection of the active database window.
 //
 // The window's handlers are defined in the folders of the subsystems they belong to; this folder holds the
-// window's life (creation, showing, closing), its lists and its data-access operations.
+// window's life (creation, showing, closing), its lists and its data-access operations. It includes no
+// subsystem header: a subsystem's parts are held through the forward-declared pointers below, created and
+// stopped by that subsystem's own handlers, and what the main window must learn leaves as a signal.
 #include <QDate>
 #include <QString>
 #include <QVariantList>
@@ -40,6 +42,12 @@ public:
     QString Name;        // the file name without ".kvl7"; set by the creation of a database only
 };
 
+// Deletes the subsystem parts the window holds; each is defined beside the part's own handlers.
+struct TFdbPartDeleter {
+    void operator()(OverdueCheck* part) const; // lending: stops the worker first
+    void operator()(TDataOut* part) const;     // pictures
+};
+
 // The main window recognises a database window by its properties: Tag 100, CloseWithoutAsking, and
 // GridLayoutChanged (nine flags in the order of Grid); it finds the grids among the children by name.
 class TFdb : public QWidget {
@@ -66,6 +74,8 @@ public:
     // Construction runs the creation and showing steps at once, as for a window that is visible from the
     // start; the creator then attaches DbConfig, opens UniDatabase and sets the caption.
     explicit TFdb(QWidget* parent = nullptr);
+    // The same with what the opener hands the window, set before the creation and showing steps read them.
+    TFdb(TMyAppConfig* config, ProgressWindow* progress, QWidget* parent = nullptr);
     ~TFdb() override;
 
     int Tag = 0; // 100 once the opening protocol has made this a database window
@@ -79,7 +89,7 @@ public:
     // ---- what the window owns ----
     std::unique_ptr<Connection> UniDatabase;
     std::unique_ptr<TDbConfig> DbConfig;
-    std::unique_ptr<TDataOut> DataOut;
+    std::unique_ptr<TDataOut, TFdbPartDeleter> DataOut; // created by CreatePictureParts
     // The provider of the connection as named in the settings: "SQLite", "MySQL" or "PostgreSQL".
     QString ProviderName() const;
 
@@ -226,7 +236,7 @@ public:
     // ---- overdue-loan check ----
     QTimer* ThreadTimer = nullptr; // enabled by the opening protocol once the window is shown
     QTimer* TimerVypExe = nullptr; // the hand-over to the user-interface thread
-    std::unique_ptr<OverdueCheck> ThreadVyp;
+    std::unique_ptr<OverdueCheck, TFdbPartDeleter> ThreadVyp; // created by CreateLendingParts
     void ThreadTimerTimer();
     void TimerVypExeTimer();
     void ShowOverdueLoans(); // the overdue-loans window
@@ -294,11 +304,18 @@ public slots:
 
 signals:
     void overdueLoansFound();
+    // The window became the active child: the main window's database commands follow it.
+    void activated();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void Construct();
+    // The subsystems' parts of the window, made when the window is made and stopped when it closes.
+    void CreateLendingParts(); // lending
+    void StopOverdueCheck();   // lending
+    void CreatePictureParts(); // pictures
     void CreateControls();
     void CreateCatalogueViews();
     void LoadGridLayouts();

@@ -1,15 +1,13 @@
 // The database window's test of the database format, run by every opening before the lists are loaded.
 #include "app/Appconfig.h"
-#include "app/Hlavni.h"
 #include "db/Dbhlavni.h"
 #include "db/SchemaUpgrade.h"
 
 #include <QCoreApplication>
 
 namespace {
-// The format a finished upgrade records: the settings' one, 11.10 when there is no main window.
-std::pair<int, int> TargetVersion() {
-    const TMyAppConfig* config = FTAVR ? FTAVR->AppConfig : nullptr;
+// The format a finished upgrade records: the settings' one, 11.10 when the window has no settings.
+std::pair<int, int> TargetVersion(const TMyAppConfig* config) {
     if (config && config->DbMajorVersion > 0) return {config->DbMajorVersion, config->DbMinorVersion};
     return {11, 10};
 }
@@ -22,7 +20,7 @@ void AfterStep(int step) {
 
 bool TFdb::CheckDatabaseVersion() {
     UpgradeError.clear();
-    const auto [major, minor] = TargetVersion();
+    const auto [major, minor] = TargetVersion(Config);
     const SchemaUpgrade::Result r =
         SchemaUpgrade::CheckDatabaseVersion(*UniDatabase, major, minor, AfterStep);
     if (r.verdict == SchemaUpgrade::Verdict::Failed)
@@ -33,7 +31,7 @@ bool TFdb::CheckDatabaseVersion() {
 void TFdb::UpgradeDatabase(const QString& majorVersion, const QString& minorVersion) {
     Q_UNUSED(majorVersion); // the step number comes from the minor version alone
     UpgradeError.clear();
-    const auto [major, minor] = TargetVersion();
+    const auto [major, minor] = TargetVersion(Config);
     const SchemaUpgrade::Result r =
         SchemaUpgrade::UpgradeDatabase(*UniDatabase, minorVersion, major, minor, AfterStep);
     if (r.verdict == SchemaUpgrade::Verdict::Failed)

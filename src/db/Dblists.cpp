@@ -1,7 +1,6 @@
 // The lists of a database window: every list is loaded whole by one statement on the window's connection,
 // then sorted and filtered on the loaded rows.
 #include "app/Appconfig.h"
-#include "app/Hlavni.h"
 #include "db/Dbhlavni.h"
 #include "db/GridColumns.h"
 #include "platform/db/Connection.h"
@@ -103,7 +102,7 @@ bool TFdb::OpenMainList(DataSet* query, const QString& select, const QString& fr
 }
 
 QString TFdb::SavedOrderText(int list) const {
-    const TMyAppConfig* config = FTAVR ? FTAVR->AppConfig : nullptr;
+    const TMyAppConfig* config = Config;
     if (!config) return QString();
     switch (list) {
     case 0:
@@ -125,7 +124,7 @@ bool TFdb::SetSavedOrder(DataSet* query, int list) {
 }
 
 bool TFdb::SavedStartAtFirst(int list) const {
-    const TMyAppConfig* config = FTAVR ? FTAVR->AppConfig : nullptr;
+    const TMyAppConfig* config = Config;
     if (!config) return true;
     switch (list) {
     case 0:
@@ -332,7 +331,7 @@ bool TFdb::OpenAllTables(bool showProgress) {
 }
 
 void TFdb::ShowSplashProgress(const QString& text, int percent) {
-    ProgressWindow* splash = FTAVR ? FTAVR->SplashNovadb : nullptr;
+    ProgressWindow* splash = Progress;
     if (!splash) return;
     splash->BeginUpdate();
     if (!text.isEmpty()) splash->AddLine(QStringLiteral("<li>") + text + QStringLiteral("</li>"));

@@ -1,17 +1,17 @@
 // What the database window keeps in the settings: the last database and the grid layouts.
 #include "app/Appconfig.h"
-#include "app/Hlavni.h"
 #include "db/Dbhlavni.h"
+#include "db/GridLayouts.h"
 #include "platform/db/Connection.h"
 
 #include <QTabWidget>
 
 void TFdb::LoadGridLayoutOf(QTableView* grid) {
-    if (FTAVR) FTAVR->LoadGridLayout(grid, QString());
+    if (Config) GridLayouts::Load(grid, QString(), *Config);
 }
 
 void TFdb::RememberAsLastDatabase() {
-    TMyAppConfig* config = FTAVR ? FTAVR->AppConfig : nullptr;
+    TMyAppConfig* config = Config;
     if (!config) return;
     const ConnectionParams& params = UniDatabase->Params();
     // Only changed in memory; the settings are written with all others when the program ends.
@@ -29,7 +29,7 @@ void TFdb::RememberAsLastDatabase() {
 }
 
 void TFdb::ShowStartPage() {
-    const TMyAppConfig* config = FTAVR ? FTAVR->AppConfig : nullptr;
+    const TMyAppConfig* config = Config;
     QWidget* const pages[] = {TSfilmy, TSmedia, TSkolekce, TSpujcovna};
     // Any other value keeps the films page.
     const int page = config ? config->StartPage : 0;

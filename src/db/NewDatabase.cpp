@@ -1,7 +1,6 @@
 #include "db/NewDatabase.h"
 
 #include "app/Appconfig.h"
-#include "app/Hlavni.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "db/DefaultCodeLists.h"
@@ -9,6 +8,7 @@
 #include "db/Novadb.h"
 #include "db/SavedConnections.h"
 #include "platform/Clock.h"
+#include "platform/FileNames.h"
 #include "platform/Ini.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
@@ -159,8 +159,8 @@ bool TakeOverCodeLists(Connection& source, Connection& target) {
 }
 
 bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source, const Environment& env) {
-    d.Edirectory->setText(TFTAVR::AddTrailingBackslash(d.Edirectory->text()));
-    d.Edpicture->setText(TFTAVR::AddTrailingBackslash(d.Edpicture->text()));
+    d.Edirectory->setText(DataAccess::AddTrailingBackslash(d.Edirectory->text()));
+    d.Edpicture->setText(DataAccess::AddTrailingBackslash(d.Edpicture->text()));
     conn.Close();
 
     const bool file = d.FileDatabase();
@@ -262,7 +262,7 @@ bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source
         p.database = database;
         conn.Open(p);
         config.PictureBase =
-            d.Edpicture->text() + TFTAVR::SafeFileName(database + QLatin1Char('@') + p.server);
+            d.Edpicture->text() + FileNames::SafeFileName(database + QLatin1Char('@') + p.server);
         CreatePictureFolders(config.PictureBase);
     }
 

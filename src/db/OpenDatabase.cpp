@@ -1,8 +1,6 @@
 #include "db/OpenDatabase.h"
 
 #include "app/Appconfig.h"
-#include "app/Hlavni.h"
-#include "app/Hooks.h"
 #include "db/Dbhlavni.h"
 #include "db/DemoCatalogue.h"
 #include "db/SchemaUpgrade.h"
@@ -12,11 +10,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QTimer>
 #include <QVariant>
 
 namespace OpenDatabase {
@@ -31,18 +26,14 @@ bool FileExists(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-ProgressWindow* Splash(TFTAVR& main) {
-    return main.SplashNovadb;
-}
-
-void HideSplash(TFTAVR& main) {
-    if (ProgressWindow* splash = Splash(main)) splash->hide();
+void HideProgress(const TFdb& window) {
+    if (window.Progress) window.Progress->hide();
 }
 
 // A failure of the protocol: the progress window goes, the user is told, and the window is deleted.
-TFdb* Fail(TFTAVR& main, TFdb* window, const QString& text, const QString& caption) {
-    HideSplash(main);
-    Ui::Message(&main, text, caption, Ui::Icon::Critical);
+TFdb* Fail(QWidget* messageParent, TFdb* window, const QString& text, const QString& caption) {
+    HideProgress(*window);
+    Ui::Message(messageParent, text, caption, Ui::Icon::Critical);
     delete window;
     return nullptr;
 }
@@ -135,30 +126,21 @@ void MakePictureFolders(const QString& base) {
     }
 }
 
-QMdiSubWindow* FindOpenWindow(TFTAVR& main, const QString& caption) {
-    for (QMdiSubWindow* sub : main.MDItab->subWindowList(QMdiArea::CreationOrder)) {
-        QWidget* w = sub->widget();
-        if (TFTAVR::IsDbWindow(w) && w->windowTitle() == caption) return sub;
-    }
-    return nullptr;
-}
-
-bool CheckVersion(TFTAVR& main, TFdb& window) {
+bool CheckVersion(QWidget* messageParent, TFdb& window) {
     if (window.CheckDatabaseVersion()) return true;
-    HideSplash(main);
+    HideProgress(window);
     const QString text =
         window.UpgradeError.isEmpty()
             ? QStringLiteral("Nepodařilo se otevřít databázi, špatná verze databáze")
             : QStringLiteral("Nepodařilo se převést databázi na novou verzi, krok ") + window.UpgradeError;
-    Ui::Message(&main, text, QStringLiteral("Chyba"), Ui::Icon::Critical);
+    Ui::Message(messageParent, text, QStringLiteral("Chyba"), Ui::Icon::Critical);
     return false;
 }
 
-TFdb* OpenDbWindow(TFTAVR& main, const Target& target, const QString& progressTitle) {
+TFdb* OpenDbWindow(QWidget* messageParent, TMyAppConfig* config, ProgressWindow* progress,
+                   const Target& target, const QString& progressTitle) {
     // The window stays out of the tab set until it is ready, so a failure leaves no trace in the frame.
-    auto* window = new TFdb();
-    window->Config = main.AppConfig;
-    window->ApplyLookSettings();
+    auto* window = new TFdb(config, progress);
     window->DbConfig = std::make_unique<TDbConfig>();
     window->DbConfig->Database = target.database;
     window->setWindowTitle(target.Caption());
@@ -175,7 +157,8 @@ TFdb* OpenDbWindow(TFTAVR& main, const Target& target, const QString& progressTi
 
     // Never creates a file: a path that names no database is a failure to connect.
     if (!window->UniDatabase->Open(params, false))
-        return Fail(main, window, QStringLiteral("Nepodařilo se otevřít databázi ") + window->windowTitle(),
+        return Fail(messageParent, window,
+                    QStringLiteral("Nepodařilo se otevřít databázi ") + window->windowTitle(),
                     QStringLiteral("Chyba databáze"));
 
     if (target.provider == QLatin1String("SQLite")) {
@@ -187,13 +170,13 @@ TFdb* OpenDbWindow(TFTAVR& main, const Target& target, const QString& progressTi
             ran && q.next() ? ServerPictureBase(q.value(0).toString()) : QString();
     }
 
-    if (ProgressWindow* splash = Splash(main)) {
+    if (ProgressWindow* splash = window->Progress) {
         splash->SetTitle(progressTitle);
         splash->ClearLines();
         splash->show();
     }
 
-    if (!CheckVersion(main, *window)) {
+    if (!CheckVersion(messageParent, *window)) {
         delete window;
         return nullptr;
     }
@@ -204,54 +187,9 @@ TFdb* OpenDbWindow(TFTAVR& main, const Target& target, const QString& progressTi
     const bool listsOpen = window->OpenAllTables(true);
     window->RestoreSortOnOpen = false;
     if (!listsOpen)
-        return Fail(main, window, QStringLiteral("Nepodařilo se otevřít databázi"), QStringLiteral("Chyba"));
+        return Fail(messageParent, window, QStringLiteral("Nepodařilo se otevřít databázi"),
+                    QStringLiteral("Chyba"));
     return window;
 }
 
-void ShowDbWindow(TFTAVR& main, TFdb* window, bool startOverdueCheck) {
-    window->RestoreSortOnOpen = false;
-    TFTAVR* frame = &main;
-    main.AddChildWindow(window,
-                        [frame](QWidget* w, CloseAction& action) { frame->DbWindowClose(w, action); });
-    window->Tag = TFdb::DbWindowTag;
-    if (startOverdueCheck) window->ThreadTimer->start();
-    ++main.OpenWindowCount;
-    HideSplash(main);
-    main.UpdateMainActions(false, false);
-    main.raise();
-    main.activateWindow();
-}
-
-void Execute(TFTAVR& main, QObject* sender) {
-    if (!main.AppConfig) return;
-    Target target;
-    if (!ChooseDatabase(&main, *main.AppConfig, sender ? sender->objectName() : QString(),
-                        main.DroppedDatabasePending, main.DroppedDatabasePath, &target))
-        return;
-    const QString title = target.provider == QLatin1String("SQLite")
-                              ? QStringLiteral("Otevírám databázi")
-                              : QStringLiteral("Připojuji se k databázi");
-    OpenOrActivate(main, target, title);
-}
-
-bool OpenOrActivate(TFTAVR& main, const Target& target, const QString& progressTitle) {
-    if (QMdiSubWindow* open = FindOpenWindow(main, target.Caption())) {
-        open->show();
-        main.MDItab->setActiveSubWindow(open);
-        return true;
-    }
-    TFdb* window = OpenDbWindow(main, target, progressTitle);
-    if (!window) return false;
-    ShowDbWindow(main, window);
-    return true;
-}
-
 } // namespace OpenDatabase
-
-// The main window's open commands all end here, each with itself (or the start-up timer) as the sender.
-void TFTAVR::AotevridbExecute(QObject* sender) {
-    // The main window's tests follow which command reached the opening by this record.
-    Hooks::Reached(
-        QStringLiteral("TFTAVR::AotevridbExecute(%1)").arg(sender ? sender->objectName() : QString()));
-    OpenDatabase::Execute(*this, sender);
-}

@@ -1,15 +1,13 @@
 #pragma once
 // Opening a catalogue into a database window: what the open commands choose, the picture folders of a
-// database, the search for a window that shows the database already, and the window protocol that every
-// way of getting a database window (opening, creating, connecting to a saved server) runs.
+// database, and the window protocol up to the loaded lists that every way of getting a database window
+// (opening, creating, connecting to a saved server) runs. Showing the window is the main window's part.
 #include <QString>
 #include <functional>
 
-class QMdiSubWindow;
-class QObject;
+class ProgressWindow;
 class QWidget;
 class TFdb;
-class TFTAVR;
 class TMyAppConfig;
 
 namespace OpenDatabase {
@@ -49,36 +47,18 @@ QString ServerPictureBase(const QString& stored);
 // cannot be made is skipped. Nothing for an empty base.
 void MakePictureFolders(const QString& base);
 
-// The frame of the first database window (Tag 100) whose caption is exactly the caption, in the order the
-// windows were opened; nullptr when there is none.
-QMdiSubWindow* FindOpenWindow(TFTAVR& main, const QString& caption);
-
-// The window protocol up to the loaded lists: a new database window on the target, connected, its picture
-// folders made once its format is accepted, its format tested (and upgraded), its lists loaded, with the
-// main window's progress window showing the way. A failure shows its message, deletes the window and gives
-// nullptr; the caller shows a window it gets with ShowDbWindow. progressTitle is the progress window's
-// first line ("Otevírám databázi" for a file, "Připojuji se k databázi" for a server).
-TFdb* OpenDbWindow(TFTAVR& main, const Target& target, const QString& progressTitle);
+// The window protocol up to the loaded lists: a new database window on the target, handed the settings and
+// the progress window, connected, its picture folders made once its format is accepted, its format tested
+// (and upgraded), its lists loaded, with the progress window showing the way. A failure shows its message
+// (on messageParent), deletes the window and gives nullptr; the caller shows a window it gets. progressTitle
+// is the progress window's first line ("Otevírám databázi" for a file, "Připojuji se k databázi" for a
+// server).
+TFdb* OpenDbWindow(QWidget* messageParent, TMyAppConfig* config, ProgressWindow* progress,
+                   const Target& target, const QString& progressTitle);
 
 // The format test of the protocol on a connected window: true when it may open (an older format upgraded);
-// otherwise the user has been told why ("špatná verze databáze", or the upgrade step that failed).
+// otherwise the window's progress window is hidden and the user told why ("špatná verze databáze", or the
+// upgrade step that failed).
 bool CheckVersion(QWidget* messageParent, TFdb& window);
-
-// The format test of the protocol on a connected window: true when it may open (an older format upgraded);
-// otherwise the progress window is hidden and the user told why ("špatná verze databáze", or the upgrade
-// step that failed).
-bool CheckVersion(TFTAVR& main, TFdb& window);
-
-// The end of the window protocol: the window becomes a database window of the main window (close handler,
-// Tag 100, tab, count), its overdue-loan check starts (a new, empty catalogue has no loans to check), the
-// progress window goes and the main actions follow.
-void ShowDbWindow(TFTAVR& main, TFdb* window, bool startOverdueCheck = true);
-
-// A window on the target: the open one brought to the front, else a new one through the whole protocol.
-// True when a window shows the database afterwards.
-bool OpenOrActivate(TFTAVR& main, const Target& target, const QString& progressTitle);
-
-// The whole of an open command (TFTAVR::AotevridbExecute).
-void Execute(TFTAVR& main, QObject* sender);
 
 } // namespace OpenDatabase

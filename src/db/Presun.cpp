@@ -1,7 +1,7 @@
 #include "db/Presun.h"
 
 #include "app/Appconfig.h"
-#include "app/Hlavni.h"
+#include "app/Messages.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
@@ -14,8 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -108,7 +106,7 @@ bool Run(Connection& conn, const std::vector<Film>& films, int source, int targe
 
 } // namespace FilmFieldMove
 
-TFpresun::TFpresun(QWidget* parent) : QDialog(parent) {
+TFpresun::TFpresun(QWidget* parent, TFdb* db) : QDialog(parent), Db(db) {
     setObjectName(QStringLiteral("Fpresun"));
     setWindowTitle(QStringLiteral("Přesunutí dat"));
     auto* layout = new QVBoxLayout(this);
@@ -153,11 +151,6 @@ TFpresun::TFpresun(QWidget* parent) : QDialog(parent) {
     connect(SBzpet, &QPushButton::clicked, this, [this] { SBzpetClick(); });
     connect(LBin, &QListWidget::currentRowChanged, this, [this] { UpdateMoveButton(); });
     connect(LBout, &QListWidget::currentRowChanged, this, [this] { UpdateMoveButton(); });
-    FormCreate();
-}
-
-void TFpresun::FormCreate() {
-    if (FTAVR) Db = qobject_cast<TFdb*>(FTAVR->ActiveMDIChild());
 }
 
 QStringList TFpresun::FieldCaptions() const {
@@ -170,8 +163,8 @@ QStringList TFpresun::FieldCaptions() const {
     for (int i = 0; i < FilmFieldMove::FieldCount; ++i) {
         QString caption = QString::fromUtf8(defaults[i]);
         if (i >= 5 && i <= 8) {
-            caption = FTAVR && FTAVR->AppConfig ? FTAVR->AppConfig->UserFieldNames[i]
-                                                : QStringLiteral("Vlastní text %1").arg(i - 4);
+            caption = Db && Db->Config ? Db->Config->UserFieldNames[i]
+                                       : QStringLiteral("Vlastní text %1").arg(i - 4);
         } else if (model) {
             for (const GridColumn& column : model->Columns())
                 if (column.field == FilmFieldMove::SourceColumn(i) && !column.caption.isEmpty()) {
@@ -215,9 +208,7 @@ void TFpresun::SBzpetClick() {
 
 void TFpresun::SBkopirujClick(QObject* sender) {
     const bool move = sender == SBpresun;
-    const QString caption = FTAVR ? FTAVR->MessageTable[1] : QStringLiteral("Upozornění");
-    const QString question = FTAVR ? FTAVR->MessageTable[114] : QStringLiteral("Opravdu chcete pokračovat?");
-    if (Ui::AskYesNo(this, question, caption) != QMessageBox::Yes) return;
+    if (Ui::AskYesNo(this, MessageText(114), MessageText(1)) != QMessageBox::Yes) return;
     if (!Db || !Db->UQfilm || !Db->UniDatabase) return;
     const int s = std::max(0, LBin->currentRow());
     const int t = std::max(0, LBout->currentRow());

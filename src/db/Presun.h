@@ -43,7 +43,8 @@ bool Run(Connection& conn, const std::vector<Film>& films, int source, int targe
 class TFpresun : public QDialog {
     Q_OBJECT
 public:
-    explicit TFpresun(QWidget* parent = nullptr);
+    // db: the database window whose film list the fields are moved in.
+    explicit TFpresun(QWidget* parent = nullptr, TFdb* db = nullptr);
 
     TFdb* Db = nullptr;
     QListWidget* LBin = nullptr;
@@ -52,7 +53,6 @@ public:
     QPushButton* SBpresun = nullptr;
     QPushButton* SBzpet = nullptr;
 
-    void FormCreate();
     void FormShow();
     void SBkopirujClick(QObject* sender);
     void SBpresunClick();

@@ -1,6 +1,5 @@
 // The database window's part of the overdue-loan check.
 #include "app/Appconfig.h"
-#include "app/Hlavni.h"
 #include "db/Dbhlavni.h"
 #include "lending/OverdueCheck.h"
 #include "platform/Clock.h"
@@ -8,13 +7,35 @@
 
 #include <QTimer>
 
+void TFdbPartDeleter::operator()(OverdueCheck* part) const {
+    part->Terminate();
+    part->WaitFor();
+    delete part;
+}
+
+void TFdb::CreateLendingParts() {
+    ThreadVyp.reset(new OverdueCheck());
+    connect(ThreadVyp.get(), &OverdueCheck::found, this, [this] {
+        TimerVypExe->start();
+        emit overdueLoansFound();
+    });
+}
+
+// A run still going when the window closes is told to stop and waited for; its result is dropped.
+void TFdb::StopOverdueCheck() {
+    if (ThreadVyp && !ThreadVyp->AllFinished()) {
+        ThreadVyp->Terminate();
+        ThreadVyp->WaitFor();
+        ThreadVyp->ClearFinished();
+    }
+}
+
 // Runs once per opening: the timer stops itself and starts the worker, which checks on a connection of its
 // own and hands a find back through TimerVypExe.
 void TFdb::ThreadTimerTimer() {
     ThreadTimer->stop();
-    const TMyAppConfig* config = FTAVR ? FTAVR->AppConfig : nullptr;
-    if (config && !config->WarnOverdueLoans) return;
-    ThreadVyp->Start(UniDatabase->Params(), Clock::Today(), config ? config->OverdueDays : 7);
+    if (Config && !Config->WarnOverdueLoans) return;
+    ThreadVyp->Start(UniDatabase->Params(), Clock::Today(), Config ? Config->OverdueDays : 7);
 }
 
 void TFdb::TimerVypExeTimer() {

@@ -259,7 +259,7 @@ private slots:
         TestEnv::TempFolders folders;
         TFTAVR w(folders.Environment());
         w.show();
-        auto* db = new TFdb();
+        auto* db = new TFdb(w.AppConfig, w.SplashNovadb);
         db->Tag = TFdb::DbWindowTag;
         w.AddChildWindow(db, [&w](QWidget* win, CloseAction& a) { w.DbWindowClose(win, a); });
         ++w.OpenWindowCount;

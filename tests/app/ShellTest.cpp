@@ -72,7 +72,7 @@ const char* const kAlwaysItems[] = {"Prvodce1",       "Novdatabze1",     "Otevtd
 
 // A database window as the opening protocol leaves it: Tag 100, its close handler, shown, counted.
 TFdb* OpenDbWindow(TFTAVR& w, const QString& caption) {
-    auto* db = new TFdb();
+    auto* db = new TFdb(w.AppConfig, w.SplashNovadb);
     db->setWindowTitle(caption);
     db->Tag = TFdb::DbWindowTag;
     w.AddChildWindow(db, [&w](QWidget* win, CloseAction& a) { w.DbWindowClose(win, a); });

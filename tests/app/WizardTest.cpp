@@ -83,7 +83,7 @@ private slots:
         }
 
         // A slot set meanwhile shows when the page is activated again.
-        TFdb* db = new TFdb();
+        TFdb* db = new TFdb(w.AppConfig, w.SplashNovadb);
         db->Tag = TFdb::DbWindowTag;
         w.AddChildWindow(db, [&w](QWidget* win, CloseAction& a) { w.DbWindowClose(win, a); });
         ++w.OpenWindowCount;

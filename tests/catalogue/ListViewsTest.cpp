@@ -1,7 +1,7 @@
 #include "app/Appconfig.h"
 #include "app/Hlavni.h"
-#include "app/Lbdbg.h"
 #include "catalogue/GenreColours.h"
+#include "catalogue/Lbdbg.h"
 #include "db/Dbhlavni.h"
 #include "db/Schema.h"
 #include "platform/Clock.h"

@@ -31,7 +31,7 @@ struct Opened {
     std::unique_ptr<TFdb> window;
     Opened() { main = std::make_unique<TFTAVR>(folders.Environment()); }
     bool Open(const TestEnv::TempDatabase& db) {
-        window = std::make_unique<TFdb>();
+        window = std::make_unique<TFdb>(main->AppConfig, main->SplashNovadb);
         return window->UniDatabase->Open(CatalogueFixture::ParamsOf(db));
     }
 };
@@ -110,7 +110,7 @@ private slots:
 
         // The grids show their lists.
         QCOMPARE(w.DBGfilm->model()->rowCount(), 4);
-        QCOMPARE(w.DBGfilm->model()->columnCount(), 79); // the designed film columns
+        QCOMPARE(w.DBGfilm->model()->columnCount(), 79);            // the designed film columns
         QVERIFY(w.DBGfilm->horizontalHeader()->isSectionHidden(0)); // the key column
     }
 
@@ -223,7 +223,7 @@ private slots:
         TestEnv::TempDatabase db(provider);
         TAVRINO_REQUIRE_DB(db);
         Opened o;
-        o.window = std::make_unique<TFdb>();
+        o.window = std::make_unique<TFdb>(o.main->AppConfig, o.main->SplashNovadb);
         QVERIFY(o.window->UniDatabase->Open(CatalogueFixture::ParamsOf(db), true));
         TMyAppConfig& config = *o.main->AppConfig;
         config.AutoOpenType = 7;
@@ -344,14 +344,14 @@ private slots:
         QFETCH(QString, page);
         Opened o;
         o.main->AppConfig->StartPage = setting;
-        TFdb w;
+        TFdb w(o.main->AppConfig, o.main->SplashNovadb);
         QCOMPARE(w.PC->currentWidget()->objectName(), page);
     }
 
     // The list menus take their selection and flag commands from these named actions.
     void listShortcuts() {
         Opened o;
-        TFdb w;
+        TFdb w(o.main->AppConfig, o.main->SplashNovadb);
         for (const char* list : {"PMF", "PMM", "PMK", "PMZ"}) {
             auto* flag = w.findChild<QAction*>(QString(list) + "flags5");
             QVERIFY2(flag, list);

@@ -26,7 +26,7 @@ struct Window {
     std::unique_ptr<TFdb> db;
     bool Open(const TestEnv::TempDatabase& tmp) {
         main = std::make_unique<TFTAVR>(folders.Environment());
-        db = std::make_unique<TFdb>();
+        db = std::make_unique<TFdb>(main->AppConfig, main->SplashNovadb);
         return db->UniDatabase->Open(CatalogueFixture::ParamsOf(tmp)) && db->OpenAllTables(false);
     }
 };
@@ -110,8 +110,7 @@ private slots:
         QVERIFY(w.db->UQfilm->SetFiltered(true));
         QCOMPARE(w.db->UQfilm->RecordCount(), 2);
 
-        TFpresun dialog;
-        dialog.Db = w.db.get();
+        TFpresun dialog(nullptr, w.db.get());
         dialog.FormShow();
         QCOMPARE(dialog.LBin->count(), FilmFieldMove::FieldCount);
         QCOMPARE(dialog.LBin->item(5)->text(), QString::fromUtf8("Vlastní text 1"));

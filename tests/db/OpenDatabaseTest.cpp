@@ -1,5 +1,6 @@
 #include "db/OpenDatabase.h"
 #include "app/Appconfig.h"
+#include "app/DbWindows.h"
 #include "app/Hlavni.h"
 #include "db/Connectdb.h"
 #include "db/Dbhlavni.h"
@@ -495,7 +496,7 @@ private slots:
             if (provider == "MySQL")
                 f.Run(f.main->Aotevrilastdb);
             else
-                QVERIFY(OpenDatabase::OpenOrActivate(*f.main, t, "Připojuji se k databázi"));
+                QVERIFY(DbWindows::OpenOrActivate(*f.main, t, "Připojuji se k databázi"));
         };
         open();
         QVERIFY2(script.Asked.isEmpty(), qPrintable(script.MessageTexts().join("; ")));
@@ -523,7 +524,8 @@ private slots:
         // A safe absolute path gets its folders.
         QVERIFY(SetPicturePath(db, pictures));
         f.UseServer(db);
-        TFdb* again = OpenDatabase::OpenDbWindow(*f.main, t, "Připojuji se k databázi");
+        TFdb* again = OpenDatabase::OpenDbWindow(f.main.get(), f.main->AppConfig, f.main->SplashNovadb, t,
+                                                 "Připojuji se k databázi");
         QVERIFY(again);
         QCOMPARE(again->DbConfig->PictureBase, pictures);
         QVERIFY(PictureFoldersExist(pictures));

@@ -1,0 +1,24 @@
+#include "db/GridLayouts.h"
+
+#include "app/Appconfig.h"
+#include "platform/Ini.h"
+#include "platform/ui/GridLayout.h"
+
+#include <QTableView>
+
+namespace GridLayouts {
+
+void Save(QTableView* grid, const QString& prefix, const TMyAppConfig& config) {
+    if (!grid) return;
+    IniFile ini(config.GridsIniFile);
+    GridLayout::Save(*grid, prefix, ini);
+    ini.UpdateFile();
+}
+
+void Load(QTableView* grid, const QString& prefix, const TMyAppConfig& config) {
+    if (!grid) return;
+    const IniFile ini(config.GridsIniFile);
+    GridLayout::Load(*grid, prefix, ini);
+}
+
+} // namespace GridLayouts

@@ -1,0 +1,13 @@
+#pragma once
+// The grids' column layouts in the settings' grids.ini, for any window that shows a grid: the database window
+// loads them when its lists open, the main window saves the changed ones when a database window closes.
+#include <QString>
+
+class QTableView;
+class TMyAppConfig;
+
+namespace GridLayouts {
+// A layout that cannot be written is only lost, never reported.
+void Save(QTableView* grid, const QString& prefix, const TMyAppConfig& config);
+void Load(QTableView* grid, const QString& prefix, const TMyAppConfig& config);
+} // namespace GridLayouts
