@@ -47,6 +47,11 @@ int ColumnOfField(const QTableView* grid, const char* field) {
     return model ? model->ColumnOfField(QString::fromLatin1(field)) : -1;
 }
 
+void DrawFlags(QPainter* painter, const QRect& cell, const QString& flags) {
+    for (auto [k, x] : CellColours::FlagPlaces(flags))
+        painter->drawImage(QPoint(cell.left() + x, cell.top()), CellColours::FlagIcon(k));
+}
+
 // Scaled booklet pictures by film id, so that scrolling decodes each picture once.
 struct PictureCache {
     QCache<QString, QImage> images{400};
@@ -447,6 +452,10 @@ void TFdb::CreateCatalogueViews() {
             const QString field = FieldOfColumn(grid, column);
             const int f = list->FieldIndex(field);
             const QString text = f < 0 ? QString() : list->RowText(row, f);
+            if (field == QLatin1String("vlajecky")) {
+                DrawFlags(painter, cell, text);
+                return;
+            }
             // The text stands on the row's colour: the selection's light blue, the alternating colour or the
             // grid's own.
             QColor background = grid->palette().color(QPalette::Base);
@@ -499,6 +508,15 @@ void TFdb::CreateCatalogueViews() {
     };
     swatches(DBGfilm, 0);
     swatches(DBGmedium, 1);
+    // The collection and contact lists draw only their flag columns.
+    for (DataGrid* grid : {DBGkolekce, DBGzakaznik})
+        grid->CustomDrawCell = [grid](QPainter* painter, int column, int row, const QRect& cell, bool) {
+            const DataSet* list = grid->List();
+            if (!list || row >= list->RecordCount() ||
+                FieldOfColumn(grid, column) != QLatin1String("vlajecky"))
+                return;
+            DrawFlags(painter, cell, list->RowText(row, list->FieldIndex(QStringLiteral("vlajecky"))));
+        };
 
     // A grid bound to its list's fields takes the looks that name its columns.
     for (int g = 0; g < GridCount; ++g) {
@@ -511,6 +529,11 @@ void TFdb::CreateCatalogueViews() {
             for (int list = 0; list < 4; ++list)
                 if (grid == mains[list]) ApplyDesignedBlock(grid, list);
             if (grid == DBGfilm || grid == DBGmedium) ApplySwatchModes();
+            // The flag columns show their flags, never their text.
+            if (grid == DBGfilm || grid == DBGmedium || grid == DBGkolekce || grid == DBGzakaznik) {
+                const int flags = ColumnOfField(grid, "vlajecky");
+                if (flags >= 0) grid->Column(flags).mode = DataGrid::DrawMode::BackgroundOnly;
+            }
             ApplyCurrencyText();
             if (grid == DBGfilm) {
                 ApplyCustomFieldCaptions();

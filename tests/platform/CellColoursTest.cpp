@@ -218,6 +218,27 @@ private slots:
         QCOMPARE(SwatchTextOrigin(cell), QPoint(114, 41));
     }
 
+    void flagPlaces_data() {
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<QList<int>>("places"); // flag index, x offset, ...
+        QTest::newRow("seven characters: none") << "1111111" << QList<int>();
+        QTest::newRow("side by side, no gaps") << "01010000" << QList<int>({1, 2, 3, 22});
+        QTest::newRow("all eight") << "11111111"
+                                   << QList<int>({0, 2, 1, 22, 2, 42, 3, 62, 4, 82, 5, 102, 6, 122, 7, 142});
+        QTest::newRow("only \"1\" sets a flag") << "2x 10000" << QList<int>({3, 2});
+        QTest::newRow("longer text reads eight") << "000000011" << QList<int>({7, 2});
+    }
+    void flagPlaces() {
+        QFETCH(QString, flags);
+        QFETCH(QList<int>, places);
+        QList<int> got;
+        for (auto [k, x] : FlagPlaces(flags))
+            got << k << x;
+        QCOMPARE(got, places);
+        QCOMPARE(FlagIcon(3).size(), QSize(16, 16));
+        QVERIFY(FlagIcon(0).pixelColor(8, 5) != FlagIcon(5).pixelColor(8, 5));
+    }
+
     void swatchColours() {
         QCOMPARE(SwatchColour("clRed"), QColor(255, 0, 0));
         QCOMPARE(SwatchFrame(SwatchColour("clRed")), QColor(204, 0, 0));

@@ -4,7 +4,10 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QPainter>
 #include <QPalette>
+#include <algorithm>
+#include <array>
 
 namespace CellColours {
 
@@ -130,6 +133,40 @@ QPoint SwatchTextOrigin(const QRect& cell) {
 
 QPoint GenreTextOrigin(const QRect& cell, int swatches) {
     return QPoint(cell.left() + 4 + 10 * swatches, cell.top() + 1);
+}
+
+std::vector<std::pair<int, int>> FlagPlaces(const QString& flags) {
+    std::vector<std::pair<int, int>> places;
+    if (flags.size() < 8) return places;
+    int p = 2;
+    for (int k = 0; k < 8; ++k)
+        if (flags.at(k) == QLatin1Char('1')) {
+            places.emplace_back(k, p);
+            p += 20;
+        }
+    return places;
+}
+
+const QImage& FlagIcon(int k) {
+    static const std::array<QImage, 8> icons = [] {
+        static const QRgb colours[8] = {qRgb(40, 90, 220),   qRgb(40, 160, 60),  qRgb(245, 140, 20),
+                                        qRgb(240, 130, 190), qRgb(140, 70, 200), qRgb(220, 30, 30),
+                                        qRgb(245, 215, 30),  qRgb(225, 200, 160)};
+        std::array<QImage, 8> out;
+        for (int i = 0; i < 8; ++i) {
+            QImage icon(16, 16, QImage::Format_ARGB32_Premultiplied);
+            icon.fill(Qt::transparent);
+            QPainter p(&icon);
+            p.fillRect(QRect(2, 1, 1, 15), QColor(90, 90, 90)); // the pole
+            const QColor cloth = QColor::fromRgb(colours[i]);
+            p.fillRect(QRect(3, 2, 10, 7), cloth);
+            p.setPen(cloth.darker(140));
+            p.drawRect(QRect(3, 2, 9, 6));
+            out[size_t(i)] = icon;
+        }
+        return out;
+    }();
+    return icons[size_t(std::clamp(k, 0, 7))];
 }
 
 } // namespace CellColours

@@ -4,11 +4,14 @@
 // the code-list swatches and their geometry.
 #include <QColor>
 #include <QDate>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace CellColours {
 
@@ -66,5 +69,12 @@ QRect SwatchRect(const QRect& cell, int i);
 // (left + 4 + 10 n).
 QPoint SwatchTextOrigin(const QRect& cell);
 QPoint GenreTextOrigin(const QRect& cell, int swatches);
+
+// The flag column: where the set flags of a row's flag text stand, as pairs (flag index 0-7, x offset from
+// the cell's left). A text of fewer than eight characters sets none; a set flag is the character "1".
+std::vector<std::pair<int, int>> FlagPlaces(const QString& flags);
+// The picture of flag k (0-7): a small flag on a pole, 16 x 16, in the flag's colour (blue, green, orange,
+// pink, violet, red, yellow, beige).
+const QImage& FlagIcon(int k);
 
 } // namespace CellColours
