@@ -135,7 +135,8 @@ void DataGrid::PaintCell(QPainter* painter, const QRect& cell, const QModelIndex
 
     QColor background = highlighted ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base);
     if (!slides && CellColoring) CellColoring(column, row, highlighted, background);
-    painter->fillRect(cell, background);
+    // A slide's values stand on their block, which shows the selection.
+    if (!slides || highlighted) painter->fillRect(cell, background);
 
     if (look.mode == DrawMode::BackgroundOnly && CustomDrawCell) {
         painter->save();
@@ -396,6 +397,9 @@ void DataGrid::PaintSlides(QPaintEvent* event) {
             }
             painter.save();
             painter.setClipRect(value);
+            // Opaque in the block's colour, so that a rectangle laid over another's caption hides it.
+            painter.fillRect(value, palette().color(QPalette::Base));
+            if (selected) painter.fillRect(value, tint);
             PaintCell(&painter, value, index, selected, true);
             painter.restore();
         }
