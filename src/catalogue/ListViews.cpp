@@ -496,7 +496,7 @@ void TFdb::CreateCatalogueViews() {
             QColor ink = grid->palette().color(QPalette::Text);
             if (grid->CellFormatting) grid->CellFormatting(column, row, selected, ink);
             painter->setPen(ink);
-            painter->drawText(QRect(origin, cell.bottomRight()), Qt::AlignLeft | Qt::AlignTop, text);
+            painter->drawText(QPoint(origin.x(), origin.y() + fm.ascent()), text);
             for (int i = 0; i < colours.size(); ++i) {
                 const QColor colour = CellColours::SwatchColour(colours[i]);
                 const QRect r = CellColours::SwatchRect(cell, i);

@@ -139,9 +139,14 @@ void DataGrid::PaintCell(QPainter* painter, const QRect& cell, const QModelIndex
     if (!slides || highlighted) painter->fillRect(cell, background);
 
     if (look.mode == DrawMode::BackgroundOnly && CustomDrawCell) {
+        // In report style the painter is clipped to the column and holds its font already.
+        if (fontSet) {
+            CustomDrawCell(painter, column, row, cell, highlighted);
+            return;
+        }
         painter->save();
         painter->setClipRect(cell);
-        if (!fontSet) painter->setFont(ColumnFont(column));
+        painter->setFont(ColumnFont(column));
         CustomDrawCell(painter, column, row, cell, highlighted);
         painter->restore();
         return;
