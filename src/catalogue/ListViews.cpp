@@ -217,8 +217,12 @@ void TFdb::CreateCatalogueViews() {
     };
     auto fontItem = [&](QMenu* into, const char* name, Grid g, bool shortcut) {
         QAction* a = action(into, name, QStringLiteral("Nastavení fontu"));
-        if (shortcut) a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        if (shortcut) {
+            a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+            // The key works while the list has the focus, not only while its menu is open.
+            a->setShortcutContext(Qt::WidgetShortcut);
+            GridAt(g)->addAction(a);
+        }
         connect(a, &QAction::triggered, this, [this, g] { ChooseGridFont(GridAt(g)); });
         return a;
     };
