@@ -9,6 +9,7 @@
 // stopped by that subsystem's own handlers, and what the main window must learn leaves as a signal.
 #include <QDate>
 #include <QString>
+#include <QTime>
 #include <QVariantList>
 #include <QWidget>
 #include <array>
@@ -232,6 +233,22 @@ public:
     void UQfilmAfterScroll();
     void UQmediumAfterScroll();
     void UQkolekceAfterScroll();
+
+    // ---- loans and reservations (defined with lending) ----
+    // Each runs as one transaction on UniDatabase and then brings the medium and film lists up to date; none
+    // shows a message except the reliability question. Ids are the texts the lists give.
+    bool CheckContactReliable(const QString& contactId);
+    // 0 lent, 1 no piece available, 2 declined at the reliability question, 3 failed (LoanError).
+    int LendMedium(const QString& mediumId, const QString& contactId, float price);
+    // 0 done, 1 nothing to do (the item is closed already, or no such medium), 2 failed (LoanError).
+    int ReserveMedium(const QString& mediumId, const QString& contactId, float price);
+    int ReturnMedium(const QString& loanId, const QString& mediumId, const QString& contactId,
+                     const QDate& loanDate, const QTime& loanTime, float price);
+    // The contact, date, time and price are taken so that callers fill both closing operations alike.
+    int CancelReservation(const QString& reservationId, const QString& mediumId, const QString& contactId,
+                          const QDate& date, const QTime& time, float price);
+    void RefreshAfterLoanChange(const QString& mediumId);
+    QString LoanError; // why the last loan operation failed
 
     // ---- overdue-loan check ----
     QTimer* ThreadTimer = nullptr; // enabled by the opening protocol once the window is shown

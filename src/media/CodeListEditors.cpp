@@ -1,5 +1,12 @@
 #include "media/CodeListEditors.h"
 
+#include "db/Dbhlavni.h"
+#include "media/Addciselnik.h"
+#include "media/Addciselnikzeme.h"
+#include "media/CodeListRules.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+
 namespace CodeListEditors {
 namespace {
 std::function<bool(TFdb&, const QString&, bool, bool)>& CodeListEditor() {
@@ -13,11 +20,24 @@ std::function<void(TFdb&)>& CountryEditor() {
 } // namespace
 
 bool EditCodeList(TFdb& db, const QString& table, bool showAbbreviation, bool showColour) {
-    return CodeListEditor() ? CodeListEditor()(db, table, showAbbreviation, showColour) : false;
+    if (CodeListEditor()) return CodeListEditor()(db, table, showAbbreviation, showColour);
+    // Only the known code lists: the name becomes part of the editor's statements.
+    if (!db.UniDatabase || !CodeListRules::FindCodeList(table)) return false;
+    TFaddciselnik editor(&db, *db.UniDatabase, table, showAbbreviation, showColour);
+    Ui::RunModal(editor);
+    return editor.Changed;
 }
+
 void EditCountryCodeList(TFdb& db) {
-    if (CountryEditor()) CountryEditor()(db);
+    if (CountryEditor()) {
+        CountryEditor()(db);
+        return;
+    }
+    if (!db.UniDatabase) return;
+    TFaddciselnikzeme editor(&db, *db.UniDatabase);
+    Ui::RunModal(editor);
 }
+
 void SetCodeListEditor(std::function<bool(TFdb&, const QString&, bool, bool)> editor) {
     CodeListEditor() = std::move(editor);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The code-list editors of the database window. Until the editors themselves exist these do nothing and
-// report no change; tests and the editors replace them through SetCodeListEditor / SetCountryEditor.
+// The code-list editors of the database window: the general editor (TFaddciselnik) and the country editor
+// (TFaddciselnikzeme) run modally on the window's connection. Tests of the window replace them through
+// SetCodeListEditor / SetCountryEditor; an empty function restores the real editors.
 #include <QString>
 #include <functional>
 
