@@ -264,6 +264,27 @@ private slots:
         QCOMPARE(db.DBGfilm->model()->rowCount(), 2);
     }
 
+    // The grid and its list share the current row; walking the list keeps a selection of several rows.
+    void currentRowAndSelection() {
+        MAKE_CATALOGUE(database, "SQLite");
+        Window w;
+        QVERIFY(w.Open(database));
+        TFdb& db = *w.db;
+        DataGrid* grid = db.DBGfilm;
+        grid->setCurrentIndex(grid->model()->index(3, 4));
+        QCOMPARE(db.UQfilm->RecNo(), 3);
+        QVERIFY(db.UQfilm->Locate("id", db.UQfilm->RowValue(1, db.UQfilm->FieldIndex("id"))));
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+        grid->selectionModel()->select(grid->model()->index(4, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        db.UQfilm->First();
+        while (db.UQfilm->Next()) {
+        }
+        QCOMPARE(grid->currentIndex().row(), db.UQfilm->RecordCount() - 1);
+        QCOMPARE(grid->selectionModel()->selectedRows().size(), 2);
+    }
+
     void menuStates_data() {
         QTest::addColumn<int>("list");
         QTest::addColumn<int>("view");

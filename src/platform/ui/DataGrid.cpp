@@ -435,10 +435,14 @@ void FollowCurrentRow(QAbstractItemView* view, DataSet* list) {
         const QModelIndex now = view->currentIndex();
         if (now.isValid() && now.row() == row) return;
         *busy = true;
-        const int column = now.isValid() ? now.column() : view->model()->index(row, 0).column();
-        view->selectionModel()->setCurrentIndex(view->model()->index(row, column),
-                                                QItemSelectionModel::ClearAndSelect |
-                                                    QItemSelectionModel::Rows);
+        const int column = now.isValid() ? now.column() : 0;
+        // A selection of several rows is the user's (bulk commands walk through it row by row): only the
+        // current row moves then; otherwise the current row is also the selected one.
+        QItemSelectionModel* selection = view->selectionModel();
+        const bool several = selection->selectedRows().size() > 1;
+        selection->setCurrentIndex(view->model()->index(row, column),
+                                   several ? QItemSelectionModel::NoUpdate
+                                           : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         *busy = false;
     });
 }
