@@ -419,30 +419,39 @@ void DataGrid::PaintSlides(QPaintEvent* event) {
 
 void FollowCurrentRow(QAbstractItemView* view, DataSet* list) {
     if (!view || !list || !view->selectionModel()) return;
-    auto* busy = new bool(false);
-    QObject::connect(view, &QObject::destroyed, [busy] { delete busy; });
+    // A view binds to a list again and again (the cards at every "Karty"): the list's side is connected once
+    // per list, the view's side once per selection model. A flag on the view stops the echo both ways.
+    static const char* const busy = "followCurrentRowBusy";
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
-                     [list, busy](const QModelIndex& current) {
-                         if (*busy || !current.isValid() || current.row() == list->RecNo()) return;
-                         *busy = true;
+                     [view, list](const QModelIndex& current) {
+                         if (view->property(busy).toBool() || !current.isValid() ||
+                             current.row() == list->RecNo())
+                             return;
+                         auto* model = qobject_cast<DataSetModel*>(view->model());
+                         if (!model || model->Set() != list) return;
+                         view->setProperty(busy, true);
                          list->MoveTo(current.row());
-                         *busy = false;
+                         view->setProperty(busy, false);
                      });
-    QObject::connect(list, &DataSet::AfterScroll, view, [view, list, busy] {
-        if (*busy || !view->model()) return;
+    const QString followed = QStringLiteral("followCurrentRow%1").arg(quintptr(list));
+    if (view->property(qPrintable(followed)).toBool()) return;
+    view->setProperty(qPrintable(followed), true);
+    QObject::connect(list, &DataSet::AfterScroll, view, [view, list] {
+        auto* model = qobject_cast<DataSetModel*>(view->model());
+        if (view->property(busy).toBool() || !model || model->Set() != list) return;
         const int row = list->RecNo();
-        if (row < 0 || row >= view->model()->rowCount()) return;
+        if (row < 0 || row >= model->rowCount()) return;
         const QModelIndex now = view->currentIndex();
         if (now.isValid() && now.row() == row) return;
-        *busy = true;
+        view->setProperty(busy, true);
         const int column = now.isValid() ? now.column() : 0;
         // A selection of several rows is the user's (bulk commands walk through it row by row): only the
         // current row moves then; otherwise the current row is also the selected one.
         QItemSelectionModel* selection = view->selectionModel();
         const bool several = selection->selectedRows().size() > 1;
-        selection->setCurrentIndex(view->model()->index(row, column),
+        selection->setCurrentIndex(model->index(row, column),
                                    several ? QItemSelectionModel::NoUpdate
                                            : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        *busy = false;
+        view->setProperty(busy, false);
     });
 }
