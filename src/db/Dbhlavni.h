@@ -29,9 +29,11 @@ class QMenu;
 class ProgressWindow;
 class QAction;
 class QComboBox;
+class QLabel;
 class QTabWidget;
 class QTableView;
 class QTimer;
+class TAppIniStorage;
 class TDataOut;
 class TMyAppConfig;
 
@@ -86,6 +88,7 @@ public:
     // window.
     TMyAppConfig* Config = nullptr;
     ProgressWindow* Progress = nullptr;
+    TAppIniStorage* Placements = nullptr; // window positions (size.ini) of the dialogs the window opens
 
     // ---- what the window owns ----
     std::unique_ptr<Connection> UniDatabase;
@@ -166,6 +169,15 @@ public:
     QAction* PrecislujKolekcemedium = nullptr;
     QAction* TBModebermediumfilm = nullptr;
     QAction* TBMprekopirujfilmnajinemedium = nullptr;
+    // The medium list's commands and the state that follows its current row.
+    QAction* Aaddmedium = nullptr;
+    QAction* Aeditmedium = nullptr;
+    QAction* Asmazmedium = nullptr;
+    QLabel* LMDpocet = nullptr; // "3 z 17"
+    QAction* SBMDfirst = nullptr;
+    QAction* SBMDprior = nullptr;
+    QAction* SBMDnext = nullptr;
+    QAction* SBMDlast = nullptr;
 
     // ---- life cycle ----
     void FormCreate();
@@ -232,6 +244,22 @@ public:
     // ---- row changes of the lists ----
     void UQfilmAfterScroll();
     void UQmediumAfterScroll();
+    bool SuppressMediumScroll = false; // set while a dialog walks the medium list
+
+    // ---- medium actions ----
+    // Edits the current medium when the sender is the edit action or the medium grid, creates a new medium
+    // on the current collection for SBKpridatmedium, and a new medium for any other sender.
+    void AaddmediumExecute(QObject* sender);
+    void AeditmediumExecute(QObject* sender);
+    void AsmazmediumExecute();
+    // Guards before a delete or change: true when the contact or medium has loans or reservations, the
+    // collection holds media, the medium carries films; also true when the count cannot be read, so that
+    // nothing is deleted on a guess.
+    bool CountContactLoans(const QString& id);
+    bool CountMediumLoans(const QString& id);
+    bool CountCollectionMedia(const QString& id);
+    bool CountMediumFilms(const QString& id);
+    void RefreshMediumFilmRows(const QString& mediumId);
     void UQkolekceAfterScroll();
 
     // ---- loans and reservations (defined with lending) ----
@@ -321,6 +349,8 @@ public slots:
 
 signals:
     void overdueLoansFound();
+    // A text for the main window's status bar; "<b>" and "</b>" mark bold.
+    void statusText(const QString& text);
     // The window became the active child: the main window's database commands follow it.
     void activated();
 
@@ -335,6 +365,7 @@ private:
     void CreatePictureParts(); // pictures
     void CreateControls();
     void CreateCatalogueViews();
+    void CreateMediumCommands();
     void LoadGridLayouts();
     void LoadGridLayoutOf(QTableView* grid);
     void RememberAsLastDatabase();
