@@ -132,6 +132,12 @@ public:
 
     // Run-time only, never stored.
     QString LastExportFolder; // the XLS exports' last folder; starts as the settings folder
+    // The folder an HTML export or a rendered detail page writes into, and the folder the picture tags of a
+    // template write their pictures into; whoever renders sets them first.
+    QString HtmlExportFolder;
+    QString PictureExportFolder;
+    // While set, the next statistics tag of a template computes the database's totals again (and clears it).
+    bool StatisticsStale = true;
 
     // ---- database format of new databases ----
     qint32 DbMajorVersion = 0;
