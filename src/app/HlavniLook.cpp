@@ -9,6 +9,7 @@
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
 #include "platform/ui/ColorSchemes.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DockPanel.h"
 #include "platform/ui/PlacementStorage.h"
@@ -233,7 +234,7 @@ void TFTAVR::AulozprehledyExecute() {
         pb->show();
     }
     // The lists' grids in this order, each with the bar's position after it; the loans of a contact are not
-    // saved by this command. A list shown as cards (its grid's "CardView" property) keeps its saved layout.
+    // saved by this command. A grid drawn as slides ("Detailní") keeps its saved layout.
     const struct {
         TFdb::Grid grid;
         int percent;
@@ -241,8 +242,8 @@ void TFTAVR::AulozprehledyExecute() {
                  {TFdb::GKolekce, 40}, {TFdb::GMediumFilm, 50}, {TFdb::GKolekceMedium, 60},
                  {TFdb::GPpf, 60},     {TFdb::GPpz, 60}};
     for (const auto& step : steps) {
-        QTableView* grid = db->GridAt(step.grid);
-        if (grid && !grid->property("CardView").toBool()) SaveGridLayout(grid, QString());
+        DataGrid* grid = db->GridAt(step.grid);
+        if (grid && !grid->IsSlides()) SaveGridLayout(grid, QString());
         if (pb) pb->SetProgress(step.percent);
     }
     if (pb) pb->hide();

@@ -519,6 +519,8 @@ void TFnastaveni::SBulozClick() {
         Database->ApplyCurrencyText();
         Database->ApplyLookSettings();
         Database->ApplyCustomFieldCaptions();
+        // The swatch columns follow their switches (the genre colours are read when they are switched on).
+        Database->ApplySwatchModes();
         // The film list shows its country, subtitle and audio texts in the new naming.
         if (languageChanged) {
             RegenerateFilmLanguageTexts(Database);

@@ -1,6 +1,7 @@
 #include "db/Dbhlavni.h"
 
 #include "platform/db/Connection.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -13,14 +14,9 @@
 #include <QVBoxLayout>
 
 namespace {
-QTableView* NewGrid(QWidget* parent, const char* name) {
-    auto* grid = new QTableView(parent);
+DataGrid* NewGrid(QWidget* parent, const char* name) {
+    auto* grid = new DataGrid(parent);
     grid->setObjectName(QString::fromLatin1(name));
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->horizontalHeader()->setSectionsMovable(true);
-    grid->horizontalHeader()->setDefaultSectionSize(80);
-    grid->verticalHeader()->hide();
     return grid;
 }
 
@@ -58,6 +54,7 @@ void TFdb::Construct() {
     LocateOptions = {};
     CreateControls();
     CreateQueries();
+    CreateCatalogueViews();
     CreateListFilters();
     FormCreate();
     FormShow();
@@ -73,7 +70,7 @@ QString TFdb::ProviderName() const {
     return provider.isEmpty() ? QStringLiteral("SQLite") : provider;
 }
 
-QTableView* TFdb::GridAt(Grid g) const {
+DataGrid* TFdb::GridAt(Grid g) const {
     switch (g) {
     case GFilm:
         return DBGfilm;
@@ -309,6 +306,7 @@ void TFdb::FormShow() {
     ApplyCurrencyText();
     ApplyLookSettings();
     ApplyCustomFieldCaptions();
+    ApplySwatchModes();
 }
 
 void TFdb::LoadGridLayouts() {

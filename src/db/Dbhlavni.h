@@ -19,11 +19,16 @@
 
 #include "db/ListStatements.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/DataGrid.h"
 
+class BookletSource;
+class CardList;
 class Connection;
 class FilmFilter;
 class ListOverview;
+class GenreColours;
 class OverdueCheck;
+class QMenu;
 class ProgressWindow;
 class QAction;
 class QComboBox;
@@ -137,16 +142,30 @@ public:
     QWidget* TSmedia = nullptr;
     QWidget* TSkolekce = nullptr;
     QWidget* TSpujcovna = nullptr;
-    QTableView* DBGfilm = nullptr;
-    QTableView* DBGmedium = nullptr;
-    QTableView* DBGmediumfilm = nullptr;
-    QTableView* DBGkolekce = nullptr;
-    QTableView* DBGkolekcemedium = nullptr;
-    QTableView* DBGzakaznik = nullptr;
-    QTableView* DBGppf = nullptr;
-    QTableView* DBGppz = nullptr;
-    QTableView* DBGzakpujc = nullptr;
-    QTableView* GridAt(Grid g) const;
+    DataGrid* DBGfilm = nullptr;
+    DataGrid* DBGmedium = nullptr;
+    DataGrid* DBGmediumfilm = nullptr;
+    DataGrid* DBGkolekce = nullptr;
+    DataGrid* DBGkolekcemedium = nullptr;
+    DataGrid* DBGzakaznik = nullptr;
+    DataGrid* DBGppf = nullptr;
+    DataGrid* DBGppz = nullptr;
+    DataGrid* DBGzakpujc = nullptr;
+    DataGrid* GridAt(Grid g) const;
+    // The card views of the four main lists (hidden until a list shows "Karty").
+    CardList* DBCLfilm = nullptr;
+    CardList* DBCLmedium = nullptr;
+    CardList* DBCLkolekce = nullptr;
+    CardList* DBCLzakaznik = nullptr;
+    // The context menus of the eight lists, in the order of Grid (without the contact loans).
+    QMenu* PMfilm = nullptr;
+    QMenu* PMmedium = nullptr;
+    QMenu* PMmediumfilm = nullptr;
+    QMenu* PMkolekce = nullptr;
+    QMenu* PMkolekcemedium = nullptr;
+    QMenu* PMzakaznik = nullptr;
+    QMenu* PMppf = nullptr;
+    QMenu* PMppz = nullptr;
     // Commands of the detail lists, enabled while their list has rows.
     QAction* TBKodebermedium = nullptr;
     QAction* PModeberkolekcemedium = nullptr;
@@ -304,6 +323,46 @@ public:
     std::array<ListOverview*, 4> Overviews{}; // films, media, collections, contacts
     FilmFilter* FilmFilters = nullptr;
     void CreateListFilters();
+    // ---- views of the lists: view modes, columns, widths, fonts, looks, colours ----
+    enum MainList { LFilm, LMedium, LKolekce, LZakaznik, MainListCount };
+    enum ListView { ViewNormal, ViewDetail, ViewCards };
+    // The items of a main list's "Nastavení přehledu" and its tool-bar buttons.
+    struct ViewItems {
+        QAction* normal = nullptr;     // "Normální"
+        QAction* detail = nullptr;     // "Detailní"
+        QAction* cards = nullptr;      // "Karty"
+        QAction* gridLines = nullptr;  // "Zobrazit mřížku"
+        QAction* columns = nullptr;    // "Nastavení sloupců"
+        QAction* font = nullptr;       // "Nastavení fontu"
+        QAction* editDetail = nullptr; // "Editace detailního přehledu"
+        QAction* loadDetail = nullptr; // "Nahrát vzhled detailního přehledu" (films only)
+        QAction* cycle = nullptr;      // the tool-bar button that steps through the views
+        QAction* columnsButton = nullptr;
+    };
+    std::array<ViewItems, MainListCount> ListViewItems;
+    ListView ListViewOf(MainList list) const;
+    void SetListView(MainList list, ListView view);
+    // The view-mode button: "Normální" -> "Detailní" -> "Karty" -> "Normální".
+    void CycleListView(MainList list);
+    void ToggleGridLines(MainList list);
+    // The column chooser item of a grid; the main lists' items act only in "Normální".
+    void ChooseColumnsOf(Grid g);
+    void ChooseGridColumns(QTableView* grid, const QString& prefix);
+    // Fits the widths: 0 to the captions, 1 to the cells, 2 to both.
+    void FitGridColumns(Grid g, int mode);
+    void SaveGridFont(QTableView* grid);
+    void ChooseGridFont(QTableView* grid);
+    void ApplyGridLook(QTableView* grid);
+    // The drawing mode of the seven swatch columns, from their settings.
+    void ApplySwatchModes();
+    // Applies the list's active detail layout when it enters "Detailní" (the designed block while there is
+    // none).
+    void LoadActiveDetailLayout(MainList list);
+    // Where the film cards and the booklet column read booklet pictures. Both parts are made by the
+    // catalogue views (shared pointers, so that this folder needs neither type).
+    std::shared_ptr<BookletSource> Booklets;
+    // The genre colours of the films, kept with the film list.
+    std::shared_ptr<GenreColours> GenreCache;
 
     // ---- hooks of the catalogue views, reports and tools ----
     void ApplyToolbarSettings();
@@ -334,6 +393,7 @@ private:
     void StopOverdueCheck();   // lending
     void CreatePictureParts(); // pictures
     void CreateControls();
+    void CreateCatalogueViews();
     void CreateMediumCommands();
     void LoadGridLayouts();
     void LoadGridLayoutOf(QTableView* grid);

@@ -2,6 +2,7 @@
 // then sorted and filtered on the loaded rows.
 #include "app/Appconfig.h"
 #include "db/Dbhlavni.h"
+#include "db/GridColumns.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
@@ -15,41 +16,6 @@
 
 namespace {
 using ListSql::CodeList;
-
-// Grid columns for every field of the list, in statement order, captioned by the field name (the designed
-// columns, captions and kinds come with the catalogue views).
-std::vector<GridColumn> AllFields(const DataSet& set) {
-    std::vector<GridColumn> columns;
-    for (int f = 0; f < set.FieldCount(); ++f)
-        columns.push_back(GridColumn{set.FieldName(f), set.FieldName(f), 0});
-    return columns;
-}
-
-// A grid and its list keep one current row: a row chosen in the grid, by mouse or by keys, becomes the
-// list's current row (so its after-scroll work, such as reloading a detail list, runs), and a row the list
-// moves to becomes the grid's current row.
-void FollowEachOther(QTableView* grid, DataSet* set) {
-    auto toGrid = [grid, set] {
-        const int row = set->RecNo();
-        QItemSelectionModel* selection = grid->selectionModel();
-        if (!selection || selection->currentIndex().row() == row) return;
-        if (row < 0) {
-            selection->clearCurrentIndex();
-            return;
-        }
-        const int column = qMax(0, selection->currentIndex().column());
-        selection->setCurrentIndex(grid->model()->index(row, column),
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    };
-    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, set,
-                     [set](const QModelIndex& current) {
-                         if (current.isValid() && current.row() != set->RecNo()) set->MoveTo(current.row());
-                     });
-    QObject::connect(set, &DataSet::AfterScroll, grid, toGrid);
-    // A reset model forgets its current row; after the list is reloaded, filtered or sorted the grid shows
-    // the list's row again.
-    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, toGrid);
-}
 
 // The saved start order of a main list (sections nfilm, nmedium, nkolekce, NZakaznik).
 struct SavedOrder {
@@ -103,10 +69,9 @@ void TFdb::CreateQueries() {
                                                       {DBGzakaznik, UQzakaznik},
                                                       {DBGppf, UQppf},
                                                       {DBGppz, UQppz}};
-    for (auto [grid, set] : bound) {
+    // A data grid keeps its list's current row and its own in step by itself.
+    for (auto [grid, set] : bound)
         grid->setModel(new DataSetModel(set, {}, grid));
-        FollowEachOther(grid, set);
-    }
 
     connect(UQfilm, &DataSet::AfterScroll, this, &TFdb::UQfilmAfterScroll);
     connect(UQmedium, &DataSet::AfterScroll, this, &TFdb::UQmediumAfterScroll);
@@ -117,9 +82,10 @@ void TFdb::CreateQueries() {
 void TFdb::BindGridColumns(QTableView* grid) {
     auto* model = qobject_cast<DataSetModel*>(grid->model());
     if (!model || !model->Set()->IsOpen()) return;
-    if (!model->Columns().empty() && int(model->Columns().size()) == model->Set()->FieldCount()) return;
+    std::vector<GridColumn> columns = GridColumns::For(grid->objectName(), *model->Set());
+    if (!model->Columns().empty() && model->Columns().size() == columns.size()) return;
     ++loadingLayout_;
-    model->SetColumns(AllFields(*model->Set()));
+    model->SetColumns(std::move(columns));
     LoadGridLayoutOf(grid);
     --loadingLayout_;
 }

@@ -7,6 +7,7 @@
 #include "platform/Ini.h"
 #include "platform/Launcher.h"
 #include "platform/ui/ColorSchemes.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/DockPanel.h"
 #include "platform/ui/PlacementStorage.h"
 #include "platform/ui/ProgressWindow.h"
@@ -265,7 +266,7 @@ private slots:
         w.UpdateMainActions(false, false);
         for (int g = 0; g < TFdb::GridCount; ++g)
             db->GridAt(TFdb::Grid(g))->setModel(new QStandardItemModel(0, 2, db));
-        db->DBGfilm->setProperty("CardView", true); // the film list shows cards
+        db->DBGfilm->SetGridStyle(DataGrid::Style::Slides); // the film list is drawn as slides
         QVERIFY(w.Aulozprehledy->isEnabled());
         w.Aulozprehledy->trigger();
         QStringList sections;

@@ -110,7 +110,7 @@ private slots:
 
         // The grids show their lists.
         QCOMPARE(w.DBGfilm->model()->rowCount(), 4);
-        QCOMPARE(w.DBGfilm->model()->columnCount(), 96);
+        QCOMPARE(w.DBGfilm->model()->columnCount(), 79);            // the designed film columns
         QVERIFY(w.DBGfilm->horizontalHeader()->isSectionHidden(0)); // the key column
     }
 

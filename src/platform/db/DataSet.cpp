@@ -802,6 +802,7 @@ bool DataSet::Open() {
     RebuildView(-1);
     ScrollTo(d_->view.empty() ? -1 : 0, true, d_->view.empty());
     PrepareWhenIdle();
+    emit Loaded();
     emit ViewReset();
     emit AfterScroll();
     return true;
@@ -859,6 +860,7 @@ bool DataSet::Refresh() {
     if (d_->cur < 0 && !d_->view.empty()) d_->cur = std::clamp(oldPos, 0, int(d_->view.size()) - 1);
     ScrollTo(d_->cur, d_->view.empty(), d_->view.empty());
     PrepareWhenIdle();
+    emit Loaded();
     emit ViewReset();
     emit AfterScroll();
     return true;
@@ -894,6 +896,7 @@ bool DataSet::RefreshRow(qint64 id) {
         return false;
     }
     d_->lastError.clear();
+    emit RowRefreshed(id);
     d_->BuildIdIndex();
     const int existing = d_->idToRow.value(id, -1);
     const int viewRow =

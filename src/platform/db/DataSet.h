@@ -124,6 +124,10 @@ signals:
     void ViewReset();
     // The values of one row were read again.
     void RowChanged(int row);
+    // The rows were loaded from the database (opened or refreshed as a whole).
+    void Loaded();
+    // The row with this id was read again (it may have left the list or joined it).
+    void RowRefreshed(qint64 id);
 
 private:
     bool ApplyFilter();

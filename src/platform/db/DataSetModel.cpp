@@ -22,6 +22,18 @@ void DataSetModel::SetColumns(std::vector<GridColumn> columns) {
     endResetModel();
 }
 
+void DataSetModel::SetCaption(int column, const QString& caption) {
+    if (column < 0 || column >= int(columns_.size()) || columns_[size_t(column)].caption == caption) return;
+    columns_[size_t(column)].caption = caption;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+int DataSetModel::ColumnOfField(const QString& field) const {
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].field.compare(field, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
 void DataSetModel::Resolve() {
     fields_.clear();
     for (const GridColumn& c : columns_)

@@ -23,6 +23,10 @@ public:
     DataSet* Set() const { return set_; }
     const std::vector<GridColumn>& Columns() const { return columns_; }
     void SetColumns(std::vector<GridColumn> columns);
+    // Gives a column another header caption.
+    void SetCaption(int column, const QString& caption);
+    // The grid column on a field of the list, -1 when none.
+    int ColumnOfField(const QString& field) const;
     // The data set's field of a grid column; -1 when the list has no such field.
     int FieldOf(int column) const;
 

@@ -45,6 +45,25 @@ bool SystemColour(const QString& name, QColor* out) {
         }
     return false;
 }
+
+// A value whose top byte is FF names a system colour by its number in the low byte (8 is window text).
+bool SystemColourNumber(quint32 value, QColor* out) {
+    if ((value & 0xFF000000u) != 0xFF000000u) return false;
+    static const struct {
+        quint32 number;
+        QPalette::ColorRole role;
+    } roles[] = {{5, QPalette::Base},         {8, QPalette::Text},
+                 {13, QPalette::Highlight},   {14, QPalette::HighlightedText},
+                 {15, QPalette::Button},      {18, QPalette::ButtonText},
+                 {23, QPalette::ToolTipText}, {24, QPalette::ToolTipBase},
+                 {6, QPalette::WindowText},   {7, QPalette::Text}};
+    for (const auto& r : roles)
+        if ((value & 0xFF) == r.number) {
+            *out = QPalette().color(r.role);
+            return true;
+        }
+    return false;
+}
 } // namespace
 
 QColor ToColor(const QString& text, bool* ok) {
@@ -62,10 +81,13 @@ QColor ToColor(const QString& text, bool* ok) {
         value = t.mid(2).toLongLong(&parsed, 16);
     else
         value = t.toLongLong(&parsed, 10);
+    // Negative decimals are the same 32 bits written signed (-16777208 is FF000008).
+    if (parsed && value < 0 && value >= -0x80000000LL) value += 0x100000000LL;
     if (!parsed || value < 0 || value > 0xFFFFFFFFLL) {
         if (ok) *ok = false;
         return QColor();
     }
+    if (SystemColourNumber(quint32(value), &system)) return system;
     return FromBgr(quint32(value));
 }
 

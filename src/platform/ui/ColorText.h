@@ -1,6 +1,7 @@
 #pragma once
 // Colours written as text, the way settings files and code-list rows keep them: a standard colour's name
-// ("clBlack", "clWhite" ...) or a number, "$00BBGGRR" (also "0x00BBGGRR" or decimal), blue in the high byte.
+// ("clBlack", "clWhite" ...) or a number, "$00BBGGRR" (also "0x00BBGGRR" or decimal, also signed), blue in
+// the high byte; a number whose top byte is FF names a system colour (FF000008 the window text).
 #include <QColor>
 #include <QString>
 

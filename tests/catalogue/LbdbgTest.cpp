@@ -1,4 +1,4 @@
-#include "app/Lbdbg.h"
+#include "catalogue/Lbdbg.h"
 #include "support/DialogScript.h"
 #include "support/TestRegistry.h"
 

@@ -1,4 +1,4 @@
-#include "app/Lbdbg.h"
+#include "catalogue/Lbdbg.h"
 
 #include "app/IconLists.h"
 

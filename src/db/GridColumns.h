@@ -1,0 +1,17 @@
+#pragma once
+// The column sets of the database window's grids. The film and medium grids have designed sets (a column
+// keeps its index, which grids.ini and the column chooser use; the last three columns carry the code-list
+// colours of the row and are never shown); the other grids show every field of their list, captioned in
+// Czech where the field is known.
+#include "platform/db/DataSetModel.h"
+
+#include <QString>
+#include <vector>
+
+class DataSet;
+
+namespace GridColumns {
+std::vector<GridColumn> For(const QString& gridName, const DataSet& list);
+// The Czech caption of a list field, or the field's name.
+QString CaptionOf(const QString& field);
+} // namespace GridColumns

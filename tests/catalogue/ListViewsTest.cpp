@@ -1,0 +1,622 @@
+#include "app/Appconfig.h"
+#include "app/Hlavni.h"
+#include "catalogue/GenreColours.h"
+#include "catalogue/Lbdbg.h"
+#include "db/Dbhlavni.h"
+#include "db/Schema.h"
+#include "platform/Clock.h"
+#include "platform/Ini.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/ui/CardList.h"
+#include "platform/ui/ColorText.h"
+#include "platform/ui/DataGrid.h"
+#include "support/DialogScript.h"
+#include "support/TestEnv.h"
+#include "support/TestRegistry.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QFile>
+#include <QFontDialog>
+#include <QHeaderView>
+#include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+const QDate kToday(2026, 12, 13);
+
+ConnectionParams ParamsOf(const TestEnv::TempDatabase& db) {
+    const auto& p = db.Params();
+    return ConnectionParams{p.provider, p.host, p.port, p.user, p.password, p.database};
+}
+
+bool Insert(Connection& c, const QString& table, const QList<QPair<QString, QVariant>>& values) {
+    QStringList names, texts;
+    for (const auto& [name, value] : values) {
+        names << name;
+        texts << QLatin1Char('\'') + value.toString().replace('\'', "''") + QLatin1Char('\'');
+    }
+    return c.Exec(
+        QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(','), texts.join(',')));
+}
+
+// Films 1-6 on two media; film 1 has three genres coloured red, (none) and green and a booklet picture;
+// film 2 is lent (1 of 2 pieces), film 3 was seen, film 4 was entered 9 days ago.
+bool MakeCatalogue(const TestEnv::TempDatabase& db, QString* error) {
+    Connection c;
+    if (!c.Open(ParamsOf(db), true)) {
+        *error = c.LastError();
+        return false;
+    }
+    if (!Schema::CreateSchema(c, QStringLiteral("Vytvářím tabulku"), {}, error)) return false;
+    bool ok = true;
+    auto ins = [&](const QString& table, const QList<QPair<QString, QVariant>>& values) {
+        if (ok && !Insert(c, table, values)) {
+            ok = false;
+            *error = table + QStringLiteral(": ") + c.LastError();
+        }
+    };
+    for (const char* t : {"c_edice", "c_norma", "c_format", "c_menu", "c_medium", "c_distributor"})
+        ins(t, {{"id", 1}, {"nazev", "N/A"}, {"pozice", 1}, {"stav", 1}});
+    ins("c_typ", {{"id", 1}, {"nazev", "DVD"}, {"pozice", 1}, {"stav", 1}, {"barva", "clRed"}});
+    ins("c_status", {{"id", 1}, {"nazev", "Vlastní"}, {"pozice", 1}, {"stav", 1}, {"barva", "nic"}});
+    ins("c_lokace", {{"id", 1}, {"nazev", "Police"}, {"pozice", 1}, {"stav", 1}, {"barva", "$00FF0000"}});
+    ins("c_stav", {{"id", 1}, {"nazev", "Dobrý"}, {"pozice", 1}, {"stav", 1}, {"barva", "clLime"}});
+    ins("c_zanr", {{"id", 1}, {"nazev", "Drama"}, {"pozice", 1}, {"stav", 1}, {"barva", "clRed"}});
+    ins("c_zanr", {{"id", 2}, {"nazev", "Komedie"}, {"pozice", 2}, {"stav", 1}, {"barva", ""}});
+    ins("c_zanr", {{"id", 3}, {"nazev", "Western"}, {"pozice", 3}, {"stav", 1}, {"barva", "clGreen"}});
+    ins("kolekce", {{"id", 1}, {"nazev", "Klasika"}, {"n", "K"}, {"kompletni", 1}});
+    for (int m = 1; m <= 2; ++m)
+        ins("medium", {{"id", m},
+                       {"kolekce_id", 1},
+                       {"cislo", m},
+                       {"nazev", QStringLiteral("Disk %1").arg(m)},
+                       {"typ_id", 1},
+                       {"lokace_id", 1},
+                       {"medium_id", 1},
+                       {"menu_id", 1},
+                       {"stav_id", 1},
+                       {"ks", m == 1 ? 1 : 1},
+                       {"dks", m == 1 ? 2 : 1},
+                       {"pujceno", 0},
+                       {"reserve", 0},
+                       {"nakupni_cena", 120},
+                       {"pujcovne", 30}});
+    const char* const names[] = {"Alien", "Aliens", "Babovřesky", "Cesta domů", "Kolja", "Pelíšky"};
+    for (int id = 1; id <= 6; ++id) {
+        ins("film", {{"id", id},
+                     {"medium_id", id == 2 ? 1 : 2},
+                     {"cislo", id},
+                     {"nazev", QString::fromUtf8(names[id - 1])},
+                     {"zanr", id == 1 ? QStringLiteral("Drama, Komedie, Western") : QStringLiteral("Drama")},
+                     {"typ_id", 1},
+                     {"edice_id", 1},
+                     {"norma_id", 1},
+                     {"format_id", 1},
+                     {"status_id", 1},
+                     {"shlednuto", id == 3 ? 1 : 0},
+                     {"datum", kToday.addDays(id == 4 ? -9 : -100).toString("yyyy-MM-dd")},
+                     {"rok", 1990 + id}});
+        ins("booklet", {{"film_id", id}});
+    }
+    for (int genre = 1; genre <= 3; ++genre)
+        ins("f_zanr", {{"film_id", 1}, {"zanr_id", genre}});
+    ins("zakaznik", {{"jmeno", "Jan"}, {"prijmeni", QStringLiteral("Novák")}, {"n", "N"}, {"ok", 1}});
+    if (ok) {
+        QImage picture(40, 60, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        ok = c.WritePicture(QStringLiteral("booklet"), QStringLiteral("booklet"), QStringLiteral("film_id=1"),
+                            bytes);
+        if (!ok) *error = c.LastError();
+    }
+    if (ok && c.IsPostgreSQL())
+        for (const Schema::Table& t : Schema::Tables())
+            c.Exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1','id'), coalesce((select max(id) "
+                                  "from %1),0)+1, false)")
+                       .arg(QLatin1String(t.name)));
+    return ok;
+}
+
+// A main window in temporary folders and a database window on the catalogue, with its lists open.
+struct Window {
+    TestEnv::TempFolders folders;
+    std::unique_ptr<TFTAVR> main;
+    std::unique_ptr<TFdb> db;
+    TMyAppConfig& config() { return *main->AppConfig; }
+    bool Open(const TestEnv::TempDatabase& database, std::function<void(TMyAppConfig&)> settings = {}) {
+        main = std::make_unique<TFTAVR>(folders.Environment());
+        if (settings) settings(*main->AppConfig);
+        db = std::make_unique<TFdb>();
+        db->Config = main->AppConfig;
+        db->ApplyLookSettings();
+        db->resize(1000, 700);
+        db->show();
+        return db->UniDatabase->Open(ParamsOf(database)) && db->OpenAllTables(false);
+    }
+    QAction* Item(const char* name) const { return db->findChild<QAction*>(QLatin1String(name)); }
+    int Column(DataGrid* grid, const char* field) const {
+        return qobject_cast<DataSetModel*>(grid->model())->ColumnOfField(QLatin1String(field));
+    }
+};
+
+#define MAKE_CATALOGUE(db, provider)                                                                         \
+    TestEnv::TempDatabase db(provider);                                                                      \
+    TAVRINO_REQUIRE_DB(db);                                                                                  \
+    {                                                                                                        \
+        QString error;                                                                                       \
+        QVERIFY2(MakeCatalogue(db, &error), qPrintable(error));                                              \
+    }
+} // namespace
+
+class ListViewsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Clock::SetFixed(QDateTime(kToday, QTime(12, 0))); }
+    void cleanup() { Clock::Reset(); }
+
+    // The genre colours come from a cache read with the list: painting the genre column runs no statement,
+    // so a command's open scratch query keeps its rows while the grid repaints.
+    void genreColoursFromTheCache_data() { TestEnv::AddProviderRows(); }
+    void genreColoursFromTheCache() {
+        QFETCH(QString, provider);
+        MAKE_CATALOGUE(database, provider);
+        Window w;
+        QVERIFY(w.Open(database, [](TMyAppConfig& c) { c.FilmColourByGenre = true; }));
+        TFdb& db = *w.db;
+        QCOMPARE(db.GenreCache->Colours(1), QStringList({"clRed", "", "clGreen"}));
+        QVERIFY(db.GenreCache->Colours(2).isEmpty());
+
+        QVERIFY(db.OpenQuery(db.UQdotaz, QStringLiteral("select id, nazev from kolekce")));
+        const QString sql = db.UQdotaz->Sql();
+        const int zanr = w.Column(db.DBGfilm, "zanr");
+        db.DBGfilm->setColumnHidden(zanr, false);
+        db.DBGfilm->setColumnWidth(zanr, 150);
+        QVERIFY(db.UQfilm->Locate("id", 1));
+        db.DBGfilm->scrollTo(db.DBGfilm->model()->index(db.UQfilm->RecNo(), zanr));
+        db.DBGfilm->clearSelection();
+        const QImage shot = db.DBGfilm->viewport()->grab().toImage();
+        QCOMPARE(db.UQdotaz->Sql(), sql);
+        QCOMPARE(db.UQdotaz->RecordCount(), 1);
+        QCOMPARE(db.UQdotaz->Text("nazev"), QStringLiteral("Klasika"));
+        // Three swatches, red, white (no colour) and green, 10 pixels apart.
+        const QRect cell = db.DBGfilm->visualRect(db.DBGfilm->model()->index(db.UQfilm->RecNo(), zanr));
+        const int y = cell.center().y();
+        QCOMPARE(shot.pixelColor(cell.left() + 5, y), QColor(255, 0, 0));
+        QCOMPARE(shot.pixelColor(cell.left() + 15, y), QColor(255, 255, 255));
+        QCOMPARE(shot.pixelColor(cell.left() + 25, y), QColor(0, 128, 0));
+        QCOMPARE(shot.pixelColor(cell.left() + 2, y), QColor(204, 0, 0)); // the frame
+
+        // A film whose genres changed is read again with its row.
+        QVERIFY(Insert(*db.UniDatabase, "f_zanr", {{"film_id", 2}, {"zanr_id", 3}}));
+        QVERIFY(db.UQfilm->RefreshRow(2));
+        QCOMPARE(db.GenreCache->Colours(2), QStringList({"clGreen"}));
+        // A failed read leaves an empty cache, never stale colours.
+        GenreColours cache;
+        QVERIFY(cache.Load(*db.UniDatabase));
+        db.UniDatabase->Close();
+        QVERIFY(!cache.Load(*db.UniDatabase));
+        QVERIFY(cache.Colours(1).isEmpty());
+    }
+
+    void genreColoursOnlyWhileShown() {
+        MAKE_CATALOGUE(database, "SQLite");
+        Window w;
+        QVERIFY(w.Open(database));
+        QVERIFY(!w.db->GenreCache->IsLoaded());
+        w.config().FilmColourByGenre = true;
+        w.db->ApplySwatchModes();
+        QCOMPARE(w.db->GenreCache->Colours(1).size(), 3);
+        QCOMPARE(w.db->DBGfilm->ColumnAt(w.Column(w.db->DBGfilm, "zanr")).mode,
+                 DataGrid::DrawMode::BackgroundOnly);
+    }
+
+    void threeViewsShowTheFilteredRows() {
+        MAKE_CATALOGUE(database, "SQLite");
+        Window w;
+        QVERIFY(w.Open(database));
+        TFdb& db = *w.db;
+        QVERIFY(db.UQfilm->SetFilter(QStringLiteral("nazev like 'Alien%'")));
+        QVERIFY(db.UQfilm->SetFiltered(true));
+        QCOMPARE(db.DBGfilm->model()->rowCount(), 2);
+        auto shown = [&](const QString& name) {
+            return db.DBGfilm->model()
+                ->match(db.DBGfilm->model()->index(0, w.Column(db.DBGfilm, "nazev")), Qt::DisplayRole, name,
+                        1, Qt::MatchExactly)
+                .size();
+        };
+        QCOMPARE(shown("Aliens"), 1);
+        QCOMPARE(shown("Kolja"), 0);
+
+        db.SetListView(TFdb::LFilm, TFdb::ViewDetail);
+        QVERIFY(db.DBGfilm->IsSlides() && db.DBGfilm->isVisible());
+        QVERIFY(db.DBGfilm->horizontalHeader()->isHidden());
+        QCOMPARE(db.DBGfilm->rowHeight(0), 100); // the designed block
+        // The designed block places the name and shows the booklet picture of film 1.
+        const DataGrid::ColumnLook& name = db.DBGfilm->ColumnAt(w.Column(db.DBGfilm, "nazev"));
+        QCOMPARE(name.slide.bounds, QRect(180, 21, 180, 16));
+        QCOMPARE(name.slide.caption, QString::fromUtf8("Název"));
+        QVERIFY(db.UQfilm->Locate("id", 1));
+        const QImage slides = db.DBGfilm->viewport()->grab().toImage();
+        const int top = db.DBGfilm->rowViewportPosition(db.UQfilm->RecNo());
+        QCOMPARE(slides.pixelColor(8 + 20, top + 2 + 30), QColor(Qt::blue));
+
+        db.SetListView(TFdb::LFilm, TFdb::ViewCards);
+        QVERIFY(db.DBCLfilm->isVisible() && db.DBGfilm->isHidden());
+        QCOMPARE(db.DBCLfilm->model()->rowCount(), 2);
+        // The cards follow the list's current row.
+        QVERIFY(db.UQfilm->Locate("nazev", "Aliens"));
+        QCOMPARE(db.DBCLfilm->currentIndex().row(), db.UQfilm->RecNo());
+        db.DBCLfilm->setCurrentIndex(db.DBCLfilm->model()->index(0, 0));
+        QCOMPARE(db.UQfilm->RecNo(), 0);
+
+        db.SetListView(TFdb::LFilm, TFdb::ViewNormal);
+        QVERIFY(!db.DBCLfilm->model());
+        QVERIFY(db.DBGfilm->isColumnHidden(w.Column(db.DBGfilm, "bookletobr")));
+        QCOMPARE(db.DBGfilm->model()->rowCount(), 2);
+    }
+
+    // The grid and its list share the current row; walking the list keeps a selection of several rows.
+    void currentRowAndSelection() {
+        MAKE_CATALOGUE(database, "SQLite");
+        Window w;
+        QVERIFY(w.Open(database));
+        TFdb& db = *w.db;
+        DataGrid* grid = db.DBGfilm;
+        grid->setCurrentIndex(grid->model()->index(3, 4));
+        QCOMPARE(db.UQfilm->RecNo(), 3);
+        QVERIFY(db.UQfilm->Locate("id", db.UQfilm->RowValue(1, db.UQfilm->FieldIndex("id"))));
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+        grid->selectionModel()->select(grid->model()->index(4, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        db.UQfilm->First();
+        while (db.UQfilm->Next()) {
+        }
+        QCOMPARE(grid->currentIndex().row(), db.UQfilm->RecordCount() - 1);
+        QCOMPARE(grid->selectionModel()->selectedRows().size(), 2);
+    }
+
+    void menuStates_data() {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<int>("view");
+        QTest::addColumn<bool>("columns");
+        QTest::addColumn<bool>("gridLines");
+        QTest::addColumn<bool>("editDetail");
+        QTest::addColumn<bool>("font");
+        const char* const lists[] = {"films", "media", "collections", "contacts"};
+        for (int list = 0; list < 4; ++list) {
+            QTest::addRow("%s normal", lists[list]) << list << 0 << true << true << false << true;
+            // Only the film list switches its font item; the others keep it enabled.
+            QTest::addRow("%s detail", lists[list]) << list << 1 << false << false << true << (list != 0);
+            // From "Detailní" the cards leave the film list's font item as it was.
+            QTest::addRow("%s cards", lists[list]) << list << 2 << false << false << false << (list != 0);
+        }
+    }
+    void menuStates() {
+        QFETCH(int, list);
+        QFETCH(int, view);
+        QFETCH(bool, columns);
+        QFETCH(bool, gridLines);
+        QFETCH(bool, editDetail);
+        QFETCH(bool, font);
+        MAKE_CATALOGUE(database, "SQLite");
+        Window w;
+        QVERIFY(w.Open(database));
+        TFdb& db = *w.db;
+        const auto l = TFdb::MainList(list);
+        const TFdb::ViewItems& items = db.ListViewItems[l];
+        // Every list starts in "Normální" with grid lines and without the detail items.
+        QVERIFY(items.normal->isChecked() && items.gridLines->isChecked());
+        QVERIFY(!items.editDetail->isEnabled());
+        if (view == 2) db.SetListView(l, TFdb::ViewDetail);
+        (view == 0 ? items.normal : view == 1 ? items.detail : items.cards)->trigger();
+        QCOMPARE(db.ListViewOf(l), TFdb::ListView(view));
+        QCOMPARE(items.columns->isEnabled(), columns);
+        QCOMPARE(items.columnsButton->isEnabled(), columns);
+        QCOMPARE(items.gridLines->isEnabled(), gridLines);
+        QCOMPARE(items.editDetail->isEnabled(), editDetail);
+        if (items.loadDetail) QCOMPARE(items.loadDetail->isEnabled(), editDetail);
+        QCOMPARE(items.font->isEnabled(), font);
+        DataGrid* grids[] = {db.DBGfilm, db.DBGmedium, db.DBGkolekce, db.DBGzakaznik};
+        CardList* cards[] = {db.DBCLfilm, db.DBCLmedium, db.DBCLkolekce, db.DBCLzakaznik};
+        QCOMPARE(grids[list]->isHidden(), view == 2);
+        QCOMPARE(cards[list]->isHidden(), view != 2);
+        QCOMPARE(grids[list]->IsSlides(), view == 1 || view == 2);
+    }
+
+    void cycleButtonsAndGridLines() {
+        MAKE_CATALOGUE(database, "SQLite");
+        Window w;
+        QVERIFY(w.Open(database));
+        TFdb& db = *w.db;
+        QAction* cycle = w.Item("AdvToolBarButton135");
+        QCOMPARE(cycle->toolTip(), QString::fromUtf8("Změna vzhledu přehledu médií"));
+        const TFdb::ListView expected[] = {TFdb::ViewDetail, TFdb::ViewCards, TFdb::ViewNormal,
+                                           TFdb::ViewDetail};
+        for (TFdb::ListView v : expected) {
+            cycle->trigger();
+            QCOMPARE(db.ListViewOf(TFdb::LMedium), v);
+        }
+        // The lines follow the tick, and stay as chosen through a change of view.
+        db.SetListView(TFdb::LMedium, TFdb::ViewNormal);
+        w.Item("PMMzobrazitmrizku")->trigger();
+        QVERIFY(!db.DBGmedium->showGrid());
+        db.SetListView(TFdb::LMedium, TFdb::ViewDetail);
+        db.SetListView(TFdb::LMedium, TFdb::ViewNormal);
+        QVERIFY(!db.DBGmedium->showGrid());
+        w.Item("PMMzobrazitmrizku")->trigger();
+        QVERIFY(db.DBGmedium->showGrid());
+    }
+
+    void columnChooser() {
+        MAKE_CATALOGUE(database, "SQLite");
+        Window w;
+        QVERIFY(w.Open(database));
+        TFdb& db = *w.db;
+        const QString grids = w.config().GridsIniFile;
+        QFile::remove(grids);
+        const int name = w.Column(db.DBGfilm, "nazev");
+        QStringList rows;
+        {
+            DialogScript script;
+            script.ModalOf<TFlbdbg>([&](TFlbdbg& d) {
+                for (int i = 0; i < d.LBdbg->count(); ++i)
+                    rows << d.LBdbg->item(i)->text() + (d.Checked(i) ? "+" : "-");
+                d.LBdbg->item(name)->setCheckState(Qt::Unchecked);
+                d.LBdbg->item(76)->setCheckState(Qt::Checked); // a colour column cannot be chosen
+                d.SBsave->click();
+                return int(QDialog::Accepted);
+            });
+            w.Item("PMFnastavsloupce")->trigger();
+        }
+        QCOMPARE(rows.size(), 79);
+        QCOMPARE(rows[name], QString::fromUtf8("Název+"));
+        QCOMPARE(rows[76], QString("-----"));
+        QCOMPARE(rows[78], QString("-----"));
+        const IniFile ini(grids);
+        QCOMPARE(ini.ReadSections(), QStringList({"DBGfilm_v"})); // only the chooser's keys
+        QCOMPARE(ini.ReadSection("DBGfilm_v").size(), 79);
+        QCOMPARE(ini.ReadString("DBGfilm_v", QString::number(name)), QString("0"));
+        QCOMPARE(ini.ReadString("DBGfilm_v", "76"), QString("0"));
+        QVERIFY(db.DBGfilm->isColumnHidden(name));
+        QVERIFY(db.DBGfilm->isColumnHidden(76));
+        QVERIFY(db.DBGfilm->isColumnHidden(w.Column(db.DBGfilm, "bookletobr")));
+        QVERIFY(db.GridLayoutChanged[TFdb::GFilm]);
+
+        // Cancelled: nothing written or changed, the layout flag set all the same.
+        const QByteArray before = [&] {
+            QFile f(grids);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        {
+            DialogScript script;
+            script.ModalOf<TFlbdbg>([](TFlbdbg& d) {
+                for (int i = 0; i < d.LBdbg->count(); ++i)
+                    d.LBdbg->item(i)->setCheckState(Qt::Checked);
+                d.SBstorno->click();
+                return int(QDialog::Rejected);
+            });
+            w.Item("AdvToolBarButton136")->trigger(); // the media list's button
+            QCOMPARE(script.PendingAnswers(), 0);
+        }
+        QVERIFY(db.GridLayoutChanged[TFdb::GMedium]);
+        QFile f(grids);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+
+        // Outside "Normální" the main lists' chooser does nothing.
+        db.SetListView(TFdb::LKolekce, TFdb::ViewCards);
+        DialogScript script;
+        w.Item("PMMKnastavsloupce")->trigger();
+        QVERIFY(script.Asked.isEmpty());
+        QVERIFY(!db.GridLayoutChanged[TFdb::GKolekce]);
+    }
+
+    // Back in "Normální" a list shows the layout stored in grids.ini, not the moves made since.
+    void normalRestoresTheStoredLayout() {
+        MAKE_CATALOGUE(database, "SQLite");
+        Window w;
+        QVERIFY(w.Open(database));
+        TFdb& db = *w.db;
+        const int name = w.Column(db.DBGkolekce, "nazev");
+        {
+            IniFile ini(w.config().GridsIniFile);
+            ini.WriteInteger("DBGkolekce_w", QString::number(name), 222);
+            QVERIFY(ini.UpdateFile());
+        }
+        db.DBGkolekce->setColumnWidth(name, 50);
+        QVERIFY(db.GridLayoutChanged[TFdb::GKolekce]);
+        db.SetListView(TFdb::LKolekce, TFdb::ViewDetail);
+        // Every column shows in the slides, the number column left-aligned.
+        QVERIFY(!db.DBGkolekce->isColumnHidden(w.Column(db.DBGkolekce, "id")));
+        QCOMPARE(db.DBGkolekce->ColumnAt(w.Column(db.DBGkolekce, "cislo")).alignment, Qt::AlignLeft);
+        db.SetListView(TFdb::LKolekce, TFdb::ViewNormal);
+        QCOMPARE(db.DBGkolekce->columnWidth(name), 222);
+        QVERIFY(db.DBGkolekce->isColumnHidden(w.Column(db.DBGkolekce, "id")));
+        QVERIFY(db.GridLayoutChanged[TFdb::GKolekce]);
+        QVERIFY(!db.DBGkolekce->ColumnAt(name).dontHighlight);
+    }
+
+    void gridFontRoundTrip() {
+        MAKE_CATALOGUE(database, "SQLite");
+        Window w;
+        QVERIFY(w.Open(database));
+        TFdb& db = *w.db;
+        const QString fonts = w.config().GridFontsIniFile;
+        QFile::remove(fonts);
+        // A list never given a font reads Tahoma 8 and its rows are 16 high.
+        db.LoadGridFont(db.DBGmedium);
+        QCOMPARE(db.DBGmedium->ColumnFont(4).family(), QString("Tahoma"));
+        QCOMPARE(db.DBGmedium->ColumnFont(4).pointSize(), 8);
+        QCOMPARE(db.DBGmedium->RowHeight(), 16);
+        {
+            DialogScript script;
+            script.ModalOf<QFontDialog>([](QFontDialog&) { return int(QDialog::Rejected); });
+            w.Item("PMMnastavfont")->trigger();
+        }
+        QVERIFY(!QFile::exists(fonts));
+        {
+            DialogScript script;
+            script.ModalOf<QFontDialog>([](QFontDialog& d) {
+                QFont f("DejaVu Sans", 12);
+                f.setUnderline(true);
+                d.setCurrentFont(f);
+                return int(QDialog::Accepted);
+            });
+            w.Item("PMMnastavfont")->trigger();
+        }
+        QCOMPARE(db.DBGmedium->RowHeight(), 20);
+        const IniFile ini(fonts);
+        QCOMPARE(ini.ReadSections(), QStringList({"DBGmedium_Bold", "DBGmedium_Italic", "DBGmedium_Underline",
+                                                  "DBGmedium_font", "DBGmedium_size", "DBGmedium_color"}));
+        QCOMPARE(ini.ReadString("DBGmedium_Underline", "0"), QString("1"));
+        QCOMPARE(ini.ReadString("DBGmedium_size", "0"), QString("12"));
+        QCOMPARE(ini.ReadString("DBGmedium_font", "0"), QString("DejaVu Sans"));
+        QCOMPARE(ini.ReadString("DBGmedium_color", "0"), QString("clWindowText"));
+        // The fifth column's font stands for the list; read back, every column takes it, rows 12 + 8 high.
+        QFont chosen("DejaVu Sans", 12);
+        chosen.setBold(true);
+        chosen.setUnderline(true);
+        db.DBGmedium->Column(4).font = chosen;
+        db.SaveGridFont(db.DBGmedium);
+        QCOMPARE(IniFile(fonts).ReadString("DBGmedium_Italic", "0"), QString("0"));
+        db.DBGmedium->Column(4).font = QFont("Tahoma", 8);
+        db.LoadGridFont(db.DBGmedium);
+        QCOMPARE(db.DBGmedium->ColumnFont(0), db.DBGmedium->ColumnFont(4));
+        QCOMPARE(db.DBGmedium->ColumnFont(4).pointSize(), 12);
+        QVERIFY(db.DBGmedium->ColumnFont(4).bold() && db.DBGmedium->ColumnFont(4).underline());
+        QVERIFY(!db.DBGmedium->ColumnFont(4).italic());
+        QCOMPARE(db.DBGmedium->RowHeight(), 20);
+    }
+
+    void gridLook_data() {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<bool>("styled");   // the header has a theme of its own
+        QTest::addColumn<int>("fontStyle"); // 0 none, 1 bold, 2 italic, 3 underline
+        QTest::addColumn<int>("header");    // Qt horizontal alignment, 0: unchanged
+        QTest::newRow("vista, underline, centre") << "Vista" << 3 << 1 << true << 3 << int(Qt::AlignHCenter);
+        QTest::newRow("vista in lower case is standard")
+            << "vista" << 1 << 2 << false << 1 << int(Qt::AlignRight);
+        QTest::newRow("style above 3 is none") << "Office 2010" << 4 << 0 << true << 0 << int(Qt::AlignLeft);
+        QTest::newRow("alignment 3 keeps the header") << "Outlook" << 2 << 3 << true << 2 << 0;
+    }
+    void gridLook() {
+        QFETCH(QString, theme);
+        QFETCH(int, style);
+        QFETCH(int, alignment);
+        QFETCH(bool, styled);
+        QFETCH(int, fontStyle);
+        QFETCH(int, header);
+        MAKE_CATALOGUE(database, "SQLite");
+        Window w;
+        QVERIFY(w.Open(database));
+        TFdb& db = *w.db;
+        db.DBGppf->horizontalHeader()->setDefaultAlignment(Qt::AlignJustify);
+        TMyAppConfig& c = w.config();
+        c.GridTheme = theme;
+        c.GridFontStyle = style;
+        c.GridAlignment = alignment;
+        c.GridFont = "DejaVu Serif";
+        c.GridFontSize = 11;
+        c.GridRowHeight = 23;
+        db.ApplyLookSettings();
+        for (DataGrid* grid : {db.DBGfilm, db.DBGppf}) {
+            QCOMPARE(!grid->horizontalHeader()->styleSheet().isEmpty(), styled);
+            QCOMPARE(grid->RowHeight(), 23);
+            QCOMPARE(grid->font().family(), QString("DejaVu Serif"));
+            QCOMPARE(grid->font().pointSize(), 11);
+            QCOMPARE(grid->font().bold(), fontStyle == 1);
+            QCOMPARE(grid->font().italic(), fontStyle == 2);
+            QCOMPARE(grid->font().underline(), fontStyle == 3);
+        }
+        const Qt::Alignment now =
+            db.DBGppf->horizontalHeader()->defaultAlignment() & Qt::AlignHorizontal_Mask;
+        QCOMPARE(int(now), header ? header : int(Qt::AlignJustify));
+    }
+
+    void pagesCurrencyAndCaptions() {
+        MAKE_CATALOGUE(database, "SQLite");
+        Window w;
+        QVERIFY(w.Open(database));
+        TFdb& db = *w.db;
+        TMyAppConfig& c = w.config();
+        c.ShowPages = {false, false, true, true, true, true};
+        c.Currency = "EUR";
+        c.UserFieldNames[0] = QString::fromUtf8("Na disku");
+        db.ApplyCurrencyText();
+        db.ApplyLookSettings();
+        db.ApplyCustomFieldCaptions();
+        // Neither films nor media: the films page shows all the same.
+        QVERIFY(db.PC->isTabVisible(db.PC->indexOf(db.TSfilmy)));
+        QVERIFY(!db.PC->isTabVisible(db.PC->indexOf(db.TSmedia)));
+        c.ShowPages = {false, true, true, true, true, true};
+        db.ApplyLookSettings();
+        QVERIFY(!db.PC->isTabVisible(db.PC->indexOf(db.TSfilmy)));
+
+        QCOMPARE(db.DBGmedium->ColumnAt(w.Column(db.DBGmedium, "nakupni_cena")).textAfter, QString(" EUR"));
+        QCOMPARE(db.DBGmedium->ColumnAt(w.Column(db.DBGmedium, "pujcovne")).textAfter, QString(" EUR"));
+        QCOMPARE(db.DBGmedium->ColumnAt(w.Column(db.DBGmedium, "nazev")).textAfter, QString());
+        QCOMPARE(db.DBGfilm->model()->headerData(w.Column(db.DBGfilm, "v_check1"), Qt::Horizontal).toString(),
+                 QString::fromUtf8("Na disku"));
+    }
+
+    void cellColoursOfTheLists() {
+        MAKE_CATALOGUE(database, "SQLite");
+        Window w;
+        QVERIFY(w.Open(database, [](TMyAppConfig& c) {
+            c.FilmList.UseColours = true;
+            c.FilmList.UseStateColours = true;
+            c.MediumList.UseColours = false;
+        }));
+        TFdb& db = *w.db;
+        TMyAppConfig& c = w.config();
+        QVERIFY(db.UQfilm->SetIndexFieldNames("id asc"));
+        QColor background = Qt::magenta, text = Qt::magenta;
+        db.DBGfilm->CellColoring(4, 0, false, background);
+        QCOMPARE(background, ColorText::ToColor(c.FilmList.AltBackground));
+        db.DBGfilm->CellColoring(4, 1, false, background);
+        QCOMPARE(background, ColorText::ToColor(c.FilmList.Background));
+        background = Qt::magenta;
+        db.DBGfilm->CellColoring(4, 1, true, background); // selected
+        QCOMPARE(background, QColor(Qt::magenta));
+        // Film 2 (row 1) is lent, film 3 seen, film 4 new.
+        db.DBGfilm->CellFormatting(4, 1, false, text);
+        QCOMPARE(text, ColorText::ToColor(c.FilmLentColour));
+        db.DBGfilm->CellFormatting(4, 2, false, text);
+        QCOMPARE(text, ColorText::ToColor(c.FilmSeenColour));
+        db.DBGfilm->CellFormatting(4, 3, false, text);
+        QCOMPARE(text, ColorText::ToColor(c.FilmNewColour));
+        db.DBGfilm->CellFormatting(4, 4, false, text);
+        QCOMPARE(text, ColorText::ToColor(c.FilmList.AltTextColour));
+        // The media list keeps the grid's colours.
+        background = Qt::magenta;
+        db.DBGmedium->CellColoring(4, 0, false, background);
+        QCOMPARE(background, QColor(Qt::magenta));
+        // The type column of films draws its swatch: red, framed in red 204, the text after it.
+        const int typ = w.Column(db.DBGfilm, "typ");
+        QCOMPARE(db.DBGfilm->ColumnAt(typ).mode, DataGrid::DrawMode::BackgroundOnly);
+        db.DBGfilm->setColumnHidden(typ, false);
+        db.DBGfilm->horizontalHeader()->moveSection(db.DBGfilm->horizontalHeader()->visualIndex(typ), 0);
+        db.DBGfilm->setCurrentIndex(QModelIndex());
+        db.DBGfilm->clearSelection();
+        const QImage shot = db.DBGfilm->viewport()->grab().toImage();
+        const QRect cell = db.DBGfilm->visualRect(db.DBGfilm->model()->index(0, typ));
+        QCOMPARE(shot.pixelColor(cell.left() + 5, cell.center().y()), QColor(255, 0, 0));
+        QCOMPARE(shot.pixelColor(cell.left() + 2, cell.center().y()), QColor(204, 0, 0));
+    }
+};
+
+TAVRINO_TEST(ListViewsTest)
+#include "ListViewsTest.moc"

@@ -1,0 +1,155 @@
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/CardList.h"
+#include "support/TestRegistry.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTest>
+
+namespace {
+// Rows of three columns: "r<row>c<column>", the last column's texts long.
+QStandardItemModel* Rows(int rows, QObject* parent) {
+    auto* model = new QStandardItemModel(rows, 3, parent);
+    model->setHorizontalHeaderLabels({"Číslo", "Název", "Poznámka k filmu"});
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 3; ++c)
+            model->setData(model->index(r, c), c == 2
+                                                   ? QStringLiteral("dlouhý text řádku %1 s poznámkou").arg(r)
+                                                   : QStringLiteral("r%1c%2").arg(r).arg(c));
+    return model;
+}
+
+struct Grid {
+    DataGrid grid;
+    explicit Grid(int rows = 20) {
+        grid.setModel(Rows(rows, &grid));
+        grid.resize(600, 300);
+        grid.show();
+    }
+};
+} // namespace
+
+class DataGridTest : public QObject {
+    Q_OBJECT
+private slots:
+    void slidesDrawRowsAsBlocks() {
+        Grid g;
+        g.grid.SetRowHeight(16);
+        g.grid.Column(0).slide.bounds = QRect(10, 5, 60, 16);
+        g.grid.Column(1).slide.bounds = QRect(100, 30, 200, 16);
+        g.grid.Column(2).slide.bounds = QRect(2000, 8, 80, 16); // out of sight
+        g.grid.SetSlideSize(70);
+        g.grid.SetGridStyle(DataGrid::Style::Slides);
+        QCOMPARE(g.grid.rowHeight(0), 70);
+        QCOMPARE(g.grid.rowViewportPosition(2), 140);
+        // A click finds the column whose rectangle it hits, else the block's first column.
+        QCOMPARE(g.grid.indexAt(QPoint(120, 70 + 35)), g.grid.model()->index(1, 1));
+        QCOMPARE(g.grid.indexAt(QPoint(500, 70 + 60)), g.grid.model()->index(1, 0));
+        QCOMPARE(g.grid.visualRect(g.grid.model()->index(1, 2)),
+                 QRect(0, 70, g.grid.viewport()->width(), 70));
+        // The sideways range covers the farthest visible rectangle.
+        QCOMPARE(g.grid.horizontalScrollBar()->maximum(), 2000 + 80 + 8 - g.grid.viewport()->width());
+        g.grid.setColumnHidden(2, true);
+        g.grid.SetGridStyle(DataGrid::Style::Report);
+        g.grid.SetGridStyle(DataGrid::Style::Slides);
+        QCOMPARE(g.grid.horizontalScrollBar()->maximum(), 0);
+        // Back in report style the rows take the row height again.
+        g.grid.SetGridStyle(DataGrid::Style::Report);
+        QCOMPARE(g.grid.rowHeight(0), 16);
+        QCOMPARE(g.grid.indexAt(QPoint(5, 5)).row(), 0);
+    }
+
+    void cellEventsByStyle() {
+        Grid g(4);
+        g.grid.Column(1).mode = DataGrid::DrawMode::BackgroundOnly;
+        int colourings = 0, formattings = 0;
+        QList<QPair<int, int>> drawn;
+        g.grid.CellColoring = [&](int, int row, bool, QColor& background) {
+            ++colourings;
+            if (row == 0) background = Qt::green;
+        };
+        g.grid.CellFormatting = [&](int, int, bool, QColor&) { ++formattings; };
+        g.grid.CustomDrawCell = [&](QPainter*, int column, int row, const QRect&, bool) {
+            drawn << qMakePair(column, row);
+        };
+        const QImage report = g.grid.viewport()->grab().toImage();
+        QVERIFY(colourings > 0);
+        QVERIFY(formattings > 0);
+        QVERIFY(drawn.contains(qMakePair(1, 0)));
+        for (const auto& d : drawn)
+            QCOMPARE(d.first, 1); // only the background-only column is drawn by its owner
+        // The colouring event's background shows (row 0, first column).
+        QCOMPARE(report.pixelColor(g.grid.columnViewportPosition(0) + 40, g.grid.rowViewportPosition(0) + 8),
+                 QColor(Qt::green));
+
+        // In slides the colouring and formatting events stand aside.
+        for (int c = 0; c < 3; ++c)
+            g.grid.Column(c).slide.bounds = QRect(8 + 90 * c, 8, 80, 16);
+        g.grid.SetGridStyle(DataGrid::Style::Slides);
+        colourings = formattings = 0;
+        drawn.clear();
+        g.grid.viewport()->grab();
+        QCOMPARE(colourings, 0);
+        QCOMPARE(formattings, 0);
+        QVERIFY(!drawn.isEmpty());
+    }
+
+    void pictureColumnInSlides() {
+        Grid g(3);
+        g.grid.PictureColumn = 0;
+        QList<int> asked;
+        g.grid.PictureForRow = [&](int row, const QSize& size) {
+            asked << row;
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            return image;
+        };
+        g.grid.Column(0).slide.bounds = QRect(8, 2, 90, 60);
+        g.grid.SetSlideSize(64);
+        g.grid.SetGridStyle(DataGrid::Style::Slides);
+        const QImage shot = g.grid.viewport()->grab().toImage();
+        QCOMPARE(asked, QList<int>({0, 1, 2}));
+        QCOMPARE(shot.pixelColor(40, 64 + 30), QColor(Qt::red));
+    }
+
+    void fitColumns() {
+        Grid g(5);
+        QHeaderView* header = g.grid.horizontalHeader();
+        g.grid.FitColumns(DataGrid::BestFit::Header);
+        const int byCaption = header->sectionSize(2);
+        g.grid.FitColumns(DataGrid::BestFit::Cells);
+        const int byCells = header->sectionSize(2);
+        g.grid.FitColumns(DataGrid::BestFit::Both);
+        QCOMPARE(header->sectionSize(2), std::max(byCaption, byCells));
+        QVERIFY(byCells > byCaption); // the long texts are wider than the caption
+        // A short column follows its caption when both are asked.
+        g.grid.FitColumns(DataGrid::BestFit::Cells);
+        const int shortCells = header->sectionSize(0);
+        g.grid.FitColumns(DataGrid::BestFit::Both);
+        QVERIFY(header->sectionSize(0) >= shortCells);
+    }
+
+    void textAfterValues() {
+        Grid g(1);
+        g.grid.Column(1).textAfter = " EUR";
+        g.grid.FitColumns(DataGrid::BestFit::Cells);
+        const int with = g.grid.horizontalHeader()->sectionSize(1);
+        g.grid.Column(1).textAfter.clear();
+        g.grid.FitColumns(DataGrid::BestFit::Cells);
+        QVERIFY(with > g.grid.horizontalHeader()->sectionSize(1));
+    }
+
+    void cardGeometry() {
+        CardList cards;
+        cards.SetTemplate("c", {{"A", "a"}, {"B", "b", true}, {"Obrázek", "p", false, 100}}, 75);
+        QCOMPARE(cards.gridSize().width(), 320);
+        // Caption, one visible line and the picture; the hidden item takes no room.
+        QCOMPARE(cards.CardHeight(), 20 + 8 + 16 + 100);
+        QVERIFY(!cards.model() || cards.model()->rowCount() == 0);
+    }
+};
+
+TAVRINO_TEST(DataGridTest)
+#include "DataGridTest.moc"
