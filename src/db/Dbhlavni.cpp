@@ -58,6 +58,7 @@ void TFdb::Construct() {
     LocateOptions = {};
     CreateControls();
     CreateQueries();
+    CreateContactCommands();
     FormCreate();
     FormShow();
 }

@@ -27,6 +27,7 @@ class QComboBox;
 class QTabWidget;
 class QTableView;
 class QTimer;
+class QToolBar;
 class TDataOut;
 class TMyAppConfig;
 
@@ -231,6 +232,23 @@ public:
     void RefreshAfterLoanChange(const QString& mediumId);
     QString LoanError; // why the last loan operation failed
 
+    // ---- contact page: adding, editing and deleting contacts (defined with lending) ----
+    QToolBar* ATBzakaznik = nullptr;
+    QAction* SBaddzakaznik = nullptr;    // "F5 Přidat"
+    QAction* SBeditujzakaznik = nullptr; // "F4 Editovat"
+    QAction* SBsmazzakaznik = nullptr;   // "Smazat"
+    QAction* PMZaddzakaznik = nullptr;
+    QAction* PMZeditzakaznik = nullptr;
+    QAction* PMZsmazzakaznik = nullptr;
+    // The open loans and reservations of a contact; -1 when they could not be counted.
+    int CountContactLoans(const QString& contactId);
+    // Adds a contact when the sender is SBaddzakaznik or PMZaddzakaznik, else edits the current one.
+    void SBaddzakaznikClick(QObject* sender);
+    void SBeditujzakaznikClick();
+    void SBsmazzakaznikClick();
+    // The commands that need a contact are enabled while the contact list has rows.
+    void UpdateContactCommands();
+
     // ---- overdue-loan check ----
     QTimer* ThreadTimer = nullptr; // enabled by the opening protocol once the window is shown
     QTimer* TimerVypExe = nullptr; // the hand-over to the user-interface thread
@@ -270,9 +288,10 @@ protected:
 private:
     void Construct();
     // The subsystems' parts of the window, made when the window is made and stopped when it closes.
-    void CreateLendingParts(); // lending
-    void StopOverdueCheck();   // lending
-    void CreatePictureParts(); // pictures
+    void CreateLendingParts();    // lending
+    void StopOverdueCheck();      // lending
+    void CreateContactCommands(); // lending
+    void CreatePictureParts();    // pictures
     void CreateControls();
     void LoadGridLayouts();
     void LoadGridLayoutOf(QTableView* grid);

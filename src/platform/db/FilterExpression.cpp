@@ -325,4 +325,15 @@ ParseResult Parse(const QString& text) {
     return Parser(text).Run();
 }
 
+QString EscapeText(const QString& text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && text.at(from).unicode() <= 32)
+        ++from;
+    while (to > from && text.at(to - 1).unicode() <= 32)
+        --to;
+    QString s = text.mid(from, to - from);
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return s;
+}
+
 } // namespace FilterExpression

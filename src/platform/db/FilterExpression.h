@@ -44,4 +44,9 @@ struct ParseResult {
 
 ParseResult Parse(const QString& text);
 
+// A typed text made fit to stand between apostrophes in an expression: leading and trailing characters with a
+// code of 32 or less trimmed, apostrophes doubled, nothing else changed. An expression is evaluated on the
+// loaded rows, never by a server, so a backslash stays a backslash on every provider.
+QString EscapeText(const QString& text);
+
 } // namespace FilterExpression
