@@ -246,6 +246,23 @@ public:
     void SBaddzakaznikClick(QObject* sender);
     void SBeditujzakaznikClick();
     void SBsmazzakaznikClick();
+    // Lending from the contact page and from the film list.
+    QAction* SBZpujcit = nullptr;   // "F11 Půjčit"
+    QAction* SBZvratit = nullptr;   // "F12 Vrátit"
+    QAction* SBZreserve = nullptr;  // "Rezervovat"
+    QAction* SBZprychle = nullptr;  // "Ctrl+F11 Půjčit rychle"
+    QAction* SBZvrychle = nullptr;  // "Ctrl+F12 Vrátit rychle"
+    QAction* SBZreserver = nullptr; // "Rezervovat rychle"
+    QAction* PMZpujcit = nullptr;
+    QAction* PMZvratit = nullptr;
+    QAction* Pjitfilm1 = nullptr; // film list: "Půjčit film"
+    void SBZpujcitClick();
+    void SBZreserveClick();
+    void SBZvratitClick();
+    void SBZprychleClick();
+    void SBZvrychleClick();
+    void SBZreserverClick();
+    void Pjitfilm1Click();
     // The commands that need a contact are enabled while the contact list has rows.
     void UpdateContactCommands();
 

@@ -4,9 +4,9 @@
 #include "app/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/ContactActions.h"
+#include "lending/LendingGrid.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
-#include "platform/ui/ColorText.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QActionGroup>
@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -46,50 +45,6 @@ std::vector<GridColumn> PickerColumns() {
             c("sleva", "Sleva", 1),
             c("novinky", "Novinky", 2)};
 }
-
-QColor ColourOf(const QString& text, const char* fallback) {
-    bool ok = false;
-    const QColor c = ColorText::ToColor(text, &ok);
-    return ok ? c : ColorText::ToColor(QString::fromLatin1(fallback));
-}
-
-// Alternate row colours and the text colour of reliable contacts; selected cells keep the selection's look.
-class ContactRowColours : public QStyledItemDelegate {
-public:
-    ContactRowColours(DataSet* set, const TMyAppConfig& config, QObject* parent)
-        : QStyledItemDelegate(parent), set_(set) {
-        const TListLook& look = config.ContactList;
-        rows_ = look.UseColours;
-        odd_ = ColourOf(look.Background, "clWhite");
-        oddText_ = ColourOf(look.TextColour, "clBlack");
-        even_ = ColourOf(look.AltBackground, "0x00F0E2D8");
-        evenText_ = ColourOf(look.AltTextColour, "clBlack");
-        reliable_ = look.UseStateColours;
-        reliableText_ = ColourOf(config.ContactReliableColour, "clGreen");
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (option->state & QStyle::State_Selected) return;
-        if (index.row() < 0 || index.row() >= set_->RecordCount()) return;
-        const bool odd = index.row() % 2 == 1;
-        if (rows_) {
-            option->backgroundBrush = odd ? odd_ : even_;
-            option->palette.setColor(QPalette::Text, odd ? oddText_ : evenText_);
-        }
-        if (reliable_) {
-            const int ok = set_->FieldIndex(QStringLiteral("ok"));
-            if (ok >= 0 && set_->RowValue(index.row(), ok).toInt() == 1)
-                option->palette.setColor(QPalette::Text, reliableText_);
-        }
-    }
-
-private:
-    DataSet* set_;
-    bool rows_ = false, reliable_ = false;
-    QColor odd_, oddText_, even_, evenText_, reliableText_;
-};
 
 QAction* HiddenKey(QWidget* owner, const char* name, Qt::Key key, QAction* target) {
     auto* a = new QAction(owner);
@@ -193,7 +148,8 @@ TFvyberzak::TFvyberzak(QWidget* parent, TFdb& db, const TMyAppConfig& config)
     DBGvzak->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGvzak->verticalHeader()->hide();
     DBGvzak->setModel(new DataSetModel(list, PickerColumns(), DBGvzak));
-    DBGvzak->setItemDelegate(new ContactRowColours(list, config, DBGvzak));
+    LendingGrid::ColourRows(DBGvzak, list, config.ContactList,
+                            config.ContactList.UseStateColours ? config.ContactReliableColour : QString());
     QHeaderView* header = DBGvzak->horizontalHeader();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
