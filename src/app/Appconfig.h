@@ -46,6 +46,9 @@ public:
     // Stores the path in the field and creates that one folder level; a failure is not reported (the part
     // that writes into the folder meets it).
     virtual void SetFolder(QString& field, const QString& path);
+    // The same for a folder of the settings: it and every missing level above it are made readable by the
+    // owner alone, since the settings hold stored passwords.
+    void SetSettingsFolder(QString& field, const QString& path);
     // Builds the folder and file table. Folders are given without a final "/" except programFolder, which
     // ends in one.
     virtual void SetPaths(bool portable, const QString& programFolder, const QString& commonDataFolder,

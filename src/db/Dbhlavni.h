@@ -24,10 +24,12 @@ class OverdueCheck;
 class ProgressWindow;
 class QAction;
 class QComboBox;
+class QLabel;
 class QTabWidget;
 class QTableView;
 class QTimer;
 class QToolBar;
+class TAppIniStorage;
 class TDataOut;
 class TMyAppConfig;
 
@@ -82,6 +84,7 @@ public:
     // window.
     TMyAppConfig* Config = nullptr;
     ProgressWindow* Progress = nullptr;
+    TAppIniStorage* Placements = nullptr; // window positions (size.ini) of the dialogs the window opens
 
     // ---- what the window owns ----
     std::unique_ptr<Connection> UniDatabase;
@@ -148,6 +151,15 @@ public:
     QAction* PrecislujKolekcemedium = nullptr;
     QAction* TBModebermediumfilm = nullptr;
     QAction* TBMprekopirujfilmnajinemedium = nullptr;
+    // The medium list's commands and the state that follows its current row.
+    QAction* Aaddmedium = nullptr;
+    QAction* Aeditmedium = nullptr;
+    QAction* Asmazmedium = nullptr;
+    QLabel* LMDpocet = nullptr; // "3 z 17"
+    QAction* SBMDfirst = nullptr;
+    QAction* SBMDprior = nullptr;
+    QAction* SBMDnext = nullptr;
+    QAction* SBMDlast = nullptr;
 
     // ---- life cycle ----
     void FormCreate();
@@ -214,6 +226,22 @@ public:
     // ---- row changes of the lists ----
     void UQfilmAfterScroll();
     void UQmediumAfterScroll();
+    bool SuppressMediumScroll = false; // set while a dialog walks the medium list
+
+    // ---- medium actions ----
+    // Edits the current medium when the sender is the edit action or the medium grid, creates a new medium
+    // on the current collection for SBKpridatmedium, and a new medium for any other sender.
+    void AaddmediumExecute(QObject* sender);
+    void AeditmediumExecute(QObject* sender);
+    void AsmazmediumExecute();
+    // Guards before a delete or change: true when the contact or medium has loans or reservations, the
+    // collection holds media, the medium carries films; also true when the count cannot be read, so that
+    // nothing is deleted on a guess.
+    bool CountContactLoans(const QString& id);
+    bool CountMediumLoans(const QString& id);
+    bool CountCollectionMedia(const QString& id);
+    bool CountMediumFilms(const QString& id);
+    void RefreshMediumFilmRows(const QString& mediumId);
     void UQkolekceAfterScroll();
 
     // ---- loans and reservations (defined with lending) ----
@@ -240,8 +268,6 @@ public:
     QAction* PMZaddzakaznik = nullptr;
     QAction* PMZeditzakaznik = nullptr;
     QAction* PMZsmazzakaznik = nullptr;
-    // The open loans and reservations of a contact; -1 when they could not be counted.
-    int CountContactLoans(const QString& contactId);
     // Adds a contact when the sender is SBaddzakaznik or PMZaddzakaznik, else edits the current one.
     void SBaddzakaznikClick(QObject* sender);
     void SBeditujzakaznikClick();
@@ -296,6 +322,8 @@ public slots:
 
 signals:
     void overdueLoansFound();
+    // A text for the main window's status bar; "<b>" and "</b>" mark bold.
+    void statusText(const QString& text);
     // The window became the active child: the main window's database commands follow it.
     void activated();
 
@@ -310,6 +338,7 @@ private:
     void CreateContactCommands(); // lending
     void CreatePictureParts();    // pictures
     void CreateControls();
+    void CreateMediumCommands();
     void LoadGridLayouts();
     void LoadGridLayoutOf(QTableView* grid);
     void RememberAsLastDatabase();

@@ -4,6 +4,7 @@
 #include "app/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/Addzakaznik.h"
+#include "media/MediumRules.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/FilterExpression.h"
 #include "platform/ui/Dialogs.h"
@@ -87,10 +88,10 @@ void DeleteContacts(QWidget* parent, TFdb& db, QTableView* grid, const QString& 
         // counted stays too, and those are counted for the user, who would otherwise think them deleted.
         int uncounted = 0;
         for (const QString& id : ids) {
-            const int loans = db.CountContactLoans(id);
-            if (loans < 0)
+            const MediumRules::Guard loans = MediumRules::CountContactLoans(*db.UniDatabase, id);
+            if (loans == MediumRules::Guard::Failed)
                 ++uncounted;
-            else if (loans == 0)
+            else if (loans == MediumRules::Guard::No)
                 db.ExecSql(DeleteStatement(db, id));
         }
         db.OpenContactQuery();
@@ -109,7 +110,7 @@ void DeleteContacts(QWidget* parent, TFdb& db, QTableView* grid, const QString& 
     if (Ui::AskYesNo(parent, question, MessageText(1)) == QMessageBox::No) return;
     const QString id = list->Text(QStringLiteral("id"));
     // A count that failed refuses as well: deleting a contact with open loans would leave its media out.
-    if (db.CountContactLoans(id) != 0) {
+    if (db.CountContactLoans(id)) {
         Ui::Message(parent, kRefused, MessageText(194), Ui::Icon::Warning);
         return;
     }

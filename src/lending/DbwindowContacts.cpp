@@ -122,15 +122,6 @@ void TFdb::UpdateContactCommands() {
         if (a) a->setEnabled(rows);
 }
 
-int TFdb::CountContactLoans(const QString& contactId) {
-    const bool ok =
-        OpenQuery(UQdotaz, QStringLiteral("select count(*) as max from z_item where zakaznik_id='") +
-                               EscapeSqlText(contactId) + QStringLiteral("'"));
-    const int count = ok && !UQdotaz->IsEmpty() ? int(UQdotaz->Int(QStringLiteral("max"))) : -1;
-    UQdotaz->Close();
-    return count;
-}
-
 void TFdb::SBaddzakaznikClick(QObject* sender) {
     const bool edit = sender != SBaddzakaznik && sender != PMZaddzakaznik;
     if (edit && (!UQzakaznik->IsOpen() || UQzakaznik->IsEmpty())) return;
