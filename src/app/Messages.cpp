@@ -35,6 +35,7 @@ std::array<QString, MessageCount> MakeMessages() {
     t[59] = QStringLiteral("již existuje, chcete ji přepsat?");
     t[65] = QStringLiteral("Médium č.");
     t[66] = QStringLiteral("byl v pořádku vypůjčen");
+    t[67] = QStringLiteral("byl v pořádku rezervován");
     t[68] = QStringLiteral("Nejpůjčovanější filmy celkem");
     t[69] = QStringLiteral("Za období od ");
     t[70] = QStringLiteral("Celkem si nejvíce půjčili");

@@ -56,6 +56,7 @@ void TFdb::Construct() {
     CreateQueries();
     CreateCatalogueViews();
     CreateListFilters();
+    CreateContactCommands();
     FormCreate();
     FormShow();
 }

@@ -36,6 +36,7 @@ class QLabel;
 class QTabWidget;
 class QTableView;
 class QTimer;
+class QToolBar;
 class TAppIniStorage;
 class TDataOut;
 class TMyAppConfig;
@@ -303,6 +304,38 @@ public:
     void RefreshAfterLoanChange(const QString& mediumId);
     QString LoanError; // why the last loan operation failed
 
+    // ---- contact page: adding, editing and deleting contacts (defined with lending) ----
+    QToolBar* ATBzakaznik = nullptr;
+    QAction* SBaddzakaznik = nullptr;    // "F5 Přidat"
+    QAction* SBeditujzakaznik = nullptr; // "F4 Editovat"
+    QAction* SBsmazzakaznik = nullptr;   // "Smazat"
+    QAction* PMZaddzakaznik = nullptr;
+    QAction* PMZeditzakaznik = nullptr;
+    QAction* PMZsmazzakaznik = nullptr;
+    // Adds a contact when the sender is SBaddzakaznik or PMZaddzakaznik, else edits the current one.
+    void SBaddzakaznikClick(QObject* sender);
+    void SBeditujzakaznikClick();
+    void SBsmazzakaznikClick();
+    // Lending from the contact page and from the film list.
+    QAction* SBZpujcit = nullptr;   // "F11 Půjčit"
+    QAction* SBZvratit = nullptr;   // "F12 Vrátit"
+    QAction* SBZreserve = nullptr;  // "Rezervovat"
+    QAction* SBZprychle = nullptr;  // "Ctrl+F11 Půjčit rychle"
+    QAction* SBZvrychle = nullptr;  // "Ctrl+F12 Vrátit rychle"
+    QAction* SBZreserver = nullptr; // "Rezervovat rychle"
+    QAction* PMZpujcit = nullptr;
+    QAction* PMZvratit = nullptr;
+    QAction* Pjitfilm1 = nullptr; // film list: "Půjčit film"
+    void SBZpujcitClick();
+    void SBZreserveClick();
+    void SBZvratitClick();
+    void SBZprychleClick();
+    void SBZvrychleClick();
+    void SBZreserverClick();
+    void Pjitfilm1Click();
+    // The commands that need a contact are enabled while the contact list has rows.
+    void UpdateContactCommands();
+
     // ---- overdue-loan check ----
     QTimer* ThreadTimer = nullptr; // enabled by the opening protocol once the window is shown
     QTimer* TimerVypExe = nullptr; // the hand-over to the user-interface thread
@@ -389,9 +422,10 @@ protected:
 private:
     void Construct();
     // The subsystems' parts of the window, made when the window is made and stopped when it closes.
-    void CreateLendingParts(); // lending
-    void StopOverdueCheck();   // lending
-    void CreatePictureParts(); // pictures
+    void CreateLendingParts();    // lending
+    void StopOverdueCheck();      // lending
+    void CreateContactCommands(); // lending
+    void CreatePictureParts();    // pictures
     void CreateControls();
     void CreateCatalogueViews();
     void CreateMediumCommands();

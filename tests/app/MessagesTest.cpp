@@ -35,6 +35,7 @@ const std::map<int, const char*> kExpected = {
     {59, "již existuje, chcete ji přepsat?"},
     {65, "Médium č."},
     {66, "byl v pořádku vypůjčen"},
+    {67, "byl v pořádku rezervován"},
     {68, "Nejpůjčovanější filmy celkem"},
     {69, "Za období od "},
     {70, "Celkem si nejvíce půjčili"},

@@ -1,0 +1,394 @@
+#include "lending/Pujcit.h"
+
+#include "app/Appconfig.h"
+#include "db/Dbhlavni.h"
+#include "lending/LendingGrid.h"
+#include "platform/Clock.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/FilterExpression.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+std::vector<GridColumn> Columns(std::initializer_list<std::pair<const char*, const char*>> list) {
+    std::vector<GridColumn> columns;
+    for (auto [field, caption] : list)
+        columns.push_back(GridColumn{QString::fromLatin1(field), QString::fromUtf8(caption), 0});
+    return columns;
+}
+
+std::vector<GridColumn> MediumColumns() {
+    auto c = Columns({{"id", "Id"},
+                      {"pocetfilmu", "Filmů"},
+                      {"datum", "Datum"},
+                      {"cislo", "Číslo média"},
+                      {"carovy_kod", "Čárový kód"},
+                      {"kdispozici", "K dispozici"},
+                      {"typ", "Typ"},
+                      {"lokace", "Umístění"},
+                      {"medium", "Médium"},
+                      {"nazev", "Název"},
+                      {"ksmedii", "KS medií"},
+                      {"nakupni_cena", "Nákupní cena"},
+                      {"pujcovne", "Půjčovné"},
+                      {"reserve", "Rezervováno"},
+                      {"datum_editace", "Datum editace"},
+                      {"velikost", "Velikost"},
+                      {"region", "Region"},
+                      {"copyprotected", "Copyprotected"},
+                      {"vlicislo", "Číslo typu"},
+                      {"stav", "Stav"}});
+    c[2].type = c[14].type = 3;
+    return c;
+}
+
+std::vector<GridColumn> FilmColumns() {
+    auto c = Columns({{"id", "Id"},
+                      {"shlednuto", "Shlédnuto"},
+                      {"cislo", "Číslo filmu"},
+                      {"datum", "Datum"},
+                      {"typ", "Typ"},
+                      {"nazev", "Název"},
+                      {"original_nazev", "Originální název"},
+                      {"rezie", "Režie"},
+                      {"zeme", "Země"},
+                      {"herci", "Herci"},
+                      {"rok", "Rok"},
+                      {"delka", "Délka"},
+                      {"hodnoceni", "Hodnocení"},
+                      {"zanr", "Žánr"},
+                      {"zvuky", "Zvuky"},
+                      {"titulky", "Titulky"},
+                      {"carovy_kod", "Čárový kód"},
+                      {"umisteni", "Umístění"},
+                      {"distributor", "Distributor"},
+                      {"edice", "Edice"},
+                      {"kdispozici", "K dispozici"},
+                      {"reserve", "Rezervováno"},
+                      {"status", "Status"},
+                      {"ks", "Ks k dispozici"},
+                      {"dks", "Celkem ks"},
+                      {"cislomedia", "Číslo média"},
+                      {"hlavni_role", "Hlavní role"},
+                      {"kolekce", "Kolekce"},
+                      {"medium_id", "Médium Id"}});
+    c[1].type = 2;
+    c[3].type = 3;
+    return c;
+}
+
+QString Quoted(const QString& text) {
+    return FilterExpression::EscapeText(text);
+}
+
+// Sets a list's filter and switches it on, or off for an empty expression.
+void ApplyFilter(DataSet* list, const QString& filter) {
+    list->SetFiltered(false);
+    list->SetFilter(filter);
+    if (!filter.isEmpty()) list->SetFiltered(true);
+}
+
+QAction* Key(QWidget* owner, const char* name, Qt::Key key) {
+    auto* a = new QAction(owner);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(QKeySequence(key));
+    owner->addAction(a);
+    return a;
+}
+
+void SelectionMenu(QTableView* grid, const char* prefix) {
+    auto* menu = new QMenu(grid);
+    menu->setObjectName(QStringLiteral("PM") + QLatin1String(prefix));
+    auto item = [&](const char* suffix, const char* caption, void (*run)(QTableView*)) {
+        QAction* a = menu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QStringLiteral("PM") + QLatin1String(prefix) + QLatin1String(suffix));
+        QObject::connect(a, &QAction::triggered, grid, [grid, run] { run(grid); });
+    };
+    item("vse", "Vybrat vše", &LendingGrid::SelectAll);
+    item("zvse", "Zrušit výběr všech", &LendingGrid::ClearSelection);
+    item("ivse", "Invertovat výběr", &LendingGrid::InvertSelection);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
+                     [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+}
+} // namespace
+
+TFpujcit::TFpujcit(QWidget* parent, TFdb& db, const TMyAppConfig& config)
+    : QDialog(parent), MediumQuery(db.UQmedium), FilmQuery(db.UQfilm), DbWindow(&db),
+      newDays_(config.NewDays) {
+    setObjectName(QStringLiteral("Fpujcit"));
+    setWindowTitle(QStringLiteral("Půjčit"));
+    resize(900, 560);
+    auto* layout = new QVBoxLayout(this);
+    PC = new QTabWidget(this);
+    PC->setObjectName(QStringLiteral("PC"));
+    layout->addWidget(PC, 1);
+
+    // Medium page.
+    TSmedium = new QWidget(PC);
+    TSmedium->setObjectName(QStringLiteral("TSmedium"));
+    auto* mediumLayout = new QVBoxLayout(TSmedium);
+    DPpujcitmedium = new QToolBar(TSmedium);
+    DPpujcitmedium->setObjectName(QStringLiteral("DPpujcitmedium"));
+    SBhledejmedium = DPpujcitmedium->addAction(QStringLiteral("F8"));
+    SBhledejmedium->setObjectName(QStringLiteral("SBhledejmedium"));
+    SBMdefiltr = DPpujcitmedium->addAction(QStringLiteral("F9 Deaktivuj filtr"));
+    SBMdefiltr->setObjectName(QStringLiteral("SBMdefiltr"));
+    auto edit = [](QToolBar* bar, const char* name, const QString& hint) {
+        auto* e = new QLineEdit(bar);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setPlaceholderText(hint);
+        bar->addWidget(e);
+        return e;
+    };
+    auto check = [](QToolBar* bar, const char* name, const QString& caption) {
+        auto* c = new QCheckBox(caption, bar);
+        c->setObjectName(QString::fromLatin1(name));
+        bar->addWidget(c);
+        return c;
+    };
+    Ehledejmedium = edit(DPpujcitmedium, "Ehledejmedium", QStringLiteral("hledej..."));
+    DPpujcitmedium->addSeparator();
+    CheckFMnazev = check(DPpujcitmedium, "CheckFMnazev", QString());
+    EFMnazev = edit(DPpujcitmedium, "EFMnazev", QStringLiteral("název"));
+    CheckFMckod = check(DPpujcitmedium, "CheckFMckod", QString());
+    EFMckod = edit(DPpujcitmedium, "EFMckod", QStringLiteral("čárový kód"));
+    CheckFMnovinky = check(DPpujcitmedium, "CheckFMnovinky", QStringLiteral("Novinky"));
+    CheckFMpujceno = check(DPpujcitmedium, "CheckFMpujceno", QStringLiteral("Půjčeno"));
+    CheckFMreserve = check(DPpujcitmedium, "CheckFMreserve", QStringLiteral("Rezervováno"));
+    mediumLayout->addWidget(DPpujcitmedium);
+    DBGmedium = LendingGrid::Make(TSmedium, "DBGmedium", MediumQuery, MediumColumns());
+    DBGmedium->setColumnHidden(0, true);
+    LendingGrid::ColourRows(DBGmedium, MediumQuery, config.MediumList);
+    SelectionMenu(DBGmedium, "M");
+    mediumLayout->addWidget(DBGmedium, 1);
+    PC->addTab(TSmedium, QStringLiteral("Podle médií"));
+
+    // Film page.
+    TSfilm = new QWidget(PC);
+    TSfilm->setObjectName(QStringLiteral("TSfilm"));
+    auto* filmLayout = new QVBoxLayout(TSfilm);
+    DPpujcitfilm = new QToolBar(TSfilm);
+    DPpujcitfilm->setObjectName(QStringLiteral("DPpujcitfilm"));
+    SBhledejfilm = DPpujcitfilm->addAction(QStringLiteral("F8"));
+    SBhledejfilm->setObjectName(QStringLiteral("SBhledejfilm"));
+    SBFdefiltr = DPpujcitfilm->addAction(QStringLiteral("F9 Deaktivuj filtr"));
+    SBFdefiltr->setObjectName(QStringLiteral("SBFdefiltr"));
+    Ehledejfilm = edit(DPpujcitfilm, "Ehledejfilm", QStringLiteral("hledej..."));
+    DPpujcitfilm->addSeparator();
+    CheckFFnazev = check(DPpujcitfilm, "CheckFFnazev", QString());
+    EFFnazev = edit(DPpujcitfilm, "EFFnazev", QStringLiteral("název"));
+    filmLayout->addWidget(DPpujcitfilm);
+    DBGfilm = LendingGrid::Make(TSfilm, "DBGfilm", FilmQuery, FilmColumns());
+    DBGfilm->setColumnHidden(0, true);
+    DBGfilm->setColumnHidden(6, true);
+    LendingGrid::ColourRows(DBGfilm, FilmQuery, config.FilmList);
+    SelectionMenu(DBGfilm, "F");
+    filmLayout->addWidget(DBGfilm, 1);
+    PC->addTab(TSfilm, QStringLiteral("Podle filmů"));
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    SBsave = new QPushButton(QStringLiteral("F2 Půjčit"), this);
+    SBsave->setObjectName(QStringLiteral("SBsave"));
+    SBsave->setDefault(true);
+    SBstorno = new QPushButton(QStringLiteral("Storno"), this);
+    SBstorno->setObjectName(QStringLiteral("SBstorno"));
+    SBstorno->setAutoDefault(false);
+    buttons->addWidget(SBsave);
+    buttons->addWidget(SBstorno);
+    layout->addLayout(buttons);
+
+    SBhledejmedium->setEnabled(false);
+    SBMdefiltr->setEnabled(false);
+    SBhledejfilm->setEnabled(false);
+    SBFdefiltr->setEnabled(false);
+    connect(Ehledejmedium, &QLineEdit::textChanged, this, &TFpujcit::EhledejmediumChange);
+    connect(Ehledejfilm, &QLineEdit::textChanged, this, &TFpujcit::EhledejfilmChange);
+    connect(SBhledejmedium, &QAction::triggered, this, &TFpujcit::SBhledejmediumClick);
+    connect(SBhledejfilm, &QAction::triggered, this, &TFpujcit::SBhledejfilmClick);
+    for (QCheckBox* box : {CheckFMnazev, CheckFMckod, CheckFMnovinky, CheckFMpujceno, CheckFMreserve})
+        connect(box, &QCheckBox::clicked, this, &TFpujcit::FilterMedia);
+    connect(CheckFFnazev, &QCheckBox::clicked, this, &TFpujcit::FilterFilms);
+    connect(EFMnazev, &QLineEdit::textChanged, this, [this](const QString& t) {
+        CheckFMnazev->setChecked(!t.isEmpty());
+        FilterMedia();
+    });
+    connect(EFMckod, &QLineEdit::textChanged, this, [this](const QString& t) {
+        CheckFMckod->setChecked(!t.isEmpty());
+        FilterMedia();
+    });
+    connect(EFFnazev, &QLineEdit::textChanged, this, [this](const QString& t) {
+        CheckFFnazev->setChecked(!t.isEmpty());
+        FilterFilms();
+    });
+    connect(SBMdefiltr, &QAction::triggered, this, &TFpujcit::SBMdefiltrClick);
+    connect(SBFdefiltr, &QAction::triggered, this, &TFpujcit::SBFdefiltrClick);
+    connect(PC, &QTabWidget::currentChanged, this, &TFpujcit::PCChange);
+    // A filter that leaves the page's list empty disables the confirm button at once.
+    auto updateSave = [this] {
+        const DataSet* list = MediumPage() ? MediumQuery : FilmQuery;
+        SBsave->setEnabled(list->IsOpen() && !list->IsEmpty());
+    };
+    connect(MediumQuery, &DataSet::ViewReset, this, updateSave);
+    connect(FilmQuery, &DataSet::ViewReset, this, updateSave);
+    connect(SBsave, &QPushButton::clicked, this, &TFpujcit::SBsaveClick);
+    connect(SBstorno, &QPushButton::clicked, this, [this] {
+        Accepted = false;
+        reject();
+    });
+    connect(DBGmedium, &QAbstractItemView::doubleClicked, SBsave, &QPushButton::click);
+    connect(DBGfilm, &QAbstractItemView::doubleClicked, SBsave, &QPushButton::click);
+    connect(Key(this, "F21", Qt::Key_F2), &QAction::triggered, SBsave, &QPushButton::click);
+    connect(Key(this, "F81", Qt::Key_F8), &QAction::triggered, this, [this] {
+        QAction* a = MediumPage() ? SBhledejmedium : SBhledejfilm;
+        if (a->isEnabled()) a->trigger();
+    });
+    connect(Key(this, "F91", Qt::Key_F9), &QAction::triggered, this, [this] {
+        QAction* a = MediumPage() ? SBMdefiltr : SBFdefiltr;
+        if (a->isEnabled()) a->trigger();
+    });
+}
+
+int TFpujcit::Execute() {
+    FormShow();
+    return Ui::RunModal(*this);
+}
+
+void TFpujcit::FormShow() {
+    Accepted = false;
+    PC->setCurrentWidget(TSmedium);
+    PCChange();
+    Ehledejmedium->setFocus();
+}
+
+bool TFpujcit::MediumPage() const {
+    return PC->currentWidget() == TSmedium;
+}
+
+void TFpujcit::EhledejmediumChange(const QString& text) {
+    if (text.isEmpty()) {
+        MediumQuery->SetFiltered(false);
+        SBhledejmedium->setEnabled(false);
+        return;
+    }
+    const QString t = Quoted(text);
+    QString filter = QStringLiteral(" nazev like '%") + t + QStringLiteral("%' ");
+    bool whole = false;
+    const qint64 number = text.trimmed().toLongLong(&whole);
+    if (whole && number != 0) filter += QStringLiteral("or cislo = '") + t + QStringLiteral("' ");
+    ApplyFilter(MediumQuery, filter);
+    SBhledejmedium->setEnabled(true);
+}
+
+void TFpujcit::EhledejfilmChange(const QString& text) {
+    if (text.isEmpty()) {
+        FilmQuery->SetFiltered(false);
+        FilmQuery->SetFilter(QString());
+        SBhledejfilm->setEnabled(false);
+        return;
+    }
+    static const char* const columns[] = {
+        "nazev",        "d_nazev",  "original_nazev", "rezie",        "zeme",          "kolekce_nazev",
+        "kolekce_tema", "namet",    "scenar",         "kamera",       "hudba",         "zvuk",
+        "zanr",         "zvuky",    "titulky",        "v_text1",      "v_text2",       "v_text3",
+        "v_text4",      "umisteni", "edice",          "norma_obrazu", "format_obrazu", "status",
+        "carovy_kod",   "herci"};
+    const QString s = Quoted(text.toLower());
+    const QString d = Quoted(TFdb::FoldDiacritics(text.toLower()));
+    QStringList terms;
+    for (const char* column : columns) {
+        // A column the list lacks would make the whole expression fail; it can hold no match anyway.
+        if (!FilmQuery->HasField(QString::fromLatin1(column))) continue;
+        terms << QString::fromLatin1(column) + QStringLiteral(" like '%") +
+                     (qstrcmp(column, "d_nazev") == 0 ? d : s) + QStringLiteral("%'");
+    }
+    ApplyFilter(FilmQuery, QLatin1Char('(') + terms.join(QStringLiteral(" or ")) + QLatin1Char(')'));
+    SBhledejfilm->setEnabled(true);
+}
+
+void TFpujcit::SBhledejmediumClick() {
+    Ehledejmedium->clear();
+    MediumQuery->SetFiltered(false);
+    SBhledejmedium->setEnabled(false);
+    Ehledejmedium->setFocus();
+}
+
+void TFpujcit::SBhledejfilmClick() {
+    Ehledejfilm->clear();
+    FilmQuery->SetFiltered(false);
+    SBhledejfilm->setEnabled(false);
+    Ehledejfilm->setFocus();
+}
+
+void TFpujcit::FilterMedia() {
+    QStringList parts;
+    if (CheckFMnazev->isChecked())
+        parts << QStringLiteral(" nazev like '%") + Quoted(EFMnazev->text()) + QStringLiteral("%' ");
+    if (CheckFMnovinky->isChecked())
+        parts << QStringLiteral(" datum > '") + TFdb::DateToSql(Clock::Today().addDays(-newDays_)) +
+                     QStringLiteral("' ");
+    if (CheckFMckod->isChecked())
+        parts << QStringLiteral(" carovy_kod like '%") + Quoted(EFMckod->text()) + QStringLiteral("%' ");
+    if (CheckFMpujceno->isChecked()) parts << QStringLiteral(" pujceno > '0' ");
+    if (CheckFMreserve->isChecked()) parts << QStringLiteral(" reserve > '0' ");
+    const QString filter = parts.join(QStringLiteral(" and "));
+    ApplyFilter(MediumQuery, filter);
+    SBMdefiltr->setEnabled(!filter.isEmpty());
+}
+
+void TFpujcit::FilterFilms() {
+    const QString filter = CheckFFnazev->isChecked() ? QStringLiteral(" nazev like '%") +
+                                                           Quoted(EFFnazev->text()) + QStringLiteral("%' ")
+                                                     : QString();
+    ApplyFilter(FilmQuery, filter);
+    SBFdefiltr->setEnabled(!filter.isEmpty());
+}
+
+void TFpujcit::SBMdefiltrClick() {
+    MediumQuery->SetFiltered(false);
+    MediumQuery->SetFilter(QString());
+    {
+        const QSignalBlocker b1(EFMckod), b2(EFMnazev);
+        EFMckod->clear();
+        EFMnazev->clear();
+    }
+    CheckFMnazev->setChecked(false);
+    CheckFMckod->setChecked(false);
+    SBMdefiltr->setEnabled(false);
+}
+
+void TFpujcit::SBFdefiltrClick() {
+    FilmQuery->SetFiltered(false);
+    FilmQuery->SetFilter(QString());
+    {
+        const QSignalBlocker block(EFFnazev);
+        EFFnazev->clear();
+    }
+    CheckFFnazev->setChecked(false);
+    SBFdefiltr->setEnabled(false);
+}
+
+void TFpujcit::PCChange() {
+    const DataSet* list = MediumPage() ? MediumQuery : FilmQuery;
+    SBsave->setEnabled(list->IsOpen() && !list->IsEmpty());
+    (MediumPage() ? Ehledejmedium : Ehledejfilm)->setFocus();
+}
+
+void TFpujcit::SBsaveClick() {
+    const DataSet* list = MediumPage() ? MediumQuery : FilmQuery;
+    if (!list->IsOpen() || list->IsEmpty()) return;
+    Accepted = true;
+    accept();
+}
