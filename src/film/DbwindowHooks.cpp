@@ -7,8 +7,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QAction>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
 
@@ -18,14 +17,32 @@ void TFdb::UQfilmAfterScroll() {
     if (ExportRunning || BulkChangeRunning) return;
 }
 
+namespace {
 // Enter on the film grid opens the mini detail of the current film.
+class FilmGridKeys : public QObject {
+public:
+    FilmGridKeys(TFdb& db, QObject* parent) : QObject(parent), db_(db) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                db_.PMFminidetailClick();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TFdb& db_;
+};
+} // namespace
+
 void TFdb::CreateFilmListCommands() {
-    auto* miniDetail = new QAction(QStringLiteral("Mini detail"), DBGfilm);
-    miniDetail->setObjectName(QStringLiteral("PMFminidetail"));
-    miniDetail->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    miniDetail->setShortcutContext(Qt::WidgetShortcut);
-    DBGfilm->addAction(miniDetail);
-    connect(miniDetail, &QAction::triggered, this, [this] { PMFminidetailClick(); });
+    DBGfilm->installEventFilter(new FilmGridKeys(*this, DBGfilm));
 }
 
 void TFdb::PMFminidetailClick() {

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTest>
 
 using Positions = std::array<int, MiniDetail::FlagCount>;
@@ -141,6 +142,17 @@ private slots:
         QVERIFY(checked);
         QVERIFY(script.Unexpected.isEmpty());
         QCOMPARE(opened, QStringList({QStringLiteral("3:12345"), QStringLiteral("2:12345")}));
+
+        // Enter on the film grid opens it too.
+        QString shownName;
+        script.ModalOf<TFminid>([&](TFminid& d) {
+            d.FormShow();
+            shownName = d.Lnazev->text();
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(films.Locate(QStringLiteral("id"), 4));
+        QTest::keyClick(w.db->DBGfilm, Qt::Key_Return);
+        QCOMPARE(shownName, QStringLiteral("Cesta"));
     }
 };
 
