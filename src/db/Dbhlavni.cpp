@@ -169,6 +169,7 @@ void TFdb::CreateControls() {
     TBMprekopirujfilmnajinemedium =
         newAction("TBMprekopirujfilmnajinemedium", QStringLiteral("Ctrl+F8 Překopíruj film na jiné médium"));
     CreateMediumCommands();
+    CreateFilmListCommands();
 
     ThreadTimer = new QTimer(this);
     ThreadTimer->setObjectName(QStringLiteral("ThreadTimer"));

@@ -272,6 +272,13 @@ public:
     void UQmediumAfterScroll();
     bool SuppressMediumScroll = false; // set while a dialog walks the medium list
 
+    // ---- small windows of the film list (its popup menu calls these; Enter on the film grid opens the mini
+    // detail) ----
+    void PMFminidetailClick(); // the mini detail of the current film, when the list has rows
+    // The number swap for the current film; afterwards the list has its previous order again and the film is
+    // its current row.
+    void PMFzamenitzaClick();
+
     // ---- medium actions ----
     // Edits the current medium when the sender is the edit action or the medium grid, creates a new medium
     // on the current collection for SBKpridatmedium, and a new medium for any other sender.
@@ -429,6 +436,7 @@ private:
     void CreateControls();
     void CreateCatalogueViews();
     void CreateMediumCommands();
+    void CreateFilmListCommands(); // film
     void LoadGridLayouts();
     void LoadGridLayoutOf(QTableView* grid);
     void RememberAsLastDatabase();
