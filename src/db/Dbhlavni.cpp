@@ -209,6 +209,7 @@ void TFdb::FormCreate() {
 
     ApplyToolbarSettings();
     CreatePictureParts();
+    CreateFilmEditorParts();
     PrepareStatementParts();
     Initialized = true;
     QCoreApplication::processEvents();

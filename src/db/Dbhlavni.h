@@ -209,6 +209,20 @@ public:
     bool EditCountryCodeList();
     void RegenerateFilmLanguageColumns();
 
+    // ---- film editor ----
+    // The film list's commands: new film, edit, duplicate and new film from the online service. Their
+    // object names are the senders the film editor's opener tells the mode by.
+    QAction* SBpridatfilm = nullptr;
+    QAction* SBeditujfilm = nullptr;
+    QAction* SBduplikujfilm = nullptr;
+    QAction* SBpridatfilmkvl = nullptr;
+    // Set by the film detail panel while its edit button runs: the editor opens on the page the panel
+    // shows (DetailPageName).
+    bool EditFromDetail = false;
+    QString DetailPageName;
+    // Opens the film editor in the mode the sender names, and brings the lists up to date after a save.
+    void SBpridatfilmClick(const QString& senderName);
+
     // ---- row changes of the lists ----
     void UQfilmAfterScroll();
     void UQmediumAfterScroll();
@@ -253,9 +267,10 @@ protected:
 private:
     void Construct();
     // The subsystems' parts of the window, made when the window is made and stopped when it closes.
-    void CreateLendingParts(); // lending
-    void StopOverdueCheck();   // lending
-    void CreatePictureParts(); // pictures
+    void CreateLendingParts();    // lending
+    void StopOverdueCheck();      // lending
+    void CreatePictureParts();    // pictures
+    void CreateFilmEditorParts(); // film editor: the film list's commands
     void CreateControls();
     void LoadGridLayouts();
     void LoadGridLayoutOf(QTableView* grid);
