@@ -3,6 +3,7 @@
 #include "FilmFixture.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
+#include "media/Addciselnik.h"
 #include "media/Addciselnikzeme.h"
 #include "platform/db/DataSet.h"
 #include "support/DialogScript.h"
@@ -344,12 +345,12 @@ private slots:
         QCOMPARE(script.MessageTexts().size(), 1);
     }
 
-    // Editing the country code list keeps the ticks the user has not saved yet.
-    void countryEditorKeepsTicks() {
+    // Editing a code list keeps what the user chose and has not saved yet: the country ticks, the format.
+    void codeListEditorsKeepChoices() {
         FILM_WINDOW(tmp, w, "SQLite");
         QVERIFY(w.db->UQfilm->Locate("id", "1"));
         DialogScript script;
-        QString ticks;
+        QString ticks, chosen, kept;
         script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
             d.FormShow();
             ItemOf(d.LEzeme, 20)->setCheckState(Qt::Unchecked);
@@ -358,12 +359,22 @@ private slots:
             d.SBzemeClick();
             ticks = Ticked(d.LEzeme).join(',') + "/" + Ticked(d.LBtit).join(',') + "/" +
                     QString::number(Ticked(d.LBzvuky).size());
+            d.CBformat->setCurrentIndex(d.CBformat->count() - 1);
+            chosen = TFaddfilm::ComboId(d.CBformat);
+            d.EditCodeListOf(d.CBformat);
+            kept = TFaddfilm::ComboId(d.CBformat) + "/" + d.FormatId;
             d.SBstornoClick();
             return d.result();
         });
         script.ModalOf<TFaddciselnikzeme>([](TFaddciselnikzeme&) { return int(QDialog::Rejected); });
+        script.ModalOf<TFaddciselnik>([](TFaddciselnik& e) {
+            e.Changed = true;
+            return int(QDialog::Accepted);
+        });
         w.db->SBpridatfilmClick("SBeditujfilm");
         QCOMPARE(ticks, QString("30,40//2"));
+        QVERIFY(chosen != "0");
+        QCOMPARE(kept, chosen + "/" + chosen);
     }
 };
 
