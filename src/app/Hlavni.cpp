@@ -276,11 +276,17 @@ QList<QWidget*> TFTAVR::MDIChildren() const {
 
 QMdiSubWindow* TFTAVR::AddChildWindow(QWidget* window, CloseHandler onClose) {
     // A database window tells when it becomes the active child; while the program closes the commands are
-    // left alone.
-    if (auto* db = qobject_cast<TFdb*>(window))
+    // left alone. Its lists write their row counts into the status bar, and its dialogs keep their places in
+    // the program's window-position store.
+    if (auto* db = qobject_cast<TFdb*>(window)) {
         connect(db, &TFdb::activated, this, [this] {
             if (!Closing) UpdateMainActions(false, false);
         });
+        connect(db, &TFdb::statusText, this, [this](const QString& text) {
+            if (QLabel* panel = StatusPanel(0)) panel->setText(text);
+        });
+        db->Placements = AppIniStorage.get();
+    }
     auto* frame = new MdiChildFrame(window, std::move(onClose));
     MDItab->addSubWindow(frame);
     frame->showMaximized();

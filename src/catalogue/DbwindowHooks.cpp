@@ -24,9 +24,3 @@ void TFdb::UQkolekceAfterScroll() {
     if (!Initialized) return;
     OpenCollectionMediaQuery();
 }
-
-// The films of a medium follow the current medium, except while films are moved between media.
-void TFdb::UQmediumAfterScroll() {
-    if (!Initialized || !ReloadMediumFilmsOnScroll) return;
-    OpenMediumFilmsQuery();
-}

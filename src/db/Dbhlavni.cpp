@@ -169,6 +169,7 @@ void TFdb::CreateControls() {
     TBModebermediumfilm = newAction("TBModebermediumfilm", QString());
     TBMprekopirujfilmnajinemedium =
         newAction("TBMprekopirujfilmnajinemedium", QStringLiteral("Ctrl+F8 Překopíruj film na jiné médium"));
+    CreateMediumCommands();
 
     ThreadTimer = new QTimer(this);
     ThreadTimer->setObjectName(QStringLiteral("ThreadTimer"));

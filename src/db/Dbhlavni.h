@@ -9,6 +9,7 @@
 // stopped by that subsystem's own handlers, and what the main window must learn leaves as a signal.
 #include <QDate>
 #include <QString>
+#include <QTime>
 #include <QVariantList>
 #include <QWidget>
 #include <array>
@@ -23,9 +24,11 @@ class OverdueCheck;
 class ProgressWindow;
 class QAction;
 class QComboBox;
+class QLabel;
 class QTabWidget;
 class QTableView;
 class QTimer;
+class TAppIniStorage;
 class TDataOut;
 class TMyAppConfig;
 
@@ -80,6 +83,7 @@ public:
     // window.
     TMyAppConfig* Config = nullptr;
     ProgressWindow* Progress = nullptr;
+    TAppIniStorage* Placements = nullptr; // window positions (size.ini) of the dialogs the window opens
 
     // ---- what the window owns ----
     std::unique_ptr<Connection> UniDatabase;
@@ -146,6 +150,15 @@ public:
     QAction* PrecislujKolekcemedium = nullptr;
     QAction* TBModebermediumfilm = nullptr;
     QAction* TBMprekopirujfilmnajinemedium = nullptr;
+    // The medium list's commands and the state that follows its current row.
+    QAction* Aaddmedium = nullptr;
+    QAction* Aeditmedium = nullptr;
+    QAction* Asmazmedium = nullptr;
+    QLabel* LMDpocet = nullptr; // "3 z 17"
+    QAction* SBMDfirst = nullptr;
+    QAction* SBMDprior = nullptr;
+    QAction* SBMDnext = nullptr;
+    QAction* SBMDlast = nullptr;
 
     // ---- life cycle ----
     void FormCreate();
@@ -226,7 +239,39 @@ public:
     // ---- row changes of the lists ----
     void UQfilmAfterScroll();
     void UQmediumAfterScroll();
+    bool SuppressMediumScroll = false; // set while a dialog walks the medium list
+
+    // ---- medium actions ----
+    // Edits the current medium when the sender is the edit action or the medium grid, creates a new medium
+    // on the current collection for SBKpridatmedium, and a new medium for any other sender.
+    void AaddmediumExecute(QObject* sender);
+    void AeditmediumExecute(QObject* sender);
+    void AsmazmediumExecute();
+    // Guards before a delete or change: true when the contact or medium has loans or reservations, the
+    // collection holds media, the medium carries films; also true when the count cannot be read, so that
+    // nothing is deleted on a guess.
+    bool CountContactLoans(const QString& id);
+    bool CountMediumLoans(const QString& id);
+    bool CountCollectionMedia(const QString& id);
+    bool CountMediumFilms(const QString& id);
+    void RefreshMediumFilmRows(const QString& mediumId);
     void UQkolekceAfterScroll();
+
+    // ---- loans and reservations (defined with lending) ----
+    // Each runs as one transaction on UniDatabase and then brings the medium and film lists up to date; none
+    // shows a message except the reliability question. Ids are the texts the lists give.
+    bool CheckContactReliable(const QString& contactId);
+    // 0 lent, 1 no piece available, 2 declined at the reliability question, 3 failed (LoanError).
+    int LendMedium(const QString& mediumId, const QString& contactId, float price);
+    // 0 done, 1 nothing to do (the item is closed already, or no such medium), 2 failed (LoanError).
+    int ReserveMedium(const QString& mediumId, const QString& contactId, float price);
+    int ReturnMedium(const QString& loanId, const QString& mediumId, const QString& contactId,
+                     const QDate& loanDate, const QTime& loanTime, float price);
+    // The contact, date, time and price are taken so that callers fill both closing operations alike.
+    int CancelReservation(const QString& reservationId, const QString& mediumId, const QString& contactId,
+                          const QDate& date, const QTime& time, float price);
+    void RefreshAfterLoanChange(const QString& mediumId);
+    QString LoanError; // why the last loan operation failed
 
     // ---- overdue-loan check ----
     QTimer* ThreadTimer = nullptr; // enabled by the opening protocol once the window is shown
@@ -258,6 +303,8 @@ public slots:
 
 signals:
     void overdueLoansFound();
+    // A text for the main window's status bar; "<b>" and "</b>" mark bold.
+    void statusText(const QString& text);
     // The window became the active child: the main window's database commands follow it.
     void activated();
 
@@ -272,6 +319,7 @@ private:
     void CreatePictureParts();    // pictures
     void CreateFilmEditorParts(); // film editor: the film list's commands
     void CreateControls();
+    void CreateMediumCommands();
     void LoadGridLayouts();
     void LoadGridLayoutOf(QTableView* grid);
     void RememberAsLastDatabase();

@@ -144,6 +144,7 @@ bool Connection::Exec(const QString& sql, const QVariantList& values) {
 }
 
 void Connection::AfterExec(QSqlQuery& q, const QString& sql) {
+    rowsAffected_ = q.numRowsAffected();
     if (IsPostgreSQL()) {
         // The driver's own lookup runs "select lastval()", which fails when no sequence was used and so
         // would break an open transaction; the id is asked for only when someone wants it.

@@ -47,6 +47,9 @@ public:
     // statements may run on the connection while the result is being read.
     QSqlQuery Select(const QString& sql, bool* ok = nullptr);
     QString LastError() const { return lastError_; }
+    // The number of rows the last successful Exec inserted, changed or deleted (-1 when the driver cannot
+    // tell). Idempotent changes test it: a row already gone means the change was made before.
+    int RowsAffected() const { return rowsAffected_; }
 
     // A real transaction on every provider.
     bool Begin();
@@ -90,5 +93,6 @@ private:
     QThread* owner_ = nullptr;
     bool inTransaction_ = false;
     qint64 lastInsertId_ = -1;
+    int rowsAffected_ = -1;
     bool lastInsertIdPending_ = false;
 };

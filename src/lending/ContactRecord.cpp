@@ -1,0 +1,153 @@
+#include "lending/ContactRecord.h"
+
+#include "db/DataAccess.h"
+
+#include <QRandomGenerator>
+
+namespace ContactRecords {
+
+namespace {
+
+// The same blanks the escaping trims: every code of 32 or less at either end.
+QString Trimmed(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Characters as the database counts them (a letter outside the basic plane is one, not two).
+int Characters(const QString& text) {
+    return int(text.toUcs4().size());
+}
+
+// The first n characters, never splitting a pair of surrogates.
+QString LeftCharacters(const QString& text, int n) {
+    qsizetype units = 0;
+    for (int c = 0; c < n && units < text.size(); ++c)
+        units += (text.at(units).isHighSurrogate() && units + 1 < text.size()) ? 2 : 1;
+    return text.left(units);
+}
+
+struct Field {
+    const QString ContactRecord::*member;
+    const char* caption;
+    int width;
+};
+
+const Field kFields[] = {
+    {&ContactRecord::carovyKod, "Čár. kód", 20},
+    {&ContactRecord::jmeno, "Jméno", 30},
+    {&ContactRecord::prijmeni, "Příjmení", 20},
+    {&ContactRecord::email, "Email", 50},
+    {&ContactRecord::web, "WWW", 255},
+    {&ContactRecord::ulice, "Ulice", 30},
+    {&ContactRecord::obec, "Obec", 30},
+    {&ContactRecord::psc, "PSČ", 6},
+    {&ContactRecord::telefon, "Telefon", 20},
+    {&ContactRecord::icq, "ICQ", 20},
+    {&ContactRecord::nick, "Přihlaš. jméno", 20},
+    {&ContactRecord::heslo, "Heslo", 20},
+};
+
+struct Values {
+    QString carovyKod, jmeno, prijmeni, n, ulice, obec, psc, telefon, email, icq, info, infoTxt, ok, novinky,
+        sleva, nick, heslo, web, today;
+};
+
+Values Escaped(const QString& provider, const ContactRecord& c, const QDate& today) {
+    auto e = [&provider](const QString& t) { return DataAccess::EscapeSqlText(provider, t); };
+    Values v;
+    v.carovyKod = e(c.carovyKod);
+    v.jmeno = e(c.jmeno);
+    v.prijmeni = e(c.prijmeni);
+    // The index letter goes through the same escaping as every other text (a surname may begin with a
+    // backslash) and is taken from the surname as it is stored, without its leading blanks.
+    v.n = e(DataAccess::IndexLetter(Trimmed(c.prijmeni)));
+    v.ulice = e(c.ulice);
+    v.obec = e(c.obec);
+    v.psc = e(c.psc);
+    v.telefon = e(c.telefon);
+    v.email = e(c.email);
+    v.icq = e(c.icq);
+    v.info = e(c.info);
+    v.infoTxt = e(LeftCharacters(c.info, InfoTxtLength));
+    v.ok = c.ok ? QStringLiteral("1") : QStringLiteral("0");
+    v.novinky = c.novinky ? QStringLiteral("1") : QStringLiteral("0");
+    v.sleva = QString::number(c.sleva);
+    v.nick = e(c.nick);
+    v.heslo = e(c.heslo);
+    v.web = e(c.web);
+    v.today = DataAccess::DateToSql(today);
+    return v;
+}
+
+} // namespace
+
+QList<TooLong> CheckWidths(const ContactRecord& contact) {
+    QList<TooLong> tooLong;
+    for (const Field& f : kFields)
+        if (Characters(Trimmed(contact.*(f.member))) > f.width)
+            tooLong.append({QString::fromUtf8(f.caption), f.width});
+    return tooLong;
+}
+
+QString InsertStatement(const QString& provider, const ContactRecord& contact, const QDate& today) {
+    const Values v = Escaped(provider, contact, today);
+    const QStringList values = {v.jmeno,
+                                v.prijmeni,
+                                v.n,
+                                v.carovyKod,
+                                v.ulice,
+                                v.obec,
+                                v.psc,
+                                v.telefon,
+                                v.email,
+                                v.web,
+                                v.icq,
+                                QStringLiteral("0"),
+                                QStringLiteral("0"),
+                                v.info,
+                                v.infoTxt,
+                                v.today,
+                                v.today,
+                                v.ok,
+                                v.novinky,
+                                v.sleva,
+                                v.nick,
+                                v.heslo};
+    return QStringLiteral(
+               "INSERT INTO zakaznik ( jmeno , prijmeni ,n, carovy_kod ,  ulice , obec , psc, telefon , "
+               "email, web, icq , stat , cstat , info,info_txt, datum,datum_editace,ok,novinky, "
+               "sleva,nick, heslo  ) VALUES ( '") +
+           values.join(QStringLiteral("','")) + QStringLiteral("')");
+}
+
+QString UpdateStatement(const QString& provider, const ContactRecord& contact, qint64 id,
+                        const QDate& today) {
+    const Values v = Escaped(provider, contact, today);
+    const std::pair<const char*, QString> rest[] = {
+        {"jmeno", v.jmeno},     {"prijmeni", v.prijmeni}, {"n", v.n},
+        {"ulice", v.ulice},     {"obec", v.obec},         {"psc", v.psc},
+        {"telefon", v.telefon}, {"email", v.email},       {"icq", v.icq},
+        {"info", v.info},       {"info_txt", v.infoTxt},  {"datum_editace", v.today},
+        {"ok", v.ok},           {"novinky", v.novinky},   {"sleva", v.sleva},
+        {"nick", v.nick},       {"heslo", v.heslo},       {"web", v.web},
+    };
+    QString sql = QStringLiteral("UPDATE zakaznik SET carovy_kod='") + v.carovyKod;
+    for (const auto& [column, value] : rest)
+        sql += QStringLiteral("' , ") + QLatin1String(column) + QStringLiteral("='") + value;
+    return sql + QStringLiteral("' WHERE id=") + QString::number(id);
+}
+
+QString GeneratePassword() {
+    QString password;
+    for (int i = 0; i < 8; ++i)
+        password += QChar(48 + int(QRandomGenerator::system()->bounded(42)));
+    return password;
+}
+
+} // namespace ContactRecords

@@ -1,0 +1,763 @@
+#include "media/Addmedium.h"
+
+#include "app/Appconfig.h"
+#include "app/Messages.h"
+#include "db/Dbhlavni.h"
+#include "media/MediumEditorServices.h"
+#include "platform/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/DockPanel.h"
+#include "platform/ui/PlacementStorage.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QDragEnterEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using CodeList = ListSql::CodeList;
+
+namespace {
+
+const QString kPlacementPath = QStringLiteral("Faddmedium\\");
+
+// A panel that takes picture files dropped from the desktop and hands them to the picture part.
+class PictureDropPanel : public QLabel {
+public:
+    PictureDropPanel(const QString& table, TFaddmedium* editor)
+        : QLabel(editor), table_(table), editor_(editor) {
+        setAcceptDrops(true);
+        setAlignment(Qt::AlignCenter);
+        setMinimumHeight(120);
+    }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        QStringList files;
+        for (const QUrl& url : e->mimeData()->urls())
+            if (url.isLocalFile()) files << url.toLocalFile();
+        if (files.isEmpty()) return;
+        if (!MediumEditorServices::HasPictures()) {
+            Ui::Message(editor_, QStringLiteral("Vkládání obrázků zatím není k dispozici."),
+                        QStringLiteral("Informace"), Ui::Icon::Information);
+            return;
+        }
+        MediumEditorServices::AddPictures(editor_, editor_->Db, table_, editor_->MediumId, files);
+        if (table_ == QLatin1String("obaly"))
+            editor_->LoadMediumCovers();
+        else
+            editor_->LoadMediumPrints();
+    }
+
+private:
+    QString table_;
+    TFaddmedium* editor_;
+};
+
+QToolButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QSpinBox* NewSpin(QWidget* parent, const char* name, int max) {
+    auto* s = new QSpinBox(parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setRange(0, max);
+    return s;
+}
+
+// Prices keep their cents: the spin boxes show two decimals.
+QDoubleSpinBox* NewPrice(QWidget* parent, const char* name) {
+    auto* s = new QDoubleSpinBox(parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setDecimals(2);
+    s->setRange(0, 99999999);
+    return s;
+}
+
+template <class W> W* Named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QWidget* WithButton(QWidget* parent, QWidget* field, QToolButton* button) {
+    auto* box = new QWidget(parent);
+    auto* l = new QHBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(field, 1);
+    l->addWidget(button);
+    return box;
+}
+
+QString ComboId(const QComboBox* combo, const QString& fallback) {
+    return combo->currentIndex() >= 0 ? combo->currentData().toString() : fallback;
+}
+
+} // namespace
+
+TFaddmedium::TFaddmedium(QWidget* parent, TFdb& db, const TMyAppConfig& config)
+    : QDialog(parent), Db(db), config_(config) {
+    setObjectName(QStringLiteral("Faddmedium"));
+    setWindowTitle(QStringLiteral("Přidej/Edituj medium"));
+    FormCreate();
+}
+
+TFaddmedium::~TFaddmedium() = default;
+
+QString TFaddmedium::RegionItemText(int item) {
+    static const char* const texts[] = {
+        " 0. Bez omezení",
+        " 1. USA, Kanada",
+        " 2. Západní Evropa, Japonsko, Jižní Afrika",
+        " 3. Jihovýchodní Asie",
+        " 4. Austrálie, Jižní Amerika",
+        " 5. Východní Evropa, Rusko, Afrika",
+        " 6. Čína",
+        " A. Severní Amerika, Střední Amerika, Jižní Amerika, Korea, Japonsko a Severovýchodní Ásie",
+        " B. Evropa, Střední Východ, Afrika, Austrálie a Nový Zéland",
+        " C. Rusko, Indie, Čína a zbytek svět"};
+    return QString::fromUtf8(texts[item]);
+}
+
+void TFaddmedium::FormCreate() {
+    Connection* conn = Db.UniDatabase.get();
+    auto query = [&](const char* name) {
+        auto* q = new DataSet(this);
+        q->setObjectName(QString::fromLatin1(name));
+        q->SetConnection(conn);
+        return q;
+    };
+    UQmediumfilm = query("UQmediumfilm");
+    UQfilm = query("UQfilm");
+    UQobaly = query("UQobaly");
+    UQpotisky = query("UQpotisky");
+    UQvypujcky = query("UQvypujcky");
+    CreateControls();
+    CreateShortcuts();
+    setMinimumSize(792, 520);
+    if (Db.Placements) Db.Placements->RestorePlacement(kPlacementPath, this);
+    DPaddmedium->IniFile = config_.DockIniFile;
+    DPaddmedium->Persistent = !config_.DockIniFile.isEmpty();
+    DPaddmedium->LoadLayout();
+    PrintsPending = true;
+    CoversPending = true;
+}
+
+void TFaddmedium::CreateControls() {
+    auto* root = new QVBoxLayout(this);
+
+    Pvrch = Named(new QWidget(this), "Pvrch");
+    auto* top = new QVBoxLayout(Pvrch);
+    top->setContentsMargins(0, 0, 0, 0);
+    PC = Named(new QTabWidget(Pvrch), "PC");
+    top->addWidget(PC);
+
+    // ---- Informace o mediu ----
+    TSmedium = Named(new QWidget(PC), "TSmedium");
+    PC->addTab(TSmedium, QStringLiteral("Informace o mediu"));
+    auto* mediumPage = new QHBoxLayout(TSmedium);
+    auto* left = new QFormLayout;
+    auto* right = new QFormLayout;
+    auto* regionColumn = new QVBoxLayout;
+    mediumPage->addLayout(left, 3);
+    mediumPage->addLayout(right, 3);
+    mediumPage->addLayout(regionColumn, 2);
+    Enazev = Named(new QLineEdit(TSmedium), "Enazev");
+    Enazev->setMaxLength(80);
+    left->addRow(QStringLiteral("Název média"), Enazev);
+    Datum = Named(new QDateEdit(TSmedium), "Datum");
+    Datum->setCalendarPopup(true);
+    Datum->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+    Leditovano = Named(new QLabel(TSmedium), "Leditovano");
+    auto* dateRow = new QWidget(TSmedium);
+    auto* dateLayout = new QHBoxLayout(dateRow);
+    dateLayout->setContentsMargins(0, 0, 0, 0);
+    dateLayout->addWidget(Datum);
+    dateLayout->addWidget(Leditovano, 1);
+    left->addRow(QStringLiteral("Datum založení"), dateRow);
+    SEcislo = NewSpin(TSmedium, "SEcislo", 2147483647);
+    left->addRow(QStringLiteral("Čislo média"), SEcislo);
+    Eckod = Named(new QLineEdit(TSmedium), "Eckod");
+    Eckod->setMaxLength(30);
+    SBbarcode = NewButton(TSmedium, "SBbarcode", QStringLiteral("..."));
+    SBbarcode->setToolTip(QStringLiteral("Čárový kód umístění"));
+    left->addRow(QStringLiteral("Čárový kód"), WithButton(TSmedium, Eckod, SBbarcode));
+    SEcislotyp = NewSpin(TSmedium, "SEcislotyp", 2147483647);
+    CBtyp = Named(new QComboBox(TSmedium), "CBtyp");
+    SpeedButton1 = NewButton(TSmedium, "SpeedButton1", QStringLiteral("..."));
+    auto* typeRow = new QWidget(TSmedium);
+    auto* typeLayout = new QHBoxLayout(typeRow);
+    typeLayout->setContentsMargins(0, 0, 0, 0);
+    typeLayout->addWidget(SEcislotyp);
+    typeLayout->addWidget(CBtyp, 1);
+    typeLayout->addWidget(SpeedButton1);
+    left->addRow(QStringLiteral("Číslo/typ"), typeRow);
+    LEregion = Named(new QLineEdit(TSmedium), "LEregion");
+    LEregion->setReadOnly(true);
+    LEregionList = Named(new QListWidget(TSmedium), "LEregionList");
+    for (int i = 0; i < 10; ++i) {
+        auto* item = new QListWidgetItem(RegionItemText(i), LEregionList);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    connect(LEregionList, &QListWidget::itemChanged, this, [this] { UpdateRegionText(); });
+    regionColumn->addWidget(new QLabel(QStringLiteral("Region:"), TSmedium));
+    regionColumn->addWidget(LEregion);
+    regionColumn->addWidget(LEregionList, 1);
+
+    CBlokace = Named(new QComboBox(TSmedium), "CBlokace");
+    SpeedButton3 = NewButton(TSmedium, "SpeedButton3", QStringLiteral("..."));
+    right->addRow(QStringLiteral("Umístění:"), WithButton(TSmedium, CBlokace, SpeedButton3));
+    CBmedium = Named(new QComboBox(TSmedium), "CBmedium");
+    SpeedButton2 = NewButton(TSmedium, "SpeedButton2", QStringLiteral("..."));
+    right->addRow(QStringLiteral("Medium:"), WithButton(TSmedium, CBmedium, SpeedButton2));
+    CBmenu = Named(new QComboBox(TSmedium), "CBmenu");
+    SB1 = NewButton(TSmedium, "SB1", QStringLiteral("..."));
+    right->addRow(QStringLiteral("Menu:"), WithButton(TSmedium, CBmenu, SB1));
+    SEvelikostmedia = NewSpin(TSmedium, "SEvelikostmedia", 65000);
+    right->addRow(QStringLiteral("Velikost média:"), SEvelikostmedia);
+    SEksmedii = NewSpin(TSmedium, "SEksmedii", 65000);
+    right->addRow(QStringLiteral("Ks médií:"), SEksmedii);
+    SEdelka = NewSpin(TSmedium, "SEdelka", 2147483647);
+    SEdelka->setSuffix(QStringLiteral(" min."));
+    right->addRow(QStringLiteral("Délka"), SEdelka);
+    CheckCopyprotected =
+        Named(new QCheckBox(QStringLiteral("Copyprotected"), TSmedium), "CheckCopyprotected");
+    CheckVyrazeno = Named(new QCheckBox(QStringLiteral("Vyřazeno"), TSmedium), "CheckVyrazeno");
+    right->addRow(CheckCopyprotected);
+    right->addRow(CheckVyrazeno);
+    ATBmedium = Named(new QToolBar(TSmedium), "ATBmedium");
+    // Reading disc data into the editor comes with the disc analysis.
+    SBnacistzdvd = NewButton(ATBmedium, "SBnacistzdvd", QStringLiteral("F10 Načíst údaje z DVD"));
+    SBnacistzblueray = NewButton(ATBmedium, "SBnacistzblueray", QStringLiteral("F11 Načíst údaje z Blu-ray"));
+    SBnacistzdvd->setEnabled(false);
+    SBnacistzblueray->setEnabled(false);
+    ATBmedium->addWidget(SBnacistzdvd);
+    ATBmedium->addWidget(SBnacistzblueray);
+    right->addRow(ATBmedium);
+
+    // ---- Obaly, Potisky ----
+    auto picturePage = [this](const char* name, const QString& caption, const QString& table, QWidget** panel,
+                              QLabel** counter) {
+        auto* page = Named(new QWidget(PC), name);
+        PC->addTab(page, caption);
+        auto* l = new QVBoxLayout(page);
+        auto* drop = new PictureDropPanel(table, this);
+        drop->setObjectName(table == QLatin1String("obaly") ? QStringLiteral("Pobal")
+                                                            : QStringLiteral("Ppotisk"));
+        drop->setText(QStringLiteral("Přetáhněte sem obrázky"));
+        *panel = drop;
+        *counter = new QLabel(QStringLiteral("0 z 0"), page);
+        (*counter)->setObjectName(table == QLatin1String("obaly") ? QStringLiteral("LobalyPocet")
+                                                                  : QStringLiteral("LpotiskyPocet"));
+        l->addWidget(drop, 1);
+        l->addWidget(*counter);
+    };
+    picturePage("TSobaly", QStringLiteral("Obaly"), QStringLiteral("obaly"), &Pobal, &LobalyPocet);
+    picturePage("TSpotisky", QStringLiteral("Potisky"), QStringLiteral("potisky"), &Ppotisk, &LpotiskyPocet);
+    TSobaly = PC->widget(1);
+    TSpotisky = PC->widget(2);
+
+    // ---- Půjčovna ----
+    TSpujcovna = Named(new QWidget(PC), "TSpujcovna");
+    PC->addTab(TSpujcovna, QStringLiteral("Půjčovna"));
+    auto* lendPage = new QHBoxLayout(TSpujcovna);
+    auto* lendForm = new QFormLayout;
+    lendPage->addLayout(lendForm);
+    CBstav = Named(new QComboBox(TSpujcovna), "CBstav");
+    SpeedButton4 = NewButton(TSpujcovna, "SpeedButton4", QStringLiteral("..."));
+    lendForm->addRow(QStringLiteral("Stav média:"), WithButton(TSpujcovna, CBstav, SpeedButton4));
+    SEdks = NewSpin(TSpujcovna, "SEdks", 65000);
+    lendForm->addRow(QStringLiteral("Ks k půjčení:"), SEdks);
+    SEpc = NewPrice(TSpujcovna, "SEpc");
+    lendForm->addRow(QStringLiteral("Cena za půjčení:"), SEpc);
+    SEnc = NewPrice(TSpujcovna, "SEnc");
+    lendForm->addRow(QStringLiteral("Nákupní cena:"), SEnc);
+    if (!config_.Currency.isEmpty()) {
+        SEpc->setSuffix(QLatin1Char(' ') + config_.Currency);
+        SEnc->setSuffix(QLatin1Char(' ') + config_.Currency);
+    }
+    auto* quick = Named(new QGroupBox(QStringLiteral("Rychlé půjčení"), TSpujcovna), "GBpujceni");
+    lendPage->addWidget(quick, 1);
+    auto* quickLayout = new QFormLayout(quick);
+    DBzakaznik = Named(new QComboBox(quick), "DBzakaznik");
+    quickLayout->addRow(QStringLiteral("Komu"), DBzakaznik);
+    Dod = Named(new QDateEdit(quick), "Dod");
+    Ddo = Named(new QDateEdit(quick), "Ddo");
+    for (QDateEdit* d : {Dod, Ddo}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+    }
+    quickLayout->addRow(QStringLiteral("Datum zapůjčení"), Dod);
+    quickLayout->addRow(QStringLiteral("Do kdy vrátit"), Ddo);
+    SBpujcit = NewButton(quick, "SBpujcit", QStringLiteral("Pujčit"));
+    SBvratit = NewButton(quick, "SBvratit", QStringLiteral("Vrátit"));
+    auto* lendButtons = new QWidget(quick);
+    auto* lendButtonsLayout = new QHBoxLayout(lendButtons);
+    lendButtonsLayout->setContentsMargins(0, 0, 0, 0);
+    lendButtonsLayout->addWidget(SBpujcit);
+    lendButtonsLayout->addWidget(SBvratit);
+    lendButtonsLayout->addStretch();
+    quickLayout->addRow(lendButtons);
+    DBvypujcky = Named(new QTableView(quick), "DBvypujcky");
+    DBvypujcky->setModel(new DataSetModel(UQvypujcky,
+                                          {{QStringLiteral("jmeno"), QStringLiteral("Jméno")},
+                                           {QStringLiteral("prijmeni"), QStringLiteral("Příjmení")},
+                                           {QStringLiteral("datum_pujcky"), QStringLiteral("Půjčeno"), 3},
+                                           {QStringLiteral("datum_konce"), QStringLiteral("Vrátit"), 3}},
+                                          DBvypujcky));
+    quickLayout->addRow(DBvypujcky);
+    connect(UQvypujcky, &DataSet::AfterScroll, this, [this] {
+        const bool rows = UQvypujcky->IsOpen() && UQvypujcky->RecordCount() > 0;
+        SBvratit->setEnabled(rows);
+        DBvypujcky->setEnabled(rows);
+    });
+
+    // ---- the films of the medium, with their tool bar in a dock panel of its own ----
+    Pspodek = Named(new QWidget(this), "Pspodek");
+    auto* bottom = new QVBoxLayout(Pspodek);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    DockHost = Named(new QMainWindow(Pspodek), "DockHost");
+    // A main window always makes itself a top-level window; this one lives inside the editor.
+    DockHost->setWindowFlags(Qt::Widget);
+    bottom->addWidget(DockHost);
+    DPaddmedium = new TDockPanel(QStringLiteral("DPaddmedium"), DockHost, QStringLiteral("dpaddmedium"));
+    ATBfilm = Named(new QToolBar(QStringLiteral("Menu"), DockHost), "ATBfilm");
+    // The film buttons open the film editor for a film of this medium; they come with it.
+    SBpridatfilm = NewButton(ATBfilm, "SBpridatfilm", QStringLiteral("F5 Přidat"));
+    SBeditujfilm = NewButton(ATBfilm, "SBeditujfilm", QStringLiteral("F4 Editovat"));
+    SBpridatkvl = NewButton(ATBfilm, "SBpridatkvl", QStringLiteral("F8 Přidat z KVL.cz"));
+    SBduplikujfilm = NewButton(ATBfilm, "SBduplikujfilm", QStringLiteral("F3 Duplikovat"));
+    for (QToolButton* b : {SBpridatfilm, SBeditujfilm, SBpridatkvl, SBduplikujfilm}) {
+        b->setEnabled(false);
+        ATBfilm->addWidget(b);
+    }
+    DPaddmedium->AddToolBar(ATBfilm);
+    DBGfmed = Named(new QTableView(DockHost), "DBGfmed");
+    DBGfmed->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGfmed->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGfmed->setModel(
+        new DataSetModel(UQmediumfilm,
+                         {{QStringLiteral("id"), QStringLiteral("Id")},
+                          {QStringLiteral("poradi"), QStringLiteral("Pořadí"), 1},
+                          {QStringLiteral("datum"), QStringLiteral("Datum vložení"), 3},
+                          {QStringLiteral("cislo"), QStringLiteral("Číslo filmu"), 1},
+                          {QStringLiteral("nazev"), QStringLiteral("Název")},
+                          {QStringLiteral("original_nazev"), QStringLiteral("Původní název")},
+                          {QStringLiteral("hodnoceni"), QStringLiteral("Hodnocení"), 1},
+                          {QStringLiteral("vhodnoceni"), QStringLiteral("Vlastní hodnocení"), 1}},
+                         DBGfmed));
+    DBGfmed->horizontalHeader()->setSectionHidden(0, true);
+    DockHost->setCentralWidget(DBGfmed);
+
+    // ---- bottom bar ----
+    auto* bar = new QHBoxLayout;
+    SBsave = NewButton(this, "SBsave", QStringLiteral("F2 Uložit medium"));
+    SBstorno = NewButton(this, "SBstorno", QStringLiteral("Storno"));
+    bar->addStretch();
+    bar->addWidget(SBsave);
+    bar->addWidget(SBstorno);
+
+    root->addWidget(Pvrch);
+    root->addWidget(Pspodek, 1);
+    root->addLayout(bar);
+    Pvrch->setFixedHeight(250);
+
+    connect(PC, &QTabWidget::currentChanged, this, [this] { PCChange(); });
+    connect(SBsave, &QToolButton::clicked, this, &TFaddmedium::SBsaveClick);
+    connect(SBstorno, &QToolButton::clicked, this, &TFaddmedium::SBstornoClick);
+    connect(CBtyp, &QComboBox::activated, this, [this] { CBtypChange(); });
+    connect(SBbarcode, &QToolButton::clicked, this, &TFaddmedium::SBbarcodeClick);
+    connect(SBpujcit, &QToolButton::clicked, this, &TFaddmedium::SBpujcitClick);
+    connect(SBvratit, &QToolButton::clicked, this, &TFaddmedium::SBvratitClick);
+    const std::pair<QToolButton*, CodeList> codeListButtons[] = {{SpeedButton1, CodeList::Typ},
+                                                                 {SpeedButton2, CodeList::Medium},
+                                                                 {SpeedButton3, CodeList::Lokace},
+                                                                 {SpeedButton4, CodeList::Stav},
+                                                                 {SB1, CodeList::Menu}};
+    for (auto [button, list] : codeListButtons)
+        connect(button, &QToolButton::clicked, this, [this, list] { EditCodeListOf(int(list)); });
+}
+
+// The function keys live in a menu that never pops up; each clicks its button, and only while that button
+// can be clicked.
+void TFaddmedium::CreateShortcuts() {
+    PMhlavni = new QMenu(this);
+    PMhlavni->setObjectName(QStringLiteral("PMhlavni"));
+    const struct {
+        const char* name;
+        Qt::Key key;
+        QToolButton* button;
+    } keys[] = {{"F1", Qt::Key_F2, SBsave},
+                {"f31", Qt::Key_F3, SBduplikujfilm},
+                {"f41", Qt::Key_F4, SBeditujfilm},
+                {"f51", Qt::Key_F5, SBpridatfilm},
+                {"f81", Qt::Key_F8, SBpridatkvl},
+                {"f101", Qt::Key_F10, SBnacistzdvd},
+                {"f111", Qt::Key_F11, SBnacistzblueray}};
+    for (const auto& k : keys) {
+        auto* a = PMhlavni->addAction(k.button->text());
+        a->setObjectName(QString::fromLatin1(k.name));
+        a->setShortcut(QKeySequence(k.key));
+        a->setShortcutContext(Qt::WindowShortcut);
+        QToolButton* button = k.button;
+        connect(a, &QAction::triggered, this, [button] {
+            if (button->isEnabled() && button->isVisibleTo(button->window())) button->click();
+        });
+        addAction(a);
+    }
+}
+
+// ---- regions ----
+
+void TFaddmedium::SetRegions(const MediumRules::Regions& regions) {
+    const QSignalBlocker block(LEregionList);
+    for (int i = 0; i < MediumRules::RegionCount; ++i)
+        LEregionList->item(i + 1)->setCheckState(regions[i] ? Qt::Checked : Qt::Unchecked);
+    UpdateRegionText();
+}
+
+MediumRules::Regions TFaddmedium::Regions() const {
+    MediumRules::Regions r{};
+    for (int i = 0; i < MediumRules::RegionCount; ++i)
+        r[i] = LEregionList->item(i + 1)->checkState() == Qt::Checked;
+    return r;
+}
+
+void TFaddmedium::SetNoRestriction(bool on) {
+    const QSignalBlocker block(LEregionList);
+    LEregionList->item(0)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    UpdateRegionText();
+}
+
+void TFaddmedium::UpdateRegionText() {
+    QStringList ticked;
+    for (int i = 0; i < LEregionList->count(); ++i)
+        if (LEregionList->item(i)->checkState() == Qt::Checked) ticked << LEregionList->item(i)->text();
+    LEregion->setText(ticked.join(QLatin1Char(';')));
+}
+
+// ---- queries ----
+
+bool TFaddmedium::LoadMediumFilms() {
+    UQmediumfilm->Close();
+    UQmediumfilm->SetSql(QStringLiteral("select * from film where  medium_id=") +
+                         Db.EscapeSqlText(MediumId.isEmpty() ? QStringLiteral("0") : MediumId));
+    if (!UQmediumfilm->Open()) {
+        UQmediumfilm->Close();
+        return false;
+    }
+    return true;
+}
+
+void TFaddmedium::ShowNavigator(QLabel* label, DataSet* set) {
+    const int count = set->IsOpen() ? set->RecordCount() : 0;
+    label->setText(count == 0 ? QStringLiteral("0 z 0")
+                              : QStringLiteral("%1 z %2").arg(set->RecNo() + 1).arg(count));
+}
+
+bool TFaddmedium::LoadMediumCovers() {
+    const bool ok = Db.OpenQuery(UQobaly, QStringLiteral("select * from obaly where medium_id='") +
+                                              Db.EscapeSqlText(MediumId) + QLatin1Char('\''));
+    ShowNavigator(LobalyPocet, UQobaly);
+    return ok;
+}
+
+bool TFaddmedium::LoadMediumPrints() {
+    const bool ok = Db.OpenQuery(UQpotisky, QStringLiteral("select * from potisky where medium_id='") +
+                                                Db.EscapeSqlText(MediumId) + QLatin1Char('\''));
+    ShowNavigator(LpotiskyPocet, UQpotisky);
+    return ok;
+}
+
+bool TFaddmedium::LoadMediumLoans() {
+    return Db.OpenQuery(UQvypujcky,
+                        QStringLiteral("select i.*,z.jmeno,z.prijmeni from z_item as i, zakaznik as z "
+                                       "where i.zakaznik_id=z.id and i.medium_id='") +
+                            Db.EscapeSqlText(MediumId) + QLatin1Char('\''));
+}
+
+// ---- pages ----
+
+void TFaddmedium::PCChange() {
+    QWidget* page = PC->currentWidget();
+    const bool picturesPage = page == TSobaly || page == TSpotisky;
+    if (page == TSpujcovna) {
+        SBpujcit->setEnabled(AvailablePieces > 0 && HasContacts);
+        if (AvailablePieces == TotalPieces) {
+            SBvratit->setEnabled(false);
+            DBvypujcky->setEnabled(false);
+        } else {
+            SBvratit->setEnabled(true);
+            DBvypujcky->setEnabled(true);
+            LoadMediumLoans();
+        }
+    } else if (page == TSobaly && CoversPending) {
+        LoadMediumCovers();
+        CoversPending = false;
+    } else if (page == TSpotisky && PrintsPending) {
+        LoadMediumPrints();
+        PrintsPending = false;
+    }
+    // The picture pages take the whole window; the others share it with the films.
+    Pspodek->setVisible(!picturesPage);
+    if (picturesPage) {
+        Pvrch->setMinimumHeight(0);
+        Pvrch->setMaximumHeight(QWIDGETSIZE_MAX);
+        static_cast<QBoxLayout*>(layout())->setStretchFactor(Pvrch, 1);
+    } else {
+        Pvrch->setFixedHeight(250);
+        static_cast<QBoxLayout*>(layout())->setStretchFactor(Pvrch, 0);
+    }
+}
+
+// ---- code lists, barcode ----
+
+void TFaddmedium::EditCodeListOf(int list) {
+    const struct {
+        CodeList list;
+        const char* table;
+        bool colour;
+        QComboBox* combo;
+        QString* field;
+    } buttons[] = {{CodeList::Typ, "c_typ", true, CBtyp, &TypeId},
+                   {CodeList::Medium, "c_medium", false, CBmedium, &KindId},
+                   {CodeList::Lokace, "c_lokace", true, CBlokace, &LocationId},
+                   {CodeList::Stav, "c_stav", true, CBstav, &ConditionId},
+                   {CodeList::Menu, "c_menu", false, CBmenu, &MenuId}};
+    for (const auto& b : buttons) {
+        if (int(b.list) != list) continue;
+        if (Db.EditCodeList(QString::fromLatin1(b.table), false, b.colour))
+            Db.FillCodeListCombo(Db.CodeListQuery(b.list), b.combo, b.field->toInt(), true);
+        return;
+    }
+}
+
+void TFaddmedium::SBbarcodeClick() {
+    // The location barcode dialog is not part of the program yet; the button says so instead of opening it.
+    Ui::Message(this, QStringLiteral("Generátor čárového kódu umístění zatím není k dispozici."),
+                QStringLiteral("Informace"), Ui::Icon::Information);
+}
+
+// ---- lending ----
+
+void TFaddmedium::SBpujcitClick() {
+    if (!SBpujcit->isEnabled()) return;
+    const int contact = DBzakaznik->currentIndex() >= 0 ? DBzakaznik->currentData().toInt() : -1;
+    if (!MediumEditorServices::HasLending()) {
+        Ui::Message(this, QStringLiteral("Půjčování z editoru média zatím není k dispozici."),
+                    QStringLiteral("Informace"), Ui::Icon::Information);
+        return;
+    }
+    // The pieces change only for a loan that was really made.
+    if (!MediumEditorServices::Lend(this, Db, MediumId, contact, SEpc->value(), Dod->date(), Ddo->date()))
+        return;
+    --AvailablePieces;
+    LoanChanged = true;
+    PCChange();
+}
+
+void TFaddmedium::SBvratitClick() {
+    if (!UQvypujcky->IsOpen() || UQvypujcky->RecordCount() == 0) return;
+    if (!MediumEditorServices::HasLending()) {
+        Ui::Message(this, QStringLiteral("Vracení z editoru média zatím není k dispozici."),
+                    QStringLiteral("Informace"), Ui::Icon::Information);
+        return;
+    }
+    if (!MediumEditorServices::Return(this, Db, MediumId, UQvypujcky->Int(QStringLiteral("id")))) return;
+    ++AvailablePieces;
+    LoanChanged = true;
+    PCChange();
+}
+
+// ---- type ----
+
+void TFaddmedium::CBtypChange() {
+    TypeId = ComboId(CBtyp, TypeId);
+    SEcislotyp->setValue(
+        int(Db.NextNumber(QStringLiteral("medium"), QStringLiteral("vlicislo"),
+                          QStringLiteral(" and typ_id='") + Db.EscapeSqlText(TypeId) + QLatin1Char('\''))));
+}
+
+// ---- save ----
+
+void TFaddmedium::SBsaveClick() {
+    const int newTotal = SEdks->value();
+    if (PrintsPending) LoadMediumPrints();
+    if (CoversPending) LoadMediumCovers();
+    HasPrints = UQpotisky->IsOpen() && UQpotisky->RecordCount() > 0 ? 1 : 0;
+    HasCovers = UQobaly->IsOpen() && UQobaly->RecordCount() > 0 ? 1 : 0;
+    const QString menuId = ComboId(CBmenu, MenuId);
+    const QString typeId = ComboId(CBtyp, TypeId);
+    const QString locationId = ComboId(CBlokace, LocationId);
+    const QString kindId = ComboId(CBmedium, KindId);
+    const QString conditionId = ComboId(CBstav, ConditionId);
+
+    int total = TotalPieces;
+    int available = AvailablePieces;
+    if (!MediumRules::ApplyPieces(newTotal, total, available)) {
+        Ui::Message(this, MessageText(133), MessageText(1), Ui::Icon::Warning);
+        return;
+    }
+
+    MediumRules::MediumValues v;
+    v.datum = Datum->date();
+    v.datumEditace = Clock::Today();
+    v.cislo = SEcislo->value();
+    v.carovyKod = Eckod->text();
+    v.menuId = menuId;
+    v.typId = typeId;
+    v.lokaceId = locationId;
+    v.stavId = conditionId;
+    v.kindId = kindId;
+    v.copyProtected = CheckCopyprotected->isChecked();
+    v.vyrazeno = CheckVyrazeno->isChecked();
+    v.vlicislo = SEcislotyp->value();
+    v.hasPrints = HasPrints;
+    v.hasCovers = HasCovers;
+    v.velikost = SEvelikostmedia->value();
+    v.delka = SEdelka->value();
+    v.regions = Regions();
+    v.ksmedii = SEksmedii->value();
+    v.nakupniCena = SEnc->value();
+    v.pujcovne = SEpc->value();
+    v.nazev = Enazev->text();
+    v.ks = available;
+    v.dks = total;
+
+    MediumRules::SaveRequest request;
+    request.existing = ExistingMedium;
+    request.mediumId = MediumId;
+    request.intoCollection = IntoCollection;
+    request.collectionId = CollectionId;
+    const MediumRules::Outcome outcome = MediumRules::Save(*Db.UniDatabase, v, request);
+    if (!outcome.ok) {
+        // Nothing was written; the user's input stays in the window.
+        Ui::Message(this, QStringLiteral("Médium se nepodařilo uložit: ") + outcome.error, MessageText(1),
+                    Ui::Icon::Critical);
+        return;
+    }
+    MenuId = menuId;
+    TypeId = typeId;
+    LocationId = locationId;
+    KindId = kindId;
+    ConditionId = conditionId;
+    TotalPieces = total;
+    AvailablePieces = available;
+
+    DataSet* media = Db.UQmedium;
+    const qint64 id = MediumId.toLongLong();
+    if (!ExistingMedium && (MediumId == QLatin1String("1") || media->Filtered() || !media->IsOpen() ||
+                            media->RecordCount() == 0)) {
+        Db.OpenMediumQuery();
+        media->Locate(QStringLiteral("id"), id);
+    } else {
+        // The new or edited row is read back into the list where it stands, then the list is sorted again.
+        media->RefreshRow(id);
+        media->SetIndexFieldNames(media->IndexFieldNames());
+        media->Locate(QStringLiteral("id"), id);
+    }
+    RefreshFilmRows();
+    Saved = true;
+    accept();
+}
+
+// The film list shows columns of each film's medium.
+void TFaddmedium::RefreshFilmRows() {
+    DataSet* films = Db.UQfilm;
+    if (!films || !films->IsOpen()) return;
+    if (FilmAdded) {
+        films->Refresh();
+        return;
+    }
+    if (!UQmediumfilm->IsOpen()) return;
+    for (int row = 0; row < UQmediumfilm->RecordCount(); ++row) {
+        UQmediumfilm->MoveTo(row);
+        const qint64 film = UQmediumfilm->Int(QStringLiteral("id"));
+        if (films->Locate(QStringLiteral("id"), film, Db.LocateOptions)) films->RefreshRow(film);
+    }
+}
+
+void TFaddmedium::SBstornoClick() {
+    reject();
+}
+
+// ---- showing and closing ----
+
+void TFaddmedium::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+}
+
+void TFaddmedium::FormShow() {
+    Dod->setDate(Clock::Today());
+    Ddo->setDate(Clock::Today().addDays(1));
+    // The contacts for a quick loan.
+    DBzakaznik->clear();
+    if (DataSet* contacts = Db.UQzakaznik; contacts && contacts->IsOpen()) {
+        for (int row = 0; row < contacts->RecordCount(); ++row) {
+            const int name = contacts->FieldIndex(QStringLiteral("jmenoprijmeni"));
+            const int idField = contacts->FieldIndex(QStringLiteral("id"));
+            if (name < 0 || idField < 0) break;
+            DBzakaznik->addItem(contacts->RowText(row, name), contacts->RowValue(row, idField));
+        }
+    }
+    LoadMediumFilms();
+    // Every film of the medium must be found in the film list while the editor is open.
+    if (DataSet* films = Db.UQfilm) {
+        SavedFilmFilter = films->Filter();
+        SavedFilmFiltered = films->Filtered();
+        if (films->IsOpen() && SavedFilmFiltered) films->SetFiltered(false);
+        films->SetFilter(QString());
+    }
+    Enazev->setFocus();
+}
+
+void TFaddmedium::FormCloseQuery() {
+    if (closing_) return;
+    closing_ = true;
+    if (DataSet* films = Db.UQfilm) {
+        films->SetFilter(SavedFilmFilter);
+        if (films->IsOpen() || !SavedFilmFiltered) films->SetFiltered(SavedFilmFiltered);
+    }
+    if (Db.Placements) Db.Placements->StorePlacement(kPlacementPath, this);
+    if (DPaddmedium->Persistent) DPaddmedium->SaveLayout();
+}
+
+void TFaddmedium::closeEvent(QCloseEvent* event) {
+    FormCloseQuery();
+    QDialog::closeEvent(event);
+}
+
+void TFaddmedium::done(int result) {
+    if (shown_) FormCloseQuery();
+    QDialog::done(result);
+}

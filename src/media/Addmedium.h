@@ -1,0 +1,163 @@
+#pragma once
+// The medium editor: one medium (a disc, a file, a tape) with its data, its lending page, its covers and
+// disc prints, and the films on it. The opener (the medium list of a database window) fills the fields and
+// controls, runs it modally and reads Saved and LoanChanged afterwards.
+#include "media/MediumRules.h"
+
+#include <QDialog>
+#include <QString>
+
+class DataSet;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMainWindow;
+class QMenu;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class TDockPanel;
+class TFdb;
+class TMyAppConfig;
+
+class TFaddmedium : public QDialog {
+    Q_OBJECT
+public:
+    TFaddmedium(QWidget* parent, TFdb& db, const TMyAppConfig& config);
+    ~TFaddmedium() override;
+
+    // ---- the hand-over with the opener ----
+    TFdb& Db;
+    QString MediumId;
+    QString CollectionId;
+    bool ExistingMedium = false;
+    bool IntoCollection = false;
+    bool Saved = false;
+    int AvailablePieces = 0; // ks
+    int TotalPieces = 0;     // dks
+    int HasPrints = 0;
+    int HasCovers = 0;
+    QString MenuId, TypeId, LocationId, KindId, ConditionId;
+    bool PrintsPending = true;
+    bool CoversPending = true;
+    QString SavedFilmFilter;
+    bool SavedFilmFiltered = false;
+    bool FilmAdded = false;
+    bool LoanChanged = false;
+    bool HasContacts = false;
+
+    // ---- the editor's own queries on the window's connection ----
+    DataSet* UQmediumfilm = nullptr;
+    DataSet* UQfilm = nullptr;
+    DataSet* UQobaly = nullptr;
+    DataSet* UQpotisky = nullptr;
+    DataSet* UQvypujcky = nullptr;
+
+    // ---- controls ----
+    QTabWidget* PC = nullptr;
+    QWidget* TSmedium = nullptr;
+    QWidget* TSobaly = nullptr;
+    QWidget* TSpotisky = nullptr;
+    QWidget* TSpujcovna = nullptr;
+    QWidget* Pvrch = nullptr;
+    QWidget* Pspodek = nullptr;
+    QLineEdit* Enazev = nullptr;
+    QDateEdit* Datum = nullptr;
+    QLabel* Leditovano = nullptr;
+    QSpinBox* SEcislo = nullptr;
+    QLineEdit* Eckod = nullptr;
+    QToolButton* SBbarcode = nullptr;
+    QSpinBox* SEcislotyp = nullptr;
+    QComboBox* CBtyp = nullptr;
+    QLineEdit* LEregion = nullptr; // the ticked regions' texts, separated by ";"
+    QListWidget* LEregionList = nullptr;
+    QComboBox* CBlokace = nullptr;
+    QComboBox* CBmedium = nullptr;
+    QComboBox* CBmenu = nullptr;
+    QSpinBox* SEvelikostmedia = nullptr;
+    QSpinBox* SEksmedii = nullptr;
+    QSpinBox* SEdelka = nullptr;
+    QCheckBox* CheckCopyprotected = nullptr;
+    QCheckBox* CheckVyrazeno = nullptr;
+    QComboBox* CBstav = nullptr;
+    QSpinBox* SEdks = nullptr;
+    QDoubleSpinBox* SEpc = nullptr;
+    QDoubleSpinBox* SEnc = nullptr;
+    QToolButton* SpeedButton1 = nullptr; // c_typ
+    QToolButton* SpeedButton2 = nullptr; // c_medium
+    QToolButton* SpeedButton3 = nullptr; // c_lokace
+    QToolButton* SpeedButton4 = nullptr; // c_stav
+    QToolButton* SB1 = nullptr;          // c_menu
+    QToolBar* ATBmedium = nullptr;
+    QToolButton* SBnacistzdvd = nullptr;
+    QToolButton* SBnacistzblueray = nullptr;
+    QComboBox* DBzakaznik = nullptr;
+    QDateEdit* Dod = nullptr;
+    QDateEdit* Ddo = nullptr;
+    QToolButton* SBpujcit = nullptr;
+    QToolButton* SBvratit = nullptr;
+    QTableView* DBvypujcky = nullptr;
+    QWidget* Pobal = nullptr;
+    QWidget* Ppotisk = nullptr;
+    QLabel* LobalyPocet = nullptr;
+    QLabel* LpotiskyPocet = nullptr;
+    QMainWindow* DockHost = nullptr; // carries the films tool bar's dock panel
+    TDockPanel* DPaddmedium = nullptr;
+    QToolBar* ATBfilm = nullptr;
+    QToolButton* SBpridatfilm = nullptr;
+    QToolButton* SBeditujfilm = nullptr;
+    QToolButton* SBpridatkvl = nullptr;
+    QToolButton* SBduplikujfilm = nullptr;
+    QTableView* DBGfmed = nullptr;
+    QToolButton* SBsave = nullptr;
+    QToolButton* SBstorno = nullptr;
+    QMenu* PMhlavni = nullptr;
+
+    // The region items' texts (item 0 carries no column).
+    static QString RegionItemText(int item);
+    // Items 1 to 9 of the region list (item 0 is "Bez omezení").
+    void SetRegions(const MediumRules::Regions& regions);
+    MediumRules::Regions Regions() const;
+    void SetNoRestriction(bool on);
+
+    // ---- handlers ----
+    bool LoadMediumFilms();
+    bool LoadMediumCovers();
+    bool LoadMediumPrints();
+    bool LoadMediumLoans();
+    void PCChange();
+    void SBsaveClick();
+    void SBstornoClick();
+    void CBtypChange();
+    void SBbarcodeClick();
+    void SBpujcitClick();
+    void SBvratitClick();
+    // A code-list button: the list's editor, then the combo refilled keeping the field's row.
+    void EditCodeListOf(int list);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormCloseQuery();
+    void CreateControls();
+    void CreateShortcuts();
+    void UpdateRegionText();
+    void RefreshFilmRows();
+    static void ShowNavigator(QLabel* label, DataSet* set);
+    const TMyAppConfig& config_;
+    bool shown_ = false;
+    bool closing_ = false;
+};

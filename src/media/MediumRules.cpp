@@ -1,0 +1,289 @@
+#include "media/MediumRules.h"
+
+#include "db/DataAccess.h"
+#include "platform/db/Connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace MediumRules {
+
+namespace {
+
+QString Quote(const QString& text) {
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+// An id chosen in a combo box; the servers' integer columns take no empty text.
+QString IdValue(const QString& provider, const QString& id) {
+    if (id.trimmed().isEmpty() && provider != QLatin1String("SQLite")) return QStringLiteral("NULL");
+    return Quote(DataAccess::EscapeSqlText(provider, id));
+}
+
+QString Flag(bool on) {
+    return Quote(on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+// The first column of the first row as a number; ok false when the statement failed.
+qint64 ReadNumber(Connection& conn, const QString& sql, bool* ok) {
+    bool ran = false;
+    QSqlQuery q = conn.Select(sql, &ran);
+    if (!ran) {
+        *ok = false;
+        return 0;
+    }
+    *ok = true;
+    if (!q.next()) return 0;
+    return q.value(0).toLongLong();
+}
+
+Guard Count(Connection& conn, const QString& table, const QString& column, const QString& id) {
+    bool ok = false;
+    const qint64 n = ReadNumber(conn,
+                                QStringLiteral("select count(*) as max from %1 where %2='%3'")
+                                    .arg(table, column, DataAccess::EscapeSqlText(conn, id)),
+                                &ok);
+    if (!ok) return Guard::Failed;
+    return n > 0 ? Guard::Yes : Guard::No;
+}
+
+// A picture row names its file inside the picture folder; anything that could reach outside it is no file
+// of ours.
+bool IsPlainFileName(const QString& name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           name != QLatin1String(".") && name != QLatin1String("..") && !QDir::isAbsolutePath(name);
+}
+
+} // namespace
+
+QString RegionColumn(int index) {
+    static const char* const columns[RegionCount] = {"region1", "region2", "region3", "region4", "region5",
+                                                     "region6", "regiona", "regionb", "regionc"};
+    return QString::fromLatin1(columns[index]);
+}
+
+QString RegionLabel(int index) {
+    static const char* const labels[RegionCount] = {"1", "2", "3", "4", "5", "6", "A", "B", "C"};
+    return QString::fromLatin1(labels[index]);
+}
+
+QString RegionText(const Regions& ticked) {
+    QStringList labels;
+    for (int i = 0; i < RegionCount; ++i)
+        if (ticked[i]) labels << RegionLabel(i);
+    return labels.join(QStringLiteral(", "));
+}
+
+bool ApplyPieces(int newTotal, int& total, int& available) {
+    if (newTotal == total) return true;
+    const int difference = newTotal - total;
+    if (available + difference < 0) return false;
+    total += difference;
+    available += difference;
+    return true;
+}
+
+QString UpdateStatement(const QString& provider, const MediumValues& v, const QString& mediumId) {
+    auto text = [&](const QString& s) { return Quote(DataAccess::EscapeSqlText(provider, s)); };
+    auto number = [](qint64 n) { return Quote(QString::number(n)); };
+    QList<QPair<QString, QString>> set = {
+        {"datum", Quote(DataAccess::DateToSql(v.datum))},
+        {"datum_editace", Quote(DataAccess::DateToSql(v.datumEditace))},
+        {"cislo", number(v.cislo)},
+        {"carovy_kod", text(v.carovyKod)},
+        {"menu_id", IdValue(provider, v.menuId)},
+        {"typ_id", IdValue(provider, v.typId)},
+        {"lokace_id", IdValue(provider, v.lokaceId)},
+        {"stav_id", IdValue(provider, v.stavId)},
+        {"copyprotected", Flag(v.copyProtected)},
+        {"vyrazeno", Flag(v.vyrazeno)},
+        {"vlicislo", number(v.vlicislo)},
+        {"jepotisk", number(v.hasPrints)},
+        {"jeobal", number(v.hasCovers)},
+        {"velikost", number(v.velikost)},
+        {"delka", number(v.delka)},
+        {"region", text(RegionText(v.regions))},
+    };
+    for (int i = 0; i < RegionCount; ++i)
+        set.append({RegionColumn(i), Flag(v.regions[i])});
+    set.append({
+        {"medium_id", IdValue(provider, v.kindId)},
+        {"ksmedii", number(v.ksmedii)},
+        {"nakupni_cena", Quote(DataAccess::FloatToSql(float(v.nakupniCena)))},
+        {"pujcovne", Quote(DataAccess::FloatToSql(float(v.pujcovne)))},
+        {"nazev", text(v.nazev)},
+        {"n", text(DataAccess::IndexLetter(v.nazev.trimmed()))},
+        {"ks", number(v.ks)},
+        {"dks", number(v.dks)},
+    });
+    QStringList assignments;
+    for (const auto& [column, value] : set)
+        assignments << column + QLatin1Char('=') + value;
+    return QStringLiteral("UPDATE medium SET ") + assignments.join(QLatin1Char(',')) +
+           QStringLiteral(" WHERE id=") + Quote(DataAccess::EscapeSqlText(provider, mediumId));
+}
+
+Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& request) {
+    Outcome out;
+    const QString provider = conn.ProviderName();
+    const QString id = DataAccess::EscapeSqlText(provider, request.mediumId);
+    auto fail = [&] {
+        out.error = conn.LastError();
+        if (conn.InTransaction()) conn.Rollback();
+        return out;
+    };
+    if (!conn.Begin()) return fail();
+    qint64 place = 0;
+    if (!request.existing) {
+        // The place is read before the row exists, so the new medium is not counted in its own collection.
+        if (request.intoCollection)
+            place =
+                DataAccess::NextNumber(conn, QStringLiteral("medium"), QStringLiteral("poradi"),
+                                       QStringLiteral(" and kolekce_id='%1'")
+                                           .arg(DataAccess::EscapeSqlText(provider, request.collectionId)));
+        // An id that another row already has must not let the update below overwrite that row. PostgreSQL
+        // catalogues keep no key on the id, so the insert alone would not refuse it there.
+        bool counted = false;
+        if (ReadNumber(conn, QStringLiteral("select count(*) from medium where id='%1'").arg(id), &counted) >
+            0) {
+            conn.Rollback();
+            out.error = QStringLiteral("Médium číslo %1 už v databázi je.").arg(request.mediumId);
+            return out;
+        }
+        if (!counted) return fail();
+        if (!conn.Exec(QStringLiteral("insert into medium (id,kolekce_id) values ('%1','0')").arg(id)))
+            return fail();
+    }
+    if (!conn.Exec(UpdateStatement(provider, values, request.mediumId))) return fail();
+    if (!request.existing && request.intoCollection &&
+        !conn.Exec(
+            QStringLiteral("update medium set poradi='%1',kolekce_id='%2' where id='%3'")
+                .arg(QString::number(place), DataAccess::EscapeSqlText(provider, request.collectionId), id)))
+        return fail();
+    if (!conn.Commit()) return fail();
+    out.ok = true;
+    return out;
+}
+
+qint64 NextMediumId(Connection& conn) {
+    static const char* const sources[][2] = {
+        {"medium", "id"},       {"z_item", "medium_id"},  {"z_historie", "medium_id"},
+        {"obaly", "medium_id"}, {"potisky", "medium_id"}, {"film", "medium_id"}};
+    qint64 top = 0;
+    for (const auto& source : sources) {
+        bool ok = false;
+        const qint64 n = ReadNumber(
+            conn,
+            QStringLiteral("select max(%2) from %1").arg(QLatin1String(source[0]), QLatin1String(source[1])),
+            &ok);
+        if (!ok) return -1;
+        top = std::max(top, n);
+    }
+    return top + 1;
+}
+
+Guard CountMediumFilms(Connection& conn, const QString& mediumId) {
+    return Count(conn, QStringLiteral("film"), QStringLiteral("medium_id"), mediumId);
+}
+
+Guard CountMediumLoans(Connection& conn, const QString& mediumId) {
+    return Count(conn, QStringLiteral("z_item"), QStringLiteral("medium_id"), mediumId);
+}
+
+Guard CountContactLoans(Connection& conn, const QString& contactId) {
+    return Count(conn, QStringLiteral("z_item"), QStringLiteral("zakaznik_id"), contactId);
+}
+
+Guard CountCollectionMedia(Connection& conn, const QString& collectionId) {
+    return Count(conn, QStringLiteral("medium"), QStringLiteral("kolekce_id"), collectionId);
+}
+
+DeleteOutcome DeleteMedium(Connection& conn, const QString& mediumId, const QString& pictureBase) {
+    DeleteOutcome out;
+    const QString id = DataAccess::EscapeSqlText(conn, mediumId);
+    auto fail = [&](DeleteOutcome::Result result) {
+        out.result = result;
+        if (result == DeleteOutcome::Failed || result == DeleteOutcome::GuardFailed)
+            out.error = conn.LastError();
+        if (conn.InTransaction()) conn.Rollback();
+        return out;
+    };
+    if (!conn.Begin()) return fail(DeleteOutcome::Failed);
+    // The guards run inside the transaction, so what they saw is what is deleted.
+    switch (CountMediumFilms(conn, mediumId)) {
+    case Guard::Yes:
+        return fail(DeleteOutcome::HasFilms);
+    case Guard::Failed:
+        return fail(DeleteOutcome::GuardFailed);
+    case Guard::No:
+        break;
+    }
+    switch (CountMediumLoans(conn, mediumId)) {
+    case Guard::Yes:
+        return fail(DeleteOutcome::HasLoans);
+    case Guard::Failed:
+        return fail(DeleteOutcome::GuardFailed);
+    case Guard::No:
+        break;
+    }
+    struct Pictures {
+        const char* table;
+        const char* folder;
+        QStringList files;
+    };
+    Pictures pictures[] = {{"obaly", "_obal", {}}, {"potisky", "_potisk", {}}};
+    for (Pictures& p : pictures) {
+        bool ok = false;
+        QSqlQuery q = conn.Select(
+            QStringLiteral("select file from %1 where medium_id='%2'").arg(QLatin1String(p.table), id), &ok);
+        if (!ok) return fail(DeleteOutcome::Failed);
+        while (q.next())
+            p.files << q.value(0).toString();
+        if (!conn.Exec(QStringLiteral("delete from %1 where medium_id='%2'").arg(QLatin1String(p.table), id)))
+            return fail(DeleteOutcome::Failed);
+    }
+    if (!conn.Exec(QStringLiteral("delete from medium where id='%1'").arg(id)))
+        return fail(DeleteOutcome::Failed);
+    if (!conn.Commit()) return fail(DeleteOutcome::Failed);
+    out.result = DeleteOutcome::Deleted;
+
+    // Files go only after the rows are gone for good; a file that another row still names stays.
+    if (pictureBase.isEmpty()) return out;
+    for (const Pictures& p : pictures) {
+        const QString folder = pictureBase + QLatin1String(p.folder) + QLatin1Char('/');
+        for (const QString& file : p.files) {
+            if (!IsPlainFileName(file) || out.removedFiles.contains(folder + file)) continue;
+            bool ok = false;
+            const qint64 others =
+                ReadNumber(conn,
+                           QStringLiteral("select count(*) from %1 where file='%2'")
+                               .arg(QLatin1String(p.table), DataAccess::EscapeSqlText(conn, file)),
+                           &ok);
+            if (!ok || others > 0) continue;
+            if (QFileInfo(folder + file).isFile() && QFile::remove(folder + file))
+                out.removedFiles << folder + file;
+        }
+    }
+    return out;
+}
+
+QString DeleteMessage(const DeleteOutcome& outcome) {
+    switch (outcome.result) {
+    case DeleteOutcome::Deleted:
+        return {};
+    case DeleteOutcome::HasFilms:
+        return QStringLiteral("Médium nelze smazat, obsahuje filmy.");
+    case DeleteOutcome::HasLoans:
+        return QStringLiteral("Médium nelze smazat, je půjčené nebo rezervované.");
+    case DeleteOutcome::GuardFailed:
+        return QStringLiteral("Médium nelze smazat, nepodařilo se ověřit jeho filmy a výpůjčky: ") +
+               outcome.error;
+    case DeleteOutcome::Failed:
+        break;
+    }
+    return QStringLiteral("Médium se nepodařilo smazat: ") + outcome.error;
+}
+
+} // namespace MediumRules

@@ -1,0 +1,95 @@
+#pragma once
+// What the medium editor and the medium list write: the row of a medium with its regions and pieces, its
+// save (one transaction: a new medium's insert, the update, its place in a collection), the guards that keep
+// a medium with films or loans, and its deletion with its covers and disc prints.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class Connection;
+
+namespace MediumRules {
+
+// Region columns in the order of the editor's list (items 1 to 9): region1..region6, regiona..regionc.
+inline constexpr int RegionCount = 9;
+using Regions = std::array<bool, RegionCount>;
+QString RegionColumn(int index);
+QString RegionLabel(int index); // "1".."6", "A", "B", "C"
+// The labels of the ticked regions joined by ", ", empty when none is ticked.
+QString RegionText(const Regions& ticked);
+
+// Pieces for lending in all (dks) and available now (ks) move together, so the count of lent pieces stays.
+// False (nothing changed) when the new total would leave fewer available pieces than none.
+bool ApplyPieces(int newTotal, int& total, int& available);
+
+// The columns of one medium that the editor saves.
+struct MediumValues {
+    QDate datum;
+    QDate datumEditace;
+    qint64 cislo = 0;
+    QString carovyKod;
+    QString menuId, typId, lokaceId, stavId, kindId; // code-list ids as texts
+    bool copyProtected = false;
+    bool vyrazeno = false;
+    qint64 vlicislo = 0;
+    int hasPrints = 0;
+    int hasCovers = 0;
+    int velikost = 0;
+    int delka = 0;
+    Regions regions{};
+    int ksmedii = 0;
+    double nakupniCena = 0;
+    double pujcovne = 0;
+    QString nazev;
+    int ks = 0;
+    int dks = 0;
+};
+
+// "UPDATE medium SET" with the 33 assignments in their fixed order, texts escaped for the provider; an
+// empty code-list id is written as NULL on the servers (their integer columns refuse an empty text).
+QString UpdateStatement(const QString& provider, const MediumValues& values, const QString& mediumId);
+
+struct SaveRequest {
+    bool existing = false;
+    QString mediumId;
+    bool intoCollection = false;
+    QString collectionId;
+};
+
+struct Outcome {
+    bool ok = false;
+    QString error; // the database's message when !ok
+};
+
+// Writes the medium in one transaction: a new medium is inserted (id, kolekce_id 0), updated and, when it
+// goes into a collection, placed after the collection's last medium. Any failure rolls everything back.
+Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& request);
+
+// The id for a new medium: above every medium id and above every id that rows of loans, loan history,
+// covers, prints or films still name, so a new medium never inherits the rows of a deleted one. -1 when a
+// statement failed.
+qint64 NextMediumId(Connection& conn);
+
+// Answers of the count guards: a count that cannot be read is its own answer, so callers refuse.
+enum class Guard { No, Yes, Failed };
+Guard CountMediumFilms(Connection& conn, const QString& mediumId);
+Guard CountMediumLoans(Connection& conn, const QString& mediumId);
+Guard CountContactLoans(Connection& conn, const QString& contactId);
+Guard CountCollectionMedia(Connection& conn, const QString& collectionId);
+
+struct DeleteOutcome {
+    enum Result { Deleted, HasFilms, HasLoans, GuardFailed, Failed };
+    Result result = Failed;
+    QString error;
+    QStringList removedFiles; // picture files removed after the rows were gone
+};
+// Deletes a medium that carries no films and has no open loans or reservations, with its cover and disc
+// print rows, in one transaction. Afterwards the picture files of those rows are removed from
+// pictureBase + "_obal" / "_potisk", each only when no other row names it and its name is a plain file name.
+DeleteOutcome DeleteMedium(Connection& conn, const QString& mediumId, const QString& pictureBase);
+
+// The message for a delete that was refused or failed; empty for Deleted.
+QString DeleteMessage(const DeleteOutcome& outcome);
+
+} // namespace MediumRules

@@ -1,0 +1,441 @@
+#include "MediumFixture.h"
+#include "app/Appconfig.h"
+#include "app/Messages.h"
+#include "db/Dbhlavni.h"
+#include "media/Addmedium.h"
+#include "media/CodeListEditors.h"
+#include "media/MediumEditorServices.h"
+#include "platform/Clock.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/PlacementStorage.h"
+#include "support/DialogScript.h"
+#include "support/TestEnv.h"
+#include "support/TestRegistry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QDate kToday(2026, 12, 13);
+
+// A database window on the media catalogue with the default settings.
+struct Window {
+    TMyAppConfig config;
+    std::unique_ptr<TFdb> w;
+    bool Open(const TestEnv::TempDatabase& db) {
+        config.Load();
+        w = std::make_unique<TFdb>();
+        w->Config = &config;
+        return w->UniDatabase->Open(MediumFixture::ParamsOf(db)) && w->OpenAllTables(false);
+    }
+    QString Value(const QString& sql) { return MediumFixture::Value(*w->UniDatabase, sql); }
+    bool AtMedium(qint64 id) { return w->UQmedium->Locate(QStringLiteral("id"), id); }
+};
+
+bool Ticked(const TFaddmedium& e, int item) {
+    return e.LEregionList->item(item)->checkState() == Qt::Checked;
+}
+
+#define OPEN_WINDOW(win, provider)                                                                           \
+    MAKE_MEDIUM_CATALOGUE(db, provider, QString());                                                          \
+    Window win;                                                                                              \
+    QVERIFY(win.Open(db))
+
+} // namespace
+
+class MediumEditorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Clock::SetFixed(QDateTime(kToday, QTime(12, 0))); }
+    void cleanup() { Clock::Reset(); }
+
+    // Editing keeps the stored prices with their cents; too few pieces are refused with the window open,
+    // and the pieces that are lent stay lent.
+    void editPiecesAndPrices_data() { TestEnv::AddProviderRows(); }
+    void editPiecesAndPrices() {
+        QFETCH(QString, provider);
+        OPEN_WINDOW(win, provider);
+        QVERIFY(win.AtMedium(1));
+        DataSet* films = win.w->UQfilm;
+        QVERIFY(films->SetFilter(QStringLiteral("id > 100")));
+        QVERIFY(films->SetFiltered(true));
+        DialogScript script;
+        script.AutoOkMessages();
+        bool refusedStayedOpen = false;
+        bool filmFilterOff = false;
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            e.show();
+            QTest::qWait(0);
+            [&] {
+                QVERIFY(e.ExistingMedium);
+                QCOMPARE(e.MediumId, QStringLiteral("1"));
+                QCOMPARE(e.SEnc->value(), 249.99);
+                QCOMPARE(e.SEpc->value(), 15.5);
+                QCOMPARE(e.SEdks->value(), 3);
+                QVERIFY(Ticked(e, 2) && !Ticked(e, 0) && !Ticked(e, 1));
+                QCOMPARE(e.CBmenu->currentText(), QStringLiteral("s menu"));
+                QCOMPARE(e.Leditovano->text(), QStringLiteral("Editováno 3.2.2021"));
+                QCOMPARE(e.UQmediumfilm->RecordCount(), 1); // its film
+            }();
+            // Every film of the medium can be found in the film list while the editor is open.
+            filmFilterOff = !films->Filtered() && films->RecordCount() == 1;
+            e.SEdks->setValue(1);
+            e.SBsave->click();
+            refusedStayedOpen = !e.Saved && e.isVisible();
+            e.SEdks->setValue(2);
+            e.Enazev->setText(QStringLiteral("Rock'n'roll"));
+            e.SBsave->click();
+            return e.result();
+        });
+        win.w->AeditmediumExecute(win.w->Aeditmedium);
+        QVERIFY(refusedStayedOpen);
+        QVERIFY(filmFilterOff);
+        QCOMPARE(script.MessageTexts(), QStringList{MessageText(133)});
+        // The film list got its filter back, and its film shows the medium's new pieces.
+        QCOMPARE(films->Filter(), QStringLiteral("id > 100"));
+        QVERIFY(films->Filtered());
+        films->SetFiltered(false);
+        QVERIFY(films->Locate("id", 1));
+        QCOMPARE(films->Text("kdispozici"), QStringLiteral("0 z 2"));
+        QCOMPARE(win.Value("select dks from medium where id=1").toInt(), 2);
+        QCOMPARE(win.Value("select ks from medium where id=1").toInt(), 0);
+        QCOMPARE(win.Value("select nakupni_cena from medium where id=1").toDouble(), 249.99);
+        QCOMPARE(win.Value("select nazev from medium where id=1"), QStringLiteral("Rock'n'roll"));
+        QCOMPARE(win.Value("select datum_editace from medium where id=1").left(10),
+                 QStringLiteral("2026-12-13"));
+        // The list shows the saved row.
+        QVERIFY(win.AtMedium(1));
+        QCOMPARE(win.w->UQmedium->Text("nazev"), QStringLiteral("Rock'n'roll"));
+    }
+
+    // A new medium: defaults from the settings, an id that no row names, F2 only while "Uložit" is enabled.
+    void newMedium_data() { TestEnv::AddProviderRows(); }
+    void newMedium() {
+        QFETCH(QString, provider);
+        OPEN_WINDOW(win, provider);
+        win.config.NewMediumPrice = 99.9f;
+        DialogScript script;
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            e.show();
+            QTest::qWait(0);
+            [&] {
+                QVERIFY(!e.ExistingMedium);
+                QCOMPARE(e.MediumId, QStringLiteral("7")); // loan history names medium 6
+                QCOMPARE(e.SEcislo->value(), 5);
+                QCOMPARE(e.CBtyp->currentText(), QStringLiteral("DVD"));
+                QCOMPARE(e.SEcislotyp->value(), 3); // DVDs have 1 and 2
+                QCOMPARE(e.CBmenu->currentText(), QStringLiteral("s menu"));
+                QCOMPARE(e.CBstav->currentText(), QStringLiteral("Nové"));
+                QCOMPARE(e.SEdks->value(), 1);
+                QCOMPARE(e.SEnc->value(), 99.9);
+                QVERIFY(e.Leditovano->isHidden());
+                // Every region allowed: "Bez omezení" alone.
+                QVERIFY(Ticked(e, 0));
+                for (int i = 1; i <= 6; ++i)
+                    QVERIFY(!Ticked(e, i));
+                QCOMPARE(e.UQmediumfilm->RecordCount(), 0);
+            }();
+            // Choosing another type proposes the next number within it.
+            e.CBtyp->setCurrentIndex(1);
+            emit e.CBtyp->activated(1);
+            [&] { QCOMPARE(e.SEcislotyp->value(), 8); }();
+            e.Enazev->setText(QStringLiteral("Nový disk"));
+            auto* f2 = e.findChild<QAction*>(QStringLiteral("F1"));
+            e.SBsave->setEnabled(false);
+            f2->trigger();
+            const bool savedWhileDisabled = e.Saved;
+            e.SBsave->setEnabled(true);
+            f2->trigger();
+            [&] { QVERIFY(!savedWhileDisabled); }();
+            return e.result();
+        });
+        win.w->AaddmediumExecute(win.w->Aaddmedium);
+        QCOMPARE(win.Value("select nazev from medium where id=7"), QStringLiteral("Nový disk"));
+        QCOMPARE(win.Value("select typ_id from medium where id=7").toInt(), 2);
+        QCOMPARE(win.Value("select vlicislo from medium where id=7").toInt(), 8);
+        QCOMPARE(win.Value("select kolekce_id from medium where id=7").toInt(), 0);
+        QCOMPARE(win.Value("select region from medium where id=7"), QString());
+        QCOMPARE(win.w->UQmedium->Int("id"), 7);
+        QCOMPARE(win.w->UQmedium->RecordCount(), 5);
+
+        // With a region not allowed by default, "Bez omezení" is cleared and the six mirror the settings.
+        win.config.NewMediumRegions = {true, true, false, true, false, false};
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            [&] {
+                QVERIFY(!Ticked(e, 0));
+                for (int i = 1; i <= 6; ++i)
+                    QCOMPARE(Ticked(e, i), win.config.NewMediumRegions[i - 1]);
+            }();
+            return int(QDialog::Rejected);
+        });
+        win.w->AaddmediumExecute(win.w->Aaddmedium);
+        QCOMPARE(win.w->UQmedium->RecordCount(), 5);
+    }
+
+    void newMediumInCollection_data() { TestEnv::AddProviderRows(); }
+    void newMediumInCollection() {
+        QFETCH(QString, provider);
+        OPEN_WINDOW(win, provider);
+        QVERIFY(win.w->UQkolekce->Locate("id", 1));
+        QObject collectionButton;
+        collectionButton.setObjectName(QStringLiteral("SBKpridatmedium"));
+        DialogScript script;
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            e.show();
+            [&] {
+                QVERIFY(e.IntoCollection);
+                QCOMPARE(e.CollectionId, QStringLiteral("1"));
+                QCOMPARE(e.Eckod->text(), QStringLiteral("1234"));
+            }();
+            e.SBsave->click();
+            return e.result();
+        });
+        win.w->AaddmediumExecute(&collectionButton);
+        QCOMPARE(win.Value("select kolekce_id from medium where id=7").toInt(), 1);
+        QCOMPARE(win.Value("select poradi from medium where id=7").toInt(), 5);
+    }
+
+    // The first medium of an empty catalogue, and a new medium while the list is filtered: both reload the
+    // whole list.
+    void newMediumReloadsList_data() { TestEnv::AddProviderRows(); }
+    void newMediumReloadsList() {
+        QFETCH(QString, provider);
+        OPEN_WINDOW(win, provider);
+        TFdb& w = *win.w;
+        for (const char* table : {"film", "booklet", "z_item", "z_historie", "obaly", "potisky", "medium"})
+            QVERIFY(w.UniDatabase->Exec(QStringLiteral("delete from ") + table));
+        QVERIFY(w.OpenMediumQuery());
+        QCOMPARE(w.UQmedium->RecordCount(), 0);
+        DialogScript script;
+        auto save = [&](const QString& name) {
+            script.ModalOf<TFaddmedium>([name](TFaddmedium& e) {
+                e.show();
+                e.Enazev->setText(name);
+                e.SBsave->click();
+                return e.result();
+            });
+            w.AaddmediumExecute(w.Aaddmedium);
+        };
+        save(QStringLiteral("První"));
+        QCOMPARE(win.Value("select cislo from medium where id=1").toInt(), 1);
+        QCOMPARE(w.UQmedium->RecordCount(), 1);
+        QCOMPARE(w.UQmedium->Text("nazev"), QStringLiteral("První"));
+
+        QVERIFY(w.UQmedium->SetFilter(QStringLiteral("typ_id = 2")));
+        QVERIFY(w.UQmedium->SetFiltered(true));
+        save(QStringLiteral("Druhé"));
+        QCOMPARE(win.Value("select nazev from medium where id=2"), QStringLiteral("Druhé"));
+        QVERIFY(w.UQmedium->Filtered());
+        QCOMPARE(w.UQmedium->RecordCount(), 0); // both are DVDs
+        w.UQmedium->SetFiltered(false);
+        QCOMPARE(w.UQmedium->RecordCount(), 2);
+        QVERIFY(script.Unexpected.isEmpty());
+    }
+
+    // A save that the database refuses is said, nothing is written and the editor stays open.
+    void failedSaveKeepsEditorOpen_data() { TestEnv::AddProviderRows(); }
+    void failedSaveKeepsEditorOpen() {
+        QFETCH(QString, provider);
+        OPEN_WINDOW(win, provider);
+        QVERIFY(win.AtMedium(4));
+        DialogScript script;
+        script.AutoOkMessages();
+        bool stayedOpen = false;
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            e.show();
+            e.Enazev->setText(QStringLiteral("Ztracený"));
+            e.Db.UniDatabase->Exec(QStringLiteral("alter table medium rename column vyrazeno to vyrazeno_x"));
+            e.SBsave->click();
+            stayedOpen = e.isVisible() && !e.Saved;
+            e.SBstorno->click();
+            return e.result();
+        });
+        win.w->AeditmediumExecute(win.w->Aeditmedium);
+        QVERIFY(stayedOpen);
+        QCOMPARE(script.MessageTexts().size(), 1);
+        QVERIFY(script.MessageTexts().first().startsWith(QStringLiteral("Médium se nepodařilo uložit")));
+        QCOMPARE(win.Value("select nazev from medium where id=4"), QStringLiteral("Disk 4"));
+    }
+
+    // Deleting from the list: a medium with films is refused with its message; of several selected media,
+    // those with films are passed over, those lent are named, the others go.
+    void deleteMedia_data() { TestEnv::AddProviderRows(); }
+    void deleteMedia() {
+        QFETCH(QString, provider);
+        OPEN_WINDOW(win, provider);
+        TFdb& w = *win.w;
+        QVERIFY(win.AtMedium(1));
+        DialogScript script;
+        script.Button(QMessageBox::Yes).AutoOkMessages();
+        w.AsmazmediumExecute();
+        QCOMPARE(script.MessageTexts().last(), QStringLiteral("Médium nelze smazat, obsahuje filmy."));
+        QCOMPARE(script.Asked.first().text, MessageText(127) + QStringLiteral(" Disk 1?"));
+
+        auto* selection = w.DBGmedium->selectionModel();
+        const int idField = w.UQmedium->FieldIndex("id");
+        for (int row = 0; row < w.UQmedium->RecordCount(); ++row)
+            if (w.UQmedium->RowText(row, idField) != QLatin1String("3"))
+                selection->select(w.DBGmedium->model()->index(row, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        script.Button(QMessageBox::Yes);
+        w.AsmazmediumExecute();
+        QCOMPARE(script.Asked.at(2).text,
+                 MessageText(127) + QStringLiteral(" více médií současně? (3 médií)"));
+        QCOMPARE(win.Value("select count(*) from medium where id in (1,2)").toInt(), 2);
+        QCOMPARE(win.Value("select count(*) from medium where id=4").toInt(), 0);
+        QVERIFY(script.MessageTexts().last().contains(QStringLiteral("Disk 2: Médium nelze smazat")));
+        QVERIFY(!script.MessageTexts().last().contains(QStringLiteral("Disk 1")));
+        QCOMPARE(w.UQmedium->RecordCount(), 3);
+
+        // The medium after the deleted one becomes current.
+        QVERIFY(w.UQmedium->SetIndexFieldNames(QStringLiteral("id ASC;")));
+        QVERIFY(win.AtMedium(2));
+        QVERIFY(w.UniDatabase->Exec(QStringLiteral("delete from z_item")));
+        selection->clearSelection();
+        script.Button(QMessageBox::Yes);
+        w.AsmazmediumExecute();
+        QCOMPARE(win.Value("select count(*) from medium where id=2").toInt(), 0);
+        QCOMPARE(w.UQmedium->Int("id"), 3);
+    }
+
+    // Pictures load on the first visit of their page, or by the save; the quick loan waits for lending;
+    // the code-list buttons refill their combo; the barcode button says the dialog is not there yet.
+    void pagesAndButtons_data() { TestEnv::AddProviderRows(); }
+    void pagesAndButtons() {
+        QFETCH(QString, provider);
+        OPEN_WINDOW(win, provider);
+        QStringList editedLists;
+        CodeListEditors::SetCodeListEditor([&](TFdb& db, const QString& table, bool, bool colour) {
+            editedLists << table + (colour ? "+barva" : "");
+            return db.UniDatabase->Exec(QStringLiteral("update c_typ set nazev='Blu-ray 3D' where id=2"));
+        });
+        QStringList loans;
+        MediumEditorServices::SetLending(
+            [&](QWidget*, TFdb& db, const QString& medium, int contact, double fee, const QDate& from,
+                const QDate& until) {
+                loans << QStringLiteral("%1 %2 %3 %4 %5")
+                             .arg(medium)
+                             .arg(contact)
+                             .arg(fee)
+                             .arg(from.toString("d.M."), until.toString("d.M."));
+                return MediumFixture::Insert(
+                    *db.UniDatabase, "z_item",
+                    {{"zakaznik_id", contact}, {"medium_id", medium}, {"reserve", 0}});
+            },
+            [&](QWidget*, TFdb&, const QString&, qint64) { return false; });
+        QVERIFY(win.AtMedium(3));
+        DialogScript script;
+        script.AutoOkMessages();
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            e.show();
+            [&] {
+                QVERIFY(e.CoversPending && e.PrintsPending);
+                e.PC->setCurrentWidget(e.TSobaly);
+                QVERIFY(!e.CoversPending && e.PrintsPending);
+                QCOMPARE(e.LobalyPocet->text(), QStringLiteral("1 z 2"));
+                QVERIFY(e.Pspodek->isHidden());
+                e.PC->setCurrentWidget(e.TSpujcovna);
+                QVERIFY(!e.Pspodek->isHidden());
+                QVERIFY(e.SBpujcit->isEnabled()); // one piece available, a contact to lend to
+                QVERIFY(!e.SBvratit->isEnabled());
+                e.SBpujcit->click();
+                QCOMPARE(loans, QStringList{"3 1 0 13.12. 14.12."});
+                QCOMPARE(e.AvailablePieces, 0);
+                QVERIFY(e.LoanChanged);
+                QVERIFY(!e.SBpujcit->isEnabled()); // nothing left to lend
+                QVERIFY(e.SBvratit->isEnabled());
+                e.SpeedButton1->click();
+                QCOMPARE(editedLists, QStringList{"c_typ+barva"});
+                QCOMPARE(e.CBtyp->currentText(), QStringLiteral("Blu-ray 3D"));
+                e.SBbarcode->click();
+                QCOMPARE(script.MessageTexts().size(), 1);
+                QCOMPARE(e.Eckod->text(), QString());
+            }();
+            e.SBsave->click();
+            return e.result();
+        });
+        win.w->AeditmediumExecute(win.w->Aeditmedium);
+        CodeListEditors::SetCodeListEditor({});
+        MediumEditorServices::SetLending({}, {});
+        // The prints were never shown, yet the save knows of them.
+        QCOMPARE(win.Value("select jeobal from medium where id=3").toInt(), 1);
+        QCOMPARE(win.Value("select jepotisk from medium where id=3").toInt(), 1);
+        QCOMPARE(win.Value("select jeobal from medium where id=4").toInt(), 0);
+    }
+
+    // The editor keeps its size and its films bar's layout between openings.
+    void keepsPlacementAndBars() {
+        OPEN_WINDOW(win, QStringLiteral("SQLite"));
+        QTemporaryDir dir;
+        TAppIniStorage placements;
+        placements.SetFileName(dir.path() + "/size.ini");
+        win.w->Placements = &placements;
+        win.config.DockIniFile = dir.path() + "/dock.ini";
+        QVERIFY(win.AtMedium(4));
+        DialogScript script;
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            e.show();
+            [&] { QCOMPARE(e.minimumSize(), QSize(792, 520)); }();
+            e.resize(900, 640);
+            e.SBstorno->click();
+            return e.result();
+        });
+        win.w->AeditmediumExecute(win.w->Aeditmedium);
+        QVERIFY(placements.HasPlacement("Faddmedium\\"));
+        QFile dock(dir.path() + "/dock.ini");
+        QVERIFY(dock.open(QIODevice::ReadOnly));
+        QVERIFY(dock.readAll().contains("[dpaddmedium]"));
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            [&] { QCOMPARE(e.size(), QSize(900, 640)); }();
+            return int(QDialog::Rejected);
+        });
+        win.w->AeditmediumExecute(win.w->Aeditmedium);
+    }
+
+    // The page's commands, the status text and the navigator follow the current medium.
+    void afterScroll() {
+        OPEN_WINDOW(win, QStringLiteral("SQLite"));
+        TFdb& w = *win.w;
+        QSignalSpy status(&w, &TFdb::statusText);
+        w.PC->setCurrentWidget(w.TSmedia);
+        w.UQmedium->First();
+        QCOMPARE(status.last().first().toString(), QStringLiteral("Počet zobrazených médií: <b>4</b>"));
+        QCOMPARE(w.LMDpocet->text(), QStringLiteral("1 z 4"));
+        QVERIFY(!w.SBMDfirst->isEnabled() && !w.SBMDprior->isEnabled() && w.SBMDnext->isEnabled());
+        w.SBMDlast->trigger();
+        QCOMPARE(w.LMDpocet->text(), QStringLiteral("4 z 4"));
+        QVERIFY(w.SBMDfirst->isEnabled() && !w.SBMDnext->isEnabled() && !w.SBMDlast->isEnabled());
+        QVERIFY(w.Aeditmedium->isEnabled() && w.Asmazmedium->isEnabled());
+        // Suppressed while a dialog walks the list.
+        w.SuppressMediumScroll = true;
+        w.UQmedium->First();
+        QCOMPARE(w.LMDpocet->text(), QStringLiteral("4 z 4"));
+        w.SuppressMediumScroll = false;
+        w.UQmedium->SetFilter(QStringLiteral("id > 100"));
+        w.UQmedium->SetFiltered(true);
+        QVERIFY(!w.Aeditmedium->isEnabled() && !w.Asmazmedium->isEnabled());
+        QCOMPARE(w.LMDpocet->text(), QStringLiteral("0 z 0"));
+        // Editing an empty list does nothing.
+        DialogScript script;
+        w.AeditmediumExecute(w.Aeditmedium);
+        QVERIFY(script.Asked.isEmpty());
+    }
+};
+
+TAVRINO_TEST(MediumEditorTest)
+#include "MediumEditorTest.moc"
