@@ -197,7 +197,7 @@ public:
     QString EscapeSqlText(const QString& text) const;
     QString EscapeBackslashes(const QString& text) const;
     static QString DateToSql(const QDate& date);
-    static QString FloatToSql(float value);
+    static QString FloatToSql(double value);
     QString LookupId(const QString& sql);
     qint64 NextNumber(const QString& table, const QString& column, const QString& condition);
     qint64 NextId(const QString& table);

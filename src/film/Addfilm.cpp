@@ -1,14 +1,17 @@
 #include "film/Addfilm.h"
 
 #include "app/Appconfig.h"
+#include "app/Messages.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "media/Addlide.h"
 #include "media/FilmPeople.h"
+#include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FieldErrorHint.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -155,7 +158,8 @@ void TFaddfilm::BuildFilmPage() {
     auto* page = new QHBoxLayout(TSfilm);
     auto* form = new QFormLayout;
     Enazev = Named<QLineEdit>(TSfilm, "Enazev");
-    form->addRow(QStringLiteral("Český název:"), Enazev);
+    RFV1 = Named<FieldErrorHint>(TSfilm, "RFV1");
+    form->addRow(QStringLiteral("Český název:"), Row({Enazev, RFV1}));
     Eoriginal_nazev = Named<QLineEdit>(TSfilm, "Eoriginal_nazev");
     form->addRow(QStringLiteral("Původní název:"), Eoriginal_nazev);
     SErok = Spin(TSfilm, "SErok", 0, 9999);
@@ -1017,15 +1021,175 @@ bool TFaddfilm::FunctionKey(int key) {
 }
 
 void TFaddfilm::SBulozClick() {
-    if (!SaveFilm) {
-        Ui::Message(this, QStringLiteral("Uložení filmu zde zatím není k dispozici."), windowTitle(),
-                    Ui::Icon::Warning);
-        return;
-    }
-    if (!SaveFilm(*this)) return;
+    if (!SaveThisFilm()) return;
     RollBackOnClose = false;
     Saved = true;
     accept();
+}
+
+FilmSave::Input TFaddfilm::CollectSaveInput() const {
+    FilmSave::Input in;
+    in.filmId = FilmId;
+    in.mediumId = MediumId;
+    in.existingFilm = ExistingFilm;
+    in.fromMediumEditor = FromMediumEditor;
+    in.kvlId = KvlId;
+    in.today = Clock::Today();
+    in.datum = Edatum->date();
+    in.cislo = SEcislo->text();
+    in.vlicislo = SEcislotyp->text();
+    in.nazev = Enazev->text();
+    in.originalNazev = Eoriginal_nazev->text();
+    in.rok = SErok->value();
+    in.delka = SEdelka->value();
+    in.info = REobsah->toPlainText();
+    in.url = Eodkaz->text();
+    in.hodnoceni = SEhodnoceni->value();
+    in.vhodnoceni = RatingToStore();
+    in.kvalita = SEkvalita->value();
+    in.distributorId = DistributorId;
+    in.typeId = FilmTypeId;
+    in.formatId = FormatId;
+    in.normId = NormId;
+    in.statusId = StatusId;
+    in.editionId = EditionId;
+    in.cernobily = CheckCernobily->isChecked();
+    in.shlednuto = CheckShlednuto->isChecked();
+    in.vinfo = REvinfo->toPlainText();
+    in.svinfo = Esvinfo->text();
+    in.rezie = Erezie->text();
+    in.distributor = CBdistributor->currentText();
+    in.producent = Eproducent->text();
+    in.namet = Enamet->text();
+    in.scenar = Escenar->text();
+    in.kamera = Ekamera->text();
+    in.hudba = Ehudba->text();
+    in.zvuk = Ezvuk->text();
+    QStringList countryTexts;
+    for (int i = 0; i < LEzeme->count(); ++i)
+        if (LEzeme->item(i)->checkState() == Qt::Checked) {
+            in.countries << LEzeme->item(i)->data(Qt::UserRole).toInt();
+            countryTexts << LEzeme->item(i)->text();
+        }
+    in.zeme = countryTexts.join(QStringLiteral(", "));
+    for (int i = 0; i < LBzanr->count(); ++i)
+        if (LBzanr->item(i)->checkState() == Qt::Checked) {
+            in.genres << LBzanr->item(i)->data(Qt::UserRole).toInt();
+            in.genreTexts << LBzanr->item(i)->text();
+        }
+    for (int i = 0; i < LBzvuky->count(); ++i)
+        if (LBzvuky->item(i)->checkState() == Qt::Checked) {
+            in.audio.append(
+                {LBzvuky->item(i)->data(ChannelRole).toInt(), LBzvuky->item(i)->data(Qt::UserRole).toInt()});
+            in.audioTexts << LBzvuky->item(i)->text();
+        }
+    for (int i = 0; i < LBtit->count(); ++i)
+        if (LBtit->item(i)->checkState() == Qt::Checked) {
+            in.subtitles << LBtit->item(i)->data(Qt::UserRole).toInt();
+            in.subtitleTexts << LBtit->item(i)->text();
+        }
+    in.hasBooklet = HasBooklet;
+    in.oscar = CheckOscar->isChecked();
+    in.clev = CheckClev->isChecked();
+    in.pristupnost = AgeToStore();
+    in.check1 = CheckV1->isChecked();
+    in.check2 = CheckV2->isChecked();
+    in.check3 = CheckV3->isChecked();
+    in.number1 = SEVi->value();
+    in.number2 = SEVf->value();
+    in.text1 = EV1->text();
+    in.text2 = EV2->text();
+    in.text3 = EV3->text();
+    in.text4 = EV4->text();
+    in.file = Esoubor->text();
+    in.filePath = Ecesta->text();
+    in.fvidea = Eformat_videa->text();
+    in.faudia = Eformat_audia->text();
+    in.vkb = Evkb->text();
+    in.akb = Eakb->text();
+    in.framerate = Eframerate->text();
+    in.rozliseni = Erozliseni->text();
+    in.velikost = SEvelikost->value();
+    in.herci = CastText;
+    in.hlavniRole = Ehlavni_role->text();
+
+    in.mediumDatum = Datum->date();
+    in.mediumCislo = SEMcislo->text();
+    in.carovyKod = Eckod->text();
+    in.mediumTypeId = MediumTypeId;
+    in.locationId = LocationId;
+    in.stateId = MediumStateId;
+    in.mediumNazev = EMnazev->text();
+    in.mediumVlicislo = SEMcislotyp->text();
+    in.menuId = MenuId;
+    in.kindId = MediumKindId;
+    in.copyprotected = CheckCopyprotected->isChecked();
+    in.vyrazeno = CheckVyrazeno->isChecked();
+    in.mediumVelikost = SEvelikostmedia->value();
+    in.mediumDelka = SEMdelka->value();
+    in.ksmedii = SEksmedii->value();
+    for (int i = 0; i < 10 && i < LEregion->count(); ++i)
+        in.regions[i] = LEregion->item(i)->checkState() == Qt::Checked;
+    in.nakupniCena = SEnc->value();
+    in.pujcovne = SEpc->value();
+    in.ks = MediumPiecesIn;
+    in.dks = MediumPiecesForLoan;
+    in.dksTyped = SEdks->value();
+    return in;
+}
+
+bool TFaddfilm::SaveThisFilm() {
+    if (Config.FilmUpperCase) {
+        Enazev->setText(Enazev->text().toUpper());
+        Eoriginal_nazev->setText(Eoriginal_nazev->text().toUpper());
+    }
+    if (EMnazev->text().isEmpty()) EMnazev->setText(Enazev->text());
+    if (Enazev->text().isEmpty()) {
+        RFV1->Raise(QStringLiteral("Musíte mít vypněný název"));
+        return false;
+    }
+    RFV1->Clear();
+    FilmTypeId = ComboId(CBtyp);
+    FormatId = ComboId(CBformat);
+    NormId = ComboId(CBnorma);
+    EditionId = ComboId(CBedice);
+    StatusId = ComboId(CBstatus);
+    if (!FromMediumEditor) {
+        MediumTypeId = ComboId(CBMtyp);
+        MenuId = ComboId(CBmenu);
+        MediumKindId = ComboId(CBMmedium);
+        LocationId = ComboId(CBMlokace);
+        MediumStateId = ComboId(CBMstav);
+    }
+    Connection& conn = *DbWindow.UniDatabase;
+    if (Config.FilmCheckDouble && !ExistingFilm && !SaveProgress.filmInserted) {
+        bool ok = false;
+        const QStringList found =
+            FilmSave::FindDuplicates(conn, Enazev->text(), Eoriginal_nazev->text(), &ok);
+        if (!found.isEmpty()) {
+            const QString text =
+                MessageText(136) + QStringLiteral("\n\nPodrobnosti:\n") + found.join(QLatin1Char('\n'));
+            if (Ui::AskYesNo(this, text, QStringLiteral("Zjištěna duplicita")) == QMessageBox::No)
+                return false;
+        }
+    }
+    FilmSave::Input in = CollectSaveInput();
+    QString error;
+    switch (FilmSave::Save(conn, &in, &SaveProgress, &error)) {
+    case FilmSave::Outcome::Saved:
+        FilmId = in.filmId;
+        MediumId = in.mediumId;
+        MediumPiecesIn = in.ks;
+        MediumPiecesForLoan = in.dks;
+        return true;
+    case FilmSave::Outcome::PiecesTooFew:
+        Ui::Message(this, MessageText(133), MessageText(1), Ui::Icon::None);
+        return false;
+    case FilmSave::Outcome::Failed:
+        break;
+    }
+    Ui::Message(this, error, windowTitle(), Ui::Icon::Critical);
+    return false;
 }
 
 void TFaddfilm::SBstornoClick() {

@@ -5,6 +5,7 @@
 // back from the snapshots taken when the editor was shown, and a cancelled new film takes every row made
 // under its id with it.
 #include "film/FilmEditorRules.h"
+#include "film/FilmSave.h"
 
 #include <QDialog>
 #include <QVariantMap>
@@ -12,6 +13,7 @@
 
 class DataSet;
 class DataSetModel;
+class FieldErrorHint;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -159,8 +161,10 @@ public:
     // The online film search started by "F8 Načíst z KVL.cz" and the online id timer; the online service
     // is not part of this editor, so the opener may plug it in here.
     std::function<void(TFaddfilm&)> OnlineSearch;
-    // Saving the film; until it is plugged in, "F2 Uložit film" says that the film cannot be saved here.
-    std::function<bool(TFaddfilm&)> SaveFilm;
+    // The name check's indicator beside Enazev.
+    FieldErrorHint* RFV1 = nullptr;
+    // What earlier saves of this editor wrote, so that a second try after a failure updates instead.
+    FilmSave::Progress SaveProgress;
 
     // ---- filling ----
     void FillCheckLists();
@@ -187,6 +191,10 @@ public:
     // A function key: clicks the key's button of the page shown, only while that button is enabled.
     bool FunctionKey(int key);
     void SBulozClick();
+    // The values of the controls as the save writes them.
+    FilmSave::Input CollectSaveInput() const;
+    // Checks the name and duplicates, then writes; true when the film was saved.
+    bool SaveThisFilm();
     void SBstornoClick();
     void ShowPeople(int profession);
     void SBpridejobsazeniClick();

@@ -320,7 +320,7 @@ private slots:
 
         QVERIFY(w.db->UQfilm->Locate("id", "1"));
         QList<bool> results;
-        bool lazy = false, loaded = false, oscar = true;
+        bool lazy = false, loaded = false, oscar = true, savedByKey = false;
         script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
             d.FormShow();
             lazy = !d.UQherci->IsOpen() && !d.UQbonus->IsOpen();
@@ -334,7 +334,8 @@ private slots:
             results << d.FunctionKey(Qt::Key_F8);
             oscar = oscar && !d.CheckOscar->isChecked();
             results << d.FunctionKey(Qt::Key_F2); // saving is reached through its button
-            d.SBstornoClick();
+            savedByKey = d.Saved;
+            if (!d.Saved) d.SBstornoClick();
             return d.result();
         });
         w.db->SBpridatfilmClick("SBeditujfilm");
@@ -342,7 +343,7 @@ private slots:
         QVERIFY(loaded);
         QVERIFY(oscar);
         QCOMPARE(results, (QList<bool>{false, false, false, false, true, true}));
-        QCOMPARE(script.MessageTexts().size(), 1);
+        QVERIFY(savedByKey);
     }
 
     // Editing a code list keeps what the user chose and has not saved yet: the country ticks, the format.
