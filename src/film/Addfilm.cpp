@@ -1,5 +1,9 @@
 #include "film/Addfilm.h"
 
+#include "film/BonusPrizes.h"
+#include "media/Addbonus.h"
+#include "media/Addceny.h"
+
 #include "app/Appconfig.h"
 #include "app/Messages.h"
 #include "db/DataAccess.h"
@@ -29,6 +33,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
@@ -559,9 +564,20 @@ void TFaddfilm::BuildOtherPages() {
     connect(UQbonus, &DataSet::ViewReset, this, &TFaddfilm::UQbonusAfterScroll);
     connect(UQceny, &DataSet::AfterScroll, this, &TFaddfilm::UQcenyAfterScroll);
     connect(UQceny, &DataSet::ViewReset, this, &TFaddfilm::UQcenyAfterScroll);
-    // Adding, editing and deleting bonus items and prizes come with saving; until then the buttons rest.
-    for (QPushButton* b : {SBaddbonus, SBeditujbonus, SBsmazbonus, SBaddcenu, SBeditujcenu, SBsmazcenu})
-        b->setEnabled(false);
+    for (QTableView* view : {DBGbonus, DBGceny})
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(SBaddbonus, &QPushButton::clicked, this, [this] { SBaddbonusClick(false); });
+    connect(SBeditujbonus, &QPushButton::clicked, this, [this] { SBaddbonusClick(true); });
+    connect(DBGbonus, &QTableView::doubleClicked, this, [this] {
+        if (SBeditujbonus->isEnabled()) SBaddbonusClick(true);
+    });
+    connect(SBsmazbonus, &QPushButton::clicked, this, &TFaddfilm::SBsmazbonusClick);
+    connect(SBaddcenu, &QPushButton::clicked, this, [this] { SBaddcenuClick(false); });
+    connect(SBeditujcenu, &QPushButton::clicked, this, [this] { SBaddcenuClick(true); });
+    connect(DBGceny, &QTableView::doubleClicked, this, [this] {
+        if (SBeditujcenu->isEnabled()) SBaddcenuClick(true);
+    });
+    connect(SBsmazcenu, &QPushButton::clicked, this, &TFaddfilm::SBsmazcenuClick);
 
     TSavi = Named<QWidget>(PCmain, "TSavi");
     PCmain->addTab(TSavi, QStringLiteral("Avi/DivX"));
@@ -1295,16 +1311,144 @@ void TFaddfilm::DropTextInfoDrop(const QString& text) {
     REobsah->append(text);
 }
 
+namespace {
+
+// The ids of the selected rows of a grid, or of its current row when none is selected.
+QStringList SelectedIds(QTableView* view, DataSet* set) {
+    QStringList ids;
+    const int id = set->FieldIndex(QStringLiteral("id"));
+    for (const QModelIndex& index : view->selectionModel()->selectedRows())
+        ids << set->RowText(index.row(), id);
+    return ids;
+}
+
+} // namespace
+
+void TFaddfilm::SBaddbonusClick(bool edit) {
+    if (edit && (!UQbonus->IsOpen() || UQbonus->RecordCount() == 0)) return;
+    TFaddbonus dialog(this, DbWindow);
+    QString id;
+    if (edit) {
+        id = UQbonus->Text(QStringLiteral("id"));
+        dialog.GenreId = UQbonus->Text(QStringLiteral("zanr_id"));
+        dialog.SEcislo->setValue(int(UQbonus->Int(QStringLiteral("cislo"))));
+        dialog.Enazev->setText(UQbonus->Text(QStringLiteral("nazev")));
+        dialog.SEdelka->setValue(int(UQbonus->Int(QStringLiteral("delka"))));
+        dialog.Checkcz_zvuk->setChecked(UQbonus->Int(QStringLiteral("cz_zvuk")) != 0);
+        dialog.Checkcz_tit->setChecked(UQbonus->Int(QStringLiteral("cz_tit")) != 0);
+        dialog.Checkshlednuto->setChecked(UQbonus->Int(QStringLiteral("shlednuto")) != 0);
+        dialog.Minfo->setPlainText(UQbonus->Text(QStringLiteral("info")));
+        dialog.SetStars(int(UQbonus->Int(QStringLiteral("vhodnoceni"))));
+    } else {
+        DataSet* genres = DbWindow.CodeListQuery(CodeList::Bonus);
+        dialog.GenreId = genres ? genres->Text(QStringLiteral("id")) : QString();
+        dialog.SetStars(0);
+    }
+    Ui::RunModal(dialog);
+    if (!dialog.Accepted) return;
+    BonusPrizes::Bonus b;
+    b.genreId = dialog.GenreId;
+    b.cislo = dialog.SEcislo->value();
+    b.nazev = dialog.Enazev->text();
+    b.delka = dialog.SEdelka->value();
+    b.czZvuk = dialog.Checkcz_zvuk->isChecked();
+    b.czTit = dialog.Checkcz_tit->isChecked();
+    b.shlednuto = dialog.Checkshlednuto->isChecked();
+    b.info = dialog.Minfo->toPlainText();
+    b.rating = dialog.Rating;
+    Connection& conn = *DbWindow.UniDatabase;
+    const QString sql =
+        edit ? BonusPrizes::BonusUpdateSql(conn, id, b) : BonusPrizes::BonusInsertSql(conn, FilmId, b);
+    if (!conn.Exec(sql)) Ui::Message(this, conn.LastError(), windowTitle(), Ui::Icon::Critical);
+    if (edit) {
+        UQbonus->RefreshRecord();
+    } else {
+        LoadBonusList();
+        UQbonus->Last();
+    }
+}
+
+void TFaddfilm::SBsmazbonusClick() {
+    if (!UQbonus->IsOpen() || UQbonus->RecordCount() == 0) return;
+    QStringList ids = SelectedIds(DBGbonus, UQbonus);
+    QString question;
+    if (ids.size() > 1) {
+        question = MessageText(127) + QStringLiteral(" více bonusů zaráz? (%1 bonusů)").arg(ids.size());
+    } else {
+        ids = {UQbonus->Text(QStringLiteral("id"))};
+        question = MessageText(127) + QStringLiteral(" bonus ") + UQbonus->Text(QStringLiteral("nazev")) +
+                   QLatin1Char('?');
+    }
+    if (Ui::AskYesNo(this, question, MessageText(1)) != QMessageBox::Yes) return;
+    QString error;
+    if (!BonusPrizes::DeleteRows(*DbWindow.UniDatabase, QStringLiteral("bonus"), ids, &error))
+        Ui::Message(this, error, windowTitle(), Ui::Icon::Critical);
+    UQbonus->Refresh();
+}
+
+void TFaddfilm::SBaddcenuClick(bool edit) {
+    if (edit && (!UQceny->IsOpen() || UQceny->RecordCount() == 0)) return;
+    TFaddceny dialog(this, DbWindow);
+    QString id;
+    if (edit) {
+        id = UQceny->Text(QStringLiteral("id"));
+        dialog.CompetitionId = UQceny->Text(QStringLiteral("soutez_id"));
+        dialog.CategoryId = UQceny->Text(QStringLiteral("kategorie_id"));
+        dialog.SErok->setValue(int(UQceny->Int(QStringLiteral("rok"))));
+        dialog.Minfo->setPlainText(UQceny->Text(QStringLiteral("info")));
+    } else {
+        dialog.SErok->setValue(2010);
+        DataSet* competitions = DbWindow.CodeListQuery(CodeList::Soutez);
+        DataSet* categories = DbWindow.CodeListQuery(CodeList::Kategorie);
+        dialog.CompetitionId = competitions ? competitions->Text(QStringLiteral("id")) : QString();
+        dialog.CategoryId = categories ? categories->Text(QStringLiteral("id")) : QString();
+    }
+    Ui::RunModal(dialog);
+    if (!dialog.Accepted) return;
+    BonusPrizes::Prize p;
+    p.rok = dialog.SErok->value();
+    p.categoryId = dialog.CategoryId;
+    p.competitionId = dialog.CompetitionId;
+    p.info = dialog.Minfo->toPlainText();
+    Connection& conn = *DbWindow.UniDatabase;
+    const QString sql =
+        edit ? BonusPrizes::PrizeUpdateSql(conn, id, p) : BonusPrizes::PrizeInsertSql(conn, FilmId, p);
+    if (!conn.Exec(sql)) Ui::Message(this, conn.LastError(), windowTitle(), Ui::Icon::Critical);
+    if (edit) {
+        UQceny->RefreshRecord();
+    } else {
+        LoadPrizeList();
+        UQceny->Last();
+    }
+}
+
+void TFaddfilm::SBsmazcenuClick() {
+    if (!UQceny->IsOpen() || UQceny->RecordCount() == 0) return;
+    QStringList ids = SelectedIds(DBGceny, UQceny);
+    QString question;
+    if (ids.size() > 1) {
+        question = MessageText(127) + QStringLiteral(" více cen zaráz? (%1 cen)").arg(ids.size());
+    } else {
+        ids = {UQceny->Text(QStringLiteral("id"))};
+        question = MessageText(127) + QStringLiteral(" cenu?");
+    }
+    if (Ui::AskYesNo(this, question, MessageText(1)) != QMessageBox::Yes) return;
+    QString error;
+    if (!BonusPrizes::DeleteRows(*DbWindow.UniDatabase, QStringLiteral("ceny"), ids, &error))
+        Ui::Message(this, error, windowTitle(), Ui::Icon::Critical);
+    UQceny->Refresh();
+}
+
 void TFaddfilm::UQbonusAfterScroll() {
     const bool rows = UQbonus->IsOpen() && UQbonus->RecordCount() > 0;
-    SBeditujbonus->setEnabled(rows && SBaddbonus->isEnabled());
-    SBsmazbonus->setEnabled(rows && SBaddbonus->isEnabled());
+    SBeditujbonus->setEnabled(rows);
+    SBsmazbonus->setEnabled(rows);
 }
 
 void TFaddfilm::UQcenyAfterScroll() {
     const bool rows = UQceny->IsOpen() && UQceny->RecordCount() > 0;
-    SBeditujcenu->setEnabled(rows && SBaddcenu->isEnabled());
-    SBsmazcenu->setEnabled(rows && SBaddcenu->isEnabled());
+    SBeditujcenu->setEnabled(rows);
+    SBsmazcenu->setEnabled(rows);
 }
 
 bool TFaddfilm::eventFilter(QObject* watched, QEvent* event) {

@@ -206,6 +206,12 @@ public:
     void CBdistributorChange();
     void SetStars(int stars);
     void DropTextInfoDrop(const QString& text);
+    // Bonus items and prizes, written at once: add (edit false) or edit the current row, delete the
+    // selected rows after asking.
+    void SBaddbonusClick(bool edit);
+    void SBsmazbonusClick();
+    void SBaddcenuClick(bool edit);
+    void SBsmazcenuClick();
     void UQbonusAfterScroll();
     void UQcenyAfterScroll();
     // Runs the undo when the window closes without a save; false (with the error shown) when it failed.

@@ -3,6 +3,8 @@
 #include "FilmFixture.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
+#include "media/Addbonus.h"
+#include "media/Addceny.h"
 #include "media/Addciselnik.h"
 #include "media/Addciselnikzeme.h"
 #include "platform/db/DataSet.h"
@@ -16,10 +18,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -338,11 +342,12 @@ private slots:
             if (!d.Saved) d.SBstornoClick();
             return d.result();
         });
+        script.ModalOf<TFaddbonus>([](TFaddbonus&) { return int(QDialog::Rejected); });
         w.db->SBpridatfilmClick("SBeditujfilm");
         QVERIFY(lazy);
         QVERIFY(loaded);
         QVERIFY(oscar);
-        QCOMPARE(results, (QList<bool>{false, false, false, false, true, true}));
+        QCOMPARE(results, (QList<bool>{false, false, false, true, true, true}));
         QVERIFY(savedByKey);
     }
 
@@ -376,6 +381,62 @@ private slots:
         QCOMPARE(ticks, QString("30,40//2"));
         QVERIFY(chosen != "0");
         QCOMPARE(kept, chosen + "/" + chosen);
+    }
+
+    // Bonus items and prizes are added, edited and deleted at once, texts escaped.
+    void bonusAndPrizes_data() { TestEnv::AddProviderRows(); }
+    void bonusAndPrizes() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY(w.db->UQfilm->Locate("id", "2"));
+        DialogScript script;
+        QString bonusRows, prizeRows;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            d.PCmain->setCurrentWidget(d.TSceny);
+            d.SBaddbonusClick(false);
+            d.SBaddbonusClick(false);
+            d.UQbonus->First();
+            d.SBaddbonusClick(true);
+            bonusRows = Rows(conn, "select nazev from bonus where film_id=2 order by id");
+            d.DBGbonus->selectAll();
+            d.SBsmazbonusClick();
+            d.SBaddcenuClick(false);
+            prizeRows = Rows(conn, "select info from ceny where film_id=2") + "/" +
+                        Rows(conn, "select rok from ceny where film_id=2");
+            d.SBsmazcenuClick();
+            d.SBstornoClick();
+            return d.result();
+        });
+        auto bonus = [](const QString& name) {
+            return [name](TFaddbonus& b) {
+                b.FormShow();
+                b.Enazev->setText(name);
+                b.Minfo->setPlainText("Pozn'ámka");
+                b.SBvytvorClick();
+                return int(QDialog::Accepted);
+            };
+        };
+        script.ModalOf<TFaddbonus>(bonus("Trailer's"));
+        script.ModalOf<TFaddbonus>(bonus("Making of"));
+        script.ModalOf<TFaddbonus>(bonus("Upoutávka"));
+        script.Button(QMessageBox::Yes);
+        script.ModalOf<TFaddceny>([](TFaddceny& c) {
+            c.FormShow();
+            c.Minfo->setPlainText("Nejlepší film's");
+            c.SBvytvorClick();
+            return int(QDialog::Accepted);
+        });
+        script.Button(QMessageBox::Yes);
+        w.db->SBpridatfilmClick("SBeditujfilm");
+        QCOMPARE(bonusRows, QString::fromUtf8("Upoutávka|Making of"));
+        QCOMPARE(prizeRows, QString::fromUtf8("Nejlepší film's/2010"));
+        QCOMPARE(Count(conn, "select count(*) from bonus where film_id=2"), 0);
+        QCOMPARE(Count(conn, "select count(*) from ceny where film_id=2"), 0);
+        QVERIFY(script.Asked[4].text.contains(
+            QString::fromUtf8("Opravdu chcete smazat více bonusů zaráz? (2 bonusů)")));
+        QCOMPARE(script.Unexpected.size(), 0);
     }
 };
 
