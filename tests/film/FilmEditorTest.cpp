@@ -397,9 +397,9 @@ private slots:
             d.PCmain->setCurrentWidget(d.TSceny);
             d.SBaddbonusClick(false);
             d.SBaddbonusClick(false);
-            d.UQbonus->First();
+            d.UQbonus->Locate("nazev", "Trailer's");
             d.SBaddbonusClick(true);
-            bonusRows = Rows(conn, "select nazev from bonus where film_id=2 order by id");
+            bonusRows = Rows(conn, "select nazev from bonus where film_id=2 order by nazev");
             d.DBGbonus->selectAll();
             d.SBsmazbonusClick();
             d.SBaddcenuClick(false);
@@ -430,7 +430,7 @@ private slots:
         });
         script.Button(QMessageBox::Yes);
         w.db->SBpridatfilmClick("SBeditujfilm");
-        QCOMPARE(bonusRows, QString::fromUtf8("Upoutávka|Making of"));
+        QCOMPARE(bonusRows, QString::fromUtf8("Making of|Upoutávka"));
         QCOMPARE(prizeRows, QString::fromUtf8("Nejlepší film's/2010"));
         QCOMPARE(Count(conn, "select count(*) from bonus where film_id=2"), 0);
         QCOMPARE(Count(conn, "select count(*) from ceny where film_id=2"), 0);
