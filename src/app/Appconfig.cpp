@@ -32,12 +32,6 @@ QString FloatText(float value) {
     return QString::fromLatin1(buf, int(r.ptr - buf));
 }
 
-// Only the owner may read what the settings folder holds: it carries the stored passwords.
-constexpr QFile::Permissions kOwnerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
-constexpr QFile::Permissions kOwnerOnlyFile =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
-
 // The four lists share how their sort start and colours are stored.
 void LoadListLook(const IniFile& ini, const QString& sec, TListLook& l, const QString& background,
                   const QString& text) {
@@ -83,12 +77,19 @@ void TMyAppConfig::SetFolder(QString& field, const QString& path) {
     QDir().mkdir(path); // one level only; an existing folder or a missing parent is not an error here
 }
 
+void TMyAppConfig::SetSettingsFolder(QString& field, const QString& path) {
+    field = path;
+    MakePrivateFolder(path); // a failure shows where the folder is written to
+}
+
 void TMyAppConfig::SetPaths(bool portable, const QString& programFolder, const QString& commonDataFolder,
                             const QString& documentsFolder) {
     QString d = WithSlash(documentsFolder) + kProductFolder;
-    if (!portable) QDir().mkdir(d);
+    // The whole path: on a fresh account the data and documents folders themselves may not exist yet. The
+    // settings first, so that a level the two share is private too.
     QString s = WithSlash(commonDataFolder) + kProductFolder;
-    if (!portable) QDir().mkdir(s, kOwnerOnlyFolder);
+    if (!portable) MakePrivateFolder(s);
+    if (!portable) QDir().mkpath(d);
 
     ProgramFolder = WithSlash(programFolder);
     if (portable) {
@@ -102,52 +103,52 @@ void TMyAppConfig::SetPaths(bool portable, const QString& programFolder, const Q
 
     SetFolder(ExportFolder, d + QStringLiteral("export/"));
     SetFolder(BackupFolder, d + QStringLiteral("zaloha/"));
-    SetFolder(TempFolder, s + QStringLiteral("temp/"));
-    SetFolder(ConnectionsFolder, s + QStringLiteral("pripojeni/"));
-    SetFolder(SqlFavouritesFolder, s + QStringLiteral("oblibenesql/"));
-    SetFolder(DetailFolder, s + QStringLiteral("detail/"));
+    SetSettingsFolder(TempFolder, s + QStringLiteral("temp/"));
+    SetSettingsFolder(ConnectionsFolder, s + QStringLiteral("pripojeni/"));
+    SetSettingsFolder(SqlFavouritesFolder, s + QStringLiteral("oblibenesql/"));
+    SetSettingsFolder(DetailFolder, s + QStringLiteral("detail/"));
 
-    QDir().mkdir(s + QStringLiteral("prehledy/"));
-    SetFolder(OverviewFilmFolder, s + QStringLiteral("prehledy/film/"));
-    SetFolder(OverviewMediumFolder, s + QStringLiteral("prehledy/medium/"));
-    SetFolder(OverviewMediumFilmFolder, s + QStringLiteral("prehledy/mediumfilm/"));
-    SetFolder(OverviewCollectionFolder, s + QStringLiteral("prehledy/kolekce/"));
-    SetFolder(OverviewCollectionMediumFolder, s + QStringLiteral("prehledy/kolekcemedium/"));
-    SetFolder(OverviewContactFolder, s + QStringLiteral("prehledy/zakaznik/"));
-    SetFolder(OverviewFilmLoansFolder, s + QStringLiteral("prehledy/ppf/"));
-    SetFolder(OverviewMediumLoansFolder, s + QStringLiteral("prehledy/ppz/"));
+    MakePrivateFolder(s + QStringLiteral("prehledy/"));
+    SetSettingsFolder(OverviewFilmFolder, s + QStringLiteral("prehledy/film/"));
+    SetSettingsFolder(OverviewMediumFolder, s + QStringLiteral("prehledy/medium/"));
+    SetSettingsFolder(OverviewMediumFilmFolder, s + QStringLiteral("prehledy/mediumfilm/"));
+    SetSettingsFolder(OverviewCollectionFolder, s + QStringLiteral("prehledy/kolekce/"));
+    SetSettingsFolder(OverviewCollectionMediumFolder, s + QStringLiteral("prehledy/kolekcemedium/"));
+    SetSettingsFolder(OverviewContactFolder, s + QStringLiteral("prehledy/zakaznik/"));
+    SetSettingsFolder(OverviewFilmLoansFolder, s + QStringLiteral("prehledy/ppf/"));
+    SetSettingsFolder(OverviewMediumLoansFolder, s + QStringLiteral("prehledy/ppz/"));
 
-    QDir().mkdir(s + QStringLiteral("report/"));
+    MakePrivateFolder(s + QStringLiteral("report/"));
     ReportFolder = s + QStringLiteral("report/");
     HelpFolder = s + QStringLiteral("report/help/");
-    SetFolder(ReportFilmFolder, s + QStringLiteral("report/film/"));
-    SetFolder(ReportFilmAllFolder, s + QStringLiteral("report/film/vse/"));
-    SetFolder(ReportFilmXlsFolder, s + QStringLiteral("report/filmxls/"));
-    SetFolder(ReportMediumXlsFolder, s + QStringLiteral("report/mediumxls/"));
-    SetFolder(ReportCollectionXlsFolder, s + QStringLiteral("report/kolekcexls/"));
-    SetFolder(ReportContactXlsFolder, s + QStringLiteral("report/zakaznikxls/"));
-    SetFolder(ReportFilmLoansXlsFolder, s + QStringLiteral("report/ppfxls/"));
-    SetFolder(ReportMediumLoansXlsFolder, s + QStringLiteral("report/ppzxls/"));
-    SetFolder(ReportFilmHtmlFolder, s + QStringLiteral("report/filmhtml/"));
-    SetFolder(ReportMediumFolder, s + QStringLiteral("report/medium/"));
-    SetFolder(ReportMediumAllFolder, s + QStringLiteral("report/medium/vse/"));
-    SetFolder(ReportCollectionFolder, s + QStringLiteral("report/kolekce/"));
-    SetFolder(ReportCollectionAllFolder, s + QStringLiteral("report/kolekce/vse/"));
-    SetFolder(ReportContactFolder, s + QStringLiteral("report/zakaznik/"));
-    SetFolder(ReportStatisticsFolder, s + QStringLiteral("report/statistika/"));
-    SetFolder(ReportFilmLoansFolder, s + QStringLiteral("report/ppf/"));
-    SetFolder(ReportMediumLoansFolder, s + QStringLiteral("report/ppz/"));
+    SetSettingsFolder(ReportFilmFolder, s + QStringLiteral("report/film/"));
+    SetSettingsFolder(ReportFilmAllFolder, s + QStringLiteral("report/film/vse/"));
+    SetSettingsFolder(ReportFilmXlsFolder, s + QStringLiteral("report/filmxls/"));
+    SetSettingsFolder(ReportMediumXlsFolder, s + QStringLiteral("report/mediumxls/"));
+    SetSettingsFolder(ReportCollectionXlsFolder, s + QStringLiteral("report/kolekcexls/"));
+    SetSettingsFolder(ReportContactXlsFolder, s + QStringLiteral("report/zakaznikxls/"));
+    SetSettingsFolder(ReportFilmLoansXlsFolder, s + QStringLiteral("report/ppfxls/"));
+    SetSettingsFolder(ReportMediumLoansXlsFolder, s + QStringLiteral("report/ppzxls/"));
+    SetSettingsFolder(ReportFilmHtmlFolder, s + QStringLiteral("report/filmhtml/"));
+    SetSettingsFolder(ReportMediumFolder, s + QStringLiteral("report/medium/"));
+    SetSettingsFolder(ReportMediumAllFolder, s + QStringLiteral("report/medium/vse/"));
+    SetSettingsFolder(ReportCollectionFolder, s + QStringLiteral("report/kolekce/"));
+    SetSettingsFolder(ReportCollectionAllFolder, s + QStringLiteral("report/kolekce/vse/"));
+    SetSettingsFolder(ReportContactFolder, s + QStringLiteral("report/zakaznik/"));
+    SetSettingsFolder(ReportStatisticsFolder, s + QStringLiteral("report/statistika/"));
+    SetSettingsFolder(ReportFilmLoansFolder, s + QStringLiteral("report/ppf/"));
+    SetSettingsFolder(ReportMediumLoansFolder, s + QStringLiteral("report/ppz/"));
 
-    QDir().mkdir(s + QStringLiteral("vfiltr/"));
-    SetFolder(FilterFilmFolder, s + QStringLiteral("vfiltr/film/"));
-    SetFolder(FilterMediumFolder, s + QStringLiteral("vfiltr/medium/"));
-    SetFolder(FilterCollectionFolder, s + QStringLiteral("vfiltr/kolekce/"));
-    SetFolder(FilterContactFolder, s + QStringLiteral("vfiltr/zakaznik/"));
-    QDir().mkdir(s + QStringLiteral("vrazeni/"));
-    SetFolder(SortFilmFolder, s + QStringLiteral("vrazeni/film/"));
-    SetFolder(SortMediumFolder, s + QStringLiteral("vrazeni/medium/"));
-    SetFolder(SortCollectionFolder, s + QStringLiteral("vrazeni/kolekce/"));
-    SetFolder(SortContactFolder, s + QStringLiteral("vrazeni/zakaznik/"));
+    MakePrivateFolder(s + QStringLiteral("vfiltr/"));
+    SetSettingsFolder(FilterFilmFolder, s + QStringLiteral("vfiltr/film/"));
+    SetSettingsFolder(FilterMediumFolder, s + QStringLiteral("vfiltr/medium/"));
+    SetSettingsFolder(FilterCollectionFolder, s + QStringLiteral("vfiltr/kolekce/"));
+    SetSettingsFolder(FilterContactFolder, s + QStringLiteral("vfiltr/zakaznik/"));
+    MakePrivateFolder(s + QStringLiteral("vrazeni/"));
+    SetSettingsFolder(SortFilmFolder, s + QStringLiteral("vrazeni/film/"));
+    SetSettingsFolder(SortMediumFolder, s + QStringLiteral("vrazeni/medium/"));
+    SetSettingsFolder(SortCollectionFolder, s + QStringLiteral("vrazeni/kolekce/"));
+    SetSettingsFolder(SortContactFolder, s + QStringLiteral("vrazeni/zakaznik/"));
 
     TempHtmlFile = TempFolder + QStringLiteral("temp.html");
     TavrTagFile = s + QStringLiteral("tag/tavr.tag");
@@ -543,11 +544,10 @@ bool TMyAppConfig::Save() {
     ini.WriteBool(sec, QStringLiteral("active"), TvRemindersActive);
     ini.WriteBool(sec, QStringLiteral("24"), TvRemindersNext24h);
 
-    if (!ini.UpdateFile()) {
+    if (!ini.UpdatePrivateFile()) {
         ReportSaveFailure();
         return false;
     }
-    QFile::setPermissions(AppIniFile, kOwnerOnlyFile);
     return true;
 }
 
@@ -555,11 +555,10 @@ bool TMyAppConfig::SaveXlsChecks() {
     IniFile ini(AppIniFile);
     for (int i = 0; i < XlsColumnCount; ++i)
         ini.WriteBool(QStringLiteral("xlscheck"), Key(i), XlsColumns[i].Selected);
-    if (!ini.UpdateFile()) {
+    if (!ini.UpdatePrivateFile()) {
         ReportSaveFailure();
         return false;
     }
-    QFile::setPermissions(AppIniFile, kOwnerOnlyFile);
     return true;
 }
 

@@ -46,6 +46,9 @@ public:
     // Stores the path in the field and creates that one folder level; a failure is not reported (the part
     // that writes into the folder meets it).
     virtual void SetFolder(QString& field, const QString& path);
+    // The same for a folder of the settings: it and every missing level above it are made readable by the
+    // owner alone, since the settings hold stored passwords.
+    void SetSettingsFolder(QString& field, const QString& path);
     // Builds the folder and file table. Folders are given without a final "/" except programFolder, which
     // ends in one.
     virtual void SetPaths(bool portable, const QString& programFolder, const QString& commonDataFolder,
@@ -129,6 +132,12 @@ public:
 
     // Run-time only, never stored.
     QString LastExportFolder; // the XLS exports' last folder; starts as the settings folder
+    // The folder an HTML export or a rendered detail page writes into, and the folder the picture tags of a
+    // template write their pictures into; whoever renders sets them first.
+    QString HtmlExportFolder;
+    QString PictureExportFolder;
+    // While set, the next statistics tag of a template computes the database's totals again (and clears it).
+    bool StatisticsStale = true;
 
     // ---- database format of new databases ----
     qint32 DbMajorVersion = 0;

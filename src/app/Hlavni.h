@@ -314,6 +314,10 @@ private:
     bool FetchUrl(const QString& url, QByteArray* body,
                   const std::function<void(qint64, qint64)>& progress = {},
                   const std::function<bool()>& cancelled = {});
+    // The same into a file (through a temporary file: on failure the file is left as it was).
+    bool FetchUrlToFile(const QString& url, const QString& fileName,
+                        const std::function<void(qint64, qint64)>& progress = {},
+                        const std::function<bool()>& cancelled = {});
     bool ProgramUpdateAvailable(QString* url);
     void ShowUpdateHint(const QString& text);
 };

@@ -6,6 +6,7 @@
 #include "app/Hooks.h"
 #include "db/DatabaseCommands.h"
 #include "db/Dbhlavni.h"
+#include "media/MediaCommands.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
 
@@ -698,7 +699,7 @@ void TFTAVR::AseznampripomenutiExecute() {
     Hooks::OnlineData::ShowSpyList();
 }
 void TFTAVR::PMBmistnostClick(int partKind) {
-    Hooks::Catalogue::ShowBarcodeTypes(ActiveMDIChild(), partKind);
+    MediaCommands::ShowBarcodeTypes(this, qobject_cast<TFdb*>(ActiveMDIChild()), partKind);
 }
 
 void TFTAVR::PanelItemClick(QAction* item, const char* toolBarName) {

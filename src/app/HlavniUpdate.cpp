@@ -30,19 +30,37 @@ TUpdatePanel* TFTAVR::UpdatePanel() {
     return updatePanel_;
 }
 
-bool TFTAVR::FetchUrl(const QString& url, QByteArray* body,
-                      const std::function<void(qint64, qint64)>& progress,
-                      const std::function<bool()>& cancelled) {
-    HttpClient client;
-    SetupHttpClient(client);
+namespace {
+void SetProgress(HttpClient& client, const std::function<void(qint64, qint64)>& progress,
+                 const std::function<bool()>& cancelled) {
     if (progress || cancelled) {
-        client.Progress = [&](qint64 received, qint64 total) {
+        client.Progress = [progress, cancelled](qint64 received, qint64 total) {
             if (cancelled && cancelled()) return false;
             if (progress && total > 0) progress(total, received);
             return true;
         };
     }
+}
+} // namespace
+
+bool TFTAVR::FetchUrl(const QString& url, QByteArray* body,
+                      const std::function<void(qint64, qint64)>& progress,
+                      const std::function<bool()>& cancelled) {
+    HttpClient client;
+    SetupHttpClient(client);
+    // Only the short information files are read into memory; they hold one line.
+    client.MaxBodyBytes = 64 * 1024;
+    SetProgress(client, progress, cancelled);
     return client.Get(url, body);
+}
+
+bool TFTAVR::FetchUrlToFile(const QString& url, const QString& fileName,
+                            const std::function<void(qint64, qint64)>& progress,
+                            const std::function<bool()>& cancelled) {
+    HttpClient client;
+    SetupHttpClient(client);
+    SetProgress(client, progress, cancelled);
+    return client.GetToFile(url, fileName);
 }
 
 bool TFTAVR::ProgramUpdateAvailable(QString* url) {
@@ -178,19 +196,15 @@ void TFTAVR::ThreadUpdateExecute(WorkerThread& thread) {
         }
         post([this, done] { DownloadWork(done); });
     };
-    QByteArray body;
-    // The address comes from the server: only a web address is fetched, never a local file.
-    bool ok =
-        Update::IsDownloadAddress(ComponentUpdateUrl) &&
-        FetchUrl(ComponentUpdateUrl, &body, progress, [&thread] { return thread.TerminateRequested(); });
+    ComponentUpdateFile = AppInfo->TempFolder + Update::ArchiveFileName(ComponentUpdateKind);
+    // The address comes from the server: only a web address is fetched, never a local file. The archive
+    // goes straight into its file, whole or not at all (a broken download never replaces the archive of an
+    // earlier one), so its size costs no memory.
+    const bool ok = Update::IsDownloadAddress(ComponentUpdateUrl) &&
+                    FetchUrlToFile(ComponentUpdateUrl, ComponentUpdateFile, progress,
+                                   [&thread] { return thread.TerminateRequested(); });
     post([this] { DownloadWorkEnd(); });
     if (thread.TerminateRequested()) return; // the program is closing
-    ComponentUpdateFile = AppInfo->TempFolder + Update::ArchiveFileName(ComponentUpdateKind);
-    if (ok) {
-        // Whole or not at all: a broken download never replaces the archive of an earlier one.
-        QSaveFile out(ComponentUpdateFile);
-        ok = out.open(QIODevice::WriteOnly) && out.write(body) == body.size() && out.commit();
-    }
     downloadOk_ = ok;
     WorkerThread::StartOnUiThread(TimerUpdate);
 }

@@ -32,9 +32,6 @@ void ShowImportV5(QWidget*) {
 void ShowSimpleXlsExport(QWidget*) {
     Reached(QStringLiteral("Catalogue::ShowSimpleXlsExport"));
 }
-void ShowBarcodeTypes(QWidget*, int partKind) {
-    Reached(QStringLiteral("Catalogue::ShowBarcodeTypes(%1)").arg(partKind));
-}
 } // namespace Catalogue
 
 namespace FilmEditor {

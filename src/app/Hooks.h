@@ -18,7 +18,6 @@ void Reached(const QString& name);
 namespace Catalogue {
 void ShowImportV5(QWidget* dbWindow);
 void ShowSimpleXlsExport(QWidget* dbWindow);
-void ShowBarcodeTypes(QWidget* dbWindow, int partKind); // 0 room, 1 place, 2 shelf, 3 row, 4 box
 } // namespace Catalogue
 
 // Film editor and media analysis.

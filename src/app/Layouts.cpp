@@ -1,5 +1,6 @@
 #include "app/Layouts.h"
 
+#include "platform/Ini.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFile>
@@ -15,9 +16,8 @@ bool CopyDefaultDockIni(const QString& defaultDockIni, const QString& dockIni) {
     QFile source(defaultDockIni);
     if (!source.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = source.readAll();
-    QFile target(dockIni);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return target.write(bytes) == bytes.size();
+    // Through a temporary file: a full disk must not cost the user the layout they have.
+    return WriteFileAtomically(dockIni, bytes);
 }
 
 void DeleteLayoutFile(const QString& fileName) {

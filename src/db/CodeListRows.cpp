@@ -19,7 +19,10 @@ QString CaseInsensitiveEquals(const Connection& conn, const QString& column, con
     if (conn.IsSQLite()) return column + QLatin1Char('=') + literal + QStringLiteral(" collate NOCASE");
     if (conn.IsPostgreSQL())
         return QStringLiteral("lower(") + column + QStringLiteral(")=lower(") + literal + QLatin1Char(')');
-    return column + QLatin1Char('=') + literal;
+    // The columns' Czech collation would also take "Radio" for "Rádio": compare the lower-case forms
+    // byte for byte instead, which ignores case and nothing else (also in catalogues of 3-byte utf8).
+    return QStringLiteral("lower(") + column + QStringLiteral(")=lower(") + literal +
+           QStringLiteral(") collate utf8mb4_bin");
 }
 
 bool HasColour(const QString& table) {
@@ -74,8 +77,8 @@ QString FindOrCreatePerson(Connection& conn, const QString& fullName, const QStr
     // A server refuses a name longer than its varchar(40) column, which would leave the film linked to no
     // one; cut it to fit there, so the same cut name is found again next time. SQLite keeps names whole.
     if (!conn.IsSQLite()) {
-        first = first.trimmed().left(kNameLength);
-        rest = rest.trimmed().left(kNameLength);
+        first = LeftWhole(first.trimmed(), kNameLength);
+        rest = LeftWhole(rest.trimmed(), kNameLength);
     }
     const QString eFirst = EscapeSqlText(conn, first);
     const QString eLast = EscapeSqlText(conn, rest);

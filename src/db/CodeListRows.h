@@ -10,9 +10,10 @@ class Connection;
 
 namespace CodeListRows {
 
-// "nazev='x'" made to ignore letter case (Czech letters included) on every provider: SQLite compares with
-// the connection's NOCASE collation, MySQL with the column's case-insensitive collation, PostgreSQL through
-// lower(). Each term of a condition gets its own, so "a or b" ignores case in both. value is escaped already.
+// "nazev='x'" made to ignore letter case, and only letter case (accents count), on every provider: SQLite
+// compares with the connection's NOCASE collation, MySQL the lower-case forms with a binary collation,
+// PostgreSQL through lower(). Each term of a condition gets its own, so "a or b" ignores case in both. value
+// is escaped already.
 QString CaseInsensitiveEquals(const Connection& conn, const QString& column, const QString& escapedValue);
 
 // The code lists whose rows carry a colour; a row added on the fly gets white.

@@ -181,7 +181,7 @@ void TFconnectdb::SBaddClick(QObject* sender) {
     c.Password = editor.Eheslo->text();
     SavedConnections::Write(ini, k, c, passphrase_);
     SavedConnections::SetCount(ini, Tree->topLevelItemCount());
-    if (!ini.UpdateFile())
+    if (!ini.UpdatePrivateFile())
         Ui::Message(this, QStringLiteral("Nepodařilo se uložit soubor ") + fileName_, QStringLiteral("Chyba"),
                     Ui::Icon::Critical);
     UpdateButtons();
@@ -200,7 +200,7 @@ void TFconnectdb::SBsmazClick() {
     SavedConnections::Remove(ini, k);
     delete Tree->takeTopLevelItem(k);
     SavedConnections::SetCount(ini, Tree->topLevelItemCount());
-    if (!ini.UpdateFile())
+    if (!ini.UpdatePrivateFile())
         Ui::Message(this, QStringLiteral("Nepodařilo se uložit soubor ") + fileName_, QStringLiteral("Chyba"),
                     Ui::Icon::Critical);
     UpdateButtons();

@@ -37,8 +37,24 @@ QString EscapeSqlText(const Connection& conn, const QString& text) {
     return EscapeSqlText(conn.ProviderName(), text);
 }
 
+namespace {
+// A lone half of a surrogate pair becomes U+FFFD. Left in, it would pair with whatever follows: SQLite's
+// UTF-16 reader takes the closing apostrophe as its second half, and the literal runs on into the statement.
+QString WithoutLoneSurrogates(QString s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate()) s[i] = QChar::ReplacementCharacter;
+    }
+    return s;
+}
+} // namespace
+
 QString EscapeSqlText(const QString& provider, const QString& text) {
-    QString s = TrimControl(text);
+    QString s = WithoutLoneSurrogates(TrimControl(text));
     s.replace(QLatin1Char('\''), QLatin1String("''"));
     return EscapeBackslashes(provider, s);
 }
@@ -136,7 +152,16 @@ QString IndexLetter(const QString& name) {
     const char16_t first = name.at(0).unicode();
     for (const auto& e : table)
         if (e.from == first) return QString(QChar(e.to));
-    return name.left(1);
+    // A name may start with a character outside the basic plane (an emoji): the letter is that whole
+    // character, both of its units.
+    return name.left(name.at(0).isHighSurrogate() && name.size() > 1 && name.at(1).isLowSurrogate() ? 2 : 1);
+}
+
+QString LeftWhole(const QString& text, qsizetype n) {
+    if (n <= 0) return QString();
+    if (n >= text.size()) return text;
+    if (text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate()) --n;
+    return text.left(n);
 }
 
 QString FoldDiacritics(const QString& text) {

@@ -66,6 +66,9 @@ QString AddTrailingBackslash(const QString& path);
 // apostrophe, "ch" for a name starting with "ch", the plain lower-case letter for a Czech accented first
 // letter of the index table, otherwise the first character as it is.
 QString IndexLetter(const QString& name);
+// The first n UTF-16 units of text, one fewer where the cut would split a character in two (an emoji is
+// two units): half a character is no text and must never reach a statement.
+QString LeftWhole(const QString& text, qsizetype n);
 
 // The text with Czech (and German umlaut) accented letters replaced by plain ones, case kept.
 QString FoldDiacritics(const QString& text);

@@ -9,6 +9,7 @@
 // stopped by that subsystem's own handlers, and what the main window must learn leaves as a signal.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QVariantList>
 #include <QWidget>
@@ -235,6 +236,21 @@ public:
     QString DetailPageName;
     // Opens the film editor in the mode the sender names, and brings the lists up to date after a save.
     void SBpridatfilmClick(const QString& senderName);
+
+    // ---- the film output record and the templates (pictures) ----
+    // The template being rendered: RenderDetailTemplate loads its file here and leaves the rendered text;
+    // the HTML export puts its template here for RenderDetailPart and RenderListTemplate.
+    QString Mdecode;
+    // What the renders refused (names leading out of their folder...); RenderDetailTemplate starts it
+    // afresh, the parts of an export add to it until their caller clears it.
+    QStringList TemplateProblems;
+    void LoadFilmOutput(const QString& filmId);
+    QString EvaluateDetailTag(const QString& tagText, bool templateInfo, bool convertLineBreaks,
+                              bool resizeBooklet);
+    QString RenderDetailTemplate(const QString& templatePath, const QString& outputPath,
+                                 bool convertLineBreaks, bool resizeBooklet);
+    QString RenderDetailPart(int part, const QString& navigationText);
+    QString RenderListTemplate(int part, QStringList& uploadList);
 
     // ---- row changes of the lists ----
     void UQfilmAfterScroll();

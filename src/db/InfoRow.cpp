@@ -46,7 +46,8 @@ QString OwnerLiteral(const QString& provider, const QString& column, const QStri
         while (!plain.isEmpty() && plain.back().unicode() <= 32)
             plain.chop(1);
         if (width > 0 && prefix.size() + plain.size() > width)
-            text = DataAccess::EscapeSqlText(provider, plain.left(qMax(0, width - int(prefix.size()))));
+            text = DataAccess::EscapeSqlText(
+                provider, DataAccess::LeftWhole(plain, qMax(0, width - int(prefix.size()))));
     }
     return prefix + text;
 }

@@ -57,8 +57,20 @@ void CreatePictureFolders(const QString& base) {
         QDir().mkdir(base + QLatin1String(suffix));
 }
 
+bool IsSystemDatabaseName(const QString& name) {
+    // The servers' own schemas and databases: "replacing" one drops what the server needs to run.
+    static const QStringList system = {QStringLiteral("mysql"),
+                                       QStringLiteral("sys"),
+                                       QStringLiteral("performance_schema"),
+                                       QStringLiteral("information_schema"),
+                                       QStringLiteral("postgres"),
+                                       QStringLiteral("template0"),
+                                       QStringLiteral("template1")};
+    return system.contains(name, Qt::CaseInsensitive);
+}
+
 bool IsAcceptableServerDatabaseName(const QString& name) {
-    if (name.isEmpty() || name.size() > 64) return false;
+    if (name.isEmpty() || name.size() > 64 || IsSystemDatabaseName(name)) return false;
     bool digitsOnly = true;
     for (QChar c : name) {
         if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('$')) return false;
@@ -141,7 +153,7 @@ bool TakeOverCodeLists(Connection& source, Connection& target) {
                 if (v.isNull()) return QStringLiteral("NULL");
                 QString value = TrimBlanks(v.toString());
                 const int width = InfoRow::TextWidth(table, QLatin1String(column));
-                if (!target.IsSQLite() && width > 0) value = value.left(width);
+                if (!target.IsSQLite() && width > 0) value = DataAccess::LeftWhole(value, width);
                 return QLatin1Char('\'') + DataAccess::EscapeSqlText(target, value) + QLatin1Char('\'');
             };
             QString sql = QStringLiteral("insert into ") + table +
@@ -218,6 +230,11 @@ bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source
         config.Database = database;
         // The name becomes a folder on the server and stands in several statements: refuse what could
         // change them or what the server would store under another name.
+        if (IsSystemDatabaseName(database))
+            return abandon(
+                QStringLiteral("Název databáze \"") + database +
+                    QStringLiteral("\" nelze použít. Je to databáze, kterou potřebuje sám server."),
+                QStringLiteral("Chyba databáze"));
         if (!IsAcceptableServerDatabaseName(database))
             return abandon(
                 QStringLiteral("Název databáze \"") + database +
@@ -250,12 +267,13 @@ bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source
             saved.User = p.user;
             saved.Password = p.password;
             SavedConnections::Append(ini, saved, env.config->Passphrase);
-            ini.UpdateFile();
+            ini.UpdatePrivateFile();
         }
         showProgress();
         DataAccess::ExecSql(conn, QStringLiteral("DROP DATABASE IF EXISTS ") + quoted + QLatin1Char(';'));
-        DataAccess::ExecSql(conn, QStringLiteral("CREATE DATABASE ") + quoted +
-                                      QStringLiteral(" DEFAULT CHARACTER SET utf8 COLLATE utf8_czech_ci;"));
+        DataAccess::ExecSql(conn,
+                            QStringLiteral("CREATE DATABASE ") + quoted +
+                                QStringLiteral(" DEFAULT CHARACTER SET utf8mb4 COLLATE utf8mb4_czech_ci;"));
         DataAccess::ExecSql(conn, QStringLiteral("USE ") + quoted + QLatin1Char(';'));
         // The connection is opened again on the database, so that it (and every worker connection made from
         // its parameters) works in it from the start.
@@ -278,7 +296,10 @@ bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source
         break;
     }
 
-    if (source) TakeOverCodeLists(*source, conn);
+    // A row the new database refused would be missing from its list without a word.
+    if (source && !TakeOverCodeLists(*source, conn))
+        return abandon(QStringLiteral("Nepodařilo se převzít číselníky do databáze ") + config.Database,
+                       QStringLiteral("Chyba databáze"));
 
     QHash<QString, QString> owner;
     const QList<QLineEdit*> edits{d.Ejmeno, d.Eprijmeni, d.Eulice, d.Eobec,    d.Epsc,

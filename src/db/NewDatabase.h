@@ -35,8 +35,11 @@ void CreatePictureFolders(const QString& base);
 
 // A database name goes into the server's statements as a quoted identifier; it is accepted only when it
 // is a name the server keeps as a folder without change: letters, digits, "_" and "$", at most 64
-// characters, not digits only.
+// characters, not digits only, not a system database.
 bool IsAcceptableServerDatabaseName(const QString& name);
+// The servers' own databases (mysql, sys, performance_schema, information_schema; postgres, template0,
+// template1), in any letter case: never created over.
+bool IsSystemDatabaseName(const QString& name);
 QString QuotedServerName(const QString& name); // `name`
 
 // Replaces the rows of the fifteen lists on target by the rows of source, in the order source returns them,

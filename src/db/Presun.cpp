@@ -58,7 +58,8 @@ QString TargetStatement(const Connection& conn, int target, const QString& value
         set += QStringLiteral(", o_n=") + Quoted(EscapeSqlText(conn, IndexLetter(value.trimmed())));
     } else if (target == 2) {
         set = QString::fromLatin1(kAssignments[target]) + QLatin1Char('\'') + e +
-              QStringLiteral("', vinfo_text='") + EscapeSqlText(conn, value.left(251)) + QLatin1Char('\'');
+              QStringLiteral("', vinfo_text='") + EscapeSqlText(conn, LeftWhole(value, 251)) +
+              QLatin1Char('\'');
     }
     return QStringLiteral("update film set") + set + QStringLiteral(" where id=") + filmId;
 }
@@ -82,13 +83,16 @@ bool Run(Connection& conn, const std::vector<Film>& films, int source, int targe
     try {
         for (const Film& film : films) {
             QString sql;
-            if (target == Edition) {
-                sql = QStringLiteral("update film set  edice_id=") +
-                      Quoted(findCodeListId(Edition, film.value)) + QStringLiteral(" where id=") + film.id;
-            } else if (target == Location) {
-                sql = QStringLiteral("update medium set lokace_id=") +
-                      Quoted(findCodeListId(Location, film.value)) + QStringLiteral(" where id=") +
-                      Quoted(film.mediumId);
+            if (target == Edition || target == Location) {
+                // "-1" means the row could be neither found nor added (a server refuses a name longer than
+                // the list's column): linking to it and emptying the source would lose the value.
+                const QString id = findCodeListId(target, film.value);
+                if (id == QLatin1String("-1"))
+                    return fail(QStringLiteral("Hodnotu \"%1\" nelze zapsat do číselníku").arg(film.value));
+                sql = target == Edition ? QStringLiteral("update film set  edice_id=") + Quoted(id) +
+                                              QStringLiteral(" where id=") + film.id
+                                        : QStringLiteral("update medium set lokace_id=") + Quoted(id) +
+                                              QStringLiteral(" where id=") + Quoted(film.mediumId);
             } else {
                 sql = TargetStatement(conn, target, film.value, film.id);
             }

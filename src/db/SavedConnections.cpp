@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 const QString Info = QStringLiteral("info");
@@ -40,7 +41,19 @@ QString FileName(const QString& connectionsFolder) {
 }
 
 int Count(const IniFile& ini) {
-    return ini.ReadInteger(Info, Pocet, 0);
+    // pocet comes from a file anyone may edit: only sections that exist are counted, so a huge number does
+    // not make every caller loop billions of times. A missing section in between still counts (it reads
+    // "nepojmenovany"), so the later connections keep their numbers.
+    const int stated = ini.ReadInteger(Info, Pocet, 0);
+    if (stated <= 0) return 0;
+    int count = 0;
+    for (const QString& section : ini.ReadSections()) {
+        bool ok = false;
+        const int index = section.toInt(&ok);
+        if (ok && index >= 0 && index < stated && section == Section(index))
+            count = std::max(count, index + 1);
+    }
+    return count;
 }
 
 void SetCount(IniFile& ini, int count) {

@@ -3,6 +3,7 @@
 #include "app/Appconfig.h"
 #include "app/Messages.h"
 #include "db/Dbhlavni.h"
+#include "media/MediaCommands.h"
 #include "media/MediumEditorServices.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
@@ -560,9 +561,10 @@ void TFaddmedium::EditCodeListOf(int list) {
 }
 
 void TFaddmedium::SBbarcodeClick() {
-    // The location barcode dialog is not part of the program yet; the button says so instead of opening it.
-    Ui::Message(this, QStringLiteral("Generátor čárového kódu umístění zatím není k dispozici."),
-                QStringLiteral("Informace"), Ui::Icon::Information);
+    QString barcode;
+    if (MediaCommands::GenerateLocationBarcode(this, Db, Eckod->text(), QString::number(SEcislo->value()),
+                                               &barcode))
+        Eckod->setText(barcode);
 }
 
 // ---- lending ----

@@ -1,6 +1,24 @@
-// The database window's picture and output parts.
+// The database window's picture and output parts: its film output record and the template renders, which
+// work on the window's connection, its current film and the settings its opener handed it.
+#include "app/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "pictures/Dataout.h"
+#include "pictures/TemplateTags.h"
+#include "platform/db/Connection.h"
+
+namespace {
+
+// A window without settings (made bare in a tool or a test) renders with the defaults.
+TMyAppConfig& SettingsOf(TMyAppConfig* config) {
+    static TMyAppConfig defaults;
+    return config ? *config : defaults;
+}
+
+QString CurrentFilmId(const TFdb& w) {
+    return w.UQfilm && w.UQfilm->RecNo() >= 0 ? w.UQfilm->Text(QStringLiteral("id")) : QString();
+}
+
+} // namespace
 
 void TFdbPartDeleter::operator()(TDataOut* part) const {
     delete part;
@@ -8,4 +26,39 @@ void TFdbPartDeleter::operator()(TDataOut* part) const {
 
 void TFdb::CreatePictureParts() {
     DataOut.reset(new TDataOut());
+}
+
+namespace {
+TemplateContext ContextOf(TFdb& w) {
+    w.DataOut->Settings = w.Config;
+    return TemplateContext{*w.UniDatabase, *w.DataOut, SettingsOf(w.Config),
+                           w.DbConfig ? w.DbConfig->PictureBase : QString(), &w.TemplateProblems};
+}
+} // namespace
+
+void TFdb::LoadFilmOutput(const QString& filmId) {
+    DataOut->Settings = Config;
+    ::LoadFilmOutput(*UniDatabase, filmId, *DataOut);
+}
+
+QString TFdb::EvaluateDetailTag(const QString& tagText, bool templateInfo, bool convertLineBreaks,
+                                bool resizeBooklet) {
+    return ::EvaluateDetailTag(ContextOf(*this), tagText, templateInfo, convertLineBreaks, resizeBooklet);
+}
+
+QString TFdb::RenderDetailTemplate(const QString& templatePath, const QString& outputPath,
+                                   bool convertLineBreaks, bool resizeBooklet) {
+    TemplateProblems.clear();
+    return ::RenderDetailTemplate(ContextOf(*this), Mdecode, templatePath, outputPath, convertLineBreaks,
+                                  resizeBooklet);
+}
+
+QString TFdb::RenderDetailPart(int part, const QString& navigationText) {
+    if (part == 1) LoadFilmOutput(CurrentFilmId(*this));
+    return ::RenderDetailPart(ContextOf(*this), Mdecode, part, SettingsOf(Config).HtmlExportResize,
+                              navigationText);
+}
+
+QString TFdb::RenderListTemplate(int part, QStringList& uploadList) {
+    return ::RenderListTemplate(ContextOf(*this), Mdecode, part, CurrentFilmId(*this), uploadList);
 }

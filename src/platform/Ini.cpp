@@ -12,7 +12,7 @@ IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
 }
 
 bool IniFile::Reload() {
-    sections_.clear();
+    Clear();
     if (fileName_.isEmpty() || !QFileInfo::exists(fileName_)) return false;
     bool ok = false;
     QString text = ReadTextFileAnyEncoding(fileName_, &ok);
@@ -22,34 +22,31 @@ bool IniFile::Reload() {
 }
 
 void IniFile::ParseText(const QString& text) {
-    sections_.clear();
+    Clear();
     Section* current = nullptr;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-        const QString trimmed = line.trimmed();
+    // Views into the text: a file of many thousand lines makes no copy of each line.
+    QStringView rest(text);
+    while (!rest.isEmpty()) {
+        const qsizetype end = rest.indexOf(QLatin1Char('\n'));
+        QStringView line = end < 0 ? rest : rest.first(end);
+        rest = end < 0 ? QStringView() : rest.sliced(end + 1);
+        const QStringView trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';'))) continue;
         if (trimmed.startsWith(QLatin1Char('['))) {
-            int close = trimmed.indexOf(QLatin1Char(']'));
-            QString name = (close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1)).trimmed();
+            const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+            const QString name =
+                (close < 0 ? trimmed.sliced(1) : trimmed.sliced(1, close - 1)).trimmed().toString();
             current = FindSection(name);
-            if (!current) {
-                sections_.push_back(Section{name, {}});
-                current = &sections_.back();
-            }
+            if (!current) current = &AddSection(name);
             continue;
         }
         if (!current) continue; // lines before the first section are not reachable through the profile API
-        int eq = trimmed.indexOf(QLatin1Char('='));
-        QString key = (eq < 0 ? trimmed : trimmed.left(eq)).trimmed();
-        QString value = eq < 0 ? QString() : trimmed.mid(eq + 1).trimmed();
-        bool exists = false;
-        for (const Entry& e : current->entries)
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
-                exists = true; // the first of two equal keys wins, as in Windows
-                break;
-            }
-        if (!exists) current->entries.push_back(Entry{key, value});
+        const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
+        const QString key = (eq < 0 ? trimmed : trimmed.first(eq)).trimmed().toString();
+        // The first of two equal keys wins, as in Windows.
+        const QString folded = key.toCaseFolded();
+        if (current->Find(folded) >= 0) continue;
+        current->Add(key, eq < 0 ? QString() : trimmed.sliced(eq + 1).trimmed().toString(), folded);
     }
 }
 
@@ -64,24 +61,55 @@ QString IniFile::Text() const {
     return out;
 }
 
+qsizetype IniFile::Section::Find(const QString& folded) const {
+    if (entries.size() > kIndexFrom) return keyIndex.value(folded, -1);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].folded == folded) return qsizetype(i);
+    return -1;
+}
+
+void IniFile::Section::Add(const QString& key, const QString& value, const QString& folded) {
+    entries.push_back(Entry{key, value, folded});
+    if (entries.size() > kIndexFrom + 1)
+        keyIndex.insert(folded, qsizetype(entries.size() - 1));
+    else if (entries.size() == kIndexFrom + 1)
+        Reindex();
+}
+
+void IniFile::Section::Reindex() {
+    keyIndex.clear();
+    if (entries.size() <= kIndexFrom) return;
+    for (size_t i = 0; i < entries.size(); ++i)
+        keyIndex.insert(entries[i].folded, qsizetype(i));
+}
+
+void IniFile::ReindexSections() {
+    sectionIndex_.clear();
+    for (size_t i = 0; i < sections_.size(); ++i)
+        sectionIndex_.insert(sections_[i].name.toCaseFolded(), qsizetype(i));
+}
+
 const IniFile::Section* IniFile::FindSection(const QString& section) const {
-    for (const Section& s : sections_)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0) return &s;
-    return nullptr;
+    const auto it = sectionIndex_.constFind(section.toCaseFolded());
+    return it == sectionIndex_.constEnd() ? nullptr : &sections_[size_t(it.value())];
 }
 
 IniFile::Section* IniFile::FindSection(const QString& section) {
-    for (Section& s : sections_)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0) return &s;
-    return nullptr;
+    const auto it = sectionIndex_.constFind(section.toCaseFolded());
+    return it == sectionIndex_.constEnd() ? nullptr : &sections_[size_t(it.value())];
+}
+
+IniFile::Section& IniFile::AddSection(const QString& section) {
+    sectionIndex_.insert(section.toCaseFolded(), qsizetype(sections_.size()));
+    sections_.push_back(Section{section, {}, {}});
+    return sections_.back();
 }
 
 const IniFile::Entry* IniFile::FindEntry(const QString& section, const QString& key) const {
     const Section* s = FindSection(section);
     if (!s) return nullptr;
-    for (const Entry& e : s->entries)
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) return &e;
-    return nullptr;
+    const qsizetype i = s->Find(key.toCaseFolded());
+    return i < 0 ? nullptr : &s->entries[size_t(i)];
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
@@ -109,7 +137,10 @@ int IniFile::ParseInteger(const QString& text, bool* ok) {
     if (good && (v > 0xFFFFFFFFLL)) good = false;
     if (ok) *ok = good;
     if (!good) return 0;
-    return neg ? -int(qint32(quint32(v))) : int(qint32(quint32(v)));
+    // Wraps to 32 bits as the Windows reader does; negated as unsigned, so "-2147483648" is no overflow.
+    quint32 u = quint32(v);
+    if (neg) u = 0u - u;
+    return int(qint32(u));
 }
 
 int IniFile::ReadInteger(const QString& section, const QString& key, int def) const {
@@ -136,19 +167,16 @@ double IniFile::ReadFloat(const QString& section, const QString& key, double def
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     Section* s = FindSection(section);
-    if (!s) {
-        sections_.push_back(Section{section, {}});
-        s = &sections_.back();
-    }
+    if (!s) s = &AddSection(section);
     // A value with a line break would split into two lines on the next read.
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    for (Entry& e : s->entries)
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
-            e.value = clean;
-            return;
-        }
-    s->entries.push_back(Entry{key, clean});
+    const QString folded = key.toCaseFolded();
+    const qsizetype at = s->Find(folded);
+    if (at >= 0)
+        s->entries[size_t(at)].value = clean;
+    else
+        s->Add(key, clean, folded);
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -187,26 +215,29 @@ QStringList IniFile::ReadSection(const QString& section) const {
 }
 
 void IniFile::EraseSection(const QString& section) {
-    for (auto it = sections_.begin(); it != sections_.end(); ++it)
-        if (it->name.compare(section, Qt::CaseInsensitive) == 0) {
-            sections_.erase(it);
-            return;
-        }
+    const auto it = sectionIndex_.constFind(section.toCaseFolded());
+    if (it == sectionIndex_.constEnd()) return;
+    sections_.erase(sections_.begin() + it.value());
+    ReindexSections();
 }
 
 void IniFile::DeleteKey(const QString& section, const QString& key) {
     Section* s = FindSection(section);
     if (!s) return;
-    for (auto it = s->entries.begin(); it != s->entries.end(); ++it)
-        if (it->key.compare(key, Qt::CaseInsensitive) == 0) {
-            s->entries.erase(it);
-            return;
-        }
+    const qsizetype at = s->Find(key.toCaseFolded());
+    if (at < 0) return;
+    s->entries.erase(s->entries.begin() + at);
+    s->Reindex();
 }
 
 bool IniFile::UpdateFile() const {
     if (fileName_.isEmpty()) return false;
     return WriteFileAtomically(fileName_, Text().toUtf8());
+}
+
+bool IniFile::UpdatePrivateFile() const {
+    if (fileName_.isEmpty()) return false;
+    return WriteFileAtomically(fileName_, Text().toUtf8(), true);
 }
 
 QString ReadTextFileAnyEncoding(const QString& fileName, bool* ok) {
@@ -217,17 +248,45 @@ QString ReadTextFileAnyEncoding(const QString& fileName, bool* ok) {
     }
     const QByteArray bytes = f.readAll();
     if (ok) *ok = true;
-    return DecodeUtf8OrWindows1250(bytes);
+    // Line by line: one stray windows-1250 byte must not turn every UTF-8 line into mojibake, which the next
+    // save would then store for good.
+    return DecodeUtf8OrWindows1250ByLine(bytes);
 }
 
-bool WriteFileAtomically(const QString& fileName, const QByteArray& bytes) {
+bool WriteFileAtomically(const QString& fileName, const QByteArray& bytes, bool ownerOnly) {
     QFileInfo info(fileName);
     if (!QDir().mkpath(info.absolutePath())) return false;
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(bytes) != bytes.size()) {
+    // Set on the temporary file before any byte is written, so the secret is never readable by others.
+    if (ownerOnly && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        f.cancelWriting();
+        return false;
+    }
+    // A full disk can take only part of a write while Qt still counts it whole (and QSaveFile would then
+    // commit the cut file over the good one): the size on disk is what tells.
+    if (f.write(bytes) != bytes.size() || !f.flush() || f.size() != bytes.size()) {
         f.cancelWriting();
         return false;
     }
     return f.commit();
+}
+
+bool MakePrivateFolder(const QString& path) {
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QFileDevice::Permissions ownerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    // Level by level, so that every folder this makes is private from the moment it exists.
+    QStringList missing;
+    for (QString level = clean; !QFileInfo(level).exists();) {
+        missing.prepend(level);
+        const QString parent = QFileInfo(level).absolutePath();
+        if (parent == level) break;
+        level = parent;
+    }
+    for (const QString& level : missing)
+        if (!QDir().mkdir(level, ownerOnly) && !QFileInfo(level).isDir()) return false;
+    if (!QFileInfo(clean).isDir()) return false;
+    QFile::setPermissions(clean, ownerOnly);
+    return true;
 }

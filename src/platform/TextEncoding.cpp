@@ -64,3 +64,18 @@ QString DecodeUtf8OrWindows1250(const QByteArray& bytes) {
     if (IsValidUtf8(b)) return QString::fromUtf8(b);
     return FromWindows1250(b);
 }
+
+QString DecodeUtf8OrWindows1250ByLine(const QByteArray& bytes) {
+    QByteArrayView rest(bytes);
+    if (rest.startsWith("\xEF\xBB\xBF")) rest = rest.sliced(3);
+    QString out;
+    out.reserve(rest.size());
+    while (!rest.isEmpty()) {
+        const qsizetype end = rest.indexOf('\n');
+        const QByteArrayView line = end < 0 ? rest : rest.first(end + 1);
+        rest = rest.sliced(line.size());
+        const QByteArray bytesOfLine = line.toByteArray();
+        out += IsValidUtf8(bytesOfLine) ? QString::fromUtf8(bytesOfLine) : FromWindows1250(bytesOfLine);
+    }
+    return out;
+}

@@ -9,3 +9,6 @@ QByteArray ToWindows1250(const QString& text);
 bool IsValidUtf8(const QByteArray& bytes);
 // UTF-8 (a BOM is dropped) when the bytes are valid UTF-8, else windows-1250.
 QString DecodeUtf8OrWindows1250(const QByteArray& bytes);
+// The same decision made for every line on its own (a BOM at the start is dropped): a file edited by hand in
+// two code pages keeps its UTF-8 lines.
+QString DecodeUtf8OrWindows1250ByLine(const QByteArray& bytes);

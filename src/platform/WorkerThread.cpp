@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <exception>
 
 WorkerThread::WorkerThread(const QString& name, QObject* parent) : QObject(parent) {
     setObjectName(name);
@@ -23,7 +24,15 @@ bool WorkerThread::Execute() {
     stop_ = false;
     Body body = body_;
     QThread* t = QThread::create([this, body] {
-        if (body) body(*this);
+        // An exception that left the thread would end the whole program; the body's work is lost either
+        // way, so it is logged and the thread ends as if the body had returned.
+        try {
+            if (body) body(*this);
+        } catch (const std::exception& e) {
+            qWarning("Worker %s stopped: %s", qPrintable(objectName()), e.what());
+        } catch (...) {
+            qWarning("Worker %s stopped by an unknown exception", qPrintable(objectName()));
+        }
     });
     t->setObjectName(objectName());
     thread_ = t;

@@ -399,15 +399,37 @@ private slots:
     }
 
     void missingParentIsNotAnError() {
-        // A base that cannot be made leaves every path set and nothing thrown.
+        // On a fresh account the data folder itself may be missing: the settings folder is made with the
+        // whole path, every level the owner's only.
         TestEnv::TempFolders folders;
         TMyAppConfig c;
         const QString absent = folders.Root() + "/nowhere/deeper";
         c.SetPaths(false, folders.ProgramFolder(), absent, absent);
         QCOMPARE(c.AppIniFile, absent + "/Tavrino 2011/app.ini");
-        QVERIFY(!QFileInfo::exists(absent));
-        c.Load(); // a missing file gives the defaults
-        QCOMPARE(c.Styler, 13);
+        const auto others = QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        for (const QString& f : {folders.Root() + "/nowhere", absent + "/Tavrino 2011/pripojeni"})
+            QVERIFY2(QFileInfo(f).isDir() && !(QFileInfo(f).permissions() & others), qPrintable(f));
+        // A base that cannot be made (a file stands in its way) leaves every path set and nothing thrown.
+        QFile blocker(folders.Root() + "/soubor");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        TMyAppConfig d;
+        const QString blocked = folders.Root() + "/soubor/deeper";
+        d.SetPaths(false, folders.ProgramFolder(), blocked, blocked);
+        QCOMPARE(d.AppIniFile, blocked + "/Tavrino 2011/app.ini");
+        d.Load(); // a missing file gives the defaults
+        QCOMPARE(d.Styler, 13);
+    }
+
+    // In portable mode the settings live beside the program: their folders are the owner's only too.
+    void portableSettingsFoldersArePrivate() {
+        TestEnv::TempFolders folders;
+        TMyAppConfig c;
+        c.SetPaths(true, folders.ProgramFolder(), folders.DataFolder(), folders.DocumentsFolder());
+        const auto others = QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        for (const QString* f :
+             {&c.ConnectionsFolder, &c.TempFolder, &c.ReportFilmFolder, &c.SortContactFolder})
+            QVERIFY2(!(QFileInfo(*f).permissions() & others), qPrintable(*f));
     }
 
     void databaseVersionAndPassphrasePart_data() {

@@ -87,6 +87,31 @@ private slots:
         if (error != HttpClient::Error::None) QVERIFY(!client.ErrorText().isEmpty());
     }
 
+    // An answer kept in memory is limited after decoding: a small compressed body that inflates to 64 MB
+    // fails instead of filling the memory.
+    void inflatedAnswerIsCapped() {
+        FakeHttpServer server;
+        FakeHttpServer::Response r;
+        r.contentType = "text/plain";
+        r.headers = {{"Content-Encoding", "deflate"}};
+        r.body =
+            qCompress(QByteArray(64 * 1024 * 1024, 'A'), 9).mid(4); // the zlib stream without Qt's length
+        QVERIFY(r.body.size() < 1024 * 1024);
+        server.Route("/bomb", r);
+        HttpClient client;
+        QByteArray body = "old";
+        QVERIFY(!client.Get(server.Url("/bomb"), &body));
+        QCOMPARE(client.LastError(), HttpClient::Error::TooLarge);
+        QVERIFY(body.isEmpty());
+        QString text;
+        QVERIFY(!client.GetText(server.Url("/bomb"), &text));
+        QCOMPARE(client.LastError(), HttpClient::Error::TooLarge);
+        // Within the limit the same answer arrives decoded.
+        client.MaxBodyBytes = 64 * 1024 * 1024;
+        QVERIFY2(client.Get(server.Url("/bomb"), &body), qPrintable(client.ErrorText()));
+        QCOMPARE(body.size(), 64 * 1024 * 1024);
+    }
+
     void getToFile() {
         FakeHttpServer server;
         FakeHttpServer::Response r;

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 struct Host {
@@ -161,6 +163,30 @@ private slots:
         IniFile shipped(QStringLiteral(TAVRINO_SOURCE_DIR) + "/resources/default/dock.ini");
         QCOMPARE(shipped.ReadInteger("dpmain", "TBhlavni_row", -1), 0);
         QCOMPARE(shipped.ReadInteger("dpmain", "ATB1_row", -1), 1);
+    }
+
+    // A disk that fills up while the default is copied leaves the user's layout as it was. The full disk is
+    // a file-size limit of the process, so the write fails part-way.
+    void defaultDockCopyOnFullDisk() {
+        QTemporaryDir dir;
+        const QString def = dir.filePath("default.ini"), user = dir.filePath("dock.ini");
+        const QByteArray old = "[dpmain]\r\nATB1_visible=0\r\n";
+        WriteFile(user, old);
+        WriteFile(def, "[dpmain]\r\nATB1_visible=1\r\n" + QByteArray(4096, ';') + "\r\n");
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 16;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        const bool copied = Layouts::CopyDefaultDockIni(def, user);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(!copied);
+        QFile f(user);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary file left
     }
 
     void confirmDefaults() {

@@ -548,11 +548,11 @@ private slots:
         row("Nastavení > Číselníky > Edice", "DatabaseCore::EditCodeList(c_edice,0,0)");
         row("Nastavení > Číselníky > Umístění", "DatabaseCore::EditCodeList(c_lokace,0,1)");
         row("Nastavení > Číselníky > Stav média", "DatabaseCore::EditCodeList(c_stav,0,1)");
-        row("Nastavení > Číselníky > Barcode > Místnost", "Catalogue::ShowBarcodeTypes(0)");
-        row("Nastavení > Číselníky > Barcode > Umístění", "Catalogue::ShowBarcodeTypes(1)");
-        row("Nastavení > Číselníky > Barcode > Polička", "Catalogue::ShowBarcodeTypes(2)");
-        row("Nastavení > Číselníky > Barcode > Řada", "Catalogue::ShowBarcodeTypes(3)");
-        row("Nastavení > Číselníky > Barcode > Krabička", "Catalogue::ShowBarcodeTypes(4)");
+        row("Nastavení > Číselníky > Barcode > Místnost", "Modal(Přidej/Edituj)");
+        row("Nastavení > Číselníky > Barcode > Umístění", "Modal(Přidej/Edituj)");
+        row("Nastavení > Číselníky > Barcode > Polička", "Modal(Přidej/Edituj)");
+        row("Nastavení > Číselníky > Barcode > Řada", "Modal(Přidej/Edituj)");
+        row("Nastavení > Číselníky > Barcode > Krabička", "Modal(Přidej/Edituj)");
         row("KVL > Můj profil > Můj profil", "OnlineData::OpenServicePage(5)");
         row("KVL > Můj profil > Moje zprávy", "OnlineData::OpenServicePage(8)");
         row("KVL > Můj profil > Moje nej", "OnlineData::OpenServicePage(6)");

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/time.h>
 
 namespace {
 QByteArray ReadAll(const QString& path) {
@@ -212,6 +213,69 @@ private slots:
         WriteAll(dir.path() + "/t/help.chm", "old");
         QVERIFY(!ExtractZip(dir.path() + "/x.zip", dir.path() + "/t"));
         QCOMPARE(ReadAll(dir.path() + "/t/help.chm"), QByteArray("old"));
+    }
+
+    // A file that cannot be put in place (a file stands where the archive has a folder) leaves the target
+    // as it was: none of the other files is replaced.
+    void unpackReplacesAllOrNothing() {
+        QTemporaryDir dir;
+        const QString zip = dir.path() + "/a.zip";
+        const QString target = dir.path() + "/report/";
+        std::vector<ZipFixtureEntry> entries;
+        for (int i = 0; i < 10; ++i) {
+            WriteAll(target + QString("f%1.txt").arg(i), "old");
+            entries.push_back({QString("f%1.txt").arg(i), "new"});
+        }
+        WriteAll(target + "b", "a file, not a folder");
+        entries.push_back({"b/c.txt", "new"});
+        QVERIFY(MakeZip(zip, entries));
+        QString error;
+        QVERIFY(!ExtractZip(zip, target, {}, &error));
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(ReadAll(target + QString("f%1.txt").arg(i)), QByteArray("old"));
+        QCOMPARE(ReadAll(target + "b"), QByteArray("a file, not a folder"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"a.zip", "report"}));
+    }
+
+    // A staging folder that a crashed run left behind goes with the next unpack; a fresh one (another
+    // unpack still running) stays.
+    void unpackRemovesStaleStaging() {
+        QTemporaryDir dir;
+        const QString stale = dir.path() + "/.tavrino-unpack-AbC123",
+                      fresh = dir.path() + "/.tavrino-unpack-XyZ789";
+        WriteAll(stale + "/big.bin", QByteArray(1000, 'x'));
+        WriteAll(fresh + "/part.bin", "x");
+        const timeval old[2] = {{time(nullptr) - 2 * 3600, 0}, {time(nullptr) - 2 * 3600, 0}};
+        QVERIFY(utimes(QFile::encodeName(stale).constData(), old) == 0);
+        QVERIFY(MakeZip(dir.path() + "/a.zip", {{"a.txt", "a"}}));
+        QVERIFY(ExtractZip(dir.path() + "/a.zip", dir.path() + "/t"));
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(QFileInfo::exists(fresh + "/part.bin"));
+    }
+
+    // An archive that unpacks to far more than it is (or than any help or report set) is refused before
+    // anything is written.
+    void unpackRefusesBombs_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("over the size limit") << qint64(3 << 20) << qint64(2 << 20) << false;
+        QTest::newRow("ratio over 100") << qint64(40 << 20) << qint64(512) * 1024 * 1024 << false;
+        QTest::newRow("small and compressible") << qint64(1 << 20) << qint64(512) * 1024 * 1024 << true;
+    }
+    void unpackRefusesBombs() {
+        QFETCH(qint64, size);
+        QFETCH(qint64, maxBytes);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        QVERIFY(MakeZip(dir.path() + "/bomb.zip", {{"zeros.bin", QByteArray(size, '\0')}}));
+        ZipLimits limits;
+        limits.maxBytes = maxBytes;
+        QString error;
+        QCOMPARE(ExtractZip(dir.path() + "/bomb.zip", dir.path() + "/t", {}, &error, limits), accepted);
+        QCOMPARE(QFileInfo(dir.path() + "/t/zeros.bin").size(), accepted ? size : 0);
+        if (!accepted) QVERIFY(error.contains("unpacks to"));
     }
 
     // A cut-off archive (the end of a download lost) fails whole.

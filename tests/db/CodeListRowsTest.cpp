@@ -71,6 +71,30 @@ private slots:
         QCOMPARE(Count(conn, "select count(*) from c_zanr"), 2);
     }
 
+    // Look-ups ignore letter case and nothing else: names that differ only in accents are different rows and
+    // different people on every provider.
+    void accentsAreNotLetterCase_data() { TestEnv::AddProviderRows(); }
+    void accentsAreNotLetterCase() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        QVERIFY(MakeFixture(conn));
+        const QString radio =
+            FindOrAddCodeListItem(conn, 1, "c_edice", QString::fromUtf8("Rádio"), false, false);
+        const QString plain = FindOrAddCodeListItem(conn, 2, "c_edice", "Radio", false, false);
+        QVERIFY(radio != "-1" && plain != "-1");
+        QVERIFY(radio != plain);
+        QCOMPARE(FindOrAddCodeListItem(conn, 3, "c_edice", QString::fromUtf8("RáDIO"), false, false), radio);
+        QCOMPARE(FindOrAddCodeListItem(conn, 3, "c_edice", "rADIO", false, false), plain);
+        QCOMPARE(Count(conn, "select count(*) from c_edice"), 3);
+
+        const QString accented = FindOrCreatePerson(conn, QString::fromUtf8("Léto Kůň"), "-1", "6");
+        const QString bare = FindOrCreatePerson(conn, "Leto Kun", "-1", "6");
+        QVERIFY(accented != bare);
+        QCOMPARE(FindOrCreatePerson(conn, QString::fromUtf8("LéTO Kůň"), "-1", "6"), accented);
+        QCOMPARE(FindOrCreatePerson(conn, "leto KUN", "-1", "6"), bare);
+        QCOMPARE(Count(conn, "select count(*) from lide"), 2);
+    }
+
     void addsMissingRows_data() { TestEnv::AddProviderRows(); }
     void addsMissingRows() {
         QFETCH(QString, provider);

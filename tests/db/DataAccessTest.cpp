@@ -39,6 +39,13 @@ private slots:
             QTest::addRow("%s control ends", p) << pr << "\x01\x1f a\tb\nc \x7f\x0b"
                                                 << "a\tb\nc \x7f";
             QTest::addRow("%s nbsp kept", p) << pr << U("\u00a0x\u00a0") << U("\u00a0x\u00a0");
+            // Half a character never reaches a statement; a whole one stays.
+            const QChar high(0xD83C), low(0xDFAC);
+            QTest::addRow("%s lone high half", p) << pr << QString("a") + high << U("a\uFFFD");
+            QTest::addRow("%s lone low half", p) << pr << QString(low) + "b" << U("\uFFFDb");
+            QTest::addRow("%s high half before apostrophe", p) << pr << QString(high) + "'" << U("\uFFFD''");
+            QTest::addRow("%s halves swapped", p) << pr << QString(low) + high << U("\uFFFD\uFFFD");
+            QTest::addRow("%s whole emoji", p) << pr << U("🎬'") << U("🎬''");
         }
         QTest::newRow("SQLite path") << "SQLite"
                                      << "C:\\filmy"
@@ -119,6 +126,41 @@ private slots:
         // A name with an apostrophe is found again by the same literal.
         const QString where = "select id from t where nazev='" + EscapeSqlText(conn, "rock 'n' roll") + "'";
         QCOMPARE(LookupId(conn, where), QStringLiteral("0"));
+    }
+
+    // Two values of one statement: the first ends in half a character. Were it left in, SQLite would read the
+    // closing apostrophe as its other half and the second value's text as SQL (here: an update of every row).
+    void loneSurrogateCannotOpenTheStatement_data() { TestEnv::AddProviderRows(); }
+    void loneSurrogateCannotOpenTheStatement() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        QVERIFY(ExecSql(conn, "create table t (id integer, a varchar(100), b varchar(100))"));
+        QVERIFY(ExecSql(conn, "insert into t (id, a, b) values (1, 'jedna', 'x'), (2, 'dva', 'y')"));
+        const QString first = QString("x") + QChar(0xD800);
+        const QString second = ", a=b --";
+        const QString sql = "update t set a='" + EscapeSqlText(conn, first) + "', b='" +
+                            EscapeSqlText(conn, second) + "' where id=1";
+        QVERIFY2(ExecSql(conn, sql), qPrintable(conn.LastError()));
+        QCOMPARE(ReadColumn(conn, "select a from t order by id"), QStringList({U("x\uFFFD"), "dva"}));
+        QCOMPARE(ReadColumn(conn, "select b from t order by id"), QStringList({", a=b --", "y"}));
+    }
+
+    void leftWhole_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "abcdef" << 3 << "abc";
+        QTest::newRow("longer than the text") << "ab" << 5 << "ab";
+        QTest::newRow("zero") << "ab" << 0 << "";
+        QTest::newRow("cut inside an emoji") << U("ab🎬c") << 3 << "ab";
+        QTest::newRow("cut after an emoji") << U("ab🎬c") << 4 << U("ab🎬");
+        QTest::newRow("emoji alone") << U("🎬") << 1 << "";
+    }
+    void leftWhole() {
+        QFETCH(QString, text);
+        QFETCH(int, n);
+        QFETCH(QString, expected);
+        QCOMPARE(LeftWhole(text, n), expected);
     }
 
     void dateToSql_data() {
@@ -334,11 +376,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
         const char* rows[][2] = {
-            {"Čas", "c"},    {"chata", "ch"},  {"Chata", "C"}, {"CHATA", "C"}, {"'Allo", ""}, {"", ""},
-            {"Éra", "É"},    {"éra", "é"},     {"ůl", "u"},    {"Ůl", "Ů"},    {"123", "1"},  {"Amélie", "A"},
-            {"amélie", "a"}, {"Ýpsilon", "y"}, {"Řeka", "r"},  {"šum", "s"},   {"Ťuk", "t"},  {"Úl", "u"},
-            {"Žena", "z"},   {"Ďábel", "d"},   {"Ích", "i"},   {"Ňadro", "Ň"}, {"óda", "ó"},  {"Ěx", "e"},
-            {"Ärger", "Ä"},  {" mezera", " "},
+            {"Čas", "c"},     {"chata", "ch"}, {"Chata", "C"},  {"CHATA", "C"},   {"'Allo", ""},
+            {"", ""},         {"Éra", "É"},    {"éra", "é"},    {"ůl", "u"},      {"Ůl", "Ů"},
+            {"123", "1"},     {"Amélie", "A"}, {"amélie", "a"}, {"Ýpsilon", "y"}, {"Řeka", "r"},
+            {"šum", "s"},     {"Ťuk", "t"},    {"Úl", "u"},     {"Žena", "z"},    {"Ďábel", "d"},
+            {"Ích", "i"},     {"Ňadro", "Ň"},  {"óda", "ó"},    {"Ěx", "e"},      {"Ärger", "Ä"},
+            {" mezera", " "}, {"🎬 Film", "🎬"},
         };
         for (const auto& r : rows)
             QTest::newRow(r[0]) << U(r[0]) << U(r[1]);

@@ -161,6 +161,51 @@ private slots:
         // The connection is usable afterwards.
         QVERIFY(DataAccess::ExecSql(conn, "update film set svinfo='ok' where id=3"));
     }
+
+    // A value longer than the code list's 30 characters, moved into the edition or the location: a server
+    // refuses the new row, and the move fails whole instead of linking "-1" and emptying the source.
+    void refusedCodeListRowFailsTheMove_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<int>("target");
+        for (const char* p : {"SQLite", "MySQL", "PostgreSQL"}) {
+            QTest::addRow("%s edition", p) << QString(p) << int(FilmFieldMove::Edition);
+            QTest::addRow("%s location", p) << QString(p) << int(FilmFieldMove::Location);
+        }
+    }
+    void refusedCodeListRowFailsTheMove() {
+        QFETCH(QString, provider);
+        QFETCH(int, target);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        QVERIFY(MakeFilms(conn));
+        const QString longText = QString::fromUtf8("Sběratelská edice s velmi dlouhým názvem");
+        QVERIFY(longText.size() > 30);
+        QVERIFY(DataAccess::ExecSql(conn, "update film set svinfo='" + longText + "' where id=2"));
+        QString error;
+        const bool ok =
+            FilmFieldMove::Run(conn, Films(conn, 3, {1, 2}), 3, target, true, Finder(conn), &error);
+        const QString linked =
+            target == FilmFieldMove::Edition
+                ? "select c_edice.nazev from film,c_edice where film.edice_id=c_edice.id and "
+                  "film.id=2"
+                : "select c_lokace.nazev from medium,c_lokace where "
+                  "medium.lokace_id=c_lokace.id and medium.id=7";
+        if (provider == "SQLite") { // SQLite keeps texts of any length
+            QVERIFY2(ok, qPrintable(error));
+            QCOMPARE(Value(conn, linked), longText);
+            return;
+        }
+        QVERIFY(!ok);
+        QVERIFY(error.contains(longText));
+        QCOMPARE(Value(conn, "select svinfo from film where id=2"), longText);
+        QCOMPARE(Value(conn, "select svinfo from film where id=1"), QString::fromUtf8("krátká"));
+        QCOMPARE(Value(conn, "select count(*) from film where edice_id=-1"), QString("0"));
+        QCOMPARE(Value(conn, "select lokace_id from medium where id=7"), QString("1"));
+        // The row added for film 1 went with the rollback.
+        const QString list = target == FilmFieldMove::Edition ? "c_edice" : "c_lokace";
+        QCOMPARE(Value(conn, "select count(*) from " + list + " where nazev='" +
+                                 DataAccess::EscapeSqlText(conn, QString::fromUtf8("krátká")) + "'"),
+                 QString("0"));
+    }
 };
 
 TAVRINO_TEST(FilmFieldMoveTest)

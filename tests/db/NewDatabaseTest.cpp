@@ -3,6 +3,7 @@
 #include "OpenDb.h"
 #include "app/Appconfig.h"
 #include "app/Hlavni.h"
+#include "db/CodeListRows.h"
 #include "db/Dbhlavni.h"
 #include "db/DefaultCodeLists.h"
 #include "db/InfoRow.h"
@@ -239,6 +240,21 @@ private slots:
                     QCOMPARE(config.PictureBase, base);
                     QCOMPARE(conn.Params().database, name);
                     QCOMPARE(One(conn, "select count(*) from c_zanr"), QStringLiteral("23"));
+                    // Four-byte characters are stored and found; the list look-ups mix no collations.
+                    QCOMPARE(One(conn,
+                                 "select concat(default_character_set_name, ' ', default_collation_name) "
+                                 "from information_schema.schemata where schema_name=database()"),
+                             QStringLiteral("utf8mb4 utf8mb4_czech_ci"));
+                    const QString emoji = QString::fromUtf8("Kůň 🎬");
+                    QVERIFY2(conn.Exec("insert into film (nazev) values (?)", {emoji}),
+                             qPrintable(conn.LastError()));
+                    QCOMPARE(One(conn, "select nazev from film"), emoji);
+                    const QString id =
+                        CodeListRows::FindOrAddCodeListItem(conn, 1, "c_edice", emoji, false, false);
+                    QVERIFY(id != "-1");
+                    QCOMPARE(CodeListRows::FindOrAddCodeListItem(conn, 1, "c_edice", emoji, false, false),
+                             id);
+                    QVERIFY(conn.Exec("delete from film"));
                     const auto info = CatalogueProbe::Rows(
                         conn, "select jmeno, prijmeni, email, picturepath, poznamka from info");
                     QCOMPARE(info,
@@ -336,6 +352,11 @@ private slots:
         QTest::newRow("empty") << "" << false;
         QTest::newRow("65 characters") << QString(65, 'a') << false;
         QTest::newRow("64 characters") << QString(64, 'a') << true;
+        // The servers' own databases: "replacing" one would drop what the server runs on.
+        for (const char* system : {"mysql", "sys", "performance_schema", "information_schema", "postgres",
+                                   "template0", "template1", "MySQL", "Information_Schema"})
+            QTest::addRow("system %s", system) << QString(system) << false;
+        QTest::newRow("containing a system name") << "mysql_filmy" << true;
     }
     void serverDatabaseNames() {
         QFETCH(QString, name);
@@ -355,6 +376,26 @@ private slots:
         QVERIFY(!NewDatabase::Create(d, conn, config, nullptr, f.env));
         QCOMPARE(script.Asked.size(), 1);
         QVERIFY(script.MessageTexts().first().contains("nelze použít"));
+        QVERIFY(!QFile::exists(f.IniFileName()));
+    }
+
+    // A system schema is refused by name before the server is asked anything, also on a server where it
+    // exists and has tables (where the overwrite question would otherwise come, and one Yes would drop it).
+    void systemSchemaRefusedOnTheServer() {
+        TestEnv::TempDatabase db(QStringLiteral("MySQL"));
+        TAVRINO_REQUIRE_DB(db);
+        Fixture f;
+        TFnovadb d;
+        FillServer(d, db.Params(), f.Folder());
+        d.EmyslqlDatabase->setText("mysql");
+        Connection conn;
+        TDbConfig config;
+        DialogScript script;
+        script.Button(QMessageBox::No); // the overwrite question, should it come
+        QVERIFY(!NewDatabase::Create(d, conn, config, nullptr, f.env));
+        QCOMPARE(script.Asked.size(), 1);
+        QVERIFY2(script.MessageTexts().first().contains("nelze použít"),
+                 qPrintable(script.MessageTexts().first()));
         QVERIFY(!QFile::exists(f.IniFileName()));
     }
 
@@ -416,6 +457,31 @@ private slots:
         QCOMPARE(One(conn, "select count(*) from c_kanal"), QStringLiteral("0"));
         QCOMPARE(One(conn, "select count(*) from c_zeme"), QStringLiteral("273"));
         QCOMPARE(One(conn, "select count(*) from c_barcode"), QStringLiteral("29"));
+    }
+
+    // A row the new server database refuses while the lists are taken over fails the creation, with a
+    // message, instead of leaving the list short and reporting success.
+    void refusedTakeOverRowIsReported() {
+        TestEnv::TempDatabase src(QStringLiteral("SQLite"));
+        TAVRINO_REQUIRE_DB(src);
+        TestEnv::TempDatabase dst(QStringLiteral("MySQL"));
+        TAVRINO_REQUIRE_DB(dst);
+        Connection from;
+        QVERIFY(CatalogueProbe::Open(src, from));
+        QCOMPARE(Schema::CreateSchemaWithCodeLists(from, "t", "f", {}), Schema::CreationFailure::None);
+        // SQLite keeps a position no server integer column holds.
+        QVERIFY(from.Exec("insert into c_bonus (nazev, vlastni_nazev, pozice, stav) values ('Velký', 'V', "
+                          "99999999999, 1)"));
+        Fixture f;
+        TFnovadb d;
+        FillServer(d, dst.Params(), f.Folder());
+        Connection conn;
+        TDbConfig config;
+        DialogScript script;
+        QVERIFY(!NewDatabase::Create(d, conn, config, &from, f.env));
+        QCOMPARE(script.MessageTexts(),
+                 QStringList{"Nepodařilo se převzít číselníky do databáze " + dst.Params().database});
+        QVERIFY(!conn.IsOpen());
     }
 
     // The info row's statements keep every text as typed on all three providers.

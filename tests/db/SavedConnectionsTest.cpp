@@ -171,7 +171,8 @@ private slots:
         ini.WriteString("info", "pocet", "3");
         ini.WriteString("1", "nazev", "jediný");
         ini.WriteString("1", "port", "33a");
-        QCOMPARE(SavedConnections::Names(ini), QStringList({"nepojmenovany", "jediný", "nepojmenovany"}));
+        // A gap reads as defaults; a count beyond the last section that exists is not believed.
+        QCOMPARE(SavedConnections::Names(ini), QStringList({"nepojmenovany", "jediný"}));
         const TSavedConnection c = SavedConnections::ReadForConnect(ini, 2, Passphrase);
         const ConnectionParams p = SavedConnections::ToParams(c);
         QCOMPARE(p.provider, QStringLiteral("MySQL"));
@@ -182,6 +183,50 @@ private slots:
         QCOMPARE(p.password, QString());
         QCOMPARE(SavedConnections::ReadForEdit(ini, 2, Passphrase).User, QString());
         QCOMPARE(SavedConnections::ToParams(SavedConnections::ReadForConnect(ini, 1, Passphrase)).port, 0);
+    }
+
+    // pocet is only as good as the sections behind it: a hostile count costs nothing.
+    void countFollowsTheSections_data() {
+        QTest::addColumn<QString>("pocet");
+        QTest::addColumn<QStringList>("sections");
+        QTest::addColumn<int>("count");
+        QTest::newRow("largest int") << "2147483647" << QStringList{"0", "1"} << 2;
+        QTest::newRow("negative") << "-5" << QStringList{"0"} << 0;
+        QTest::newRow("smaller than the sections") << "1" << QStringList{"0", "1"} << 1;
+        QTest::newRow("gap") << "5" << QStringList{"0", "3"} << 4;
+        QTest::newRow("names that only look like numbers") << "9" << QStringList{"0", "01", "+2", " 3"} << 1;
+        QTest::newRow("none") << "100" << QStringList{} << 0;
+    }
+    void countFollowsTheSections() {
+        QFETCH(QString, pocet);
+        QFETCH(QStringList, sections);
+        QFETCH(int, count);
+        IniFile ini;
+        ini.WriteString("info", "pocet", pocet);
+        for (const QString& s : sections)
+            ini.WriteString(s, "nazev", "x" + s);
+        QCOMPARE(SavedConnections::Count(ini), count);
+        QCOMPARE(SavedConnections::Names(ini).size(), count);
+    }
+
+    // The file holds the server passwords: whatever writes it leaves it readable by its owner alone.
+    void fileIsTheOwnersOnly() {
+        QTemporaryDir dir;
+        const QString file = SavedConnections::FileName(dir.path());
+        TFconnectdb d(file, Passphrase);
+        {
+            DialogScript script;
+            script.ModalOf<TFeditconnect>([](TFeditconnect& e) {
+                e.Enazev->setText("server");
+                e.Eheslo->setText("tajne");
+                e.SBapp->click();
+                return int(QDialog::Accepted);
+            });
+            d.SBadd->click();
+        }
+        QCOMPARE(IniFile(file).ReadString("0", "nazev"), QStringLiteral("server"));
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        QVERIFY(!(QFileInfo(file).permissions() & others));
     }
 
     // A saved connection of type 1 reaches a PostgreSQL catalogue; its picture folders come from its info

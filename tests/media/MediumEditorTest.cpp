@@ -3,6 +3,7 @@
 #include "app/Messages.h"
 #include "db/Dbhlavni.h"
 #include "media/Addmedium.h"
+#include "media/Barcode.h"
 #include "media/CodeListEditors.h"
 #include "media/MediumEditorServices.h"
 #include "platform/Clock.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -314,7 +316,7 @@ private slots:
     }
 
     // Pictures load on the first visit of their page, or by the save; the quick loan waits for lending;
-    // the code-list buttons refill their combo; the barcode button says the dialog is not there yet.
+    // the code-list buttons refill their combo; the barcode button fills the barcode.
     void pagesAndButtons_data() { TestEnv::AddProviderRows(); }
     void pagesAndButtons() {
         QFETCH(QString, provider);
@@ -338,6 +340,13 @@ private slots:
                     {{"zakaznik_id", contact}, {"medium_id", medium}, {"reserve", 0}});
             },
             [&](QWidget*, TFdb&, const QString&, qint64) { return false; });
+        // Location parts: rooms 0 and 2, one part of each other kind.
+        for (const char* part :
+             {"'N/A',0,0", "'obyvák',2,0", "'skříň',1,1", "'horní',3,2", "'přední',1,3", "'slim',2,4"})
+            QVERIFY(
+                win.w->UniDatabase->Exec(QStringLiteral("insert into c_barcode (nazev,cislo,typ) values (%1)")
+                                             .arg(QString::fromUtf8(part))));
+        QVERIFY(win.w->OpenBarcodePartQueries());
         QVERIFY(win.AtMedium(3));
         DialogScript script;
         script.AutoOkMessages();
@@ -362,9 +371,22 @@ private slots:
                 e.SpeedButton1->click();
                 QCOMPARE(editedLists, QStringList{"c_typ+barva"});
                 QCOMPARE(e.CBtyp->currentText(), QStringLiteral("Blu-ray 3D"));
+                // The barcode button: closed without saving, then saved with the parts chosen.
+                script.ModalOf<TFbarcode>([](TFbarcode& d) {
+                    d.show();
+                    d.PartCombos[0]->setCurrentIndex(1);
+                    return int(QDialog::Rejected);
+                });
                 e.SBbarcode->click();
-                QCOMPARE(script.MessageTexts().size(), 1);
                 QCOMPARE(e.Eckod->text(), QString());
+                script.ModalOf<TFbarcode>([](TFbarcode& d) {
+                    d.show();
+                    d.PartCombos[0]->setCurrentIndex(1); // obyvák, 2
+                    d.SBsave->click();
+                    return d.result();
+                });
+                e.SBbarcode->click();
+                QCOMPARE(e.Eckod->text(), QStringLiteral("0201031200036"));
             }();
             e.SBsave->click();
             return e.result();
@@ -372,6 +394,7 @@ private slots:
         win.w->AeditmediumExecute(win.w->Aeditmedium);
         CodeListEditors::SetCodeListEditor({});
         MediumEditorServices::SetLending({}, {});
+        QCOMPARE(win.Value("select carovy_kod from medium where id=3"), QStringLiteral("0201031200036"));
         // The prints were never shown, yet the save knows of them.
         QCOMPARE(win.Value("select jeobal from medium where id=3").toInt(), 1);
         QCOMPARE(win.Value("select jepotisk from medium where id=3").toInt(), 1);

@@ -1,6 +1,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSetModel.h"
+#include "platform/db/DataTable.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -8,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -237,6 +240,8 @@ private slots:
         QTest::newRow("unknown link column") << "f_zanr.neni = 1";
         QTest::newRow("picture") << "booklet = 'x'";
         QTest::newRow("not without like") << "nazev not 'a'";
+        QTest::newRow("25000 parentheses") << QString(25000, '(') + "rok > 1990" + QString(25000, ')');
+        QTest::newRow("201 parentheses") << QString(201, '(') + "rok > 1990" + QString(201, ')');
     }
     void filterErrors() {
         QFETCH(QString, expression);
@@ -259,6 +264,55 @@ private slots:
         // Switching it on again with the same text fails the same way.
         QVERIFY(!set.SetFiltered(true));
         QVERIFY(!set.Filtered());
+    }
+
+    // The deepest nesting allowed still filters; conditions on a link table deep inside are found at each
+    // level without walking the subtree again.
+    void deepNestingWithinLimit() {
+        Catalogue cat(QStringLiteral("SQLite"));
+        QVERIFY2(cat.Create(), qPrintable(cat.error));
+        DataSet set;
+        QVERIFY(cat.OpenFilms(&set));
+        QString filter = "rok > 1990";
+        for (int i = 1; i < 200; ++i)
+            filter = (i % 2 ? "(id > 0 and " : "(rok > 1990 or ") + filter + ")";
+        filter = "(" + filter + ")";
+        QVERIFY2(set.SetFilter(filter), qPrintable(set.LastError()));
+        QVERIFY(set.SetFiltered(true));
+        QCOMPARE(set.RecordCount(), 5);
+    }
+
+    // A real too large for 64 bits in an integer column (SQLite keeps it as a real) shows as the number it
+    // is, and reads as the largest whole number, not as an overflow.
+    void hugeNumberInIntegerColumn() {
+        Catalogue cat(QStringLiteral("SQLite"));
+        QVERIFY2(cat.Create(), qPrintable(cat.error));
+        QVERIFY(cat.Exec("update film set cislo=1e300 where id=1"));
+        QVERIFY(cat.Exec("update film set cislo=-1e300 where id=2"));
+        DataSet set;
+        QVERIFY(cat.OpenFilms(&set));
+        QCOMPARE(set.Text("cislo"), QStringLiteral("1e+300"));
+        QCOMPARE(set.Int("cislo"), std::numeric_limits<qint64>::max());
+        QCOMPARE(set.Value("cislo").toDouble(), 1e300);
+        set.Next();
+        QCOMPARE(set.Text("cislo"), QStringLiteral("-1e+300"));
+        QCOMPARE(set.Int("cislo"), std::numeric_limits<qint64>::min());
+        set.Next();
+        QCOMPARE(set.Text("cislo"), QStringLiteral("120"));
+    }
+
+    // An empty text after a storage block filled to the last unit still gets a place inside the store.
+    void emptyTextAfterAFullBlock() {
+        using Store = Arena<char>;
+        Store store;
+        const std::string big(Store::MaxBlock - 1, 'x');
+        store.Append(big.data(), uint32_t(big.size()));
+        const uint32_t last = store.Append("y", 1);
+        QCOMPARE(*store.At(last), 'y');
+        const uint32_t empty = store.Append("", 0);
+        QVERIFY((empty >> Store::PlaceBits) < store.BlockCount());
+        const uint32_t next = store.Append("z", 1);
+        QCOMPARE(*store.At(next), 'z');
     }
 
     void filterChangeMakesFirstRowCurrent() {

@@ -4,9 +4,11 @@
 #include "support/TestRegistry.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <iconv.h>
+#include <limits>
 
 class IniTest : public QObject {
     Q_OBJECT
@@ -85,6 +87,88 @@ private slots:
         QCOMPARE(cp.ReadString("s", "k"), czech);
         IniFile utf(Write("utf.ini", "\xEF\xBB\xBF[s]\nk=" + czech.toUtf8() + "\n"));
         QCOMPARE(utf.ReadString("s", "k"), czech);
+    }
+
+    // One stray windows-1250 line (an edit with an old editor) leaves the UTF-8 lines UTF-8, and a save and
+    // reload changes no value.
+    void mixedEncodingsLineByLine() {
+        const QString czech = QString::fromUtf8("Příliš žluťoučký kůň");
+        const QString path =
+            Write("mixed.ini", "[s]\r\nutf=" + czech.toUtf8() + "\r\ncp=" + ToWindows1250(czech) +
+                                   "\r\nemoji=" + QString::fromUtf8("🎬 kůň").toUtf8() + "\r\n");
+        IniFile ini(path);
+        QCOMPARE(ini.ReadString("s", "utf"), czech);
+        QCOMPARE(ini.ReadString("s", "cp"), czech);
+        QCOMPARE(ini.ReadString("s", "emoji"), QString::fromUtf8("🎬 kůň"));
+        ini.WriteString("s", "new", "x");
+        QVERIFY(ini.UpdateFile());
+        IniFile back(path);
+        for (const char* key : {"utf", "cp", "emoji"})
+            QCOMPARE(back.ReadString("s", key), ini.ReadString("s", key));
+    }
+
+    // Numbers wrap to 32 bits as the Windows reader does, the most negative one included.
+    void integersAtTheEdges_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("most negative") << "-2147483648" << std::numeric_limits<int>::min();
+        QTest::newRow("most positive") << "2147483647" << std::numeric_limits<int>::max();
+        QTest::newRow("wraps over") << "2147483648" << std::numeric_limits<int>::min();
+        QTest::newRow("all bits") << "4294967295" << -1;
+        QTest::newRow("negated all bits") << "-4294967295" << 1;
+        QTest::newRow("negative hex") << "-0x80000000" << std::numeric_limits<int>::min();
+        QTest::newRow("beyond 32 bits") << "4294967296" << 7;
+    }
+    void integersAtTheEdges() {
+        QFETCH(QString, text);
+        QFETCH(int, expected);
+        IniFile ini;
+        ini.ParseText("[s]\nk=" + text + "\n");
+        QCOMPARE(ini.ReadInteger("s", "k", 7), expected);
+    }
+
+    // Many keys and sections keep their rules: the first of two equal keys wins, letter case is ignored,
+    // and erasing keeps the others reachable.
+    void manyKeysAndSections() {
+        QString text = "[velka]\n";
+        for (int i = 0; i < 20000; ++i)
+            text += QString("Klic%1=%1\n").arg(i);
+        text += "KLIC5=druhy\n";
+        for (int i = 0; i < 20000; ++i)
+            text += QString("[s%1]\nk=%1\n").arg(i);
+        IniFile ini;
+        ini.ParseText(text);
+        QCOMPARE(ini.ReadSection("VELKA").size(), 20000);
+        QCOMPARE(ini.ReadString("velka", "klic5"), QString("5"));
+        QCOMPARE(ini.ReadInteger("S19999", "K", 0), 19999);
+        ini.EraseSection("s0");
+        ini.DeleteKey("velka", "klic0");
+        QVERIFY(!ini.SectionExists("s0"));
+        QCOMPARE(ini.ReadString("s1", "k"), QString("1"));
+        QCOMPARE(ini.ReadString("velka", "klic19999"), QString("19999"));
+        QVERIFY(!ini.ValueExists("velka", "klic0"));
+        ini.WriteString("velka", "KLIC0", "zpet");
+        QCOMPARE(ini.ReadSection("velka").last(), QString("KLIC0"));
+        QCOMPARE(ini.ReadSections().size(), 20000);
+    }
+
+    // A file that holds passwords is the owner's alone from its first byte; a settings folder is made with
+    // every missing level, each for the owner alone.
+    void privateFilesAndFolders() {
+        const QString folder = dir.path() + "/nova/Tavrino 2011/pripojeni";
+        QVERIFY(MakePrivateFolder(folder));
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                            QFile::WriteOther | QFile::ExeOther;
+        for (const QString& f : {dir.path() + "/nova", dir.path() + "/nova/Tavrino 2011", folder})
+            QVERIFY2(!(QFileInfo(f).permissions() & others), qPrintable(f));
+        QVERIFY(MakePrivateFolder(folder)); // an existing folder is no error
+        IniFile ini(folder + "/pripojeni.ini");
+        ini.WriteString("0", "heslo", "x");
+        QVERIFY(ini.UpdatePrivateFile());
+        QVERIFY(!(QFileInfo(ini.FileName()).permissions() & others));
+        QVERIFY(ini.UpdatePrivateFile()); // and stays so when written again
+        QVERIFY(!(QFileInfo(ini.FileName()).permissions() & others));
+        QVERIFY(!MakePrivateFolder(ini.FileName() + "/pod")); // under a file there is no folder
     }
 
     void interruptedSaveLeavesOldFile() {

@@ -47,6 +47,24 @@ private slots:
         QTRY_VERIFY(firedOn != nullptr);
         QCOMPARE(firedOn, QThread::currentThreadId());
     }
+
+    // An exception thrown by a body (a failed allocation, a library's error) ends its thread, not the
+    // program; the component runs again afterwards.
+    void exceptionEndsOnlyTheThread() {
+        WorkerThread worker("ThreadUpdate");
+        worker.SetBody([](WorkerThread&) { throw std::bad_alloc(); });
+        QVERIFY(worker.Execute());
+        worker.WaitFor();
+        QVERIFY(worker.Terminated());
+        worker.SetBody([](WorkerThread&) { throw 42; });
+        QVERIFY(worker.Execute());
+        worker.WaitFor();
+        std::atomic<bool> ran{false};
+        worker.SetBody([&](WorkerThread&) { ran = true; });
+        QVERIFY(worker.Execute());
+        worker.WaitFor();
+        QVERIFY(ran);
+    }
 };
 
 TAVRINO_TEST(WorkerThreadTest)

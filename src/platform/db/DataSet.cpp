@@ -11,8 +11,10 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 
 using FilterExpression::CompareOp;
 using FilterExpression::Node;
@@ -355,22 +357,38 @@ public:
     FilterCompiler(DataSet::Data& d) : d_(d) {}
     QString error;
 
-    std::unique_ptr<Pred> Compile(const Node& node) { return CompileNode(node, d_.table, QString()); }
+    std::unique_ptr<Pred> Compile(const Node& node) {
+        Collect(node);
+        return CompileNode(node, d_.table, QString());
+    }
 
 private:
-    static void References(const Node& n, QSet<QString>* tables, bool* list) {
+    // The tables a subtree names, and whether it names a field of the list itself; gathered for every node
+    // in one pass, so that deciding at each level costs a look-up and not a walk of the subtree.
+    struct Refs {
+        QSet<QString> tables;
+        bool list = false;
+    };
+    std::unordered_map<const Node*, Refs> refs_;
+
+    const Refs& Collect(const Node& n) {
+        Refs r;
         if (n.kind == Node::Kind::And || n.kind == Node::Kind::Or) {
-            for (const auto& c : n.children)
-                References(*c, tables, list);
-            return;
+            for (const auto& c : n.children) {
+                const Refs& child = Collect(*c);
+                r.tables.unite(child.tables);
+                r.list = r.list || child.list;
+            }
+        } else {
+            for (const Operand* o : {&n.left, &n.right}) {
+                if (o->kind != Operand::Kind::Field) continue;
+                if (o->table.isEmpty())
+                    r.list = true;
+                else
+                    r.tables.insert(o->table.toLower());
+            }
         }
-        for (const Operand* o : {&n.left, &n.right}) {
-            if (o->kind != Operand::Kind::Field) continue;
-            if (o->table.isEmpty())
-                *list = true;
-            else
-                tables->insert(o->table.toLower());
-        }
+        return refs_[&n] = std::move(r);
     }
 
     std::unique_ptr<Pred> Fail(const QString& message) {
@@ -381,10 +399,8 @@ private:
     // linkTable: empty while compiling against the list's own rows, else the link table being evaluated.
     std::unique_ptr<Pred> CompileNode(const Node& n, const Table& t, const QString& linkTable) {
         if (linkTable.isEmpty()) {
-            QSet<QString> tables;
-            bool list = false;
-            References(n, &tables, &list);
-            if (!list && tables.size() == 1) return CompileLink(n, *tables.begin());
+            const Refs& r = refs_.at(&n);
+            if (!r.list && r.tables.size() == 1) return CompileLink(n, *r.tables.begin());
         }
         if (n.kind == Node::Kind::And || n.kind == Node::Kind::Or) {
             std::vector<std::unique_ptr<Pred>> items;
@@ -924,8 +940,14 @@ QString DataSet::Text(const QString& name) const {
 
 qint64 DataSet::Int(const QString& name) const {
     const QVariant v = Value(name);
-    if (v.metaType().id() == QMetaType::QString) return qint64(v.toString().trimmed().toDouble());
-    return v.toLongLong();
+    const int type = v.metaType().id();
+    if (type != QMetaType::QString && type != QMetaType::Double) return v.toLongLong();
+    const double d = type == QMetaType::QString ? v.toString().trimmed().toDouble() : v.toDouble();
+    // Out of range (1e300 in an integer column) the nearest whole number is taken, never an overflow.
+    if (std::isnan(d)) return 0;
+    if (d >= 9223372036854775808.0) return std::numeric_limits<qint64>::max();
+    if (d < -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+    return type == QMetaType::QString ? qint64(d) : v.toLongLong();
 }
 
 double DataSet::Real(const QString& name) const {

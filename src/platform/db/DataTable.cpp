@@ -156,8 +156,14 @@ std::optional<double> ParseNumber(QStringView s) {
     return v;
 }
 
+bool FitsInt64(double v) {
+    // 2^63 is exact as a double; every double below it in magnitude converts without overflow.
+    return v >= -9223372036854775808.0 && v < 9223372036854775808.0;
+}
+
 QString NumberText(double v, FieldKind kind) {
-    if (kind == FieldKind::Integer || (v == std::floor(v) && std::fabs(v) < 9.0e15))
+    // A value outside the 64-bit range (a real stored in an integer column of SQLite) is shown as it is.
+    if ((kind == FieldKind::Integer && FitsInt64(v)) || (v == std::floor(v) && std::fabs(v) < 9.0e15))
         return QString::number(qint64(v));
     return QString::number(v, 'g', 15);
 }
@@ -605,7 +611,7 @@ QVariant Column::Value(int r) const {
     const double v = UsesNum() ? num[size_t(r)] : 0;
     switch (kind) {
     case FieldKind::Integer:
-        return QVariant(qlonglong(v));
+        return FitsInt64(v) ? QVariant(qlonglong(v)) : QVariant(v);
     case FieldKind::Real:
         return QVariant(v);
     case FieldKind::Date:

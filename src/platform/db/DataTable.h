@@ -40,7 +40,10 @@ public:
             blocks_.push_back(NewBlock(length));
             blocks_.back().own = true;
         } else if (blocks_.empty() || blocks_.back().own ||
-                   blocks_.back().used + length > blocks_.back().capacity) {
+                   blocks_.back().used + length > blocks_.back().capacity ||
+                   blocks_.back().used >= MaxBlock) {
+            // A full block of the largest size has no place left that an offset can name, not even for an
+            // empty text: its place would spill into the block bits and point past the last block.
             uint32_t capacity = 4096;
             for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it)
                 if (!it->own) {

@@ -115,6 +115,7 @@ bool IsKeyword(const Token& t, const char* word) {
 
 class Parser {
 public:
+    static constexpr int kMaxDepth = MaxNestingDepth;
     explicit Parser(const QString& text) : lexer_(text) { Advance(); }
 
     ParseResult Run() {
@@ -195,8 +196,16 @@ private:
     std::unique_ptr<Node> ParsePrimary() {
         if (!error_.isEmpty()) return nullptr;
         if (tok_.kind == Token::Kind::LParen) {
+            // Parsing, compiling and evaluating all recurse once per level; a typed or stored filter never
+            // nests this deep, a hostile one would overflow the stack.
+            if (depth_ >= kMaxDepth) {
+                Fail(QStringLiteral("Příliš mnoho vnořených závorek (nejvýše %1)").arg(kMaxDepth));
+                return nullptr;
+            }
+            ++depth_;
             Advance();
             auto inner = ParseOr();
+            --depth_;
             if (!inner) return nullptr;
             if (tok_.kind != Token::Kind::RParen) {
                 Fail(QStringLiteral("Chybí uzavírací závorka „)“"));
@@ -317,6 +326,7 @@ private:
     Token tok_;
     QString error_;
     int errorPos_ = -1;
+    int depth_ = 0;
 };
 
 } // namespace

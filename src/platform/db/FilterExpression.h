@@ -42,6 +42,9 @@ struct ParseResult {
     bool Ok() const { return error.isEmpty(); }
 };
 
+// The deepest nesting of parentheses a filter may have; a deeper one is an error.
+constexpr int MaxNestingDepth = 200;
+
 ParseResult Parse(const QString& text);
 
 } // namespace FilterExpression

@@ -34,6 +34,8 @@ struct HttpClient::Sink {
     QByteArray* bytes = nullptr;
     QSaveFile* file = nullptr;
     bool writeFailed = false;
+    bool tooLarge = false;
+    qint64 written = 0;
 };
 
 HttpClient::HttpClient() {
@@ -46,12 +48,19 @@ size_t HttpClient::WriteCallback(char* data, size_t size, size_t count, void* us
     const size_t n = size * count;
     if (sink->client->cancel_) return 0; // ends the transfer with a write error, read as cancelled
     if (sink->bytes) {
+        // A small compressed answer may inflate to gigabytes; stop before it fills the memory.
+        if (sink->client->MaxBodyBytes >= 0 &&
+            qint64(sink->bytes->size()) + qint64(n) > sink->client->MaxBodyBytes) {
+            sink->tooLarge = true;
+            return 0;
+        }
         sink->bytes->append(data, qsizetype(n));
     } else if (sink->file) {
         if (sink->file->write(data, qint64(n)) != qint64(n)) {
             sink->writeFailed = true;
             return 0;
         }
+        sink->written += qint64(n);
     }
     return n;
 }
@@ -140,7 +149,10 @@ bool HttpClient::Perform(const QString& url, Sink& sink) {
             error_ = Error::Cancelled;
         else if (sink.writeFailed)
             error_ = Error::File;
-        else if (rc == CURLE_OPERATION_TIMEDOUT)
+        else if (sink.tooLarge) {
+            error_ = Error::TooLarge;
+            errorText_ = QStringLiteral("answer longer than %1 bytes").arg(MaxBodyBytes);
+        } else if (rc == CURLE_OPERATION_TIMEDOUT)
             error_ = Error::Timeout;
         else if (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST ||
                  rc == CURLE_COULDNT_RESOLVE_PROXY || rc == CURLE_SSL_CONNECT_ERROR ||
@@ -197,6 +209,13 @@ bool HttpClient::GetToFile(const QString& url, const QString& fileName) {
     sink.file = &file;
     if (!Perform(url, sink)) {
         file.cancelWriting();
+        return false;
+    }
+    // A full disk may take part of a write unnoticed; the size on disk must be what arrived.
+    if (!file.flush() || file.size() != sink.written) {
+        file.cancelWriting();
+        error_ = Error::File;
+        errorText_ = QStringLiteral("the file was not written whole");
         return false;
     }
     if (!file.commit()) {

@@ -18,6 +18,7 @@ public:
         Connect,   // host not found, refused, proxy or TLS failure
         Http,      // the server answered with a status outside 200-299 (StatusCode() tells which)
         File,      // the target file could not be written
+        TooLarge,  // the body to be kept in memory is longer than MaxBodyBytes
         Other,
     };
 
@@ -37,6 +38,9 @@ public:
     QString ProxyPassword;
     QString UserAgent;
     int MaxRedirects = 5;
+    // The largest body Get and GetText keep in memory (after any content decoding); a longer answer fails
+    // with Error::TooLarge. Downloads into a file are not limited.
+    qint64 MaxBodyBytes = 16 * 1024 * 1024;
 
     // Called on the requesting thread while data arrives (total is 0 while unknown); returning false cancels.
     std::function<bool(qint64 received, qint64 total)> Progress;

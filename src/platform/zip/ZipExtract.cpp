@@ -1,10 +1,12 @@
 #include "platform/zip/ZipExtract.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
 #include <zip.h>
@@ -37,26 +39,89 @@ void SetError(QString* error, const QString& text) {
     if (error) *error = text;
 }
 
+const QString kStagingPrefix = QStringLiteral(".tavrino-unpack-");
+
+// A staging folder older than this was left by a run that crashed or was killed; a running unpack touches
+// its own folder far more recently.
+constexpr qint64 kStaleStagingSeconds = 60 * 60;
+
+void RemoveStaleStaging(const QString& parent) {
+    const QDateTime limit = QDateTime::currentDateTime().addSecs(-kStaleStagingSeconds);
+    const QFileInfoList found = QDir(parent).entryInfoList({kStagingPrefix + QLatin1Char('*')},
+                                                           QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& info : found)
+        if (info.lastModified() < limit) QDir(info.absoluteFilePath()).removeRecursively();
+}
+
 // Moves every file of `from` into `to`, making folders as needed and replacing files of the same name.
-bool MoveTree(const QString& from, const QString& to, QString* error) {
+// A replaced file is first set aside in `backup`; when any step fails, every move made so far is undone,
+// so the target holds either all the new files or none of them.
+bool MoveTree(const QString& from, const QString& to, const QString& backup, QString* error) {
+    QStringList files;
     QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     const QDir source(from);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + QLatin1Char('/') + source.relativeFilePath(path);
-        if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
-            SetError(error, QStringLiteral("cannot create the folder of %1").arg(target));
-            return false;
-        }
+    while (it.hasNext())
+        files << source.relativeFilePath(it.next());
+    files.sort();
+
+    // What can be seen beforehand is refused before anything is touched.
+    for (const QString& rel : files) {
+        const QString target = to + QLatin1Char('/') + rel;
         if (QFileInfo(target).isDir()) {
             SetError(error, QStringLiteral("%1 is a folder").arg(target));
             return false;
         }
-        QFile::remove(target);
-        if (!QFile::rename(path, target)) {
-            SetError(error, QStringLiteral("cannot move %1").arg(target));
-            return false;
+        for (QString up = QFileInfo(target).absolutePath(); up.size() > to.size();
+             up = QFileInfo(up).absolutePath())
+            if (QFileInfo(up).exists() && !QFileInfo(up).isDir()) {
+                SetError(error, QStringLiteral("%1 is not a folder").arg(up));
+                return false;
+            }
+    }
+
+    struct Done {
+        QString target;
+        QString saved; // where the old file waits; empty when there was none
+    };
+    std::vector<Done> done;
+    QStringList madeFolders;
+    auto undo = [&] {
+        for (auto d = done.rbegin(); d != done.rend(); ++d) {
+            QFile::remove(d->target);
+            if (!d->saved.isEmpty()) QFile::rename(d->saved, d->target);
         }
+        for (auto f = madeFolders.crbegin(); f != madeFolders.crend(); ++f)
+            QDir().rmdir(*f); // only what this run made, and only while empty
+        return false;
+    };
+    for (const QString& rel : files) {
+        const QString path = from + QLatin1Char('/') + rel;
+        const QString target = to + QLatin1Char('/') + rel;
+        QStringList missing;
+        for (QString up = QFileInfo(target).absolutePath(); !QFileInfo::exists(up);
+             up = QFileInfo(up).absolutePath())
+            missing.prepend(up);
+        for (const QString& folder : missing) {
+            if (!QDir().mkdir(folder)) {
+                SetError(error, QStringLiteral("cannot create the folder of %1").arg(target));
+                return undo();
+            }
+            madeFolders << folder;
+        }
+        Done d{target, QString()};
+        if (QFileInfo::exists(target)) {
+            d.saved = backup + QLatin1Char('/') + QString::number(done.size());
+            if (!QFile::rename(target, d.saved)) {
+                SetError(error, QStringLiteral("cannot replace %1").arg(target));
+                return undo();
+            }
+        }
+        if (!QFile::rename(path, target)) {
+            if (!d.saved.isEmpty()) QFile::rename(d.saved, target);
+            SetError(error, QStringLiteral("cannot move %1").arg(target));
+            return undo();
+        }
+        done.push_back(d);
     }
     return true;
 }
@@ -76,7 +141,8 @@ bool IsSafeZipEntryName(const QString& name) {
 }
 
 bool ExtractZip(const QString& archive, const QString& targetFolder,
-                const std::function<void(const ZipExtractEvent&)>& progress, QString* error) {
+                const std::function<void(const ZipExtractEvent&)>& progress, QString* error,
+                const ZipLimits& limits) {
     SetError(error, QString());
     int openError = 0;
     std::unique_ptr<zip_t, ZipCloser> zip(
@@ -116,6 +182,16 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
         const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
         entries.push_back({zip_uint64_t(i), name, folder, size});
         if (!folder) totalBytes += size;
+        if (size < 0 || totalBytes > limits.maxBytes) {
+            SetError(error, QStringLiteral("the archive unpacks to more than %1 bytes").arg(limits.maxBytes));
+            return false;
+        }
+    }
+    const qint64 archiveBytes = std::max<qint64>(1, QFileInfo(archive).size());
+    if (totalBytes > limits.ratioFrom && totalBytes / archiveBytes > limits.maxRatio) {
+        SetError(error,
+                 QStringLiteral("the archive unpacks to %1 times its size").arg(totalBytes / archiveBytes));
+        return false;
     }
 
     if (!QDir().mkpath(targetFolder)) {
@@ -124,8 +200,10 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
     }
     // Beside the target, so that the final move is a rename on the same file system.
     const QString parent = QFileInfo(QDir::cleanPath(targetFolder)).absolutePath();
-    QTemporaryDir staging(parent + QStringLiteral("/.tavrino-unpack-XXXXXX"));
-    if (!staging.isValid()) {
+    RemoveStaleStaging(parent);
+    QTemporaryDir staging(parent + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
+    QTemporaryDir backup(parent + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
+    if (!staging.isValid() || !backup.isValid()) {
         SetError(error, QStringLiteral("cannot create a temporary folder in %1").arg(parent));
         return false;
     }
@@ -165,6 +243,11 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
                 return false;
             }
             if (n == 0) break;
+            // The stored sizes were checked; the data itself must not run past them either.
+            if (bytesDone + n > totalBytes || bytesDone + n > limits.maxBytes) {
+                SetError(error, QStringLiteral("entry %1 is longer than stored").arg(e.name));
+                return false;
+            }
             if (out.write(buffer.data(), n) != n) {
                 SetError(error, QStringLiteral("cannot write %1").arg(e.name));
                 return false;
@@ -180,5 +263,6 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
     }
     if (progress)
         progress({ZipExtractEvent::EndOfBatch, fileNumber, fileCount, QString(), bytesDone, totalBytes});
-    return MoveTree(staging.path(), targetFolder, error);
+    return MoveTree(staging.path(), QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath()),
+                    backup.path(), error);
 }

@@ -16,9 +16,20 @@ struct ZipExtractEvent {
     qint64 bytesTotal = 0;
 };
 
-// Returns true when every file was unpacked and moved into targetFolder; error then stays empty.
+// What an archive may unpack to. Help and report archives are a few megabytes; an archive beyond these is
+// refused before anything is written (a "ZIP bomb" of 1 MB can hold gigabytes).
+struct ZipLimits {
+    qint64 maxBytes = qint64(512) * 1024 * 1024; // all files together, unpacked
+    qint64 maxRatio = 100;                       // unpacked bytes per byte of archive ...
+    qint64 ratioFrom = qint64(16) * 1024 * 1024; // ... once the unpacked size passes this
+};
+
+// Returns true when every file was unpacked and moved into targetFolder; error then stays empty. The move
+// into the target is all or nothing: when one file cannot be put in place, the files already replaced get
+// their old content back. Staging folders that an interrupted run left beside the target are removed.
 bool ExtractZip(const QString& archive, const QString& targetFolder,
-                const std::function<void(const ZipExtractEvent&)>& progress = {}, QString* error = nullptr);
+                const std::function<void(const ZipExtractEvent&)>& progress = {}, QString* error = nullptr,
+                const ZipLimits& limits = {});
 
 // The check of one stored name: false for names that could leave the target folder.
 bool IsSafeZipEntryName(const QString& name);
