@@ -77,7 +77,7 @@ QString DateToSql(const QDate& date) {
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
-QString FloatToSql(float value) {
+QString FloatToSql(double value) {
     const double v = value;
     // Whole cents, halves away from zero, formatted by hand so that no locale can put in a comma or a
     // thousands separator.

@@ -39,7 +39,7 @@ QString EscapeBackslashes(const QString& provider, const QString& text);
 QString DateToSql(const QDate& date);
 
 // Two decimals, rounded, with a dot whatever the locale, no thousands separator (1234.50, -0.50).
-QString FloatToSql(float value);
+QString FloatToSql(double value);
 
 // The text of column `id` of the statement's first row, "-1" when it returns no row. A failing statement, or
 // one without an `id` column, raises DbError.

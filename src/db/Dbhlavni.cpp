@@ -218,6 +218,7 @@ void TFdb::FormCreate() {
 
     ApplyToolbarSettings();
     CreatePictureParts();
+    CreateFilmEditorParts();
     PrepareStatementParts();
     Initialized = true;
     QCoreApplication::processEvents();

@@ -227,7 +227,7 @@ public:
     static QString EscapeFilterText(const QString& text);
     QString EscapeBackslashes(const QString& text) const;
     static QString DateToSql(const QDate& date);
-    static QString FloatToSql(float value);
+    static QString FloatToSql(double value);
     QString LookupId(const QString& sql);
     qint64 NextNumber(const QString& table, const QString& column, const QString& condition);
     qint64 NextId(const QString& table);
@@ -251,6 +251,20 @@ public:
     bool EditCodeList(const QString& table, bool showAbbreviation, bool showColour);
     bool EditCountryCodeList();
     void RegenerateFilmLanguageColumns();
+
+    // ---- film editor ----
+    // The film list's commands: new film, edit, duplicate and new film from the online service. Their
+    // object names are the senders the film editor's opener tells the mode by.
+    QAction* SBpridatfilm = nullptr;
+    QAction* SBeditujfilm = nullptr;
+    QAction* SBduplikujfilm = nullptr;
+    QAction* SBpridatfilmkvl = nullptr;
+    // Set by the film detail panel while its edit button runs: the editor opens on the page the panel
+    // shows (DetailPageName).
+    bool EditFromDetail = false;
+    QString DetailPageName;
+    // Opens the film editor in the mode the sender names, and brings the lists up to date after a save.
+    void SBpridatfilmClick(const QString& senderName);
 
     // ---- the film output record and the templates (pictures) ----
     // The template being rendered: RenderDetailTemplate loads its file here and leaves the rendered text;
@@ -433,6 +447,7 @@ private:
     void StopOverdueCheck();      // lending
     void CreateContactCommands(); // lending
     void CreatePictureParts();    // pictures
+    void CreateFilmEditorParts(); // film editor: the film list's commands
     void CreateControls();
     void CreateCatalogueViews();
     void CreateMediumCommands();

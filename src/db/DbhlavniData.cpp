@@ -25,7 +25,7 @@ QString TFdb::DateToSql(const QDate& date) {
     return DataAccess::DateToSql(date);
 }
 
-QString TFdb::FloatToSql(float value) {
+QString TFdb::FloatToSql(double value) {
     return DataAccess::FloatToSql(value);
 }
 

@@ -1,5 +1,62 @@
 // The database window's handlers that belong to the film editor.
+#include "app/Appconfig.h"
 #include "db/Dbhlavni.h"
+#include "film/Addfilm.h"
+#include "film/FilmEditorRules.h"
+#include "platform/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QAction>
+#include <QLayout>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+
+using FilmEditorRules::OpenMode;
+using ListSql::CodeList;
+
+namespace {
+
+// The id of a code list's row named by a default setting; the list's current row when no row has the name.
+int DefaultCodeListId(DataSet* list, const QString& name, DataSet::LocateOptions options) {
+    if (!list || list->RecordCount() == 0) return 0;
+    list->Locate(QStringLiteral("nazev"), name, options);
+    return int(list->Int(QStringLiteral("id")));
+}
+
+void UpdateFilmCommands(TFdb& db) {
+    const bool rows = db.UQfilm && db.UQfilm->IsOpen() && db.UQfilm->RecordCount() > 0;
+    if (db.SBeditujfilm) db.SBeditujfilm->setEnabled(rows);
+    if (db.SBduplikujfilm) db.SBduplikujfilm->setEnabled(rows);
+}
+
+} // namespace
+
+void TFdb::CreateFilmEditorParts() {
+    auto* bar = new QToolBar(TSfilmy);
+    bar->setObjectName(QStringLiteral("ATBfilm"));
+    auto command = [&](const char* name, const QString& caption, Qt::Key key) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(QKeySequence(key));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        TSfilmy->addAction(a);
+        bar->addAction(a);
+        // Shortcuts of a disabled action do not fire: a key acts only while its command can.
+        connect(a, &QAction::triggered, this, [this, a] { SBpridatfilmClick(a->objectName()); });
+        return a;
+    };
+    SBpridatfilm = command("SBpridatfilm", QStringLiteral("F5 Přidat"), Qt::Key_F5);
+    SBeditujfilm = command("SBeditujfilm", QStringLiteral("F4 Editovat"), Qt::Key_F4);
+    SBduplikujfilm = command("SBduplikujfilm", QStringLiteral("F2 Duplikovat"), Qt::Key_F2);
+    SBpridatfilmkvl = command("SBpridatfilmkvl", QStringLiteral("F7 Přidat z KVL.cz"), Qt::Key_F7);
+    SBpridatfilmkvl->setToolTip(QStringLiteral("Přidat film včetně informací z KVL.cz"));
+    if (auto* box = qobject_cast<QBoxLayout*>(TSfilmy->layout())) box->insertWidget(0, bar);
+    connect(UQfilm, &DataSet::ViewReset, this, [this] { UpdateFilmCommands(*this); });
+    UpdateFilmCommands(*this);
+}
 
 #include "app/Messages.h"
 #include "film/Minid.h"
@@ -15,6 +72,144 @@
 // the list and must not pay for them on every row.
 void TFdb::UQfilmAfterScroll() {
     if (ExportRunning || BulkChangeRunning) return;
+    UpdateFilmCommands(*this);
+}
+
+void TFdb::SBpridatfilmClick(const QString& senderName) {
+    using namespace FilmEditorRules;
+    const OpenMode mode = ModeFromSender(senderName);
+    const bool fromList = mode == OpenMode::Edit || mode == OpenMode::Duplicate;
+    if (fromList && (!UQfilm->IsOpen() || UQfilm->RecordCount() == 0)) return;
+
+    // The film's medium must be found in the medium list whatever it is filtered by; the filter comes back
+    // afterwards in every case.
+    const QString mediumFilter = UQmedium->Filter();
+    const bool mediumFiltered = UQmedium->Filtered();
+    UQmedium->SetFiltered(false);
+    UQmedium->SetFilter(QString());
+    const auto restoreFilter = qScopeGuard([&] {
+        UQmedium->SetFilter(mediumFilter);
+        UQmedium->SetFiltered(mediumFiltered);
+    });
+
+    TMyAppConfig fallback;
+    fallback.ShowFilmPages.fill(true);
+    const TMyAppConfig& config = Config ? *Config : fallback;
+    Connection& conn = *UniDatabase;
+
+    TFaddfilm editor(this, *this, config);
+    editor.HasContacts = UQzakaznik && UQzakaznik->RecordCount() > 0;
+    editor.FillCheckLists();
+
+    if (fromList) {
+        const QString sourceId = UQfilm->Text(QStringLiteral("id"));
+        bool ok = false;
+        const QVariantMap film = ReadRow(conn, FilmRowSql(sourceId), &ok);
+        if (film.isEmpty()) {
+            // Opening on a film that is not there would save a blank film over nothing.
+            Ui::Message(this, ok ? QStringLiteral("Film nebyl v databázi nalezen.") : conn.LastError(),
+                        QStringLiteral("Přidej/edituj film"), Ui::Icon::Warning);
+            return;
+        }
+        const QString sourceMedium = film.value(QStringLiteral("medium_id")).toString();
+        UQmedium->Locate(QStringLiteral("id"), sourceMedium, LocateOptions);
+        const QVariantMap medium = ReadRow(conn, MediumRowSql(sourceMedium), &ok);
+        if (mode == OpenMode::Edit) {
+            editor.ExistingFilm = true;
+            editor.FilmId = sourceId;
+            editor.MediumId = sourceMedium;
+            editor.ApplyFilmValues(film);
+            editor.ApplyMediumValues(medium);
+            if (EditFromDetail) editor.StartPage = StartPageFromDetail(DetailPageName);
+        } else {
+            editor.ExistingFilm = false;
+            editor.FilmId = QString::number(NextId(QStringLiteral("film")));
+            editor.ApplyFilmValues(
+                DuplicateFilmValues(film, NextNumber(QStringLiteral("film"), QStringLiteral("cislo"), {}),
+                                    NextNumber(QStringLiteral("film"), QStringLiteral("vlicislo"), {})));
+            QString error;
+            if (!CopyForDuplicate(conn, sourceId, editor.FilmId, &error)) {
+                Ui::Message(this, error, QStringLiteral("Přidej/edituj film"), Ui::Icon::Critical);
+                return;
+            }
+            editor.MediumId = QString::number(NextId(QStringLiteral("medium")));
+            editor.ApplyMediumValues(DuplicateMediumValues(
+                medium, NextNumber(QStringLiteral("medium"), QStringLiteral("cislo"), {}),
+                NextNumber(QStringLiteral("medium"), QStringLiteral("vlicislo"), {})));
+            editor.MediumPiecesIn = 1;
+            editor.MediumPiecesForLoan = 1;
+        }
+    } else {
+        editor.ExistingFilm = false;
+        editor.FilmId = QString::number(NextId(QStringLiteral("film")));
+        editor.MediumId = QString::number(NextId(QStringLiteral("medium")));
+        editor.KvlId = -1;
+        auto id = [&](CodeList list, const QString& name) {
+            return DefaultCodeListId(CodeListQuery(list), name, LocateOptions);
+        };
+        const int filmType = id(CodeList::Typ, config.NewFilmType);
+        QVariantMap film{
+            {QStringLiteral("datum"), Clock::Today()},
+            {QStringLiteral("typ_id"), filmType},
+            {QStringLiteral("format_id"), id(CodeList::Format, config.NewFilmPictureFormat)},
+            {QStringLiteral("norma_id"), id(CodeList::Norma, config.NewFilmPictureNorm)},
+            {QStringLiteral("edice_id"), id(CodeList::Edice, config.NewFilmEdition)},
+            {QStringLiteral("status_id"), id(CodeList::Status, config.NewFilmStatus)},
+            {QStringLiteral("distributor_id"), id(CodeList::Distributor, config.NewFilmDistributor)},
+            {QStringLiteral("shlednuto"), config.NewFilmSeen ? 1 : 0},
+            {QStringLiteral("cernobily"), 0},
+            {QStringLiteral("cislo"), NextNumber(QStringLiteral("film"), QStringLiteral("cislo"), {})},
+            {QStringLiteral("vlicislo"),
+             NextNumber(QStringLiteral("film"), QStringLiteral("vlicislo"), TypeCondition(filmType))},
+            {QStringLiteral("kvalita"), config.NewFilmQuality},
+            {QStringLiteral("vhodnoceni"), config.NewFilmRating}};
+        editor.ApplyFilmValues(film);
+        const int mediumType = id(CodeList::Typ, config.NewMediumType);
+        QVariantMap medium{
+            {QStringLiteral("typ_id"), mediumType},
+            {QStringLiteral("menu_id"), id(CodeList::Menu, config.NewFilmMenu)},
+            {QStringLiteral("medium_id"), id(CodeList::Medium, config.NewMediumKind)},
+            {QStringLiteral("lokace_id"), id(CodeList::Lokace, config.NewMediumLocation)},
+            {QStringLiteral("stav_id"), id(CodeList::Stav, config.NewMediumCondition)},
+            {QStringLiteral("datum"), Clock::Today()},
+            {QStringLiteral("copyprotected"), config.NewMediumCopyProtected ? 1 : 0},
+            {QStringLiteral("vyrazeno"), config.NewMediumWithdrawn ? 1 : 0},
+            {QStringLiteral("cislo"), NextNumber(QStringLiteral("medium"), QStringLiteral("cislo"), {})},
+            {QStringLiteral("vlicislo"),
+             NextNumber(QStringLiteral("medium"), QStringLiteral("vlicislo"), TypeCondition(mediumType))},
+            {QStringLiteral("velikost"), config.NewMediumSize},
+            {QStringLiteral("ksmedii"), config.NewMediumDiscs},
+            {QStringLiteral("dks"), config.NewMediumPieces},
+            {QStringLiteral("nakupni_cena"), double(config.NewMediumPrice)},
+            {QStringLiteral("pujcovne"), double(config.NewMediumRentalFee)}};
+        editor.ApplyMediumValues(medium);
+        editor.ApplyRegions(RegionItemsFromDefaults(config.NewMediumRegions));
+        editor.MediumPiecesIn = 1;
+        editor.MediumPiecesForLoan = 1;
+    }
+
+    if (mode == OpenMode::NewOnline) editor.TimerNet->start();
+    Ui::RunModal(editor);
+
+    if (editor.Saved) {
+        const bool existing = mode == OpenMode::Edit;
+        const AfterSave action =
+            AfterSaveAction(existing, editor.FilmId, UQfilm->RecordCount() == 0, UQfilm->Filtered());
+        const QString filmSort = UQfilm->IndexFieldNames();
+        const QString mediumSort = UQmedium->IndexFieldNames();
+        if (action == AfterSave::Full) {
+            UQfilm->Refresh();
+            UQmedium->Refresh();
+        } else {
+            UQfilm->RefreshRow(editor.FilmId.toLongLong());
+            UQmedium->RefreshRow(editor.MediumId.toLongLong());
+            UQfilm->Locate(QStringLiteral("id"), editor.FilmId, LocateOptions);
+            UQmedium->Locate(QStringLiteral("id"), editor.MediumId, LocateOptions);
+        }
+        UQfilm->SetIndexFieldNames(filmSort);
+        UQmedium->SetIndexFieldNames(mediumSort);
+    }
+    if (editor.LoanChanged && UQzakaznik) UQzakaznik->Refresh();
 }
 
 namespace {

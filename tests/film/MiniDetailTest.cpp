@@ -1,5 +1,5 @@
 #include "film/MiniDetail.h"
-#include "FilmFixture.h"
+#include "SwapFixture.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmServices.h"
 #include "film/Minid.h"
@@ -91,7 +91,7 @@ private slots:
     void dialog_data() { TestEnv::AddProviderRows(); }
     void dialog() {
         QFETCH(QString, provider);
-        FILM_CATALOGUE(tmp, conn, provider);
+        SWAP_CATALOGUE(tmp, conn, provider);
         QVERIFY(conn.Exec(QStringLiteral(
             "update film set kvl_id=12345,original_nazev='Kolya',delka=105,rok=1996,rezie='Jan Svěrák',"
             "zanr='Drama',zvuky='5.1 česky',titulky='anglické',vlajecky='10000001',info='Řádek 1\nŘádek 2' "
@@ -101,7 +101,7 @@ private slots:
         QVERIFY2(StoreBooklet(conn, 2, QByteArray("no picture at all", 17)), qPrintable(conn.LastError()));
         QCOMPARE(MiniDetail::ReadBooklet(conn, 3), QByteArray()); // an empty booklet
 
-        FilmFixture::Window w;
+        SwapFixture::Window w;
         QVERIFY(w.Open(tmp));
         DataSet& films = *w.db->UQfilm;
         QVERIFY(films.Locate(QStringLiteral("id"), 1));

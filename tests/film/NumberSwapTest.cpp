@@ -1,4 +1,4 @@
-#include "FilmFixture.h"
+#include "SwapFixture.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmNumberSwap.h"
 #include "film/Zamen.h"
@@ -42,38 +42,38 @@ private slots:
     void swapRule_data() { TestEnv::AddProviderRows(); }
     void swapRule() {
         QFETCH(QString, provider);
-        FILM_CATALOGUE(tmp, conn, provider);
+        SWAP_CATALOGUE(tmp, conn, provider);
         FilmNumberSwap swap(conn);
 
         QCOMPARE(swap.Prepare(1, 2), FilmNumberSwap::Check::Ready);
         QVERIFY2(swap.Swap(1, 1, 2), qPrintable(swap.Error));
-        QCOMPARE(FilmFixture::Numbers(conn), QStringLiteral("2,1,3,3"));
+        QCOMPARE(SwapFixture::Numbers(conn), QStringLiteral("2,1,3,3"));
 
         QCOMPARE(swap.Prepare(2, 3), FilmNumberSwap::Check::SeveralCarryIt);
         QCOMPARE(swap.OthersCount, 2);
         QVERIFY2(swap.Swap(1, 2, 3), qPrintable(swap.Error));
-        QCOMPARE(FilmFixture::Numbers(conn), QStringLiteral("2,3,1,1"));
+        QCOMPARE(SwapFixture::Numbers(conn), QStringLiteral("2,3,1,1"));
 
         // Its own number changes nothing; a number nobody has is simply taken.
         QCOMPARE(swap.Prepare(1, 2), FilmNumberSwap::Check::Ready);
         QVERIFY(swap.Swap(2, 1, 2));
-        QCOMPARE(FilmFixture::Numbers(conn), QStringLiteral("2,3,1,1"));
+        QCOMPARE(SwapFixture::Numbers(conn), QStringLiteral("2,3,1,1"));
         QVERIFY(swap.Swap(2, 1, 40));
-        QCOMPARE(FilmFixture::Numbers(conn), QStringLiteral("40,3,1,1"));
+        QCOMPARE(SwapFixture::Numbers(conn), QStringLiteral("40,3,1,1"));
 
         for (qint64 target : {0, -5}) {
             QCOMPARE(swap.Prepare(1, target), FilmNumberSwap::Check::NotPositive);
             QVERIFY(!swap.Swap(40, 1, target));
             QVERIFY(!swap.Error.isEmpty());
         }
-        QCOMPARE(FilmFixture::Numbers(conn), QStringLiteral("40,3,1,1"));
+        QCOMPARE(SwapFixture::Numbers(conn), QStringLiteral("40,3,1,1"));
 
         FailingSecondStatement failing(conn);
         QVERIFY(!failing.Swap(3, 2, 40));
         QCOMPARE(failing.runs, 2);
         QVERIFY(!failing.Error.isEmpty());
         QVERIFY(!conn.InTransaction());
-        QCOMPARE(FilmFixture::Numbers(conn), QStringLiteral("40,3,1,1"));
+        QCOMPARE(SwapFixture::Numbers(conn), QStringLiteral("40,3,1,1"));
     }
 
     // The dialog from the film list: a sort in the dialog and a double click swap at once; afterwards the
@@ -81,8 +81,8 @@ private slots:
     void dialogSwapsAndRestoresList_data() { TestEnv::AddProviderRows(); }
     void dialogSwapsAndRestoresList() {
         QFETCH(QString, provider);
-        FILM_CATALOGUE(tmp, conn, provider);
-        FilmFixture::Window w;
+        SWAP_CATALOGUE(tmp, conn, provider);
+        SwapFixture::Window w;
         QVERIFY(w.Open(tmp));
         DataSet& films = *w.db->UQfilm;
         QVERIFY(films.SetIndexFieldNames(QStringLiteral("cislo ASC;")));
@@ -105,7 +105,7 @@ private slots:
         QVERIFY(script.Unexpected.isEmpty());
         QCOMPARE(shownNumber, 1);
         QVERIFY(panel.contains(QStringLiteral("Záměna filmu číslo <b>1</b>")));
-        QCOMPARE(FilmFixture::Numbers(conn), QStringLiteral("2,1,3,3"));
+        QCOMPARE(SwapFixture::Numbers(conn), QStringLiteral("2,1,3,3"));
         QCOMPARE(films.IndexFieldNames(), QStringLiteral("cislo ASC;"));
         QCOMPARE(films.Int(QStringLiteral("id")), 1);
         QCOMPARE(films.Int(QStringLiteral("cislo")), 2);
@@ -115,8 +115,8 @@ private slots:
     void dialogAsksAndRefuses_data() { TestEnv::AddProviderRows(); }
     void dialogAsksAndRefuses() {
         QFETCH(QString, provider);
-        FILM_CATALOGUE(tmp, conn, provider);
-        FilmFixture::Window w;
+        SWAP_CATALOGUE(tmp, conn, provider);
+        SwapFixture::Window w;
         QVERIFY(w.Open(tmp));
         QVERIFY(w.db->UQfilm->Locate(QStringLiteral("id"), 1));
 
@@ -126,14 +126,14 @@ private slots:
             d.FormShow();
             d.SEcislo->setValue(0);
             d.SBsaveClick();
-            steps << FilmFixture::Numbers(conn) +
+            steps << SwapFixture::Numbers(conn) +
                          (d.result() ? QStringLiteral(" closed") : QStringLiteral(" open"));
             d.SEcislo->setValue(3);
             d.SBsaveClick(); // declined
-            steps << FilmFixture::Numbers(conn) +
+            steps << SwapFixture::Numbers(conn) +
                          (d.result() ? QStringLiteral(" closed") : QStringLiteral(" open"));
             d.SBsaveClick(); // agreed
-            steps << FilmFixture::Numbers(conn) +
+            steps << SwapFixture::Numbers(conn) +
                          (d.result() ? QStringLiteral(" closed") : QStringLiteral(" open"));
             return d.result();
         });

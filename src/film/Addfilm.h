@@ -1,0 +1,238 @@
+#pragma once
+// "Přidej/edituj film": one film and the medium that carries it, on eight pages. The opener (the database
+// window's film commands or the medium editor) fills the state fields and controls, runs the dialog and
+// reads Saved. Crew and cast links are written at once by the people editor; a cancelled edit puts them
+// back from the snapshots taken when the editor was shown, and a cancelled new film takes every row made
+// under its id with it.
+#include "film/FilmEditorRules.h"
+#include "film/FilmSave.h"
+
+#include <QDialog>
+#include <QVariantMap>
+#include <functional>
+
+class DataSet;
+class DataSetModel;
+class FieldErrorHint;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+class QTextEdit;
+class QTimer;
+class QToolButton;
+class TFdb;
+class TMyAppConfig;
+
+class TFaddfilm : public QDialog {
+    Q_OBJECT
+public:
+    TFaddfilm(QWidget* parent, TFdb& db, const TMyAppConfig& config);
+    ~TFaddfilm() override;
+
+    TFdb& DbWindow;
+    const TMyAppConfig& Config;
+
+    // ---- the modal protocol ----
+    QString FilmId;
+    QString MediumId;
+    int KvlId = -1;
+    bool ExistingFilm = false;
+    bool FromMediumEditor = false;
+    int StartPage = 0;
+    bool HasContacts = false;
+    int MediumPiecesIn = 0;      // ks
+    int MediumPiecesForLoan = 0; // dks
+    QString FilmTypeId, MediumTypeId, DistributorId;
+    QString MenuId, FormatId, NormId, StatusId, EditionId, LocationId, MediumKindId, MediumStateId;
+    QString CastText;
+    FilmEditorRules::Snapshot Snapshot;
+    bool CrewChanged = false, CastChanged = false, CountriesChanged = false;
+    bool CastPending = true, BonusPending = true, FilmCoversPending = true, GalleryPending = true;
+    bool MediumCoversPending = true, MediumPrintsPending = true;
+    bool HasBooklet = false;
+    QByteArray BookletBytes; // the booklet picture as stored when the editor was shown
+    bool RollBackOnClose = true;
+    bool Saved = false;
+    bool LoanChanged = false;
+    bool MediumFromDisc = false;
+    bool AutoSearch = false;
+    // The stored age and own rating, kept when the user leaves their controls as they opened.
+    int StoredAge = 0, OpenedAgeIndex = 0;
+    int StoredRating = 0, OpenedStars = 0;
+
+    // ---- pages ----
+    QTabWidget* PCmain = nullptr;
+    QWidget *TSfilm = nullptr, *TSobsazeni = nullptr, *TSdetail = nullptr, *TSmedium = nullptr;
+    QWidget *TSobaly = nullptr, *TSgalerie = nullptr, *TSceny = nullptr, *TSavi = nullptr;
+    QPushButton* SBuloz = nullptr;
+    QPushButton* SBstorno = nullptr;
+
+    // Základní info
+    QLineEdit *Enazev = nullptr, *Eoriginal_nazev = nullptr;
+    QSpinBox *SErok = nullptr, *SEdelka = nullptr, *SEcislo = nullptr, *SEcislotyp = nullptr;
+    QComboBox* CBtyp = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QDateEdit* Edatum = nullptr;
+    QLabel* Leditovano = nullptr;
+    QLineEdit* Erezie = nullptr;
+    QToolButton* SBrezie = nullptr;
+    QListWidget* LEzeme = nullptr;
+    QToolButton* SBzeme = nullptr;
+    QListWidget *LBzanr = nullptr, *LBzvuky = nullptr, *LBtit = nullptr;
+    QTextEdit* REobsah = nullptr;
+    QLabel* Ibooklet = nullptr;
+    QPushButton *SBkvl = nullptr, *SBakt = nullptr;
+    QLabel *Losf = nullptr, *Lokf = nullptr;
+    QTimer* TimerNet = nullptr;
+
+    // Obsazení
+    DataSet* UQherci = nullptr;
+    DataSetModel* DSherci = nullptr;
+    QTableView* DBGherci = nullptr;
+    QLineEdit* Ehlavni_role = nullptr;
+    QPushButton* SBpridejobsazeni = nullptr;
+    QLineEdit *Enamet = nullptr, *Escenar = nullptr, *Ekamera = nullptr, *Ehudba = nullptr, *Ezvuk = nullptr,
+              *Eproducent = nullptr;
+    QToolButton *SBnamet = nullptr, *SBscenar = nullptr, *SBkamera = nullptr, *SBhudba = nullptr,
+                *SBzvuk = nullptr, *SBproducent = nullptr;
+    QLineEdit* Eodkaz = nullptr;
+    QComboBox* CBdistributor = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
+
+    // Detail
+    QCheckBox *CheckV1 = nullptr, *CheckV2 = nullptr, *CheckV3 = nullptr;
+    QSpinBox* SEVi = nullptr;
+    QDoubleSpinBox* SEVf = nullptr;
+    QLineEdit *EV1 = nullptr, *EV2 = nullptr, *EV3 = nullptr, *EV4 = nullptr;
+    QLabel *LSEV1 = nullptr, *LSEV2 = nullptr, *LEV1 = nullptr, *LEV2 = nullptr, *LEV3 = nullptr,
+           *LEV4 = nullptr;
+    QSpinBox *SEhodnoceni = nullptr, *SEkvalita = nullptr;
+    std::array<QToolButton*, 5> Stars{}; // I11, I22, I33, I44, I55: lit while checked
+    QToolButton* SBnehodnoceno = nullptr;
+    QComboBox *CBformat = nullptr, *CBnorma = nullptr, *CBedice = nullptr, *CBstatus = nullptr;
+    QToolButton *SpeedButton2 = nullptr, *SpeedButton3 = nullptr, *SpeedButton4 = nullptr,
+                *SpeedButton5 = nullptr;
+    QCheckBox *CheckShlednuto = nullptr, *CheckCernobily = nullptr;
+    QLineEdit* Esvinfo = nullptr;
+    QTextEdit* REvinfo = nullptr;
+    QComboBox* CBpristupnost = nullptr;
+
+    // Medium
+    QLineEdit* EMnazev = nullptr;
+    QDateEdit* Datum = nullptr;
+    QLabel* LMeditovano = nullptr;
+    QComboBox *CBMmedium = nullptr, *CBMtyp = nullptr, *CBMlokace = nullptr, *CBmenu = nullptr,
+              *CBMstav = nullptr;
+    QToolButton *SpeedButton8 = nullptr, *SpeedButton7 = nullptr, *SpeedButton9 = nullptr, *SB1 = nullptr,
+                *SpeedButton10 = nullptr;
+    QSpinBox *SEMcislo = nullptr, *SEMcislotyp = nullptr, *SEksmedii = nullptr, *SEvelikostmedia = nullptr,
+             *SEMdelka = nullptr, *SEdks = nullptr;
+    QLineEdit* Eckod = nullptr;
+    QToolButton* SBbarcode = nullptr;
+    QPushButton* SBsectidelku = nullptr;
+    QCheckBox *CheckCopyprotected = nullptr, *CheckVyrazeno = nullptr;
+    QListWidget* LEregion = nullptr;
+    QDoubleSpinBox *SEpc = nullptr, *SEnc = nullptr;
+    QPushButton *SBpujcit = nullptr, *SBvratit = nullptr;
+
+    // Bonusy/Ceny
+    DataSet* UQbonus = nullptr;
+    DataSet* UQceny = nullptr;
+    QTableView *DBGbonus = nullptr, *DBGceny = nullptr;
+    QToolButton *CheckOscar = nullptr, *CheckClev = nullptr;
+    QPushButton *SBaddbonus = nullptr, *SBeditujbonus = nullptr, *SBsmazbonus = nullptr;
+    QPushButton *SBaddcenu = nullptr, *SBeditujcenu = nullptr, *SBsmazcenu = nullptr;
+
+    // Avi/DivX
+    QLineEdit *Eformat_videa = nullptr, *Eformat_audia = nullptr, *Evkb = nullptr, *Eakb = nullptr,
+              *Eframerate = nullptr, *Erozliseni = nullptr, *Esoubor = nullptr, *Ecesta = nullptr;
+    QSpinBox* SEvelikost = nullptr;
+    QPushButton *SBinfofrom = nullptr, *SBprehrat = nullptr;
+    QPushButton *SBnacistzdvd = nullptr, *SBnacistzblueray = nullptr;
+
+    // The online film search started by "F8 Načíst z KVL.cz" and the online id timer; the online service
+    // is not part of this editor, so the opener may plug it in here.
+    std::function<void(TFaddfilm&)> OnlineSearch;
+    // The name check's indicator beside Enazev.
+    FieldErrorHint* RFV1 = nullptr;
+    // What earlier saves of this editor wrote, so that a second try after a failure updates instead.
+    FilmSave::Progress SaveProgress;
+
+    // ---- filling ----
+    void FillCheckLists();
+    void ApplyFilmValues(const QVariantMap& film);
+    void ApplyMediumValues(const QVariantMap& medium);
+    void ApplyRegions(const std::array<bool, 10>& items);
+    // The code-list id selected in a combo, as text ("0" when none).
+    static QString ComboId(const QComboBox* combo);
+    int CurrentStars() const;
+    int AgeToStore() const;
+    int RatingToStore() const;
+
+    // ---- loaders ----
+    void FormShow();
+    void LoadCrew(bool takeSnapshot);
+    void LoadCast(bool takeSnapshot);
+    void LoadCountries(bool takeSnapshot);
+    void LoadGenreAndLanguageChecks(bool genres, bool languages);
+    bool LoadBonusList();
+    bool LoadPrizeList();
+
+    // ---- handlers ----
+    void PCmainChange(int index);
+    // A function key: clicks the key's button of the page shown, only while that button is enabled.
+    bool FunctionKey(int key);
+    void SBulozClick();
+    // The values of the controls as the save writes them.
+    FilmSave::Input CollectSaveInput() const;
+    // Checks the name and duplicates, then writes; true when the film was saved.
+    bool SaveThisFilm();
+    void SBstornoClick();
+    void ShowPeople(int profession);
+    void SBpridejobsazeniClick();
+    void SBzemeClick();
+    void EditCodeListOf(QComboBox* combo);
+    void CBtypChange();
+    void CBMtypChange();
+    void SBsectidelkuClick();
+    void CBdistributorChange();
+    void SetStars(int stars);
+    void DropTextInfoDrop(const QString& text);
+    // Bonus items and prizes, written at once: add (edit false) or edit the current row, delete the
+    // selected rows after asking.
+    void SBaddbonusClick(bool edit);
+    void SBsmazbonusClick();
+    void SBaddcenuClick(bool edit);
+    void SBsmazcenuClick();
+    void UQbonusAfterScroll();
+    void UQcenyAfterScroll();
+    // Runs the undo when the window closes without a save; false (with the error shown) when it failed.
+    bool FormCloseQuery();
+
+    FilmEditorRules::Page PageOf(int tabIndex) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildFilmPage();
+    void BuildCastPage();
+    void BuildDetailPage();
+    void BuildMediumPage();
+    void BuildOtherPages();
+    void BuildShortcuts();
+    void TickList(QListWidget* list, const QStringList& ids);
+    bool shown_ = false;
+    bool castSnapshotTaken_ = false;
+    bool closing_ = false;
+};

@@ -1,0 +1,353 @@
+#include "film/FilmSave.h"
+
+#include "db/DataAccess.h"
+#include "platform/db/Connection.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace FilmSave {
+
+namespace {
+
+QString Flag(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString Esc(const Connection& conn, const QString& text) {
+    return DataAccess::EscapeSqlText(conn, text);
+}
+
+// Escaped like every other text but not trimmed: a barcode may carry blanks on purpose.
+QString EscUntrimmed(const Connection& conn, const QString& text) {
+    QString out = text;
+    if (conn.IsMySQL()) out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    out.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return out;
+}
+
+QString Assignments(const QVector<std::pair<QString, QString>>& columns) {
+    QStringList parts;
+    for (const auto& [column, value] : columns)
+        parts << column + QStringLiteral("='") + value + QLatin1Char('\'');
+    return parts.join(QLatin1Char(','));
+}
+
+bool HasRows(Connection& conn, const QString& sql, bool* ok) {
+    QSqlQuery q = conn.Select(sql, ok);
+    return *ok && q.next();
+}
+
+} // namespace
+
+QString JoinTexts(const QStringList& texts) {
+    QString out;
+    for (const QString& t : texts) {
+        if (out.size() > 1) out += QStringLiteral(", ");
+        out += t;
+    }
+    return out;
+}
+
+QString InfoText(const QString& info) {
+    // Counted with a line break after every line of the memo.
+    QString text;
+    if (!info.isEmpty())
+        for (const QString& line : info.split(QLatin1Char('\n')))
+            text += line + QStringLiteral("\r\n");
+    return text.size() <= 255 ? text : text.left(252) + QStringLiteral("...");
+}
+
+Regions RegionsOf(const std::array<bool, 10>& items) {
+    static const char codes[9] = {'1', '2', '3', '4', '5', '6', 'A', 'B', 'C'};
+    Regions r;
+    for (int i = 0; i < 9; ++i) {
+        r.flags[i] = items[i + 1];
+        if (items[i + 1]) r.text += QLatin1Char(codes[i]);
+    }
+    if (items[0]) r.flags.fill(true);
+    return r;
+}
+
+bool AdjustPieces(int dksTyped, int* dks, int* ks) {
+    const int difference = dksTyped - *dks;
+    if (difference == 0) return true;
+    if (*ks + difference < 0) return false;
+    *ks += difference;
+    *dks += difference;
+    return true;
+}
+
+QString DuplicateSql(const Connection& conn, const QString& name, const QString& originalName) {
+    QString sql = QStringLiteral("select id,cislo,nazev,original_nazev from film where nazev = '") +
+                  Esc(conn, name) + QStringLiteral("' ");
+    if (!originalName.trimmed().isEmpty())
+        sql += QStringLiteral("\n OR original_nazev = '") + Esc(conn, originalName) + QStringLiteral("' ");
+    return sql;
+}
+
+QStringList FindDuplicates(Connection& conn, const QString& name, const QString& originalName, bool* ok) {
+    QStringList lines;
+    QSqlQuery q = conn.Select(DuplicateSql(conn, name, originalName), ok);
+    if (!*ok) return lines;
+    while (q.next())
+        lines << QStringLiteral("Film číslo: ") + q.value(1).toString() + QStringLiteral(", název: ") +
+                     q.value(2).toString() + QStringLiteral(", původní název:") + q.value(3).toString();
+    return lines;
+}
+
+QStringList LinkStatements(const Input& in) {
+    const QString& f = in.filmId;
+    QStringList sql;
+    for (const char* table : {"f_zanr", "f_tit", "f_zvuk", "f_zeme"})
+        sql << QStringLiteral("DELETE FROM %1 WHERE film_id=").arg(QLatin1String(table)) + f;
+    for (int genre : in.genres)
+        sql << QStringLiteral("INSERT INTO f_zanr ( film_id , zanr_id ) VALUES (%1,%2)").arg(f).arg(genre);
+    for (const AudioItem& a : in.audio)
+        sql << QStringLiteral("INSERT INTO f_zvuk ( film_id , zvuk_id,kanal_id ) VALUES (%1,%2,%3)")
+                   .arg(f)
+                   .arg(a.LanguageId)
+                   .arg(a.ChannelId);
+    for (int subtitle : in.subtitles)
+        sql << QStringLiteral("INSERT INTO f_tit ( film_id , tit_id ) VALUES (%1,%2)").arg(f).arg(subtitle);
+    for (int country : in.countries)
+        sql << QStringLiteral("INSERT INTO f_zeme ( film_id , zeme_id ) VALUES (%1,%2)").arg(f).arg(country);
+    return sql;
+}
+
+QString MediumStatement(const Connection& conn, const Input& in, bool mediumHasPrint, bool mediumHasCover) {
+    const Regions regions = RegionsOf(in.regions);
+    QVector<std::pair<QString, QString>> c = {{"magic", "0"},
+                                              {"datum", DataAccess::DateToSql(in.mediumDatum)},
+                                              {"datum_editace", DataAccess::DateToSql(in.today)},
+                                              {"cislo", in.mediumCislo},
+                                              {"carovy_kod", EscUntrimmed(conn, in.carovyKod)},
+                                              {"typ_id", in.mediumTypeId},
+                                              {"lokace_id", in.locationId},
+                                              {"stav_id", in.stateId},
+                                              {"copyprotected", Flag(in.copyprotected)},
+                                              {"vyrazeno", Flag(in.vyrazeno)},
+                                              {"nazev", Esc(conn, in.mediumNazev)},
+                                              {"vlicislo", Esc(conn, in.mediumVlicislo)},
+                                              {"menu_id", in.menuId},
+                                              {"velikost", QString::number(in.mediumVelikost)},
+                                              {"jepotisk", Flag(mediumHasPrint)},
+                                              {"jeobal", Flag(mediumHasCover)},
+                                              {"delka", QString::number(in.mediumDelka)},
+                                              {"region", Esc(conn, regions.text)}};
+    for (int i = 0; i < 9; ++i)
+        c.append({QString::fromLatin1(FilmEditorRules::RegionColumns[i]), Flag(regions.flags[i])});
+    c += {{"medium_id", in.kindId},
+          {"ksmedii", QString::number(in.ksmedii)},
+          {"nakupni_cena", DataAccess::FloatToSql(in.nakupniCena)},
+          {"pujcovne", DataAccess::FloatToSql(in.pujcovne)},
+          {"n", Esc(conn, DataAccess::IndexLetter(in.mediumNazev))},
+          {"ks", QString::number(in.ks)},
+          {"dks", QString::number(in.dks)}};
+    return QStringLiteral("update medium set ") + Assignments(c) + QStringLiteral(" where id='") +
+           in.mediumId + QLatin1Char('\'');
+}
+
+QString FilmStatement(const Connection& conn, const Input& in, bool filmHasCover) {
+    const QString name = Esc(conn, in.nazev);
+    const QString original = Esc(conn, in.originalNazev);
+    QVector<std::pair<QString, QString>> c = {{"kvl_id", QString::number(in.kvlId)},
+                                              {"datum", DataAccess::DateToSql(in.datum)},
+                                              {"datum_editace", DataAccess::DateToSql(in.today)},
+                                              {"cislo", Esc(conn, in.cislo)},
+                                              {"vlicislo", Esc(conn, in.vlicislo)},
+                                              {"nazev", name},
+                                              {"d_nazev", DataAccess::FoldDiacritics(name)},
+                                              {"original_nazev", original},
+                                              {"n", Esc(conn, DataAccess::IndexLetter(name))},
+                                              {"o_n", Esc(conn, DataAccess::IndexLetter(original))},
+                                              {"rok", QString::number(in.rok)},
+                                              {"delka", QString::number(in.delka)},
+                                              {"info", Esc(conn, in.info)},
+                                              {"info_text", Esc(conn, InfoText(in.info))},
+                                              {"url", Esc(conn, in.url)},
+                                              {"hodnoceni", QString::number(in.hodnoceni)},
+                                              {"vhodnoceni", QString::number(in.vhodnoceni)},
+                                              {"kvalita", QString::number(in.kvalita)},
+                                              {"distributor_id", in.distributorId},
+                                              {"typ_id", in.typeId},
+                                              {"format_id", in.formatId},
+                                              {"norma_id", in.normId},
+                                              {"status_id", in.statusId},
+                                              {"edice_id", in.editionId},
+                                              {"cernobily", Flag(in.cernobily)},
+                                              {"shlednuto", Flag(in.shlednuto)},
+                                              {"vinfo", Esc(conn, in.vinfo)},
+                                              {"vinfo_text", Esc(conn, in.vinfo.left(251))},
+                                              {"svinfo", Esc(conn, in.svinfo)},
+                                              {"rezie", Esc(conn, in.rezie)},
+                                              {"zeme", Esc(conn, in.zeme)},
+                                              {"distributor", Esc(conn, in.distributor)},
+                                              {"producent", Esc(conn, in.producent)},
+                                              {"namet", Esc(conn, in.namet)},
+                                              {"scenar", Esc(conn, in.scenar)},
+                                              {"kamera", Esc(conn, in.kamera)},
+                                              {"hudba", Esc(conn, in.hudba)},
+                                              {"zvuk", Esc(conn, in.zvuk)},
+                                              {"zanr", Esc(conn, JoinTexts(in.genreTexts))},
+                                              {"zvuky", Esc(conn, JoinTexts(in.audioTexts))},
+                                              {"titulky", Esc(conn, JoinTexts(in.subtitleTexts))},
+                                              {"jebooklet", Flag(in.hasBooklet)},
+                                              {"jeobal", Flag(filmHasCover)},
+                                              {"oscar", Flag(in.oscar)},
+                                              {"clev", Flag(in.clev)},
+                                              {"pristupnost", QString::number(in.pristupnost)},
+                                              {"vlcena1", "0"},
+                                              {"vlcena2", "0"},
+                                              {"vlcena3", "0"},
+                                              {"v_check1", Flag(in.check1)},
+                                              {"v_check2", Flag(in.check2)},
+                                              {"v_check3", Flag(in.check3)},
+                                              {"v_cislo1", QString::number(in.number1)},
+                                              {"v_cislo2", DataAccess::FloatToSql(in.number2)},
+                                              {"v_text1", Esc(conn, in.text1)},
+                                              {"v_text2", Esc(conn, in.text2)},
+                                              {"v_text3", Esc(conn, in.text3)},
+                                              {"v_text4", Esc(conn, in.text4)},
+                                              {"file", Esc(conn, in.file)},
+                                              {"file_path", Esc(conn, in.filePath)},
+                                              {"fvidea", Esc(conn, in.fvidea)},
+                                              {"faudia", Esc(conn, in.faudia)},
+                                              {"vkb", Esc(conn, in.vkb)},
+                                              {"akb", Esc(conn, in.akb)},
+                                              {"framerate", Esc(conn, in.framerate)},
+                                              {"rozliseni", Esc(conn, in.rozliseni)},
+                                              {"velikost", QString::number(in.velikost)},
+                                              {"herci", Esc(conn, in.herci)},
+                                              {"hlavni_role", Esc(conn, in.hlavniRole)}};
+    return QStringLiteral("UPDATE film SET ") + Assignments(c) + QStringLiteral(" WHERE id=") + in.filmId;
+}
+
+namespace {
+
+// Inserts the new row with the id; when another client took that id meanwhile, takes the next free one and
+// moves the rows written at once under the old id. *id then holds the id used.
+bool InsertNewRow(Connection& conn, const QString& table, const QString& insertSql, QString* id,
+                  const QStringList& ownedTables, const QString& ownerColumn, QString* error) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        // Not every catalogue refuses a second row with the same id (PostgreSQL tables have no key on it),
+        // so the id is looked for first; a refused insert is looked at again.
+        bool ok = false;
+        bool taken = HasRows(conn, QStringLiteral("select id from %1 where id=%2").arg(table, *id), &ok);
+        if (!ok) {
+            *error = conn.LastError();
+            return false;
+        }
+        if (!taken) {
+            if (conn.Exec(insertSql.arg(*id))) return true;
+            const QString failure = conn.LastError();
+            taken = HasRows(conn, QStringLiteral("select id from %1 where id=%2").arg(table, *id), &ok);
+            if (!ok || !taken) {
+                *error = failure;
+                return false;
+            }
+        }
+        const QString newId = QString::number(DataAccess::NextId(conn, table));
+        for (const QString& owned : ownedTables)
+            if (!conn.Exec(
+                    QStringLiteral("update %1 set %2=%3 where %2=%4").arg(owned, ownerColumn, newId, *id))) {
+                *error = conn.LastError();
+                return false;
+            }
+        *id = newId;
+    }
+    *error = QStringLiteral("No free id in ") + table;
+    return false;
+}
+
+} // namespace
+
+Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error) {
+    // Every check runs before the first write.
+    if (!in->fromMediumEditor && !AdjustPieces(in->dksTyped, &in->dks, &in->ks)) return Outcome::PiecesTooFew;
+    auto fail = [&](const QString& message) {
+        *error = message;
+        DataAccess::RollbackTransaction(conn);
+        return Outcome::Failed;
+    };
+    if (!DataAccess::BeginTransaction(conn)) {
+        *error = conn.LastError();
+        return Outcome::Failed;
+    }
+    Progress done = *progress;
+    if (!in->existingFilm && !done.filmInserted) {
+        if (!in->fromMediumEditor && !done.mediumInserted) {
+            if (!InsertNewRow(conn, QStringLiteral("medium"),
+                              QStringLiteral("insert into medium (id,kolekce_id) values (%1,0)"),
+                              &in->mediumId,
+                              {QStringLiteral("obaly"), QStringLiteral("potisky"), QStringLiteral("z_item")},
+                              QStringLiteral("medium_id"), error))
+                return fail(*error);
+            done.mediumInserted = true;
+        }
+        if (!InsertNewRow(conn, QStringLiteral("film"), QStringLiteral("insert into film (id) values (%1)"),
+                          &in->filmId,
+                          {QStringLiteral("f_lide"), QStringLiteral("f_herci"), QStringLiteral("booklet"),
+                           QStringLiteral("obaly"), QStringLiteral("galerie"), QStringLiteral("bonus"),
+                           QStringLiteral("ceny"), QStringLiteral("f_zanr"), QStringLiteral("f_zvuk"),
+                           QStringLiteral("f_tit"), QStringLiteral("f_zeme")},
+                          QStringLiteral("film_id"), error))
+            return fail(*error);
+        done.filmInserted = true;
+        const qint64 position =
+            in->filmId == QLatin1String("1")
+                ? 1
+                : DataAccess::NextNumber(conn, QStringLiteral("film"), QStringLiteral("poradi"),
+                                         QStringLiteral(" and medium_id='") + in->mediumId +
+                                             QLatin1Char('\''));
+        if (!conn.Exec(QStringLiteral(
+                           "update film set medium_id='%1',magic='0',cstat='0',stat='0',shlednuto_datum='%2',"
+                           "shlednuto_krat='0',poradi='%3' where id='%4'")
+                           .arg(in->mediumId, DataAccess::DateToSql(in->today), QString::number(position),
+                                in->filmId)))
+            return fail(conn.LastError());
+    }
+
+    // One booklet row per film.
+    {
+        bool ok = false;
+        QSqlQuery q = conn.Select(QStringLiteral("select id from booklet where film_id=") + in->filmId, &ok);
+        if (!ok) return fail(conn.LastError());
+        QStringList ids;
+        while (q.next())
+            ids << q.value(0).toString();
+        if (ids.isEmpty()) {
+            if (!conn.Exec(QStringLiteral("insert into booklet (film_id) values (%1)").arg(in->filmId)))
+                return fail(conn.LastError());
+        } else if (ids.size() >= 2) {
+            if (!conn.Exec(QStringLiteral("delete from booklet where id=") + ids.last()))
+                return fail(conn.LastError());
+        }
+    }
+
+    for (const QString& sql : LinkStatements(*in))
+        if (!conn.Exec(sql)) return fail(conn.LastError());
+
+    bool ok = false;
+    if (!in->fromMediumEditor) {
+        const bool print =
+            HasRows(conn, QStringLiteral("select id from potisky where medium_id=") + in->mediumId, &ok);
+        if (!ok) return fail(conn.LastError());
+        const bool cover =
+            HasRows(conn, QStringLiteral("select id from obaly where medium_id=") + in->mediumId, &ok);
+        if (!ok) return fail(conn.LastError());
+        if (!conn.Exec(MediumStatement(conn, *in, print, cover))) return fail(conn.LastError());
+    }
+    const bool filmCover =
+        HasRows(conn, QStringLiteral("select id from obaly where film_id=") + in->filmId, &ok);
+    if (!ok) return fail(conn.LastError());
+    if (!conn.Exec(FilmStatement(conn, *in, filmCover))) return fail(conn.LastError());
+    if (!DataAccess::CommitTransaction(conn)) {
+        *error = conn.LastError();
+        return Outcome::Failed;
+    }
+    *progress = done;
+    return Outcome::Saved;
+}
+
+} // namespace FilmSave

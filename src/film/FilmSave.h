@@ -1,0 +1,95 @@
+#pragma once
+// Saving a film from the film editor, without widgets: the values the editor hands over, the statements
+// they make (film row, medium row, links) and the save itself, which checks everything before it writes and
+// then writes in one transaction, so that a failure leaves the database as it was.
+#include "film/FilmEditorRules.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <array>
+
+class Connection;
+
+namespace FilmSave {
+
+struct Input {
+    QString filmId, mediumId;
+    bool existingFilm = false;
+    bool fromMediumEditor = false;
+    int kvlId = -1;
+    QDate today;
+
+    // film
+    QDate datum;
+    QString cislo, vlicislo, nazev, originalNazev;
+    int rok = 0, delka = 0;
+    QString info, url;
+    int hodnoceni = 0, vhodnoceni = 0, kvalita = 0;
+    QString distributorId, typeId, formatId, normId, statusId, editionId;
+    bool cernobily = false, shlednuto = false;
+    QString vinfo, svinfo, rezie, zeme, distributor, producent, namet, scenar, kamera, hudba, zvuk;
+    QStringList genreTexts, audioTexts, subtitleTexts; // texts of the ticked items, in list order
+    QList<int> genres, subtitles, countries;
+    QVector<AudioItem> audio;
+    bool hasBooklet = false;
+    bool oscar = false, clev = false;
+    int pristupnost = 0;
+    bool check1 = false, check2 = false, check3 = false;
+    int number1 = 0;
+    double number2 = 0;
+    QString text1, text2, text3, text4, file, filePath, fvidea, faudia, vkb, akb, framerate, rozliseni;
+    int velikost = 0;
+    QString herci, hlavniRole;
+
+    // medium
+    QDate mediumDatum;
+    QString mediumCislo, carovyKod, mediumTypeId, locationId, stateId, mediumNazev, mediumVlicislo, menuId,
+        kindId;
+    bool copyprotected = false, vyrazeno = false;
+    int mediumVelikost = 0, mediumDelka = 0, ksmedii = 0;
+    std::array<bool, 10> regions{}; // item 0 "Bez omezení", 1-6, A, B, C
+    double nakupniCena = 0, pujcovne = 0;
+    int ks = 0, dks = 0; // as the editor holds them
+    int dksTyped = 0;    // the value of "Ks k půjčení:"
+};
+
+// Texts of ticked items joined as the film row stores them (", " once the text is longer than one
+// character).
+QString JoinTexts(const QStringList& texts);
+// The short form of the content, each line followed by a line break: whole up to 255 characters, else the
+// first 252 and "...".
+QString InfoText(const QString& info);
+// The region text ("25B") and the nine flags of region1..6, regiona..c.
+struct Regions {
+    QString text;
+    std::array<bool, 9> flags{};
+};
+Regions RegionsOf(const std::array<bool, 10>& items);
+// The medium's pieces after "Ks k půjčení:" changed; false when fewer than lent would remain.
+bool AdjustPieces(int dksTyped, int* dks, int* ks);
+
+// The duplicate query: films named like the new one (or, when given, with the same original name).
+QString DuplicateSql(const Connection& conn, const QString& name, const QString& originalName);
+// One line per film found ("Film číslo: N, název: X, původní název:Y"); *ok false when the query failed.
+QStringList FindDuplicates(Connection& conn, const QString& name, const QString& originalName, bool* ok);
+
+QStringList LinkStatements(const Input& in);
+QString MediumStatement(const Connection& conn, const Input& in, bool mediumHasPrint, bool mediumHasCover);
+QString FilmStatement(const Connection& conn, const Input& in, bool filmHasCover);
+
+// What a save left behind for a second try after a failure: which rows it had made. The editor keeps it.
+struct Progress {
+    bool filmInserted = false;
+    bool mediumInserted = false;
+};
+
+enum class Outcome { Saved, PiecesTooFew, Failed };
+// Writes the film (and its medium unless opened from the medium editor) in one transaction. The name and
+// duplicate checks are the editor's and have run before; the pieces are checked here before anything is
+// written. A new film or medium whose id another client took meanwhile gets the next free id (the rows the
+// editor wrote at once under the old id move with it); *in then holds the ids used.
+Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error);
+
+} // namespace FilmSave

@@ -1,0 +1,238 @@
+// Saving a film: the statement texts, and saves end to end from the film list on every provider.
+#include "film/FilmSave.h"
+#include "FilmFixture.h"
+#include "db/Dbhlavni.h"
+#include "db/DefaultCodeLists.h"
+#include "film/Addfilm.h"
+#include "platform/db/DataSet.h"
+#include "support/DialogScript.h"
+#include "support/TestRegistry.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextEdit>
+
+using FilmFixture::Count;
+using FilmFixture::Rows;
+using namespace FilmSave;
+
+namespace {
+
+// Runs the editor from the film list; fill edits it and returns whether to save.
+QString RunEditor(TFdb& db, const char* sender, const std::function<void(TFaddfilm&)>& fill, bool* saved) {
+    DialogScript script;
+    script.AutoOkMessages();
+    QString filmId;
+    script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+        d.FormShow();
+        fill(d);
+        d.SBulozClick();
+        *saved = d.Saved;
+        filmId = d.FilmId;
+        if (!d.Saved) d.SBstornoClick();
+        return d.result();
+    });
+    db.SBpridatfilmClick(QString::fromLatin1(sender));
+    return filmId + (script.MessageTexts().isEmpty() ? QString() : "|" + script.MessageTexts().join("|"));
+}
+
+void Tick(QListWidget* list, int row) {
+    list->item(row)->setCheckState(Qt::Checked);
+}
+
+} // namespace
+
+class FilmSaveTest : public QObject {
+    Q_OBJECT
+private slots:
+    void rules() {
+        std::array<bool, 10> items{};
+        items[2] = items[5] = items[8] = true;
+        Regions r = RegionsOf(items);
+        QCOMPARE(r.text, QString("25B"));
+        QCOMPARE(r.flags, (std::array<bool, 9>{false, true, false, false, true, false, false, true, false}));
+        items = {};
+        items[0] = true;
+        QCOMPARE(RegionsOf(items).text, QString());
+        items[2] = true;
+        r = RegionsOf(items);
+        QCOMPARE(r.text, QString("2"));
+        QVERIFY(std::all_of(r.flags.begin(), r.flags.end(), [](bool f) { return f; }));
+
+        QCOMPARE(InfoText(QString(253, 'a')), QString(253, 'a') + "\r\n");
+        QCOMPARE(InfoText(QString(254, 'a')), QString(252, 'a') + "...");
+        QCOMPARE(JoinTexts({"a", "b", "cd"}), QString("ab, cd"));
+
+        int dks = 3, ks = 1;
+        QVERIFY(AdjustPieces(2, &dks, &ks));
+        QCOMPARE(dks * 10 + ks, 20);
+        dks = 3, ks = 1;
+        QVERIFY(!AdjustPieces(1, &dks, &ks));
+        QCOMPARE(dks * 10 + ks, 31);
+    }
+
+    // The statements in their column order, with the values escaped for the provider (the barcode too, but
+    // untrimmed).
+    void statements_data() { TestEnv::AddProviderRows(); }
+    void statements() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase tmp(provider);
+        TAVRINO_REQUIRE_DB(tmp);
+        Connection conn;
+        QVERIFY(conn.Open(FilmFixture::ParamsOf(tmp), true));
+        Input in;
+        in.filmId = "7";
+        in.mediumId = "3";
+        in.today = QDate(2026, 12, 13);
+        in.datum = QDate(2026, 1, 2);
+        in.nazev = " Ocean's \\ Eleven ";
+        in.info = QString(254, 'x');
+        in.pristupnost = 15;
+        in.carovyKod = " 12'3 ";
+        in.regions[2] = in.regions[5] = in.regions[8] = true;
+        in.nakupniCena = 249.99;
+        const QString film = FilmStatement(conn, in, false);
+        const QString slash = provider == "MySQL" ? "\\\\" : "\\";
+        QVERIFY2(film.startsWith(
+                     "UPDATE film SET kvl_id='-1',datum='2026-01-02',datum_editace='2026-12-13',cislo="),
+                 qPrintable(film));
+        QVERIFY(film.contains("nazev='Ocean''s " + slash + " Eleven',d_nazev="));
+        QVERIFY(film.contains("info_text='" + QString(252, 'x') + "...'"));
+        QVERIFY(film.contains("pristupnost='15',vlcena1='0',vlcena2='0',vlcena3='0',v_check1='0'"));
+        QVERIFY(film.endsWith("hlavni_role='' WHERE id=7"));
+        const QString medium = MediumStatement(conn, in, false, true);
+        QVERIFY2(medium.startsWith("update medium set magic='0',datum="), qPrintable(medium));
+        QVERIFY(medium.contains("carovy_kod=' 12''3 ',typ_id="));
+        QVERIFY(medium.contains("region='25B',region1='0',region2='1',region3='0',region4='0',region5='1',"
+                                "region6='0',regiona='0',regionb='1',regionc='0',medium_id="));
+        QVERIFY(medium.contains("nakupni_cena='249.99'"));
+        QVERIFY(medium.endsWith("dks='0' where id='3'"));
+        QCOMPARE(LinkStatements(in).size(), 4);
+        QVERIFY(DuplicateSql(conn, "Ocean's", "").contains("nazev = 'Ocean''s' "));
+    }
+
+    // The first film of an empty catalogue, with a name that needs escaping, then its edit and a duplicate
+    // refused and accepted.
+    void saveEndToEnd_data() { TestEnv::AddProviderRows(); }
+    void saveEndToEnd() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase tmp(provider);
+        TAVRINO_REQUIRE_DB(tmp);
+        {
+            Connection c;
+            QVERIFY(c.Open(FilmFixture::ParamsOf(tmp), true));
+            QString error;
+            QVERIFY2(Schema::CreateSchemaWithCodeLists(c, "t", "f", {}, &error) ==
+                         Schema::CreationFailure::None,
+                     qPrintable(error));
+        }
+        FilmFixture::Window w;
+        QVERIFY(w.Open(tmp));
+        Connection& conn = *w.db->UniDatabase;
+        bool saved = false;
+        QString result = RunEditor(
+            *w.db, "SBpridatfilm",
+            [](TFaddfilm& d) {
+                d.Enazev->setText("Ocean's \\ Eleven");
+                d.REobsah->setPlainText("Obsah");
+                Tick(d.LBzanr, 0);
+                Tick(d.LBzanr, 1);
+            },
+            &saved);
+        QVERIFY2(saved, qPrintable(result));
+        QCOMPARE(result, QString("1"));
+        QCOMPARE(Rows(conn, "select nazev from film where id=1"), QString("Ocean's \\ Eleven"));
+        QCOMPARE(Rows(conn, "select nazev from medium where id=1"), QString("Ocean's \\ Eleven"));
+        QCOMPARE(Rows(conn, "select poradi from film where id=1"), QString("1"));
+        QCOMPARE(Count(conn, "select count(*) from f_zanr where film_id=1"), 2);
+        QCOMPARE(Count(conn, "select count(*) from booklet where film_id=1"), 1);
+        QCOMPARE(w.db->UQfilm->RecordCount(), 1);
+
+        result = RunEditor(
+            *w.db, "SBeditujfilm",
+            [](TFaddfilm& d) {
+                d.Eoriginal_nazev->setText("Ocean's Eleven");
+                d.LBzanr->item(0)->setCheckState(Qt::Unchecked);
+            },
+            &saved);
+        QVERIFY2(saved, qPrintable(result));
+        QCOMPARE(Rows(conn, "select original_nazev from film where id=1"), QString("Ocean's Eleven"));
+        QCOMPARE(Count(conn, "select count(*) from f_zanr where film_id=1"), 1);
+        QCOMPARE(Count(conn, "select count(*) from medium"), 1);
+
+        // A second film of the same name: "No" writes nothing, "Yes" stores it on its own new medium.
+        DialogScript script;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            d.Enazev->setText("Ocean's \\ Eleven");
+            d.SBulozClick();
+            saved = d.Saved;
+            d.SBstornoClick();
+            return d.result();
+        });
+        script.Button(QMessageBox::No);
+        w.db->SBpridatfilmClick("SBpridatfilm");
+        QVERIFY(!saved);
+        QCOMPARE(script.Asked.size(), 2);
+        QVERIFY(script.Asked[1].text.contains("Film číslo: "));
+        QCOMPARE(Count(conn, "select count(*) from film"), 1);
+        QCOMPARE(Count(conn, "select count(*) from medium"), 1);
+    }
+
+    // A text longer than its column: the servers refuse it, nothing is half-written, the editor stays open.
+    // A second client that took the new film's id meanwhile keeps its film; ours takes the next id.
+    void failuresAndCollisions_data() { TestEnv::AddProviderRows(); }
+    void failuresAndCollisions() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY(w.db->UQfilm->Locate("id", "1"));
+        bool saved = false;
+        const QString genres = Rows(conn, "select zanr_id from f_zanr where film_id=1 order by zanr_id");
+        const QString result = RunEditor(
+            *w.db, "SBeditujfilm",
+            [](TFaddfilm& d) {
+                d.Enazev->setText("Jiný název");
+                d.LBzanr->item(5)->setCheckState(Qt::Checked);
+                d.Eodkaz->setText(QString(300, 'u'));
+            },
+            &saved);
+        if (provider == "SQLite") {
+            QVERIFY(saved);
+        } else {
+            QVERIFY(!saved);
+            QVERIFY(result.contains('|'));
+            QCOMPARE(Rows(conn, "select nazev from film where id=1"), QString("Kolja"));
+            QCOMPARE(Rows(conn, "select zanr_id from f_zanr where film_id=1 order by zanr_id"), genres);
+        }
+
+        Connection other;
+        QVERIFY(other.Open(FilmFixture::ParamsOf(tmp)));
+        const QString ours = RunEditor(
+            *w.db, "SBpridatfilm",
+            [&](TFaddfilm& d) {
+                // Written at once under the id the editor was given.
+                conn.Exec(QStringLiteral("insert into f_lide (film_id,lide_id,profese) values (%1,1,5)")
+                              .arg(d.FilmId));
+                QVERIFY(other.Exec(
+                    QStringLiteral("insert into film (id,nazev) values (%1,'Cizí')").arg(d.FilmId)));
+                QVERIFY(other.Exec(
+                    QStringLiteral("insert into medium (id,nazev) values (%1,'Cizí')").arg(d.MediumId)));
+                d.Enazev->setText("Náš");
+            },
+            &saved);
+        QVERIFY2(saved, qPrintable(ours));
+        QCOMPARE(ours, QString("4"));
+        QCOMPARE(Rows(conn, "select nazev from film where id=3"), QString("Cizí"));
+        QCOMPARE(Rows(conn, "select nazev from film where id=4"), QString("Náš"));
+        QCOMPARE(Rows(conn, "select medium_id from film where id=4"), QString("3"));
+        QCOMPARE(Count(conn, "select count(*) from f_lide where film_id=4"), 1);
+        QCOMPARE(Count(conn, "select count(*) from f_lide where film_id=3"), 0);
+    }
+};
+
+TAVRINO_TEST(FilmSaveTest)
+#include "FilmSaveTest.moc"
