@@ -10,10 +10,10 @@
 namespace {
 
 // Files named "NAME" or "NAME:size" under the folder, sub-folders created as needed.
-void MakeFiles(const QString& root, const QStringList& specs) {
-    for (const QString& spec : specs) {
-        const QString name = spec.section(':', 0, 0);
-        const qint64 size = spec.contains(':') ? spec.section(':', 1).toLongLong() : 0;
+void MakeFiles(const QString& root, const QStringList& entries) {
+    for (const QString& entry : entries) {
+        const QString name = entry.section(':', 0, 0);
+        const qint64 size = entry.contains(':') ? entry.section(':', 1).toLongLong() : 0;
         const QString path = QDir(root).filePath(name);
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
