@@ -433,10 +433,7 @@ void FollowCurrentRow(QAbstractItemView* view, DataSet* list) {
                          list->MoveTo(current.row());
                          view->setProperty(busy, false);
                      });
-    const QString followed = QStringLiteral("followCurrentRow%1").arg(quintptr(list));
-    if (view->property(qPrintable(followed)).toBool()) return;
-    view->setProperty(qPrintable(followed), true);
-    QObject::connect(list, &DataSet::AfterScroll, view, [view, list] {
+    auto showListRow = [view, list] {
         auto* model = qobject_cast<DataSetModel*>(view->model());
         if (view->property(busy).toBool() || !model || model->Set() != list) return;
         const int row = list->RecNo();
@@ -453,5 +450,12 @@ void FollowCurrentRow(QAbstractItemView* view, DataSet* list) {
                                    several ? QItemSelectionModel::NoUpdate
                                            : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         view->setProperty(busy, false);
-    });
+    };
+    // A reset model (the list reloaded, filtered, sorted or given its columns) forgets its current row: show
+    // the list's row again. Connected per model, since a view may be given another model of the same list.
+    if (view->model()) QObject::connect(view->model(), &QAbstractItemModel::modelReset, view, showListRow);
+    const QString followed = QStringLiteral("followCurrentRow%1").arg(quintptr(list));
+    if (view->property(qPrintable(followed)).toBool()) return;
+    view->setProperty(qPrintable(followed), true);
+    QObject::connect(list, &DataSet::AfterScroll, view, showListRow);
 }
