@@ -43,6 +43,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 #include <set>
 
 using FilmEditorRules::Page;
@@ -1322,6 +1323,19 @@ QStringList SelectedIds(QTableView* view, DataSet* set) {
     return ids;
 }
 
+// Writes one bonus or prize row at once and shows it: an edited row is re-read, a new one is loaded with its
+// list and made current. A failed statement is shown and the list is left as it was read.
+void WriteRowAndShow(QWidget* owner, Connection& conn, const QString& sql, bool edit, DataSet* list,
+                     const std::function<void()>& reload) {
+    if (!conn.Exec(sql)) Ui::Message(owner, conn.LastError(), owner->windowTitle(), Ui::Icon::Critical);
+    if (edit) {
+        list->RefreshRecord();
+    } else {
+        reload();
+        list->Last();
+    }
+}
+
 } // namespace
 
 void TFaddfilm::SBaddbonusClick(bool edit) {
@@ -1359,13 +1373,7 @@ void TFaddfilm::SBaddbonusClick(bool edit) {
     Connection& conn = *DbWindow.UniDatabase;
     const QString sql =
         edit ? BonusPrizes::BonusUpdateSql(conn, id, b) : BonusPrizes::BonusInsertSql(conn, FilmId, b);
-    if (!conn.Exec(sql)) Ui::Message(this, conn.LastError(), windowTitle(), Ui::Icon::Critical);
-    if (edit) {
-        UQbonus->RefreshRecord();
-    } else {
-        LoadBonusList();
-        UQbonus->Last();
-    }
+    WriteRowAndShow(this, conn, sql, edit, UQbonus, [this] { LoadBonusList(); });
 }
 
 void TFaddfilm::SBsmazbonusClick() {
@@ -1413,13 +1421,7 @@ void TFaddfilm::SBaddcenuClick(bool edit) {
     Connection& conn = *DbWindow.UniDatabase;
     const QString sql =
         edit ? BonusPrizes::PrizeUpdateSql(conn, id, p) : BonusPrizes::PrizeInsertSql(conn, FilmId, p);
-    if (!conn.Exec(sql)) Ui::Message(this, conn.LastError(), windowTitle(), Ui::Icon::Critical);
-    if (edit) {
-        UQceny->RefreshRecord();
-    } else {
-        LoadPrizeList();
-        UQceny->Last();
-    }
+    WriteRowAndShow(this, conn, sql, edit, UQceny, [this] { LoadPrizeList(); });
 }
 
 void TFaddfilm::SBsmazcenuClick() {
