@@ -30,11 +30,49 @@ QUrl Resolve(const QString& target) {
     return QUrl::fromLocalFile(info.absoluteFilePath());
 }
 
-bool Open(const QString& target) {
-    const QUrl url = Resolve(target);
+namespace {
+bool Hand(const QUrl& url) {
     if (!url.isValid() || url.isEmpty()) return false;
     if (CurrentHandler()) return CurrentHandler()(url);
     return QDesktopServices::openUrl(url);
+}
+} // namespace
+
+bool Open(const QString& target) {
+    return Hand(Resolve(target));
+}
+
+const QStringList& VideoFilePatterns() {
+    static const QStringList patterns = {"*.avi", "*.m1v", "*.m2v", "*.m4v", "*.m2p", "*.mpg",
+                                         "*.asf", "*.wmv", "*.mkv", "*.mov", "*.mp4", "*.rmp4"};
+    return patterns;
+}
+
+QUrl ResolveVideoFile(const QString& path) {
+    const QString t = path.trimmed();
+    if (t.isEmpty()) return QUrl();
+    const QFileInfo info(t);
+    // A symbolic link is judged by what it points at: isFile / isExecutable follow it.
+    if (!info.isAbsolute() || !info.exists() || !info.isFile() || info.isExecutable()) return QUrl();
+    const QString suffix = QStringLiteral("*.") + info.suffix().toLower();
+    if (!VideoFilePatterns().contains(suffix)) return QUrl();
+    return QUrl::fromLocalFile(info.absoluteFilePath());
+}
+
+bool OpenVideoFile(const QString& path) {
+    return Hand(ResolveVideoFile(path));
+}
+
+QUrl ResolveWebAddress(const QString& address) {
+    const QUrl url = Resolve(address);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp"))
+        return url;
+    return QUrl();
+}
+
+bool OpenWebAddress(const QString& address) {
+    return Hand(ResolveWebAddress(address));
 }
 
 void SetHandler(std::function<void(const QUrl&)> handler) {
