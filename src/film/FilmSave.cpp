@@ -5,6 +5,7 @@
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <cstdlib>
 
 namespace FilmSave {
 
@@ -142,7 +143,10 @@ QString MediumStatement(const Connection& conn, const Input& in, bool mediumHasP
           {"nakupni_cena", DataAccess::FloatToSql(in.nakupniCena)},
           {"pujcovne", DataAccess::FloatToSql(in.pujcovne)},
           {"n", Esc(conn, DataAccess::IndexLetter(in.mediumNazev))},
-          {"ks", QString::number(in.ks)},
+          {"ks", in.ksChange
+                     ? QStringLiteral("ks") + (*in.ksChange < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
+                           QString::number(std::abs(*in.ksChange))
+                     : QString::number(in.ks)},
           {"dks", QString::number(in.dks)}};
     return QStringLiteral("update medium set ") + Assignments(c) + QStringLiteral(" where id='") +
            in.mediumId + QLatin1Char('\'');
@@ -264,7 +268,10 @@ bool InsertNewRow(Connection& conn, const QString& table, const QString& insertS
 
 Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error) {
     // Every check runs before the first write.
+    const int dksRead = in->dks;
     if (!in->fromMediumEditor && !AdjustPieces(in->dksTyped, &in->dks, &in->ks)) return Outcome::PiecesTooFew;
+    in->ksChange.reset();
+    if (in->existingFilm) in->ksChange = in->dks - dksRead;
     auto fail = [&](const QString& message) {
         *error = message;
         DataAccess::RollbackTransaction(conn);

@@ -444,7 +444,7 @@ private slots:
         }
         // The loan overviews are tabs of the lending page.
         auto* lending = w.findChild<QTabWidget*>("PCpujcovna");
-        lending->setCurrentWidget(w.DBGppz);
+        lending->setCurrentWidget(w.TSppz);
         w.DBGppz->setFocus();
         ran.clear();
         QTest::keyClick(w.DBGppz, Qt::Key_Asterisk, Qt::KeypadModifier);
