@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PlacementStorage.h"
 #include "platform/ui/ProgressWindow.h"
 
 #include <QAction>
@@ -26,6 +27,8 @@
 using ListSql::CodeList;
 
 namespace {
+
+const QString kPlacementPath = QStringLiteral("Fimportfile\\");
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
@@ -139,6 +142,12 @@ TFimportfile::TFimportfile(QWidget* parent, TFdb& db, const TMyAppConfig& config
         });
         addAction(a);
     }
+    if (DbWindow.Placements) DbWindow.Placements->RestorePlacement(kPlacementPath, this);
+}
+
+void TFimportfile::done(int result) {
+    if (DbWindow.Placements) DbWindow.Placements->StorePlacement(kPlacementPath, this);
+    QDialog::done(result);
 }
 
 TFimportfile::~TFimportfile() = default;
@@ -185,6 +194,7 @@ void TFimportfile::ShowRows() {
     for (const VideoImport::Row& row : Rows)
         AddGridRow(row);
     filling_ = false;
+    Grid->resizeColumnsToContents();
 }
 
 void TFimportfile::SBfileClick() {
