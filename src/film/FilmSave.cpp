@@ -143,12 +143,16 @@ QString MediumStatement(const Connection& conn, const Input& in, bool mediumHasP
           {"nakupni_cena", DataAccess::FloatToSql(in.nakupniCena)},
           {"pujcovne", DataAccess::FloatToSql(in.pujcovne)},
           {"n", Esc(conn, DataAccess::IndexLetter(in.mediumNazev))},
-          {"ks", in.ksChange
-                     ? QStringLiteral("ks") + (*in.ksChange < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
-                           QString::number(std::abs(*in.ksChange))
-                     : QString::number(in.ks)},
+          {"ks", QString::number(in.ks)},
           {"dks", QString::number(in.dks)}};
-    return QStringLiteral("update medium set ") + Assignments(c) + QStringLiteral(" where id='") +
+    // A relative change is an expression, not a quoted value.
+    QString relative;
+    if (in.ksChange) {
+        c.removeIf([](const auto& column) { return column.first == QLatin1String("ks"); });
+        relative = QStringLiteral(",ks=ks") + (*in.ksChange < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
+                   QString::number(std::abs(*in.ksChange));
+    }
+    return QStringLiteral("update medium set ") + Assignments(c) + relative + QStringLiteral(" where id='") +
            in.mediumId + QLatin1Char('\'');
 }
 

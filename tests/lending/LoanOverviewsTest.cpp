@@ -3,11 +3,13 @@
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "lending/LoanBook.h"
+#include "lending/Pujcit.h"
 #include "lending/Vypdnu.h"
 #include "media/Addmedium.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/PlacementStorage.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -301,7 +303,7 @@ private slots:
         w.AeditmediumExecute(w.Aeditmedium);
         QVERIFY(ran);
         // 3 pieces, one lent elsewhere, one by the editor, one more in all: 2 available of 4.
-        QCOMPARE(o.Pieces(2), 2);
+        QCOMPARE(o.Rows("select count(*) from medium where id=2 and ks=2"), 1); // a number, not a text
         QCOMPARE(o.Rows("select dks from medium where id=2"), 4);
         QCOMPARE(o.Rows("select count(*) from z_historie"), 1);
 
@@ -369,7 +371,50 @@ private slots:
         w.SBpridatfilmClick(QStringLiteral("SBeditujfilm"));
         QVERIFY(ran);
         QCOMPARE(o.Pieces(3), 0);
+        QCOMPARE(o.Rows("select count(*) from medium where id=3 and ks=0"), 1); // a number, not a text
         QCOMPARE(o.Rows("select count(*) from z_item where medium_id=3"), 2);
+    }
+
+    // After the lend dialog the contact's loans are read again; the dialog comes back where it was left,
+    // with its tool bars as they were arranged.
+    void lendDialogKeepsItsPlace() {
+        Window o(QStringLiteral("SQLite"));
+        TAVRINO_REQUIRE_DB(o.db);
+        QVERIFY2(o.Open(2), qPrintable(o.error));
+        TFdb& w = o.w;
+        QTemporaryDir dir;
+        o.config.DockIniFile = dir.filePath(QStringLiteral("dock.ini"));
+        TAppIniStorage places;
+        places.SetFileName(dir.filePath(QStringLiteral("size.ini")));
+        w.Placements = &places;
+        o.ShowContactLoans(1);
+        QCOMPARE(w.UQzakpujc->RecordCount(), 0);
+        DialogScript script;
+        script.AutoOkMessages();
+        script.ModalOf<TFpujcit>([&](TFpujcit& d) {
+            d.show();
+            d.resize(777, 555);
+            w.UQmedium->Locate(QStringLiteral("id"), 3);
+            d.SBsave->click();
+            return d.result();
+        });
+        w.SBZpujcit->trigger();
+        QCOMPARE(w.UQzakpujc->RecordCount(), 3); // the three films of the lent medium
+        QVERIFY(places.HasPlacement(QStringLiteral("Fpujcit\\")));
+        QFile dock(o.config.DockIniFile);
+        QVERIFY(dock.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(dock.readAll());
+        QVERIFY2(text.contains(QStringLiteral("[pujcitmedium]")) &&
+                     text.contains(QStringLiteral("[pujcitfilm]")),
+                 qPrintable(text));
+
+        int width = 0;
+        script.ModalOf<TFpujcit>([&](TFpujcit& d) {
+            width = d.width();
+            return int(QDialog::Rejected);
+        });
+        w.SBZpujcit->trigger();
+        QCOMPARE(width, 777);
     }
 };
 
