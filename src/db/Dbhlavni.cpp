@@ -57,8 +57,9 @@ void TFdb::Construct() {
     CreateCatalogueViews();
     CreateListFilters();
     CreateContactCommands();
-    CreateLoanOverviews();
     FormCreate();
+    // After FormCreate: the loan lists' menus take the selection commands it makes.
+    CreateLoanOverviews();
     FormShow();
 }
 

@@ -114,7 +114,8 @@ void TFdb::CreateLoanOverviews() {
         holder->setObjectName(QStringLiteral("Pzakpujc"));
         auto* layout = new QVBoxLayout(holder);
         layout->setContentsMargins(0, 0, 0, 0);
-        split->insertWidget(1, holder);
+        // Under the contacts, wherever the catalogue views have put the contact list's own holder.
+        split->addWidget(holder);
         layout->addWidget(DBGzakpujc);
         RadioRow(holder, layout, 0, {&RBzakpujcpujcene, &RBzakpujcreserve, &RBzakpujcvse},
                  {"RBzakpujcpujcene", "RBzakpujcreserve", "RBzakpujcvse"}, QStringLiteral("Jen rezervovane"));

@@ -19,10 +19,12 @@
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -159,6 +161,10 @@ private slots:
         o.Item(2, 1, true);
         o.ShowContactLoans(1);
         QCOMPARE(w.UQzakpujc->RecordCount(), 4);
+        // The contact's loans sit under the contact list.
+        auto* holder = w.findChild<QWidget*>(QStringLiteral("Pzakpujc"));
+        auto* split = qobject_cast<QSplitter*>(holder->parentWidget());
+        QVERIFY(split && split->indexOf(holder) == split->count() - 1 && split->count() > 1);
 
         QVERIFY(w.UQzakpujc->Locate(QStringLiteral("rezervace"), 1));
         QVERIFY(w.PMZAKPUJCzrusit->isEnabled());
@@ -179,8 +185,11 @@ private slots:
         QCOMPARE(o.Rows("select count(*) from z_item where reserve=0"), 1);
         QCOMPARE(w.UQzakpujc->RecordCount(), 3);
 
-        // All three films of the lent medium chosen, "Vrátit film": one return.
-        w.DBGzakpujc->selectAll();
+        // All three films of the lent medium chosen through the list's menu, "Vrátit film": one return.
+        QAction* all = w.findChild<QAction*>(QStringLiteral("PMZAKPUJCvse"), Qt::FindDirectChildrenOnly);
+        QVERIFY(all && w.PMzakpujc->actions().contains(all));
+        all->trigger();
+        QCOMPARE(w.DBGzakpujc->selectionModel()->selectedRows().size(), 3);
         w.PMZAKPUJCvratit->trigger();
         QCOMPARE(o.Pieces(3), 2);
         QCOMPARE(o.Rows("select count(*) from z_historie"), 1);
