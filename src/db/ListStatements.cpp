@@ -27,6 +27,13 @@ QString ContactNameItem(const QString& provider) {
                : QStringLiteral("(zakaznik.jmeno  || ' '|| zakaznik.prijmeni ) as jmenoprijmeni,");
 }
 
+namespace {
+// The lists carry whether a film has a booklet, never the picture itself: a catalogue with every booklet
+// scanned would otherwise hold all its pictures in memory. The views read a picture by film id when they
+// show it. (The null test reads the row's header only, not the picture's pages.)
+const char* const BookletFlagItem = "case when booklet.booklet is null then 0 else 1 end as bookletobr";
+} // namespace
+
 QString FilmSelect(const QString& provider) {
     static const QStringList before = {"film.id as id",
                                        "film.medium_id as medium_id",
@@ -108,7 +115,7 @@ QString FilmSelect(const QString& provider) {
                                        "c_menu.nazev as dvdmenu",
                                        "c_typ.nazev as typ",
                                        "c_typ.barva as typ_barva",
-                                       "booklet.booklet as bookletobr",
+                                       BookletFlagItem,
                                        "c_status.nazev as status",
                                        "c_status.barva as status_barva",
                                        "c_medium.nazev as m_medium",
@@ -256,7 +263,8 @@ QString CollectionMediaStatement(const QString& provider, const QString& collect
 }
 
 QString MediumFilmsStatement(const QString& mediumId) {
-    return QStringLiteral("select film.*,booklet.booklet as bookletobr from film,booklet where "
+    return QStringLiteral("select film.*,") + QLatin1String(BookletFlagItem) +
+           QStringLiteral(" from film,booklet where "
                           "booklet.film_id=film.id and  medium_id=") +
            mediumId;
 }
