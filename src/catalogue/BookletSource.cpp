@@ -1,28 +1,14 @@
 #include "catalogue/BookletSource.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/DataSet.h"
 
 #include <QCoreApplication>
 #include <QPainter>
 
-StoredBookletSource::StoredBookletSource(Connection* conn, DataSet* films) : conn_(conn), films_(films) {}
+StoredBookletSource::StoredBookletSource(Connection* conn) : conn_(conn) {}
 
 QByteArray StoredBookletSource::Booklet(qint64 filmId) {
     if (!conn_ || !conn_->IsOpen() || filmId <= 0) return {};
-    if (films_ && films_->IsOpen()) {
-        const int idField = films_->FieldIndex(QStringLiteral("id"));
-        const int flag = films_->FieldIndex(QStringLiteral("bookletobr"));
-        if (idField >= 0 && flag >= 0) {
-            if (rowOf_.isEmpty())
-                for (int row = 0; row < films_->RecordCount(); ++row)
-                    rowOf_.insert(films_->RowValue(row, idField).toLongLong(), row);
-            const int row = rowOf_.value(filmId, -1);
-            if (row >= 0 && films_->RowValue(row, idField).toLongLong() == filmId &&
-                films_->RowValue(row, flag).toInt() == 0)
-                return {};
-        }
-    }
     return conn_->ReadPicture(QStringLiteral("booklet"), QStringLiteral("booklet"),
                               QStringLiteral("film_id=%1").arg(filmId));
 }

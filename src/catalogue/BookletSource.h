@@ -1,7 +1,7 @@
 #pragma once
 // Where the film views get a film's booklet picture: by the film's id, read from the catalogue when a view
 // shows it. The loaded lists never carry the pictures (only whether a film has one), so a catalogue where
-// every film has its booklet scanned costs no more memory than one without.
+// every film has its booklet scanned costs no more memory or time to open than one without.
 #include <QByteArray>
 #include <QCache>
 #include <QHash>
@@ -13,7 +13,6 @@
 #include <memory>
 
 class Connection;
-class DataSet;
 
 class BookletSource {
 public:
@@ -22,19 +21,14 @@ public:
     virtual QByteArray Booklet(qint64 filmId) = 0;
 };
 
-// Reads a booklet from the catalogue by film id. A film the loaded list marks as having none (its field
-// bookletobr is 0) is answered without a query.
+// Reads a booklet from the catalogue by film id (one indexed row; the cache remembers films without one).
 class StoredBookletSource : public BookletSource {
 public:
-    StoredBookletSource(Connection* conn, DataSet* films);
+    explicit StoredBookletSource(Connection* conn);
     QByteArray Booklet(qint64 filmId) override;
-    // The list's rows changed: the places of the films are found again.
-    void Invalidate() { rowOf_.clear(); }
 
 private:
     Connection* conn_;
-    DataSet* films_;
-    QHash<qint64, int> rowOf_; // film id -> row of the list as it is shown
 };
 
 // Booklet pictures scaled for a view, by film id and size. A view asks while it paints: a cached picture

@@ -78,7 +78,7 @@ void ApplyDesignedBlock(DataGrid* grid, int list) {
 // Creation: card lists, context menus, cell events.
 
 void TFdb::CreateCatalogueViews() {
-    auto booklets = std::make_shared<StoredBookletSource>(UniDatabase.get(), UQfilm);
+    auto booklets = std::make_shared<StoredBookletSource>(UniDatabase.get());
     Booklets = booklets;
     BookletPictures = std::make_shared<BookletCache>(booklets);
     BookletCache* pictures = BookletPictures.get();
@@ -90,8 +90,7 @@ void TFdb::CreateCatalogueViews() {
         const QImage picture = pictures->Picture(UQfilm->RowValue(row, id).toLongLong(), size);
         return picture.isNull() ? BookletCache::Placeholder(QSize(65, 96)) : picture;
     };
-    connect(UQfilm, &DataSet::Loaded, this, [this, booklets, pictures] {
-        booklets->Invalidate();
+    connect(UQfilm, &DataSet::Loaded, this, [this, pictures] {
         pictures->Clear();
         // The genre colours are read with the list only while the genre column shows them.
         if (Config && Config->FilmColourByGenre)
@@ -99,7 +98,6 @@ void TFdb::CreateCatalogueViews() {
         else
             GenreCache->Clear();
     });
-    connect(UQfilm, &DataSet::ViewReset, this, [booklets] { booklets->Invalidate(); });
     connect(UQfilm, &DataSet::RowRefreshed, this, [this, pictures](qint64 id) {
         // The film may have a new booklet.
         pictures->Forget(id);

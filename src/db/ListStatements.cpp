@@ -28,10 +28,12 @@ QString ContactNameItem(const QString& provider) {
 }
 
 namespace {
-// The lists carry whether a film has a booklet, never the picture itself: a catalogue with every booklet
-// scanned would otherwise hold all its pictures in memory. The views read a picture by film id when they
-// show it. (The null test reads the row's header only, not the picture's pages.)
-const char* const BookletFlagItem = "case when booklet.booklet is null then 0 else 1 end as bookletobr";
+// The lists keep the booklet's column (stored grid layouts count columns by place) but never fetch the
+// picture: a catalogue with every booklet scanned would otherwise hold all its pictures in memory. The
+// views read a picture by film id when they show it. Not even "has a booklet" is read: on SQLite every
+// booklet row holds the start of its picture, so testing it would walk a page per film, while the join
+// itself is answered from the index on film_id.
+const char* const BookletFlagItem = "null as bookletobr";
 } // namespace
 
 QString FilmSelect(const QString& provider) {

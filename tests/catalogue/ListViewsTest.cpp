@@ -268,8 +268,8 @@ private slots:
         QCOMPARE(db.DBGfilm->model()->rowCount(), 2);
     }
 
-    // The lists hold whether a film has a booklet, not the picture: the views read it by film id when they
-    // show it, a changed booklet is read again, and a film without one shows the placeholder.
+    // The lists hold no booklet pictures: the views read one by film id when they show it, a changed booklet
+    // is read again, and a film without one shows the placeholder.
     void bookletsReadWhenShown_data() { TestEnv::AddProviderRows(); }
     void bookletsReadWhenShown() {
         QFETCH(QString, provider);
@@ -277,6 +277,7 @@ private slots:
         Window w;
         QVERIFY(w.Open(database));
         TFdb& db = *w.db;
+        // The column stays for the stored layouts, empty.
         const int flag = db.UQfilm->FieldIndex("bookletobr");
         QVERIFY(flag >= 0);
         auto rowOf = [&](int id) {
@@ -284,9 +285,7 @@ private slots:
                 if (db.UQfilm->RowValue(row, db.UQfilm->FieldIndex("id")).toInt() == id) return row;
             return -1;
         };
-        QCOMPARE(db.UQfilm->RowValue(rowOf(1), flag).toInt(), 1);
-        QCOMPARE(db.UQfilm->RowValue(rowOf(2), flag).toInt(), 0);
-        QVERIFY(db.UQfilm->RowValue(rowOf(1), flag).typeId() != QMetaType::QByteArray);
+        QVERIFY(db.UQfilm->RowValue(rowOf(1), flag).isNull());
 
         const QSize size(90, 96);
         const QImage placeholder = BookletCache::Placeholder(QSize(65, 96));
@@ -311,7 +310,6 @@ private slots:
         red.save(&buffer, "JPEG");
         QVERIFY(db.UniDatabase->WritePicture("booklet", "booklet", "film_id=2", bytes));
         QVERIFY(db.UQfilm->RefreshRow(2));
-        QCOMPARE(db.UQfilm->RowValue(rowOf(2), flag).toInt(), 1);
         const QImage two = shown(2);
         QVERIFY(qAbs(two.pixelColor(two.width() / 2, two.height() / 2).red() - 255) < 8);
         QVERIFY(db.UniDatabase->WritePicture("booklet", "booklet", "film_id=1", QByteArray()));
