@@ -527,15 +527,19 @@ void CardScrolling(const ConnectionParams& params) {
     window.show();
     window.SetListView(TFdb::LFilm, TFdb::ViewCards);
     CardList* cards = window.DBCLfilm;
-    QScrollBar* bar = cards->verticalScrollBar();
+    // The cards run in columns from left to right.
+    QScrollBar* bar = cards->horizontalScrollBar()->maximum() > 0 ? cards->horizontalScrollBar()
+                                                                  : cards->verticalScrollBar();
     std::vector<double> first, asked, cached;
     const int screens = 40;
+    int pictures = 0;
     for (int i = 0; i < screens; ++i) {
         bar->setValue(int(qint64(bar->maximum()) * i / (screens - 1)));
         QElapsedTimer t;
         t.start();
         cards->viewport()->grab(); // reads the screen's booklets and starts their decoding
         asked.push_back(t.nsecsElapsed() / 1e6);
+        pictures += window.BookletPictures->PendingCount();
         window.BookletPictures->WaitForPending();
         cards->viewport()->grab(); // the screen with its pictures
         first.push_back(t.nsecsElapsed() / 1e6);
@@ -544,7 +548,7 @@ void CardScrolling(const ConnectionParams& params) {
         cached.push_back(t.nsecsElapsed() / 1e6);
     }
     out << "(e) film cards, " << screens << " screens of 1600 x 1000 through " << window.UQfilm->RecordCount()
-        << " films (medians, max)" << Qt::endl;
+        << " films, " << pictures << " pictures decoded (medians, max)" << Qt::endl;
     out << QString::asprintf("  first paint, pictures read:      %6.1f ms, max %6.1f ms", Median(asked),
                              *std::max_element(asked.begin(), asked.end()))
         << Qt::endl;
