@@ -40,12 +40,6 @@ void ShowImportFile() {
 }
 } // namespace FilmEditor
 
-namespace Lending {
-void ShowMassEmail() {
-    Reached(QStringLiteral("Lending::ShowMassEmail"));
-}
-} // namespace Lending
-
 namespace OnlineData {
 QString FetchSpyProgrammes() {
     Reached(QStringLiteral("OnlineData::FetchSpyProgrammes"));

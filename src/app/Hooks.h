@@ -25,11 +25,6 @@ namespace FilmEditor {
 void ShowImportFile(); // TFimportfile, takes the active child itself
 } // namespace FilmEditor
 
-// Lending and contacts.
-namespace Lending {
-void ShowMassEmail(); // TFhromadnyemail, takes the active database window itself
-} // namespace Lending
-
 // Online film data and the TV reminders.
 namespace OnlineData {
 QString FetchSpyProgrammes();        // runs on the worker thread ThreadTVspion; today's programmes
