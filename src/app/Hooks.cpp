@@ -34,11 +34,6 @@ void ShowSimpleXlsExport(QWidget*) {
 }
 } // namespace Catalogue
 
-namespace FilmEditor {
-void ShowImportFile() {
-    Reached(QStringLiteral("FilmEditor::ShowImportFile"));
-}
-} // namespace FilmEditor
 
 namespace OnlineData {
 QString FetchSpyProgrammes() {

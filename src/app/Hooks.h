@@ -20,10 +20,6 @@ void ShowImportV5(QWidget* dbWindow);
 void ShowSimpleXlsExport(QWidget* dbWindow);
 } // namespace Catalogue
 
-// Film editor and media analysis.
-namespace FilmEditor {
-void ShowImportFile(); // TFimportfile, takes the active child itself
-} // namespace FilmEditor
 
 // Online film data and the TV reminders.
 namespace OnlineData {
