@@ -34,7 +34,6 @@ void ShowSimpleXlsExport(QWidget*) {
 }
 } // namespace Catalogue
 
-
 namespace OnlineData {
 QString FetchSpyProgrammes() {
     Reached(QStringLiteral("OnlineData::FetchSpyProgrammes"));

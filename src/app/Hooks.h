@@ -20,7 +20,6 @@ void ShowImportV5(QWidget* dbWindow);
 void ShowSimpleXlsExport(QWidget* dbWindow);
 } // namespace Catalogue
 
-
 // Online film data and the TV reminders.
 namespace OnlineData {
 QString FetchSpyProgrammes();        // runs on the worker thread ThreadTVspion; today's programmes
