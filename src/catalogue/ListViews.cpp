@@ -282,6 +282,7 @@ void TFdb::CreateCatalogueViews() {
             items.editDetail = action(settings, named("editacedetailniho").constData(),
                                       QStringLiteral("Editace detailního přehledu"));
             items.editDetail->setEnabled(false);
+            connect(items.editDetail, &QAction::triggered, this, [this, list] { EditDetailLayout(list); });
         };
         if (m.list == LFilm) {
             fitMenu(settings, m.grid);
@@ -291,6 +292,7 @@ void TFdb::CreateCatalogueViews() {
             items.loadDetail =
                 action(settings, "PMFnahratdetail", QStringLiteral("Nahrát vzhled detailního přehledu"));
             items.loadDetail->setEnabled(false);
+            connect(items.loadDetail, &QAction::triggered, this, &TFdb::PMFnahratdetailClick);
         } else {
             columnsItem();
             fitMenu(settings, m.grid);
@@ -632,11 +634,6 @@ void TFdb::SetListView(MainList list, ListView view) {
         break;
     }
     grid->viewport()->update();
-}
-
-void TFdb::LoadActiveDetailLayout(MainList list) {
-    // No saved detail layouts yet: the designed block stays.
-    Q_UNUSED(list);
 }
 
 void TFdb::CycleListView(MainList list) {

@@ -412,6 +412,12 @@ public:
     // Applies the list's active detail layout when it enters "Detailní" (the designed block while there is
     // none).
     void LoadActiveDetailLayout(MainList list);
+    // The editor of a main list's detail layout ("Editace detailního přehledu"); nothing while the list shows
+    // "Normální".
+    void EditDetailLayout(MainList list);
+    // "Nahrát vzhled detailního přehledu" of the film list: a layout file chosen by the user becomes the
+    // active film layout.
+    void PMFnahratdetailClick();
     // Where the film cards and the booklet column read booklet pictures. Both parts are made by the
     // catalogue views (shared pointers, so that this folder needs neither type).
     std::shared_ptr<BookletSource> Booklets;
