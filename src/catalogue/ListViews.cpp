@@ -792,10 +792,12 @@ void TFdb::ApplyGridLook(QTableView* view) {
 void TFdb::ApplyLookSettings() {
     if (!Config) return;
     QWidget* const pages[] = {TSfilmy, TSmedia, TSkolekce, TSpujcovna};
-    // Pages 4 and 5 (the online service and the TV pages) come with their own part of the window.
+    // Pages 4 and 5 are the online service's and its TV programme's.
     for (int i = 0; i < 4; ++i)
         PC->setTabVisible(PC->indexOf(pages[i]), Config->ShowPages[size_t(i)]);
     if (!Config->ShowPages[0] && !Config->ShowPages[1]) PC->setTabVisible(PC->indexOf(TSfilmy), true);
+    if (TSkvl) PC->setTabVisible(PC->indexOf(TSkvl), Config->ShowPages[4]);
+    if (TStv) PC->setTabVisible(PC->indexOf(TStv), Config->ShowPages[5]);
     for (QTableView* grid :
          {DBGfilm, DBGmedium, DBGmediumfilm, DBGkolekce, DBGkolekcemedium, DBGzakaznik, DBGppz, DBGppf})
         ApplyGridLook(grid);
