@@ -267,6 +267,7 @@ void TFdb::CreateCatalogueViews() {
             items.editDetail = action(settings, named("editacedetailniho").constData(),
                                       QStringLiteral("Editace detailního přehledu"));
             items.editDetail->setEnabled(false);
+            connect(items.editDetail, &QAction::triggered, this, [this, list] { EditDetailLayout(list); });
         };
         if (m.list == LFilm) {
             fitMenu(settings, m.grid);
@@ -276,6 +277,7 @@ void TFdb::CreateCatalogueViews() {
             items.loadDetail =
                 action(settings, "PMFnahratdetail", QStringLiteral("Nahrát vzhled detailního přehledu"));
             items.loadDetail->setEnabled(false);
+            connect(items.loadDetail, &QAction::triggered, this, &TFdb::PMFnahratdetailClick);
         } else {
             columnsItem();
             fitMenu(settings, m.grid);
@@ -623,11 +625,6 @@ void TFdb::SetListView(MainList list, ListView view) {
     grid->viewport()->update();
 }
 
-void TFdb::LoadActiveDetailLayout(MainList list) {
-    // No saved detail layouts yet: the designed block stays.
-    Q_UNUSED(list);
-}
-
 void TFdb::CycleListView(MainList list) {
     const ViewItems& items = ListViewItems[list];
     if (items.normal->isChecked())
@@ -784,10 +781,12 @@ void TFdb::ApplyGridLook(QTableView* view) {
 void TFdb::ApplyLookSettings() {
     if (!Config) return;
     QWidget* const pages[] = {TSfilmy, TSmedia, TSkolekce, TSpujcovna};
-    // Pages 4 and 5 (the online service and the TV pages) come with their own part of the window.
+    // Pages 4 and 5 are the online service's and its TV programme's.
     for (int i = 0; i < 4; ++i)
         PC->setTabVisible(PC->indexOf(pages[i]), Config->ShowPages[size_t(i)]);
     if (!Config->ShowPages[0] && !Config->ShowPages[1]) PC->setTabVisible(PC->indexOf(TSfilmy), true);
+    if (TSkvl) PC->setTabVisible(PC->indexOf(TSkvl), Config->ShowPages[4]);
+    if (TStv) PC->setTabVisible(PC->indexOf(TStv), Config->ShowPages[5]);
     for (QTableView* grid :
          {DBGfilm, DBGmedium, DBGmediumfilm, DBGkolekce, DBGkolekcemedium, DBGzakaznik, DBGppz, DBGppf})
         ApplyGridLook(grid);
