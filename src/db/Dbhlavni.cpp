@@ -57,6 +57,7 @@ void TFdb::Construct() {
     CreateCatalogueViews();
     CreateListFilters();
     CreateContactCommands();
+    CreateWindowEvents();
     FormCreate();
     // After FormCreate: the loan lists' menus take the selection commands it makes.
     CreateLoanOverviews();
