@@ -411,6 +411,9 @@ private slots:
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QStringList ran;
+        // The loan lists' selection commands are enabled only while their lists have rows; these are empty.
+        for (const char* name : {"PMZAKPUJCzvse", "PMPPZivse"})
+            w.findChild<QAction*>(name)->setEnabled(true);
         for (QAction* a : w.findChildren<QAction*>())
             if (a->objectName().startsWith("PM"))
                 connect(a, &QAction::triggered, [&ran, a] { ran << a->objectName(); });
