@@ -21,6 +21,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataGrid.h"
 
+class BookletCache;
 class BookletSource;
 class CardList;
 class Connection;
@@ -424,6 +425,8 @@ public:
     // Where the film cards and the booklet column read booklet pictures. Both parts are made by the
     // catalogue views (shared pointers, so that this folder needs neither type).
     std::shared_ptr<BookletSource> Booklets;
+    // The film list's booklets scaled for the views, read by film id when shown (never with the list).
+    std::shared_ptr<BookletCache> BookletPictures;
     // The genre colours of the films, kept with the film list.
     std::shared_ptr<GenreColours> GenreCache;
 
