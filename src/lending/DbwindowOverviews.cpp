@@ -135,8 +135,8 @@ void TFdb::CreateLoanOverviews() {
         connect(b, &QRadioButton::clicked, this,
                 [this] { ApplyOverviewFilter(UQppz, ShowOf(RBppz_pujcene, RBppz_rezervovane)); });
 
-    // The popup items of the three lists. The overviews' menus come with the catalogue views; their own
-    // items go first.
+    // The popup items of the three lists. The overviews' menus and their selection items come with the
+    // catalogue views; their return and cancel items go first.
     auto selection = [this](const QString& list) {
         return std::array<QAction*, 3>{
             findChild<QAction*>(list + QStringLiteral("vse"), Qt::FindDirectChildrenOnly),
@@ -163,12 +163,10 @@ void TFdb::CreateLoanOverviews() {
     PMPPFvratit = Item(this, PMppf, "PMPPFvratit", QStringLiteral("Vrátit film"), ppfFirst);
     PMPPFzrusit = Item(this, PMppf, "PMPPFzrusit", QStringLiteral("Zrušit rezervaci"), ppfFirst);
     PMppf->insertSeparator(ppfFirst);
-    if (ppfFirst) addSelection(PMppf, QStringLiteral("PMPPF"), DBGppf, ppfFirst);
     QAction* ppzFirst = PMppz->actions().value(0);
     PMPPZvratit = Item(this, PMppz, "PMPPZvratit", QStringLiteral("Vrátit médium"), ppzFirst);
     PMPPZzrusit = Item(this, PMppz, "PMPPZzrusit", QStringLiteral("Zrušit rezervaci"), ppzFirst);
     PMppz->insertSeparator(ppzFirst);
-    if (ppzFirst) addSelection(PMppz, QStringLiteral("PMPPZ"), DBGppz, ppzFirst);
 
     PMzakpujc = new QMenu(this);
     PMzakpujc->setObjectName(QStringLiteral("PMzakpujc"));
