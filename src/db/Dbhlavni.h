@@ -385,7 +385,6 @@ public:
     QAction* PMZAKPUJCzrusit = nullptr; // "Zrušit rezervaci"
     QAction* PMZhistorie = nullptr;     // contact list: "Historie výpůjček"
     QAction* PMFhistorie = nullptr;     // film list: "Historie půjčení"
-    QAction* PMMhistorie = nullptr;     // medium list: "Historie půjčení média"
     void PCpujcovnaChange();
     // Reloads the current contact's loans with the filter chosen (nothing while there are no contacts).
     void RefreshContactLoans();
@@ -402,7 +401,6 @@ public:
     void PMZAKPUJCzrusitClick();
     void PMZhistorieClick();
     void PMFhistorieClick();
-    void PMMhistorieClick();
     // The statistics page shows today's figures on its first visit; the statistics come with the reports.
     bool StatisticsShown = false;
     void ShowTodayStatistics();

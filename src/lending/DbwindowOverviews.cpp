@@ -199,8 +199,8 @@ void TFdb::CreateLoanOverviews() {
     connect(PMZAKPUJCvratit, &QAction::triggered, this, &TFdb::PMZAKPUJCvratitClick);
     connect(PMZAKPUJCzrusit, &QAction::triggered, this, &TFdb::PMZAKPUJCzrusitClick);
 
-    // The loan histories of the contact, the current film's medium and the current medium. An item that
-    // the list's own menu already has is used as it is.
+    // The loan histories of the contact and of the current film's medium (the medium list's comes with its
+    // context commands). An item that the list's own menu already has is used as it is.
     auto history = [this](QMenu* menu, const char* name, const QString& caption, QTableView* grid) {
         if (auto* a = findChild<QAction*>(QString::fromLatin1(name))) return a;
         QAction* a = Item(this, menu, name, caption);
@@ -214,10 +214,8 @@ void TFdb::CreateLoanOverviews() {
     };
     PMZhistorie = history(PMzakaznik, "PMZhistorie", QStringLiteral("Historie výpůjček"), nullptr);
     PMFhistorie = history(PMfilm, "PMFhistorie", QStringLiteral("Historie půjčení"), DBGfilm);
-    PMMhistorie = history(PMmedium, "PMMhistorie", QStringLiteral("Historie půjčení média"), DBGmedium);
     connect(PMZhistorie, &QAction::triggered, this, &TFdb::PMZhistorieClick);
     connect(PMFhistorie, &QAction::triggered, this, &TFdb::PMFhistorieClick);
-    connect(PMMhistorie, &QAction::triggered, this, &TFdb::PMMhistorieClick);
 
     connect(PC, &QTabWidget::currentChanged, this, [this] {
         if (PC->currentWidget() == TSpujcovna) UQzakaznikAfterScroll();
@@ -340,13 +338,6 @@ void TFdb::PMFhistorieClick() {
     if (!HasRows(UQfilm)) return;
     TFfhistorie history(this, *UniDatabase, Placements);
     history.MediumId = UQfilm->Text(QStringLiteral("medium_id"));
-    history.Execute();
-}
-
-void TFdb::PMMhistorieClick() {
-    if (!HasRows(UQmedium)) return;
-    TFfhistorie history(this, *UniDatabase, Placements);
-    history.MediumId = UQmedium->Text(QStringLiteral("id"));
     history.Execute();
 }
 
