@@ -59,6 +59,8 @@ void TFdb::Construct() {
     CreateContactCommands();
     CreateWindowEvents();
     FormCreate();
+    // After FormCreate: the loan lists' menus take the selection commands it makes.
+    CreateLoanOverviews();
     FormShow();
 }
 
@@ -132,19 +134,20 @@ void TFdb::CreateControls() {
     NewSplitter(TSkolekce, DBGkolekce, DBGkolekcemedium);
 
     TSpujcovna = NewPage(PC, "TSpujcovna", QStringLiteral("Půjčovna"));
-    auto* lending = new QTabWidget(TSpujcovna);
-    lending->setObjectName(QStringLiteral("PCpujcovna"));
-    TSpujcovna->layout()->addWidget(lending);
-    auto* contacts = new QWidget(lending);
-    new QVBoxLayout(contacts);
-    DBGzakaznik = NewGrid(contacts, "DBGzakaznik");
-    DBGzakpujc = NewGrid(contacts, "DBGzakpujc");
-    NewSplitter(contacts, DBGzakaznik, DBGzakpujc);
-    lending->addTab(contacts, QStringLiteral("Kontakty"));
-    DBGppf = NewGrid(lending, "DBGppf");
-    lending->addTab(DBGppf, QStringLiteral("Půjčené filmy"));
-    DBGppz = NewGrid(lending, "DBGppz");
-    lending->addTab(DBGppz, QStringLiteral("Půjčená média"));
+    PCpujcovna = new QTabWidget(TSpujcovna);
+    PCpujcovna->setObjectName(QStringLiteral("PCpujcovna"));
+    TSpujcovna->layout()->addWidget(PCpujcovna);
+    TSzakaznik = NewPage(PCpujcovna, "TSzakaznik", QStringLiteral("Kontakty"));
+    DBGzakaznik = NewGrid(TSzakaznik, "DBGzakaznik");
+    DBGzakpujc = NewGrid(TSzakaznik, "DBGzakpujc");
+    NewSplitter(TSzakaznik, DBGzakaznik, DBGzakpujc);
+    TSppf = NewPage(PCpujcovna, "TSppf", QStringLiteral("Přehled půjčených/rezervovaných filmů"));
+    DBGppf = NewGrid(TSppf, "DBGppf");
+    TSppf->layout()->addWidget(DBGppf);
+    TSppz = NewPage(PCpujcovna, "TSppz", QStringLiteral("Přehled půjčených/rezervovaných médií"));
+    DBGppz = NewGrid(TSppz, "DBGppz");
+    TSppz->layout()->addWidget(DBGppz);
+    TSstatistika = NewPage(PCpujcovna, "TSstatistika", QStringLiteral("Statistika"));
 
     // A moved or resized column marks its grid, so that the layout is saved when the window closes.
     for (int g = 0; g < GridCount; ++g) {

@@ -34,6 +34,7 @@ class QMenu;
 class ProgressWindow;
 class QAction;
 class QComboBox;
+class QRadioButton;
 class QLabel;
 class QTabWidget;
 class QTableView;
@@ -359,6 +360,51 @@ public:
     // The commands that need a contact are enabled while the contact list has rows.
     void UpdateContactCommands();
 
+    // ---- the lending page: the contact's loans and the loan overviews (defined with lending) ----
+    QTabWidget* PCpujcovna = nullptr;
+    QWidget* TSzakaznik = nullptr;   // "Kontakty"
+    QWidget* TSppf = nullptr;        // the film loan overview
+    QWidget* TSppz = nullptr;        // the medium loan overview
+    QWidget* TSstatistika = nullptr; // "Statistika"
+    DataSet* UQzakpujc = nullptr;    // the current contact's open loans and reservations
+    QRadioButton* RBzakpujcpujcene = nullptr;
+    QRadioButton* RBzakpujcreserve = nullptr;
+    QRadioButton* RBzakpujcvse = nullptr;
+    QRadioButton* RBppf_pujcene = nullptr;
+    QRadioButton* RBppf_rezervovane = nullptr;
+    QRadioButton* RBppf_vse = nullptr;
+    QRadioButton* RBppz_pujcene = nullptr;
+    QRadioButton* RBppz_rezervovane = nullptr;
+    QRadioButton* RBppz_vse = nullptr;
+    QMenu* PMzakpujc = nullptr;
+    QAction* PMPPFvratit = nullptr;     // "Vrátit film"
+    QAction* PMPPFzrusit = nullptr;     // "Zrušit rezervaci"
+    QAction* PMPPZvratit = nullptr;     // "Vrátit médium"
+    QAction* PMPPZzrusit = nullptr;     // "Zrušit rezervaci"
+    QAction* PMZAKPUJCvratit = nullptr; // "Vrátit film"
+    QAction* PMZAKPUJCzrusit = nullptr; // "Zrušit rezervaci"
+    QAction* PMZhistorie = nullptr;     // contact list: "Historie výpůjček"
+    QAction* PMFhistorie = nullptr;     // film list: "Historie půjčení"
+    void PCpujcovnaChange();
+    // Reloads the current contact's loans with the filter chosen (nothing while there are no contacts).
+    void RefreshContactLoans();
+    void UQzakaznikAfterScroll();
+    // The return and cancel items follow the kind of the list's current row.
+    void UQppfAfterScroll();
+    void UQppzAfterScroll();
+    void UQzakpujcAfterScroll();
+    void PMPPFvratitClick();
+    void PMPPFzrusitClick();
+    void PMPPZvratitClick();
+    void PMPPZzrusitClick();
+    void PMZAKPUJCvratitClick();
+    void PMZAKPUJCzrusitClick();
+    void PMZhistorieClick();
+    void PMFhistorieClick();
+    // The statistics page shows today's figures on its first visit; the statistics come with the reports.
+    bool StatisticsShown = false;
+    void ShowTodayStatistics();
+
     // ---- overdue-loan check ----
     QTimer* ThreadTimer = nullptr; // enabled by the opening protocol once the window is shown
     QTimer* TimerVypExe = nullptr; // the hand-over to the user-interface thread
@@ -517,6 +563,7 @@ private:
     void CreateLendingParts();    // lending
     void StopOverdueCheck();      // lending
     void CreateContactCommands(); // lending
+    void CreateLoanOverviews();   // lending
     void CreateContextCommands(); // catalogue: selection, flags and the small commands of the list menus
     void CreatePictureParts();    // pictures
     void CreateFilmEditorParts(); // film editor: the film list's commands

@@ -188,6 +188,33 @@ QString CaptionOf(const QString& field) {
 std::vector<GridColumn> For(const QString& gridName, const DataSet& list) {
     if (gridName == QLatin1String("DBGfilm")) return FromSet(FilmSet);
     if (gridName == QLatin1String("DBGmedium")) return FromSet(MediumSet);
+    // The loan lists show the loan's moment, what is out and to whom; the ids they also carry are handed
+    // to the loan operations, not shown (the item's id is).
+    auto col = [](const char* field, const char* caption, int type = 0) {
+        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(caption), type};
+    };
+    if (gridName == QLatin1String("DBGzakpujc"))
+        return {col("datum_pujcky", "Datum", 3),        col("cas_pujcky", "Čas"),
+                col("cislo", "Číslo filmu", 1),         col("nazev", "Název"),
+                col("original_nazev", "Původní název"), col("rezervace", "Rezervace", 2),
+                col("pujcovne", "Půjčovné", 1),         col("zid", "Id", 1)};
+    if (gridName == QLatin1String("DBGppf"))
+        return {col("datum_pujcky", "Datum", 3),
+                col("cas_pujcky", "Čas"),
+                col("cislo", "Číslo filmu", 1),
+                col("nazev", "Název"),
+                col("original_nazev", "Původní název"),
+                col("jmeno", "Jméno"),
+                col("prijmeni", "Příjmení"),
+                col("rezervace", "Rezervace", 2),
+                col("pujcovne", "Půjčovné", 1),
+                col("zid", "Id", 1)};
+    if (gridName == QLatin1String("DBGppz"))
+        return {col("datum_pujcky", "Datum", 3), col("cas_pujcky", "Čas"),
+                col("carovy_kod", "Čárový kód"), col("cislo", "Číslo média", 1),
+                col("nazev", "Název"),           col("jmeno", "Jméno"),
+                col("prijmeni", "Příjmení"),     col("rezervace", "Rezervace", 2),
+                col("pujcovne", "Půjčovné", 1),  col("zid", "Médium Id", 1)};
     std::vector<GridColumn> columns;
     for (int f = 0; f < list.FieldCount(); ++f) {
         const QString field = list.FieldName(f);

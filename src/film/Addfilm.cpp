@@ -10,10 +10,12 @@
 #include "db/Dbhlavni.h"
 #include "media/Addlide.h"
 #include "media/FilmPeople.h"
+#include "media/MediumEditorServices.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldErrorHint.h"
 
@@ -25,6 +27,7 @@
 #include <QDropEvent>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -508,13 +511,50 @@ void TFaddfilm::BuildMediumPage() {
     right->addRow(QStringLiteral("Cena za půjčení:"), SEpc);
     SEnc = Money(info, "SEnc");
     right->addRow(QStringLiteral("Nákupní cena:"), SEnc);
-    // Quick lending on this page belongs to the lending subsystem; its buttons stay off until it is here.
-    SBpujcit = Button(info, "SBpujcit", QStringLiteral("Pujčit"));
-    SBvratit = Button(info, "SBvratit", QStringLiteral("Vrátit"));
+    grid->addLayout(right, 1);
+
+    // Quick lending of the film's medium: the loans are made at once through the database window.
+    auto* quick = new QGroupBox(QStringLiteral("Rychlé půjčení"), info);
+    quick->setObjectName(QStringLiteral("GBpujceni"));
+    auto* quickLayout = new QFormLayout(quick);
+    DBzakaznik = Named<QComboBox>(quick, "DBzakaznik");
+    quickLayout->addRow(QStringLiteral("Komu"), DBzakaznik);
+    Dod = Named<QDateEdit>(quick, "Dod");
+    Ddo = Named<QDateEdit>(quick, "Ddo");
+    for (QDateEdit* d : {Dod, Ddo}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+    }
+    quickLayout->addRow(QStringLiteral("Datum zapůjčení"), Dod);
+    quickLayout->addRow(QStringLiteral("Do kdy vrátit"), Ddo);
+    SBpujcit = Button(quick, "SBpujcit", QStringLiteral("Pujčit"));
+    SBvratit = Button(quick, "SBvratit", QStringLiteral("Vrátit"));
     SBpujcit->setEnabled(false);
     SBvratit->setEnabled(false);
-    right->addRow(Row({SBpujcit, SBvratit}));
-    grid->addLayout(right, 1);
+    quickLayout->addRow(Row({SBpujcit, SBvratit}));
+    UQvypujcky = new DataSet(this);
+    UQvypujcky->setObjectName(QStringLiteral("UQvypujcky"));
+    UQvypujcky->SetConnection(DbWindow.UniDatabase.get());
+    DBvypujcky = Named<QTableView>(quick, "DBvypujcky");
+    DBvypujcky->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBvypujcky->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBvypujcky->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBvypujcky->setModel(new DataSetModel(UQvypujcky,
+                                          {{QStringLiteral("jmeno"), QStringLiteral("Jméno")},
+                                           {QStringLiteral("prijmeni"), QStringLiteral("Příjmení")},
+                                           {QStringLiteral("datum_pujcky"), QStringLiteral("Půjčeno"), 3},
+                                           {QStringLiteral("reserve"), QStringLiteral("Rezervace"), 2}},
+                                          DBvypujcky));
+    FollowCurrentRow(DBvypujcky, UQvypujcky);
+    quickLayout->addRow(DBvypujcky);
+    grid->addWidget(quick, 1);
+    connect(UQvypujcky, &DataSet::AfterScroll, this, [this] {
+        const bool rows = UQvypujcky->IsOpen() && UQvypujcky->RecordCount() > 0;
+        SBvratit->setEnabled(rows);
+        DBvypujcky->setEnabled(rows);
+    });
+    connect(SBpujcit, &QPushButton::clicked, this, &TFaddfilm::SBpujcitClick);
+    connect(SBvratit, &QPushButton::clicked, this, &TFaddfilm::SBvratitClick);
 }
 
 void TFaddfilm::BuildOtherPages() {
@@ -827,6 +867,15 @@ void TFaddfilm::FormShow() {
         }
     }
     LoadGenreAndLanguageChecks(true, true);
+    Dod->setDate(Clock::Today());
+    Ddo->setDate(Clock::Today().addDays(1));
+    DBzakaznik->clear();
+    if (DataSet* contacts = DbWindow.UQzakaznik; contacts && contacts->IsOpen()) {
+        const int name = contacts->FieldIndex(QStringLiteral("jmenoprijmeni"));
+        const int idField = contacts->FieldIndex(QStringLiteral("id"));
+        for (int row = 0; name >= 0 && idField >= 0 && row < contacts->RecordCount(); ++row)
+            DBzakaznik->addItem(contacts->RowText(row, name), contacts->RowValue(row, idField));
+    }
     CastPending = true;
     BonusPending = true;
     HasBooklet = false;
@@ -1024,6 +1073,9 @@ void TFaddfilm::PCmainChange(int index) {
             BonusPending = false;
         }
         break;
+    case Page::PageMedium:
+        UpdateLoanGroup();
+        break;
     case Page::PageCovers:
         FilmCoversPending = false;
         break;
@@ -1033,6 +1085,52 @@ void TFaddfilm::PCmainChange(int index) {
     default:
         break;
     }
+}
+
+// ---- quick lending ----
+
+bool TFaddfilm::LoadMediumLoans() {
+    bool whole = false;
+    const qint64 medium = MediumId.trimmed().toLongLong(&whole);
+    return DbWindow.OpenQuery(UQvypujcky,
+                              QStringLiteral("select i.*,z.jmeno,z.prijmeni from z_item as i, zakaznik as z "
+                                             "where i.zakaznik_id=z.id and i.medium_id=") +
+                                  QString::number(whole ? medium : -1));
+}
+
+void TFaddfilm::UpdateLoanGroup() {
+    LoadMediumLoans();
+    // A medium that is not saved yet has no row to lend: the loan waits for the first save.
+    bool whole = false;
+    const qint64 medium = MediumId.trimmed().toLongLong(&whole);
+    const bool mediumStored =
+        whole &&
+        DbWindow.QueryHasRows(QStringLiteral("select id from medium where id=") + QString::number(medium));
+    SBpujcit->setEnabled(MediumPiecesIn > 0 && HasContacts && mediumStored);
+    const bool somethingOut = MediumPiecesIn != MediumPiecesForLoan;
+    const bool rows = UQvypujcky->IsOpen() && UQvypujcky->RecordCount() > 0;
+    SBvratit->setEnabled(somethingOut && rows);
+    DBvypujcky->setEnabled(somethingOut && rows);
+}
+
+void TFaddfilm::SBpujcitClick() {
+    if (!SBpujcit->isEnabled() || DBzakaznik->currentIndex() < 0) return;
+    // The pieces the editor holds change only for a loan that was really made.
+    if (!MediumEditorServices::Lend(this, DbWindow, MediumId, DBzakaznik->currentData().toInt(),
+                                    SEpc->value(), Dod->date(), Ddo->date()))
+        return;
+    --MediumPiecesIn;
+    LoanChanged = true;
+    UpdateLoanGroup();
+}
+
+void TFaddfilm::SBvratitClick() {
+    if (!UQvypujcky->IsOpen() || UQvypujcky->RecordCount() == 0) return;
+    if (!MediumEditorServices::Return(this, DbWindow, MediumId, UQvypujcky->Int(QStringLiteral("id"))))
+        return;
+    ++MediumPiecesIn;
+    LoanChanged = true;
+    UpdateLoanGroup();
 }
 
 bool TFaddfilm::FunctionKey(int key) {

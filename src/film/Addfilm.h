@@ -143,7 +143,12 @@ public:
     QCheckBox *CheckCopyprotected = nullptr, *CheckVyrazeno = nullptr;
     QListWidget* LEregion = nullptr;
     QDoubleSpinBox *SEpc = nullptr, *SEnc = nullptr;
+    // "Rychlé půjčení": lends the film's medium to the contact chosen, returns the loan chosen.
+    QComboBox* DBzakaznik = nullptr;
+    QDateEdit *Dod = nullptr, *Ddo = nullptr;
     QPushButton *SBpujcit = nullptr, *SBvratit = nullptr;
+    DataSet* UQvypujcky = nullptr; // the medium's open loans and reservations
+    QTableView* DBvypujcky = nullptr;
 
     // Bonusy/Ceny
     DataSet* UQbonus = nullptr;
@@ -191,6 +196,11 @@ public:
     bool LoadPrizeList();
 
     // ---- handlers ----
+    bool LoadMediumLoans();
+    // Sets the loan group for the pieces the editor holds; the page change and every loan run it.
+    void UpdateLoanGroup();
+    void SBpujcitClick();
+    void SBvratitClick();
     void PCmainChange(int index);
     // A function key: clicks the key's button of the page shown, only while that button is enabled.
     bool FunctionKey(int key);

@@ -5,6 +5,7 @@
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <cstdlib>
 
 namespace FilmSave {
 
@@ -144,7 +145,14 @@ QString MediumStatement(const Connection& conn, const Input& in, bool mediumHasP
           {"n", Esc(conn, DataAccess::IndexLetter(in.mediumNazev))},
           {"ks", QString::number(in.ks)},
           {"dks", QString::number(in.dks)}};
-    return QStringLiteral("update medium set ") + Assignments(c) + QStringLiteral(" where id='") +
+    // A relative change is an expression, not a quoted value.
+    QString relative;
+    if (in.ksChange) {
+        c.removeIf([](const auto& column) { return column.first == QLatin1String("ks"); });
+        relative = QStringLiteral(",ks=ks") + (*in.ksChange < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
+                   QString::number(std::abs(*in.ksChange));
+    }
+    return QStringLiteral("update medium set ") + Assignments(c) + relative + QStringLiteral(" where id='") +
            in.mediumId + QLatin1Char('\'');
 }
 
@@ -264,7 +272,10 @@ bool InsertNewRow(Connection& conn, const QString& table, const QString& insertS
 
 Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error) {
     // Every check runs before the first write.
+    const int dksRead = in->dks;
     if (!in->fromMediumEditor && !AdjustPieces(in->dksTyped, &in->dks, &in->ks)) return Outcome::PiecesTooFew;
+    in->ksChange.reset();
+    if (in->existingFilm) in->ksChange = in->dks - dksRead;
     auto fail = [&](const QString& message) {
         *error = message;
         DataAccess::RollbackTransaction(conn);

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVector>
 #include <array>
+#include <optional>
 
 class Connection;
 
@@ -53,6 +54,10 @@ struct Input {
     double nakupniCena = 0, pujcovne = 0;
     int ks = 0, dks = 0; // as the editor holds them
     int dksTyped = 0;    // the value of "Ks k půjčení:"
+    // Set by Save for a medium that exists already: ks moves by this change of the total instead of being
+    // written, so that loans and returns made since the editor read the medium (elsewhere, or in the
+    // editor's own loan group) stay counted.
+    std::optional<int> ksChange;
 };
 
 // Texts of ticked items joined as the film row stores them (", " once the text is longer than one

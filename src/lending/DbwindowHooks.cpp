@@ -1,7 +1,9 @@
 // The database window's part of the overdue-loan check.
 #include "app/Appconfig.h"
 #include "db/Dbhlavni.h"
+#include "lending/EditorLoans.h"
 #include "lending/OverdueCheck.h"
+#include "lending/Vypdnu.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 
@@ -14,6 +16,7 @@ void TFdbPartDeleter::operator()(OverdueCheck* part) const {
 }
 
 void TFdb::CreateLendingParts() {
+    EditorLoans::Install();
     ThreadVyp.reset(new OverdueCheck());
     connect(ThreadVyp.get(), &OverdueCheck::found, this, [this] {
         TimerVypExe->start();
@@ -43,5 +46,14 @@ void TFdb::TimerVypExeTimer() {
     ShowOverdueLoans();
 }
 
-// The overdue-loans window comes with lending.
-void TFdb::ShowOverdueLoans() {}
+void TFdb::ShowOverdueLoans() {
+    {
+        TFvypdnu overdue(this, *this, Config);
+        overdue.Execute();
+    }
+    // The program comes to the front: the check may have found its loans while another program was in use.
+    if (QWidget* top = window()) {
+        top->raise();
+        top->activateWindow();
+    }
+}

@@ -145,6 +145,7 @@ void LendOrReserve(TFdb& w, bool reserve) {
     }
     w.UQzakaznik->RefreshRecord();
     unfilter();
+    w.RefreshContactLoans();
 }
 
 template <class Dialog> void RunQuick(TFdb& w) {
@@ -155,7 +156,10 @@ template <class Dialog> void RunQuick(TFdb& w) {
                          w.UQzakaznik->Text(QStringLiteral("prijmeni"));
     d.Pzak->setText(QStringLiteral("<center><b>") + name.toHtmlEscaped() + QStringLiteral("</b></center>"));
     d.Execute();
-    if (d.Changed) w.UQzakaznik->RefreshRecord();
+    if (d.Changed) {
+        w.UQzakaznik->RefreshRecord();
+        w.RefreshContactLoans();
+    }
     FocusContacts(w);
 }
 } // namespace
@@ -229,6 +233,7 @@ void TFdb::SBZvratitClick() {
     else if (!failure.isEmpty())
         Ui::Message(this, failure, MessageText(1), Ui::Icon::Warning);
     UQzakaznik->RefreshRecord();
+    RefreshContactLoans();
 }
 
 void TFdb::SBZprychleClick() {

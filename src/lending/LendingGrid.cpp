@@ -62,6 +62,27 @@ void ColourRows(QTableView* grid, DataSet* set, const TListLook& look, const QSt
     grid->setItemDelegate(new RowColours(set, look, reliableColour, grid));
 }
 
+void SortOnHeaderClick(QTableView* grid, DataSet* set, const std::function<bool()>& allowed) {
+    QHeaderView* header = grid->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    auto last = std::make_shared<std::pair<int, bool>>(-1, false);
+    QObject::connect(
+        header, &QHeaderView::sectionClicked, grid, [grid, set, header, last, allowed](int column) {
+            auto* model = qobject_cast<DataSetModel*>(grid->model());
+            if (!model || column < 0 || column >= int(model->Columns().size())) return;
+            if (allowed && !allowed()) return;
+            const bool descending = last->first == column && !last->second;
+            *last = {column, descending};
+            header->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+            grid->clearSelection();
+            set->SetIndexFieldNames(model->Columns()[size_t(column)].field +
+                                    (descending ? QStringLiteral(" DESC;") : QStringLiteral(" ASC;")));
+            set->First();
+        });
+}
+
 QTableView* Make(QWidget* parent, const char* name, DataSet* set, std::vector<GridColumn> columns) {
     auto* grid = new QTableView(parent);
     grid->setObjectName(QString::fromLatin1(name));
@@ -72,22 +93,7 @@ QTableView* Make(QWidget* parent, const char* name, DataSet* set, std::vector<Gr
     auto* model = new DataSetModel(set, std::move(columns), grid);
     grid->setModel(model);
 
-    QHeaderView* header = grid->horizontalHeader();
-    header->setSectionsClickable(true);
-    header->setSortIndicatorShown(true);
-    header->setSortIndicator(-1, Qt::AscendingOrder);
-    auto last = std::make_shared<std::pair<int, bool>>(-1, false);
-    QObject::connect(
-        header, &QHeaderView::sectionClicked, grid, [grid, model, set, header, last](int column) {
-            if (column < 0 || column >= int(model->Columns().size())) return;
-            const bool descending = last->first == column && !last->second;
-            *last = {column, descending};
-            header->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-            grid->clearSelection();
-            set->SetIndexFieldNames(model->Columns()[size_t(column)].field +
-                                    (descending ? QStringLiteral(" DESC;") : QStringLiteral(" ASC;")));
-            set->First();
-        });
+    SortOnHeaderClick(grid, set);
 
     // The grid's current row and the list's current row are one.
     auto syncing = std::make_shared<bool>(false);

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QTime>
+#include <functional>
 #include <vector>
 
 class DataSet;
@@ -15,6 +16,9 @@ struct TListLook;
 
 namespace LendingGrid {
 
+// A click on a column header orders the loaded rows by that column (a second click reverses it), clears the
+// selection and goes to the top; nothing while allowed (when given) says no.
+void SortOnHeaderClick(QTableView* grid, DataSet* set, const std::function<bool()>& allowed = {});
 QTableView* Make(QWidget* parent, const char* name, DataSet* set, std::vector<GridColumn> columns);
 // The selected rows in row order.
 QList<int> SelectedRows(const QTableView* grid);

@@ -7,11 +7,14 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/FilterExpression.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/DockPanel.h"
+#include "platform/ui/PlacementStorage.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QStringList>
@@ -126,7 +129,7 @@ void SelectionMenu(QTableView* grid, const char* prefix) {
 
 TFpujcit::TFpujcit(QWidget* parent, TFdb& db, const TMyAppConfig& config)
     : QDialog(parent), MediumQuery(db.UQmedium), FilmQuery(db.UQfilm), DbWindow(&db),
-      newDays_(config.NewDays) {
+      newDays_(config.NewDays), dockIni_(config.DockIniFile) {
     setObjectName(QStringLiteral("Fpujcit"));
     setWindowTitle(QStringLiteral("Půjčit"));
     resize(900, 560);
@@ -139,7 +142,22 @@ TFpujcit::TFpujcit(QWidget* parent, TFdb& db, const TMyAppConfig& config)
     TSmedium = new QWidget(PC);
     TSmedium->setObjectName(QStringLiteral("TSmedium"));
     auto* mediumLayout = new QVBoxLayout(TSmedium);
-    DPpujcitmedium = new QToolBar(TSmedium);
+    mediumLayout->setContentsMargins(0, 0, 0, 0);
+    // Each page's tool bars live in dock panels of a main window inside the page, around the grid.
+    auto dockHost = [](QWidget* page, const char* name) {
+        auto* host = new QMainWindow(page);
+        host->setObjectName(QString::fromLatin1(name));
+        // A main window always makes itself a top-level window; this one lives inside the dialog.
+        host->setWindowFlags(Qt::Widget);
+        page->layout()->addWidget(host);
+        return host;
+    };
+    QMainWindow* mediumHost = dockHost(TSmedium, "DockHostmedium");
+    DockPanels[0] =
+        new TDockPanel(QStringLiteral("pujcitmedium"), mediumHost, QStringLiteral("pujcitmedium"));
+    DockPanels[1] = new TDockPanel(QStringLiteral("pujcitmedium1"), mediumHost,
+                                   QStringLiteral("pujcitmedium1"), Qt::BottomToolBarArea);
+    DPpujcitmedium = new QToolBar(mediumHost);
     DPpujcitmedium->setObjectName(QStringLiteral("DPpujcitmedium"));
     SBhledejmedium = DPpujcitmedium->addAction(QStringLiteral("F8"));
     SBhledejmedium->setObjectName(QStringLiteral("SBhledejmedium"));
@@ -167,19 +185,23 @@ TFpujcit::TFpujcit(QWidget* parent, TFdb& db, const TMyAppConfig& config)
     CheckFMnovinky = check(DPpujcitmedium, "CheckFMnovinky", QStringLiteral("Novinky"));
     CheckFMpujceno = check(DPpujcitmedium, "CheckFMpujceno", QStringLiteral("Půjčeno"));
     CheckFMreserve = check(DPpujcitmedium, "CheckFMreserve", QStringLiteral("Rezervováno"));
-    mediumLayout->addWidget(DPpujcitmedium);
-    DBGmedium = LendingGrid::Make(TSmedium, "DBGmedium", MediumQuery, MediumColumns());
+    DockPanels[0]->AddToolBar(DPpujcitmedium);
+    DBGmedium = LendingGrid::Make(mediumHost, "DBGmedium", MediumQuery, MediumColumns());
     DBGmedium->setColumnHidden(0, true);
     LendingGrid::ColourRows(DBGmedium, MediumQuery, config.MediumList);
     SelectionMenu(DBGmedium, "M");
-    mediumLayout->addWidget(DBGmedium, 1);
+    mediumHost->setCentralWidget(DBGmedium);
     PC->addTab(TSmedium, QStringLiteral("Podle médií"));
 
     // Film page.
     TSfilm = new QWidget(PC);
     TSfilm->setObjectName(QStringLiteral("TSfilm"));
-    auto* filmLayout = new QVBoxLayout(TSfilm);
-    DPpujcitfilm = new QToolBar(TSfilm);
+    (new QVBoxLayout(TSfilm))->setContentsMargins(0, 0, 0, 0);
+    QMainWindow* filmHost = dockHost(TSfilm, "DockHostfilm");
+    DockPanels[2] = new TDockPanel(QStringLiteral("pujcitfilm"), filmHost, QStringLiteral("pujcitfilm"));
+    DockPanels[3] = new TDockPanel(QStringLiteral("pujcitfilm1"), filmHost, QStringLiteral("pujcitfilm1"),
+                                   Qt::BottomToolBarArea);
+    DPpujcitfilm = new QToolBar(filmHost);
     DPpujcitfilm->setObjectName(QStringLiteral("DPpujcitfilm"));
     SBhledejfilm = DPpujcitfilm->addAction(QStringLiteral("F8"));
     SBhledejfilm->setObjectName(QStringLiteral("SBhledejfilm"));
@@ -189,13 +211,13 @@ TFpujcit::TFpujcit(QWidget* parent, TFdb& db, const TMyAppConfig& config)
     DPpujcitfilm->addSeparator();
     CheckFFnazev = check(DPpujcitfilm, "CheckFFnazev", QString());
     EFFnazev = edit(DPpujcitfilm, "EFFnazev", QStringLiteral("název"));
-    filmLayout->addWidget(DPpujcitfilm);
-    DBGfilm = LendingGrid::Make(TSfilm, "DBGfilm", FilmQuery, FilmColumns());
+    DockPanels[2]->AddToolBar(DPpujcitfilm);
+    DBGfilm = LendingGrid::Make(filmHost, "DBGfilm", FilmQuery, FilmColumns());
     DBGfilm->setColumnHidden(0, true);
     DBGfilm->setColumnHidden(6, true);
     LendingGrid::ColourRows(DBGfilm, FilmQuery, config.FilmList);
     SelectionMenu(DBGfilm, "F");
-    filmLayout->addWidget(DBGfilm, 1);
+    filmHost->setCentralWidget(DBGfilm);
     PC->addTab(TSfilm, QStringLiteral("Podle filmů"));
 
     auto* buttons = new QHBoxLayout();
@@ -262,12 +284,25 @@ TFpujcit::TFpujcit(QWidget* parent, TFdb& db, const TMyAppConfig& config)
 }
 
 int TFpujcit::Execute() {
+    const QString placement = QStringLiteral("Fpujcit\\");
+    for (TDockPanel* panel : DockPanels) {
+        panel->IniFile = dockIni_;
+        panel->Persistent = !dockIni_.isEmpty();
+        panel->LoadLayout();
+    }
+    if (DbWindow->Placements) DbWindow->Placements->RestorePlacement(placement, this);
     FormShow();
-    return Ui::RunModal(*this);
+    const int result = Ui::RunModal(*this);
+    if (DbWindow->Placements) DbWindow->Placements->StorePlacement(placement, this);
+    for (TDockPanel* panel : DockPanels)
+        if (panel->Persistent) panel->SaveLayout();
+    return result;
 }
 
 void TFpujcit::FormShow() {
     Accepted = false;
+    DbWindow->ApplyGridLook(DBGmedium);
+    DbWindow->ApplyGridLook(DBGfilm);
     PC->setCurrentWidget(TSmedium);
     PCChange();
     Ehledejmedium->setFocus();

@@ -4,6 +4,7 @@
 // nothing; the caller reads the page, the selection and the current rows, and switches the lists' filtering
 // off afterwards (the sort order chosen here stays).
 #include <QDialog>
+#include <array>
 
 class DataSet;
 class QAction;
@@ -13,6 +14,7 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class QToolBar;
+class TDockPanel;
 class TFdb;
 class TMyAppConfig;
 
@@ -33,6 +35,9 @@ public:
     QTableView* DBGfilm = nullptr;
     QToolBar* DPpujcitmedium = nullptr;
     QToolBar* DPpujcitfilm = nullptr;
+    // The pages' tool-bar areas above and below the grids, whose arrangement dock.ini keeps (sections
+    // "pujcitmedium", "pujcitmedium1", "pujcitfilm", "pujcitfilm1").
+    std::array<TDockPanel*, 4> DockPanels{};
     QAction* SBhledejmedium = nullptr;
     QAction* SBMdefiltr = nullptr;
     QLineEdit* Ehledejmedium = nullptr;
@@ -51,6 +56,7 @@ public:
     QPushButton* SBsave = nullptr; // "F2 Půjčit"; the caller writes "Rezervovat" when reserving
     QPushButton* SBstorno = nullptr;
 
+    // FormShow, the modal run in the window's stored place, then the place and the tool bars are kept.
     int Execute();
     void FormShow();
     bool MediumPage() const;
@@ -67,4 +73,5 @@ public:
 
 private:
     int newDays_ = 10;
+    QString dockIni_;
 };

@@ -509,7 +509,8 @@ void TFaddmedium::PCChange() {
     QWidget* page = PC->currentWidget();
     const bool picturesPage = page == TSobaly || page == TSpotisky;
     if (page == TSpujcovna) {
-        SBpujcit->setEnabled(AvailablePieces > 0 && HasContacts);
+        // A medium that is not saved yet has no row to lend: the loan waits for the first save.
+        SBpujcit->setEnabled(AvailablePieces > 0 && HasContacts && ExistingMedium);
         if (AvailablePieces == TotalPieces) {
             SBvratit->setEnabled(false);
             DBvypujcky->setEnabled(false);
@@ -651,6 +652,7 @@ void TFaddmedium::SBsaveClick() {
     v.nazev = Enazev->text();
     v.ks = available;
     v.dks = total;
+    if (ExistingMedium) v.ksChange = total - TotalPieces;
 
     MediumRules::SaveRequest request;
     request.existing = ExistingMedium;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <cstdlib>
 
 namespace MediumRules {
 
@@ -115,7 +116,10 @@ QString UpdateStatement(const QString& provider, const MediumValues& v, const QS
         {"pujcovne", Quote(DataAccess::FloatToSql(float(v.pujcovne)))},
         {"nazev", text(v.nazev)},
         {"n", text(DataAccess::IndexLetter(v.nazev.trimmed()))},
-        {"ks", number(v.ks)},
+        {"ks", v.ksChange
+                   ? QStringLiteral("ks") + (*v.ksChange < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
+                         QString::number(std::abs(*v.ksChange))
+                   : number(v.ks)},
         {"dks", number(v.dks)},
     });
     QStringList assignments;

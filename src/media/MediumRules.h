@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 class Connection;
 
@@ -44,6 +45,10 @@ struct MediumValues {
     QString nazev;
     int ks = 0;
     int dks = 0;
+    // For a medium that exists already: ks moves by this change of the total instead of being written, so
+    // that loans and returns made since the editor read the medium (elsewhere, or by the editor itself
+    // through the loan operations) stay counted.
+    std::optional<int> ksChange;
 };
 
 // "UPDATE medium SET" with the 33 assignments in their fixed order, texts escaped for the provider; an

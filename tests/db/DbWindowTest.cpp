@@ -411,6 +411,9 @@ private slots:
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QStringList ran;
+        // The loan lists' selection commands are enabled only while their lists have rows; these are empty.
+        for (const char* name : {"PMZAKPUJCzvse", "PMPPZivse"})
+            w.findChild<QAction*>(name)->setEnabled(true);
         for (QAction* a : w.findChildren<QAction*>())
             if (a->objectName().startsWith("PM"))
                 connect(a, &QAction::triggered, [&ran, a] { ran << a->objectName(); });
@@ -444,7 +447,7 @@ private slots:
         }
         // The loan overviews are tabs of the lending page.
         auto* lending = w.findChild<QTabWidget*>("PCpujcovna");
-        lending->setCurrentWidget(w.DBGppz);
+        lending->setCurrentWidget(w.TSppz);
         w.DBGppz->setFocus();
         ran.clear();
         QTest::keyClick(w.DBGppz, Qt::Key_Asterisk, Qt::KeypadModifier);

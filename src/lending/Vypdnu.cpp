@@ -1,0 +1,139 @@
+#include "lending/Vypdnu.h"
+
+#include "app/Appconfig.h"
+#include "app/IconLists.h"
+#include "db/Dbhlavni.h"
+#include "db/GridLayouts.h"
+#include "lending/LendingGrid.h"
+#include "lending/LoanOverviews.h"
+#include "platform/Clock.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/IconSets.h"
+#include "platform/ui/PlacementStorage.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+const QString kLayoutPrefix = QStringLiteral("40_");
+const QString kPlacementPath = QStringLiteral("Fvypdnu\\");
+
+QPushButton* NewButton(QWidget* owner, const char* name, const QString& caption, int icon) {
+    auto* b = new QPushButton(caption, owner);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    IconSets::SetImageIndex(b, icon);
+    return b;
+}
+} // namespace
+
+TFvypdnu::TFvypdnu(QWidget* parent, TFdb& db, const TMyAppConfig* config)
+    : QDialog(parent), DbWindow(&db), config_(config) {
+    setObjectName(QStringLiteral("Fvypdnu"));
+    setWindowTitle(QStringLiteral("Filmy, které nebyly vráceny včas"));
+    UQppf = new DataSet(this);
+    UQppf->setObjectName(QStringLiteral("UQppf"));
+    UQppf->SetConnection(db.UniDatabase.get());
+
+    DBGppf = new QTableView(this);
+    DBGppf->setObjectName(QStringLiteral("DBGppf"));
+    DBGppf->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGppf->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGppf->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto col = [](const char* field, const char* caption, int type = 0) {
+        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(caption), type};
+    };
+    DBGppf->setModel(new DataSetModel(
+        UQppf,
+        {col("datum_pujcky", "Datum půjčky", 3), col("cas_pujcky", "Čas půjčky"), col("nazev", "Název"),
+         col("original_nazev", "Původní název"), col("jmeno", "Jméno"), col("prijmeni", "Příjmení")},
+        DBGppf));
+    FollowCurrentRow(DBGppf, UQppf);
+    LendingGrid::SortOnHeaderClick(DBGppf, UQppf);
+    QHeaderView* header = DBGppf->horizontalHeader();
+    connect(header, &QHeaderView::sectionMoved, this, [this] {
+        if (loadingLayout_ == 0) LayoutChanged = true;
+    });
+    connect(header, &QHeaderView::sectionResized, this, [this] {
+        if (loadingLayout_ == 0) LayoutChanged = true;
+    });
+
+    SBvratit = NewButton(this, "SBvratit", QStringLiteral("Vrátit"), IconIndex::Ok);
+    SBvratitvse = NewButton(this, "SBvratitvse", QStringLiteral("Vrátit vše"), IconIndex::Ok);
+    SBzpet = NewButton(this, "SBzpet", QStringLiteral("Zpět"), IconIndex::Cancel);
+    connect(SBvratit, &QPushButton::clicked, this, &TFvypdnu::SBvratitClick);
+    connect(SBvratitvse, &QPushButton::clicked, this, &TFvypdnu::SBvratitvseClick);
+    connect(SBzpet, &QPushButton::clicked, this, &TFvypdnu::SBzpetClick);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(SBvratit);
+    buttons->addWidget(SBvratitvse);
+    buttons->addStretch(1);
+    buttons->addWidget(SBzpet);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DBGppf, 1);
+    layout->addLayout(buttons);
+    resize(760, 420);
+    ApplyFormIcons(this);
+}
+
+int TFvypdnu::Execute() {
+    FormShow();
+    if (DbWindow->Placements) DbWindow->Placements->RestorePlacement(kPlacementPath, this);
+    const int result = Ui::RunModal(*this);
+    FormCloseQuery();
+    if (DbWindow->Placements) DbWindow->Placements->StorePlacement(kPlacementPath, this);
+    return result;
+}
+
+void TFvypdnu::FormShow() {
+    LoadOverdueLoans();
+    ++loadingLayout_;
+    if (config_) GridLayouts::Load(DBGppf, kLayoutPrefix, *config_);
+    --loadingLayout_;
+    LayoutChanged = false;
+    DbWindow->ApplyGridLook(DBGppf);
+}
+
+bool TFvypdnu::LoadOverdueLoans() {
+    UQppf->Close();
+    UQppf->SetSql(LoanOverviews::OverdueStatement(Clock::Today(), config_ ? config_->OverdueDays : 7));
+    return UQppf->Open();
+}
+
+void TFvypdnu::SBvratitClick() {
+    if (!UQppf->IsOpen() || UQppf->IsEmpty()) return;
+    for (const LoanOverviews::Item& item :
+         LoanOverviews::ItemsOf(*UQppf, {UQppf->RecNo()}, false, Clock::Today()))
+        DbWindow->ReturnMedium(item.zid, item.mediumId, item.contactId, item.date, item.time, item.price);
+    LoadOverdueLoans();
+    Returned = true;
+}
+
+// A loan stands in as many rows as its medium has films; it is returned once.
+void TFvypdnu::SBvratitvseClick() {
+    if (!UQppf->IsOpen() || UQppf->IsEmpty()) return;
+    QList<int> rows;
+    for (int row = 0; row < UQppf->RecordCount(); ++row)
+        rows << row;
+    for (const LoanOverviews::Item& item : LoanOverviews::ItemsOf(*UQppf, rows, false, Clock::Today()))
+        DbWindow->ReturnMedium(item.zid, item.mediumId, item.contactId, item.date, item.time, item.price);
+    LoadOverdueLoans();
+    Returned = true;
+}
+
+void TFvypdnu::SBzpetClick() {
+    if (Returned) DbWindow->OpenAllTables(false);
+    reject();
+}
+
+void TFvypdnu::FormCloseQuery() {
+    if (LayoutChanged && config_) GridLayouts::Save(DBGppf, kLayoutPrefix, *config_);
+    LayoutChanged = false;
+}
