@@ -9,9 +9,3 @@ void TFdb::ApplyToolbarSettings() {}
 void TFdb::FormActivate() {
     emit activated();
 }
-
-// The media of a collection follow the current collection.
-void TFdb::UQkolekceAfterScroll() {
-    if (!Initialized || CollectionFilterSwitching) return;
-    OpenCollectionMediaQuery();
-}

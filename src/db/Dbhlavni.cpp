@@ -55,6 +55,7 @@ void TFdb::Construct() {
     CreateControls();
     CreateQueries();
     CreateCatalogueViews();
+    CreateCollectionCommands(); // needs the lists and their menus
     CreateListFilters();
     CreateContactCommands();
     CreateWindowEvents();

@@ -312,6 +312,29 @@ public:
     void RefreshMediumFilmRows(const QString& mediumId);
     void UQkolekceAfterScroll();
 
+    // ---- collection actions ----
+    QAction* Aaddkolekce = nullptr;
+    QAction* Aeditkolekce = nullptr;
+    QAction* Asmazkolekci = nullptr;
+    QAction* TBKpridejkolekcemedium = nullptr;
+    QAction* SBKpridatmedium = nullptr;
+    QAction* SBKMup = nullptr;
+    QAction* SBKMdown = nullptr;
+    bool SuppressCollectionScroll = false; // set while a dialog walks the collection list
+    // Edits the current collection when the sender is the edit action, the collection grid or
+    // EditujKolekcePM; any other sender creates a new collection.
+    void AaddkolekceExecute(QObject* sender);
+    void AeditkolekceExecute(QObject* sender);
+    void AsmazkolekciExecute();
+    void TBKpridejkolekcemediumClick(); // put media into the current collection
+    void TBKodebermediumClick();        // take the selected media out of it
+    void SBKpridatmediumClick();        // a new medium in the current collection
+    void PrecislujKolekcemediumClick(); // number the collection's media 1..n in the order shown
+    void SBKMdownClick();
+    void SBKMupClick();
+    void DBGkolekceSortColumn(const QString& field, bool ascending);
+    void UQkolekcemediumAfterScroll();
+
     // ---- loans and reservations (defined with lending) ----
     // Each runs as one transaction on UniDatabase and then brings the medium and film lists up to date; none
     // shows a message except the reliability question. Ids are the texts the lists give.
@@ -571,6 +594,9 @@ private:
     void CreateCatalogueViews();
     void CreateWindowEvents(); // catalogue: keys, page changes, the service pages
     void CreateMediumCommands();
+    void CreateCollectionCommands();
+    bool CollectionMediaSortedByPlace() const;
+    void MoveCollectionMedium(bool down);
     void CreateFilmListCommands(); // film
     void LoadGridLayouts();
     void LoadGridLayoutOf(QTableView* grid);

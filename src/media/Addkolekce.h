@@ -1,0 +1,123 @@
+#pragma once
+// The collection editor: the fields of one collection and its covers. The covers are stored at once, while
+// the editor is open; the collection's row is written by the save (one transaction), and a save that fails
+// is shown and keeps the editor open. Cancelling a new collection removes the covers stored for it.
+#include <QDialog>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+class FieldErrorHint;
+class QAction;
+class QCheckBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+class TFdb;
+class TMyAppConfig;
+
+class TFaddkolekce : public QDialog {
+    Q_OBJECT
+public:
+    TFaddkolekce(QWidget* parent, TFdb& db, const TMyAppConfig& config);
+    ~TFaddkolekce() override;
+
+    // ---- the hand-over with the opener ----
+    TFdb& Db;
+    QString CollectionId;
+    bool ExistingCollection = false;
+    bool Saved = false;
+    bool CoversToLoad = true;
+
+    // ---- fields ----
+    QTabWidget* Pages = nullptr; // "Kolekce", "Obaly"
+    QDateEdit* Edatum = nullptr;
+    QLineEdit* Enazev = nullptr;
+    FieldErrorHint* NameError = nullptr;
+    QSpinBox* SEcislo = nullptr;
+    QCheckBox* CheckKomplet = nullptr;
+    QLineEdit* Eckod = nullptr;
+    QToolButton* SBbarcode = nullptr;
+    QLineEdit* Etema = nullptr;
+    QSpinBox* SEdelka = nullptr;
+    QDoubleSpinBox* SEnc = nullptr;
+    QLabel* Lmena = nullptr;
+    QToolButton* SBsectidelku = nullptr;
+    QToolButton* SBsecticeny = nullptr;
+    QPlainTextEdit* Minfo = nullptr;
+    QLabel* Leditovano = nullptr;
+    QToolButton* SBsave = nullptr;
+    QToolButton* SBstorno = nullptr;
+
+    // ---- covers ----
+    struct Cover {
+        QString id;
+        QString file;
+        bool isDefault = false;
+    };
+    QVector<Cover> Covers; // in the database's order
+    int CurrentCover = -1;
+    QAction* AVlozitzdisku = nullptr; // "Vložit z disku"
+    QAction* AzeSchranky = nullptr;   // "ze schránky"
+    QAction* AzInternetu = nullptr;   // "z internetu"
+    QAction* ASmazat = nullptr;       // "Smazat"
+    QAction* SBnastavdefault = nullptr;
+    QAction* SBvyber = nullptr; // "z filmu, média"
+    QToolButton* SB2 = nullptr; // favourite links
+    QAction* SBfirstobal = nullptr;
+    QAction* SBpriorobal = nullptr;
+    QAction* SBnextobal = nullptr;
+    QAction* SBlastobal = nullptr;
+    QAction* SBslideobal = nullptr; // "Prezentace"
+    QLabel* Lpocetobal = nullptr;
+    QLabel* Pcestaobal = nullptr;
+    QToolButton* SBexportobalyall = nullptr;
+    QToolButton* SBexportobaly = nullptr;
+    QWidget* Pobal = nullptr; // takes dropped files
+    QLabel* Iobal = nullptr;
+
+    void SBsaveClick();
+    void SBstornoClick();
+    void SBbarcodeClick();
+    void SBsectidelkuClick();
+    void SBsecticenyClick();
+    void LoadCovers();
+    void MoveToCover(int index);
+    void AddFromDisk();
+    void AddFromClipboard();
+    void AddFromInternet();
+    void AddDroppedFiles(const QStringList& files);
+    void TakeOverCovers();
+    void DeleteCover();
+    void SetDefaultCover();
+    void ExportAllCovers();
+    void ExportCover();
+    void Slideshow();
+    void Preview();
+    // The preview window's size for a picture: picture + 15 wide and + 30 high, each held to the screen, at
+    // least 100 wide; the picture is scaled into what the screen leaves, keeping its proportions.
+    static QSize PreviewWindowSize(const QSize& picture, const QSize& screen, QSize* shownPicture = nullptr);
+    // What the last cover operation could not do ("file: reason"), shown to the user as well.
+    QStringList Problems;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void ShowCover();
+    void AfterAdding(int countBefore, const QString& lastRowId);
+    void Report(const QStringList& problems);
+    QString FolderSetting() const;
+    void SetFolderSetting(const QString& folder);
+    QString PictureBase() const;
+    const TMyAppConfig& config_;
+};
