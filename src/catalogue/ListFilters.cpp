@@ -230,7 +230,14 @@ void FilmFilter::SubtitleTicked(bool ticked) {
     Apply();
 }
 
+void FilmFilter::SavedFilterApplied(const QString& name) {
+    savedName_ = name;
+    filtersOffEnabled_ = true;
+    emit Changed();
+}
+
 void FilmFilter::FiltersOff() {
+    savedName_.clear();
     DataSet& list = *overview_->List();
     const QVariant id = CurrentId(list);
     list.SetFilter(QString());

@@ -108,6 +108,10 @@ public:
     // "Deaktivuj filtry": every film filter off, the panel emptied (comparison and number kept), the film
     // that was current stays current.
     void FiltersOff();
+    // A saved filter replaced the list's expression (name empty when the list could not evaluate it):
+    // "Deaktivuj filtry" is enabled, and the name stays on the own-filter button until FiltersOff.
+    void SavedFilterApplied(const QString& name);
+    const QString& SavedFilterName() const { return savedName_; }
 
 signals:
     void Changed();
@@ -124,4 +128,5 @@ private:
     Context context_;
     State state_;
     bool filtersOffEnabled_ = false;
+    QString savedName_;
 };
