@@ -35,6 +35,7 @@ public:
     QToolBar* DPpujcitfilm = nullptr;
     QAction* SBhledejmedium = nullptr;
     QAction* SBMdefiltr = nullptr;
+    QAction* SBFMvlastni = nullptr; // saved medium filters; its hint names the filter in force
     QLineEdit* Ehledejmedium = nullptr;
     QLineEdit* EFMnazev = nullptr;
     QCheckBox* CheckFMnazev = nullptr;
@@ -45,6 +46,7 @@ public:
     QCheckBox* CheckFMreserve = nullptr;
     QAction* SBhledejfilm = nullptr;
     QAction* SBFdefiltr = nullptr;
+    QAction* SBFFvlastni = nullptr; // saved film filters
     QLineEdit* Ehledejfilm = nullptr;
     QLineEdit* EFFnazev = nullptr;
     QCheckBox* CheckFFnazev = nullptr;
@@ -62,9 +64,12 @@ public:
     void FilterFilms();
     void SBMdefiltrClick();
     void SBFdefiltrClick();
+    void SBFMvlastniClick();
+    void SBFFvlastniClick();
     void PCChange();
     void SBsaveClick();
 
 private:
+    const TMyAppConfig& config_;
     int newDays_ = 10;
 };
