@@ -162,7 +162,8 @@ void SavedPicker::ShowItem() {
 }
 
 void SavedPicker::SBaplikujClick() {
-    // An empty list hands over an empty text: the caller then shows its list whole.
+    // An empty list hands over an empty text, and no name: the caller then shows its list whole.
+    if (LBstyl->count() == 0) CurrentName.clear();
     Applied = true;
     accept();
 }

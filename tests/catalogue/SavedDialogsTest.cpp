@@ -336,11 +336,15 @@ private slots:
         TFvyberfiltr media(nullptr, db, w.config, 1);
         media.FormShow();
         QCOMPARE(media.LBstyl->count(), 1);
+        db.DbConfig->LastFilterName[3] = QStringLiteral("smazany");
         TFvyberfiltr contacts(nullptr, db, w.config, 3);
         contacts.FormShow();
         QCOMPARE(contacts.LBstyl->count(), 0);
         QVERIFY(!contacts.SBaplikuj->isEnabled() && !contacts.SBeditovat->isEnabled());
+        contacts.SBaplikujClick(); // Enter in the empty list
+        QVERIFY(contacts.Applied);
         QCOMPARE(contacts.Condition, QString());
+        QCOMPARE(contacts.CurrentName, QString());
         db.SBFMvlastniClick(); // no script answer: cancelled
         QVERIFY(!db.UQmedium->Filtered());
 
