@@ -340,6 +340,11 @@ void PanelFilter::ComparisonClicked(int number) {
     Apply();
 }
 
+void PanelFilter::SavedFilterApplied() {
+    filtersOffEnabled_ = true;
+    emit Changed();
+}
+
 void PanelFilter::FiltersOff() {
     DataSet& list = *overview_->List();
     const QVariant id = CurrentId(list);

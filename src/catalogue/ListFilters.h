@@ -169,6 +169,8 @@ public:
     // "Deaktivuj filtry": the list's filter off, every box of the panel unticked and its edits emptied (the
     // comparisons and numbers kept), the flag buttons released; the row that was current stays current.
     void FiltersOff();
+    // A saved filter replaced the list's expression (or failed): "Deaktivuj filtry" is enabled.
+    void SavedFilterApplied();
 
 signals:
     void Changed();

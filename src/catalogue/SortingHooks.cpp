@@ -173,7 +173,10 @@ void TFdb::ApplySavedFilter(int listKind) {
     }
     const ListButtons& b = kButtons[listKind];
     if (auto* own = findChild<QToolButton*>(QString::fromLatin1(b.own))) own->setToolTip(name);
-    if (auto* off = findChild<QAbstractButton*>(QString::fromLatin1(b.off))) off->setEnabled(true);
+    if (PanelFilter* panel = PanelFilters[size_t(listKind - 1)])
+        panel->SavedFilterApplied();
+    else if (auto* off = findChild<QAbstractButton*>(QString::fromLatin1(b.off)))
+        off->setEnabled(true);
 }
 
 void TFdb::SBFFvlastniClick() {

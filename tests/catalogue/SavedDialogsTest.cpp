@@ -347,6 +347,20 @@ private slots:
         QCOMPARE(contacts.CurrentName, QString());
         db.SBFMvlastniClick(); // no script answer: cancelled
         QVERIFY(!db.UQmedium->Filtered());
+        script.ModalOf<TFvyberfiltr>([](TFvyberfiltr& p) -> int {
+            p.SBaplikujClick();
+            return p.result();
+        });
+        db.SBFMvlastniClick();
+        QCOMPARE(Ids(*db.UQmedium), QList<int>({1}));
+        auto* mediaOwn = db.findChild<QToolButton*>(QStringLiteral("SBFMvlastni"));
+        auto* mediaOff = db.findChild<QToolButton*>(QStringLiteral("SBMdefiltr"));
+        QVERIFY(mediaOwn && mediaOff);
+        QCOMPARE(mediaOwn->toolTip(), QStringLiteral("jen media"));
+        QVERIFY(mediaOff->isEnabled());
+        mediaOff->click();
+        QCOMPARE(mediaOwn->toolTip(), QString());
+        QVERIFY(!db.UQmedium->Filtered());
 
         // Another window starts at the first filter.
         db.DbConfig->LastFilterName = {};
