@@ -131,6 +131,9 @@ public:
     QString DetailTemplateFile; // DetailFolder + [nfilm] detailfile after loading
 
     // Run-time only, never stored.
+    // The sort text chosen last in the sort-order picker, per list kind (films, media, collections,
+    // contacts).
+    std::array<QString, 4> ChosenSortOrder;
     QString LastExportFolder; // the XLS exports' last folder; starts as the settings folder
     // The folder an HTML export or a rendered detail page writes into, and the folder the picture tags of a
     // template write their pictures into; whoever renders sets them first.

@@ -275,9 +275,8 @@ FilmFilterBar::FilmFilterBar(FilmFilter* filter, ListOverview* overview, QWidget
     connect(SBFdefiltr, &QToolButton::clicked, filter_, [this] {
         if (filter_->FiltersOffEnabled()) filter_->FiltersOff();
     });
-    // Saved filters come with their own commands; the button stands in its place until then.
+    // The saved filters' button; the database window connects it (the picker needs the window).
     SBFFvlastni = NewButton(this, QStringLiteral("SBFFvlastni"), QString::fromUtf8("F12 Vlastní filtry"));
-    SBFFvlastni->setEnabled(false);
     addWidget(SBFFvlastni);
     for (int k = 0; k < 8; ++k) {
         QToolButton* b = NewButton(this, QStringLiteral("SBFV%1").arg(k + 1), QString::number(k + 1));
@@ -320,6 +319,7 @@ void FilmFilterBar::ShowPopup() {
 
 void FilmFilterBar::Show() {
     SBFdefiltr->setEnabled(filter_->FiltersOffEnabled());
+    SBFFvlastni->setToolTip(filter_->SavedFilterName());
     const auto& flags = filter_->GetState().flags;
     for (int k = 0; k < 8; ++k)
         SetChecked(flagButtons[size_t(k)], flags[size_t(k)]);

@@ -230,7 +230,14 @@ void FilmFilter::SubtitleTicked(bool ticked) {
     Apply();
 }
 
+void FilmFilter::SavedFilterApplied(const QString& name) {
+    savedName_ = name;
+    filtersOffEnabled_ = true;
+    emit Changed();
+}
+
 void FilmFilter::FiltersOff() {
+    savedName_.clear();
     DataSet& list = *overview_->List();
     const QVariant id = CurrentId(list);
     list.SetFilter(QString());
@@ -331,6 +338,11 @@ void PanelFilter::ComparisonClicked(int number) {
     n.op = NextComparison(n.op);
     n.ticked = true;
     Apply();
+}
+
+void PanelFilter::SavedFilterApplied() {
+    filtersOffEnabled_ = true;
+    emit Changed();
 }
 
 void PanelFilter::FiltersOff() {

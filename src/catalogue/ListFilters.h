@@ -108,6 +108,10 @@ public:
     // "Deaktivuj filtry": every film filter off, the panel emptied (comparison and number kept), the film
     // that was current stays current.
     void FiltersOff();
+    // A saved filter replaced the list's expression (name empty when the list could not evaluate it):
+    // "Deaktivuj filtry" is enabled, and the name stays on the own-filter button until FiltersOff.
+    void SavedFilterApplied(const QString& name);
+    const QString& SavedFilterName() const { return savedName_; }
 
 signals:
     void Changed();
@@ -124,6 +128,7 @@ private:
     Context context_;
     State state_;
     bool filtersOffEnabled_ = false;
+    QString savedName_;
 };
 
 // The filter panel, the flag buttons and "Deaktivuj filtry" of the media, collection or contact list.
@@ -164,6 +169,8 @@ public:
     // "Deaktivuj filtry": the list's filter off, every box of the panel unticked and its edits emptied (the
     // comparisons and numbers kept), the flag buttons released; the row that was current stays current.
     void FiltersOff();
+    // A saved filter replaced the list's expression (or failed): "Deaktivuj filtry" is enabled.
+    void SavedFilterApplied();
 
 signals:
     void Changed();

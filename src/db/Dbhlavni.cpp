@@ -58,6 +58,7 @@ void TFdb::Construct() {
     CreateCollectionCommands(); // needs the lists and their menus
     CreateListFilters();
     CreateContactCommands();
+    CreateSortingParts();
     CreateWindowEvents();
     FormCreate();
     // After FormCreate: the loan lists' menus take the selection commands it makes.

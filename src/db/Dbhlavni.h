@@ -50,6 +50,9 @@ public:
     QString PictureBase; // base of the picture folders, which add "_obal", "_potisk" and "_galerie"
     QString Database;    // the file path, or the bare database name on a server
     QString Name;        // the file name without ".kvl7"; set by the creation of a database only
+    // The saved filter last chosen for the film, medium, collection and contact list of this window; kept
+    // while the window is open, never stored.
+    std::array<QString, 4> LastFilterName;
 };
 
 // Deletes the subsystem parts the window holds; each is defined beside the part's own handlers.
@@ -505,6 +508,27 @@ public:
     // The genre colours of the films, kept with the film list.
     std::shared_ptr<GenreColours> GenreCache;
 
+    // ---- sorting and saved filters of the four main lists (defined with the catalogue views) ----
+    // The list query of a list kind: 0 films, 1 media, 2 collections, 3 contacts (null for another).
+    DataSet* MainListQuery(int listKind) const;
+    // Header clicks: the list sorts by that one column and goes to its first row. Nothing happens before the
+    // window has finished opening, on the booklet picture of the media, or on a detail list that is closed.
+    void DBGfilmSortColumn(int column, bool ascending);
+    void DBGmediumSortColumn(int column, bool ascending);
+    void DBGmediumfilmSortColumn(int column, bool ascending);
+    void DBGkolekcemediumSortColumn(int column, bool ascending);
+    void DBGzakaznikSortColumn(int column, bool ascending);
+    void DBGppfSortColumn(int column, bool ascending);
+    void DBGppzSortColumn(int column, bool ascending);
+    // "Vlastní řazení": the saved sort orders of a list kind; the chosen one is applied, a refused one leaves
+    // the list's order as it was.
+    void SBFVRaditClick(int listKind);
+    // "Vlastní filtry": a saved filter replaces the list's filter expression.
+    void SBFFvlastniClick();
+    void SBFMvlastniClick();
+    void SBFKvlastniClick();
+    void SBFZvlastniClick();
+
     // ---- keys, pages and window events (catalogue) ----
     // The online service's page "KVL" and its TV programme page "TV program", each with its embedded
     // browser (made on the first visit) and the panel shown instead while the external browser is set.
@@ -592,6 +616,8 @@ private:
     void CreateFilmEditorParts(); // film editor: the film list's commands
     void CreateControls();
     void CreateCatalogueViews();
+    void CreateSortingParts(); // catalogue: header sorting, sort-order and own-filter buttons
+    void ApplySavedFilter(int listKind);
     void CreateWindowEvents(); // catalogue: keys, page changes, the service pages
     void CreateMediumCommands();
     void CreateCollectionCommands();

@@ -1,6 +1,7 @@
 #include "lending/Pujcit.h"
 
 #include "app/Appconfig.h"
+#include "catalogue/Vyberfiltr.h"
 #include "db/Dbhlavni.h"
 #include "lending/LendingGrid.h"
 #include "platform/Clock.h"
@@ -128,7 +129,7 @@ void SelectionMenu(QTableView* grid, const char* prefix) {
 } // namespace
 
 TFpujcit::TFpujcit(QWidget* parent, TFdb& db, const TMyAppConfig& config)
-    : QDialog(parent), MediumQuery(db.UQmedium), FilmQuery(db.UQfilm), DbWindow(&db),
+    : QDialog(parent), MediumQuery(db.UQmedium), FilmQuery(db.UQfilm), DbWindow(&db), config_(config),
       newDays_(config.NewDays), dockIni_(config.DockIniFile) {
     setObjectName(QStringLiteral("Fpujcit"));
     setWindowTitle(QStringLiteral("Půjčit"));
@@ -163,6 +164,8 @@ TFpujcit::TFpujcit(QWidget* parent, TFdb& db, const TMyAppConfig& config)
     SBhledejmedium->setObjectName(QStringLiteral("SBhledejmedium"));
     SBMdefiltr = DPpujcitmedium->addAction(QStringLiteral("F9 Deaktivuj filtr"));
     SBMdefiltr->setObjectName(QStringLiteral("SBMdefiltr"));
+    SBFMvlastni = DPpujcitmedium->addAction(QString::fromUtf8("Vlastní filtry"));
+    SBFMvlastni->setObjectName(QStringLiteral("SBFMvlastni"));
     auto edit = [](QToolBar* bar, const char* name, const QString& hint) {
         auto* e = new QLineEdit(bar);
         e->setObjectName(QString::fromLatin1(name));
@@ -207,6 +210,8 @@ TFpujcit::TFpujcit(QWidget* parent, TFdb& db, const TMyAppConfig& config)
     SBhledejfilm->setObjectName(QStringLiteral("SBhledejfilm"));
     SBFdefiltr = DPpujcitfilm->addAction(QStringLiteral("F9 Deaktivuj filtr"));
     SBFdefiltr->setObjectName(QStringLiteral("SBFdefiltr"));
+    SBFFvlastni = DPpujcitfilm->addAction(QString::fromUtf8("Vlastní filtry"));
+    SBFFvlastni->setObjectName(QStringLiteral("SBFFvlastni"));
     Ehledejfilm = edit(DPpujcitfilm, "Ehledejfilm", QStringLiteral("hledej..."));
     DPpujcitfilm->addSeparator();
     CheckFFnazev = check(DPpujcitfilm, "CheckFFnazev", QString());
@@ -257,6 +262,8 @@ TFpujcit::TFpujcit(QWidget* parent, TFdb& db, const TMyAppConfig& config)
     });
     connect(SBMdefiltr, &QAction::triggered, this, &TFpujcit::SBMdefiltrClick);
     connect(SBFdefiltr, &QAction::triggered, this, &TFpujcit::SBFdefiltrClick);
+    connect(SBFMvlastni, &QAction::triggered, this, &TFpujcit::SBFMvlastniClick);
+    connect(SBFFvlastni, &QAction::triggered, this, &TFpujcit::SBFFvlastniClick);
     connect(PC, &QTabWidget::currentChanged, this, &TFpujcit::PCChange);
     // A filter that leaves the page's list empty disables the confirm button at once.
     auto updateSave = [this] {
@@ -402,6 +409,7 @@ void TFpujcit::SBMdefiltrClick() {
     CheckFMnazev->setChecked(false);
     CheckFMckod->setChecked(false);
     SBMdefiltr->setEnabled(false);
+    SBFMvlastni->setToolTip(QString());
 }
 
 void TFpujcit::SBFdefiltrClick() {
@@ -413,6 +421,22 @@ void TFpujcit::SBFdefiltrClick() {
     }
     CheckFFnazev->setChecked(false);
     SBFdefiltr->setEnabled(false);
+    SBFFvlastni->setToolTip(QString());
+}
+
+// A saved filter replaces the page's filter expression; the window remembers the filter chosen last.
+void TFpujcit::SBFMvlastniClick() {
+    QString name;
+    if (!PickSavedFilter(this, *DbWindow, config_, 1, *MediumQuery, &name)) return;
+    SBFMvlastni->setToolTip(name);
+    SBMdefiltr->setEnabled(true);
+}
+
+void TFpujcit::SBFFvlastniClick() {
+    QString name;
+    if (!PickSavedFilter(this, *DbWindow, config_, 0, *FilmQuery, &name)) return;
+    SBFFvlastni->setToolTip(name);
+    SBFdefiltr->setEnabled(true);
 }
 
 void TFpujcit::PCChange() {

@@ -40,6 +40,7 @@ public:
     std::array<TDockPanel*, 4> DockPanels{};
     QAction* SBhledejmedium = nullptr;
     QAction* SBMdefiltr = nullptr;
+    QAction* SBFMvlastni = nullptr; // saved medium filters; its hint names the filter in force
     QLineEdit* Ehledejmedium = nullptr;
     QLineEdit* EFMnazev = nullptr;
     QCheckBox* CheckFMnazev = nullptr;
@@ -50,6 +51,7 @@ public:
     QCheckBox* CheckFMreserve = nullptr;
     QAction* SBhledejfilm = nullptr;
     QAction* SBFdefiltr = nullptr;
+    QAction* SBFFvlastni = nullptr; // saved film filters
     QLineEdit* Ehledejfilm = nullptr;
     QLineEdit* EFFnazev = nullptr;
     QCheckBox* CheckFFnazev = nullptr;
@@ -68,10 +70,13 @@ public:
     void FilterFilms();
     void SBMdefiltrClick();
     void SBFdefiltrClick();
+    void SBFMvlastniClick();
+    void SBFFvlastniClick();
     void PCChange();
     void SBsaveClick();
 
 private:
+    const TMyAppConfig& config_;
     int newDays_ = 10;
     QString dockIni_;
 };

@@ -1,6 +1,8 @@
 #include "LendingFixture.h"
 #include "app/Appconfig.h"
 #include "app/Messages.h"
+#include "catalogue/SavedFilters.h"
+#include "catalogue/Vyberfiltr.h"
 #include "db/Dbhlavni.h"
 #include "lending/Pujcit.h"
 #include "lending/Rychle.h"
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -392,6 +395,58 @@ private slots:
         w.Pjitfilm1->trigger();
         QCOMPARE(script.MessageTexts(), QStringList() << MessageText(146));
         QVERIFY(!w.SBZpujcit->isEnabled() && !w.SBZvrychle->isEnabled());
+    }
+
+    // The saved filters of the lend dialog: a medium filter narrows the medium page and names itself on its
+    // button until "F9 Deaktivuj filtr"; the window remembers it; a film filter the list cannot evaluate
+    // leaves the films whole with no name.
+    void savedFilters_data() { TestEnv::AddProviderRows(); }
+    void savedFilters() {
+        QFETCH(QString, provider);
+        Window o(provider);
+        TAVRINO_REQUIRE_DB(o.db);
+        QVERIFY2(o.Open(1), qPrintable(o.error));
+        TFdb& w = o.w;
+        w.DbConfig = std::make_unique<TDbConfig>();
+        QTemporaryDir folders;
+        o.config.FilterMediumFolder = folders.filePath(QStringLiteral("medium"));
+        o.config.FilterFilmFolder = folders.filePath(QStringLiteral("film"));
+        auto save = [](const QString& file, const QString& condition) {
+            SavedFilters::File f;
+            f.condition = condition;
+            f.rows.push_back({});
+            return SavedFilters::Save(file, f);
+        };
+        QVERIFY(save(o.config.FilterMediumFolder + QStringLiteral("/velka cisla.fini"),
+                     QStringLiteral(" ( ( cislo > 2))")));
+        QVERIFY(save(o.config.FilterFilmFolder + QStringLiteral("/vadny.fini"),
+                     QStringLiteral(" ( ( rok like %1%))")));
+        TFpujcit d(nullptr, w, o.config);
+        d.FormShow();
+        DialogScript script;
+        auto apply = [](TFvyberfiltr& p) -> int {
+            p.SBaplikujClick();
+            return p.result();
+        };
+        script.ModalOf<TFvyberfiltr>(apply);
+        d.SBFMvlastni->trigger();
+        QCOMPARE(w.UQmedium->RecordCount(), 1);
+        QCOMPARE(w.UQmedium->Int(QStringLiteral("id")), qint64(3));
+        QCOMPARE(d.SBFMvlastni->toolTip(), QStringLiteral("velka cisla"));
+        QVERIFY(d.SBMdefiltr->isEnabled());
+        QCOMPARE(w.DbConfig->LastFilterName[1], QStringLiteral("velka cisla"));
+        d.SBMdefiltr->trigger();
+        QCOMPARE(w.UQmedium->RecordCount(), 3);
+        QVERIFY(d.SBFMvlastni->toolTip() !=
+                QStringLiteral("velka cisla")); // an action's empty hint shows its text
+
+        script.ModalOf<TFvyberfiltr>(apply);
+        d.SBFFvlastni->trigger();
+        QVERIFY(!w.UQfilm->Filtered());
+        QCOMPARE(w.UQfilm->RecordCount(), 4);
+        QVERIFY(d.SBFFvlastni->toolTip() != QStringLiteral("vadny"));
+        QVERIFY(d.SBFdefiltr->isEnabled());
+        QVERIFY(script.Unexpected.isEmpty());
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <memory>
 
 namespace {
 // Paints report cells through the grid, so that both styles draw a cell alike.
@@ -458,4 +459,20 @@ void FollowCurrentRow(QAbstractItemView* view, DataSet* list) {
     if (view->property(qPrintable(followed)).toBool()) return;
     view->setProperty(qPrintable(followed), true);
     QObject::connect(list, &DataSet::AfterScroll, view, showListRow);
+}
+
+void SortOnHeaderClick(QTableView* view, std::function<bool(int column, bool ascending)> sort) {
+    if (!view) return;
+    QHeaderView* header = view->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    // The header flips its indicator by itself before it reports the click, so the order asked for is kept
+    // here and the indicator set from it.
+    auto last = std::make_shared<std::pair<int, bool>>(-1, true);
+    QObject::connect(header, &QHeaderView::sectionClicked, view, [header, sort, last](int column) {
+        const bool ascending = !(last->first == column && last->second);
+        if (sort && sort(column, ascending)) *last = {column, ascending};
+        header->setSortIndicator(last->first, last->second ? Qt::AscendingOrder : Qt::DescendingOrder);
+    });
 }

@@ -114,3 +114,8 @@ private:
 
 // Keeps a view's current row and its list's current row together, both ways.
 void FollowCurrentRow(QAbstractItemView* view, DataSet* list);
+
+// A click on a column header asks for that column's order: ascending at the first click on a column, then
+// the other way at each further click on it. The header's sort indicator shows the order asked for; sort
+// (column index in the model, ascending) may refuse by returning false, which leaves the indicator as it was.
+void SortOnHeaderClick(QTableView* view, std::function<bool(int column, bool ascending)> sort);

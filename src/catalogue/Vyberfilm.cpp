@@ -1,0 +1,380 @@
+#include "catalogue/Vyberfilm.h"
+
+#include "app/Appconfig.h"
+#include "catalogue/SortOrders.h"
+#include "catalogue/Vyberfiltr.h"
+#include "db/Dbhlavni.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/db/FilterExpression.h"
+#include "platform/ui/ColorText.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/PlacementStorage.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kPlacementPath = QStringLiteral("Fvyberfilm\\");
+
+std::vector<GridColumn> PickerColumns() {
+    auto c = [](const char* field, const char* caption, int type) {
+        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(caption), type};
+    };
+    return {c("shlednuto", "Shlédnuto", 2),
+            c("cislo", "Číslo filmu", 1),
+            c("datum", "Datum", 3),
+            c("typ", "Typ", 0),
+            c("nazev", "Název", 0),
+            c("original_nazev", "Originální název", 0),
+            c("rezie", "Režie", 0),
+            c("zeme", "Země", 0),
+            c("herci", "Herci", 0),
+            c("rok", "Rok", 1),
+            c("delka", "Délka", 1),
+            c("hodnoceni", "Hodnocení", 1),
+            c("vhodnoceni", "Vlastní hodnocení", 1),
+            c("zanr", "Žánr", 0),
+            c("zvuky", "Zvuky", 0),
+            c("titulky", "Titulky", 0),
+            c("info_text", "Obsah", 0),
+            c("carovy_kod", "Čárový kód", 0),
+            c("umisteni", "Umístění", 0),
+            c("url", "Web", 0),
+            c("distributor", "Distributor", 0),
+            c("producent", "Producent", 0),
+            c("namet", "Námět", 0),
+            c("scenar", "Scénář", 0),
+            c("kamera", "Kamera", 0),
+            c("hudba", "Hudba", 0),
+            c("zvuk", "Zvuk", 0),
+            c("edice", "Edice", 0),
+            c("kvalita", "Kvalita", 1),
+            c("m_medium", "Medium", 0),
+            c("fvidea", "Formát videa", 0),
+            c("vkb", "Video v kbps", 0),
+            c("faudia", "Formát audia", 0),
+            c("akb", "Audio v kbps", 0),
+            c("velikost", "Velikost", 0),
+            c("rozliseni", "Rozlišení", 0),
+            c("framerate", "Framerate", 0),
+            c("kdispozici", "K dispozici", 0),
+            c("reserve", "Rezervováno", 1),
+            c("norma_obrazu", "Norma obrazu", 0),
+            c("format_obrazu", "Formát obrazu", 0),
+            c("vinfo_text", "Poznámka", 0),
+            c("svinfo", "Krátká poznámka", 0),
+            c("jeobal", "Obal", 2),
+            c("jebooklet", "Booklet", 2),
+            c("status", "Status", 0),
+            c("datum_editace", "Datum editace", 3),
+            c("v_check1", "", 2),
+            c("v_check2", "", 2),
+            c("v_check3", "", 2),
+            c("v_cislo1", "", 1),
+            c("v_cislo2", "", 1),
+            c("v_text1", "", 0),
+            c("v_text2", "", 0),
+            c("v_text3", "", 0),
+            c("v_text4", "", 0),
+            c("ks", "Ks k dispozici", 1),
+            c("dks", "Celkem ks", 1),
+            c("cislomedia", "Číslo média", 1),
+            c("dvdmenu", "Menu", 0),
+            c("poradi", "Pořadí", 1),
+            c("hlavni_role", "Hlavní role", 0),
+            c("oscar", "Oscar", 1),
+            c("velikostmedia", "Velikost média", 1),
+            c("region", "Region", 0),
+            c("clev", "Český lev", 1),
+            c("vlicislo", "Číslo typu", 0),
+            c("kolekce_nazev", "Kolekce", 0),
+            c("id", "Id", 1),
+            c("medium_id", "Médium Id", 1),
+            c("pristupnost", "Přístupnost", 0),
+            c("kolekce_tema", "Téma", 0),
+            c("shlednuto_datum", "Naposledy shlédnuto", 3),
+            c("shlednuto_krat", "Shlédnuto x", 1)};
+}
+
+QToolButton* ToolButton(QToolBar* bar, const char* name, const QString& caption) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(b);
+    return b;
+}
+
+QColor ColourOf(const QString& text, const char* fallback) {
+    bool ok = false;
+    const QColor c = ColorText::ToColor(text, &ok);
+    return ok ? c : ColorText::ToColor(QString::fromLatin1(fallback));
+}
+
+QString LowerAscii(QString s) {
+    for (QChar& c : s)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+    return s;
+}
+} // namespace
+
+TFvyberfilm::TFvyberfilm(QWidget* parent, TFdb& db, const TMyAppConfig& config)
+    : QDialog(parent), DbWindow(&db), config_(config) {
+    setObjectName(QStringLiteral("Fvyberfilm"));
+    setWindowTitle(QStringLiteral("Vyberte film"));
+    setMinimumSize(786, 328);
+    auto* layout = new QVBoxLayout(this);
+
+    ATBfilm = new QToolBar(this);
+    ATBfilm->setObjectName(QStringLiteral("ATBfilm"));
+    Ehledejfilm = new QLineEdit(ATBfilm);
+    Ehledejfilm->setObjectName(QStringLiteral("Ehledejfilm"));
+    Ehledejfilm->setPlaceholderText(QStringLiteral("hledej..."));
+    ATBfilm->addWidget(Ehledejfilm);
+    SBhledejfilm = ToolButton(ATBfilm, "SBhledejfilm", QStringLiteral("F8"));
+    SBhledejfilm->setEnabled(false);
+    ATBfilm->addSeparator();
+    EFFnazev = new QLineEdit(ATBfilm);
+    EFFnazev->setObjectName(QStringLiteral("EFFnazev"));
+    EFFnazev->setPlaceholderText(QString::fromUtf8("název"));
+    ATBfilm->addWidget(EFFnazev);
+    CheckFFnazev = new QCheckBox(ATBfilm);
+    CheckFFnazev->setObjectName(QStringLiteral("CheckFFnazev"));
+    ATBfilm->addWidget(CheckFFnazev);
+    SBFFvlastni = ToolButton(ATBfilm, "SBFFvlastni", QString::fromUtf8("Vlastní filtry"));
+    SBFdefiltr = ToolButton(ATBfilm, "SBFdefiltr", QStringLiteral("F9 Deaktivuj filtr"));
+    SBFdefiltr->setEnabled(false);
+    layout->addWidget(ATBfilm);
+
+    // The picker's own list on the window's connection, with the window's film statement and order.
+    UniQ = std::make_unique<DataSet>();
+    UniQ->SetConnection(db.UniDatabase.get());
+    if (db.UQfilm) {
+        db.OpenQuery(UniQ.get(), db.UQfilm->Sql());
+        UniQ->SetIndexFieldNames(db.UQfilm->IndexFieldNames());
+        UniQ->First();
+    }
+
+    DBGfilm = new DataGrid(this);
+    DBGfilm->setObjectName(QStringLiteral("DBGfilm"));
+    DBGfilm->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGfilm->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGfilm->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGfilm->verticalHeader()->hide();
+    auto* model = new DataSetModel(UniQ.get(), PickerColumns(), DBGfilm);
+    DBGfilm->setModel(model);
+    for (const char* hidden : {"original_nazev"})
+        DBGfilm->setColumnHidden(model->ColumnOfField(QLatin1String(hidden)), true);
+    FollowCurrentRow(DBGfilm, UniQ.get());
+    SortOnHeaderClick(DBGfilm, [this](int column, bool ascending) {
+        DBGfilmSortColumn(column, ascending);
+        auto* m = qobject_cast<DataSetModel*>(DBGfilm->model());
+        return m && column >= 0 && size_t(column) < m->Columns().size() &&
+               UniQ->IndexFieldNames() ==
+                   SortOrders::HeaderSortText(m->Columns()[size_t(column)].field, ascending);
+    });
+    const int mediumColumn = model->ColumnOfField(QStringLiteral("medium_id"));
+    DBGfilm->CellColoring = [this](int, int row, bool selected, QColor& background) {
+        if (DBGfilm->IsSlides()) return;
+        QColor text;
+        CellColours(config_.FilmList, row, false, selected, &background, &text);
+    };
+    DBGfilm->CellFormatting = [this, mediumColumn](int, int row, bool selected, QColor& text) {
+        if (DBGfilm->IsSlides()) return;
+        const bool onMedium = !MediumId.isEmpty() && mediumColumn >= 0 &&
+                              UniQ->RowText(row, UniQ->FieldIndex(QStringLiteral("medium_id"))) == MediumId;
+        QColor background;
+        CellColours(config_.FilmList, row, onMedium, selected, &background, &text);
+    };
+    layout->addWidget(DBGfilm, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    SBsave = new QPushButton(QStringLiteral("F2 Vyber film"), this);
+    SBsave->setObjectName(QStringLiteral("SBsave"));
+    SBsave->setDefault(true);
+    SBstorno = new QPushButton(QStringLiteral("Storno"), this);
+    SBstorno->setObjectName(QStringLiteral("SBstorno"));
+    SBstorno->setAutoDefault(false);
+    buttons->addWidget(SBsave);
+    buttons->addWidget(SBstorno);
+    layout->addLayout(buttons);
+
+    auto key = [this](Qt::Key k, auto slot) {
+        auto* a = new QAction(this);
+        a->setShortcut(QKeySequence(k));
+        addAction(a);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    key(Qt::Key_F2, [this] { SBsaveClick(); });
+    key(Qt::Key_F8, [this] {
+        if (SBhledejfilm->isEnabled()) SBhledejfilmClick();
+    });
+    key(Qt::Key_F9, [this] {
+        if (SBFdefiltr->isEnabled()) SBFdefiltrClick();
+    });
+
+    connect(Ehledejfilm, &QLineEdit::textChanged, this, &TFvyberfilm::EhledejfilmChange);
+    connect(SBhledejfilm, &QToolButton::clicked, this, &TFvyberfilm::SBhledejfilmClick);
+    connect(EFFnazev, &QLineEdit::textChanged, this, &TFvyberfilm::EFFnazevChange);
+    connect(CheckFFnazev, &QCheckBox::clicked, this, &TFvyberfilm::ApplyNameFilter);
+    connect(SBFFvlastni, &QToolButton::clicked, this, &TFvyberfilm::SBFFvlastniClick);
+    connect(SBFdefiltr, &QToolButton::clicked, this, &TFvyberfilm::SBFdefiltrClick);
+    connect(SBsave, &QPushButton::clicked, this, &TFvyberfilm::SBsaveClick);
+    connect(SBstorno, &QPushButton::clicked, this, [this] {
+        Selected = false;
+        reject();
+    });
+    connect(DBGfilm, &QAbstractItemView::doubleClicked, this, &TFvyberfilm::SBsaveClick);
+
+    resize(900, 480);
+    if (db.Placements) db.Placements->RestorePlacement(kPlacementPath, this);
+}
+
+TFvyberfilm::~TFvyberfilm() {
+    // The grid's model reads the list while it goes; let the widgets go first.
+    delete DBGfilm;
+    DBGfilm = nullptr;
+}
+
+int TFvyberfilm::Execute() {
+    FormShow();
+    return Ui::RunModal(*this);
+}
+
+void TFvyberfilm::FormShow() {
+    DbWindow->ApplyGridLook(DBGfilm);
+}
+
+void TFvyberfilm::done(int result) {
+    if (DbWindow->Placements) DbWindow->Placements->StorePlacement(kPlacementPath, this);
+    QDialog::done(result);
+}
+
+QString TFvyberfilm::SearchExpression(const QString& text) {
+    if (text.isEmpty()) return {};
+    const QString l = FilterExpression::EscapeText(LowerAscii(text));
+    const QString f = TFdb::FoldDiacritics(l);
+    QString e = QStringLiteral(" (nazev like '%") + l + QStringLiteral("%' OR d_nazev like '%") + f +
+                QStringLiteral("%' OR original_nazev like '%") + l + QStringLiteral("%' ");
+    static const char* const columns[] = {
+        "rezie",    "zeme",  "kolekce_nazev", "kolekce_tema",  "namet",   "scenar",     "kamera",  "hudba",
+        "zvuk",     "zanr",  "zvuky",         "titulky",       "v_text1", "v_text2",    "v_text3", "v_text4",
+        "umisteni", "edice", "norma_obrazu",  "format_obrazu", "status",  "carovy_kod", "herci"};
+    for (const char* c : columns)
+        e +=
+            QStringLiteral(" OR ") + QLatin1String(c) + QStringLiteral(" like '%") + l + QStringLiteral("%'");
+    return e + QLatin1Char(')');
+}
+
+void TFvyberfilm::EhledejfilmChange(const QString& text) {
+    if (text.isEmpty()) {
+        UniQ->SetFilter(QString());
+        UniQ->SetFiltered(false);
+        SBhledejfilm->setEnabled(false);
+        return;
+    }
+    UniQ->SetFiltered(false);
+    UniQ->SetFilter(SearchExpression(text));
+    UniQ->SetFiltered(true);
+    SBhledejfilm->setEnabled(true);
+}
+
+void TFvyberfilm::SBhledejfilmClick() {
+    Ehledejfilm->clear();
+    UniQ->SetFiltered(false);
+    SBhledejfilm->setEnabled(false);
+    Ehledejfilm->setFocus();
+}
+
+void TFvyberfilm::EFFnazevChange(const QString& text) {
+    CheckFFnazev->setChecked(!text.isEmpty());
+    ApplyNameFilter();
+}
+
+void TFvyberfilm::ApplyNameFilter() {
+    const QString expression =
+        CheckFFnazev->isChecked() ? QStringLiteral(" nazev like '%") +
+                                        FilterExpression::EscapeText(EFFnazev->text()) + QStringLiteral("%' ")
+                                  : QString();
+    UniQ->SetFilter(expression);
+    if (expression.isEmpty()) {
+        UniQ->SetFiltered(false);
+        SBFdefiltr->setEnabled(false);
+    } else {
+        UniQ->SetFiltered(false);
+        UniQ->SetFiltered(true);
+        SBFdefiltr->setEnabled(true);
+    }
+}
+
+void TFvyberfilm::SBFdefiltrClick() {
+    UniQ->SetFilter(QString());
+    {
+        const QSignalBlocker block(EFFnazev);
+        EFFnazev->clear();
+    }
+    UniQ->SetFiltered(false);
+    CheckFFnazev->setChecked(false);
+    SBFdefiltr->setEnabled(false);
+    SBFFvlastni->setToolTip(QString());
+}
+
+void TFvyberfilm::SBFFvlastniClick() {
+    QString name;
+    if (!PickSavedFilter(this, *DbWindow, config_, 0, *UniQ, &name)) return;
+    SBFFvlastni->setToolTip(name);
+    SBFdefiltr->setEnabled(true);
+}
+
+QList<TFvyberfilm::Choice> TFvyberfilm::SelectedFilms() const {
+    QList<Choice> out;
+    const int id = UniQ->FieldIndex(QStringLiteral("id"));
+    const int medium = UniQ->FieldIndex(QStringLiteral("medium_id"));
+    QModelIndexList rows = DBGfilm->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    for (const QModelIndex& r : rows)
+        out.push_back(Choice{UniQ->RowText(r.row(), id), UniQ->RowText(r.row(), medium)});
+    return out;
+}
+
+void TFvyberfilm::SBsaveClick() {
+    if (DBGfilm->selectionModel()->selectedRows().isEmpty()) {
+        Ui::Message(this, QString::fromUtf8("Označte prosím alespoň jeden film."),
+                    QStringLiteral("Informace"), Ui::Icon::Information);
+        return;
+    }
+    Selected = true;
+    accept();
+}
+
+void TFvyberfilm::DBGfilmSortColumn(int column, bool ascending) {
+    auto* model = qobject_cast<DataSetModel*>(DBGfilm->model());
+    if (!model || column < 0 || size_t(column) >= model->Columns().size()) return;
+    DBGfilm->clearSelection();
+    if (UniQ->SetIndexFieldNames(
+            SortOrders::HeaderSortText(model->Columns()[size_t(column)].field, ascending)))
+        UniQ->First();
+}
+
+void TFvyberfilm::CellColours(const TListLook& look, int row, bool onMedium, bool selected,
+                              QColor* background, QColor* text) {
+    if (selected) return;
+    if (look.UseColours) {
+        const bool odd = row % 2 == 1;
+        *background = odd ? ColourOf(look.Background, "clWhite") : ColourOf(look.AltBackground, "0x00F0E2D8");
+        *text = odd ? ColourOf(look.TextColour, "clBlack") : ColourOf(look.AltTextColour, "clBlack");
+    }
+    if (onMedium) *text = QColor(255, 0, 0);
+}
