@@ -219,6 +219,7 @@ void TFdb::FormCreate() {
     ApplyToolbarSettings();
     CreatePictureParts();
     CreateFilmEditorParts();
+    CreateMediaCentreCommand();
     PrepareStatementParts();
     Initialized = true;
     QCoreApplication::processEvents();

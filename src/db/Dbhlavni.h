@@ -280,6 +280,9 @@ public:
                                  bool convertLineBreaks, bool resizeBooklet);
     QString RenderDetailPart(int part, const QString& navigationText);
     QString RenderListTemplate(int part, QStringList& uploadList);
+    // "F11 Přehled" of the film list: the films as full-screen tiles; enabled while the list has rows.
+    QAction* SBFmediacenter = nullptr;
+    void SBFmediacenterClick();
 
     // ---- row changes of the lists ----
     void UQfilmAfterScroll();
@@ -443,11 +446,12 @@ protected:
 private:
     void Construct();
     // The subsystems' parts of the window, made when the window is made and stopped when it closes.
-    void CreateLendingParts();    // lending
-    void StopOverdueCheck();      // lending
-    void CreateContactCommands(); // lending
-    void CreatePictureParts();    // pictures
-    void CreateFilmEditorParts(); // film editor: the film list's commands
+    void CreateLendingParts();       // lending
+    void StopOverdueCheck();         // lending
+    void CreateContactCommands();    // lending
+    void CreatePictureParts();       // pictures
+    void CreateMediaCentreCommand(); // pictures: after the film list's tool bar
+    void CreateFilmEditorParts();    // film editor: the film list's commands
     void CreateControls();
     void CreateCatalogueViews();
     void CreateMediumCommands();
