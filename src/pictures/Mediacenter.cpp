@@ -53,13 +53,14 @@ public:
         const QRect box = PictureBox(tile);
         const int idField = films->FieldIndex(QStringLiteral("id"));
         const qint64 id = idField >= 0 ? films->RowValue(row, idField).toLongLong() : 0;
-        const QImage picture = tiles_->Picture(id, box.size());
-        if (!picture.isNull()) {
+        QImage picture;
+        const BookletTiles::State state = tiles_->Picture(id, box.size(), &picture);
+        if (state == BookletTiles::State::Ready) {
             const QRect at(QPoint(box.left() + (box.width() - picture.width()) / 2,
                                   box.top() + (box.height() - picture.height()) / 2),
                            picture.size());
             painter->drawImage(at, picture);
-        } else {
+        } else if (state == BookletTiles::State::None) {
             const QRect at(box.left() + (box.width() - TFmediacenter::PlaceholderWidth) / 2,
                            box.top() + (box.height() - TFmediacenter::PlaceholderHeight) / 2,
                            TFmediacenter::PlaceholderWidth, TFmediacenter::PlaceholderHeight);
@@ -116,6 +117,7 @@ TFmediacenter::TFmediacenter(QWidget* parent, TFdb& db) : QDialog(parent), DbWin
     SL->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     SL->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // the tile width does not jump with the bar
     SL->setItemDelegate(new TileDelegate(SL, tiles_.get()));
+    connect(tiles_.get(), &BookletTiles::PictureReady, SL->viewport(), qOverload<>(&QWidget::update));
     model_ = new DataSetModel(db.UQfilm, {GridColumn{QStringLiteral("nazev"), QString::fromUtf8("Název"), 0}},
                               this);
     SL->setModel(model_);

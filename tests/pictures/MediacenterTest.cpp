@@ -149,10 +149,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&m));
         QCOMPARE(m.Columns(), 8);
         QCOMPARE(m.SL->gridSize().width(), m.SL->viewport()->width() / 8);
-        const QImage shot = m.grab().toImage();
+        // The booklet is decoded away from the painting: its tile is blank until the picture is ready.
+        const QColor background = m.SL->viewport()->palette().color(QPalette::Base);
+        QImage shot = m.grab().toImage();
+        QTRY_COMPARE(m.Pictures().Pending(), 0);
+        shot = m.grab().toImage();
         QCOMPARE(PictureCentre(m, shot, 2), QColor(0xc0, 0xc0, 0xc0)); // no booklet: the placeholder
         QCOMPARE(PictureCentre(m, shot, 1), QColor(0xc0, 0xc0, 0xc0)); // an empty booklet row as well
         QVERIFY(PictureCentre(m, shot, 0) != QColor(0xc0, 0xc0, 0xc0));
+        QVERIFY(PictureCentre(m, shot, 0) != background);
         QCOMPARE(m.Pictures().Decoded(), 1);
         m.grab(); // painted again from the cache
         QCOMPARE(m.Pictures().Decoded(), 1);
