@@ -4,7 +4,9 @@
 #include "catalogue/BookletSource.h"
 #include "db/Dbhlavni.h"
 #include "pictures/BookletTiles.h"
+#include "pictures/PictureStore.h"
 #include "platform/Launcher.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
@@ -90,6 +92,26 @@ private:
     QListView* view_;
     BookletTiles* tiles_;
 };
+// The booklets as the film list carries them. Where the list holds no picture but what names one (the
+// number of a PostgreSQL large object), the picture is read from the booklet table by the film's id.
+class WindowBooklets : public BookletSource {
+public:
+    WindowBooklets(std::shared_ptr<BookletSource> list, Connection* conn)
+        : list_(std::move(list)), conn_(conn) {}
+    QByteArray Booklet(qint64 filmId) override {
+        const QByteArray bytes = list_ ? list_->Booklet(filmId) : QByteArray();
+        if (bytes.isEmpty() || LooksLikePicture(bytes) || !conn_) return bytes;
+        return PictureStore(*conn_, QString()).ReadBooklet(QString::number(filmId));
+    }
+
+private:
+    static bool LooksLikePicture(const QByteArray& b) {
+        return b.startsWith("\xFF\xD8") || b.startsWith("\x89PNG") || b.startsWith("GIF8") ||
+               b.startsWith("BM");
+    }
+    std::shared_ptr<BookletSource> list_;
+    Connection* conn_;
+};
 } // namespace
 
 TFmediacenter::TFmediacenter(QWidget* parent, TFdb& db) : QDialog(parent), DbWindow(&db) {
@@ -98,9 +120,9 @@ TFmediacenter::TFmediacenter(QWidget* parent, TFdb& db) : QDialog(parent), DbWin
     // Covers the screen and stays above the other windows while it is open.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
 
-    std::shared_ptr<BookletSource> source = db.Booklets;
-    if (!source && db.UQfilm) source = std::make_shared<ListBookletSource>(db.UQfilm);
-    tiles_ = std::make_unique<BookletTiles>(source);
+    std::shared_ptr<BookletSource> list = db.Booklets;
+    if (!list && db.UQfilm) list = std::make_shared<ListBookletSource>(db.UQfilm);
+    tiles_ = std::make_unique<BookletTiles>(std::make_shared<WindowBooklets>(list, db.UniDatabase.get()));
 
     SL = new QListView(this);
     SL->setObjectName(QStringLiteral("SL"));
