@@ -36,8 +36,7 @@ void TFdb::CreatePictureParts() {
 void TFdb::CreateMediaCentreCommand() {
     SBFmediacenter = new QAction(QStringLiteral("F11 Přehled"), this);
     SBFmediacenter->setObjectName(QStringLiteral("SBFmediacenter"));
-    SBFmediacenter->setShortcut(QKeySequence(Qt::Key_F11));
-    SBFmediacenter->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // F11 reaches it through the window's key map (on the film overview page).
     TSfilmy->addAction(SBFmediacenter);
     if (auto* bar = TSfilmy->findChild<QToolBar*>(QStringLiteral("ATBfilm"))) bar->addAction(SBFmediacenter);
     connect(SBFmediacenter, &QAction::triggered, this, &TFdb::SBFmediacenterClick);
