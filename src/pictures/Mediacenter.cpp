@@ -3,10 +3,7 @@
 #include "app/IconLists.h"
 #include "catalogue/BookletSource.h"
 #include "db/Dbhlavni.h"
-#include "pictures/BookletTiles.h"
-#include "pictures/PictureStore.h"
 #include "platform/Launcher.h"
-#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
@@ -33,8 +30,8 @@ constexpr int PanelHeight = 40;
 // The tile of a film: its booklet (or the grey placeholder) above its name, the chosen tile highlighted.
 class TileDelegate : public QStyledItemDelegate {
 public:
-    TileDelegate(QListView* view, BookletTiles* tiles)
-        : QStyledItemDelegate(view), view_(view), tiles_(tiles) {}
+    TileDelegate(QListView* view, BookletCache* pictures)
+        : QStyledItemDelegate(view), view_(view), pictures_(pictures) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
         return view_->gridSize();
@@ -55,14 +52,14 @@ public:
         const QRect box = PictureBox(tile);
         const int idField = films->FieldIndex(QStringLiteral("id"));
         const qint64 id = idField >= 0 ? films->RowValue(row, idField).toLongLong() : 0;
-        QImage picture;
-        const BookletTiles::State state = tiles_->Picture(id, box.size(), &picture);
-        if (state == BookletTiles::State::Ready) {
+        BookletCache::State state = BookletCache::State::None;
+        const QImage picture = id > 0 ? pictures_->Picture(id, box.size(), &state) : QImage();
+        if (state == BookletCache::State::Shown && !picture.isNull()) {
             const QRect at(QPoint(box.left() + (box.width() - picture.width()) / 2,
                                   box.top() + (box.height() - picture.height()) / 2),
                            picture.size());
             painter->drawImage(at, picture);
-        } else if (state == BookletTiles::State::None) {
+        } else if (state != BookletCache::State::Pending) {
             const QRect at(box.left() + (box.width() - TFmediacenter::PlaceholderWidth) / 2,
                            box.top() + (box.height() - TFmediacenter::PlaceholderHeight) / 2,
                            TFmediacenter::PlaceholderWidth, TFmediacenter::PlaceholderHeight);
@@ -90,27 +87,7 @@ public:
 
 private:
     QListView* view_;
-    BookletTiles* tiles_;
-};
-// The booklets as the film list carries them. Where the list holds no picture but what names one (the
-// number of a PostgreSQL large object), the picture is read from the booklet table by the film's id.
-class WindowBooklets : public BookletSource {
-public:
-    WindowBooklets(std::shared_ptr<BookletSource> list, Connection* conn)
-        : list_(std::move(list)), conn_(conn) {}
-    QByteArray Booklet(qint64 filmId) override {
-        const QByteArray bytes = list_ ? list_->Booklet(filmId) : QByteArray();
-        if (bytes.isEmpty() || LooksLikePicture(bytes) || !conn_) return bytes;
-        return PictureStore(*conn_, QString()).ReadBooklet(QString::number(filmId));
-    }
-
-private:
-    static bool LooksLikePicture(const QByteArray& b) {
-        return b.startsWith("\xFF\xD8") || b.startsWith("\x89PNG") || b.startsWith("GIF8") ||
-               b.startsWith("BM");
-    }
-    std::shared_ptr<BookletSource> list_;
-    Connection* conn_;
+    BookletCache* pictures_;
 };
 } // namespace
 
@@ -120,9 +97,11 @@ TFmediacenter::TFmediacenter(QWidget* parent, TFdb& db) : QDialog(parent), DbWin
     // Covers the screen and stays above the other windows while it is open.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
 
-    std::shared_ptr<BookletSource> list = db.Booklets;
-    if (!list && db.UQfilm) list = std::make_shared<ListBookletSource>(db.UQfilm);
-    tiles_ = std::make_unique<BookletTiles>(std::make_shared<WindowBooklets>(list, db.UniDatabase.get()));
+    // The window's booklet pictures, shared with its film cards; read by film id only when a tile shows.
+    pictures_ = db.BookletPictures;
+    if (!pictures_)
+        pictures_ = std::make_shared<BookletCache>(
+            db.Booklets ? db.Booklets : std::make_shared<StoredBookletSource>(db.UniDatabase.get()));
 
     SL = new QListView(this);
     SL->setObjectName(QStringLiteral("SL"));
@@ -138,8 +117,8 @@ TFmediacenter::TFmediacenter(QWidget* parent, TFdb& db) : QDialog(parent), DbWin
     SL->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SL->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     SL->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // the tile width does not jump with the bar
-    SL->setItemDelegate(new TileDelegate(SL, tiles_.get()));
-    connect(tiles_.get(), &BookletTiles::PictureReady, SL->viewport(), qOverload<>(&QWidget::update));
+    SL->setItemDelegate(new TileDelegate(SL, pictures_.get()));
+    connect(pictures_.get(), &BookletCache::Ready, SL->viewport(), qOverload<>(&QWidget::update));
     model_ = new DataSetModel(db.UQfilm, {GridColumn{QStringLiteral("nazev"), QString::fromUtf8("Název"), 0}},
                               this);
     SL->setModel(model_);
@@ -149,12 +128,6 @@ TFmediacenter::TFmediacenter(QWidget* parent, TFdb& db) : QDialog(parent), DbWin
     SL->installEventFilter(this);
     SL->viewport()->installEventFilter(this);
     connect(SL, &QAbstractItemView::doubleClicked, this, &TFmediacenter::SLItemDblClick);
-    // Reloaded or refreshed rows may carry other pictures.
-    if (db.UQfilm) {
-        connect(db.UQfilm, &DataSet::Loaded, this, [this] { tiles_->Clear(); });
-        connect(db.UQfilm, &DataSet::RowRefreshed, this, [this] { tiles_->Clear(); });
-    }
-
     PMsl = new QMenu(this);
     PMsl->setObjectName(QStringLiteral("PMsl"));
     PMprehrat = PMsl->addAction(QString::fromUtf8("Přehrát"));

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <memory>
 
-class BookletTiles;
+class BookletCache;
 class DataSetModel;
 class QAction;
 class QListView;
@@ -40,7 +40,7 @@ public:
     // result is taken from the program's current folder. Empty when the row names no file.
     static QString PlayPath(const QString& file, const QString& folder);
     // The decoded pictures of the tiles (for the benchmark and the tests).
-    BookletTiles& Pictures() { return *tiles_; }
+    BookletCache& Pictures() { return *pictures_; }
 
     // Full screen, above other windows, modal.
     int Execute();
@@ -60,6 +60,6 @@ private:
     void FormCanResize(int width);
     void PlayCurrent();
     DataSetModel* model_ = nullptr;
-    std::unique_ptr<BookletTiles> tiles_;
+    std::shared_ptr<BookletCache> pictures_;
     int columns_ = 6;
 };

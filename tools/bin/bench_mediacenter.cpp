@@ -11,7 +11,6 @@
 #include "app/Appconfig.h"
 #include "catalogue/BookletSource.h"
 #include "db/Dbhlavni.h"
-#include "pictures/BookletTiles.h"
 #include "pictures/Mediacenter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -50,7 +49,11 @@ public:
             image.save(&buffer, "JPG", 90);
         }
     }
-    QByteArray Booklet(qint64 filmId) override { return jpegs_[filmId % 40]; }
+    QByteArray Booklet(qint64 filmId) override {
+        ++Reads;
+        return jpegs_[filmId % 40];
+    }
+    int Reads = 0; // booklets read (each is then decoded)
     qint64 Bytes() const { return jpegs_[0].size(); }
 
 private:
@@ -118,6 +121,7 @@ int main(int argc, char** argv) {
     out << "film list: " << films << " films loaded in " << t.elapsed() << " ms" << Qt::endl;
     auto samples = std::make_shared<SampleBooklets>();
     window.Booklets = samples;
+    window.BookletPictures = std::make_shared<BookletCache>(samples);
     out << "booklets: 600 x 800 JPEG, " << samples->Bytes() / 1024 << " KB each" << Qt::endl;
 
     TFmediacenter centre(nullptr, window);
@@ -142,33 +146,33 @@ int main(int argc, char** argv) {
     // (a) wheel steps downwards from the top, one frame each; the decoders run beside the painting.
     std::vector<double> steps;
     cpuTimes.clear();
-    const int before = centre.Pictures().Decoded();
+    const int before = samples->Reads;
     for (int i = 0; i < 300; ++i) {
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + 120);
         steps.push_back(Frame(view, screen));
     }
     out << "(a) 300 wheel steps of 120 px: frame " << Line(Summarise(steps)) << "; "
-        << centre.Pictures().Decoded() - before << " booklets decoded on the way; processor per frame "
+        << samples->Reads - before << " booklets decoded on the way; processor per frame "
         << Line(Summarise(cpuTimes)) << Qt::endl;
 
     // (b) jumps to 60 places over the list (every tile new): the frame, and the time until every tile of the
     // screen shows its picture.
     std::vector<double> frames, complete;
     cpuTimes.clear();
-    int decodedBefore = centre.Pictures().Decoded();
+    int decodedBefore = samples->Reads;
     for (int i = 0; i < 60; ++i) {
         const int row = int(qint64(i) * (films - 1) / 60);
         view->scrollTo(view->model()->index(row, 0), QAbstractItemView::PositionAtTop);
         QElapsedTimer all;
         all.start();
         frames.push_back(Frame(view, screen));
-        while (centre.Pictures().Pending() > 0)
+        while (centre.Pictures().PendingCount() > 0)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         view->viewport()->render(&screen);
         complete.push_back(double(all.nsecsElapsed()) / 1e6);
     }
     out << "(b) 60 jumps, every tile new: frame " << Line(Summarise(frames)) << "; screen complete "
-        << Line(Summarise(complete)) << "; " << centre.Pictures().Decoded() - decodedBefore
+        << Line(Summarise(complete)) << "; " << samples->Reads - decodedBefore
         << " booklets decoded; processor per frame " << Line(Summarise(cpuTimes)) << Qt::endl;
 
     // (c) back up 60 wheel steps over tiles seen a moment ago (their pictures come from the cache).
@@ -176,15 +180,15 @@ int main(int argc, char** argv) {
         view->verticalScrollBar()->setValue(i * 120);
         Frame(view, screen);
     }
-    while (centre.Pictures().Pending() > 0)
+    while (centre.Pictures().PendingCount() > 0)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     std::vector<double> back;
-    decodedBefore = centre.Pictures().Decoded();
+    decodedBefore = samples->Reads;
     for (int i = 59; i >= 0; --i) {
         view->verticalScrollBar()->setValue(i * 120);
         back.push_back(Frame(view, screen));
     }
     out << "(c) 60 wheel steps back over seen tiles: frame " << Line(Summarise(back)) << "; "
-        << centre.Pictures().Decoded() - decodedBefore << " booklets decoded" << Qt::endl;
+        << samples->Reads - decodedBefore << " booklets decoded" << Qt::endl;
     return 0;
 }
