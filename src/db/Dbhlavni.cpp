@@ -226,6 +226,7 @@ void TFdb::FormCreate() {
     ApplyToolbarSettings();
     CreatePictureParts();
     CreateFilmEditorParts();
+    CreateMediaCentreCommand();
     PrepareStatementParts();
     Initialized = true;
     QCoreApplication::processEvents();

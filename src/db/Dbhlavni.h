@@ -286,6 +286,9 @@ public:
                                  bool convertLineBreaks, bool resizeBooklet);
     QString RenderDetailPart(int part, const QString& navigationText);
     QString RenderListTemplate(int part, QStringList& uploadList);
+    // "F11 Přehled" of the film list: the films as full-screen tiles; enabled while the list has rows.
+    QAction* SBFmediacenter = nullptr;
+    void SBFmediacenterClick();
 
     // ---- row changes of the lists ----
     void UQfilmAfterScroll();
@@ -607,13 +610,14 @@ protected:
 private:
     void Construct();
     // The subsystems' parts of the window, made when the window is made and stopped when it closes.
-    void CreateLendingParts();    // lending
-    void StopOverdueCheck();      // lending
-    void CreateContactCommands(); // lending
-    void CreateLoanOverviews();   // lending
-    void CreateContextCommands(); // catalogue: selection, flags and the small commands of the list menus
-    void CreatePictureParts();    // pictures
-    void CreateFilmEditorParts(); // film editor: the film list's commands
+    void CreateLendingParts();       // lending
+    void StopOverdueCheck();         // lending
+    void CreateContactCommands();    // lending
+    void CreateLoanOverviews();      // lending
+    void CreateContextCommands();    // catalogue: selection, flags and the small commands of the list menus
+    void CreatePictureParts();       // pictures
+    void CreateMediaCentreCommand(); // pictures: after the film list's tool bar
+    void CreateFilmEditorParts();    // film editor: the film list's commands
     void CreateControls();
     void CreateCatalogueViews();
     void CreateSortingParts(); // catalogue: header sorting, sort-order and own-filter buttons

@@ -3,8 +3,13 @@
 #include "app/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "pictures/Dataout.h"
+#include "pictures/Mediacenter.h"
 #include "pictures/TemplateTags.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+
+#include <QAction>
+#include <QToolBar>
 
 namespace {
 
@@ -26,6 +31,27 @@ void TFdbPartDeleter::operator()(TDataOut* part) const {
 
 void TFdb::CreatePictureParts() {
     DataOut.reset(new TDataOut());
+}
+
+void TFdb::CreateMediaCentreCommand() {
+    SBFmediacenter = new QAction(QStringLiteral("F11 Přehled"), this);
+    SBFmediacenter->setObjectName(QStringLiteral("SBFmediacenter"));
+    // F11 reaches it through the window's key map (on the film overview page).
+    TSfilmy->addAction(SBFmediacenter);
+    if (auto* bar = TSfilmy->findChild<QToolBar*>(QStringLiteral("ATBfilm"))) bar->addAction(SBFmediacenter);
+    connect(SBFmediacenter, &QAction::triggered, this, &TFdb::SBFmediacenterClick);
+    auto follow = [this] {
+        SBFmediacenter->setEnabled(UQfilm && UQfilm->IsOpen() && UQfilm->RecordCount() > 0);
+    };
+    connect(UQfilm, &DataSet::ViewReset, this, follow);
+    connect(UQfilm, &DataSet::Loaded, this, follow);
+    follow();
+}
+
+void TFdb::SBFmediacenterClick() {
+    if (!UQfilm || !UQfilm->IsOpen() || UQfilm->RecordCount() == 0) return;
+    TFmediacenter centre(window(), *this);
+    centre.Execute();
 }
 
 namespace {
