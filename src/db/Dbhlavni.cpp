@@ -58,6 +58,7 @@ void TFdb::Construct() {
     CreateListFilters();
     CreateContactCommands();
     FormCreate();
+    CreateDetailPages();
     FormShow();
 }
 

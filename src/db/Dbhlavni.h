@@ -39,6 +39,7 @@ class QTimer;
 class QToolBar;
 class TAppIniStorage;
 class TDataOut;
+struct DetailPages;
 class TMyAppConfig;
 
 // The description of one open database; owned by its window from the moment the creator attaches it.
@@ -53,6 +54,7 @@ public:
 struct TFdbPartDeleter {
     void operator()(OverdueCheck* part) const; // lending: stops the worker first
     void operator()(TDataOut* part) const;     // pictures
+    void operator()(DetailPages* part) const;  // pictures: the detail pages
 };
 
 // The main window recognises a database window by its properties: Tag 100, CloseWithoutAsking, and
@@ -281,6 +283,11 @@ public:
     QString RenderDetailPart(int part, const QString& navigationText);
     QString RenderListTemplate(int part, QStringList& uploadList);
 
+    // ---- detail pages of the films, media and collections (pictures) ----
+    // The film, medium and collection pages each become a page control of their list and its detail page
+    // (the film page also the film's profile on the online service). Made by CreateDetailPages.
+    std::unique_ptr<DetailPages, TFdbPartDeleter> Details;
+
     // ---- row changes of the lists ----
     void UQfilmAfterScroll();
     void UQmediumAfterScroll();
@@ -447,6 +454,7 @@ private:
     void StopOverdueCheck();      // lending
     void CreateContactCommands(); // lending
     void CreatePictureParts();    // pictures
+    void CreateDetailPages();     // pictures: after every list page has its controls
     void CreateFilmEditorParts(); // film editor: the film list's commands
     void CreateControls();
     void CreateCatalogueViews();
