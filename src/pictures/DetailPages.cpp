@@ -2,6 +2,7 @@
 
 #include "app/Appconfig.h"
 #include "app/Messages.h"
+#include "catalogue/ServiceLogin.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmEditorRules.h"
 #include "film/FilmServices.h"
@@ -47,10 +48,6 @@ BrowserFactory& Factory() {
     static BrowserFactory f;
     return f;
 }
-AccountSource& Accounts() {
-    static AccountSource s;
-    return s;
-}
 StyleChooser& Chooser() {
     static StyleChooser c;
     return c;
@@ -72,12 +69,6 @@ void SetBrowserFactory(BrowserFactory factory) {
 }
 std::unique_ptr<DetailBrowser> MakeBrowser(QWidget* parent) {
     return Factory() ? Factory()(parent) : MakeWebBrowser(parent);
-}
-void SetAccountSource(AccountSource source) {
-    Accounts() = std::move(source);
-}
-std::optional<DetailRules::ServiceAccount> Account() {
-    return Accounts() ? Accounts()() : std::nullopt;
 }
 void SetStyleChooser(StyleChooser chooser) {
     Chooser() = std::move(chooser);
@@ -221,13 +212,10 @@ void FilmDetailPage::BuildToolBars(QVBoxLayout* top) {
     SBFDeditujfilm = Button(this, "SBFDeditujfilm", QStringLiteral("F4 Editovat film"));
     SBFDzmenitstyl = Button(this, "SBFDzmenitstyl", QStringLiteral("F7 Změnit styl"));
     SBFDprepnoutvzhled = Button(this, "SBFDprepnoutvzhled", QStringLiteral("F8 Přepnout vzhled"));
-    const std::pair<QToolButton*, Qt::Key> keyed[] = {
-        {SBshlednuto, Qt::Key_F5},    {SBFDtisk, Qt::Key_F6},       {SBFDgalerie, Qt::Key_F3},
-        {SBFDeditujfilm, Qt::Key_F4}, {SBFDzmenitstyl, Qt::Key_F7}, {SBFDprepnoutvzhled, Qt::Key_F8}};
-    for (auto [b, key] : keyed) {
-        b->setShortcut(QKeySequence(key));
+    // The function keys reach these buttons through the window's key map, by their names.
+    for (QToolButton* b :
+         {SBshlednuto, SBFDtisk, SBFDgalerie, SBFDeditujfilm, SBFDzmenitstyl, SBFDprepnoutvzhled})
         tools->addWidget(b);
-    }
     tools->addStretch(1);
     SBFDfirst = Button(this, "SBFDfirst", QStringLiteral("|<"));
     SBFDprior = Button(this, "SBFDprior", QStringLiteral("<"));
@@ -932,15 +920,13 @@ void FilmProfilePage::ShowProfile() {
     const int id = int(db_.UQfilm->Int(QStringLiteral("kvl_id")));
     if (id < 1) return;
     const TMyAppConfig& config = SettingsOf(db_);
-    const auto account = DetailServices::Account();
-    const QString loggedIn =
-        account ? DetailRules::ServicePageAddress(*account, QStringLiteral("2"), QString::number(id))
-                : QString();
+    // The logged-in address carries the user's login: it goes to the embedded browser only.
+    const QString loggedIn = ServiceLogin::Address(QStringLiteral("2"), QString::number(id));
     const QString plain = DetailRules::FilmPageAddress(config.ServiceHomeUrl, id);
     if (config.ExternalBrowser) {
         if (browser_) browser_->Widget()->hide();
         Pprofil->show();
-        Launcher::OpenWebAddress(loggedIn.isEmpty() ? plain : loggedIn);
+        Launcher::OpenWebAddress(plain);
         return;
     }
     Pprofil->hide();
@@ -982,9 +968,7 @@ QHBoxLayout* NavigationBar(QWidget* parent, QToolButton*& edit, const char* edit
                            QLabel*& counter, const char* counterName) {
     auto* bar = new QHBoxLayout;
     edit = Button(parent, editName, editText);
-    edit->setShortcut(QKeySequence(Qt::Key_F4));
     print = Button(parent, "SBtisk", QStringLiteral("F6 Tisk"));
-    print->setShortcut(QKeySequence(Qt::Key_F6));
     bar->addWidget(edit);
     bar->addWidget(print);
     bar->addStretch(1);

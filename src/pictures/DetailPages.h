@@ -39,17 +39,13 @@ public:
     virtual void ShowAddress(const QString& address) = 0;
 };
 
-// What the detail pages need of parts built elsewhere. Each has a default that does nothing (or, for the
-// service account, gives none), so that the pages work before those parts exist; the parts install theirs.
+// What the detail pages need of parts built elsewhere. Each has a default that does nothing, so that the
+// pages work before those parts exist; the parts install theirs. The profile's logged-in address comes from
+// ServiceLogin.
 namespace DetailServices {
 using BrowserFactory = std::function<std::unique_ptr<DetailBrowser>(QWidget* parent)>;
 void SetBrowserFactory(BrowserFactory factory); // empty: the web view
 std::unique_ptr<DetailBrowser> MakeBrowser(QWidget* parent);
-
-// The online service's account for its logged-in pages; none until the online part provides it.
-using AccountSource = std::function<std::optional<DetailRules::ServiceAccount>()>;
-void SetAccountSource(AccountSource source);
-std::optional<DetailRules::ServiceAccount> Account();
 
 // The style chooser: given the style folder and the current template, the chosen template file, or none
 // when the user went back.

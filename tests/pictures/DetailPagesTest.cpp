@@ -1,6 +1,7 @@
 #include "pictures/DetailPages.h"
 #include "FilmFixture.h"
 #include "app/Appconfig.h"
+#include "catalogue/ServiceLogin.h"
 #include "db/Dbhlavni.h"
 #include "media/Addshlednuto.h"
 #include "pictures/DetailRules.h"
@@ -138,7 +139,7 @@ private slots:
     void cleanup() {
         Ui::SetHandler({});
         Launcher::SetHandler({});
-        DetailServices::SetAccountSource({});
+        ServiceLogin::SetSource({});
         Clock::SetFixed(QDateTime());
     }
 
@@ -330,10 +331,11 @@ private slots:
         OPEN_WINDOW(w);
         QStringList opened;
         Launcher::SetHandler([&](const QUrl& url) { opened << url.toString(); });
-        DetailServices::SetAccountSource([] {
-            return std::optional(DetailRules::ServiceAccount{QStringLiteral("https://kvl.example/in"),
-                                                             QStringLiteral("a@b.cz"), QStringLiteral("h"),
-                                                             QStringLiteral("513")});
+        const DetailRules::ServiceAccount account{QStringLiteral("https://kvl.example/in"),
+                                                  QStringLiteral("a@b.cz"), QStringLiteral("h"),
+                                                  QStringLiteral("513")};
+        ServiceLogin::SetSource([account](const QString& page, const QString& id) {
+            return DetailRules::ServicePageAddress(account, page, id);
         });
         FilmProfilePage& profile = *w.db->Details->TSprofil;
         QVERIFY(w.Go(1));
@@ -353,7 +355,8 @@ private slots:
         w.config.ExternalBrowser = true;
         profile.ShowProfile();
         QVERIFY(!profile.Pprofil->isHidden());
-        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened,
+                 QStringList{QStringLiteral("https://kvl.example/film.php?id=99")}); // never the login
         QVERIFY(w.Go(3));
         QVERIFY(!w.db->Details->PCfilm->isTabEnabled(2));
         profile.ShowProfile();
