@@ -15,3 +15,12 @@ if [ -x "$build/makedemo" ]; then
         [ -f "$folder/demo.kvl7" ] || "$build/makedemo" "$folder/demo.kvl7"
     done
 fi
+# The detail templates go into the detail folder of the settings folder (both places, as above); templates
+# the user already has are left alone.
+data=${TAVRINO_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}}
+for folder in "$build/detail" "$data/Tavrino 2011/detail"; do
+    mkdir -p "$folder"
+    for template in "$top"/resources/detail/*; do
+        [ -e "$folder/$(basename "$template")" ] || cp "$template" "$folder/"
+    done
+done

@@ -63,6 +63,7 @@ void TFdb::Construct() {
     FormCreate();
     // After FormCreate: the loan lists' menus take the selection commands it makes.
     CreateLoanOverviews();
+    CreateDetailPages();
     FormShow();
 }
 

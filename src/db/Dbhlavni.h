@@ -42,6 +42,7 @@ class QTimer;
 class QToolBar;
 class TAppIniStorage;
 class TDataOut;
+struct DetailPages;
 class TMyAppConfig;
 
 // The description of one open database; owned by its window from the moment the creator attaches it.
@@ -59,6 +60,7 @@ public:
 struct TFdbPartDeleter {
     void operator()(OverdueCheck* part) const; // lending: stops the worker first
     void operator()(TDataOut* part) const;     // pictures
+    void operator()(DetailPages* part) const;  // pictures: the detail pages
 };
 
 // The main window recognises a database window by its properties: Tag 100, CloseWithoutAsking, and
@@ -289,6 +291,11 @@ public:
     // "F11 Přehled" of the film list: the films as full-screen tiles; enabled while the list has rows.
     QAction* SBFmediacenter = nullptr;
     void SBFmediacenterClick();
+
+    // ---- detail pages of the films, media and collections (pictures) ----
+    // The film, medium and collection pages each become a page control of their list and its detail page
+    // (the film page also the film's profile on the online service). Made by CreateDetailPages.
+    std::unique_ptr<DetailPages, TFdbPartDeleter> Details;
 
     // ---- row changes of the lists ----
     void UQfilmAfterScroll();
@@ -617,6 +624,7 @@ private:
     void CreateContextCommands();    // catalogue: selection, flags and the small commands of the list menus
     void CreatePictureParts();       // pictures
     void CreateMediaCentreCommand(); // pictures: after the film list's tool bar
+    void CreateDetailPages();        // pictures: after every list page has its controls
     void CreateFilmEditorParts();    // film editor: the film list's commands
     void CreateControls();
     void CreateCatalogueViews();

@@ -25,6 +25,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using KeyMap::Key;
 using KeyMap::Page;
@@ -302,20 +303,20 @@ private slots:
     void arrowsOnTheFilmDetail() {
         OPEN_WINDOW(w, "SQLite");
         TFdb& db = *w.db;
-        // The film page's sub-pages, as the detail pages will bring them.
-        auto* sub = new QTabWidget(db.TSfilmy);
-        sub->setObjectName(QStringLiteral("PCfilm"));
-        auto* overview = new QWidget;
-        overview->setObjectName(QStringLiteral("TSfilmprehled"));
-        auto* detail = new QWidget;
-        detail->setObjectName(QStringLiteral("TSfilmdetail"));
-        sub->addTab(overview, QStringLiteral("Přehled filmů"));
-        sub->addTab(detail, QStringLiteral("Detail filmu"));
-        QAction* prior = w.Recorder("SBFDprior");
-        QAction* next = w.Recorder("SBFDnext");
-        QAction* seen = w.Recorder("SBshlednuto");
-        QSignalSpy priors(prior, &QAction::triggered), nexts(next, &QAction::triggered);
-        QSignalSpy seens(seen, &QAction::triggered);
+        w.config.UseDetailStyle = false; // the plain panel: no page is loaded
+        // The film page's sub-pages and the detail's own buttons.
+        auto* sub = db.TSfilmy->findChild<QTabWidget*>(QStringLiteral("PCfilm"));
+        QVERIFY(sub);
+        QWidget* overview = sub->findChild<QWidget*>(QStringLiteral("TSfilmprehled"));
+        QWidget* detail = sub->findChild<QWidget*>(QStringLiteral("TSfilmdetail"));
+        QVERIFY(overview && detail);
+        auto* prior = detail->findChild<QToolButton*>(QStringLiteral("SBFDprior"));
+        auto* next = detail->findChild<QToolButton*>(QStringLiteral("SBFDnext"));
+        auto* seen = detail->findChild<QToolButton*>(QStringLiteral("SBshlednuto"));
+        QVERIFY(prior && next && seen);
+        QSignalSpy priors(prior, &QToolButton::clicked), nexts(next, &QToolButton::clicked);
+        QSignalSpy seens(seen, &QToolButton::clicked);
+        db.UQfilm->First();
         db.PC->setCurrentWidget(db.TSfilmy);
         QTest::keyClick(db.DBGfilm, Qt::Key_Right); // the overview shows
         QCOMPARE(nexts.count(), 0);
@@ -324,7 +325,8 @@ private slots:
         QLineEdit elsewhere; // a key meant for another window
         QTest::keyClick(&elsewhere, Qt::Key_Right);
         QCOMPARE(nexts.count(), 1);
-        prior->setEnabled(false);
+        QTest::keyClick(&elsewhere, Qt::Key_Home); // back to the first film, where "prior" is off
+        QVERIFY(!prior->isEnabled());
         elsewhere.setText(QStringLiteral("ab"));
         elsewhere.setCursorPosition(2);
         QTest::keyClick(&elsewhere, Qt::Key_Left); // disabled: the key stays with the edit

@@ -1,0 +1,1185 @@
+#include "pictures/DetailPages.h"
+
+#include "app/Appconfig.h"
+#include "app/Messages.h"
+#include "catalogue/ServiceLogin.h"
+#include "db/Dbhlavni.h"
+#include "film/FilmEditorRules.h"
+#include "film/FilmServices.h"
+#include "media/Addshlednuto.h"
+#include "pictures/Dataout.h"
+#include "pictures/PictureNavigator.h"
+#include "pictures/PictureStore.h"
+#include "pictures/SeenRules.h"
+#include "platform/Clock.h"
+#include "platform/Launcher.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QThread>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// ---- services of other parts ----
+
+namespace DetailServices {
+namespace {
+BrowserFactory& Factory() {
+    static BrowserFactory f;
+    return f;
+}
+StyleChooser& Chooser() {
+    static StyleChooser c;
+    return c;
+}
+std::function<void(TFdb&)>& Printer() {
+    static std::function<void(TFdb&)> p;
+    return p;
+}
+std::function<void(TFdb&, const QStringList&)>& Slideshow() {
+    static std::function<void(TFdb&, const QStringList&)> s;
+    return s;
+}
+} // namespace
+
+std::unique_ptr<DetailBrowser> MakeWebBrowser(QWidget* parent); // DetailBrowser.cpp
+
+void SetBrowserFactory(BrowserFactory factory) {
+    Factory() = std::move(factory);
+}
+std::unique_ptr<DetailBrowser> MakeBrowser(QWidget* parent) {
+    return Factory() ? Factory()(parent) : MakeWebBrowser(parent);
+}
+void SetStyleChooser(StyleChooser chooser) {
+    Chooser() = std::move(chooser);
+}
+void SetPrintFilm(std::function<void(TFdb&)> print) {
+    Printer() = std::move(print);
+}
+void SetGallerySlideshow(std::function<void(TFdb&, const QStringList&)> show) {
+    Slideshow() = std::move(show);
+}
+bool RunSeenDialog(TFaddshlednuto& dialog) {
+    Ui::RunModal(dialog);
+    return dialog.Accepted;
+}
+} // namespace DetailServices
+
+namespace {
+
+// A window without settings (made bare in a tool or a test) shows the detail with the defaults.
+TMyAppConfig& SettingsOf(TFdb& db) {
+    static TMyAppConfig defaults;
+    return db.Config ? *db.Config : defaults;
+}
+
+template <class W> W* Named(QWidget* parent, const char* name) {
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QToolButton* Button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = Named<QToolButton>(parent, name);
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLineEdit* Field(QWidget* parent, const char* name) {
+    auto* e = Named<QLineEdit>(parent, name);
+    e->setReadOnly(true);
+    return e;
+}
+
+QSpinBox* Spin(QWidget* parent, const char* name) {
+    auto* s = Named<QSpinBox>(parent, name);
+    s->setReadOnly(true);
+    s->setRange(-2147483647, 2147483647);
+    s->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    return s;
+}
+
+QTextEdit* Memo(QWidget* parent, const char* name) {
+    auto* m = Named<QTextEdit>(parent, name);
+    m->setReadOnly(true);
+    m->setAcceptRichText(false);
+    return m;
+}
+
+// The counter and the four buttons of a list's navigation bar, by the list's current row.
+void SetNavigation(DataSet* list, QLabel* counter, QToolButton* first, QToolButton* prior, QToolButton* next,
+                   QToolButton* last) {
+    const bool open = list && list->IsOpen();
+    const int count = open ? list->RecordCount() : 0;
+    const int recNo = open && count > 0 ? list->RecNo() + 1 : 0;
+    const bool atEnd = count == 0 || list->Eof() || recNo == count;
+    const bool atStart = count == 0 || list->Bof() || recNo == 1;
+    next->setEnabled(!atEnd);
+    last->setEnabled(!atEnd);
+    first->setEnabled(!atStart);
+    prior->setEnabled(!atStart);
+    counter->setText(QString::number(recNo) + QStringLiteral(" z ") + QString::number(count));
+}
+
+bool HasRow(DataSet* list) {
+    return list && list->IsOpen() && list->RecordCount() > 0 && list->RecNo() >= 0;
+}
+
+QString PictureBaseOf(TFdb& db) {
+    return db.DbConfig ? db.DbConfig->PictureBase : QString();
+}
+
+QWidget* Page(QTabWidget* tabs, const char* name, const QString& caption) {
+    auto* page = Named<QWidget>(tabs, name);
+    tabs->addTab(page, caption);
+    return page;
+}
+
+QLabel* Caption(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("color: #555"));
+    return l;
+}
+
+} // namespace
+
+// ==== the film detail ====
+
+FilmDetailPage::FilmDetailPage(TFdb& db, QWidget* parent) : QWidget(parent), db_(db) {
+    setObjectName(QStringLiteral("TSfilmdetail"));
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(2, 2, 2, 2);
+    BuildToolBars(top);
+    browserHolder_ = Named<QWidget>(this, "WBholder");
+    auto* holderLayout = new QVBoxLayout(browserHolder_);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(browserHolder_, 1);
+    BuildPanel();
+    top->addWidget(Pbezstylu, 1);
+    browserHolder_->hide();
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+FilmDetailPage::~FilmDetailPage() = default;
+
+void FilmDetailPage::BuildToolBars(QVBoxLayout* top) {
+    auto* links = new QHBoxLayout;
+    Ldurl = Button(this, "Ldurl", QStringLiteral("Film na KVL.cz"));
+    Ldkurl = Button(this, "Ldkurl", QStringLiteral("Komentáře"));
+    Ldkadd = Button(this, "Ldkadd", QStringLiteral("Přidat komentář"));
+    Ldhodadd = Button(this, "Ldhodadd", QStringLiteral("Trailer"));
+    for (QToolButton* b : {Ldurl, Ldkurl, Ldkadd, Ldhodadd}) {
+        b->setAutoRaise(true);
+        links->addWidget(b);
+    }
+    links->addStretch(1);
+    top->addLayout(links);
+    connect(Ldurl, &QToolButton::clicked, this, [this] { OpenServiceLink(QStringLiteral("2")); });
+    connect(Ldkurl, &QToolButton::clicked, this, [this] { OpenServiceLink(QStringLiteral("3")); });
+    connect(Ldkadd, &QToolButton::clicked, this, [this] { OpenServiceLink(QStringLiteral("4")); });
+    connect(Ldhodadd, &QToolButton::clicked, this, [this] { OpenServiceLink(QStringLiteral("12")); });
+
+    auto* tools = new QHBoxLayout;
+    SBshlednuto = Button(this, "SBshlednuto", MessageText(89));
+    PMshlednuto = Named<QMenu>(this, "PMshlednuto");
+    PMshlednuto->addAction(QStringLiteral("Podrobné zadání"), this, &FilmDetailPage::PMshlednutozadatClick);
+    SBshlednuto->setMenu(PMshlednuto);
+    SBshlednuto->setPopupMode(QToolButton::MenuButtonPopup);
+    SBFDtisk = Button(this, "SBFDtisk", QStringLiteral("F6 Tisk obalů a dalších"));
+    SBFDgalerie = Button(this, "SBFDgalerie", QStringLiteral("F3 Galerie"));
+    SBFDeditujfilm = Button(this, "SBFDeditujfilm", QStringLiteral("F4 Editovat film"));
+    SBFDzmenitstyl = Button(this, "SBFDzmenitstyl", QStringLiteral("F7 Změnit styl"));
+    SBFDprepnoutvzhled = Button(this, "SBFDprepnoutvzhled", QStringLiteral("F8 Přepnout vzhled"));
+    // The function keys reach these buttons through the window's key map, by their names.
+    for (QToolButton* b :
+         {SBshlednuto, SBFDtisk, SBFDgalerie, SBFDeditujfilm, SBFDzmenitstyl, SBFDprepnoutvzhled})
+        tools->addWidget(b);
+    tools->addStretch(1);
+    SBFDfirst = Button(this, "SBFDfirst", QStringLiteral("|<"));
+    SBFDprior = Button(this, "SBFDprior", QStringLiteral("<"));
+    LFDpocet = Named<QLabel>(this, "LFDpocet");
+    LFDpocet->setText(QStringLiteral("0 z 0"));
+    SBFDnext = Button(this, "SBFDnext", QStringLiteral(">"));
+    SBFDlast = Button(this, "SBFDlast", QStringLiteral(">|"));
+    for (QWidget* w : std::initializer_list<QWidget*>{SBFDfirst, SBFDprior, LFDpocet, SBFDnext, SBFDlast})
+        tools->addWidget(w);
+    top->addLayout(tools);
+
+    connect(SBshlednuto, &QToolButton::clicked, this, &FilmDetailPage::SBshlednutoClick);
+    connect(SBFDtisk, &QToolButton::clicked, this, &FilmDetailPage::SBFDtiskClick);
+    connect(SBFDgalerie, &QToolButton::clicked, this, &FilmDetailPage::SBFDgalerieClick);
+    connect(SBFDeditujfilm, &QToolButton::clicked, this, &FilmDetailPage::SBFDeditujfilmClick);
+    connect(SBFDzmenitstyl, &QToolButton::clicked, this, &FilmDetailPage::SBFDzmenitstylClick);
+    connect(SBFDprepnoutvzhled, &QToolButton::clicked, this, &FilmDetailPage::SBFDprepnoutvzhledClick);
+    connect(SBFDfirst, &QToolButton::clicked, this, [this] { Navigate(-2); });
+    connect(SBFDprior, &QToolButton::clicked, this, [this] { Navigate(-1); });
+    connect(SBFDnext, &QToolButton::clicked, this, [this] { Navigate(1); });
+    connect(SBFDlast, &QToolButton::clicked, this, [this] { Navigate(2); });
+}
+
+void FilmDetailPage::BuildPanel() {
+    Pbezstylu = Named<QWidget>(this, "Pbezstylu");
+    auto* panel = new QVBoxLayout(Pbezstylu);
+    panel->setContentsMargins(0, 0, 0, 0);
+
+    auto* head = Named<QGroupBox>(Pbezstylu, "GBdetailfilmu");
+    auto* headLayout = new QHBoxLayout(head);
+    Ibooklet = Named<QLabel>(head, "Ibooklet");
+    Ibooklet->setFixedSize(130, 185);
+    Ibooklet->setAlignment(Qt::AlignCenter);
+    Ibooklet->setFrameShape(QFrame::StyledPanel);
+    headLayout->addWidget(Ibooklet);
+    auto* info = new QVBoxLayout;
+    auto* grid = new QGridLayout;
+    int row = 0;
+    auto line = [&](const QString& caption, QLabel*& label, const char* name, int col = 0) {
+        label = Named<QLabel>(head, name);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(Caption(head, caption), row, col);
+        grid->addWidget(label, row, col + 1);
+    };
+    Lnazev = Named<QLabel>(head, "Lnazev");
+    QFont big = Lnazev->font();
+    big.setPointSizeF(big.pointSizeF() * 1.5);
+    big.setBold(true);
+    Lnazev->setFont(big);
+    Loriginal_nazev = Named<QLabel>(head, "Loriginal_nazev");
+    info->addWidget(Lnazev);
+    info->addWidget(Loriginal_nazev);
+    line(QStringLiteral("Typ:"), Ltypfilmu, "Ltypfilmu");
+    line(QStringLiteral("Číslo:"), Lcislo, "Lcislo", 2);
+    ++row;
+    line(QStringLiteral("Země:"), Lzeme, "Lzeme");
+    line(QStringLiteral("Rok:"), Lrok, "Lrok", 2);
+    ++row;
+    line(QStringLiteral("Režie:"), Lrezie, "Lrezie");
+    line(QStringLiteral("Délka:"), Ldelka, "Ldelka", 2);
+    ++row;
+    line(QStringLiteral("Žánr:"), Lzanr, "Lzanr");
+    ++row;
+    line(QStringLiteral("Zvuk:"), Lzvuky, "Lzvuky");
+    ++row;
+    line(QStringLiteral("Titulky:"), Ltitulky, "Ltitulky");
+    grid->setColumnStretch(1, 1);
+    info->addLayout(grid);
+
+    // Stars, awards and flags; the flags stand at fixed left edges in their strip.
+    auto* marks = Named<QWidget>(head, "Pznacky");
+    marks->setFixedHeight(22);
+    marks->setMinimumWidth(283 + 8 * 20);
+    static const char* const starNames[5] = {"I11", "I22", "I33", "I44", "I55"};
+    for (int i = 0; i < 5; ++i) {
+        Stars[i] = Named<QLabel>(marks, starNames[i]);
+        Stars[i]->setText(QStringLiteral("★"));
+        Stars[i]->setStyleSheet(QStringLiteral("color: #d4a017; font-size: 16px"));
+        Stars[i]->setGeometry(i * 20, 0, 20, 20);
+        Stars[i]->hide();
+    }
+    IDoscar = Named<QLabel>(marks, "IDoscar");
+    IDoscar->setText(QStringLiteral("Oscar"));
+    IDoscar->setGeometry(110, 0, 60, 20);
+    IDclev = Named<QLabel>(marks, "IDclev");
+    IDclev->setText(QStringLiteral("Český lev"));
+    IDclev->setGeometry(175, 0, 100, 20);
+    static const QColor flagColours[8] = {QColor(0xe5, 0x39, 0x35), QColor(0xfb, 0x8c, 0x00),
+                                          QColor(0xfd, 0xd8, 0x35), QColor(0x43, 0xa0, 0x47),
+                                          QColor(0x1e, 0x88, 0xe5), QColor(0x8e, 0x24, 0xaa),
+                                          QColor(0x6d, 0x4c, 0x41), QColor(0x54, 0x6e, 0x7a)};
+    for (int i = 0; i < 8; ++i) {
+        Flags[i] = new QLabel(marks);
+        Flags[i]->setObjectName(QStringLiteral("FI%1").arg(i + 1));
+        Flags[i]->setText(QString::number(i + 1));
+        Flags[i]->setAlignment(Qt::AlignCenter);
+        Flags[i]->setStyleSheet(
+            QStringLiteral("background: %1; color: white; border-radius: 3px").arg(flagColours[i].name()));
+        Flags[i]->setGeometry(283 + i * 20, 2, 16, 16);
+        Flags[i]->hide();
+    }
+    info->addWidget(marks);
+    auto* playRow = new QHBoxLayout;
+    SBplayavi = Button(head, "SBplayavi", QStringLiteral("Přehrát"));
+    SBplayavi->hide();
+    connect(SBplayavi, &QToolButton::clicked, this, &FilmDetailPage::SBplayaviClick);
+    playRow->addWidget(SBplayavi);
+    playRow->addStretch(1);
+    info->addLayout(playRow);
+    headLayout->addLayout(info, 1);
+    REinfo = Memo(head, "REinfo");
+    REinfo->setMinimumWidth(260);
+    headLayout->addWidget(REinfo, 1);
+    panel->addWidget(head);
+
+    PCdetail = Named<QTabWidget>(Pbezstylu, "PCdetail");
+    panel->addWidget(PCdetail, 1);
+
+    // "Obsazení"
+    QWidget* p = Pages[0] = Page(PCdetail, "TSobsazeni", QStringLiteral("Obsazení"));
+    {
+        auto* l = new QHBoxLayout(p);
+        auto* form = new QFormLayout;
+        Edistributor = Field(p, "Edistributor");
+        Eproducent = Field(p, "Eproducent");
+        Enamet = Field(p, "Enamet");
+        Escenar = Field(p, "Escenar");
+        Ekamera = Field(p, "Ekamera");
+        Ehudba = Field(p, "Ehudba");
+        Ezvuk = Field(p, "Ezvuk");
+        Eodkaz = Field(p, "Eodkaz");
+        Ehlavni_role = Field(p, "Ehlavni_role");
+        form->addRow(QStringLiteral("Distributor:"), Edistributor);
+        form->addRow(QStringLiteral("Producent:"), Eproducent);
+        form->addRow(QStringLiteral("Námět:"), Enamet);
+        form->addRow(QStringLiteral("Scénář:"), Escenar);
+        form->addRow(QStringLiteral("Kamera:"), Ekamera);
+        form->addRow(QStringLiteral("Hudba:"), Ehudba);
+        form->addRow(QStringLiteral("Zvuk:"), Ezvuk);
+        form->addRow(QStringLiteral("Odkaz:"), Eodkaz);
+        form->addRow(QStringLiteral("Hlavní role:"), Ehlavni_role);
+        l->addLayout(form, 1);
+        UQhd = new DataSet(this);
+        UQhd->setObjectName(QStringLiteral("UQhd"));
+        UQhd->SetConnection(db_.UniDatabase.get());
+        DBGh = Named<QTableView>(p, "DBGh");
+        DBGh->setModel(new DataSetModel(UQhd,
+                                        {{QStringLiteral("jmeno"), QStringLiteral("Jméno"), 0},
+                                         {QStringLiteral("prijmeni"), QStringLiteral("Příjmení"), 0},
+                                         {QStringLiteral("role"), QStringLiteral("Role"), 0},
+                                         {QStringLiteral("hlavni"), QStringLiteral("Hlavní"), 2}},
+                                        DBGh));
+        l->addWidget(DBGh, 1);
+    }
+    // "Detail"
+    p = Pages[1] = Page(PCdetail, "TSdetail", QStringLiteral("Detail"));
+    {
+        auto* l = new QHBoxLayout(p);
+        auto* form = new QFormLayout;
+        auto* seen = new QHBoxLayout;
+        Lshlednuto = Named<QLabel>(p, "Lshlednuto");
+        LFDsdatum = Named<QLabel>(p, "LFDsdatum");
+        seen->addWidget(Lshlednuto);
+        seen->addWidget(LFDsdatum);
+        seen->addStretch(1);
+        form->addRow(QStringLiteral("Shlédnuto:"), seen);
+        Lcernobily = Named<QLabel>(p, "Lcernobily");
+        form->addRow(QStringLiteral("Černobílý:"), Lcernobily);
+        SEhodnoceni = Field(p, "SEhodnoceni");
+        form->addRow(QStringLiteral("Hodnocení:"), SEhodnoceni);
+        Eformat = Field(p, "Eformat");
+        form->addRow(QStringLiteral("Formát obrazu:"), Eformat);
+        Enorma = Field(p, "Enorma");
+        form->addRow(QStringLiteral("Norma obrazu:"), Enorma);
+        EDedice = Field(p, "EDedice");
+        form->addRow(QStringLiteral("Edice:"), EDedice);
+        EDstatus = Field(p, "EDstatus");
+        form->addRow(QStringLiteral("Status:"), EDstatus);
+        SEkvalita = Spin(p, "SEkvalita");
+        form->addRow(QStringLiteral("Kvalita:"), SEkvalita);
+        Epristupnost = Field(p, "Epristupnost");
+        form->addRow(QStringLiteral("Přístupnost:"), Epristupnost);
+        Esvinfo = Field(p, "Esvinfo");
+        form->addRow(QStringLiteral("Krátká poznámka:"), Esvinfo);
+        l->addLayout(form, 1);
+        auto* own = new QFormLayout;
+        CheckV1 = Named<QCheckBox>(p, "CheckV1");
+        CheckV2 = Named<QCheckBox>(p, "CheckV2");
+        CheckV3 = Named<QCheckBox>(p, "CheckV3");
+        for (QCheckBox* c : {CheckV1, CheckV2, CheckV3})
+            c->setAttribute(Qt::WA_TransparentForMouseEvents);
+        SEVi = Spin(p, "SEVi");
+        SEVf = Named<QDoubleSpinBox>(p, "SEVf");
+        SEVf->setReadOnly(true);
+        SEVf->setRange(-1e12, 1e12);
+        SEVf->setDecimals(2);
+        SEVf->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        EV1 = Field(p, "EV1");
+        EV2 = Field(p, "EV2");
+        EV3 = Field(p, "EV3");
+        EV4 = Field(p, "EV4");
+        const TMyAppConfig& config = SettingsOf(db_);
+        auto caption = [&](int i, const char* fallback) {
+            return !config.UserFieldNames[i].isEmpty() ? config.UserFieldNames[i] + QLatin1Char(':')
+                                                       : QString::fromUtf8(fallback);
+        };
+        own->addRow(caption(0, "Vlastní 1:"), CheckV1);
+        own->addRow(caption(1, "Vlastní 2:"), CheckV2);
+        own->addRow(caption(2, "Vlastní 3:"), CheckV3);
+        own->addRow(caption(3, "Číslo:"), SEVi);
+        own->addRow(caption(4, "Desetinné číslo:"), SEVf);
+        own->addRow(caption(5, "Text 1:"), EV1);
+        own->addRow(caption(6, "Text 2:"), EV2);
+        own->addRow(caption(7, "Text 3:"), EV3);
+        own->addRow(caption(8, "Text 4:"), EV4);
+        REvinfo = Memo(p, "REvinfo");
+        own->addRow(QStringLiteral("Poznámka:"), REvinfo);
+        l->addLayout(own, 1);
+    }
+    // "Obaly", "Galerie"
+    p = Pages[2] = Page(PCdetail, "TSobaly", QStringLiteral("Obaly"));
+    (new QVBoxLayout(p))->addWidget(Nobaly = Named<PictureNavigator>(p, "Nobaly"));
+    p = Pages[3] = Page(PCdetail, "TSgalerie", QStringLiteral("Galerie"));
+    (new QVBoxLayout(p))->addWidget(Ngalerie = Named<PictureNavigator>(p, "Ngalerie"));
+    // "Bonusy/Ceny"
+    p = Pages[4] = Page(PCdetail, "TSceny", QStringLiteral("Bonusy/Ceny"));
+    {
+        auto* l = new QVBoxLayout(p);
+        auto grid = [&](const char* name, const char* setName, DataSet*& set,
+                        std::vector<GridColumn> columns) {
+            set = new DataSet(this);
+            set->setObjectName(QString::fromLatin1(setName));
+            set->SetConnection(db_.UniDatabase.get());
+            auto* view = Named<QTableView>(p, name);
+            view->setModel(new DataSetModel(set, std::move(columns), view));
+            view->setSelectionBehavior(QAbstractItemView::SelectRows);
+            l->addWidget(view, 1);
+            return view;
+        };
+        DBGbonus = grid("DBGbonus", "UQbonus", UQbonus,
+                        {{QStringLiteral("cislo"), QStringLiteral("Číslo disku"), 1},
+                         {QStringLiteral("nazev"), QStringLiteral("Název bonusu"), 0},
+                         {QStringLiteral("cz_zvuk"), QStringLiteral("CZ zvuk"), 2},
+                         {QStringLiteral("cz_tit"), QStringLiteral("CZ titulky"), 2},
+                         {QStringLiteral("info_text"), QStringLiteral("Info"), 0},
+                         {QStringLiteral("delka"), QStringLiteral("Délka"), 1},
+                         {QStringLiteral("shlednuto"), QStringLiteral("Shlédnuto"), 2},
+                         {QStringLiteral("vhodnoceni"), QStringLiteral("Vlastní hodnocení"), 1},
+                         {QStringLiteral("zanr"), QStringLiteral("Žánr"), 0},
+                         {QStringLiteral("id"), QStringLiteral("Id"), 1}});
+        DBGceny = grid("DBGceny", "UQceny", UQceny,
+                       {{QStringLiteral("soutez"), QStringLiteral("Soutěž"), 0},
+                        {QStringLiteral("kategorie"), QStringLiteral("Kategorie"), 0},
+                        {QStringLiteral("rok"), QStringLiteral("Rok"), 1},
+                        {QStringLiteral("info_text"), QStringLiteral("Poznámka"), 0},
+                        {QStringLiteral("id"), QStringLiteral("Id"), 1}});
+    }
+    // "Avi/DivX"
+    p = Pages[5] = Page(PCdetail, "TSavi", QStringLiteral("Avi/DivX"));
+    {
+        auto* form = new QFormLayout(p);
+        Eformat_videa = Field(p, "Eformat_videa");
+        Evkb = Field(p, "Evkb");
+        Eformat_audia = Field(p, "Eformat_audia");
+        Eakb = Field(p, "Eakb");
+        Erozliseni = Field(p, "Erozliseni");
+        Eframerate = Field(p, "Eframerate");
+        SEvelikost = Spin(p, "SEvelikost");
+        Esoubor = Field(p, "Esoubor");
+        Ecesta = Field(p, "Ecesta");
+        form->addRow(QStringLiteral("Formát videa:"), Eformat_videa);
+        form->addRow(QStringLiteral("Datový tok videa:"), Evkb);
+        form->addRow(QStringLiteral("Formát zvuku:"), Eformat_audia);
+        form->addRow(QStringLiteral("Datový tok zvuku:"), Eakb);
+        form->addRow(QStringLiteral("Rozlišení:"), Erozliseni);
+        form->addRow(QStringLiteral("Snímků za sekundu:"), Eframerate);
+        form->addRow(QStringLiteral("Velikost:"), SEvelikost);
+        form->addRow(QStringLiteral("Soubor:"), Esoubor);
+        form->addRow(QStringLiteral("Cesta:"), Ecesta);
+    }
+    // "Médium" with its prints
+    p = Pages[6] = Page(PCdetail, "TSmedium", QStringLiteral("Médium"));
+    {
+        auto* l = new QHBoxLayout(p);
+        auto* form = new QFormLayout;
+        EMnazev = Field(p, "EMnazev");
+        EMcislo = Field(p, "EMcislo");
+        EMtyp = Field(p, "EMtyp");
+        EMdatum = Field(p, "EMdatum");
+        EMckod = Field(p, "EMckod");
+        EMumisteni = Field(p, "EMumisteni");
+        EMmedium = Field(p, "EMmedium");
+        Emenu = Field(p, "Emenu");
+        Eregion = Field(p, "Eregion");
+        CheckCopyprotected = Named<QCheckBox>(p, "CheckCopyprotected");
+        CheckCopyprotected->setText(QStringLiteral("Chráněno proti kopírování"));
+        CheckCopyprotected->setAttribute(Qt::WA_TransparentForMouseEvents);
+        SEvelikostmedia = Spin(p, "SEvelikostmedia");
+        SEMdelka = Field(p, "SEMdelka");
+        SEMnc = Spin(p, "SEMnc");
+        SEMpc = Spin(p, "SEMpc");
+        SEdks = Spin(p, "SEdks");
+        SEMksmedii = Spin(p, "SEMksmedii");
+        form->addRow(QStringLiteral("Název:"), EMnazev);
+        form->addRow(QStringLiteral("Číslo:"), EMcislo);
+        form->addRow(QStringLiteral("Typ:"), EMtyp);
+        form->addRow(QStringLiteral("Datum:"), EMdatum);
+        form->addRow(QStringLiteral("Čárový kód:"), EMckod);
+        form->addRow(QStringLiteral("Umístění:"), EMumisteni);
+        form->addRow(QStringLiteral("Medium:"), EMmedium);
+        form->addRow(QStringLiteral("Menu:"), Emenu);
+        form->addRow(QStringLiteral("Region:"), Eregion);
+        form->addRow(QString(), CheckCopyprotected);
+        form->addRow(QStringLiteral("Velikost média:"), SEvelikostmedia);
+        form->addRow(QStringLiteral("Délka:"), SEMdelka);
+        form->addRow(QStringLiteral("Nákupní cena:"), SEMnc);
+        form->addRow(QStringLiteral("Cena za půjčení:"), SEMpc);
+        form->addRow(QStringLiteral("Ks k půjčení:"), SEdks);
+        form->addRow(QStringLiteral("Počet medií:"), SEMksmedii);
+        Lkolekce = new QLabel(QStringLiteral("Kolekce:"), p);
+        Lkolekce->setObjectName(QStringLiteral("Lkolekce"));
+        Ekolekce = Field(p, "Ekolekce");
+        Ltema = new QLabel(QStringLiteral("Téma:"), p);
+        Ltema->setObjectName(QStringLiteral("Ltema"));
+        Etema = Field(p, "Etema");
+        form->addRow(Lkolekce, Ekolekce);
+        form->addRow(Ltema, Etema);
+        l->addLayout(form, 1);
+        auto* prints = Named<QTabWidget>(p, "PCmediumobrazky");
+        auto* printsPage = Named<QWidget>(prints, "TSpotisky");
+        prints->addTab(printsPage, QStringLiteral("Potisky"));
+        (new QVBoxLayout(printsPage))->addWidget(Npotisky = Named<PictureNavigator>(printsPage, "Npotisky"));
+        l->addWidget(prints, 1);
+    }
+    connect(Ngalerie, &PictureNavigator::slideshowRequested, this, &FilmDetailPage::SBFDgalerieClick);
+}
+
+bool FilmDetailPage::StyledShown() const {
+    return browserHolder_->isVisibleTo(const_cast<FilmDetailPage*>(this)) && Pbezstylu->isHidden();
+}
+
+void FilmDetailPage::SetLinksEnabled(bool on) {
+    for (QToolButton* b : {Ldurl, Ldkurl, Ldkadd, Ldhodadd})
+        b->setEnabled(on);
+}
+
+void FilmDetailPage::UpdateNavigation() {
+    SetNavigation(db_.UQfilm, LFDpocet, SBFDfirst, SBFDprior, SBFDnext, SBFDlast);
+}
+
+void FilmDetailPage::ShowEmptyList() {
+    LFDpocet->setText(QStringLiteral("0 z 0"));
+    for (QToolButton* b : {SBFDfirst, SBFDprior, SBFDnext, SBFDlast})
+        b->setEnabled(false);
+    Ibooklet->clear();
+}
+
+void FilmDetailPage::ShowFilmDetail() {
+    if (!HasRow(db_.UQfilm)) {
+        ShowEmptyList();
+        return;
+    }
+    ShowSeenInfo();
+    TMyAppConfig& config = SettingsOf(db_);
+    const QString savedHtmlFolder = config.HtmlExportFolder;
+    config.HtmlExportFolder = config.DetailFolder;
+    config.PictureExportFolder = config.DetailFolder;
+    const QString filmId = db_.UQfilm->Text(QStringLiteral("id"));
+    if (config.UseDetailStyle) {
+        QFile::remove(config.DetailTempFile);
+        db_.LoadFilmOutput(filmId);
+        SetLinksEnabled(DetailRules::OnlineLinksEnabled(db_.DataOut->kvl_id));
+        if (!config.PictureExportFolder.isEmpty() && !config.PictureExportFolder.endsWith(QLatin1Char('/')))
+            config.PictureExportFolder += QLatin1Char('/');
+        db_.RenderDetailTemplate(config.DetailTemplateFile, QString(), true, false);
+        if (!browser_) {
+            browser_ = DetailServices::MakeBrowser(browserHolder_);
+            browserHolder_->layout()->addWidget(browser_->Widget());
+        }
+        browser_->ShowFile(config.DetailTempFile);
+        browserHolder_->show();
+        Pbezstylu->hide();
+    } else {
+        for (int i = 0; i < 7; ++i)
+            PCdetail->setTabVisible(i, config.ShowFilmPages[i + 1]);
+        FillFilmDetailPanel();
+        Pbezstylu->show();
+        browserHolder_->hide();
+    }
+    SBFDzmenitstyl->setEnabled(config.UseDetailStyle);
+    config.HtmlExportFolder = savedHtmlFolder;
+}
+
+void FilmDetailPage::FillFilmDetailPanel() {
+    if (!HasRow(db_.UQfilm)) return;
+    DataSet& film = *db_.UQfilm;
+    const QString filmId = film.Text(QStringLiteral("id"));
+    db_.LoadFilmOutput(filmId);
+    const TDataOut& o = *db_.DataOut;
+    const QString sep = QStringLiteral(", ");
+
+    Ltypfilmu->setText(o.typ);
+    Lcislo->setText(o.cislo_filmu);
+    Lnazev->setText(o.nazev);
+    Loriginal_nazev->setText(o.puvodni_nazev);
+    Lzeme->setText(o.CountryList(sep));
+    Ldelka->setText(o.delka);
+    Lrezie->setText(o.CrewList(false, sep, 5));
+    Lrok->setText(o.rok);
+    Lzanr->setText(o.GenreList(sep));
+    Lzvuky->setText(o.AudioList(sep));
+    Ltitulky->setText(o.SubtitleList(sep));
+    IDoscar->setVisible(o.oscar);
+    IDclev->setVisible(o.clev);
+    REinfo->setPlainText(o.obsah);
+
+    const int stars = DetailRules::StarCount(o.vlastni_hodnoceni);
+    for (int i = 0; i < 5; ++i)
+        Stars[i]->setVisible(i < stars);
+    const auto positions = DetailRules::FlagPositions(o.vlajecky);
+    for (int i = 0; i < 8; ++i) {
+        Flags[i]->setVisible(positions[i] >= 0);
+        if (positions[i] >= 0) Flags[i]->move(positions[i], Flags[i]->y());
+    }
+    SetLinksEnabled(DetailRules::OnlineLinksEnabled(o.kvl_id));
+    LoadBooklet(filmId);
+
+    Edistributor->setText(o.distributor);
+    QLineEdit* crew[6] = {Eproducent, Enamet, Escenar, Ekamera, Ehudba, Ezvuk};
+    const int professions[6] = {7, 0, 1, 2, 3, 4};
+    for (int i = 0; i < 6; ++i)
+        crew[i]->setText(o.CrewList(false, sep, professions[i]));
+    Eodkaz->setText(o.url);
+    db_.OpenQuery(UQhd, FilmEditorRules::CastSql(filmId));
+    Emenu->setText(o.menu);
+    Eformat->setText(o.format_obrazu);
+    Enorma->setText(o.norma_obrazu);
+    SEhodnoceni->setText(o.hodnoceni);
+
+    const auto seen = DetailRules::SeenLabel(o.shlednuto, o.shlednuto_krat);
+    Lshlednuto->setText(seen.text);
+    LFDsdatum->setText(o.shlednuto_datum);
+    LFDsdatum->setVisible(seen.dateVisible);
+
+    Lcernobily->setText(MessageText(o.cernobily ? 79 : 80));
+    REvinfo->setPlainText(o.poznamka);
+    Esvinfo->setText(o.kratka_poznamka);
+    EDedice->setText(o.edice);
+    EDstatus->setText(o.status);
+    SEkvalita->setValue(DetailRules::IntOr(o.kvalita, 100));
+    Epristupnost->setText(o.pristupnost);
+    Ehlavni_role->setText(o.CastList(false, true, false, sep));
+    CheckV1->setChecked(DetailRules::IntOr(o.v_check1, 0) != 0);
+    CheckV2->setChecked(DetailRules::IntOr(o.v_check2, 0) != 0);
+    CheckV3->setChecked(DetailRules::IntOr(o.v_check3, 0) != 0);
+    SEVi->setValue(DetailRules::IntOr(o.v_cislo1, 0));
+    SEVf->setValue(DetailRules::RealOf(o.v_cislo2));
+    EV1->setText(o.v_text1);
+    EV2->setText(o.v_text2);
+    EV3->setText(o.v_text3);
+    EV4->setText(o.v_text4);
+
+    const auto region = DetailRules::FilmRegion(
+        {o.region1, o.region2, o.region3, o.region4, o.region5, o.region6, o.regiona, o.regionb, o.regionc});
+    Eregion->setText(region.text);
+    Eregion->setToolTip(region.hint);
+    CheckCopyprotected->setChecked(o.copyprotected);
+    SEvelikostmedia->setValue(DetailRules::IntOr(o.velikostmedia, 0));
+    SEMdelka->setText(o.delka_media);
+    EMdatum->setText(o.datum_media);
+    EMnazev->setText(o.nazev_media);
+    EMckod->setText(o.ckod_media);
+    EMcislo->setText(o.cislo_media);
+    EMtyp->setText(o.typ_media);
+    EMumisteni->setText(o.lokace);
+    EMmedium->setText(o.medium);
+    SEMnc->setValue(DetailRules::IntOr(o.cena, 0));
+    SEMpc->setValue(DetailRules::IntOr(o.pujcovne, 0));
+    SEdks->setValue(DetailRules::IntOr(o.dks, 1));
+    SEMksmedii->setValue(DetailRules::IntOr(o.ksmedii, 1));
+    const bool collection = !o.kolekce.isEmpty();
+    for (QWidget* w : std::initializer_list<QWidget*>{Lkolekce, Ekolekce, Ltema, Etema})
+        w->setVisible(collection);
+    Ekolekce->setText(collection ? o.kolekce : QString());
+    Etema->setText(collection ? o.tema : QString());
+
+    Eformat_videa->setText(o.fvidea);
+    Evkb->setText(o.vkb);
+    Eformat_audia->setText(o.faudia);
+    Eakb->setText(o.akb);
+    Erozliseni->setText(o.rozliseni);
+    Eframerate->setText(o.framerate);
+    Esoubor->setText(o.soubor);
+    Ecesta->setText(o.cesta);
+    PlayPath = DetailRules::FilmFilePath(o.cesta, o.soubor);
+    SBplayavi->setVisible(!PlayPath.isEmpty() && QFileInfo::exists(PlayPath));
+    SEvelikost->setValue(DetailRules::IntOr(o.velikost, 0));
+
+    const QString base = PictureBaseOf(db_);
+    Nobaly->Load(*db_.UniDatabase, base, PictureKind::FilmCover, filmId);
+    Npotisky->Load(*db_.UniDatabase, base, PictureKind::MediumPrint, film.Text(QStringLiteral("medium_id")));
+    Ngalerie->Load(*db_.UniDatabase, base, PictureKind::Gallery, filmId);
+
+    db_.OpenQuery(UQbonus, FilmEditorRules::BonusSql(filmId));
+    db_.OpenQuery(UQceny, FilmEditorRules::PrizeSql(filmId));
+}
+
+void FilmDetailPage::LoadBooklet(const QString& filmId) {
+    bool ok = false;
+    const QByteArray bytes = PictureStore(*db_.UniDatabase, PictureBaseOf(db_)).ReadBooklet(filmId, &ok);
+    if (!ok) return; // an unreadable booklet leaves the picture as it was
+    if (bytes.isEmpty()) {
+        Ibooklet->clear();
+        return;
+    }
+    QImage image;
+    if (!image.loadFromData(bytes, "JPEG")) return;
+    const QSize room = Ibooklet->size();
+    QPixmap pixmap = QPixmap::fromImage(image);
+    if (image.width() >= room.width() || image.height() >= room.height())
+        pixmap = pixmap.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    Ibooklet->setPixmap(pixmap);
+}
+
+void FilmDetailPage::ShowSeenInfo() {
+    if (!HasRow(db_.UQfilm)) return;
+    DataSet& film = *db_.UQfilm;
+    const auto b = DetailRules::SeenButtonOf(int(film.Int(QStringLiteral("shlednuto"))),
+                                             film.Text(QStringLiteral("shlednuto_datum")),
+                                             film.Text(QStringLiteral("shlednuto_krat")));
+    SBshlednuto->setText(b.caption);
+    SBshlednuto->setProperty("ImageIndex", b.imageIndex);
+    SBshlednuto->setToolTip(QStringLiteral("<b>") + b.title.toHtmlEscaped() + QStringLiteral("</b><br>") +
+                            b.lines.join(QStringLiteral("<br>"))
+                                .toHtmlEscaped()
+                                .replace(QStringLiteral("&lt;br&gt;"), QStringLiteral("<br>")));
+    SBshlednuto->setProperty("HintTitle", b.title);
+    SBshlednuto->setProperty("HintLines", b.lines);
+}
+
+void FilmDetailPage::AfterSeenChange(bool redraw) {
+    db_.UQfilm->RefreshRecord();
+    if (!redraw) return;
+    ShowSeenInfo();
+    ShowFilmDetail();
+}
+
+void FilmDetailPage::SBshlednutoClick() {
+    if (!HasRow(db_.UQfilm)) return;
+    QThread::msleep(100);
+    SeenRules::Toggle(*db_.UniDatabase, db_.UQfilm->Text(QStringLiteral("id")),
+                      int(db_.UQfilm->Int(QStringLiteral("shlednuto"))), false, Clock::Today());
+    AfterSeenChange(true);
+}
+
+void FilmDetailPage::ToggleSeenFromList() {
+    if (!HasRow(db_.UQfilm)) return;
+    QThread::msleep(100);
+    SeenRules::Toggle(*db_.UniDatabase, db_.UQfilm->Text(QStringLiteral("id")),
+                      int(db_.UQfilm->Int(QStringLiteral("shlednuto"))), true, Clock::Today());
+    AfterSeenChange(false);
+}
+
+void FilmDetailPage::PMshlednutozadatClick() {
+    if (!HasRow(db_.UQfilm)) return;
+    DataSet& film = *db_.UQfilm;
+    TFaddshlednuto dialog(window());
+    dialog.Datum->setDate(SeenRules::EntryDate(film.Date(QStringLiteral("shlednuto_datum")), Clock::Today()));
+    dialog.SEkrat->setValue(int(film.Int(QStringLiteral("shlednuto_krat"))));
+    if (!DetailServices::RunSeenDialog(dialog)) return;
+    SeenRules::WriteEntry(*db_.UniDatabase, film.Text(QStringLiteral("id")), dialog.Datum->date(),
+                          dialog.SEkrat->value(), int(film.Int(QStringLiteral("shlednuto"))));
+    AfterSeenChange(true);
+}
+
+void FilmDetailPage::SBFDprepnoutvzhledClick() {
+    TMyAppConfig& config = SettingsOf(db_);
+    config.UseDetailStyle = !config.UseDetailStyle;
+    SBFDzmenitstyl->setEnabled(config.UseDetailStyle);
+    ShowFilmDetail();
+}
+
+void FilmDetailPage::SBFDzmenitstylClick() {
+    TMyAppConfig& config = SettingsOf(db_);
+    config.PictureExportFolder = config.DetailFolder;
+    const auto chosen = DetailServices::Chooser()
+                            ? DetailServices::Chooser()(db_, config.DetailFolder, config.DetailTemplateFile)
+                            : std::nullopt;
+    if (!chosen) return;
+    config.DetailTemplateFile = *chosen;
+    ShowFilmDetail();
+    UpdateNavigation();
+}
+
+QString FilmDetailPage::CurrentPanelPageName() const {
+    QWidget* page = PCdetail->currentWidget();
+    return page ? page->objectName() : QString();
+}
+
+void FilmDetailPage::SBFDeditujfilmClick() {
+    db_.EditFromDetail = true;
+    db_.DetailPageName = CurrentPanelPageName();
+    if (db_.SBeditujfilm) db_.SBeditujfilm->trigger();
+    ShowFilmDetail();
+    db_.EditFromDetail = false;
+}
+
+void FilmDetailPage::SBFDtiskClick() {
+    if (DetailServices::Printer()) DetailServices::Printer()(db_);
+}
+
+void FilmDetailPage::SBFDgalerieClick() {
+    if (!HasRow(db_.UQfilm) || !DetailServices::Slideshow()) return;
+    PictureNavigatorModel gallery;
+    gallery.Load(*db_.UniDatabase, PictureBaseOf(db_), PictureKind::Gallery,
+                 db_.UQfilm->Text(QStringLiteral("id")));
+    DetailServices::Slideshow()(db_, gallery.Paths());
+}
+
+void FilmDetailPage::OpenServiceLink(const QString& page) {
+    const QString onlineId = db_.DataOut ? db_.DataOut->kvl_id : QString();
+    if (!DetailRules::OnlineLinksEnabled(onlineId)) return;
+    FilmServices::OpenServicePage(page, onlineId);
+}
+
+void FilmDetailPage::SBplayaviClick() {
+    if (PlayPath.isEmpty()) return;
+    if (!Launcher::OpenVideoFile(PlayPath))
+        Ui::Message(this, QStringLiteral("Soubor nelze přehrát:\n") + PlayPath, QStringLiteral("Přehrát"));
+}
+
+void FilmDetailPage::Navigate(int step) {
+    DataSet* film = db_.UQfilm;
+    if (!HasRow(film)) return;
+    switch (step) {
+    case -2:
+        film->First();
+        break;
+    case -1:
+        film->Prior();
+        break;
+    case 1:
+        film->Next();
+        break;
+    default:
+        film->Last();
+        break;
+    }
+    ShowFilmDetail();
+    UpdateNavigation();
+}
+
+void FilmDetailPage::keyPressEvent(QKeyEvent* event) {
+    if (!(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+        QToolButton* target = nullptr;
+        switch (event->key()) {
+        case Qt::Key_Left:
+            target = SBFDprior;
+            break;
+        case Qt::Key_Right:
+            target = SBFDnext;
+            break;
+        case Qt::Key_Home:
+            target = SBFDfirst;
+            break;
+        case Qt::Key_End:
+            target = SBFDlast;
+            break;
+        default:
+            break;
+        }
+        if (target) {
+            if (target->isEnabled()) target->click();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ==== the profile page ====
+
+FilmProfilePage::FilmProfilePage(TFdb& db, QWidget* parent) : QWidget(parent), db_(db) {
+    setObjectName(QStringLiteral("TSprofil"));
+    auto* layout = new QVBoxLayout(this);
+    Pprofil = Named<QWidget>(this, "Pprofil");
+    auto* notice = new QVBoxLayout(Pprofil);
+    notice->addWidget(
+        new QLabel(QStringLiteral("Profil filmu se zobrazuje v externím prohlížeči."), Pprofil));
+    SBinterniprohlizec = Button(Pprofil, "SBinterniprohlizec", QStringLiteral("Zobrazovat v okně programu"));
+    notice->addWidget(SBinterniprohlizec);
+    notice->addStretch(1);
+    layout->addWidget(Pprofil);
+    Pprofil->hide();
+    connect(SBinterniprohlizec, &QToolButton::clicked, this, &FilmProfilePage::SBinterniprohlizecClick);
+}
+
+FilmProfilePage::~FilmProfilePage() = default;
+
+void FilmProfilePage::ShowProfile() {
+    if (!HasRow(db_.UQfilm)) return;
+    const int id = int(db_.UQfilm->Int(QStringLiteral("kvl_id")));
+    if (id < 1) return;
+    const TMyAppConfig& config = SettingsOf(db_);
+    // The logged-in address carries the user's login: it goes to the embedded browser only.
+    const QString loggedIn = ServiceLogin::Address(QStringLiteral("2"), QString::number(id));
+    const QString plain = DetailRules::FilmPageAddress(config.ServiceHomeUrl, id);
+    if (config.ExternalBrowser) {
+        if (browser_) browser_->Widget()->hide();
+        Pprofil->show();
+        Launcher::OpenWebAddress(plain);
+        return;
+    }
+    Pprofil->hide();
+    if (!browser_) {
+        browser_ = DetailServices::MakeBrowser(this);
+        layout()->addWidget(browser_->Widget());
+    }
+    browser_->Widget()->show();
+    QString address = plain;
+    if (!ProfileLoggedIn && !loggedIn.isEmpty()) {
+        address = loggedIn;
+        ProfileLoggedIn = true;
+    }
+    if (id != ProfileKvlId) {
+        browser_->ShowAddress(address);
+        ProfileKvlId = id;
+    }
+}
+
+void FilmProfilePage::SBinterniprohlizecClick() {
+    SettingsOf(db_).ExternalBrowser = false;
+    ShowProfile();
+}
+
+// ==== the medium detail ====
+
+namespace {
+
+QLabel* ValueLabel(QWidget* parent, QFormLayout* form, const char* name, const QString& caption) {
+    auto* l = Named<QLabel>(parent, name);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->addRow(caption, l);
+    return l;
+}
+
+// The bar of a detail page: edit, print, the four moving buttons and the counter.
+QHBoxLayout* NavigationBar(QWidget* parent, QToolButton*& edit, const char* editName, const QString& editText,
+                           QToolButton*& print, std::array<QToolButton**, 4> moves, const char* prefix,
+                           QLabel*& counter, const char* counterName) {
+    auto* bar = new QHBoxLayout;
+    edit = Button(parent, editName, editText);
+    print = Button(parent, "SBtisk", QStringLiteral("F6 Tisk"));
+    bar->addWidget(edit);
+    bar->addWidget(print);
+    bar->addStretch(1);
+    static const char* const suffixes[4] = {"first", "prior", "next", "last"};
+    static const char* const texts[4] = {"|<", "<", ">", ">|"};
+    for (int i = 0; i < 4; ++i) {
+        *moves[i] = Button(parent, qPrintable(QString::fromLatin1(prefix) + QLatin1String(suffixes[i])),
+                           QString::fromLatin1(texts[i]));
+        if (i == 2) {
+            counter = Named<QLabel>(parent, counterName);
+            counter->setText(QStringLiteral("0 z 0"));
+            bar->addWidget(counter);
+        }
+        bar->addWidget(*moves[i]);
+    }
+    return bar;
+}
+
+void Move(DataSet* list, int step) {
+    if (!HasRow(list)) return;
+    if (step == -2)
+        list->First();
+    else if (step == -1)
+        list->Prior();
+    else if (step == 1)
+        list->Next();
+    else
+        list->Last();
+}
+
+} // namespace
+
+MediumDetailPage::MediumDetailPage(TFdb& db, QWidget* parent) : QWidget(parent), db_(db) {
+    setObjectName(QStringLiteral("TSmediumdetail"));
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(NavigationBar(this, SBeditmedium1, "SBeditmedium1", QStringLiteral("F4 Editovat"), SBtisk,
+                                 {&SBMDfirst, &SBMDprior, &SBMDnext, &SBMDlast}, "SBMDD", LMDpocet,
+                                 "LMDDpocet"));
+    auto* body = new QHBoxLayout;
+    auto* panel = Named<QWidget>(this, "AdvPanel4");
+    auto* form = new QFormLayout(panel);
+    LMnazev = ValueLabel(panel, form, "LMnazev", QStringLiteral("Název média"));
+    LMcislo = ValueLabel(panel, form, "LMcislo", QStringLiteral("Čislo média"));
+    LMvlicislo = ValueLabel(panel, form, "LMvlicislo", QStringLiteral("Číslo/typ"));
+    LMckod = ValueLabel(panel, form, "LMckod", QStringLiteral("Čárový kód"));
+    LMdatum = ValueLabel(panel, form, "LMdatum", QStringLiteral("Datum založení"));
+    LMdelka = ValueLabel(panel, form, "LMdelka", QStringLiteral("Délka"));
+    LMvelikost = ValueLabel(panel, form, "LMvelikost", QStringLiteral("Velikost média:"));
+    LMumisteni = ValueLabel(panel, form, "LMumisteni", QStringLiteral("Umístění:"));
+    LMmedium = ValueLabel(panel, form, "LMmedium", QStringLiteral("Medium:"));
+    LMmenu = ValueLabel(panel, form, "LMmenu", QStringLiteral("Menu:"));
+    LMncena = ValueLabel(panel, form, "LMncena", QStringLiteral("Nákupní cena:"));
+    LMpcena = ValueLabel(panel, form, "LMpcena", QStringLiteral("Cena za půjčení:"));
+    LMdks = ValueLabel(panel, form, "LMdks", QStringLiteral("Ks k půjčení:"));
+    LMksmedii = ValueLabel(panel, form, "LMksmedii", QStringLiteral("Ks médií:"));
+    LMstav = ValueLabel(panel, form, "LMstav", QStringLiteral("Stav média:"));
+    LMregion = ValueLabel(panel, form, "LMregion", QStringLiteral("Region:"));
+    CheckMcopyprotected = Named<QCheckBox>(panel, "CheckMcopyprotected");
+    CheckMcopyprotected->setText(QStringLiteral("Chráněno proti kopírování"));
+    CheckVyrazeno = Named<QCheckBox>(panel, "CheckVyrazeno");
+    CheckVyrazeno->setText(QStringLiteral("Vyřazeno"));
+    for (QCheckBox* c : {CheckMcopyprotected, CheckVyrazeno}) {
+        c->setAttribute(Qt::WA_TransparentForMouseEvents);
+        form->addRow(QString(), c);
+    }
+    body->addWidget(panel, 1);
+    auto* pictures = Named<QTabWidget>(this, "PCMobrazky");
+    auto* covers = Named<QWidget>(pictures, "TSMobaly");
+    pictures->addTab(covers, QStringLiteral("Obaly"));
+    (new QVBoxLayout(covers))->addWidget(NMobaly = Named<PictureNavigator>(covers, "NMobaly"));
+    auto* prints = Named<QWidget>(pictures, "TSMpotisky");
+    pictures->addTab(prints, QStringLiteral("Potisky"));
+    (new QVBoxLayout(prints))->addWidget(NMpotisky = Named<PictureNavigator>(prints, "NMpotisky"));
+    body->addWidget(pictures, 1);
+    auto* films = new QVBoxLayout;
+    films->addWidget(new QLabel(QStringLiteral("Filmy na médiu"), this));
+    FilmsOnMedium = Named<QTableView>(this, "DBAdvSmoothImageListBox1");
+    if (db_.UQmediumfilm)
+        FilmsOnMedium->setModel(
+            new DataSetModel(db_.UQmediumfilm,
+                             {{QStringLiteral("nazev"), QStringLiteral("Název"), 0},
+                              {QStringLiteral("original_nazev"), QStringLiteral("Původní název"), 0}},
+                             FilmsOnMedium));
+    films->addWidget(FilmsOnMedium, 1);
+    body->addLayout(films, 1);
+    top->addLayout(body, 1);
+
+    // The list's own moving commands, which keep their enabling with the list's row; the page refills itself
+    // after each of them while it shows.
+    const std::pair<QToolButton*, QAction*> moves[] = {{SBMDfirst, db_.SBMDfirst},
+                                                       {SBMDprior, db_.SBMDprior},
+                                                       {SBMDnext, db_.SBMDnext},
+                                                       {SBMDlast, db_.SBMDlast}};
+    for (auto [button, action] : moves) {
+        if (!action) continue;
+        button->setDefaultAction(action);
+        connect(action, &QAction::triggered, this, [this] {
+            if (isVisible()) FillMediumDetailPanel();
+        });
+    }
+    connect(SBeditmedium1, &QToolButton::clicked, this, [this] {
+        if (db_.Aeditmedium) db_.Aeditmedium->trigger();
+        FillMediumDetailPanel();
+    });
+}
+
+void MediumDetailPage::UpdateNavigation() {
+    SetNavigation(db_.UQmedium, LMDpocet, SBMDfirst, SBMDprior, SBMDnext, SBMDlast);
+}
+
+void MediumDetailPage::FillMediumDetailPanel() {
+    UpdateNavigation();
+    DataSet* m = db_.UQmedium;
+    if (!HasRow(m)) {
+        NMobaly->Clear();
+        NMpotisky->Clear();
+        return;
+    }
+    auto t = [m](const char* field) { return m->Text(QString::fromLatin1(field)); };
+    auto set = [m](const char* field) { return m->Int(QString::fromLatin1(field)) != 0; };
+    const auto region = DetailRules::MediumRegion({set("region1"), set("region2"), set("region3"),
+                                                   set("region4"), set("region5"), set("region6"),
+                                                   set("regiona"), set("regionb"), set("regionc")});
+    LMregion->setText(region.text);
+    LMregion->setToolTip(region.hint);
+    CheckMcopyprotected->setProperty("ImageIndex", int(m->Int(QStringLiteral("copyprotected"))));
+    CheckMcopyprotected->setChecked(m->Int(QStringLiteral("copyprotected")) != 0);
+    CheckVyrazeno->setChecked(set("vyrazeno"));
+    LMnazev->setText(t("nazev"));
+    LMcislo->setText(t("cislo"));
+    LMvlicislo->setText(t("vlicislo") + QLatin1Char('/') + t("typ"));
+    LMckod->setText(t("carovy_kod"));
+    LMdatum->setText(t("datum"));
+    LMdelka->setText(t("delka"));
+    LMvelikost->setText(t("velikost"));
+    LMumisteni->setText(t("lokace"));
+    LMmedium->setText(t("medium"));
+    LMmenu->setText(t("dvdmenu"));
+    LMncena->setText(t("nakupni_cena"));
+    LMpcena->setText(t("pujcovne"));
+    LMdks->setText(t("dks"));
+    LMksmedii->setText(t("ksmedii"));
+    LMstav->setText(t("stav"));
+    const QString id = t("id");
+    NMobaly->Load(*db_.UniDatabase, PictureBaseOf(db_), PictureKind::MediumCover, id);
+    NMpotisky->Load(*db_.UniDatabase, PictureBaseOf(db_), PictureKind::MediumPrint, id);
+}
+
+// ==== the collection detail ====
+
+CollectionDetailPage::CollectionDetailPage(TFdb& db, QWidget* parent) : QWidget(parent), db_(db) {
+    setObjectName(QStringLiteral("TSkolekcedetail"));
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(NavigationBar(this, SBeditkolekce, "SBeditkolekce", QStringLiteral("F4 Edituj kolekci"),
+                                 SBtisk, {&SBKDfirst, &SBKDprior, &SBKDnext, &SBKDlast}, "SBKD", LKDpocet,
+                                 "LKDpocet"));
+    auto* body = new QHBoxLayout;
+    auto* panel = Named<QWidget>(this, "AdvPanel5");
+    auto* form = new QFormLayout(panel);
+    LKnazev = ValueLabel(panel, form, "LKnazev", QStringLiteral("Název kolekce"));
+    LKcislo = ValueLabel(panel, form, "LKcislo", QStringLiteral("Čislo"));
+    LKckod = ValueLabel(panel, form, "LKckod", QStringLiteral("Čárový kód"));
+    LKdatum = ValueLabel(panel, form, "LKdatum", QStringLiteral("Datum založení"));
+    LKtema = ValueLabel(panel, form, "LKtema", QStringLiteral("Téma"));
+    LKdelka = ValueLabel(panel, form, "LKdelka", QStringLiteral("Délka"));
+    LKncena = ValueLabel(panel, form, "LKncena", QStringLiteral("Nákupní cena"));
+    CheckKomplet = Named<QCheckBox>(panel, "CheckKomplet");
+    CheckKomplet->setText(QStringLiteral("Kompletní"));
+    CheckKomplet->setAttribute(Qt::WA_TransparentForMouseEvents);
+    form->addRow(QString(), CheckKomplet);
+    MKinfo = Memo(panel, "MKinfo");
+    form->addRow(MKinfo);
+    body->addWidget(panel, 1);
+    NKobaly = Named<PictureNavigator>(this, "NKobaly");
+    body->addWidget(NKobaly, 1);
+    top->addLayout(body, 1);
+
+    connect(SBKDfirst, &QToolButton::clicked, this,
+            [this] { Move(db_.UQkolekce, -2), FillCollectionDetailPanel(); });
+    connect(SBKDprior, &QToolButton::clicked, this,
+            [this] { Move(db_.UQkolekce, -1), FillCollectionDetailPanel(); });
+    connect(SBKDnext, &QToolButton::clicked, this,
+            [this] { Move(db_.UQkolekce, 1), FillCollectionDetailPanel(); });
+    connect(SBKDlast, &QToolButton::clicked, this,
+            [this] { Move(db_.UQkolekce, 2), FillCollectionDetailPanel(); });
+    connect(SBeditkolekce, &QToolButton::clicked, this, [this] {
+        if (auto* edit = db_.findChild<QAction*>(QStringLiteral("SBeditujkolekce"))) edit->trigger();
+        FillCollectionDetailPanel();
+    });
+}
+
+void CollectionDetailPage::UpdateNavigation() {
+    SetNavigation(db_.UQkolekce, LKDpocet, SBKDfirst, SBKDprior, SBKDnext, SBKDlast);
+}
+
+void CollectionDetailPage::FillCollectionDetailPanel() {
+    UpdateNavigation();
+    DataSet* k = db_.UQkolekce;
+    if (!HasRow(k)) {
+        NKobaly->Clear();
+        return;
+    }
+    auto t = [k](const char* field) { return k->Text(QString::fromLatin1(field)); };
+    LKnazev->setText(t("nazev"));
+    LKcislo->setText(t("cislo"));
+    LKckod->setText(t("carovy_kod"));
+    LKdatum->setText(t("datum"));
+    LKtema->setText(t("tema"));
+    LKdelka->setText(t("delka"));
+    LKncena->setText(t("nakupni_cena"));
+    CheckKomplet->setChecked(k->Int(QStringLiteral("kompletni")) != 0);
+    MKinfo->setPlainText(t("info"));
+    NKobaly->Load(*db_.UniDatabase, PictureBaseOf(db_), PictureKind::CollectionCover, t("id"));
+}

@@ -1,0 +1,240 @@
+#include "pictures/PictureNavigator.h"
+
+#include "platform/db/Connection.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+bool IsWholeNumber(const QString& text) {
+    bool ok = false;
+    text.toLongLong(&ok);
+    return ok;
+}
+
+} // namespace
+
+// ---- the model ----
+
+bool PictureNavigatorModel::Load(Connection& conn, const QString& pictureBase, PictureKind kind,
+                                 const QString& ownerId) {
+    QVector<Row> rows;
+    bool ok = true;
+    // The owner id is written into the statement bare, so only a whole number is ever written.
+    if (IsWholeNumber(ownerId.trimmed())) {
+        const auto info = PictureStore::Info(kind);
+        QSqlQuery q = conn.Select(QStringLiteral("select * from %1 where %2=%3")
+                                      .arg(info.table, info.ownerColumn, ownerId.trimmed()),
+                                  &ok);
+        if (ok) {
+            const int idField = q.record().indexOf(QStringLiteral("id"));
+            const int fileField = q.record().indexOf(QStringLiteral("file"));
+            while (q.next())
+                rows.append(Row{idField >= 0 ? q.value(idField).toString() : QString(),
+                                fileField >= 0 ? q.value(fileField).toString() : QString()});
+        } else {
+            rows.clear();
+        }
+    }
+    // A failed read shows an empty list rather than the previous owner's pictures.
+    SetRows(pictureBase, kind, ownerId, std::move(rows));
+    return ok;
+}
+
+void PictureNavigatorModel::SetRows(const QString& pictureBase, PictureKind kind, const QString& ownerId,
+                                    QVector<Row> rows) {
+    base_ = pictureBase;
+    kind_ = kind;
+    owner_ = ownerId;
+    rows_ = std::move(rows);
+    index_ = rows_.isEmpty() ? -1 : 0;
+}
+
+void PictureNavigatorModel::Clear() {
+    rows_.clear();
+    owner_.clear();
+    index_ = -1;
+}
+
+bool PictureNavigatorModel::First() {
+    return MoveTo(0);
+}
+bool PictureNavigatorModel::Prior() {
+    return MoveTo(index_ - 1);
+}
+bool PictureNavigatorModel::Next() {
+    return MoveTo(index_ + 1);
+}
+bool PictureNavigatorModel::Last() {
+    return MoveTo(Count() - 1);
+}
+
+bool PictureNavigatorModel::MoveTo(int index) {
+    if (index < 0 || index >= Count()) return false;
+    index_ = index;
+    return true;
+}
+
+QString PictureNavigatorModel::Counter() const {
+    return QString::number(index_ + 1) + QStringLiteral(" z ") + QString::number(Count());
+}
+
+QString PictureNavigatorModel::PathOf(const Row& row) const {
+    // The store's path rule needs no database; an unopened connection stands in.
+    static Connection none;
+    return PictureStore(none, base_).PathOf(kind_, row.file);
+}
+
+QString PictureNavigatorModel::CurrentPath() const {
+    return index_ < 0 ? QString() : PathOf(rows_.at(index_));
+}
+
+QStringList PictureNavigatorModel::Paths() const {
+    QStringList out;
+    for (const Row& row : rows_) {
+        const QString path = PathOf(row);
+        if (!path.isEmpty()) out << path;
+    }
+    return out;
+}
+
+// ---- the widget ----
+
+PictureNavigator::PictureNavigator(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    image_ = new QLabel(this);
+    image_->setObjectName(QStringLiteral("Image"));
+    image_->setAlignment(Qt::AlignCenter);
+    image_->setMinimumSize(120, 120);
+    image_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    image_->installEventFilter(this);
+    layout->addWidget(image_, 1);
+
+    auto* bar = new QHBoxLayout();
+    auto button = [this, bar](const char* name, const QString& text, const QString& tip) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolTip(tip);
+        b->setFocusPolicy(Qt::NoFocus);
+        bar->addWidget(b);
+        return b;
+    };
+    first_ = button("First", QStringLiteral("|<"), QStringLiteral("První"));
+    prior_ = button("Prior", QStringLiteral("<"), QStringLiteral("Předchozí"));
+    counter_ = new QLabel(this);
+    counter_->setObjectName(QStringLiteral("Counter"));
+    counter_->setAlignment(Qt::AlignCenter);
+    counter_->setMinimumWidth(60);
+    bar->addWidget(counter_);
+    next_ = button("Next", QStringLiteral(">"), QStringLiteral("Další"));
+    last_ = button("Last", QStringLiteral(">|"), QStringLiteral("Poslední"));
+    bar->addStretch(1);
+    slide_ = button("Slideshow", QStringLiteral("Prezentace"), QString());
+    slide_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addLayout(bar);
+
+    connect(first_, &QToolButton::clicked, this, [this] { Move(&PictureNavigatorModel::First); });
+    connect(prior_, &QToolButton::clicked, this, [this] { Move(&PictureNavigatorModel::Prior); });
+    connect(next_, &QToolButton::clicked, this, [this] { Move(&PictureNavigatorModel::Next); });
+    connect(last_, &QToolButton::clicked, this, [this] { Move(&PictureNavigatorModel::Last); });
+    connect(slide_, &QToolButton::clicked, this, &PictureNavigator::slideshowRequested);
+    ShowCurrent();
+}
+
+bool PictureNavigator::Load(Connection& conn, const QString& pictureBase, PictureKind kind,
+                            const QString& ownerId) {
+    const bool ok = model_.Load(conn, pictureBase, kind, ownerId);
+    ShowCurrent();
+    return ok;
+}
+
+void PictureNavigator::SetRows(const QString& pictureBase, PictureKind kind, const QString& ownerId,
+                               QVector<PictureNavigatorModel::Row> rows) {
+    model_.SetRows(pictureBase, kind, ownerId, std::move(rows));
+    ShowCurrent();
+}
+
+void PictureNavigator::Clear() {
+    model_.Clear();
+    ShowCurrent();
+}
+
+void PictureNavigator::Move(bool (PictureNavigatorModel::*step)()) {
+    if ((model_.*step)()) ShowCurrent();
+}
+
+void PictureNavigator::ShowCurrent() {
+    first_->setEnabled(model_.CanFirst());
+    prior_->setEnabled(model_.CanPrior());
+    next_->setEnabled(model_.CanNext());
+    last_->setEnabled(model_.CanLast());
+    slide_->setEnabled(model_.CanSlideshow());
+    counter_->setText(model_.Counter());
+    picture_ = QPixmap();
+    if (model_.Index() < 0) {
+        shown_ = Shown::Nothing;
+    } else {
+        // The format follows the file's content, so a picture saved under another extension still shows.
+        QImageReader reader(model_.CurrentPath());
+        reader.setAutoTransform(true);
+        const QImage image = model_.CurrentPath().isEmpty() ? QImage() : reader.read();
+        if (image.isNull()) {
+            shown_ = Shown::Placeholder;
+        } else {
+            picture_ = QPixmap::fromImage(image);
+            shown_ = Shown::Picture;
+        }
+    }
+    UpdateImage();
+    emit currentChanged(model_.Index());
+}
+
+void PictureNavigator::UpdateImage() {
+    const QSize room = image_->contentsRect().size().expandedTo(QSize(40, 40));
+    switch (shown_) {
+    case Shown::Nothing:
+        image_->clear();
+        break;
+    case Shown::Placeholder:
+        image_->setPixmap(Placeholder(QSize(room.width() * 2 / 3, room.height() * 2 / 3)));
+        break;
+    case Shown::Picture:
+        image_->setPixmap(picture_.width() <= room.width() && picture_.height() <= room.height()
+                              ? picture_
+                              : picture_.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        break;
+    }
+}
+
+QPixmap PictureNavigator::Placeholder(const QSize& size) {
+    QPixmap pixmap(size.expandedTo(QSize(1, 1)));
+    pixmap.fill(QColor(0xd0, 0xd0, 0xd0));
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+    painter.drawText(pixmap.rect(), Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("Obrázek nenalezen"));
+    return pixmap;
+}
+
+bool PictureNavigator::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == image_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        emit imageClicked();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PictureNavigator::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    UpdateImage();
+}
