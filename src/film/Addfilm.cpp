@@ -10,6 +10,7 @@
 #include "db/Dbhlavni.h"
 #include "media/Addlide.h"
 #include "media/FilmPeople.h"
+#include "pictures/PictureCommands.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -231,6 +233,30 @@ void TFaddfilm::BuildFilmPage() {
     Ibooklet->setFixedSize(120, 170);
     Ibooklet->setScaledContents(true);
     lists->addWidget(Ibooklet);
+    {
+        auto* bar = new QHBoxLayout;
+        auto button = [this, bar](QToolButton*& b, const char* name, const QString& hint,
+                                  QStyle::StandardPixmap icon) {
+            b = Named<QToolButton>(TSfilm, name);
+            b->setToolTip(hint);
+            b->setIcon(style()->standardIcon(icon));
+            bar->addWidget(b);
+        };
+        button(AdvToolBarButton16, "AdvToolBarButton16", QStringLiteral("Vložit z disku"),
+               QStyle::SP_DirOpenIcon);
+        button(AdvToolBarButton17, "AdvToolBarButton17", QStringLiteral("Vložit ze schránky"),
+               QStyle::SP_FileDialogContentsView);
+        button(AdvToolBarButton18, "AdvToolBarButton18", QStringLiteral("Vložit z internetu"),
+               QStyle::SP_ArrowDown);
+        button(AdvToolBarButton19, "AdvToolBarButton19", QStringLiteral("Smazat"), QStyle::SP_TrashIcon);
+        bar->addStretch();
+        lists->addLayout(bar);
+        connect(AdvToolBarButton16, &QToolButton::clicked, this, &TFaddfilm::AdvToolBarButton16Click);
+        connect(AdvToolBarButton17, &QToolButton::clicked, this, &TFaddfilm::AdvToolBarButton17Click);
+        connect(AdvToolBarButton18, &QToolButton::clicked, this, &TFaddfilm::AdvToolBarButton18Click);
+        connect(AdvToolBarButton19, &QToolButton::clicked, this, &TFaddfilm::AdvToolBarButton19Click);
+        PictureCommands::AcceptFileDrops(Ibooklet, [this](const QStringList& files) { IbookletDrop(files); });
+    }
     page->addLayout(lists, 1);
 
     connect(SBrezie, &QToolButton::clicked, this, [this] { ShowPeople(5); });
@@ -822,6 +848,7 @@ void TFaddfilm::FormShow() {
     CastPending = true;
     BonusPending = true;
     HasBooklet = false;
+    BookletChanged = false;
 
     bool ok = false;
     BookletBytes =
@@ -1106,6 +1133,8 @@ FilmSave::Input TFaddfilm::CollectSaveInput() const {
             in.subtitleTexts << LBtit->item(i)->text();
         }
     in.hasBooklet = HasBooklet;
+    in.bookletChanged = BookletChanged;
+    in.booklet = BookletBytes;
     in.oscar = CheckOscar->isChecked();
     in.clev = CheckClev->isChecked();
     in.pristupnost = AgeToStore();
@@ -1497,4 +1526,40 @@ void TFaddfilm::done(int result) {
         FormCloseQuery();
     }
     QDialog::done(result);
+}
+
+// ---- booklet ----
+
+void TFaddfilm::SetBooklet(const QByteArray& jpeg, const QImage& shown) {
+    BookletBytes = jpeg;
+    BookletChanged = true;
+    HasBooklet = !jpeg.isEmpty();
+    if (shown.isNull())
+        Ibooklet->clear();
+    else
+        Ibooklet->setPixmap(QPixmap::fromImage(shown));
+}
+
+void TFaddfilm::AdvToolBarButton16Click() {
+    const PictureCommands::Booklet b = PictureCommands::BookletFromDisk(this, DbWindow);
+    if (b.taken) SetBooklet(b.jpeg, b.shown);
+}
+
+void TFaddfilm::AdvToolBarButton17Click() {
+    const PictureCommands::Booklet b = PictureCommands::BookletFromClipboard();
+    if (b.taken) SetBooklet(b.jpeg, b.shown);
+}
+
+void TFaddfilm::AdvToolBarButton18Click() {
+    const PictureCommands::Booklet b = PictureCommands::BookletFromUrl(this, DbWindow);
+    if (b.taken) SetBooklet(b.jpeg, b.shown);
+}
+
+void TFaddfilm::AdvToolBarButton19Click() {
+    SetBooklet({}, {});
+}
+
+void TFaddfilm::IbookletDrop(const QStringList& files) {
+    const PictureCommands::Booklet b = PictureCommands::BookletDropped(files);
+    if (b.taken) SetBooklet(b.jpeg, b.shown);
 }
