@@ -6,6 +6,7 @@
 #include "app/Hooks.h"
 #include "db/DatabaseCommands.h"
 #include "db/Dbhlavni.h"
+#include "film/FilmCommands.h"
 #include "media/MediaCommands.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
@@ -667,7 +668,7 @@ void TFTAVR::AimportxlszakExecute() {
     Hooks::ImportConversion::ShowImportCsv(true);
 }
 void TFTAVR::AimportfileExecute() {
-    Hooks::FilmEditor::ShowImportFile();
+    FilmCommands::ShowImportFile(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig);
 }
 void TFTAVR::AhromadnyexportExecute() {
     Hooks::ReportsTools::ShowBulkPictureExport();

@@ -20,11 +20,6 @@ void ShowImportV5(QWidget* dbWindow);
 void ShowSimpleXlsExport(QWidget* dbWindow);
 } // namespace Catalogue
 
-// Film editor and media analysis.
-namespace FilmEditor {
-void ShowImportFile(); // TFimportfile, takes the active child itself
-} // namespace FilmEditor
-
 // Lending and contacts.
 namespace Lending {
 void ShowMassEmail(); // TFhromadnyemail, takes the active database window itself

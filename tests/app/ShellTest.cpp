@@ -568,7 +568,7 @@ private slots:
         row("Nástroje > Import > Import z verze 6.xx", "Modal(Nová databáze)");
         row("Nástroje > Import > Import z verze 5.xx", "Catalogue::ShowImportV5");
         row("Nástroje > Import > Importovat z Excelu", "ImportConversion::ShowImportCsv(0)");
-        row("Nástroje > Import > Importovat ze souborů", "FilmEditor::ShowImportFile");
+        row("Nástroje > Import > Importovat ze souborů", "Modal(Import)");
         row("Nástroje > Import > Importovat z Excelu kontakty", "ImportConversion::ShowImportCsv(1)");
         row("Nástroje > Hromadný export obrázků", "ReportsTools::ShowBulkPictureExport");
         row("Nástroje > Hromadné změny", "ReportsTools::ShowBulkChanges");
