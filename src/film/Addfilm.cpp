@@ -11,6 +11,7 @@
 #include "media/Addlide.h"
 #include "media/FilmPeople.h"
 #include "pictures/PictureCommands.h"
+#include "pictures/PicturePage.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -548,6 +549,15 @@ void TFaddfilm::BuildOtherPages() {
     PCmain->addTab(TSobaly, QStringLiteral("Obaly"));
     TSgalerie = Named<QWidget>(PCmain, "TSgalerie");
     PCmain->addTab(TSgalerie, QStringLiteral("Galerie"));
+    auto picturePage = [this](QWidget* tab, PictureKind kind, const char* name) {
+        auto* l = new QVBoxLayout(tab);
+        auto* p = new PicturePage(tab, DbWindow, kind, false);
+        p->setObjectName(QString::fromLatin1(name));
+        l->addWidget(p);
+        return p;
+    };
+    PGobaly = picturePage(TSobaly, PictureKind::FilmCover, "PGobaly");
+    PGgalerie = picturePage(TSgalerie, PictureKind::Gallery, "PGgalerie");
 
     TSceny = Named<QWidget>(PCmain, "TSceny");
     PCmain->addTab(TSceny, QStringLiteral("Bonusy/Ceny"));
@@ -1052,9 +1062,11 @@ void TFaddfilm::PCmainChange(int index) {
         }
         break;
     case Page::PageCovers:
+        if (FilmCoversPending) PGobaly->SetOwner(FilmId, MediumId);
         FilmCoversPending = false;
         break;
     case Page::PageGallery:
+        if (GalleryPending) PGgalerie->SetOwner(FilmId);
         GalleryPending = false;
         break;
     default:

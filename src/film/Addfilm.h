@@ -15,6 +15,7 @@
 class DataSet;
 class DataSetModel;
 class FieldErrorHint;
+class PicturePage;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -75,6 +76,8 @@ public:
     QTabWidget* PCmain = nullptr;
     QWidget *TSfilm = nullptr, *TSobsazeni = nullptr, *TSdetail = nullptr, *TSmedium = nullptr;
     QWidget *TSobaly = nullptr, *TSgalerie = nullptr, *TSceny = nullptr, *TSavi = nullptr;
+    // The picture pages of the film's covers and gallery, loaded on their first visit.
+    PicturePage *PGobaly = nullptr, *PGgalerie = nullptr;
     QPushButton* SBuloz = nullptr;
     QPushButton* SBstorno = nullptr;
 

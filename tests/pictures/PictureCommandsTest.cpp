@@ -4,6 +4,7 @@
 #include "db/Schema.h"
 #include "pictures/Addwebimage.h"
 #include "pictures/Piclist.h"
+#include "pictures/PicturePage.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "support/DialogScript.h"
@@ -28,6 +29,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -292,6 +294,44 @@ private slots:
         QCOMPARE(script.MessageTexts().last(),
                  QString::fromUtf8("Film neobsahoval booklet, nebyl tedy uložen"));
         QVERIFY(!QFile::exists(out1.path() + "/b.jpg"));
+        QCOMPARE(script.Unexpected.size(), 0);
+    }
+
+    // The page shows the row a command leaves, steps through the rows and offers "Výchozí pro tisk" only
+    // on a row that is not the default.
+    void page_data() { TestEnv::AddProviderRows(); }
+    void page() {
+        OPEN_WINDOW(w);
+        QTemporaryDir src;
+        QVERIFY(WriteFile(src.path() + "/a.jpg", Encoded(Sample(30, 40), "JPEG")));
+        QVERIFY(WriteFile(src.path() + "/b.jpg", Encoded(Sample(50, 20), "JPEG")));
+        PicturePage page(nullptr, *w.db, PictureKind::FilmCover, false);
+        page.resize(600, 500);
+        page.SetOwner("12", "4");
+        QCOMPARE(page.Counter->text(), QString("0 z 0"));
+        QVERIFY(!page.SBdelete->isEnabled());
+        DialogScript script;
+        script.Files({src.path() + "/a.jpg", src.path() + "/b.jpg"});
+        page.SBdisk->click();
+        QCOMPARE(page.Counter->text(), QString("2 z 2"));
+        QVERIFY(page.SBdefault->isEnabled());
+        page.SBprior->click();
+        QCOMPARE(page.Counter->text(), QString("1 z 2"));
+        QVERIFY(!page.SBdefault->isEnabled()); // the first one became the default
+        QVERIFY(!page.SBprior->isEnabled());
+        page.SBnext->click();
+        page.SBdefault->click();
+        QCOMPARE(w.Column("select file from obaly where film_id=12 and default_film=1"),
+                 QStringList{"000012_2.jpg"});
+        QCOMPARE(page.Counter->text(), QString("2 z 2"));
+        // A row whose file is gone shows no picture, not the previous one.
+        QVERIFY(QFile::remove(w.Base() + "_obal/000012_2.jpg"));
+        page.Load();
+        QVERIFY(page.Image->pixmap().isNull());
+        script.Button(QMessageBox::Ok);
+        page.SBdelete->click();
+        QCOMPARE(page.Counter->text(), QString("1 z 1"));
+        QVERIFY(!page.Image->pixmap().isNull());
         QCOMPARE(script.Unexpected.size(), 0);
     }
 };
