@@ -7,6 +7,7 @@
 #include "db/DatabaseCommands.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmCommands.h"
+#include "lending/LendingCommands.h"
 #include "media/MediaCommands.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
@@ -683,7 +684,7 @@ void TFTAVR::AzmenitinfodbExecute() {
     DatabaseCommands::ShowDatabaseInfo(ActiveMDIChild());
 }
 void TFTAVR::AhromadnyemailExecute() {
-    Hooks::Lending::ShowMassEmail();
+    if (AppConfig) LendingCommands::ShowMassEmail(this, qobject_cast<TFdb*>(ActiveMDIChild()), *AppConfig);
 }
 void TFTAVR::AzalohaExecute() {
     Hooks::ReportsTools::ShowBackup();

@@ -34,12 +34,6 @@ void ShowSimpleXlsExport(QWidget*) {
 }
 } // namespace Catalogue
 
-namespace Lending {
-void ShowMassEmail() {
-    Reached(QStringLiteral("Lending::ShowMassEmail"));
-}
-} // namespace Lending
-
 namespace OnlineData {
 QString FetchSpyProgrammes() {
     Reached(QStringLiteral("OnlineData::FetchSpyProgrammes"));

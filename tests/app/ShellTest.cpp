@@ -574,7 +574,7 @@ private slots:
         row("Nástroje > Hromadné změny", "ReportsTools::ShowBulkChanges");
         row("Nástroje > Hromadný přesun", "Modal(Přesunutí dat)");
         row("Nástroje > Změnit informace o databázi", "Modal(Informace o databázi)");
-        row("Nástroje > Hromadné odeslání emailu", "Lending::ShowMassEmail");
+        row("Nástroje > Hromadné odeslání emailu", "Modal(Hromadný email)");
         row("Nástroje > Zálohování a obnova", "ReportsTools::ShowBackup");
         row("Tisk > Tisk filmů", "ReportsTools::ShowReportWindow({ReportFilmAllFolder})");
         row("Tisk > Tisk katalogu",
