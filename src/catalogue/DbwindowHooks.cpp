@@ -12,6 +12,6 @@ void TFdb::FormActivate() {
 
 // The media of a collection follow the current collection.
 void TFdb::UQkolekceAfterScroll() {
-    if (!Initialized) return;
+    if (!Initialized || CollectionFilterSwitching) return;
     OpenCollectionMediaQuery();
 }

@@ -1,11 +1,13 @@
 #include "catalogue/ListFilterBars.h"
 
+#include "platform/ui/CellColours.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +16,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <vector>
 
 using ListFilterTexts::FilmFilterState;
 using ListFilterTexts::LetterCaptions;
@@ -317,6 +320,247 @@ void FilmFilterBar::ShowPopup() {
 
 void FilmFilterBar::Show() {
     SBFdefiltr->setEnabled(filter_->FiltersOffEnabled());
+    const auto& flags = filter_->GetState().flags;
+    for (int k = 0; k < 8; ++k)
+        SetChecked(flagButtons[size_t(k)], flags[size_t(k)]);
+}
+
+// ---- PanelFilterPanel ----
+
+namespace {
+using ListFilterTexts::ListKind;
+using P = ListFilterTexts::PanelFilterState;
+
+// One row of a panel: a text condition, a yes/no box or a number comparison.
+struct PanelRow {
+    enum Kind { Text, YesNo, Number } kind;
+    int slot;
+    const char* box;
+    const char* caption; // of the box
+    const char* edit;    // text: the edit; number: the spin edit
+    const char* extra;   // text: the hint; number: the comparison label
+};
+
+const std::vector<PanelRow>& PanelRows(ListKind list) {
+    static const std::vector<PanelRow> media = {
+        {PanelRow::Text, P::MNazev, "CheckFMnazev", "", "EFMnazev", "název"},
+        {PanelRow::YesNo, P::MNovinky, "CheckFMnovinky", "Novinky", nullptr, nullptr},
+        {PanelRow::Text, P::MCkod, "CheckFMckod", "", "EFMckod", "čárový kód"},
+        {PanelRow::YesNo, P::MPujceno, "CheckFMpujceno", "Půjčeno", nullptr, nullptr},
+        {PanelRow::YesNo, P::MReserve, "CheckFMreserve", "Rezervováno", nullptr, nullptr},
+        {PanelRow::YesNo, P::MZadnyfilm, "CheckFMzadnyfilm", "Žádný film", nullptr, nullptr},
+        {PanelRow::YesNo, P::MVice, "CheckFMvice", "Více filmů", nullptr, nullptr},
+    };
+    static const std::vector<PanelRow> collections = {
+        {PanelRow::Text, P::KNazev, "CheckFKnazev", "", "EFKnazev", "název kolekce"},
+        {PanelRow::Number, P::KVkolekci, "CheckFKvkolekci", "Médií v kolekci", "SEFKmedii", "LFKvkolekci"},
+        {PanelRow::Number, P::KCislo, "CheckFKcislo", " Číslo", "SEFKcislo", "LFKcislo"},
+        {PanelRow::YesNo, P::KKomplet, "CheckFKkomplet", "Kompletní", nullptr, nullptr},
+    };
+    static const std::vector<PanelRow> contacts = {
+        {PanelRow::Text, P::ZPrijmeni, "CheckFZprijmeni", "", "EFZprijmeni", "příjmení"},
+        {PanelRow::Text, P::ZCkod, "CheckFZckod", "", "EFZckod", "čárový kód"},
+        {PanelRow::YesNo, P::ZPujceno, "CheckFZpujceno", "Půjčeno", nullptr, nullptr},
+        {PanelRow::YesNo, P::ZReserve, "CheckFZreserve", "Rezervováno", nullptr, nullptr},
+    };
+    switch (list) {
+    case ListKind::Media:
+        return media;
+    case ListKind::Collections:
+        return collections;
+    default:
+        break;
+    }
+    return contacts;
+}
+
+// The names of a list's filter controls: panel, popup, F9 button, anchor edit, OK button and its caption,
+// "Deaktivuj filtry" and its hint, "Vlastní filtry", the flag buttons' prefix.
+struct PanelNames {
+    const char* panel;
+    const char* popup;
+    const char* dalsi;
+    const char* anchor;
+    const char* ok;
+    const char* okCaption;
+    const char* defiltr;
+    const char* defiltrHint;
+    const char* vlastni;
+    const char* flagPrefix;
+};
+
+const PanelNames& NamesOf(ListKind list) {
+    static const PanelNames media{"PMdalsifiltry", "SPMfiltr", "SBMdalsifiltry", "Efiltrmedium",
+                                  "SBMvfok",       "Ok",       "SBMdefiltr",     "",
+                                  "SBFMvlastni",   "SBMV"};
+    static const PanelNames collections{
+        "PKdalsifiltry", "SPKfiltr", "SBKdalsifiltry", "Efiltrkolekce",
+        "SBKvfok",       "OK",       "SBKdefiltr",     "Deaktivuj filtr kolekcí",
+        "SBFKvlastni",   "SBKV"};
+    static const PanelNames contacts{
+        "PZdalsifiltry", "SPZfiltr", "SBZdalsifiltry", "Efiltrzakaznik",
+        "SBZvfok",       "Ok",       "SBZdefiltr",     "Deaktivuj filtr kontaktů",
+        "SBFZvlastni",   "SBZV"};
+    switch (list) {
+    case ListKind::Media:
+        return media;
+    case ListKind::Collections:
+        return collections;
+    default:
+        break;
+    }
+    return contacts;
+}
+} // namespace
+
+PanelFilterPanel::PanelFilterPanel(PanelFilter* filter, QWidget* parent) : QFrame(parent), filter_(filter) {
+    const ListKind kind = filter_->Kind();
+    setObjectName(QString::fromLatin1(NamesOf(kind).panel));
+    auto* grid = new QGridLayout(this);
+    int row = 0;
+    for (const PanelRow& r : PanelRows(kind)) {
+        auto* box = new QCheckBox(QString::fromUtf8(r.caption), this);
+        box->setObjectName(QString::fromLatin1(r.box));
+        const int slot = r.slot;
+        switch (r.kind) {
+        case PanelRow::Text: {
+            auto* edit = new QLineEdit(this);
+            edit->setObjectName(QString::fromLatin1(r.edit));
+            edit->setPlaceholderText(QString::fromUtf8(r.extra));
+            grid->addWidget(box, row, 0);
+            grid->addWidget(edit, row, 1, 1, 2);
+            textBoxes[size_t(slot)] = box;
+            textEdits[size_t(slot)] = edit;
+            connect(box, &QCheckBox::clicked, filter_,
+                    [this, slot](bool on) { filter_->TextTicked(slot, on); });
+            connect(edit, &QLineEdit::textChanged, filter_,
+                    [this, slot](const QString& text) { filter_->TextChanged(slot, text); });
+            break;
+        }
+        case PanelRow::YesNo:
+            grid->addWidget(box, row, 0, 1, 3);
+            yesNoBoxes[size_t(slot)] = box;
+            connect(box, &QCheckBox::clicked, filter_,
+                    [this, slot](bool on) { filter_->YesNoTicked(slot, on); });
+            break;
+        case PanelRow::Number: {
+            auto* label = new QPushButton(filter_->GetState().numbers[size_t(slot)].op, this);
+            label->setObjectName(QString::fromLatin1(r.extra));
+            label->setFlat(true);
+            label->setMaximumWidth(30);
+            auto* spin = new QSpinBox(this);
+            spin->setObjectName(QString::fromLatin1(r.edit));
+            spin->setRange(0, 999999999);
+            grid->addWidget(box, row, 0);
+            grid->addWidget(label, row, 1);
+            grid->addWidget(spin, row, 2);
+            numberBoxes[size_t(slot)] = box;
+            comparisons[size_t(slot)] = label;
+            numbers[size_t(slot)] = spin;
+            connect(box, &QCheckBox::clicked, filter_,
+                    [this, slot](bool on) { filter_->NumberTicked(slot, on); });
+            connect(label, &QPushButton::clicked, filter_,
+                    [this, slot] { filter_->ComparisonClicked(slot); });
+            connect(spin, &QSpinBox::valueChanged, filter_,
+                    [this, slot](int value) { filter_->NumberChanged(slot, value); });
+            break;
+        }
+        }
+        ++row;
+    }
+    OkButton = new QPushButton(QString::fromLatin1(NamesOf(kind).okCaption), this);
+    OkButton->setObjectName(QString::fromLatin1(NamesOf(kind).ok));
+    grid->addWidget(OkButton, row, 0, 1, 3);
+
+    connect(filter_, &PanelFilter::Changed, this, &PanelFilterPanel::Show);
+    connect(filter_, &PanelFilter::FocusText, this, [this](int t) {
+        if (textEdits[size_t(t)]) textEdits[size_t(t)]->setFocus();
+    });
+    connect(filter_, &PanelFilter::FocusNumber, this, [this](int n) {
+        if (numbers[size_t(n)]) numbers[size_t(n)]->setFocus();
+    });
+    Show();
+}
+
+// The panel always shows the conditions that filter.
+void PanelFilterPanel::Show() {
+    const PanelFilter::State& s = filter_->GetState();
+    for (size_t t = 0; t < textBoxes.size(); ++t) {
+        if (!textBoxes[t]) continue;
+        SetChecked(textBoxes[t], s.texts[t].ticked);
+        SetText(textEdits[t], s.texts[t].text);
+    }
+    for (size_t b = 0; b < yesNoBoxes.size(); ++b)
+        if (yesNoBoxes[b]) SetChecked(yesNoBoxes[b], s.yesNo[b]);
+    for (size_t n = 0; n < numberBoxes.size(); ++n) {
+        if (!numberBoxes[n]) continue;
+        SetChecked(numberBoxes[n], s.numbers[n].ticked);
+        comparisons[n]->setText(s.numbers[n].op);
+        if (numbers[n]->value() != s.numbers[n].value) {
+            const QSignalBlocker block(numbers[n]);
+            numbers[n]->setValue(s.numbers[n].value);
+        }
+    }
+}
+
+// ---- PanelFilterControls ----
+
+PanelFilterControls::PanelFilterControls(PanelFilter* filter, QToolBar* bar) : QObject(bar), filter_(filter) {
+    const PanelNames& names = NamesOf(filter_->Kind());
+    Defiltr = NewButton(bar, QString::fromLatin1(names.defiltr), QStringLiteral("F10 Deaktivuj filtry"));
+    if (*names.defiltrHint) Defiltr->setToolTip(QString::fromUtf8(names.defiltrHint));
+    bar->addWidget(Defiltr);
+    connect(Defiltr, &QToolButton::clicked, filter_, [this] {
+        if (filter_->FiltersOffEnabled()) filter_->FiltersOff();
+    });
+    // Saved filters come with their own commands; the button stands in its place until then.
+    Vlastni = NewButton(bar, QString::fromLatin1(names.vlastni), QString::fromUtf8("F12 Vlastní filtry"));
+    Vlastni->setEnabled(false);
+    bar->addWidget(Vlastni);
+    connect(filter_, &PanelFilter::SwitchedOff, Vlastni, [this] { Vlastni->setToolTip(QString()); });
+    for (int k = 0; k < 8; ++k) {
+        QToolButton* b = NewButton(bar, QString::fromLatin1(names.flagPrefix) + QString::number(k + 1),
+                                   QString::number(k + 1));
+        b->setCheckable(true);
+        b->setIcon(QIcon(QPixmap::fromImage(CellColours::FlagIcon(k))));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setToolTip(QStringLiteral("Vlaječka %1").arg(k + 1));
+        bar->addWidget(b);
+        flagButtons[size_t(k)] = b;
+        connect(b, &QToolButton::clicked, filter_, [this, k] { filter_->FlagClicked(k); });
+    }
+    Dalsi = NewButton(bar, QString::fromLatin1(names.dalsi), QString::fromUtf8("F9 Další filtry"));
+    bar->addWidget(Dalsi);
+    Anchor = new QLineEdit(bar);
+    Anchor->setObjectName(QString::fromLatin1(names.anchor));
+    Anchor->setReadOnly(true);
+    Anchor->setMaximumWidth(40);
+    Anchor->setFocusPolicy(Qt::NoFocus);
+    bar->addWidget(Anchor);
+
+    popup_ = new QFrame(bar, Qt::Popup);
+    popup_->setObjectName(QString::fromLatin1(names.popup));
+    popup_->setFrameShape(QFrame::StyledPanel);
+    popup_->setWindowTitle(QString::fromUtf8("Další filtry"));
+    auto* layout = new QVBoxLayout(popup_);
+    layout->addWidget(new QLabel(QString::fromUtf8("<b>Další filtry</b>"), popup_));
+    panel_ = new PanelFilterPanel(filter_, popup_);
+    layout->addWidget(panel_);
+    connect(panel_->OkButton, &QPushButton::clicked, popup_, &QWidget::hide);
+    connect(Dalsi, &QToolButton::clicked, this, &PanelFilterControls::ShowPopup);
+
+    connect(filter_, &PanelFilter::Changed, this, &PanelFilterControls::Show);
+    Show();
+}
+
+void PanelFilterControls::ShowPopup() {
+    popup_->adjustSize();
+    popup_->move(Anchor->mapToGlobal(QPoint(0, Anchor->height())));
+    popup_->show();
+}
+
+void PanelFilterControls::Show() {
+    Defiltr->setEnabled(filter_->FiltersOffEnabled());
     const auto& flags = filter_->GetState().flags;
     for (int k = 0; k < 8; ++k)
         SetChecked(flagButtons[size_t(k)], flags[size_t(k)]);

@@ -115,3 +115,45 @@ private:
     QFrame* popup_ = nullptr;
     FilmFilterPanel* panel_ = nullptr;
 };
+
+// The panel of the media, collection or contact list (PMdalsifiltry, PKdalsifiltry, PZdalsifiltry).
+class PanelFilterPanel : public QFrame {
+    Q_OBJECT
+public:
+    PanelFilterPanel(PanelFilter* filter, QWidget* parent = nullptr);
+
+    std::array<QCheckBox*, 2> textBoxes{};
+    std::array<QLineEdit*, 2> textEdits{};
+    std::array<QCheckBox*, 5> yesNoBoxes{};
+    std::array<QCheckBox*, 2> numberBoxes{};
+    std::array<QPushButton*, 2> comparisons{}; // LFKvkolekci, LFKcislo
+    std::array<QSpinBox*, 2> numbers{};        // SEFKmedii, SEFKcislo
+    QPushButton* OkButton = nullptr;           // SBMvfok, SBKvfok, SBZvfok
+
+    void Show();
+
+private:
+    PanelFilter* filter_;
+};
+
+// What the media, collection and contact filter bars get beside their quick search: "F10 Deaktivuj filtry",
+// "F12 Vlastní filtry", the eight flag buttons and "F9 Další filtry" with its popup under the anchor edit.
+class PanelFilterControls : public QObject {
+    Q_OBJECT
+public:
+    PanelFilterControls(PanelFilter* filter, QToolBar* bar);
+    QToolButton* Defiltr = nullptr; // SBMdefiltr, SBKdefiltr, SBZdefiltr
+    QToolButton* Vlastni = nullptr; // SBFMvlastni, SBFKvlastni, SBFZvlastni
+    std::array<QToolButton*, 8> flagButtons{};
+    QToolButton* Dalsi = nullptr; // SBMdalsifiltry, SBKdalsifiltry, SBZdalsifiltry
+    QLineEdit* Anchor = nullptr;  // Efiltrmedium, Efiltrkolekce, Efiltrzakaznik
+    QFrame* Popup() const { return popup_; }
+    PanelFilterPanel* Panel() const { return panel_; }
+    void ShowPopup();
+
+private:
+    void Show();
+    PanelFilter* filter_;
+    QFrame* popup_ = nullptr;
+    PanelFilterPanel* panel_ = nullptr;
+};

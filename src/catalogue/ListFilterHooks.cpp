@@ -85,8 +85,29 @@ void TFdb::CreateListFilters() {
         auto* filterBar = new QToolBar(QString::fromUtf8(b.filterCaption), holder);
         filterBar->setObjectName(QString::fromLatin1(b.filterBar));
         new SearchControls(Overviews[size_t(b.list)], filterBar, b.edit, b.end);
+        PanelFilter::Context panel;
+        panel.newDays = [this] { return Config ? Config->NewDays : 10; };
+        if (b.list == 1) panel.afterApply = [this] { UQmediumAfterScroll(); };
+        if (b.list == 2) {
+            panel.afterApply = [this] { UQkolekceAfterScroll(); };
+            panel.switching = &CollectionFilterSwitching;
+        }
+        PanelFilters[size_t(b.list - 1)] = new PanelFilter(Overviews[size_t(b.list)], panel, this);
+        new PanelFilterControls(PanelFilters[size_t(b.list - 1)], filterBar);
         auto* letters = new LetterBar(Overviews[size_t(b.list)], b.letterBar,
                                       QString::fromUtf8(b.letterCaption), b.first, b.all, holder);
         AddAbove(b.grid, {filterBar, letters});
     }
+}
+
+void TFdb::ApplyMediumFilter() {
+    PanelFilters[0]->Apply();
+}
+
+void TFdb::ApplyCollectionFilter() {
+    PanelFilters[1]->Apply();
+}
+
+void TFdb::ApplyContactFilter() {
+    PanelFilters[2]->Apply();
 }

@@ -16,30 +16,49 @@ QString TextFieldColumn(FilmFilterState::TextField field) {
     return QString::fromLatin1(columns[field]);
 }
 
-QString FilmFilterExpression(const FilmFilterState& s, const QDate& today, int newDays) {
-    QString out;
-    auto add = [&out](const QString& condition) {
-        if (!out.isEmpty()) out += QLatin1String(" and ");
-        out += condition;
-    };
-    auto text = [&](FilmFilterState::TextField f) {
-        if (s.texts[f].ticked)
-            add(QLatin1Char(' ') + TextFieldColumn(f) + QLatin1String(" like '%") + Literal(s.texts[f].text) +
-                QLatin1String("%' "));
-    };
-    using F = FilmFilterState;
-
+namespace {
+// " vlajecky like '1_1_____'" for the flag buttons that are on; empty when none is.
+QString FlagCondition(const std::array<bool, 8>& flags) {
     bool anyFlag = false;
     QString pattern;
-    for (bool on : s.flags) {
+    for (bool on : flags) {
         anyFlag = anyFlag || on;
         pattern += on ? QLatin1Char('1') : QLatin1Char('_');
     }
-    if (anyFlag) add(QLatin1String(" vlajecky like '") + pattern + QLatin1Char('\''));
+    return anyFlag ? QLatin1String(" vlajecky like '") + pattern + QLatin1Char('\'') : QString();
+}
+
+// Appends conditions with " and " between them.
+struct Conditions {
+    QString out;
+    void Add(const QString& condition) {
+        if (condition.isEmpty()) return;
+        if (!out.isEmpty()) out += QLatin1String(" and ");
+        out += condition;
+    }
+};
+
+QString LikeCondition(const QString& column, const QString& typed) {
+    return QLatin1Char(' ') + column + QLatin1String(" like '%") + Literal(typed) + QLatin1String("%' ");
+}
+
+QString NewsCondition(const QDate& today, int newDays) {
+    return QLatin1String(" datum > '") + DataAccess::DateToSql(today.addDays(-newDays)) + QLatin1String("' ");
+}
+} // namespace
+
+QString FilmFilterExpression(const FilmFilterState& s, const QDate& today, int newDays) {
+    Conditions conditions;
+    auto add = [&conditions](const QString& condition) { conditions.Add(condition); };
+    const QString& out = conditions.out;
+    auto text = [&](FilmFilterState::TextField f) {
+        if (s.texts[f].ticked) add(LikeCondition(TextFieldColumn(f), s.texts[f].text));
+    };
+    using F = FilmFilterState;
+
+    add(FlagCondition(s.flags));
     text(F::Nazev);
-    if (s.novinky)
-        add(QLatin1String(" datum > '") + DataAccess::DateToSql(today.addDays(-newDays)) +
-            QLatin1String("' "));
+    if (s.novinky) add(NewsCondition(today, newDays));
     for (F::TextField f : {F::Onazev, F::Rezie, F::Zeme, F::Rok})
         text(f);
     if (s.cislo)
@@ -237,6 +256,90 @@ QString SearchExpression(ListKind list, const QString& typed) {
             out += QLatin1String(" or cislo = '") + typed + QLatin1String("' ");
     }
     return out;
+}
+
+// ---- panels of the media, collection and contact lists ----
+
+int PanelTextCount(ListKind list) {
+    return list == ListKind::Collections ? 1 : list == ListKind::Films ? 0 : 2;
+}
+
+int PanelYesNoCount(ListKind list) {
+    switch (list) {
+    case ListKind::Media:
+        return 5;
+    case ListKind::Collections:
+        return 1;
+    case ListKind::Contacts:
+        return 2;
+    case ListKind::Films:
+        break;
+    }
+    return 0;
+}
+
+int PanelNumberCount(ListKind list) {
+    return list == ListKind::Collections ? 2 : 0;
+}
+
+QString PanelTextColumn(ListKind list, int text) {
+    switch (list) {
+    case ListKind::Media:
+        return text == PanelFilterState::MCkod ? QStringLiteral("carovy_kod") : QStringLiteral("nazev");
+    case ListKind::Collections:
+        return QStringLiteral("nazev");
+    case ListKind::Contacts:
+        return text == PanelFilterState::ZCkod ? QStringLiteral("carovy_kod") : QStringLiteral("prijmeni");
+    case ListKind::Films:
+        break;
+    }
+    return QString();
+}
+
+QString PanelFilterExpression(ListKind list, const PanelFilterState& s, const QDate& today, int newDays) {
+    using P = PanelFilterState;
+    Conditions c;
+    auto text = [&](int t) {
+        if (s.texts[size_t(t)].ticked)
+            c.Add(LikeCondition(PanelTextColumn(list, t), s.texts[size_t(t)].text));
+    };
+    auto yesNo = [&](int box, const char* condition) {
+        if (s.yesNo[size_t(box)]) c.Add(QString::fromLatin1(condition));
+    };
+    auto number = [&](int n, const char* column) {
+        const P::NumberCondition& num = s.numbers[size_t(n)];
+        if (num.ticked)
+            c.Add(QLatin1Char(' ') + QLatin1String(column) + QLatin1Char(' ') + num.op + QLatin1String(" '") +
+                  QString::number(num.value) + QLatin1String("' "));
+    };
+    c.Add(FlagCondition(s.flags));
+    switch (list) {
+    case ListKind::Media:
+        text(P::MNazev);
+        if (s.yesNo[P::MNovinky]) c.Add(NewsCondition(today, newDays));
+        text(P::MCkod);
+        // Lent and reserved hold counts here, so any piece out counts.
+        yesNo(P::MPujceno, " pujceno > '0' ");
+        yesNo(P::MReserve, " reserve > '0' ");
+        yesNo(P::MZadnyfilm, " pocetfilmu = '0' ");
+        yesNo(P::MVice, " pocetfilmu > '1' ");
+        break;
+    case ListKind::Collections:
+        number(P::KVkolekci, "pocetmedii");
+        number(P::KCislo, "cislo");
+        text(P::KNazev);
+        yesNo(P::KKomplet, " kompletni='1' ");
+        break;
+    case ListKind::Contacts:
+        text(P::ZPrijmeni);
+        text(P::ZCkod);
+        yesNo(P::ZPujceno, " aktpujc > '0' ");
+        yesNo(P::ZReserve, " aktreserve > '0' ");
+        break;
+    case ListKind::Films:
+        break;
+    }
+    return c.out;
 }
 
 } // namespace ListFilterTexts

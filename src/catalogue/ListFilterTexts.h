@@ -77,4 +77,40 @@ QString SearchExpression(ListKind list, const QString& typed);
 // The searched columns of a list, in the order of the expression.
 const QStringList& SearchColumns(ListKind list);
 
+// ---- filter panels of the media, collection and contact lists ----
+// One state shape serves the three panels; the enums below say which slot is which control of which list.
+struct PanelFilterState {
+    // media: texts MNazev, MCkod; yes/no MNovinky, MPujceno, MReserve, MZadnyfilm, MVice
+    enum MediumText { MNazev, MCkod };
+    enum MediumYesNo { MNovinky, MPujceno, MReserve, MZadnyfilm, MVice };
+    // collections: text KNazev; yes/no KKomplet; numbers KVkolekci (media in the collection), KCislo
+    enum CollectionText { KNazev };
+    enum CollectionYesNo { KKomplet };
+    enum CollectionNumber { KVkolekci, KCislo };
+    // contacts: texts ZPrijmeni, ZCkod; yes/no ZPujceno, ZReserve
+    enum ContactText { ZPrijmeni, ZCkod };
+    enum ContactYesNo { ZPujceno, ZReserve };
+
+    struct NumberCondition {
+        bool ticked = false;
+        QString op; // ">", "<" or "="
+        int value = 0;
+    };
+
+    std::array<bool, 8> flags{};
+    std::array<FilmFilterState::TextCondition, 2> texts;
+    std::array<bool, 5> yesNo{};
+    std::array<NumberCondition, 2> numbers{
+        {{false, QStringLiteral(">"), 0}, {false, QStringLiteral("="), 0}}};
+};
+// How many slots of each kind a list's panel has.
+int PanelTextCount(ListKind list);
+int PanelYesNoCount(ListKind list);
+int PanelNumberCount(ListKind list);
+// The column a text condition of the panel searches.
+QString PanelTextColumn(ListKind list, int text);
+// The whole expression of a panel and its list's flag buttons; empty when nothing is on. `today` and
+// `newDays` give the date of the media's news condition.
+QString PanelFilterExpression(ListKind list, const PanelFilterState& state, const QDate& today, int newDays);
+
 } // namespace ListFilterTexts

@@ -243,3 +243,112 @@ void FilmFilter::FiltersOff() {
     LocateId(list, id);
     emit Changed();
 }
+
+// ---- PanelFilter ----
+
+PanelFilter::PanelFilter(ListOverview* overview, Context context, QObject* parent)
+    : QObject(parent), overview_(overview), context_(std::move(context)) {
+    QStringList prepared = SearchColumns(Kind());
+    for (int t = 0; t < PanelTextCount(Kind()); ++t)
+        if (!prepared.contains(PanelTextColumn(Kind(), t))) prepared << PanelTextColumn(Kind(), t);
+    prepared << QStringLiteral("vlajecky");
+    overview_->List()->SetPreparedFields(prepared);
+    overview_->filtersOffEnabled = [this] { return filtersOffEnabled_; };
+    overview_->clickFiltersOff = [this] { FiltersOff(); };
+}
+
+QString PanelFilter::Expression() const {
+    return PanelFilterExpression(Kind(), state_, context_.today ? context_.today() : Clock::Today(),
+                                 context_.newDays ? context_.newDays() : 10);
+}
+
+void PanelFilter::Apply() {
+    DataSet& list = *overview_->List();
+    const QString expression = Expression();
+    if (expression.isEmpty()) {
+        list.SetFilter(expression);
+        list.SetFiltered(false);
+        filtersOffEnabled_ = false;
+    } else {
+        if (overview_->SearchActive()) overview_->EndSearch();
+        overview_->LetterReplaced();
+        list.SetFilter(expression);
+        if (context_.switching) *context_.switching = true;
+        list.SetFiltered(true);
+        if (context_.switching) *context_.switching = false;
+        filtersOffEnabled_ = true;
+    }
+    if (context_.afterApply) context_.afterApply();
+    emit Changed();
+}
+
+void PanelFilter::FlagClicked(int flag) {
+    if (flag < 0 || flag >= 8) return;
+    state_.flags[size_t(flag)] = !state_.flags[size_t(flag)];
+    Apply();
+}
+
+void PanelFilter::TextChanged(int text, const QString& value) {
+    if (text < 0 || text >= PanelTextCount(Kind())) return;
+    state_.texts[size_t(text)].text = value;
+    state_.texts[size_t(text)].ticked = !value.isEmpty();
+    Apply();
+}
+
+void PanelFilter::TextTicked(int text, bool ticked) {
+    if (text < 0 || text >= PanelTextCount(Kind())) return;
+    state_.texts[size_t(text)].ticked = ticked;
+    if (ticked)
+        emit FocusText(text);
+    else
+        state_.texts[size_t(text)].text.clear();
+    Apply();
+}
+
+void PanelFilter::YesNoTicked(int box, bool ticked) {
+    if (box < 0 || box >= PanelYesNoCount(Kind())) return;
+    state_.yesNo[size_t(box)] = ticked;
+    Apply();
+}
+
+void PanelFilter::NumberTicked(int number, bool ticked) {
+    if (number < 0 || number >= PanelNumberCount(Kind())) return;
+    state_.numbers[size_t(number)].ticked = ticked;
+    if (ticked) emit FocusNumber(number);
+    Apply();
+}
+
+void PanelFilter::NumberChanged(int number, int value) {
+    if (number < 0 || number >= PanelNumberCount(Kind())) return;
+    state_.numbers[size_t(number)].value = value;
+    state_.numbers[size_t(number)].ticked = true;
+    Apply();
+}
+
+void PanelFilter::ComparisonClicked(int number) {
+    if (number < 0 || number >= PanelNumberCount(Kind())) return;
+    State::NumberCondition& n = state_.numbers[size_t(number)];
+    n.op = NextComparison(n.op);
+    n.ticked = true;
+    Apply();
+}
+
+void PanelFilter::FiltersOff() {
+    DataSet& list = *overview_->List();
+    const QVariant id = CurrentId(list);
+    list.SetFilter(QString());
+    list.SetFiltered(false);
+    // Every box goes off, also the yes/no boxes: a box left ticked would not filter now, yet would come
+    // back into force with the next unrelated click.
+    State cleared;
+    for (size_t n = 0; n < cleared.numbers.size(); ++n) {
+        cleared.numbers[n].op = state_.numbers[n].op;
+        cleared.numbers[n].value = state_.numbers[n].value;
+    }
+    state_ = cleared;
+    filtersOffEnabled_ = false;
+    if (context_.switching) *context_.switching = false;
+    LocateId(list, id);
+    emit SwitchedOff();
+    emit Changed();
+}

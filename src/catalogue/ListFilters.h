@@ -125,3 +125,56 @@ private:
     State state_;
     bool filtersOffEnabled_ = false;
 };
+
+// The filter panel, the flag buttons and "Deaktivuj filtry" of the media, collection or contact list.
+class PanelFilter : public QObject {
+    Q_OBJECT
+public:
+    using State = ListFilterTexts::PanelFilterState;
+    struct Context {
+        std::function<int()> newDays; // media: a medium is new while entered within so many days
+        std::function<QDate()> today;
+        // Runs after every application of the panel (media and collections: the list's after-scroll work).
+        std::function<void()> afterApply;
+        // Set while the filter is being switched on, so that the list's after-scroll work can wait for the
+        // end of the switch (collections).
+        bool* switching = nullptr;
+    };
+
+    PanelFilter(ListOverview* overview, Context context, QObject* parent = nullptr);
+
+    ListFilterTexts::ListKind Kind() const { return overview_->Kind(); }
+    const State& GetState() const { return state_; }
+    bool FiltersOffEnabled() const { return filtersOffEnabled_; }
+    QString Expression() const;
+    void SetContext(const Context& context) { context_ = context; }
+
+    // Builds the expression from the panel and the flag buttons and applies it.
+    void Apply();
+    void FlagClicked(int flag); // 0..7
+    // A text edit changed: its box follows whether it holds a character.
+    void TextChanged(int text, const QString& value);
+    // A text box was ticked or unticked; unticking empties its edit.
+    void TextTicked(int text, bool ticked);
+    void YesNoTicked(int box, bool ticked);
+    void NumberTicked(int number, bool ticked);
+    // A spin edit changed, or its comparison label was clicked (">" -> "<" -> "=" -> ">"): both tick the box.
+    void NumberChanged(int number, int value);
+    void ComparisonClicked(int number);
+    // "Deaktivuj filtry": the list's filter off, every box of the panel unticked and its edits emptied (the
+    // comparisons and numbers kept), the flag buttons released; the row that was current stays current.
+    void FiltersOff();
+
+signals:
+    void Changed();
+    void FocusText(int text);
+    void FocusNumber(int number);
+    // "Deaktivuj filtry" ran: the saved filter's name shown on "Vlastní filtry" goes too.
+    void SwitchedOff();
+
+private:
+    ListOverview* overview_;
+    Context context_;
+    State state_;
+    bool filtersOffEnabled_ = false;
+};

@@ -216,6 +216,7 @@ void TFdb::FormCreate() {
         key(QStringLiteral("flags%1").arg(n),
             QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key(Qt::Key_0 + n)));
     }
+    CreateContextCommands();
 
     ApplyToolbarSettings();
     CreatePictureParts();

@@ -26,6 +26,7 @@ class BookletSource;
 class CardList;
 class Connection;
 class FilmFilter;
+class PanelFilter;
 class ListOverview;
 class GenreColours;
 class OverdueCheck;
@@ -388,6 +389,14 @@ public:
     // ---- narrowing the four main lists: quick search, A-Z bars, the film filter panel ----
     std::array<ListOverview*, 4> Overviews{}; // films, media, collections, contacts
     FilmFilter* FilmFilters = nullptr;
+    // The filter panels and flag buttons of the media, collection and contact lists.
+    std::array<PanelFilter*, 3> PanelFilters{};
+    void ApplyMediumFilter();
+    void ApplyCollectionFilter();
+    void ApplyContactFilter();
+    // Set only while the collection filter is being switched on: the collection list's after-scroll work
+    // waits for the end of the switch.
+    bool CollectionFilterSwitching = false;
     void CreateListFilters();
     // ---- views of the lists: view modes, columns, widths, fonts, looks, colours ----
     enum MainList { LFilm, LMedium, LKolekce, LZakaznik, MainListCount };
@@ -465,6 +474,31 @@ public:
     void PCmainChanging(int from, int to);
     // "Zobrazovat v okně programu": the external browser is switched off and the page shown inside.
     void SBinterniprohlizecClick(QObject* sender);
+    // ---- selection and context commands of the lists ----
+    // Unselect every row of a grid, or flip the selection of every row; any grid, also a dialog's.
+    static void ClearGridSelection(QTableView* grid);
+    static void InvertGridSelection(QTableView* grid);
+    // "Dekódovat čárový kód" of the film (the film's medium), medium and collection lists.
+    void PMdekodovatckodClick();
+    void PMMdekodujckodClick();
+    void PMKdekodujckodClick();
+    // Opens the current film's web link; anything but a web address is shown, not opened.
+    void PMotevritodkazClick();
+    void PMprejitnamediumClick();  // the current film's medium on the media page
+    void PMprejitnakolekciClick(); // the current medium's collection on the collections page
+    void DBGkolekcemediumCellDblClick();
+    // Moves the current film to a medium the user chooses; a medium left without films may be deleted.
+    void PMFprenesfilmnamediumClick();
+    void PMMhistorieClick(); // the loan history of the current medium
+    // ---- flags of the rows of the four main lists ----
+    // Captions of the toggle submenu from the current row ("Odebrat" for a set flag, else "Přidat").
+    void FlagMenuShown(MainList list);
+    // Flag k (0..7) of the current row switched.
+    void ToggleRowFlag(MainList list, int k);
+    // Flag k set or cleared, or every flag cleared, in the rows selected in the list's grid, after a
+    // question; one transaction.
+    void SetFlagInSelectedRows(MainList list, int k, bool on);
+    void ClearFlagsInSelectedRows(MainList list);
 
     // ---- hooks of the catalogue views, reports and tools ----
     void ApplyToolbarSettings();
@@ -494,6 +528,7 @@ private:
     void CreateLendingParts();    // lending
     void StopOverdueCheck();      // lending
     void CreateContactCommands(); // lending
+    void CreateContextCommands(); // catalogue: selection, flags and the small commands of the list menus
     void CreatePictureParts();    // pictures
     void CreateFilmEditorParts(); // film editor: the film list's commands
     void CreateControls();

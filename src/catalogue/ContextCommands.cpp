@@ -1,0 +1,420 @@
+// The database window's selection commands, the flags of the rows and the small commands of the list menus
+// that open another page, a dialog or an outside program.
+#include "app/Messages.h"
+#include "catalogue/FilmMove.h"
+#include "catalogue/RowFlags.h"
+#include "db/Dbhlavni.h"
+#include "lending/Historie.h"
+#include "media/MediaCommands.h"
+#include "media/MediumRules.h"
+#include "platform/Launcher.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/CellColours.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+// What the flag commands need to know of a main list.
+struct FlagList {
+    const char* prefix; // of the command names: "PMF", "PMM", "PMK", "PMZ"
+    const char* table;
+    const char* word; // in the questions
+};
+
+const FlagList& FlagListOf(TFdb::MainList list) {
+    static const FlagList lists[] = {{"PMF", "film", "filmů"},
+                                     {"PMM", "medium", "médií"},
+                                     {"PMK", "kolekce", "kolekcí"},
+                                     {"PMZ", "zakaznik", "kontaktů"}};
+    return lists[list];
+}
+
+QList<int> SelectedRows(const QTableView* grid) {
+    QList<int> rows;
+    if (grid->selectionModel())
+        for (const QModelIndex& index : grid->selectionModel()->selectedRows())
+            rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+bool HasRows(const DataSet* list) {
+    return list && list->IsOpen() && !list->IsEmpty();
+}
+
+QIcon FlagIconOf(int k) {
+    return QIcon(QPixmap::fromImage(CellColours::FlagIcon(k)));
+}
+
+} // namespace
+
+// ---- selection ----
+
+void TFdb::ClearGridSelection(QTableView* grid) {
+    if (grid && grid->selectionModel()) grid->selectionModel()->clearSelection();
+}
+
+void TFdb::InvertGridSelection(QTableView* grid) {
+    if (!grid || !grid->model() || !grid->selectionModel()) return;
+    QAbstractItemModel* model = grid->model();
+    if (model->rowCount() == 0 || model->columnCount() == 0) return;
+    const QItemSelection all(model->index(0, 0), model->index(model->rowCount() - 1, 0));
+    grid->selectionModel()->select(all, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+}
+
+// ---- the commands of the list menus ----
+
+void TFdb::CreateContextCommands() {
+    auto named = [this](const QString& name) {
+        return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+    };
+    // A menu item whose key works while its list's grid has the focus.
+    auto item = [this](QMenu* menu, QTableView* grid, const char* name, const QString& caption,
+                       QKeySequence key = {}) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        menu->addAction(a);
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetShortcut);
+            grid->addAction(a);
+        }
+        return a;
+    };
+
+    // Select all, none, the others: the commands exist already (the keypad keys run them by name).
+    struct Selection {
+        QMenu* menu;
+        QTableView* grid;
+        const char* prefix;
+        const char* all;
+        const char* invert;
+        bool keys;
+    };
+    const Selection selections[] = {
+        {PMfilm, DBGfilm, "PMF", "Vyber vše", "Invertovat výběr všech", false},
+        {PMmedium, DBGmedium, "PMM", "Vybrat vše", "Invertovat výběr", false},
+        {PMkolekce, DBGkolekce, "PMK", "Vybrat vše", "Invertovat výběr", false},
+        {PMkolekcemedium, DBGkolekcemedium, "PMMK", "Vyber vše", "Invertovat výběr", false},
+        {PMmediumfilm, DBGmediumfilm, "PMMF", "Vybrat vše", "Invertovat výběr", false},
+        {PMzakaznik, DBGzakaznik, "PMZ", "Vybrat vše", "Invertovat výběr", true},
+        {PMppf, DBGppf, "PMPPF", "Vybrat vše", "Invertovat výběr", false},
+        {PMppz, DBGppz, "PMPPZ", "Vybrat vše", "Invertovat výběr", false},
+    };
+    for (const Selection& s : selections) {
+        const QString prefix = QString::fromLatin1(s.prefix);
+        QAction* all = named(prefix + QStringLiteral("vse"));
+        QAction* none = named(prefix + QStringLiteral("zvse"));
+        QAction* invert = named(prefix + QStringLiteral("ivse"));
+        if (!all || !none || !invert) continue;
+        all->setText(QString::fromUtf8(s.all));
+        none->setText(QStringLiteral("Zrušit výběr všech"));
+        invert->setText(QString::fromUtf8(s.invert));
+        s.menu->addSeparator();
+        s.menu->addActions({all, none, invert});
+        QTableView* grid = s.grid;
+        connect(all, &QAction::triggered, grid, [grid] { grid->selectAll(); });
+        connect(none, &QAction::triggered, grid, [grid] { ClearGridSelection(grid); });
+        connect(invert, &QAction::triggered, grid, [grid] { InvertGridSelection(grid); });
+        if (s.keys) {
+            const std::pair<QAction*, QKeySequence> keys[] = {{all, QKeySequence(Qt::CTRL | Qt::Key_A)},
+                                                              {none, QKeySequence(Qt::CTRL | Qt::Key_D)},
+                                                              {invert, QKeySequence(Qt::CTRL | Qt::Key_I)}};
+            for (auto [a, key] : keys) {
+                a->setShortcut(key);
+                a->setShortcutContext(Qt::WidgetShortcut);
+                grid->addAction(a);
+            }
+        }
+    }
+
+    // The flags of the four main lists.
+    const std::pair<MainList, QMenu*> flagMenus[] = {
+        {LFilm, PMfilm}, {LMedium, PMmedium}, {LKolekce, PMkolekce}, {LZakaznik, PMzakaznik}};
+    for (auto [list, menu] : flagMenus) {
+        const QString prefix = QString::fromLatin1(FlagListOf(list).prefix);
+        menu->addSeparator();
+        QMenu* toggle = menu->addMenu(QStringLiteral("Vlaječky přidat/odebrat"));
+        toggle->menuAction()->setObjectName(prefix + QStringLiteral("vlajecky"));
+        QMenu* add = menu->addMenu(QStringLiteral("Vlaječky všem označeným přidat"));
+        add->menuAction()->setObjectName(prefix + QStringLiteral("vlajeckyhp"));
+        QMenu* remove = menu->addMenu(QStringLiteral("Vlaječky všem označeným odebrat"));
+        remove->menuAction()->setObjectName(prefix + QStringLiteral("vlajeckyho"));
+        for (int k = 0; k < RowFlags::Count; ++k) {
+            // The toggle items are the commands that Ctrl + keypad 1 to 8 run.
+            QAction* t = named(prefix + QStringLiteral("flags%1").arg(k + 1));
+            if (t) {
+                t->setIcon(FlagIconOf(k));
+                t->setText(QStringLiteral("Přidat"));
+                toggle->addAction(t);
+                connect(t, &QAction::triggered, this, [this, list, k] { ToggleRowFlag(list, k); });
+            }
+            auto* set = new QAction(FlagIconOf(k), QStringLiteral("Přidat"), this);
+            set->setObjectName(prefix + QStringLiteral("flagshp%1").arg(k + 1));
+            add->addAction(set);
+            connect(set, &QAction::triggered, this,
+                    [this, list, k] { SetFlagInSelectedRows(list, k, true); });
+            auto* clear = new QAction(FlagIconOf(k), QStringLiteral("Odebrat"), this);
+            clear->setObjectName(prefix + QStringLiteral("flagsho%1").arg(k + 1));
+            remove->addAction(clear);
+            connect(clear, &QAction::triggered, this,
+                    [this, list, k] { SetFlagInSelectedRows(list, k, false); });
+        }
+        auto* clearAll = new QAction(QStringLiteral("Odebrat vše"), this);
+        clearAll->setObjectName(prefix + QStringLiteral("flagshovse"));
+        remove->addAction(clearAll);
+        connect(clearAll, &QAction::triggered, this, [this, list] { ClearFlagsInSelectedRows(list); });
+        connect(toggle, &QMenu::aboutToShow, this, [this, list] { FlagMenuShown(list); });
+    }
+
+    // The small commands.
+    PMfilm->addSeparator();
+    connect(item(PMfilm, DBGfilm, "PMFminidetail", QStringLiteral("Mini detail")), &QAction::triggered, this,
+            &TFdb::PMFminidetailClick);
+    connect(item(PMfilm, DBGfilm, "PMdekodovatckod", QStringLiteral("Dekódovat čárový kód"),
+                 QKeySequence(Qt::CTRL | Qt::Key_O)),
+            &QAction::triggered, this, &TFdb::PMdekodovatckodClick);
+    connect(item(PMfilm, DBGfilm, "PMotevritodkaz", QStringLiteral("Otevřít odkaz"),
+                 QKeySequence(Qt::CTRL | Qt::Key_U)),
+            &QAction::triggered, this, &TFdb::PMotevritodkazClick);
+    connect(item(PMfilm, DBGfilm, "PMprejitnamedium", QStringLiteral("Přejít na médium"),
+                 QKeySequence(Qt::CTRL | Qt::Key_M)),
+            &QAction::triggered, this, &TFdb::PMprejitnamediumClick);
+    connect(item(PMfilm, DBGfilm, "PMFzamenitza", QStringLiteral("Zaměnit za ..."),
+                 QKeySequence(Qt::CTRL | Qt::Key_Z)),
+            &QAction::triggered, this, &TFdb::PMFzamenitzaClick);
+    connect(item(PMfilm, DBGfilm, "PMFprenesfilmnamedium", QStringLiteral("Přenést film na jiné médium"),
+                 QKeySequence(Qt::CTRL | Qt::Key_J)),
+            &QAction::triggered, this, &TFdb::PMFprenesfilmnamediumClick);
+
+    PMmedium->addSeparator();
+    connect(item(PMmedium, DBGmedium, "PMMdekodujckod", QStringLiteral("Dekódovat čárový kód"),
+                 QKeySequence(Qt::CTRL | Qt::Key_O)),
+            &QAction::triggered, this, &TFdb::PMMdekodujckodClick);
+    connect(item(PMmedium, DBGmedium, "PMprejitnakolekci", QStringLiteral("Přejít na kolekci"),
+                 QKeySequence(Qt::CTRL | Qt::Key_K)),
+            &QAction::triggered, this, &TFdb::PMprejitnakolekciClick);
+    connect(item(PMmedium, DBGmedium, "PMMhistorie", QStringLiteral("Historie půjčení média"),
+                 QKeySequence(Qt::CTRL | Qt::Key_H)),
+            &QAction::triggered, this, &TFdb::PMMhistorieClick);
+
+    PMkolekce->addSeparator();
+    connect(item(PMkolekce, DBGkolekce, "PMKdekodujckod", QStringLiteral("Dekódovat čárový kód"),
+                 QKeySequence(Qt::CTRL | Qt::Key_O)),
+            &QAction::triggered, this, &TFdb::PMKdekodujckodClick);
+
+    connect(DBGkolekcemedium, &QAbstractItemView::doubleClicked, this, &TFdb::DBGkolekcemediumCellDblClick);
+}
+
+// ---- barcodes ----
+
+void TFdb::PMdekodovatckodClick() {
+    if (HasRows(UQfilm))
+        MediaCommands::DecodeLocationBarcode(this, *this, UQfilm->Text(QStringLiteral("carovy_kod")), {});
+}
+
+void TFdb::PMMdekodujckodClick() {
+    if (HasRows(UQmedium))
+        MediaCommands::DecodeLocationBarcode(this, *this, UQmedium->Text(QStringLiteral("carovy_kod")), {});
+}
+
+void TFdb::PMKdekodujckodClick() {
+    if (HasRows(UQkolekce))
+        MediaCommands::DecodeLocationBarcode(this, *this, UQkolekce->Text(QStringLiteral("carovy_kod")), {});
+}
+
+// ---- the film's web link ----
+
+void TFdb::PMotevritodkazClick() {
+    if (!HasRows(UQfilm)) return;
+    const QString url = UQfilm->Text(QStringLiteral("url"));
+    if (url.isEmpty()) return;
+    // The link comes from the catalogue, which imports and other programs fill too: only a web address is
+    // opened; anything else is shown to the user and nothing runs.
+    if (!Launcher::OpenWebAddress(url))
+        Ui::Message(this, QStringLiteral("Odkaz není webová adresa, proto nebyl otevřen:\n") + url,
+                    MessageText(1), Ui::Icon::Warning);
+}
+
+// ---- going to another list ----
+
+void TFdb::PMprejitnamediumClick() {
+    if (!HasRows(UQfilm)) return;
+    UQmedium->Locate(QStringLiteral("id"), UQfilm->Value(QStringLiteral("medium_id")), LocateOptions);
+    PC->setCurrentWidget(TSmedia);
+}
+
+void TFdb::PMprejitnakolekciClick() {
+    if (!HasRows(UQmedium)) return;
+    UQkolekce->Locate(QStringLiteral("id"), UQmedium->Value(QStringLiteral("kolekce_id")), LocateOptions);
+    PC->setCurrentWidget(TSkolekce);
+}
+
+void TFdb::DBGkolekcemediumCellDblClick() {
+    if (!HasRows(UQkolekcemedium)) return;
+    ClearGridSelection(DBGmedium);
+    UQmedium->Locate(QStringLiteral("id"), UQkolekcemedium->Value(QStringLiteral("id")), LocateOptions);
+    PC->setCurrentWidget(TSmedia);
+}
+
+// ---- moving a film to another medium ----
+
+void TFdb::PMFprenesfilmnamediumClick() {
+    if (!HasRows(UQfilm) || !UQmedium->IsOpen()) return;
+    const QString filmId = UQfilm->Text(QStringLiteral("id"));
+    const QString oldMedium = UQfilm->Text(QStringLiteral("medium_id"));
+
+    // The chooser browses the whole medium list; the films below it do not follow meanwhile, and the list's
+    // filter comes back afterwards in every case.
+    const bool follow = ReloadMediumFilmsOnScroll;
+    const QString filter = UQmedium->Filter();
+    const bool filtered = UQmedium->Filtered();
+    ReloadMediumFilmsOnScroll = false;
+    UQmedium->SetFiltered(false);
+    UQmedium->SetFilter(QString());
+    const QVariant shownMedium = UQmedium->IsEmpty() ? QVariant() : UQmedium->Value(QStringLiteral("id"));
+    auto restore = qScopeGuard([&] {
+        UQmedium->SetFilter(filter);
+        UQmedium->SetFiltered(filtered);
+        ReloadMediumFilmsOnScroll = follow;
+    });
+
+    if (!FilmMove::ChooseMedium(this, *UQmedium) || UQmedium->IsEmpty()) {
+        if (!shownMedium.isNull()) UQmedium->Locate(QStringLiteral("id"), shownMedium, LocateOptions);
+        return;
+    }
+    const QString newMedium = UQmedium->Text(QStringLiteral("id"));
+    QString error;
+    if (!FilmMove::MoveFilm(*UniDatabase, filmId, newMedium, &error)) {
+        Ui::Message(this, QStringLiteral("Film se nepodařilo přenést: ") + error, MessageText(1),
+                    Ui::Icon::Critical);
+        return;
+    }
+
+    const MediumRules::Guard films = MediumRules::CountMediumFilms(*UniDatabase, oldMedium);
+    if (films == MediumRules::Guard::No && newMedium != oldMedium) {
+        if (Ui::Ask(this, QStringLiteral("Původní médium již nemá žádny film, chcete jej smazat?"),
+                    QStringLiteral("Odstranit médium"))) {
+            // The medium delete keeps a lent or reserved medium and takes the medium's covers and prints
+            // along.
+            const MediumRules::DeleteOutcome out = MediumRules::DeleteMedium(
+                *UniDatabase, oldMedium, DbConfig ? DbConfig->PictureBase : QString());
+            if (out.result != MediumRules::DeleteOutcome::Deleted)
+                Ui::Message(this, MediumRules::DeleteMessage(out), QStringLiteral("Informace"),
+                            Ui::Icon::Warning);
+            UQmedium->Refresh();
+            OpenMediumFilmsQuery();
+            UQfilm->Refresh();
+            return;
+        }
+    }
+    // Both media change their film counts, and the film its medium.
+    UQmedium->RefreshRow(oldMedium.toLongLong());
+    UQmedium->RefreshRow(newMedium.toLongLong());
+    UQfilm->RefreshRecord();
+}
+
+// ---- loan history ----
+
+void TFdb::PMMhistorieClick() {
+    // Without a current medium there is no history to show.
+    if (!HasRows(UQmedium)) return;
+    TFfhistorie history(this, *UniDatabase, Placements);
+    history.MediumId = UQmedium->Text(QStringLiteral("id"));
+    history.Execute();
+}
+
+// ---- flags ----
+
+namespace {
+DataSet* ListOf(TFdb& db, TFdb::MainList list) {
+    DataSet* lists[] = {db.UQfilm, db.UQmedium, db.UQkolekce, db.UQzakaznik};
+    return lists[list];
+}
+
+QTableView* GridOf(TFdb& db, TFdb::MainList list) {
+    QTableView* grids[] = {db.DBGfilm, db.DBGmedium, db.DBGkolekce, db.DBGzakaznik};
+    return grids[list];
+}
+} // namespace
+
+void TFdb::FlagMenuShown(MainList list) {
+    DataSet* rows = ListOf(*this, list);
+    const QString flags = HasRows(rows) ? rows->Text(QStringLiteral("vlajecky")) : QString();
+    const QStringList captions = RowFlags::ToggleCaptions(flags);
+    const QString prefix = QString::fromLatin1(FlagListOf(list).prefix);
+    for (int k = 0; k < RowFlags::Count; ++k)
+        if (auto* a = findChild<QAction*>(prefix + QStringLiteral("flags%1").arg(k + 1),
+                                          Qt::FindDirectChildrenOnly))
+            a->setText(captions.at(k));
+}
+
+void TFdb::ToggleRowFlag(MainList list, int k) {
+    DataSet* rows = ListOf(*this, list);
+    if (!HasRows(rows) || k < 0 || k >= RowFlags::Count) return;
+    const RowFlags::RowChange change{rows->Text(QStringLiteral("id")),
+                                     RowFlags::Toggled(rows->Text(QStringLiteral("vlajecky")), k)};
+    QString error;
+    if (!RowFlags::Write(*UniDatabase, QString::fromLatin1(FlagListOf(list).table), {change}, &error))
+        Ui::Message(this, QStringLiteral("Vlaječku se nepodařilo uložit: ") + error, MessageText(1),
+                    Ui::Icon::Critical);
+    // A filtered list is read whole again, so that a row that no longer passes leaves it.
+    if (rows->Filtered())
+        rows->Refresh();
+    else
+        rows->RefreshRecord();
+}
+
+void TFdb::SetFlagInSelectedRows(MainList list, int k, bool on) {
+    DataSet* rows = ListOf(*this, list);
+    if (!rows || !rows->IsOpen() || k < 0 || k >= RowFlags::Count) return;
+    const FlagList& names = FlagListOf(list);
+    const QList<int> selected = SelectedRows(GridOf(*this, list));
+    const QString question = RowFlags::BulkQuestion(on ? RowFlags::Bulk::Set : RowFlags::Bulk::Clear,
+                                                    QString::fromUtf8(names.word), int(selected.size()));
+    if (Ui::AskYesNo(this, question, MessageText(1)) != QMessageBox::Yes) return;
+    const QVariant current = rows->IsEmpty() ? QVariant() : rows->Value(QStringLiteral("id"));
+    const int id = rows->FieldIndex(QStringLiteral("id"));
+    const int flags = rows->FieldIndex(QStringLiteral("vlajecky"));
+    QList<RowFlags::RowChange> changes;
+    for (int row : selected)
+        if (row < rows->RecordCount())
+            changes.append({rows->RowText(row, id),
+                            RowFlags::WithFlag(flags < 0 ? QString() : rows->RowText(row, flags), k, on)});
+    QString error;
+    if (!RowFlags::Write(*UniDatabase, QString::fromLatin1(names.table), changes, &error))
+        Ui::Message(this, QStringLiteral("Vlaječky se nepodařilo uložit, nic nebylo změněno: ") + error,
+                    MessageText(1), Ui::Icon::Critical);
+    rows->Refresh();
+    if (!current.isNull()) rows->Locate(QStringLiteral("id"), current, LocateOptions);
+}
+
+void TFdb::ClearFlagsInSelectedRows(MainList list) {
+    DataSet* rows = ListOf(*this, list);
+    if (!rows || !rows->IsOpen()) return;
+    const FlagList& names = FlagListOf(list);
+    const QList<int> selected = SelectedRows(GridOf(*this, list));
+    const QString question =
+        RowFlags::BulkQuestion(RowFlags::Bulk::ClearAll, QString::fromUtf8(names.word), int(selected.size()));
+    if (Ui::AskYesNo(this, question, MessageText(1)) != QMessageBox::Yes) return;
+    const QVariant current = rows->IsEmpty() ? QVariant() : rows->Value(QStringLiteral("id"));
+    const int id = rows->FieldIndex(QStringLiteral("id"));
+    QList<RowFlags::RowChange> changes;
+    for (int row : selected)
+        if (row < rows->RecordCount()) changes.append({rows->RowText(row, id), RowFlags::NoFlags()});
+    QString error;
+    if (!RowFlags::Write(*UniDatabase, QString::fromLatin1(names.table), changes, &error))
+        Ui::Message(this, QStringLiteral("Vlaječky se nepodařilo uložit, nic nebylo změněno: ") + error,
+                    MessageText(1), Ui::Icon::Critical);
+    rows->Refresh();
+    if (!current.isNull()) rows->Locate(QStringLiteral("id"), current, LocateOptions);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Moving a film to another medium: the choice of the medium and the statement. What becomes of the medium
+// the film leaves is the caller's: an emptied medium is deleted only through the medium delete, which keeps
+// a medium that is lent or reserved.
+#include <QString>
+#include <functional>
+
+class Connection;
+class DataSet;
+class QWidget;
+
+namespace FilmMove {
+
+// Shows the medium list (all of it) and lets the user make one medium its current row; true when the user
+// confirmed with "Přesunout". The database window's own medium list is handed over, so the choice is
+// simply its current row afterwards.
+using MediumChooser = std::function<bool(QWidget* parent, DataSet& media)>;
+// Replaces the chooser (tests, or a fuller medium picker); an empty function restores the built-in one.
+void SetMediumChooser(MediumChooser chooser);
+bool ChooseMedium(QWidget* parent, DataSet& media);
+
+// "update film set medium_id='<medium>' where id='<film>'"; false with *error when it failed.
+bool MoveFilm(Connection& conn, const QString& filmId, const QString& mediumId, QString* error);
+
+} // namespace FilmMove
