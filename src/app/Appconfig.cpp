@@ -2,6 +2,7 @@
 
 #include "platform/Ini.h"
 #include "platform/crypto/StoredPassword.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDir>
@@ -716,5 +717,24 @@ void TMyAppConfig::FillTables() {
     for (int i = 0; i < XlsColumnCount; ++i) {
         XlsColumns[i].Selected = true;
         XlsColumns[i].Caption = xls[i] ? QString::fromUtf8(xls[i]) : UserFieldNames[i - 50];
+    }
+}
+
+void TMyAppConfig::SetupHttpClient(HttpClient& client) const {
+    client.ConnectTimeoutMs = 5000;
+    client.UseProxy = false;
+    client.ProxyBasicAuth = false;
+    client.ProxyUser.clear();
+    client.ProxyPassword.clear();
+    if (!UseProxy) return;
+    client.UseProxy = true;
+    client.ProxyHost = ProxyHost;
+    bool ok = false;
+    const int port = ProxyPort.toInt(&ok);
+    client.ProxyPort = ok ? port : 3128;
+    if (UseProxyPass) {
+        client.ProxyBasicAuth = true;
+        client.ProxyUser = ProxyUser;
+        client.ProxyPassword = ProxyPassword;
     }
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <array>
 
+class HttpClient;
+
 // A column of one of the four main lists offered for sorting and filtering; addressed by its row index,
 // which is what the settings and the saved sort orders and filters store.
 struct TListColumn {
@@ -66,6 +68,10 @@ public:
 
     // The fixed word of the passphrase unless the deployment sets another (AppEnvironment::passphraseWord).
     static QString DefaultPassphraseWord();
+
+    // Prepares an HTTP client for the next request: connect time-out 5000 ms and the proxy of the settings
+    // (with basic authentication when set). Every download calls it first, so changed settings apply at once.
+    void SetupHttpClient(HttpClient& client) const;
 
     // ---- folders (each ends in "/") and files ----
     QString ProgramFolder;

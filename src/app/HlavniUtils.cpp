@@ -49,20 +49,5 @@ void TFTAVR::SetupHttpClient(HttpClient& client) const {
 }
 
 void TFTAVR::SetupHttpClient(const TMyAppConfig& config, HttpClient& client) {
-    client.ConnectTimeoutMs = 5000;
-    client.UseProxy = false;
-    client.ProxyBasicAuth = false;
-    client.ProxyUser.clear();
-    client.ProxyPassword.clear();
-    if (!config.UseProxy) return;
-    client.UseProxy = true;
-    client.ProxyHost = config.ProxyHost;
-    bool ok = false;
-    const int port = config.ProxyPort.toInt(&ok);
-    client.ProxyPort = ok ? port : 3128;
-    if (config.UseProxyPass) {
-        client.ProxyBasicAuth = true;
-        client.ProxyUser = config.ProxyUser;
-        client.ProxyPassword = config.ProxyPassword;
-    }
+    config.SetupHttpClient(client);
 }

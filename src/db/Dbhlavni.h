@@ -297,6 +297,17 @@ public:
     // (the film page also the film's profile on the online service). Made by CreateDetailPages.
     std::unique_ptr<DetailPages, TFdbPartDeleter> Details;
 
+    // ---- picture store (pictures) ----
+    // Gives the owner ("film", "medium", "kolekce") a default picture of the table ("obaly", "potisky")
+    // when it has pictures but none is the default. False when a statement failed.
+    bool EnsureDefaultImage(const QString& table, const QString& owner, const QString& ownerId);
+    // The film list's "Uložit booklet,obaly, .." items: the current film's booklet, covers or gallery to
+    // disk.
+    QAction* PMFulozbooklet = nullptr;
+    QAction* PMFulozobal = nullptr;
+    QAction* PMFulozgalerii = nullptr;
+    void PMFulozbookletClick(QAction* item);
+
     // ---- row changes of the lists ----
     void UQfilmAfterScroll();
     void UQmediumAfterScroll();

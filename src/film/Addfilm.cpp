@@ -11,6 +11,8 @@
 #include "media/Addlide.h"
 #include "media/FilmPeople.h"
 #include "media/MediumEditorServices.h"
+#include "pictures/PictureCommands.h"
+#include "pictures/PicturePage.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -40,6 +42,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -239,6 +242,30 @@ void TFaddfilm::BuildFilmPage() {
     Ibooklet->setFixedSize(120, 170);
     Ibooklet->setScaledContents(true);
     lists->addWidget(Ibooklet);
+    {
+        auto* bar = new QHBoxLayout;
+        auto button = [this, bar](QToolButton*& b, const char* name, const QString& hint,
+                                  QStyle::StandardPixmap icon) {
+            b = Named<QToolButton>(TSfilm, name);
+            b->setToolTip(hint);
+            b->setIcon(style()->standardIcon(icon));
+            bar->addWidget(b);
+        };
+        button(AdvToolBarButton16, "AdvToolBarButton16", QStringLiteral("Vložit z disku"),
+               QStyle::SP_DirOpenIcon);
+        button(AdvToolBarButton17, "AdvToolBarButton17", QStringLiteral("Vložit ze schránky"),
+               QStyle::SP_FileDialogContentsView);
+        button(AdvToolBarButton18, "AdvToolBarButton18", QStringLiteral("Vložit z internetu"),
+               QStyle::SP_ArrowDown);
+        button(AdvToolBarButton19, "AdvToolBarButton19", QStringLiteral("Smazat"), QStyle::SP_TrashIcon);
+        bar->addStretch();
+        lists->addLayout(bar);
+        connect(AdvToolBarButton16, &QToolButton::clicked, this, &TFaddfilm::AdvToolBarButton16Click);
+        connect(AdvToolBarButton17, &QToolButton::clicked, this, &TFaddfilm::AdvToolBarButton17Click);
+        connect(AdvToolBarButton18, &QToolButton::clicked, this, &TFaddfilm::AdvToolBarButton18Click);
+        connect(AdvToolBarButton19, &QToolButton::clicked, this, &TFaddfilm::AdvToolBarButton19Click);
+        PictureCommands::AcceptFileDrops(Ibooklet, [this](const QStringList& files) { IbookletDrop(files); });
+    }
     page->addLayout(lists, 1);
 
     connect(SBrezie, &QToolButton::clicked, this, [this] { ShowPeople(5); });
@@ -562,6 +589,15 @@ void TFaddfilm::BuildOtherPages() {
     PCmain->addTab(TSobaly, QStringLiteral("Obaly"));
     TSgalerie = Named<QWidget>(PCmain, "TSgalerie");
     PCmain->addTab(TSgalerie, QStringLiteral("Galerie"));
+    auto picturePage = [this](QWidget* tab, PictureKind kind, const char* name) {
+        auto* l = new QVBoxLayout(tab);
+        auto* p = new PicturePage(tab, DbWindow, kind, false);
+        p->setObjectName(QString::fromLatin1(name));
+        l->addWidget(p);
+        return p;
+    };
+    PGobaly = picturePage(TSobaly, PictureKind::FilmCover, "PGobaly");
+    PGgalerie = picturePage(TSgalerie, PictureKind::Gallery, "PGgalerie");
 
     TSceny = Named<QWidget>(PCmain, "TSceny");
     PCmain->addTab(TSceny, QStringLiteral("Bonusy/Ceny"));
@@ -879,6 +915,7 @@ void TFaddfilm::FormShow() {
     CastPending = true;
     BonusPending = true;
     HasBooklet = false;
+    BookletChanged = false;
 
     bool ok = false;
     BookletBytes =
@@ -1077,9 +1114,11 @@ void TFaddfilm::PCmainChange(int index) {
         UpdateLoanGroup();
         break;
     case Page::PageCovers:
+        if (FilmCoversPending) PGobaly->SetOwner(FilmId, MediumId);
         FilmCoversPending = false;
         break;
     case Page::PageGallery:
+        if (GalleryPending) PGgalerie->SetOwner(FilmId);
         GalleryPending = false;
         break;
     default:
@@ -1212,6 +1251,8 @@ FilmSave::Input TFaddfilm::CollectSaveInput() const {
             in.subtitleTexts << LBtit->item(i)->text();
         }
     in.hasBooklet = HasBooklet;
+    in.bookletChanged = BookletChanged;
+    in.booklet = BookletBytes;
     in.oscar = CheckOscar->isChecked();
     in.clev = CheckClev->isChecked();
     in.pristupnost = AgeToStore();
@@ -1603,4 +1644,40 @@ void TFaddfilm::done(int result) {
         FormCloseQuery();
     }
     QDialog::done(result);
+}
+
+// ---- booklet ----
+
+void TFaddfilm::SetBooklet(const QByteArray& jpeg, const QImage& shown) {
+    BookletBytes = jpeg;
+    BookletChanged = true;
+    HasBooklet = !jpeg.isEmpty();
+    if (shown.isNull())
+        Ibooklet->clear();
+    else
+        Ibooklet->setPixmap(QPixmap::fromImage(shown));
+}
+
+void TFaddfilm::AdvToolBarButton16Click() {
+    const PictureCommands::Booklet b = PictureCommands::BookletFromDisk(this, DbWindow);
+    if (b.taken) SetBooklet(b.jpeg, b.shown);
+}
+
+void TFaddfilm::AdvToolBarButton17Click() {
+    const PictureCommands::Booklet b = PictureCommands::BookletFromClipboard();
+    if (b.taken) SetBooklet(b.jpeg, b.shown);
+}
+
+void TFaddfilm::AdvToolBarButton18Click() {
+    const PictureCommands::Booklet b = PictureCommands::BookletFromUrl(this, DbWindow);
+    if (b.taken) SetBooklet(b.jpeg, b.shown);
+}
+
+void TFaddfilm::AdvToolBarButton19Click() {
+    SetBooklet({}, {});
+}
+
+void TFaddfilm::IbookletDrop(const QStringList& files) {
+    const PictureCommands::Booklet b = PictureCommands::BookletDropped(files);
+    if (b.taken) SetBooklet(b.jpeg, b.shown);
 }

@@ -15,6 +15,7 @@
 class DataSet;
 class DataSetModel;
 class FieldErrorHint;
+class PicturePage;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -60,7 +61,8 @@ public:
     bool CastPending = true, BonusPending = true, FilmCoversPending = true, GalleryPending = true;
     bool MediumCoversPending = true, MediumPrintsPending = true;
     bool HasBooklet = false;
-    QByteArray BookletBytes; // the booklet picture as stored when the editor was shown
+    QByteArray BookletBytes;     // the booklet picture: as stored when the editor was shown, then as changed
+    bool BookletChanged = false; // BookletBytes is written when the film is saved
     bool RollBackOnClose = true;
     bool Saved = false;
     bool LoanChanged = false;
@@ -74,6 +76,8 @@ public:
     QTabWidget* PCmain = nullptr;
     QWidget *TSfilm = nullptr, *TSobsazeni = nullptr, *TSdetail = nullptr, *TSmedium = nullptr;
     QWidget *TSobaly = nullptr, *TSgalerie = nullptr, *TSceny = nullptr, *TSavi = nullptr;
+    // The picture pages of the film's covers and gallery, loaded on their first visit.
+    PicturePage *PGobaly = nullptr, *PGgalerie = nullptr;
     QPushButton* SBuloz = nullptr;
     QPushButton* SBstorno = nullptr;
 
@@ -91,6 +95,9 @@ public:
     QListWidget *LBzanr = nullptr, *LBzvuky = nullptr, *LBtit = nullptr;
     QTextEdit* REobsah = nullptr;
     QLabel* Ibooklet = nullptr;
+    // The booklet tool bar: from disk, from the clipboard, from the internet, remove.
+    QToolButton *AdvToolBarButton16 = nullptr, *AdvToolBarButton17 = nullptr, *AdvToolBarButton18 = nullptr,
+                *AdvToolBarButton19 = nullptr;
     QPushButton *SBkvl = nullptr, *SBakt = nullptr;
     QLabel *Losf = nullptr, *Lokf = nullptr;
     QTimer* TimerNet = nullptr;
@@ -220,6 +227,14 @@ public:
     void CBdistributorChange();
     void SetStars(int stars);
     void DropTextInfoDrop(const QString& text);
+    // The booklet: put in from disk, the clipboard, the internet or a drop on Ibooklet, or removed. Nothing
+    // is written before the film is saved.
+    void AdvToolBarButton16Click();
+    void AdvToolBarButton17Click();
+    void AdvToolBarButton18Click();
+    void AdvToolBarButton19Click();
+    void IbookletDrop(const QStringList& files);
+    void SetBooklet(const QByteArray& jpeg, const QImage& shown);
     // Bonus items and prizes, written at once: add (edit false) or edit the current row, delete the
     // selected rows after asking.
     void SBaddbonusClick(bool edit);

@@ -1,6 +1,7 @@
 #include "film/FilmEditorRules.h"
 
 #include "db/DataAccess.h"
+#include "pictures/PictureStore.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 
@@ -412,16 +413,6 @@ struct PictureFile {
     QString file;
 };
 
-// A stored picture name stands for a file inside its folder; anything that could leave the folder is
-// not touched.
-QString PicturePath(const QString& pictureBase, const PictureFile& p) {
-    if (pictureBase.isEmpty() || p.file.isEmpty()) return {};
-    if (p.file.contains(QLatin1Char('/')) || p.file.contains(QLatin1Char('\\')) ||
-        p.file == QLatin1String("..") || p.file == QLatin1String("."))
-        return {};
-    return pictureBase + p.folderSuffix + QLatin1Char('/') + p.file;
-}
-
 void CollectFiles(Connection& conn, const QString& table, const QString& suffix, const QString& condition,
                   QVector<PictureFile>* files) {
     bool ok = false;
@@ -490,16 +481,9 @@ bool RunUndo(Connection& conn, UndoInput input, bool fromMediumEditor, const QSt
         return false;
     }
     // The files go only after the rows are gone, and only when no other row names them.
-    for (const PictureFile& p : files) {
-        const QString path = PicturePath(pictureBase, p);
-        if (path.isEmpty()) continue;
-        bool ok = false;
-        QSqlQuery q = conn.Select(QStringLiteral("select count(*) from %1 where file='%2'")
-                                      .arg(p.table, DataAccess::EscapeSqlText(conn, p.file)),
-                                  &ok);
-        if (!ok || !q.next() || q.value(0).toInt() != 0) continue;
-        QFile::remove(path);
-    }
+    PictureStore store(conn, pictureBase);
+    for (const PictureFile& p : files)
+        store.RemoveUnsharedFiles(p.table, p.folderSuffix, {p.file});
     return true;
 }
 

@@ -334,6 +334,9 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error) {
             if (!conn.Exec(QStringLiteral("delete from booklet where id=") + ids.last()))
                 return fail(conn.LastError());
         }
+        if (in->bookletChanged && !conn.WritePicture(QStringLiteral("booklet"), QStringLiteral("booklet"),
+                                                     QStringLiteral("film_id=") + in->filmId, in->booklet))
+            return fail(conn.LastError());
     }
 
     for (const QString& sql : LinkStatements(*in))

@@ -4,6 +4,7 @@
 // then writes in one transaction, so that a failure leaves the database as it was.
 #include "film/FilmEditorRules.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,8 @@ struct Input {
     QList<int> genres, subtitles, countries;
     QVector<AudioItem> audio;
     bool hasBooklet = false;
+    bool bookletChanged = false; // booklet replaces the stored picture (empty: removes it)
+    QByteArray booklet;
     bool oscar = false, clev = false;
     int pristupnost = 0;
     bool check1 = false, check2 = false, check3 = false;

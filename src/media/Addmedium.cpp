@@ -5,6 +5,7 @@
 #include "db/Dbhlavni.h"
 #include "media/MediaCommands.h"
 #include "media/MediumEditorServices.h"
+#include "pictures/PictureCommands.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -42,7 +43,8 @@ namespace {
 
 const QString kPlacementPath = QStringLiteral("Faddmedium\\");
 
-// A panel that takes picture files dropped from the desktop and hands them to the picture part.
+// A panel that takes picture files dropped from the desktop and stores them as covers or prints: every
+// picture that can be read becomes a JPEG file of the medium.
 class PictureDropPanel : public QLabel {
 public:
     PictureDropPanel(const QString& table, TFaddmedium* editor)
@@ -61,13 +63,13 @@ protected:
         for (const QUrl& url : e->mimeData()->urls())
             if (url.isLocalFile()) files << url.toLocalFile();
         if (files.isEmpty()) return;
-        if (!MediumEditorServices::HasPictures()) {
-            Ui::Message(editor_, QStringLiteral("Vkládání obrázků zatím není k dispozici."),
-                        QStringLiteral("Informace"), Ui::Icon::Information);
-            return;
-        }
-        MediumEditorServices::AddPictures(editor_, editor_->Db, table_, editor_->MediumId, files);
-        if (table_ == QLatin1String("obaly"))
+        const bool covers = table_ == QLatin1String("obaly");
+        DataSet* list = covers ? editor_->UQobaly : editor_->UQpotisky;
+        const bool hadPictures = list->IsOpen() && list->RecordCount() > 0;
+        const PictureKind kind = covers ? PictureKind::MediumCover : PictureKind::MediumPrint;
+        PictureCommands::AddDropped(editor_, editor_->Db, kind, editor_->MediumId,
+                                    PictureCommands::LetterFor(kind, true), files, hadPictures);
+        if (covers)
             editor_->LoadMediumCovers();
         else
             editor_->LoadMediumPrints();

@@ -5,7 +5,6 @@ namespace {
 struct Handlers {
     LendHandler lend;
     ReturnHandler giveBack;
-    PictureHandler pictures;
 };
 Handlers& Installed() {
     static Handlers h;
@@ -18,16 +17,8 @@ void SetLending(LendHandler lend, ReturnHandler giveBack) {
     Installed().giveBack = std::move(giveBack);
 }
 
-void SetPictures(PictureHandler add) {
-    Installed().pictures = std::move(add);
-}
-
 bool HasLending() {
     return Installed().lend && Installed().giveBack;
-}
-
-bool HasPictures() {
-    return bool(Installed().pictures);
 }
 
 bool Lend(QWidget* editor, TFdb& db, const QString& mediumId, int contactId, double fee, const QDate& from,
@@ -37,11 +28,6 @@ bool Lend(QWidget* editor, TFdb& db, const QString& mediumId, int contactId, dou
 
 bool Return(QWidget* editor, TFdb& db, const QString& mediumId, qint64 loanId) {
     return Installed().giveBack && Installed().giveBack(editor, db, mediumId, loanId);
-}
-
-void AddPictures(QWidget* editor, TFdb& db, const QString& table, const QString& mediumId,
-                 const QStringList& files) {
-    if (Installed().pictures) Installed().pictures(editor, db, table, mediumId, files);
 }
 
 } // namespace MediumEditorServices

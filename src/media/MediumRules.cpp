@@ -1,6 +1,7 @@
 #include "media/MediumRules.h"
 
 #include "db/DataAccess.h"
+#include "pictures/PictureStore.h"
 #include "platform/db/Connection.h"
 
 #include <QDir>
@@ -48,13 +49,6 @@ Guard Count(Connection& conn, const QString& table, const QString& column, const
                                 &ok);
     if (!ok) return Guard::Failed;
     return n > 0 ? Guard::Yes : Guard::No;
-}
-
-// A picture row names its file inside the picture folder; anything that could reach outside it is no file
-// of ours.
-bool IsPlainFileName(const QString& name) {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           name != QLatin1String(".") && name != QLatin1String("..") && !QDir::isAbsolutePath(name);
 }
 
 } // namespace
@@ -254,22 +248,10 @@ DeleteOutcome DeleteMedium(Connection& conn, const QString& mediumId, const QStr
     out.result = DeleteOutcome::Deleted;
 
     // Files go only after the rows are gone for good; a file that another row still names stays.
-    if (pictureBase.isEmpty()) return out;
-    for (const Pictures& p : pictures) {
-        const QString folder = pictureBase + QLatin1String(p.folder) + QLatin1Char('/');
-        for (const QString& file : p.files) {
-            if (!IsPlainFileName(file) || out.removedFiles.contains(folder + file)) continue;
-            bool ok = false;
-            const qint64 others =
-                ReadNumber(conn,
-                           QStringLiteral("select count(*) from %1 where file='%2'")
-                               .arg(QLatin1String(p.table), DataAccess::EscapeSqlText(conn, file)),
-                           &ok);
-            if (!ok || others > 0) continue;
-            if (QFileInfo(folder + file).isFile() && QFile::remove(folder + file))
-                out.removedFiles << folder + file;
-        }
-    }
+    PictureStore store(conn, pictureBase);
+    for (const Pictures& p : pictures)
+        out.removedFiles << store.RemoveUnsharedFiles(QLatin1String(p.table), QLatin1String(p.folder),
+                                                      p.files);
     return out;
 }
 

@@ -1,14 +1,23 @@
 // The database window's picture and output parts: its film output record and the template renders, which
 // work on the window's connection, its current film and the settings its opener handed it.
 #include "app/Appconfig.h"
+#include "app/Messages.h"
 #include "db/Dbhlavni.h"
 #include "pictures/Dataout.h"
 #include "pictures/Mediacenter.h"
+#include "pictures/PictureCommands.h"
+#include "pictures/PictureStore.h"
 #include "pictures/TemplateTags.h"
+#include "platform/FileNames.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ProgressWindow.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMenu>
 #include <QToolBar>
 
 namespace {
@@ -31,6 +40,90 @@ void TFdbPartDeleter::operator()(TDataOut* part) const {
 
 void TFdb::CreatePictureParts() {
     DataOut.reset(new TDataOut());
+    if (!PMfilm) return;
+    QMenu* save = PMfilm->addMenu(QStringLiteral("Uložit booklet,obaly, .."));
+    save->setObjectName(QStringLiteral("PMFuloz"));
+    auto item = [this, save](const char* name, const QString& caption) {
+        QAction* a = save->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, a] { PMFulozbookletClick(a); });
+        return a;
+    };
+    PMFulozbooklet = item("PMFulozbooklet", QStringLiteral("Uložit booklet na disk"));
+    PMFulozobal = item("PMFulozobal", QStringLiteral("Uložit obaly na disk"));
+    PMFulozgalerii = item("PMFulozgalerii", QStringLiteral("Uložit galerii na disk"));
+}
+
+bool TFdb::EnsureDefaultImage(const QString& table, const QString& owner, const QString& ownerId) {
+    PictureStore store = PictureCommands::StoreOf(*this);
+    return store.EnsureDefaultImage(table, owner, ownerId);
+}
+
+void TFdb::PMFulozbookletClick(QAction* item) {
+    if (!UQfilm || !UQfilm->IsOpen() || UQfilm->RecNo() < 0) return;
+    const QString caption = QStringLiteral("Export obrázků");
+    const QString filmId = UQfilm->Text(QStringLiteral("id"));
+    const QString name = UQfilm->Text(QStringLiteral("nazev"));
+    const QString lastFolder = Config ? Config->LastPictureFolder : QString();
+    PictureStore store = PictureCommands::StoreOf(*this);
+    QString text = QStringLiteral("Export byl úspěšně dokončen");
+
+    if (item == PMFulozbooklet) {
+        const QString target = Ui::SaveFile(this, caption,
+                                            FileNames::AddTrailingBackslash(lastFolder) +
+                                                FileNames::SafeFileName(name) + QStringLiteral(".jpg"),
+                                            QStringLiteral("JPG (*.jpg);;JPEG (*.jpeg)"));
+        if (target.isEmpty()) return;
+        bool ok = false;
+        const QByteArray booklet = store.ReadBooklet(filmId, &ok);
+        switch (ok ? PictureStore::ExportBooklet(booklet, target) : PictureStore::BookletExport::Failed) {
+        case PictureStore::BookletExport::Written:
+            break;
+        case PictureStore::BookletExport::NoBooklet:
+            text = QStringLiteral("Film neobsahoval booklet, nebyl tedy uložen");
+            break;
+        case PictureStore::BookletExport::Failed:
+            text = QStringLiteral("Export se nezdařil");
+            break;
+        }
+        Ui::Message(this, text, caption, Ui::Icon::Information);
+        return;
+    }
+
+    const bool gallery = item == PMFulozgalerii;
+    const QString folder = Ui::ChooseFolder(this, caption, lastFolder);
+    if (folder.isEmpty()) return;
+    if (!QFileInfo(folder).isDir()) {
+        Ui::Message(this, MessageText(115), MessageText(1), Ui::Icon::Warning);
+        return;
+    }
+    if (Progress) {
+        Progress->ClearLines();
+        Progress->SetTitle(gallery ? QStringLiteral("Ukládám galerii...")
+                                   : QStringLiteral("Ukládám obaly ..."));
+        Progress->show();
+    }
+    const PictureStore::Export e =
+        store.ExportFilmPictures(gallery ? PictureKind::Gallery : PictureKind::FilmCover, filmId, name,
+                                 folder, [this](const QString& line) {
+                                     if (!Progress) return;
+                                     Progress->AddLine(line);
+                                     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                                 });
+    if (Progress) Progress->hide();
+    // Only what was written counts as exported; what was not is named.
+    if (!e.ok)
+        text = QStringLiteral("Export se nezdařil: ") + e.error;
+    else if (e.rows == 0)
+        text = gallery ? QStringLiteral("Film neobsahuje galerii, nebyla tedy uložena")
+                       : QStringLiteral("Film neobsahuje obaly, nebyly tedy uloženy");
+    else if (!e.failures.isEmpty())
+        text = QStringLiteral("Uloženo %1 z %2 obrázků. Nepodařilo se uložit:\n")
+                   .arg(e.written.size())
+                   .arg(e.rows) +
+               e.failures.join(QLatin1Char('\n'));
+    Ui::Message(this, text, caption,
+                e.ok && e.failures.isEmpty() ? Ui::Icon::Information : Ui::Icon::Warning);
 }
 
 void TFdb::CreateMediaCentreCommand() {

@@ -1,0 +1,99 @@
+#include "MediumFixture.h"
+#include "app/Appconfig.h"
+#include "db/Dbhlavni.h"
+#include "media/Addmedium.h"
+#include "platform/db/DataSet.h"
+#include "support/DialogScript.h"
+#include "support/TestEnv.h"
+#include "support/TestRegistry.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+bool WritePicture(const QString& path, const char* format) {
+    QImage image(12, 9, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return image.save(path, format);
+}
+
+void Drop(QWidget* panel, const QStringList& files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& f : files)
+        urls << QUrl::fromLocalFile(f);
+    data.setUrls(urls);
+    // The application hands a drop to the widget that took the drag's enter event.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &drop);
+}
+
+} // namespace
+
+class MediumPicturesTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Pictures dropped on the covers page become "m" JPEG covers, the first the default; prints keep the
+    // plain names; a file that is no picture is named in one message.
+    void drops_data() { TestEnv::AddProviderRows(); }
+    void drops() {
+        QFETCH(QString, provider);
+        QTemporaryDir pictures;
+        const QString base = pictures.path() + "/pics";
+        MAKE_MEDIUM_CATALOGUE(db, provider, base);
+        TMyAppConfig config;
+        TFdb w;
+        w.Config = &config;
+        QVERIFY(w.UniDatabase->Open(MediumFixture::ParamsOf(db)) && w.OpenAllTables(false));
+        w.DbConfig = std::make_unique<TDbConfig>();
+        w.DbConfig->PictureBase = base;
+        QVERIFY(w.UQmedium->Locate("id", 4));
+
+        QTemporaryDir src;
+        QVERIFY(WritePicture(src.path() + "/a.png", "PNG"));
+        QVERIFY(WritePicture(src.path() + "/b.bmp", "BMP"));
+        QVERIFY(QFile(src.path() + "/c.txt").open(QIODevice::WriteOnly));
+        DialogScript script;
+        script.AutoOkMessages();
+        QString covers, prints;
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            e.show();
+            e.PC->setCurrentWidget(e.TSobaly);
+            Drop(e.Pobal, {src.path() + "/a.png", src.path() + "/b.bmp", src.path() + "/c.txt"});
+            covers = e.LobalyPocet->text();
+            e.PC->setCurrentWidget(e.TSpotisky);
+            Drop(e.Ppotisk, {src.path() + "/b.bmp"});
+            prints = e.LpotiskyPocet->text();
+            e.SBstornoClick();
+            return e.result();
+        });
+        w.AeditmediumExecute(w.Aeditmedium);
+        QCOMPARE(covers.section(' ', 2), QString("2"));
+        QCOMPARE(prints.section(' ', 2), QString("1"));
+        Connection& c = *w.UniDatabase;
+        QCOMPARE(MediumFixture::Value(c, "select file from obaly where medium_id=4 and default_medium=1"),
+                 QString("000004_1m.jpg"));
+        QCOMPARE(MediumFixture::Value(c, "select count(*) from obaly where medium_id=4"), QString("2"));
+        QVERIFY(QFile::exists(base + "_obal/000004_2m.jpg"));
+        QCOMPARE(MediumFixture::Value(c, "select file from potisky where medium_id=4 and default_medium=1"),
+                 QString("000004_1.jpg"));
+        QCOMPARE(script.MessageTexts().size(), 1);
+        QVERIFY(script.MessageTexts().first().contains("c.txt"));
+    }
+};
+
+TAVRINO_TEST(MediumPicturesTest)
+#include "MediumPicturesTest.moc"
