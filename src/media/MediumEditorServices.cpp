@@ -6,6 +6,8 @@ struct Handlers {
     LendHandler lend;
     ReturnHandler giveBack;
     PictureHandler pictures;
+    FilmEditorHandler filmEditor;
+    LinksHandler links;
 };
 Handlers& Installed() {
     static Handlers h;
@@ -16,6 +18,26 @@ Handlers& Installed() {
 void SetLending(LendHandler lend, ReturnHandler giveBack) {
     Installed().lend = std::move(lend);
     Installed().giveBack = std::move(giveBack);
+}
+
+void SetFilmEditor(FilmEditorHandler open) {
+    Installed().filmEditor = std::move(open);
+}
+
+void SetFavouriteLinksEditor(LinksHandler edit) {
+    Installed().links = std::move(edit);
+}
+
+bool EditFavouriteLinks(QWidget* editor) {
+    return Installed().links && Installed().links(editor);
+}
+
+bool HasFilmEditor() {
+    return bool(Installed().filmEditor);
+}
+
+void OpenFilmEditor(TFaddmedium& editor, const QString& senderName) {
+    if (Installed().filmEditor) Installed().filmEditor(editor, senderName);
 }
 
 void SetPictures(PictureHandler add) {

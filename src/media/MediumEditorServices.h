@@ -1,13 +1,15 @@
 #pragma once
-// What the medium editor needs of lending and of the picture part: the quick loan and return of its lending
-// page and the pictures dropped on its covers and prints pages. Those parts install their handlers here;
-// until one is installed, the editor's command says that it is not available and changes nothing.
+// What the medium editor needs of lending, of the picture part and of the film editor: the quick loan and
+// return of its lending page, the pictures dropped on its covers and prints pages, and the film editor for
+// the films of the medium. Those parts install their handlers here; until one is installed, the editor's
+// command says that it is not available and changes nothing.
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class QWidget;
+class TFaddmedium;
 class TFdb;
 
 namespace MediumEditorServices {
@@ -21,7 +23,18 @@ using ReturnHandler = std::function<bool(QWidget* editor, TFdb& db, const QStrin
 using PictureHandler = std::function<void(QWidget* editor, TFdb& db, const QString& table,
                                           const QString& mediumId, const QStringList& files)>;
 
+// Opens the film editor for a film of the edited medium; senderName is the film button's object name.
+using FilmEditorHandler = std::function<void(TFaddmedium& editor, const QString& senderName)>;
+
+// Edits the favourite links of the settings; true when they were saved.
+using LinksHandler = std::function<bool(QWidget* editor)>;
+
 void SetLending(LendHandler lend, ReturnHandler giveBack);
+void SetFavouriteLinksEditor(LinksHandler edit);
+bool EditFavouriteLinks(QWidget* editor);
+void SetFilmEditor(FilmEditorHandler open);
+bool HasFilmEditor();
+void OpenFilmEditor(TFaddmedium& editor, const QString& senderName);
 void SetPictures(PictureHandler add);
 
 bool HasLending();

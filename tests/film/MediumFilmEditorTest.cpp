@@ -1,0 +1,129 @@
+#include "FilmFixture.h"
+#include "app/Appconfig.h"
+#include "db/Dbhlavni.h"
+#include "film/Addfilm.h"
+#include "media/Addmedium.h"
+#include "platform/db/DataSet.h"
+#include "support/DialogScript.h"
+#include "support/TestRegistry.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+struct Seen {
+    bool mediumPageShown = true;
+    bool editedLabelShown = true;
+    bool oscar = false;
+    int firstAudioId = 0;
+};
+
+// Runs the film editor the medium editor opens: notes what it shows, types the name when one is given and
+// saves.
+void SaveInEditor(DialogScript& script, Seen* seen, const QString& name = {}) {
+    script.ModalOf<TFaddfilm>([seen, name](TFaddfilm& d) {
+        d.FormShow();
+        seen->mediumPageShown = d.PCmain->isTabVisible(d.PCmain->indexOf(d.TSmedium));
+        seen->editedLabelShown = !d.Leditovano->isHidden();
+        seen->oscar = d.CheckOscar->isChecked();
+        seen->firstAudioId = d.LBzvuky->count() ? d.LBzvuky->item(0)->data(Qt::UserRole).toInt() : 0;
+        if (!name.isEmpty()) d.Enazev->setText(name);
+        d.SBulozClick();
+        return d.result();
+    });
+}
+
+} // namespace
+
+class MediumFilmEditorTest : public QObject {
+    Q_OBJECT
+private slots:
+    // A new film and a duplicate made in the medium editor go onto the edited medium at its next places;
+    // an edit keeps what it did not change; the medium editor's list shows them afterwards.
+    void filmsOfTheMedium_data() { TestEnv::AddProviderRows(); }
+    void filmsOfTheMedium() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        TFdb& db = *w.db;
+        Connection& conn = *db.UniDatabase;
+        QVERIFY(conn.Exec("update film set poradi=id"));
+        TMyAppConfig config;
+        config.Load();
+        config.FilmCheckDouble = false; // the duplicate shares Kolja's name
+        db.Config = &config;
+        TFaddmedium medium(&db, db, config);
+        medium.MediumId = QStringLiteral("1");
+        medium.ExistingMedium = true;
+        QVERIFY(medium.LoadMediumFilms());
+        const int mediaBefore = FilmFixture::Count(conn, "select count(*) from medium");
+
+        DialogScript script;
+        script.AutoOkMessages();
+        Seen added;
+        SaveInEditor(script, &added, QStringLiteral("Tmavomodrý svět"));
+        medium.SBpridatfilm->click();
+        QVERIFY(!added.mediumPageShown);
+        QVERIFY(!added.editedLabelShown);
+        // The audio list keeps its own order: the languages without a channel are not put on top.
+        QVERIFY(added.firstAudioId < 271 || added.firstAudioId > 273);
+        QVERIFY(medium.FilmAdded);
+        QCOMPARE(FilmFixture::Rows(conn, "select medium_id from film where nazev='Tmavomodrý svět'"),
+                 QStringLiteral("1"));
+        QCOMPARE(FilmFixture::Rows(conn, "select poradi from film where nazev='Tmavomodrý svět'"),
+                 QStringLiteral("3"));
+        QCOMPARE(medium.UQmediumfilm->RecordCount(), 3);
+
+        // The duplicate of Kolja, with its countries, on the same medium.
+        QVERIFY(medium.UQmediumfilm->Locate(QStringLiteral("id"), 1));
+        Seen duplicated;
+        SaveInEditor(script, &duplicated);
+        medium.SBduplikujfilm->click();
+        QVERIFY(!duplicated.mediumPageShown && !duplicated.editedLabelShown);
+        const QString copy = FilmFixture::Rows(conn, "select max(id) from film");
+        QCOMPARE(FilmFixture::Rows(conn, "select medium_id from film where id=" + copy), QStringLiteral("1"));
+        QCOMPARE(FilmFixture::Count(conn, "select count(*) from f_zeme where film_id=" + copy), 2);
+        QCOMPARE(FilmFixture::Count(conn, "select count(*) from medium"), mediaBefore);
+        QCOMPARE(medium.UQmediumfilm->RecordCount(), 4);
+
+        // Editing Kolja unchanged keeps its Oscar and age rating.
+        QVERIFY(medium.UQmediumfilm->Locate(QStringLiteral("id"), 1));
+        Seen edited;
+        SaveInEditor(script, &edited);
+        medium.SBeditujfilm->click();
+        QVERIFY(edited.oscar);
+        QCOMPARE(FilmFixture::Rows(conn, "select oscar from film where id=1"), QStringLiteral("1"));
+        QCOMPARE(FilmFixture::Rows(conn, "select pristupnost from film where id=1"), QStringLiteral("16"));
+        QCOMPARE(FilmFixture::Rows(conn, "select medium_id from film where id=1"), QStringLiteral("1"));
+        QVERIFY(script.Unexpected.isEmpty());
+    }
+
+    // A film whose booklet row is missing still opens with its own values.
+    void filmWithoutBooklet() {
+        FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
+        TFdb& db = *w.db;
+        QVERIFY(db.UniDatabase->Exec("delete from booklet where film_id=1"));
+        TMyAppConfig config;
+        config.Load();
+        TFaddmedium medium(&db, db, config);
+        medium.MediumId = QStringLiteral("1");
+        QVERIFY(medium.LoadMediumFilms());
+        QVERIFY(medium.UQmediumfilm->Locate(QStringLiteral("id"), 1));
+        DialogScript script;
+        QString name;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            name = d.Enazev->text();
+            return int(QDialog::Rejected);
+        });
+        medium.SBeditujfilm->click();
+        QCOMPARE(name, QStringLiteral("Kolja"));
+    }
+};
+
+TAVRINO_TEST(MediumFilmEditorTest)
+#include "MediumFilmEditorTest.moc"
