@@ -21,7 +21,7 @@ struct Seen {
     bool mediumPageShown = true;
     bool editedLabelShown = true;
     bool oscar = false;
-    int firstAudioId = 0;
+    QList<int> audioIds;
 };
 
 // Runs the film editor the medium editor opens: notes what it shows, types the name when one is given and
@@ -32,7 +32,8 @@ void SaveInEditor(DialogScript& script, Seen* seen, const QString& name = {}) {
         seen->mediumPageShown = d.PCmain->isTabVisible(d.PCmain->indexOf(d.TSmedium));
         seen->editedLabelShown = !d.Leditovano->isHidden();
         seen->oscar = d.CheckOscar->isChecked();
-        seen->firstAudioId = d.LBzvuky->count() ? d.LBzvuky->item(0)->data(Qt::UserRole).toInt() : 0;
+        for (int i = 0; i < d.LBzvuky->count(); ++i)
+            seen->audioIds << d.LBzvuky->item(i)->data(Qt::UserRole).toInt();
         if (!name.isEmpty()) d.Enazev->setText(name);
         d.SBulozClick();
         return d.result();
@@ -71,7 +72,10 @@ private slots:
         QVERIFY(!added.mediumPageShown);
         QVERIFY(!added.editedLabelShown);
         // The audio list keeps its own order: the languages without a channel are not put on top.
-        QVERIFY(added.firstAudioId < 271 || added.firstAudioId > 273);
+        QList<int> languages;
+        for (int row = 0; db.UQc_zvuk->MoveTo(row); ++row)
+            languages << int(db.UQc_zvuk->Int(QStringLiteral("id")));
+        QCOMPARE(added.audioIds, languages);
         QVERIFY(medium.FilmAdded);
         QCOMPARE(FilmFixture::Rows(conn, "select medium_id from film where nazev='Tmavomodrý svět'"),
                  QStringLiteral("1"));
@@ -101,6 +105,37 @@ private slots:
         QCOMPARE(FilmFixture::Rows(conn, "select pristupnost from film where id=1"), QStringLiteral("16"));
         QCOMPARE(FilmFixture::Rows(conn, "select medium_id from film where id=1"), QStringLiteral("1"));
         QVERIFY(script.Unexpected.isEmpty());
+    }
+
+    // Opened from the medium list, the medium editor adds a film; after the medium is saved the film shows
+    // in the editor's list and in the window's film list.
+    void addedFilmShowsInBothLists_data() { TestEnv::AddProviderRows(); }
+    void addedFilmShowsInBothLists() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        TFdb& db = *w.db;
+        TMyAppConfig config;
+        config.Load();
+        db.Config = &config;
+        QVERIFY(db.UQmedium->Locate(QStringLiteral("id"), 1));
+        DialogScript script;
+        script.AutoOkMessages();
+        int inEditorList = 0;
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            e.show();
+            QTest::qWait(0);
+            e.SBpridatfilm->click();
+            inEditorList = e.UQmediumfilm->RecordCount();
+            e.SBsave->click();
+            return e.result();
+        });
+        Seen added;
+        SaveInEditor(script, &added, QStringLiteral("Kuky se vrací"));
+        db.AeditmediumExecute(db.Aeditmedium);
+        QVERIFY(script.Unexpected.isEmpty());
+        QCOMPARE(inEditorList, 3);
+        QVERIFY(db.UQfilm->Locate(QStringLiteral("nazev"), QStringLiteral("Kuky se vrací")));
+        QCOMPARE(db.UQfilm->Text(QStringLiteral("medium_id")), QStringLiteral("1"));
     }
 
     // A film whose booklet row is missing still opens with its own values.
