@@ -302,10 +302,11 @@ QMdiSubWindow* TFTAVR::AddChildWindow(QWidget* window, CloseHandler onClose) {
             Areportfilm->setEnabled(rows);
             Atiskkatalogu->setEnabled(rows);
         };
-        connect(db, &TFdb::activated, this, [this, db, filmCommands] {
+        connect(db, &TFdb::activated, this, [this, db] {
             if (Closing) return;
             UpdateMainActions(false, false);
-            filmCommands(db->UQfilm && db->UQfilm->IsOpen() && db->UQfilm->RecordCount() > 0);
+            // The film list's count and its print commands come back with the window.
+            if (db->UQfilm && db->UQfilm->IsOpen()) db->UQfilmAfterScroll();
         });
         connect(db, &TFdb::filmListHasRows, this, filmCommands);
         connect(db, &TFdb::statusText, this, [this](const QString& text) {

@@ -159,7 +159,8 @@ void TFdb::UQfilmAfterScroll() {
             object->setProperty("enabled", state.nextLastEnabled);
     }
     if (state.showCount) emit statusText(state.countText);
-    emit filmListHasRows(state.hasRows);
+    // A window whose film list is not open yet does not decide the main window's print commands.
+    if (open) emit filmListHasRows(state.hasRows);
 }
 
 void TFdb::SBpridatfilmClick(const QString& senderName) {
