@@ -132,8 +132,9 @@ bool InWindow(const QObject* object, const QObject* window) {
 void TFdb::UQfilmAfterScroll() {
     if (ExportRunning || BulkChangeRunning) return;
     UpdateFilmCommands(*this);
-    const bool open = UQfilm && UQfilm->IsOpen();
-    const int count = open ? UQfilm->RecordCount() : 0;
+    // A window whose film list is not open yet (being built, no database) leaves its commands as they are.
+    if (!UQfilm || !UQfilm->IsOpen()) return;
+    const int count = UQfilm->RecordCount();
     const int recNo = count > 0 ? UQfilm->RecNo() + 1 : 0;
     const FilmListState::State state = FilmListState::Compute(
         count, recNo, count == 0 || UQfilm->Bof(), count == 0 || UQfilm->Eof(),
@@ -159,8 +160,7 @@ void TFdb::UQfilmAfterScroll() {
             object->setProperty("enabled", state.nextLastEnabled);
     }
     if (state.showCount) emit statusText(state.countText);
-    // A window whose film list is not open yet does not decide the main window's print commands.
-    if (open) emit filmListHasRows(state.hasRows);
+    emit filmListHasRows(state.hasRows);
 }
 
 void TFdb::SBpridatfilmClick(const QString& senderName) {
