@@ -6,6 +6,8 @@
 #include "app/Hooks.h"
 #include "db/DatabaseCommands.h"
 #include "db/Dbhlavni.h"
+#include "film/FilmCommands.h"
+#include "lending/LendingCommands.h"
 #include "media/MediaCommands.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
@@ -667,7 +669,7 @@ void TFTAVR::AimportxlszakExecute() {
     Hooks::ImportConversion::ShowImportCsv(true);
 }
 void TFTAVR::AimportfileExecute() {
-    Hooks::FilmEditor::ShowImportFile();
+    FilmCommands::ShowImportFile(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig);
 }
 void TFTAVR::AhromadnyexportExecute() {
     Hooks::ReportsTools::ShowBulkPictureExport();
@@ -682,7 +684,7 @@ void TFTAVR::AzmenitinfodbExecute() {
     DatabaseCommands::ShowDatabaseInfo(ActiveMDIChild());
 }
 void TFTAVR::AhromadnyemailExecute() {
-    Hooks::Lending::ShowMassEmail();
+    if (AppConfig) LendingCommands::ShowMassEmail(this, qobject_cast<TFdb*>(ActiveMDIChild()), *AppConfig);
 }
 void TFTAVR::AzalohaExecute() {
     Hooks::ReportsTools::ShowBackup();

@@ -34,18 +34,6 @@ void ShowSimpleXlsExport(QWidget*) {
 }
 } // namespace Catalogue
 
-namespace FilmEditor {
-void ShowImportFile() {
-    Reached(QStringLiteral("FilmEditor::ShowImportFile"));
-}
-} // namespace FilmEditor
-
-namespace Lending {
-void ShowMassEmail() {
-    Reached(QStringLiteral("Lending::ShowMassEmail"));
-}
-} // namespace Lending
-
 namespace OnlineData {
 QString FetchSpyProgrammes() {
     Reached(QStringLiteral("OnlineData::FetchSpyProgrammes"));

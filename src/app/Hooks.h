@@ -20,16 +20,6 @@ void ShowImportV5(QWidget* dbWindow);
 void ShowSimpleXlsExport(QWidget* dbWindow);
 } // namespace Catalogue
 
-// Film editor and media analysis.
-namespace FilmEditor {
-void ShowImportFile(); // TFimportfile, takes the active child itself
-} // namespace FilmEditor
-
-// Lending and contacts.
-namespace Lending {
-void ShowMassEmail(); // TFhromadnyemail, takes the active database window itself
-} // namespace Lending
-
 // Online film data and the TV reminders.
 namespace OnlineData {
 QString FetchSpyProgrammes();        // runs on the worker thread ThreadTVspion; today's programmes

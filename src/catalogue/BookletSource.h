@@ -1,10 +1,18 @@
 #pragma once
-// Where the film views get a film's booklet picture: by the film's id, as the stored bytes (JPEG, PNG ...).
-// The lists carry the pictures today; a source that reads them on demand can take this one's place.
+// Where the film views get a film's booklet picture: by the film's id, read from the catalogue when a view
+// shows it. The loaded lists never carry the pictures (only whether a film has one), so a catalogue where
+// every film has its booklet scanned costs no more memory or time to open than one without.
 #include <QByteArray>
+#include <QCache>
 #include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QSize>
+#include <QThreadPool>
+#include <memory>
 
-class DataSet;
+class Connection;
 
 class BookletSource {
 public:
@@ -13,15 +21,58 @@ public:
     virtual QByteArray Booklet(qint64 filmId) = 0;
 };
 
-// Reads the booklet from the loaded film list's field bookletobr.
-class ListBookletSource : public BookletSource {
+// Reads a booklet from the catalogue by film id (one indexed row; the cache remembers films without one).
+class StoredBookletSource : public BookletSource {
 public:
-    explicit ListBookletSource(DataSet* films);
+    explicit StoredBookletSource(Connection* conn);
     QByteArray Booklet(qint64 filmId) override;
-    // The list's rows changed: the places of the films are found again.
-    void Invalidate() { rowOf_.clear(); }
 
 private:
-    DataSet* films_;
-    QHash<qint64, int> rowOf_; // film id -> row of the list as it is shown
+    Connection* conn_;
+};
+
+// Booklet pictures scaled for a view, by film id and size. A view asks while it paints: a cached picture
+// comes back at once; otherwise the bytes are read (on the calling thread, which owns the connection),
+// decoded and scaled on a worker thread, and Ready(filmId) tells the view to paint again. The cache is
+// bounded by the memory its pictures take, so scrolling through any number of films keeps it small.
+class BookletCache : public QObject {
+    Q_OBJECT
+public:
+    explicit BookletCache(std::shared_ptr<BookletSource> source, qint64 maxBytes = qint64(96) << 20,
+                          QObject* parent = nullptr);
+    ~BookletCache() override;
+
+    enum class State { Shown, Pending, None };
+    // The picture scaled to fit size (aspect kept). State None: the film has no booklet or its bytes are no
+    // picture; Pending: the picture is being decoded and Ready follows.
+    QImage Picture(qint64 filmId, const QSize& size, State* state = nullptr);
+    // The same, decoded on the calling thread: for a window that shows one picture.
+    QImage PictureNow(qint64 filmId, const QSize& size);
+    // A film's booklet changed: its pictures are read again when next shown.
+    void Forget(qint64 filmId);
+    void Clear();
+    // Waits until the pictures being decoded have arrived (tests, benchmarks).
+    void WaitForPending();
+    int PendingCount() const { return int(pending_.size()); }
+
+    // What a view shows for a film without a booklet: a grey frame with a strip of film.
+    static QImage Placeholder(const QSize& size);
+
+signals:
+    void Ready(qint64 filmId);
+
+private:
+    static QString Key(qint64 filmId, const QSize& size);
+    static QImage Decode(const QByteArray& bytes, const QSize& size);
+    void Store(const QString& key, const QImage& image);
+    void Arrived(quint64 epoch, quint64 generation, qint64 filmId, const QString& key, const QImage& image);
+
+    std::shared_ptr<BookletSource> source_;
+    QCache<QString, QImage> images_; // cost in kB
+    QSet<qint64> none_;              // films known to have no picture
+    QSet<QString> pending_;
+    QHash<qint64, quint64> forgotten_; // film -> generation at which it was forgotten
+    quint64 generation_ = 1;           // counts forgettings: a decode older than its film's is stale
+    quint64 epoch_ = 1;                // counts clearings
+    QThreadPool pool_;
 };

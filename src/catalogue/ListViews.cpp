@@ -52,22 +52,6 @@ void DrawFlags(QPainter* painter, const QRect& cell, const QString& flags) {
         painter->drawImage(QPoint(cell.left() + x, cell.top()), CellColours::FlagIcon(k));
 }
 
-// Scaled booklet pictures by film id, so that scrolling decodes each picture once.
-struct PictureCache {
-    QCache<QString, QImage> images{400};
-    QImage Get(BookletSource* source, qint64 id, const QSize& size) {
-        if (!source || id <= 0) return {};
-        const QString key = QStringLiteral("%1:%2x%3").arg(id).arg(size.width()).arg(size.height());
-        if (QImage* hit = images.object(key)) return *hit;
-        QImage image;
-        const QByteArray bytes = source->Booklet(id);
-        if (!bytes.isEmpty() && image.loadFromData(bytes))
-            image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        images.insert(key, new QImage(image));
-        return image;
-    }
-};
-
 // The designed block of each main list: its columns by field, the others out of sight.
 void ApplyDesignedBlock(DataGrid* grid, int list) {
     const auto& cells = ListLooks::DesignedBlock(list);
@@ -94,28 +78,29 @@ void ApplyDesignedBlock(DataGrid* grid, int list) {
 // Creation: card lists, context menus, cell events.
 
 void TFdb::CreateCatalogueViews() {
-    auto* pictures = new PictureCache;
-    connect(this, &QObject::destroyed, [pictures] { delete pictures; });
-    auto booklets = std::make_shared<ListBookletSource>(UQfilm);
+    auto booklets = std::make_shared<StoredBookletSource>(UniDatabase.get());
     Booklets = booklets;
+    BookletPictures = std::make_shared<BookletCache>(booklets);
+    BookletCache* pictures = BookletPictures.get();
     GenreCache = std::make_shared<GenreColours>();
+    // A film without a booklet, and one whose picture is still being decoded, show the placeholder.
     auto bookletOfRow = [this, pictures](int row, const QSize& size) {
         const int id = UQfilm->FieldIndex(QStringLiteral("id"));
         if (id < 0 || row < 0 || row >= UQfilm->RecordCount()) return QImage();
-        return pictures->Get(Booklets.get(), UQfilm->RowValue(row, id).toLongLong(), size);
+        const QImage picture = pictures->Picture(UQfilm->RowValue(row, id).toLongLong(), size);
+        return picture.isNull() ? BookletCache::Placeholder(QSize(65, 96)) : picture;
     };
-    connect(UQfilm, &DataSet::Loaded, this, [this, booklets, pictures] {
-        booklets->Invalidate();
-        pictures->images.clear();
+    connect(UQfilm, &DataSet::Loaded, this, [this, pictures] {
+        pictures->Clear();
         // The genre colours are read with the list only while the genre column shows them.
         if (Config && Config->FilmColourByGenre)
             GenreCache->Load(*UniDatabase);
         else
             GenreCache->Clear();
     });
-    connect(UQfilm, &DataSet::ViewReset, this, [booklets] { booklets->Invalidate(); });
     connect(UQfilm, &DataSet::RowRefreshed, this, [this, pictures](qint64 id) {
-        pictures->images.clear();
+        // The film may have a new booklet.
+        pictures->Forget(id);
         if (Config && Config->FilmColourByGenre) GenreCache->RefreshFilm(*UniDatabase, id);
     });
 
@@ -282,6 +267,7 @@ void TFdb::CreateCatalogueViews() {
             items.editDetail = action(settings, named("editacedetailniho").constData(),
                                       QStringLiteral("Editace detailního přehledu"));
             items.editDetail->setEnabled(false);
+            connect(items.editDetail, &QAction::triggered, this, [this, list] { EditDetailLayout(list); });
         };
         if (m.list == LFilm) {
             fitMenu(settings, m.grid);
@@ -291,6 +277,7 @@ void TFdb::CreateCatalogueViews() {
             items.loadDetail =
                 action(settings, "PMFnahratdetail", QStringLiteral("Nahrát vzhled detailního přehledu"));
             items.loadDetail->setEnabled(false);
+            connect(items.loadDetail, &QAction::triggered, this, &TFdb::PMFnahratdetailClick);
         } else {
             columnsItem();
             fitMenu(settings, m.grid);
@@ -547,6 +534,10 @@ void TFdb::CreateCatalogueViews() {
         });
     }
     DBGfilm->PictureForRow = bookletOfRow;
+    connect(pictures, &BookletCache::Ready, this, [this] {
+        if (DBGfilm->isVisible()) DBGfilm->viewport()->update();
+        if (DBCLfilm->isVisible()) DBCLfilm->viewport()->update();
+    });
     for (DataGrid* grid :
          {DBGfilm, DBGmedium, DBGkolekce, DBGzakaznik, DBGmediumfilm, DBGkolekcemedium, DBGppf, DBGppz})
         grid->setShowGrid(true);
@@ -632,11 +623,6 @@ void TFdb::SetListView(MainList list, ListView view) {
         break;
     }
     grid->viewport()->update();
-}
-
-void TFdb::LoadActiveDetailLayout(MainList list) {
-    // No saved detail layouts yet: the designed block stays.
-    Q_UNUSED(list);
 }
 
 void TFdb::CycleListView(MainList list) {
@@ -795,10 +781,12 @@ void TFdb::ApplyGridLook(QTableView* view) {
 void TFdb::ApplyLookSettings() {
     if (!Config) return;
     QWidget* const pages[] = {TSfilmy, TSmedia, TSkolekce, TSpujcovna};
-    // Pages 4 and 5 (the online service and the TV pages) come with their own part of the window.
+    // Pages 4 and 5 are the online service's and its TV programme's.
     for (int i = 0; i < 4; ++i)
         PC->setTabVisible(PC->indexOf(pages[i]), Config->ShowPages[size_t(i)]);
     if (!Config->ShowPages[0] && !Config->ShowPages[1]) PC->setTabVisible(PC->indexOf(TSfilmy), true);
+    if (TSkvl) PC->setTabVisible(PC->indexOf(TSkvl), Config->ShowPages[4]);
+    if (TStv) PC->setTabVisible(PC->indexOf(TStv), Config->ShowPages[5]);
     for (QTableView* grid :
          {DBGfilm, DBGmedium, DBGmediumfilm, DBGkolekce, DBGkolekcemedium, DBGzakaznik, DBGppz, DBGppf})
         ApplyGridLook(grid);

@@ -57,6 +57,7 @@ void TFdb::Construct() {
     CreateCatalogueViews();
     CreateListFilters();
     CreateContactCommands();
+    CreateWindowEvents();
     FormCreate();
     FormShow();
 }

@@ -21,6 +21,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataGrid.h"
 
+class BookletCache;
 class BookletSource;
 class CardList;
 class Connection;
@@ -431,11 +432,47 @@ public:
     // Applies the list's active detail layout when it enters "Detailní" (the designed block while there is
     // none).
     void LoadActiveDetailLayout(MainList list);
+    // The editor of a main list's detail layout ("Editace detailního přehledu"); nothing while the list shows
+    // "Normální".
+    void EditDetailLayout(MainList list);
+    // "Nahrát vzhled detailního přehledu" of the film list: a layout file chosen by the user becomes the
+    // active film layout.
+    void PMFnahratdetailClick();
     // Where the film cards and the booklet column read booklet pictures. Both parts are made by the
     // catalogue views (shared pointers, so that this folder needs neither type).
     std::shared_ptr<BookletSource> Booklets;
+    // The film list's booklets scaled for the views, read by film id when shown (never with the list).
+    std::shared_ptr<BookletCache> BookletPictures;
     // The genre colours of the films, kept with the film list.
     std::shared_ptr<GenreColours> GenreCache;
+
+    // ---- keys, pages and window events (catalogue) ----
+    // The online service's page "KVL" and its TV programme page "TV program", each with its embedded
+    // browser (made on the first visit) and the panel shown instead while the external browser is set.
+    QWidget* TSkvl = nullptr;
+    QWidget* TStv = nullptr;
+    QWidget* Pkvl = nullptr;
+    QWidget* Ptv = nullptr;
+    QWidget* WBkvl = nullptr;
+    QWidget* WBtv = nullptr;
+    // Set the first time each page is shown in the embedded browser; never cleared.
+    bool ServicePageVisited = false;
+    bool TvPageVisited = false;
+    // The page showing as the keys tell pages apart (a KeyMap::Page).
+    int KeyPage() const;
+    // Runs what the page showing assigns to a key (a KeyMap::Key): each button is clicked only while it or
+    // its action is enabled. False when the key does nothing on this page.
+    bool PressMappedKey(int key);
+    // Whether the key is the page's (so that no other shortcut takes it).
+    bool KeyActs(int key) const;
+    // Ctrl+Alt+P: shows the "SQL manažer" page's tab when hidden (and goes there), hides it when shown.
+    void PMsql1Click();
+    // After every change of the main page: status texts, selections, the service pages.
+    void PCmainChange();
+    // Before it, with the pages left and entered: films and media follow each other.
+    void PCmainChanging(int from, int to);
+    // "Zobrazovat v okně programu": the external browser is switched off and the page shown inside.
+    void SBinterniprohlizecClick(QObject* sender);
 
     // ---- hooks of the catalogue views, reports and tools ----
     void ApplyToolbarSettings();
@@ -471,6 +508,7 @@ private:
     void CreateFilmEditorParts(); // film editor: the film list's commands
     void CreateControls();
     void CreateCatalogueViews();
+    void CreateWindowEvents(); // catalogue: keys, page changes, the service pages
     void CreateMediumCommands();
     void CreateFilmListCommands(); // film
     void CreateFilmActions();      // film: delete, play, pictures, loan history

@@ -27,6 +27,15 @@ QString ContactNameItem(const QString& provider) {
                : QStringLiteral("(zakaznik.jmeno  || ' '|| zakaznik.prijmeni ) as jmenoprijmeni,");
 }
 
+namespace {
+// The lists keep the booklet's column (stored grid layouts count columns by place) but never fetch the
+// picture: a catalogue with every booklet scanned would otherwise hold all its pictures in memory. The
+// views read a picture by film id when they show it. Not even "has a booklet" is read: on SQLite every
+// booklet row holds the start of its picture, so testing it would walk a page per film, while the join
+// itself is answered from the index on film_id.
+const char* const BookletFlagItem = "null as bookletobr";
+} // namespace
+
 QString FilmSelect(const QString& provider) {
     static const QStringList before = {"film.id as id",
                                        "film.medium_id as medium_id",
@@ -108,7 +117,7 @@ QString FilmSelect(const QString& provider) {
                                        "c_menu.nazev as dvdmenu",
                                        "c_typ.nazev as typ",
                                        "c_typ.barva as typ_barva",
-                                       "booklet.booklet as bookletobr",
+                                       BookletFlagItem,
                                        "c_status.nazev as status",
                                        "c_status.barva as status_barva",
                                        "c_medium.nazev as m_medium",
@@ -256,7 +265,8 @@ QString CollectionMediaStatement(const QString& provider, const QString& collect
 }
 
 QString MediumFilmsStatement(const QString& mediumId) {
-    return QStringLiteral("select film.*,booklet.booklet as bookletobr from film,booklet where "
+    return QStringLiteral("select film.*,") + QLatin1String(BookletFlagItem) +
+           QStringLiteral(" from film,booklet where "
                           "booklet.film_id=film.id and  medium_id=") +
            mediumId;
 }

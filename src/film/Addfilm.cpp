@@ -209,8 +209,13 @@ void TFaddfilm::BuildFilmPage() {
     Lokf = Named<QLabel>(TSfilm, "Lokf");
     Lokf->setText(QStringLiteral("Komentáře k filmu na KVL"));
     Lokf->hide();
+    // Reading a disc folder stands beside the online search: both fill the film from outside.
+    SBnacistzdvd = Button(TSfilm, "SBnacistzdvd", QStringLiteral("F10 Načíst z DVD"));
+    SBnacistzblueray = Button(TSfilm, "SBnacistzblueray", QStringLiteral("F11 Načíst z Blu-ray"));
     online->addWidget(SBkvl);
     online->addWidget(SBakt);
+    online->addWidget(SBnacistzdvd);
+    online->addWidget(SBnacistzblueray);
     online->addWidget(Losf);
     online->addWidget(Lokf);
     online->addStretch();
@@ -462,6 +467,9 @@ void TFaddfilm::BuildMediumPage() {
     SEMdelka = Spin(info, "SEMdelka", 0, 999999);
     form->addRow(QStringLiteral("Počet médií:"), SEksmedii);
     form->addRow(QStringLiteral("Velikost:"), SEvelikostmedia);
+    AdvToolBarButton21 = Button(info, "AdvToolBarButton21", QStringLiteral("F10 Načíst údaje z DVD"));
+    AdvToolBarButton20 = Button(info, "AdvToolBarButton20", QStringLiteral("F10 Načíst údaje z Blu-ray"));
+    form->addRow(Row({AdvToolBarButton21, AdvToolBarButton20}));
     SBsectidelku = Button(info, "SBsectidelku", QStringLiteral("Sečíst délky filmů"));
     form->addRow(QStringLiteral("Délka:"), Row({SEMdelka, SBsectidelku}));
     connect(SBsectidelku, &QPushButton::clicked, this, &TFaddfilm::SBsectidelkuClick);
@@ -602,15 +610,15 @@ void TFaddfilm::BuildOtherPages() {
     }
     SEvelikost = Spin(TSavi, "SEvelikost", 0, 999999999);
     avi->addRow(QStringLiteral("Velikost:"), SEvelikost);
-    // Reading a video file, playing it and reading a disc folder belong to the media analysis.
     SBinfofrom = Button(TSavi, "SBinfofrom", QStringLiteral("F8 Načíst informace ze souboru"));
     SBprehrat = Button(TSavi, "SBprehrat", QStringLiteral("F9 Přehrát"));
-    SBnacistzdvd = Button(TSavi, "SBnacistzdvd", QStringLiteral("F10 Načíst z DVD"));
-    SBnacistzblueray = Button(TSavi, "SBnacistzblueray", QStringLiteral("F11 Načíst z Blu-ray"));
-    for (QPushButton* b : {SBinfofrom, SBprehrat, SBnacistzdvd, SBnacistzblueray}) {
-        b->setEnabled(false);
-        avi->addRow(b);
-    }
+    avi->addRow(Row({SBinfofrom, SBprehrat}));
+    connect(SBinfofrom, &QPushButton::clicked, this, &TFaddfilm::SBinfofromClick);
+    connect(SBprehrat, &QPushButton::clicked, this, &TFaddfilm::SBprehratClick);
+    connect(SBnacistzdvd, &QPushButton::clicked, this, &TFaddfilm::SBnacistzdvdClick);
+    connect(SBnacistzblueray, &QPushButton::clicked, this, &TFaddfilm::SBnacistzbluerayClick);
+    connect(AdvToolBarButton21, &QPushButton::clicked, this, &TFaddfilm::SBnacistzdvdClick);
+    connect(AdvToolBarButton20, &QPushButton::clicked, this, &TFaddfilm::SBnacistzbluerayClick);
 }
 
 void TFaddfilm::BuildShortcuts() {

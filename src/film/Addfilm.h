@@ -6,6 +6,7 @@
 // under its id with it.
 #include "film/FilmEditorRules.h"
 #include "film/FilmSave.h"
+#include "film/TechnicalData.h"
 
 #include <QDialog>
 #include <QVariantMap>
@@ -21,6 +22,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class ProgressWindow;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -156,7 +158,9 @@ public:
               *Eframerate = nullptr, *Erozliseni = nullptr, *Esoubor = nullptr, *Ecesta = nullptr;
     QSpinBox* SEvelikost = nullptr;
     QPushButton *SBinfofrom = nullptr, *SBprehrat = nullptr;
-    QPushButton *SBnacistzdvd = nullptr, *SBnacistzblueray = nullptr;
+    QPushButton *SBnacistzdvd = nullptr, *SBnacistzblueray = nullptr;         // on the first page
+    QPushButton *AdvToolBarButton21 = nullptr, *AdvToolBarButton20 = nullptr; // DVD, Blu-ray: medium page
+    ProgressWindow* PB = nullptr;                                             // reading a video file
 
     // The online film search started by "F8 Načíst z KVL.cz" and the online id timer; the online service
     // is not part of this editor, so the opener may plug it in here.
@@ -214,6 +218,14 @@ public:
     void SBsmazbonusClick();
     void SBaddcenuClick(bool edit);
     void SBsmazcenuClick();
+    // Technical data: a video file into the "Avi/DivX" page, its playing, and a DVD or Blu-ray folder
+    // through the disc analysis dialog.
+    void SBinfofromClick();
+    void SBprehratClick();
+    void SBnacistzdvdClick();
+    void SBnacistzbluerayClick();
+    // Takes an accepted disc reading into the controls; false (with the error shown) when a lookup failed.
+    bool TakeDiscReading(const TechnicalData::DiscReading& reading, bool bluray);
     void UQbonusAfterScroll();
     void UQcenyAfterScroll();
     // Runs the undo when the window closes without a save; false (with the error shown) when it failed.

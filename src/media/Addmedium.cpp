@@ -266,11 +266,10 @@ void TFaddmedium::CreateControls() {
     right->addRow(CheckCopyprotected);
     right->addRow(CheckVyrazeno);
     ATBmedium = Named(new QToolBar(TSmedium), "ATBmedium");
-    // Reading disc data into the editor comes with the disc analysis.
     SBnacistzdvd = NewButton(ATBmedium, "SBnacistzdvd", QStringLiteral("F10 Načíst údaje z DVD"));
     SBnacistzblueray = NewButton(ATBmedium, "SBnacistzblueray", QStringLiteral("F11 Načíst údaje z Blu-ray"));
-    SBnacistzdvd->setEnabled(false);
-    SBnacistzblueray->setEnabled(false);
+    connect(SBnacistzdvd, &QToolButton::clicked, this, &TFaddmedium::SBnacistzdvdClick);
+    connect(SBnacistzblueray, &QToolButton::clicked, this, &TFaddmedium::SBnacistzbluerayClick);
     ATBmedium->addWidget(SBnacistzdvd);
     ATBmedium->addWidget(SBnacistzblueray);
     right->addRow(ATBmedium);

@@ -148,6 +148,9 @@ public:
     void SBstornoClick();
     void CBtypChange();
     void SBbarcodeClick();
+    // A DVD or Blu-ray folder through the disc analysis dialog: its size class, length and (DVD) menu.
+    void SBnacistzdvdClick();
+    void SBnacistzbluerayClick();
     void SBpujcitClick();
     void SBvratitClick();
     // A code-list button: the list's editor, then the combo refilled keeping the field's row.

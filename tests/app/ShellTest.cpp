@@ -568,13 +568,13 @@ private slots:
         row("Nástroje > Import > Import z verze 6.xx", "Modal(Nová databáze)");
         row("Nástroje > Import > Import z verze 5.xx", "Catalogue::ShowImportV5");
         row("Nástroje > Import > Importovat z Excelu", "ImportConversion::ShowImportCsv(0)");
-        row("Nástroje > Import > Importovat ze souborů", "FilmEditor::ShowImportFile");
+        row("Nástroje > Import > Importovat ze souborů", "Modal(Import)");
         row("Nástroje > Import > Importovat z Excelu kontakty", "ImportConversion::ShowImportCsv(1)");
         row("Nástroje > Hromadný export obrázků", "ReportsTools::ShowBulkPictureExport");
         row("Nástroje > Hromadné změny", "ReportsTools::ShowBulkChanges");
         row("Nástroje > Hromadný přesun", "Modal(Přesunutí dat)");
         row("Nástroje > Změnit informace o databázi", "Modal(Informace o databázi)");
-        row("Nástroje > Hromadné odeslání emailu", "Lending::ShowMassEmail");
+        row("Nástroje > Hromadné odeslání emailu", "Modal(Hromadný email)");
         row("Nástroje > Zálohování a obnova", "ReportsTools::ShowBackup");
         row("Tisk > Tisk filmů", "ReportsTools::ShowReportWindow({ReportFilmAllFolder})");
         row("Tisk > Tisk katalogu",

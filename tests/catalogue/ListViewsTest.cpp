@@ -1,5 +1,6 @@
 #include "app/Appconfig.h"
 #include "app/Hlavni.h"
+#include "catalogue/BookletSource.h"
 #include "catalogue/GenreColours.h"
 #include "catalogue/Lbdbg.h"
 #include "db/Dbhlavni.h"
@@ -245,6 +246,9 @@ private slots:
         QCOMPARE(name.slide.bounds, QRect(180, 21, 180, 16));
         QCOMPARE(name.slide.caption, QString::fromUtf8("Název"));
         QVERIFY(db.UQfilm->Locate("id", 1));
+        // The first paint asks for the picture, which is decoded off the user-interface thread.
+        db.DBGfilm->viewport()->grab();
+        db.BookletPictures->WaitForPending();
         const QImage slides = db.DBGfilm->viewport()->grab().toImage();
         const int top = db.DBGfilm->rowViewportPosition(db.UQfilm->RecNo());
         QCOMPARE(slides.pixelColor(8 + 20, top + 2 + 30), QColor(Qt::blue));
@@ -262,6 +266,61 @@ private slots:
         QVERIFY(!db.DBCLfilm->model());
         QVERIFY(db.DBGfilm->isColumnHidden(w.Column(db.DBGfilm, "bookletobr")));
         QCOMPARE(db.DBGfilm->model()->rowCount(), 2);
+    }
+
+    // The lists hold no booklet pictures: the views read one by film id when they show it, a changed booklet
+    // is read again, and a film without one shows the placeholder.
+    void bookletsReadWhenShown_data() { TestEnv::AddProviderRows(); }
+    void bookletsReadWhenShown() {
+        QFETCH(QString, provider);
+        MAKE_CATALOGUE(database, provider);
+        Window w;
+        QVERIFY(w.Open(database));
+        TFdb& db = *w.db;
+        // The column stays for the stored layouts, empty.
+        const int flag = db.UQfilm->FieldIndex("bookletobr");
+        QVERIFY(flag >= 0);
+        auto rowOf = [&](int id) {
+            for (int row = 0; row < db.UQfilm->RecordCount(); ++row)
+                if (db.UQfilm->RowValue(row, db.UQfilm->FieldIndex("id")).toInt() == id) return row;
+            return -1;
+        };
+        QVERIFY(db.UQfilm->RowValue(rowOf(1), flag).isNull());
+
+        const QSize size(90, 96);
+        const QImage placeholder = BookletCache::Placeholder(QSize(65, 96));
+        auto shown = [&](int id) {
+            db.DBGfilm->PictureForRow(rowOf(id), size);
+            db.BookletPictures->WaitForPending();
+            return db.DBGfilm->PictureForRow(rowOf(id), size);
+        };
+        QImage one = shown(1);
+        QCOMPARE(one.pixelColor(one.width() / 2, one.height() / 2), QColor(Qt::blue));
+        QCOMPARE(one.size(), QSize(64, 96)); // 40 x 60 scaled to fit, its shape kept
+        QCOMPARE(shown(2), placeholder);
+        // The cards ask through the same reader.
+        QCOMPARE(db.DBCLfilm->PictureForRow(rowOf(1), size), one);
+
+        // A new booklet: the row is read again and so is the picture.
+        QImage red(30, 30, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "JPEG");
+        QVERIFY(db.UniDatabase->WritePicture("booklet", "booklet", "film_id=2", bytes));
+        QVERIFY(db.UQfilm->RefreshRow(2));
+        const QImage two = shown(2);
+        QVERIFY(qAbs(two.pixelColor(two.width() / 2, two.height() / 2).red() - 255) < 8);
+        QVERIFY(db.UniDatabase->WritePicture("booklet", "booklet", "film_id=1", QByteArray()));
+        QVERIFY(db.UQfilm->RefreshRow(1));
+        QCOMPARE(shown(1), placeholder);
+
+        // A picture whose bytes are no picture shows the placeholder too, and a reload forgets everything.
+        QVERIFY(db.UniDatabase->WritePicture("booklet", "booklet", "film_id=3", "no picture"));
+        QVERIFY(db.UQfilm->Open());
+        QCOMPARE(shown(3), placeholder);
+        QVERIFY(shown(2) != placeholder);
     }
 
     // The grid and its list share the current row; walking the list keeps a selection of several rows.

@@ -60,8 +60,7 @@ private slots:
         QCOMPARE(film.at(85), availability);
         QCOMPARE(film.at(86), QString("medium.ks as ks"));
         QCOMPARE(film.last(), QString("medium.menu_id as menu_id"));
-        QVERIFY(film.contains("film.n") && film.contains("film.o_n") &&
-                film.contains("booklet.booklet as bookletobr"));
+        QVERIFY(film.contains("film.n") && film.contains("film.o_n") && film.contains("null as bookletobr"));
 
         const QStringList medium = SelectItems(ListSql::MediumSelect(provider));
         QCOMPARE(medium.size(), 49);
@@ -107,7 +106,7 @@ private slots:
 
     void detailAndOverviewTexts() {
         QCOMPARE(ListSql::MediumFilmsStatement("0"),
-                 QString("select film.*,booklet.booklet as bookletobr from film,booklet where "
+                 QString("select film.*,null as bookletobr from film,booklet where "
                          "booklet.film_id=film.id and  medium_id=0"));
         const QString media = ListSql::CollectionMediaStatement("SQLite", "-1");
         QVERIFY(media.startsWith("select medium.poradi as poradi, medium.kolekce_id,medium.id,"));

@@ -3,8 +3,12 @@
 //   (a) loading the film list whole, beside the sqlite3 command-line shell running the same statement;
 //   (b) filtering again on every keystroke, with a three-condition expression and with a genre condition;
 //   (c) opening every list of a database window, beside the sqlite3 shell running the same statements.
-// Usage: bench_dataset [films] [catalogue file] [load|search]   (the file is kept when given, else made in a
-// temporary folder)
+// Usage: bench_dataset [films] [catalogue] [load|search|cards]   (the file is kept when given, else made in a
+// temporary folder). A catalogue "mysql:NAME" is the database NAME on the MariaDB server the test variables
+// TAVRINO_MYSQL_* name (made when missing). BENCH_BOOKLET_KB=50 builds every film with a booklet picture of
+// that size; "load" then prints the load time and the memory the loaded list took, "cards" times painting
+// the film cards screen by screen (first paint of a new screen with its pictures, and a cached one).
+#include "catalogue/BookletSource.h"
 #include "catalogue/ListFilters.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
@@ -12,11 +16,16 @@
 #include "db/ListStatements.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/CardList.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QScrollBar>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -114,6 +123,25 @@ QList<int> Ids(Connection& conn, const QString& table) {
     return ids;
 }
 
+// A JPEG of noise padded to the size asked for (a decoder stops at the picture's end marker).
+QByteArray BookletBytes(int kb) {
+    QImage image(300, 430, QImage::Format_RGB32);
+    std::mt19937 noise(7);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(int(noise() % 256), 120, int(noise() % 256)));
+    QByteArray bytes;
+    for (int quality = 90; quality > 5; quality -= 10) {
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", quality);
+        if (bytes.size() <= kb * 1024) break;
+    }
+    if (bytes.size() < kb * 1024) bytes.append(QByteArray(kb * 1024 - bytes.size(), '\0'));
+    return bytes;
+}
+
 bool Build(Connection& conn, int films) {
     QString error;
     if (Schema::CreateSchemaWithCodeLists(
@@ -142,7 +170,10 @@ bool Build(Connection& conn, int films) {
         "norma_id, format_id, status_id, "
         "delka, jebooklet, jeobal, datum_editace, vlajecky, poradi, pristupnost) "
         "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    booklet.prepare("insert into booklet (film_id) values (?)");
+    const int bookletKb = qEnvironmentVariableIntValue("BENCH_BOOKLET_KB");
+    const QByteArray bookletBytes = bookletKb > 0 ? BookletBytes(bookletKb) : QByteArray();
+    booklet.prepare(bookletKb > 0 ? "insert into booklet (film_id, booklet) values (?, ?)"
+                                  : "insert into booklet (film_id) values (?)");
     zanr.prepare("insert into f_zanr (film_id, zanr_id) values (?,?)");
     zvuk.prepare("insert into f_zvuk (film_id, zvuk_id, kanal_id) values (?,?,?)");
     tit.prepare("insert into f_tit (film_id, tit_id) values (?,?)");
@@ -231,7 +262,7 @@ bool Build(Connection& conn, int films) {
                         1,
                         0}))
             return false;
-        if (!run(booklet, {id})) return false;
+        if (!(bookletKb > 0 ? run(booklet, {id, bookletBytes}) : run(booklet, {id}))) return false;
     }
     return conn.Commit();
 }
@@ -446,6 +477,89 @@ void OpenAllLists(const QString& file, const QString& shell) {
         << Qt::endl;
 }
 
+ConnectionParams ParamsOf(const QString& catalogue) {
+    if (!catalogue.startsWith(QLatin1String("mysql:")))
+        return ConnectionParams{QStringLiteral("SQLite"), {}, 0, {}, {}, catalogue};
+    return ConnectionParams{QStringLiteral("MySQL"),
+                            qEnvironmentVariable("TAVRINO_MYSQL_HOST"),
+                            qEnvironmentVariableIntValue("TAVRINO_MYSQL_PORT"),
+                            qEnvironmentVariable("TAVRINO_MYSQL_USER"),
+                            qEnvironmentVariable("TAVRINO_MYSQL_PASSWORD"),
+                            catalogue.mid(6)};
+}
+
+// Whether the catalogue is there already; a server database is made when missing.
+bool Exists(const ConnectionParams& params) {
+    if (params.provider == QLatin1String("SQLite")) return QFile::exists(params.database);
+    bool exists = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("bench-admin"));
+        db.setHostName(params.server);
+        db.setPort(params.port);
+        db.setUserName(params.user);
+        db.setPassword(params.password);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("select count(*) from information_schema.tables where table_schema='%1' "
+                                  "and table_name='film'")
+                       .arg(params.database));
+            exists = q.next() && q.value(0).toInt() > 0;
+            if (!exists)
+                q.exec(QStringLiteral("create database if not exists %1 character set utf8mb4 collate "
+                                      "utf8mb4_czech_ci")
+                           .arg(params.database));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
+    return exists;
+}
+
+// (e) The film cards screen by screen through the whole list, as a user drags the scroll bar: the first paint
+// of a screen reads and decodes its booklets, a second paint of it comes from the cache.
+void CardScrolling(const ConnectionParams& params) {
+    TFdb window;
+    if (!window.UniDatabase->Open(params) || !window.OpenAllTables(false)) {
+        out << "cards: the catalogue does not open" << Qt::endl;
+        return;
+    }
+    window.resize(1600, 1000);
+    window.show();
+    window.SetListView(TFdb::LFilm, TFdb::ViewCards);
+    CardList* cards = window.DBCLfilm;
+    // The cards run in columns from left to right.
+    QScrollBar* bar = cards->horizontalScrollBar()->maximum() > 0 ? cards->horizontalScrollBar()
+                                                                  : cards->verticalScrollBar();
+    std::vector<double> first, asked, cached;
+    const int screens = 40;
+    int pictures = 0;
+    for (int i = 0; i < screens; ++i) {
+        bar->setValue(int(qint64(bar->maximum()) * i / (screens - 1)));
+        QElapsedTimer t;
+        t.start();
+        cards->viewport()->grab(); // reads the screen's booklets and starts their decoding
+        asked.push_back(t.nsecsElapsed() / 1e6);
+        pictures += window.BookletPictures->PendingCount();
+        window.BookletPictures->WaitForPending();
+        cards->viewport()->grab(); // the screen with its pictures
+        first.push_back(t.nsecsElapsed() / 1e6);
+        t.start();
+        cards->viewport()->grab();
+        cached.push_back(t.nsecsElapsed() / 1e6);
+    }
+    out << "(e) film cards, " << screens << " screens of 1600 x 1000 through " << window.UQfilm->RecordCount()
+        << " films, " << pictures << " pictures decoded (medians, max)" << Qt::endl;
+    out << QString::asprintf("  first paint, pictures read:      %6.1f ms, max %6.1f ms", Median(asked),
+                             *std::max_element(asked.begin(), asked.end()))
+        << Qt::endl;
+    out << QString::asprintf("  first paint with the pictures:   %6.1f ms, max %6.1f ms", Median(first),
+                             *std::max_element(first.begin(), first.end()))
+        << Qt::endl;
+    out << QString::asprintf("  cached screen:                   %6.1f ms, max %6.1f ms", Median(cached),
+                             *std::max_element(cached.begin(), cached.end()))
+        << Qt::endl;
+}
+
 int main(int argc, char** argv) {
     // The database window is a widget; the benchmark draws nothing.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -455,9 +569,11 @@ int main(int argc, char** argv) {
     const QString file =
         argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("bench.kvl7"));
 
+    const ConnectionParams params = ParamsOf(file);
+    const bool sqlite = params.provider == QLatin1String("SQLite");
     Connection conn;
-    const bool existing = QFile::exists(file);
-    if (!conn.Open(ConnectionParams{QStringLiteral("SQLite"), {}, 0, {}, {}, file}, true)) {
+    const bool existing = Exists(params);
+    if (!conn.Open(params, true)) {
         out << "open: " << conn.LastError() << Qt::endl;
         return 1;
     }
@@ -470,13 +586,17 @@ int main(int argc, char** argv) {
         out << "using " << file << Qt::endl;
     }
 
-    const QString sql = ListSql::MainListStatement(ListSql::FilmSelect(QStringLiteral("SQLite")),
-                                                   ListSql::FilmFrom(), QString());
+    if (argc > 3 && qstrcmp(argv[3], "cards") == 0) {
+        CardScrolling(params);
+        return 0;
+    }
+    const QString sql =
+        ListSql::MainListStatement(ListSql::FilmSelect(params.provider), ListSql::FilmFrom(), QString());
     DataSet set;
     set.SetConnection(&conn);
     set.SetSql(sql);
     const long rssBefore = RssKb();
-    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    const QString shell = sqlite ? QStandardPaths::findExecutable(QStringLiteral("sqlite3")) : QString();
     // Loads and shell runs take turns, so that both see the same load of the machine.
     std::vector<double> loads, loadsCpu, shellWall, shellCpu, startWall, startCpu;
     long rssAfter = 0;
@@ -516,6 +636,7 @@ int main(int argc, char** argv) {
         smaps.open(QIODevice::ReadOnly);
         for (const QByteArray& line : smaps.readAll().split('\n'))
             if (line.startsWith("AnonHugePages") || line.startsWith("Rss")) out << line << Qt::endl;
+        out << "memory of the loaded list: " << (rssAfter - rssBefore) / 1024 << " MB" << Qt::endl;
         out << "load: median " << Median(loads) << " ms;";
         for (double l : loads)
             out << " " << l;
@@ -612,6 +733,6 @@ int main(int argc, char** argv) {
         set.SetIndexFieldNames(QString::fromLatin1(sort));
         out << QString::asprintf("  sort \"%s\": %.1f ms", sort, t.nsecsElapsed() / 1e6) << Qt::endl;
     }
-    OpenAllLists(file, shell);
+    if (sqlite) OpenAllLists(file, shell);
     return 0;
 }

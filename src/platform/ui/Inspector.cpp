@@ -47,9 +47,9 @@ void TInspector::AddItem(const QString& name, Kind kind, const QString& caption,
 }
 
 void TInspector::AddChildItem(const QString& parentName, const QString& name, Kind kind,
-                              const QString& caption, const QString& extra) {
+                              const QString& caption, const QString& extra, const QStringList& buttons) {
     QTreeWidgetItem* parent = items_.value(parentName).row;
-    AddRow(parent ? parent : group_, name, kind, caption, extra, QStringList());
+    AddRow(parent ? parent : group_, name, kind, caption, extra, buttons);
     if (parent) parent->setExpanded(true);
 }
 

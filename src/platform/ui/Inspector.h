@@ -39,7 +39,7 @@ public:
                  const QStringList& buttons = QStringList());
     // An item shown below another (indented under it).
     void AddChildItem(const QString& parentName, const QString& name, Kind kind, const QString& caption,
-                      const QString& extra = QString());
+                      const QString& extra = QString(), const QStringList& buttons = QStringList());
 
     bool HasItem(const QString& name) const { return items_.contains(name); }
     Kind KindOf(const QString& name) const { return items_.value(name).kind; }
