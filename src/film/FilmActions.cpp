@@ -52,9 +52,7 @@ void TFdb::CreateFilmActions() {
     SBFsmaz = newAction("SBFsmaz", QStringLiteral("Smazat"));
     SBFsmaz->setToolTip(QStringLiteral("Smazat film"));
     SBFmediacenter = newAction("SBFmediacenter", QStringLiteral("F11 Přehled"));
-    SBFmediacenter->setShortcut(QKeySequence(Qt::Key_F11));
-    SBFmediacenter->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    TSfilmy->addAction(SBFmediacenter);
+    // F11 reaches it through the window's key map, which clicks the button by its name.
     if (auto* bar = TSfilmy->findChild<QToolBar*>(QStringLiteral("ATBfilm"))) {
         bar->addAction(SBFsmaz);
         bar->addAction(SBFmediacenter);
