@@ -4,9 +4,11 @@
 #include "app/Appconfig.h"
 #include "app/Hooks.h"
 #include "app/IconLists.h"
+#include "app/Nastavodkazy.h"
 #include "app/Web.h"
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
+#include "media/MediumEditorServices.h"
 #include "platform/WorkerThread.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PlacementStorage.h"
@@ -18,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabBar>
@@ -92,6 +95,14 @@ void TFTAVR::FormCreate() {
 
     CreateAppConfig();
     Lifecycle << QStringLiteral("TMyAppConfig");
+    // The medium editor edits the favourite links through the same dialog as the main menu.
+    MediumEditorServices::SetFavouriteLinksEditor([self = QPointer<TFTAVR>(this)](QWidget* parent) {
+        if (!self) return false;
+        TFnastavodkazy dialog(parent, &self->AppConfig->FavouriteLinks);
+        Ui::RunModal(dialog);
+        if (dialog.Saved) self->UpdateFavouriteLinkMenu();
+        return dialog.Saved;
+    });
 
     RestoreDockLayout();
     Lifecycle << QStringLiteral("DockLayout");
@@ -285,9 +296,19 @@ QMdiSubWindow* TFTAVR::AddChildWindow(QWidget* window, CloseHandler onClose) {
     // left alone. Its lists write their row counts into the status bar, and its dialogs keep their places in
     // the program's window-position store.
     if (auto* db = qobject_cast<TFdb*>(window)) {
-        connect(db, &TFdb::activated, this, [this] {
-            if (!Closing) UpdateMainActions(false, false);
+        // The film print commands act only while the active window's film list has rows.
+        auto filmCommands = [this, db](bool rows) {
+            if (Closing || ActiveMDIChild() != db) return;
+            Areportfilm->setEnabled(rows);
+            Atiskkatalogu->setEnabled(rows);
+        };
+        connect(db, &TFdb::activated, this, [this, db] {
+            if (Closing) return;
+            UpdateMainActions(false, false);
+            // The film list's count and its print commands come back with the window.
+            if (db->UQfilm && db->UQfilm->IsOpen()) db->UQfilmAfterScroll();
         });
+        connect(db, &TFdb::filmListHasRows, this, filmCommands);
         connect(db, &TFdb::statusText, this, [this](const QString& text) {
             if (QLabel* panel = StatusPanel(0)) panel->setText(text);
         });

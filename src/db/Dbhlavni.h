@@ -313,6 +313,25 @@ public:
     void UQmediumAfterScroll();
     bool SuppressMediumScroll = false; // set while a dialog walks the medium list
 
+    // ---- actions on the current or selected films (film list tool bar and popup menu) ----
+    QAction* SBFsmaz = nullptr;        // "Smazat"
+    QAction* SBFmediacenter = nullptr; // "F11 Přehled"
+    QAction* PMFpridat = nullptr;
+    QAction* PMFeditovat = nullptr;
+    QAction* PMFsmaz = nullptr;
+    QAction* PMFobaly = nullptr;
+    QAction* PMFgalerie = nullptr;
+    QAction* PMFprehrat = nullptr;
+    QAction* PMFhistorie = nullptr;
+    // Deletes the current film, or every selected film when two or more rows are selected, after a question.
+    void SBFsmazClick();
+    void PMFobalyClick();   // slideshow of the current film's covers
+    void PMFgalerieClick(); // slideshow of its gallery
+    // Opens the current film's video file; a path that is no playable video file is shown, not run.
+    void PMFprehratClick();
+    void SBFmediacenterClick(); // the full-screen cover view
+    void PMFhistorieClick();    // the loan history of the current film's medium
+
     // ---- small windows of the film list (its popup menu calls these; Enter on the film grid opens the mini
     // detail) ----
     void PMFminidetailClick(); // the mini detail of the current film, when the list has rows
@@ -621,6 +640,8 @@ signals:
     void statusText(const QString& text);
     // The window became the active child: the main window's database commands follow it.
     void activated();
+    // The film list has rows or has none: the main window's film print commands follow.
+    void filmListHasRows(bool hasRows);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -647,6 +668,7 @@ private:
     bool CollectionMediaSortedByPlace() const;
     void MoveCollectionMedium(bool down);
     void CreateFilmListCommands(); // film
+    void CreateFilmActions();      // film: delete, play, pictures, loan history
     void LoadGridLayouts();
     void LoadGridLayoutOf(QTableView* grid);
     void RememberAsLastDatabase();

@@ -708,11 +708,12 @@ void TFaddfilm::BuildShortcuts() {
 
 // ---- filling ----
 
-void TFaddfilm::FillCheckLists() {
+void TFaddfilm::FillCheckLists(bool audioInListOrder) {
     using namespace FilmEditorRules;
     if (DataSet* genres = DbWindow.CodeListQuery(CodeList::Zanr))
         FillCheckList(LBzanr, GenreItems(*genres), false);
-    if (DbWindow.UQc_zvuk) FillCheckList(LBzvuky, AudioItems(*DbWindow.UQc_zvuk, Config.AudioAsAbbrev), true);
+    if (DbWindow.UQc_zvuk)
+        FillCheckList(LBzvuky, AudioItems(*DbWindow.UQc_zvuk, Config.AudioAsAbbrev, !audioInListOrder), true);
     if (DataSet* countries = DbWindow.CodeListQuery(CodeList::Zeme)) {
         FillCheckList(LBtit, SubtitleItems(*countries, Config.SubtitlesAsAbbrev), false);
         FillCheckList(LEzeme, CountryItems(*countries, Config.CountryDisplay), false);

@@ -183,7 +183,9 @@ public:
     FilmSave::Progress SaveProgress;
 
     // ---- filling ----
-    void FillCheckLists();
+    // audioInListOrder: the audio languages in the order of their list, without the ones lacking a channel
+    // on top (the editor opened from the medium editor).
+    void FillCheckLists(bool audioInListOrder = false);
     void ApplyFilmValues(const QVariantMap& film);
     void ApplyMediumValues(const QVariantMap& medium);
     void ApplyRegions(const std::array<bool, 10>& items);

@@ -3,6 +3,8 @@
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "film/FilmEditorRules.h"
+#include "film/FilmListState.h"
+#include "film/MediumFilmEditor.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
@@ -10,6 +12,7 @@
 #include <QAction>
 #include <QLayout>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -34,6 +37,29 @@ void UpdateFilmCommands(TFdb& db) {
 
 } // namespace
 
+QVariantMap MediumFilmEditor::NewFilmDefaults(TFdb& db, const TMyAppConfig& config, bool numberWithinType) {
+    auto id = [&](CodeList list, const QString& name) {
+        return DefaultCodeListId(db.CodeListQuery(list), name, db.LocateOptions);
+    };
+    const int filmType = id(CodeList::Typ, config.NewFilmType);
+    return QVariantMap{
+        {QStringLiteral("datum"), Clock::Today()},
+        {QStringLiteral("typ_id"), filmType},
+        {QStringLiteral("format_id"), id(CodeList::Format, config.NewFilmPictureFormat)},
+        {QStringLiteral("norma_id"), id(CodeList::Norma, config.NewFilmPictureNorm)},
+        {QStringLiteral("edice_id"), id(CodeList::Edice, config.NewFilmEdition)},
+        {QStringLiteral("status_id"), id(CodeList::Status, config.NewFilmStatus)},
+        {QStringLiteral("distributor_id"), id(CodeList::Distributor, config.NewFilmDistributor)},
+        {QStringLiteral("shlednuto"), config.NewFilmSeen ? 1 : 0},
+        {QStringLiteral("cernobily"), 0},
+        {QStringLiteral("cislo"), db.NextNumber(QStringLiteral("film"), QStringLiteral("cislo"), {})},
+        {QStringLiteral("vlicislo"),
+         db.NextNumber(QStringLiteral("film"), QStringLiteral("vlicislo"),
+                       numberWithinType ? FilmEditorRules::TypeCondition(filmType) : QString())},
+        {QStringLiteral("kvalita"), config.NewFilmQuality},
+        {QStringLiteral("vhodnoceni"), config.NewFilmRating}};
+}
+
 void TFdb::CreateFilmEditorParts() {
     auto* bar = new QToolBar(TSfilmy);
     bar->setObjectName(QStringLiteral("ATBfilm"));
@@ -56,6 +82,13 @@ void TFdb::CreateFilmEditorParts() {
     if (auto* box = qobject_cast<QBoxLayout*>(TSfilmy->layout())) box->insertWidget(0, bar);
     connect(UQfilm, &DataSet::ViewReset, this, [this] { UpdateFilmCommands(*this); });
     UpdateFilmCommands(*this);
+    CreateFilmActions();
+    // The list's state also when it was filtered or sorted without a move, and when the film page shows.
+    connect(UQfilm, &DataSet::ViewReset, this, &TFdb::UQfilmAfterScroll);
+    connect(PC, &QTabWidget::currentChanged, this, [this] {
+        if (PC->currentWidget() == TSfilmy) UQfilmAfterScroll();
+    });
+    UQfilmAfterScroll();
 }
 
 #include "app/Messages.h"
@@ -68,11 +101,66 @@ void TFdb::CreateFilmEditorParts() {
 #include <QLabel>
 #include <QTableView>
 
-// The film page's actions for the current row come with the film page; an export or a bulk change walks
-// the list and must not pay for them on every row.
+namespace {
+// A command, a button or a page of the window by its name: a page of a page control is enabled through its
+// tab, anything else through its "enabled" property (actions and widgets alike).
+void SetEnabledOf(QObject* object, bool on) {
+    if (auto* page = qobject_cast<QWidget*>(object)) {
+        QWidget* stack = page->parentWidget();
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr)) {
+            const int index = tabs->indexOf(page);
+            if (index >= 0) {
+                tabs->setTabEnabled(index, on);
+                return;
+            }
+        }
+    }
+    object->setProperty("enabled", on);
+}
+
+// Dialogs the window opens are its children too, and carry buttons of the same names (the medium editor's
+// film buttons): only what lives in the window itself follows its film list.
+bool InWindow(const QObject* object, const QObject* window) {
+    for (const QObject* o = object->parent(); o && o != window; o = o->parent())
+        if (o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow()) return false;
+    return !(object->isWidgetType() && static_cast<const QWidget*>(object)->isWindow());
+}
+} // namespace
+
+// An export or a bulk change walks the list and must not pay for this on every row. The film commands and
+// pages of every part of the program are found by name, so that a part built later follows the list too.
 void TFdb::UQfilmAfterScroll() {
     if (ExportRunning || BulkChangeRunning) return;
     UpdateFilmCommands(*this);
+    // A window whose film list is not open yet (being built, no database) leaves its commands as they are.
+    if (!UQfilm || !UQfilm->IsOpen()) return;
+    const int count = UQfilm->RecordCount();
+    const int recNo = count > 0 ? UQfilm->RecNo() + 1 : 0;
+    const FilmListState::State state = FilmListState::Compute(
+        count, recNo, count == 0 || UQfilm->Bof(), count == 0 || UQfilm->Eof(),
+        count > 0 ? UQfilm->Text(QStringLiteral("kvl_id")) : QString(), PC && PC->currentWidget() == TSfilmy);
+    static const QSet<QString> navigator = {QStringLiteral("SBFDfirst"), QStringLiteral("SBFDprior"),
+                                            QStringLiteral("SBFDnext"), QStringLiteral("SBFDlast"),
+                                            QStringLiteral("LFDpocet")};
+    const QStringList& commands = FilmListState::RowCommands();
+    for (QObject* object : findChildren<QObject*>()) {
+        const QString name = object->objectName();
+        if (name.isEmpty() || !InWindow(object, this)) continue;
+        if (name == QLatin1String("TSprofil"))
+            SetEnabledOf(object, state.profileEnabled);
+        else if (commands.contains(name))
+            SetEnabledOf(object, state.hasRows);
+        else if (!navigator.contains(name))
+            continue;
+        else if (name == QLatin1String("LFDpocet")) {
+            if (auto* label = qobject_cast<QLabel*>(object)) label->setText(state.position);
+        } else if (name == QLatin1String("SBFDfirst") || name == QLatin1String("SBFDprior"))
+            object->setProperty("enabled", state.firstPriorEnabled);
+        else
+            object->setProperty("enabled", state.nextLastEnabled);
+    }
+    if (state.showCount) emit statusText(state.countText);
+    emit filmListHasRows(state.hasRows);
 }
 
 void TFdb::SBpridatfilmClick(const QString& senderName) {
@@ -147,22 +235,7 @@ void TFdb::SBpridatfilmClick(const QString& senderName) {
         auto id = [&](CodeList list, const QString& name) {
             return DefaultCodeListId(CodeListQuery(list), name, LocateOptions);
         };
-        const int filmType = id(CodeList::Typ, config.NewFilmType);
-        QVariantMap film{
-            {QStringLiteral("datum"), Clock::Today()},
-            {QStringLiteral("typ_id"), filmType},
-            {QStringLiteral("format_id"), id(CodeList::Format, config.NewFilmPictureFormat)},
-            {QStringLiteral("norma_id"), id(CodeList::Norma, config.NewFilmPictureNorm)},
-            {QStringLiteral("edice_id"), id(CodeList::Edice, config.NewFilmEdition)},
-            {QStringLiteral("status_id"), id(CodeList::Status, config.NewFilmStatus)},
-            {QStringLiteral("distributor_id"), id(CodeList::Distributor, config.NewFilmDistributor)},
-            {QStringLiteral("shlednuto"), config.NewFilmSeen ? 1 : 0},
-            {QStringLiteral("cernobily"), 0},
-            {QStringLiteral("cislo"), NextNumber(QStringLiteral("film"), QStringLiteral("cislo"), {})},
-            {QStringLiteral("vlicislo"),
-             NextNumber(QStringLiteral("film"), QStringLiteral("vlicislo"), TypeCondition(filmType))},
-            {QStringLiteral("kvalita"), config.NewFilmQuality},
-            {QStringLiteral("vhodnoceni"), config.NewFilmRating}};
+        const QVariantMap film = MediumFilmEditor::NewFilmDefaults(*this, config, true);
         editor.ApplyFilmValues(film);
         const int mediumType = id(CodeList::Typ, config.NewMediumType);
         QVariantMap medium{

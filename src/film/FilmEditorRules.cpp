@@ -175,7 +175,7 @@ QVector<CheckItem> CountryItems(DataSet& countries, int countryDisplay) {
     return FilteredItems(countries, QStringLiteral(" stav='1'"), field);
 }
 
-QVector<CheckItem> AudioItems(DataSet& audioLanguages, bool abbreviations) {
+QVector<CheckItem> AudioItems(DataSet& audioLanguages, bool abbreviations, bool channelLessFirst) {
     QVector<CheckItem> items;
     const QString language = abbreviations ? QStringLiteral("z_zkratka") : QStringLiteral("z_nazev");
     ForEachRow(audioLanguages, [&] {
@@ -183,7 +183,7 @@ QVector<CheckItem> AudioItems(DataSet& audioLanguages, bool abbreviations) {
         CheckItem item{audioLanguages.Text(QStringLiteral("kanal_nazev")) + QLatin1Char(' ') +
                            audioLanguages.Text(language),
                        id, int(audioLanguages.Int(QStringLiteral("kanal_id")))};
-        if (id >= 271 && id <= 273)
+        if (channelLessFirst && id >= 271 && id <= 273)
             items.prepend(item);
         else
             items.append(item);

@@ -77,11 +77,11 @@ struct CheckItem {
 // Genres: the active rows of the genre list in its order. Subtitles: rows with stav_tit 1. Countries: rows
 // with stav 1, named by the setting (0 nazev, 1 vlastni_nazev, other zkratka). Audio: every row of the
 // audio-language list; the three languages without a channel (271-273) stand on top, each put above the
-// ones before it.
+// ones before it, unless channelLessFirst is false (the list's own order).
 QVector<CheckItem> GenreItems(DataSet& genres);
 QVector<CheckItem> SubtitleItems(DataSet& countries, bool abbreviations);
 QVector<CheckItem> CountryItems(DataSet& countries, int countryDisplay);
-QVector<CheckItem> AudioItems(DataSet& audioLanguages, bool abbreviations);
+QVector<CheckItem> AudioItems(DataSet& audioLanguages, bool abbreviations, bool channelLessFirst = true);
 
 // ---- loaders ----
 QString CrewSql(const QString& filmId);

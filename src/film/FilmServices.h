@@ -1,8 +1,14 @@
 #pragma once
-// What the film windows need of the online film data part: opening a page of the service for a film. That
-// part installs its handler here; until one is installed the links open nothing.
+// What the film windows need of other parts: opening a page of the online service for a film (the online
+// film data part), and the picture windows of the film list, the slideshow of a film's covers or gallery
+// and the full-screen cover view (the picture part). Those parts install their handlers here; until one is
+// installed a link opens nothing and a picture window says that it is not available.
 #include <QString>
+#include <QStringList>
 #include <functional>
+
+class QWidget;
+class TFdb;
 
 namespace FilmServices {
 
@@ -11,5 +17,21 @@ using ServicePageHandler = std::function<void(const QString& page, const QString
 
 void SetServicePageHandler(ServicePageHandler handler);
 void OpenServicePage(const QString& page, const QString& onlineId);
+
+// One picture of a slideshow: the file and, for a cover, its location shown with it.
+struct SlideItem {
+    QString file;
+    QString location; // empty for a gallery picture
+};
+enum class SlideKind { Covers, Gallery };
+// Shows the pictures modally (an empty list shows an empty slideshow).
+using SlideshowHandler = std::function<void(QWidget* parent, SlideKind kind, const QList<SlideItem>& items)>;
+// The full-screen cover view of the window's film list, modally.
+using CoverViewHandler = std::function<void(QWidget* parent, TFdb& db)>;
+
+void SetSlideshowHandler(SlideshowHandler handler);
+void SetCoverViewHandler(CoverViewHandler handler);
+void ShowSlideshow(QWidget* parent, SlideKind kind, const QList<SlideItem>& items);
+void ShowCoverView(QWidget* parent, TFdb& db);
 
 } // namespace FilmServices

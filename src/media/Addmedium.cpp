@@ -3,13 +3,17 @@
 #include "app/Appconfig.h"
 #include "app/Messages.h"
 #include "db/Dbhlavni.h"
+#include "film/FilmDelete.h"
 #include "media/MediaCommands.h"
 #include "media/MediumEditorServices.h"
+#include "media/MediumRules.h"
 #include "pictures/PictureCommands.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
+#include "platform/ui/CellColours.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DockPanel.h"
 #include "platform/ui/PlacementStorage.h"
@@ -24,13 +28,17 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QSpinBox>
+#include <QSqlQuery>
+#include <QStyleOptionProgressBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -42,6 +50,9 @@ using CodeList = ListSql::CodeList;
 namespace {
 
 const QString kPlacementPath = QStringLiteral("Faddmedium\\");
+// The films grid's columns drawn by the editor.
+constexpr int kRatingColumn = 6;
+constexpr int kOwnRatingColumn = 7;
 
 // A panel that takes picture files dropped from the desktop and stores them as covers or prints: every
 // picture that can be read becomes a JPEG file of the medium.
@@ -249,7 +260,8 @@ void TFaddmedium::CreateControls() {
     right->addRow(QStringLiteral("Ks médií:"), SEksmedii);
     SEdelka = NewSpin(TSmedium, "SEdelka", 2147483647);
     SEdelka->setSuffix(QStringLiteral(" min."));
-    right->addRow(QStringLiteral("Délka"), SEdelka);
+    SBsectidelku = NewButton(TSmedium, "SBsectidelku", QStringLiteral("Sečíst délky filmů"));
+    right->addRow(QStringLiteral("Délka"), WithButton(TSmedium, SEdelka, SBsectidelku));
     CheckCopyprotected =
         Named(new QCheckBox(QStringLiteral("Copyprotected"), TSmedium), "CheckCopyprotected");
     CheckVyrazeno = Named(new QCheckBox(QStringLiteral("Vyřazeno"), TSmedium), "CheckVyrazeno");
@@ -278,9 +290,23 @@ void TFaddmedium::CreateControls() {
         *counter = new QLabel(QStringLiteral("0 z 0"), page);
         (*counter)->setObjectName(table == QLatin1String("obaly") ? QStringLiteral("LobalyPocet")
                                                                   : QStringLiteral("LpotiskyPocet"));
+        // The favourite links of the settings; the button itself edits them.
+        auto* links = NewButton(page, table == QLatin1String("obaly") ? "AdvToolBarButton5" : "SB2",
+                                QStringLiteral("Odkazy"));
+        links->setMenu(PMro);
+        links->setPopupMode(QToolButton::MenuButtonPopup);
+        connect(links, &QToolButton::clicked, this, &TFaddmedium::SB2Click);
+        (table == QLatin1String("obaly") ? AdvToolBarButton5 : SB2) = links;
+        l->addWidget(links, 0, Qt::AlignLeft);
         l->addWidget(drop, 1);
         l->addWidget(*counter);
     };
+    PMro = Named(new QMenu(this), "PMro");
+    for (int i = 1; i <= 8; ++i) {
+        QAction* item = PMro->addAction(QString());
+        item->setObjectName(QStringLiteral("http%1").arg(i));
+        FavouriteLinkItems << item;
+    }
     picturePage("TSobaly", QStringLiteral("Obaly"), QStringLiteral("obaly"), &Pobal, &LobalyPocet);
     picturePage("TSpotisky", QStringLiteral("Potisky"), QStringLiteral("potisky"), &Ppotisk, &LpotiskyPocet);
     TSobaly = PC->widget(1);
@@ -356,12 +382,14 @@ void TFaddmedium::CreateControls() {
     SBeditujfilm = NewButton(ATBfilm, "SBeditujfilm", QStringLiteral("F4 Editovat"));
     SBpridatkvl = NewButton(ATBfilm, "SBpridatkvl", QStringLiteral("F8 Přidat z KVL.cz"));
     SBduplikujfilm = NewButton(ATBfilm, "SBduplikujfilm", QStringLiteral("F3 Duplikovat"));
-    for (QToolButton* b : {SBpridatfilm, SBeditujfilm, SBpridatkvl, SBduplikujfilm}) {
-        b->setEnabled(false);
+    SBFsmaz = NewButton(ATBfilm, "SBFsmaz", QStringLiteral("Smazat"));
+    // A new film can always be added; the others act on a film of the list.
+    for (QToolButton* b : {SBpridatfilm, SBeditujfilm, SBpridatkvl, SBduplikujfilm, SBFsmaz}) {
+        b->setEnabled(b == SBpridatfilm);
         ATBfilm->addWidget(b);
     }
     DPaddmedium->AddToolBar(ATBfilm);
-    DBGfmed = Named(new QTableView(DockHost), "DBGfmed");
+    DBGfmed = Named(new DataGrid(DockHost), "DBGfmed");
     DBGfmed->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGfmed->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGfmed->setModel(
@@ -376,6 +404,42 @@ void TFaddmedium::CreateControls() {
                           {QStringLiteral("vhodnoceni"), QStringLiteral("Vlastní hodnocení"), 1}},
                          DBGfmed));
     DBGfmed->horizontalHeader()->setSectionHidden(0, true);
+    FollowCurrentRow(DBGfmed, UQmediumfilm);
+    // The rating draws as a bar of per cent, the own rating as stars; the text colours alternate by the
+    // settings.
+    for (int column : {kRatingColumn, kOwnRatingColumn})
+        DBGfmed->Column(column).mode = DataGrid::DrawMode::BackgroundOnly;
+    DBGfmed->CustomDrawCell = [this](QPainter* painter, int column, int row, const QRect& cell, bool) {
+        if (row >= UQmediumfilm->RecordCount()) return;
+        if (column == kRatingColumn) {
+            const int field = UQmediumfilm->FieldIndex(QStringLiteral("hodnoceni"));
+            QStyleOptionProgressBar bar;
+            bar.rect = cell.adjusted(2, 2, -2, -2);
+            bar.minimum = 0;
+            bar.maximum = 100;
+            bar.progress = std::clamp(int(UQmediumfilm->RowValue(row, field).toInt()), 0, 100);
+            bar.text = QString::number(bar.progress) + QLatin1Char('%');
+            bar.textVisible = true;
+            bar.state = QStyle::State_Enabled | QStyle::State_Horizontal;
+            DBGfmed->style()->drawControl(QStyle::CE_ProgressBar, &bar, painter, DBGfmed);
+        } else if (column == kOwnRatingColumn) {
+            const int field = UQmediumfilm->FieldIndex(QStringLiteral("vhodnoceni"));
+            const int value = UQmediumfilm->RowValue(row, field).toInt();
+            const int stars = value >= 1 && value <= 5 ? value : 0;
+            const QFontMetrics fm = painter->fontMetrics();
+            const int step = fm.horizontalAdvance(QChar(0x2605)) + 1;
+            for (int i = 0; i < 5; ++i) {
+                painter->setPen(i < stars ? QColor(0xE0, 0xA0, 0x00) : QColor(Qt::lightGray));
+                painter->drawText(QRect(cell.left() + 2 + i * step, cell.top(), step, cell.height()),
+                                  Qt::AlignVCenter | Qt::AlignLeft,
+                                  QString(QChar(i < stars ? 0x2605 : 0x2606)));
+            }
+        }
+    };
+    DBGfmed->CellFormatting = [this](int, int row, bool selected, QColor& text) {
+        QColor colour;
+        if (FilmRowTextColour(row, selected, &colour)) text = colour;
+    };
     DockHost->setCentralWidget(DBGfmed);
 
     // ---- bottom bar ----
@@ -398,6 +462,13 @@ void TFaddmedium::CreateControls() {
     connect(SBbarcode, &QToolButton::clicked, this, &TFaddmedium::SBbarcodeClick);
     connect(SBpujcit, &QToolButton::clicked, this, &TFaddmedium::SBpujcitClick);
     connect(SBvratit, &QToolButton::clicked, this, &TFaddmedium::SBvratitClick);
+    for (QToolButton* b : {SBpridatfilm, SBeditujfilm, SBpridatkvl, SBduplikujfilm})
+        connect(b, &QToolButton::clicked, this, [this, b] { SBpridatfilmClick(b->objectName()); });
+    connect(SBFsmaz, &QToolButton::clicked, this, &TFaddmedium::SBFsmazClick);
+    connect(SBsectidelku, &QToolButton::clicked, this, &TFaddmedium::SBsectidelkuClick);
+    connect(UQmediumfilm, &DataSet::AfterScroll, this, &TFaddmedium::UQmediumfilmAfterScroll);
+    connect(UQmediumfilm, &DataSet::ViewReset, this, &TFaddmedium::UQmediumfilmAfterScroll);
+    connect(UQfilm, &DataSet::AfterScroll, this, &TFaddmedium::UQmediumfilmAfterScroll);
     const std::pair<QToolButton*, CodeList> codeListButtons[] = {{SpeedButton1, CodeList::Typ},
                                                                  {SpeedButton2, CodeList::Medium},
                                                                  {SpeedButton3, CodeList::Lokace},
@@ -471,11 +542,11 @@ bool TFaddmedium::LoadMediumFilms() {
     UQmediumfilm->Close();
     UQmediumfilm->SetSql(QStringLiteral("select * from film where  medium_id=") +
                          Db.EscapeSqlText(MediumId.isEmpty() ? QStringLiteral("0") : MediumId));
-    if (!UQmediumfilm->Open()) {
-        UQmediumfilm->Close();
-        return false;
-    }
-    return true;
+    const bool ok = UQmediumfilm->Open();
+    if (!ok) UQmediumfilm->Close();
+    // An empty list makes no move, yet the film buttons must follow it.
+    UQmediumfilmAfterScroll();
+    return ok;
 }
 
 void TFaddmedium::ShowNavigator(QLabel* label, DataSet* set) {
@@ -523,9 +594,11 @@ void TFaddmedium::PCChange() {
         }
     } else if (page == TSobaly && CoversPending) {
         LoadMediumCovers();
+        UpdateFavouriteLinkMenu();
         CoversPending = false;
     } else if (page == TSpotisky && PrintsPending) {
         LoadMediumPrints();
+        UpdateFavouriteLinkMenu();
         PrintsPending = false;
     }
     // The picture pages take the whole window; the others share it with the films.
@@ -598,6 +671,106 @@ void TFaddmedium::SBvratitClick() {
     ++AvailablePieces;
     LoanChanged = true;
     PCChange();
+}
+
+// ---- the films of the medium ----
+
+void TFaddmedium::UQmediumfilmAfterScroll() {
+    const bool rows = UQmediumfilm->IsOpen() && UQmediumfilm->RecordCount() > 0;
+    for (QToolButton* b : {SBeditujfilm, SBpridatkvl, SBduplikujfilm, SBFsmaz})
+        b->setEnabled(rows);
+}
+
+void TFaddmedium::SBpridatfilmClick(const QString& senderName) {
+    if (!MediumEditorServices::HasFilmEditor()) {
+        Ui::Message(this, QStringLiteral("Přidávání filmů z editoru média zatím není k dispozici."),
+                    QStringLiteral("Informace"), Ui::Icon::Information);
+        return;
+    }
+    MediumEditorServices::OpenFilmEditor(*this, senderName);
+}
+
+void TFaddmedium::SBFsmazClick() {
+    if (!UQmediumfilm->IsOpen() || UQmediumfilm->RecordCount() == 0) {
+        Ui::Message(this, MessageText(9), MessageText(1), Ui::Icon::Warning);
+        return;
+    }
+    QList<int> selected;
+    if (DBGfmed->selectionModel())
+        for (const QModelIndex& i : DBGfmed->selectionModel()->selectedRows())
+            selected << i.row();
+    std::sort(selected.begin(), selected.end());
+    const int idField = UQmediumfilm->FieldIndex(QStringLiteral("id"));
+    const bool several = selected.size() >= 2;
+    QVector<FilmDelete::Film> films;
+    int last = UQmediumfilm->RecNo();
+    if (several) {
+        const QString question = MessageText(127) + QStringLiteral(" více filmů zaráz? (") +
+                                 QString::number(selected.size()) + QStringLiteral(" filmů)");
+        if (Ui::AskYesNo(this, question, MessageText(1)) != QMessageBox::Yes) return;
+        for (int row : selected)
+            films.append({UQmediumfilm->RowText(row, idField), MediumId});
+        last = selected.last();
+    } else {
+        const QString question = MessageText(75) + QLatin1Char(' ') +
+                                 UQmediumfilm->Text(QStringLiteral("nazev")) + QStringLiteral(" (") +
+                                 UQmediumfilm->Text(QStringLiteral("original_nazev")) + QStringLiteral(")?");
+        if (Ui::AskYesNo(this, question, MessageText(1)) != QMessageBox::Yes) return;
+        films.append({UQmediumfilm->Text(QStringLiteral("id")), MediumId});
+    }
+    // The medium stays even without films: it is being edited.
+    const FilmDelete::Outcome out = FilmDelete::DeleteFilms(
+        *Db.UniDatabase, films, true, several, Db.DbConfig ? Db.DbConfig->PictureBase : QString());
+    if (out.result != FilmDelete::Outcome::Deleted) {
+        Ui::Message(this, FilmDelete::OutcomeMessage(out), MessageText(1),
+                    out.result == FilmDelete::Outcome::Lent ? Ui::Icon::Warning : Ui::Icon::Critical);
+        return;
+    }
+    // The film that followed the last deleted row stays current.
+    const int next = last + 1 < UQmediumfilm->RecordCount() ? last + 1 : last;
+    const QString keep = UQmediumfilm->RowText(next, idField);
+    DBGfmed->clearSelection();
+    LoadMediumFilms();
+    UQmediumfilm->Locate(QStringLiteral("id"), keep);
+    if (Db.UQfilm && Db.UQfilm->IsOpen()) Db.UQfilm->Refresh();
+    Db.OpenMediumFilmsQuery();
+}
+
+void TFaddmedium::SBsectidelkuClick() {
+    bool ok = false;
+    QSqlQuery q =
+        Db.UniDatabase->Select(QStringLiteral("select sum(delka) as celkem from film where medium_id='") +
+                                   Db.EscapeSqlText(MediumId) + QLatin1Char('\''),
+                               &ok);
+    if (!ok) {
+        Ui::Message(this, Db.UniDatabase->LastError(), MessageText(1), Ui::Icon::Critical);
+        return;
+    }
+    // No films give an empty sum, which counts as 0.
+    bool number = false;
+    const double sum = q.next() ? q.value(0).toString().toDouble(&number) : 0;
+    SEdelka->setValue(number ? int(sum) : 0);
+}
+
+bool TFaddmedium::FilmRowTextColour(int row, bool selected, QColor* colour) const {
+    const TListLook& look = config_.FilmList;
+    const CellColours::Alternating alt{look.UseColours, look.Background, look.TextColour, look.AltBackground,
+                                       look.AltTextColour};
+    const std::optional<QColor> c = CellColours::AlternatingText(alt, row, selected, false);
+    if (!c) return false;
+    *colour = *c;
+    return true;
+}
+
+void TFaddmedium::UpdateFavouriteLinkMenu() {
+    for (int i = 0; i < FavouriteLinkItems.size() && i < int(config_.FavouriteLinks.size()); ++i) {
+        const TFavouriteLink& link = config_.FavouriteLinks[size_t(i)];
+        FavouriteLinkItems[i]->setText(link.Caption.isEmpty() ? link.Url : link.Caption);
+    }
+}
+
+void TFaddmedium::SB2Click() {
+    if (MediumEditorServices::EditFavouriteLinks(this)) UpdateFavouriteLinkMenu();
 }
 
 // ---- type ----

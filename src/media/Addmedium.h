@@ -4,9 +4,12 @@
 // controls, runs it modally and reads Saved and LoanChanged afterwards.
 #include "media/MediumRules.h"
 
+#include <QColor>
 #include <QDialog>
+#include <QList>
 #include <QString>
 
+class DataGrid;
 class DataSet;
 class QAction;
 class QCheckBox;
@@ -116,7 +119,14 @@ public:
     QToolButton* SBeditujfilm = nullptr;
     QToolButton* SBpridatkvl = nullptr;
     QToolButton* SBduplikujfilm = nullptr;
-    QTableView* DBGfmed = nullptr;
+    QToolButton* SBFsmaz = nullptr; // "Smazat": the selected films
+    DataGrid* DBGfmed = nullptr;
+    QToolButton* SBsectidelku = nullptr; // "Sečíst délky filmů"
+    // The favourite links' menu (http1 .. http8) of the covers and prints pages' link buttons.
+    QMenu* PMro = nullptr;
+    QList<QAction*> FavouriteLinkItems;
+    QToolButton* AdvToolBarButton5 = nullptr; // covers page
+    QToolButton* SB2 = nullptr;               // prints page
     QToolButton* SBsave = nullptr;
     QToolButton* SBstorno = nullptr;
     QMenu* PMhlavni = nullptr;
@@ -145,6 +155,20 @@ public:
     void SBvratitClick();
     // A code-list button: the list's editor, then the combo refilled keeping the field's row.
     void EditCodeListOf(int list);
+    // ---- the films of the medium ----
+    // The film buttons act on a film of the list only while it has rows.
+    void UQmediumfilmAfterScroll();
+    // The film editor for a film of this medium, in the mode the button's name says.
+    void SBpridatfilmClick(const QString& senderName);
+    // Deletes the current film, or every selected film when two or more rows are selected; the medium stays.
+    void SBFsmazClick();
+    // The medium's length: the sum of its films' lengths.
+    void SBsectidelkuClick();
+    // The text colour of a films grid row by the alternating-colour settings; false: the grid's own.
+    bool FilmRowTextColour(int row, bool selected, QColor* colour) const;
+    // The link items' captions from the settings.
+    void UpdateFavouriteLinkMenu();
+    void SB2Click();
 
 protected:
     void showEvent(QShowEvent* event) override;

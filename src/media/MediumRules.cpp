@@ -198,9 +198,50 @@ Guard CountCollectionMedia(Connection& conn, const QString& collectionId) {
     return Count(conn, QStringLiteral("medium"), QStringLiteral("kolekce_id"), collectionId);
 }
 
+DeleteOutcome::Result DeleteMediumRows(Connection& conn, const QString& mediumId, PictureFiles* files) {
+    const QString id = DataAccess::EscapeSqlText(conn, mediumId);
+    switch (CountMediumFilms(conn, mediumId)) {
+    case Guard::Yes:
+        return DeleteOutcome::HasFilms;
+    case Guard::Failed:
+        return DeleteOutcome::GuardFailed;
+    case Guard::No:
+        break;
+    }
+    switch (CountMediumLoans(conn, mediumId)) {
+    case Guard::Yes:
+        return DeleteOutcome::HasLoans;
+    case Guard::Failed:
+        return DeleteOutcome::GuardFailed;
+    case Guard::No:
+        break;
+    }
+    const std::pair<const char*, QStringList*> pictures[] = {{"obaly", &files->covers},
+                                                             {"potisky", &files->prints}};
+    for (auto [table, names] : pictures) {
+        bool ok = false;
+        QSqlQuery q = conn.Select(
+            QStringLiteral("select file from %1 where medium_id='%2'").arg(QLatin1String(table), id), &ok);
+        if (!ok) return DeleteOutcome::Failed;
+        while (q.next())
+            *names << q.value(0).toString();
+        if (!conn.Exec(QStringLiteral("delete from %1 where medium_id='%2'").arg(QLatin1String(table), id)))
+            return DeleteOutcome::Failed;
+    }
+    if (!conn.Exec(QStringLiteral("delete from medium where id='%1'").arg(id))) return DeleteOutcome::Failed;
+    return DeleteOutcome::Deleted;
+}
+
+QStringList RemovePictureFiles(Connection& conn, const PictureFiles& files, const QString& pictureBase) {
+    if (pictureBase.isEmpty()) return {};
+    // A file is removed only when no row names it any more (a copied medium may share it).
+    PictureStore store(conn, pictureBase);
+    return store.RemoveUnsharedFiles(QStringLiteral("obaly"), QStringLiteral("_obal"), files.covers) +
+           store.RemoveUnsharedFiles(QStringLiteral("potisky"), QStringLiteral("_potisk"), files.prints);
+}
+
 DeleteOutcome DeleteMedium(Connection& conn, const QString& mediumId, const QString& pictureBase) {
     DeleteOutcome out;
-    const QString id = DataAccess::EscapeSqlText(conn, mediumId);
     auto fail = [&](DeleteOutcome::Result result) {
         out.result = result;
         if (result == DeleteOutcome::Failed || result == DeleteOutcome::GuardFailed)
@@ -210,48 +251,13 @@ DeleteOutcome DeleteMedium(Connection& conn, const QString& mediumId, const QStr
     };
     if (!conn.Begin()) return fail(DeleteOutcome::Failed);
     // The guards run inside the transaction, so what they saw is what is deleted.
-    switch (CountMediumFilms(conn, mediumId)) {
-    case Guard::Yes:
-        return fail(DeleteOutcome::HasFilms);
-    case Guard::Failed:
-        return fail(DeleteOutcome::GuardFailed);
-    case Guard::No:
-        break;
-    }
-    switch (CountMediumLoans(conn, mediumId)) {
-    case Guard::Yes:
-        return fail(DeleteOutcome::HasLoans);
-    case Guard::Failed:
-        return fail(DeleteOutcome::GuardFailed);
-    case Guard::No:
-        break;
-    }
-    struct Pictures {
-        const char* table;
-        const char* folder;
-        QStringList files;
-    };
-    Pictures pictures[] = {{"obaly", "_obal", {}}, {"potisky", "_potisk", {}}};
-    for (Pictures& p : pictures) {
-        bool ok = false;
-        QSqlQuery q = conn.Select(
-            QStringLiteral("select file from %1 where medium_id='%2'").arg(QLatin1String(p.table), id), &ok);
-        if (!ok) return fail(DeleteOutcome::Failed);
-        while (q.next())
-            p.files << q.value(0).toString();
-        if (!conn.Exec(QStringLiteral("delete from %1 where medium_id='%2'").arg(QLatin1String(p.table), id)))
-            return fail(DeleteOutcome::Failed);
-    }
-    if (!conn.Exec(QStringLiteral("delete from medium where id='%1'").arg(id)))
-        return fail(DeleteOutcome::Failed);
+    PictureFiles files;
+    const DeleteOutcome::Result rows = DeleteMediumRows(conn, mediumId, &files);
+    if (rows != DeleteOutcome::Deleted) return fail(rows);
     if (!conn.Commit()) return fail(DeleteOutcome::Failed);
     out.result = DeleteOutcome::Deleted;
-
     // Files go only after the rows are gone for good; a file that another row still names stays.
-    PictureStore store(conn, pictureBase);
-    for (const Pictures& p : pictures)
-        out.removedFiles << store.RemoveUnsharedFiles(QLatin1String(p.table), QLatin1String(p.folder),
-                                                      p.files);
+    out.removedFiles = RemovePictureFiles(conn, files, pictureBase);
     return out;
 }
 

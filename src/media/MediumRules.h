@@ -94,6 +94,15 @@ struct DeleteOutcome {
 // pictureBase + "_obal" / "_potisk", each only when no other row names it and its name is a plain file name.
 DeleteOutcome DeleteMedium(Connection& conn, const QString& mediumId, const QString& pictureBase);
 
+// The same rows inside a transaction the caller holds, which it commits or rolls back: the guards, then the
+// cover, print and medium rows. The picture files of the removed rows are collected for RemovePictureFiles,
+// which runs after the caller's commit and gives the files it removed.
+struct PictureFiles {
+    QStringList covers, prints;
+};
+DeleteOutcome::Result DeleteMediumRows(Connection& conn, const QString& mediumId, PictureFiles* files);
+QStringList RemovePictureFiles(Connection& conn, const PictureFiles& files, const QString& pictureBase);
+
 // The message for a delete that was refused or failed; empty for Deleted.
 QString DeleteMessage(const DeleteOutcome& outcome);
 
