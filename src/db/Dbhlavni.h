@@ -314,23 +314,19 @@ public:
     bool SuppressMediumScroll = false; // set while a dialog walks the medium list
 
     // ---- actions on the current or selected films (film list tool bar and popup menu) ----
-    QAction* SBFsmaz = nullptr;        // "Smazat"
-    QAction* SBFmediacenter = nullptr; // "F11 Přehled"
+    QAction* SBFsmaz = nullptr; // "Smazat"
     QAction* PMFpridat = nullptr;
     QAction* PMFeditovat = nullptr;
     QAction* PMFsmaz = nullptr;
     QAction* PMFobaly = nullptr;
     QAction* PMFgalerie = nullptr;
     QAction* PMFprehrat = nullptr;
-    QAction* PMFhistorie = nullptr;
     // Deletes the current film, or every selected film when two or more rows are selected, after a question.
     void SBFsmazClick();
     void PMFobalyClick();   // slideshow of the current film's covers
     void PMFgalerieClick(); // slideshow of its gallery
     // Opens the current film's video file; a path that is no playable video file is shown, not run.
     void PMFprehratClick();
-    void SBFmediacenterClick(); // the full-screen cover view
-    void PMFhistorieClick();    // the loan history of the current film's medium
 
     // ---- small windows of the film list (its popup menu calls these; Enter on the film grid opens the mini
     // detail) ----

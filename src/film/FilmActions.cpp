@@ -6,7 +6,6 @@
 #include "film/FilmDelete.h"
 #include "film/FilmServices.h"
 #include "film/MediumFilmEditor.h"
-#include "lending/Historie.h"
 #include "platform/Launcher.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -51,14 +50,9 @@ void TFdb::CreateFilmActions() {
     };
     SBFsmaz = newAction("SBFsmaz", QStringLiteral("Smazat"));
     SBFsmaz->setToolTip(QStringLiteral("Smazat film"));
-    SBFmediacenter = newAction("SBFmediacenter", QStringLiteral("F11 Přehled"));
-    // F11 reaches it through the window's key map, which clicks the button by its name.
-    if (auto* bar = TSfilmy->findChild<QToolBar*>(QStringLiteral("ATBfilm"))) {
-        bar->addAction(SBFsmaz);
-        bar->addAction(SBFmediacenter);
-    }
+    // "F11 Přehled" (the media centre) and the loan history item come with their own parts.
+    if (auto* bar = TSfilmy->findChild<QToolBar*>(QStringLiteral("ATBfilm"))) bar->addAction(SBFsmaz);
     connect(SBFsmaz, &QAction::triggered, this, &TFdb::SBFsmazClick);
-    connect(SBFmediacenter, &QAction::triggered, this, &TFdb::SBFmediacenterClick);
 
     // The popup menu's items; their keys work while the film list has the focus.
     auto item = [&](const char* name, const QString& caption, QKeySequence key) {
@@ -78,7 +72,6 @@ void TFdb::CreateFilmActions() {
     PMFobaly = item("PMFobaly", QStringLiteral("Zobrazit obaly"), {});
     PMFgalerie = item("PMFgalerie", QStringLiteral("Zobrazit galerii"), QKeySequence(Qt::CTRL | Qt::Key_G));
     PMFprehrat = item("PMFprehrat", QStringLiteral("Přehrát"), QKeySequence(Qt::CTRL | Qt::Key_L));
-    PMFhistorie = item("PMFhistorie", QStringLiteral("Historie půjčení"), QKeySequence(Qt::CTRL | Qt::Key_H));
     // The add and edit items show the keys of the tool bar's buttons, which already answer them.
     PMFpridat->setText(QStringLiteral("Přidat\tF5"));
     PMFeditovat->setText(QStringLiteral("Editovat\tF4"));
@@ -94,7 +87,6 @@ void TFdb::CreateFilmActions() {
     connect(PMFobaly, &QAction::triggered, this, &TFdb::PMFobalyClick);
     connect(PMFgalerie, &QAction::triggered, this, &TFdb::PMFgalerieClick);
     connect(PMFprehrat, &QAction::triggered, this, &TFdb::PMFprehratClick);
-    connect(PMFhistorie, &QAction::triggered, this, &TFdb::PMFhistorieClick);
     // The medium editor opens the film editor for the films of its medium through the film part.
     MediumFilmEditor::Install();
 }
@@ -193,14 +185,4 @@ void TFdb::PMFprehratClick() {
     if (!Launcher::OpenVideoFile(path))
         Ui::Message(this, QStringLiteral("Soubor filmu nelze přehrát:\n") + path, MessageText(1),
                     Ui::Icon::Warning);
-}
-
-void TFdb::SBFmediacenterClick() {
-    FilmServices::ShowCoverView(this, *this);
-}
-
-void TFdb::PMFhistorieClick() {
-    TFfhistorie history(this, *UniDatabase, Placements);
-    history.MediumId = HasRows(UQfilm) ? UQfilm->Text(QStringLiteral("medium_id")) : QString();
-    history.Execute();
 }
