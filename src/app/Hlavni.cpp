@@ -8,6 +8,7 @@
 #include "app/Web.h"
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
+#include "media/CollectionServices.h"
 #include "media/MediumEditorServices.h"
 #include "platform/WorkerThread.h"
 #include "platform/ui/Dialogs.h"
@@ -95,14 +96,16 @@ void TFTAVR::FormCreate() {
 
     CreateAppConfig();
     Lifecycle << QStringLiteral("TMyAppConfig");
-    // The medium editor edits the favourite links through the same dialog as the main menu.
-    MediumEditorServices::SetFavouriteLinksEditor([self = QPointer<TFTAVR>(this)](QWidget* parent) {
+    // The medium and collection editors edit the favourite links through the same dialog as the main menu.
+    auto editLinks = [self = QPointer<TFTAVR>(this)](QWidget* parent) {
         if (!self) return false;
         TFnastavodkazy dialog(parent, &self->AppConfig->FavouriteLinks);
         Ui::RunModal(dialog);
         if (dialog.Saved) self->UpdateFavouriteLinkMenu();
         return dialog.Saved;
-    });
+    };
+    MediumEditorServices::SetFavouriteLinksEditor(editLinks);
+    CollectionServices::SetLinksEditor(editLinks);
 
     RestoreDockLayout();
     Lifecycle << QStringLiteral("DockLayout");

@@ -3,6 +3,8 @@
 #include "app/Appconfig.h"
 #include "app/Messages.h"
 #include "db/Dbhlavni.h"
+#include "media/CollectionServices.h"
+#include "pictures/Addwebimage.h"
 #include "pictures/Dataout.h"
 #include "pictures/Mediacenter.h"
 #include "pictures/PictureCommands.h"
@@ -40,6 +42,12 @@ void TFdbPartDeleter::operator()(TDataOut* part) const {
 
 void TFdb::CreatePictureParts() {
     DataOut.reset(new TDataOut());
+    // The collection editor takes a picture from the internet through this part's dialog.
+    CollectionServices::SetWebImage([](QWidget* parent, TFdb& db) {
+        TFaddwebimage dialog(parent, db.Config, db.Placements);
+        Ui::RunModal(dialog);
+        return dialog.Accepted ? dialog.Picture() : QImage();
+    });
     if (!PMfilm) return;
     QMenu* save = PMfilm->addMenu(QStringLiteral("Uložit booklet,obaly, .."));
     save->setObjectName(QStringLiteral("PMFuloz"));
