@@ -14,10 +14,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -182,6 +185,32 @@ private slots:
             QCOMPARE(text == QColor(Qt::red), red);
             QVERIFY(background.isValid());
         }
+    }
+
+    // A column moved in the picker comes back when the picker opens again, under the picker's own prefix;
+    // the window's medium grid keeps its layout.
+    void pickerLayout() {
+        MAKE_MEDIUM_CATALOGUE(db, "SQLite", QString());
+        Window win;
+        QVERIFY(win.Open(db));
+        QTemporaryDir dir;
+        win.config.GridsIniFile = dir.filePath("grids.ini");
+        const int windowFirst = win.w->DBGmedium->horizontalHeader()->logicalIndex(0);
+        {
+            TFvybermedium p(nullptr, *win.w, win.config);
+            p.FormShow();
+            QVERIFY(!p.LayoutChanged);
+            p.DBGmedium->horizontalHeader()->moveSection(9, 1); // "Název" second
+            QVERIFY(p.LayoutChanged);
+            p.SBstornoClick();
+        }
+        QFile ini(win.config.GridsIniFile);
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("vybermedium_"));
+        TFvybermedium again(nullptr, *win.w, win.config);
+        again.FormShow();
+        QCOMPARE(again.DBGmedium->horizontalHeader()->logicalIndex(1), 9);
+        QCOMPARE(win.w->DBGmedium->horizontalHeader()->logicalIndex(0), windowFirst);
     }
 
     // Moving films onto the current medium from the film picker: consecutive places after the last one;
