@@ -260,6 +260,10 @@ private slots:
         QVERIFY(w.ReloadMediumFilmsOnScroll);
         QCOMPARE(w.UQmedium->Text("id"), QStringLiteral("2"));
         QCOMPARE(w.UQmediumfilm->RecordCount(), 0);
+        // The popup items follow the list: nothing to delete, renumber or move on an empty medium.
+        QVERIFY(!w.Smazfilmnamediu->isEnabled() && !w.PrecislujMediumfilm->isEnabled());
+        QVERIFY(w.UQmedium->Locate("id", 1));
+        QVERIFY(w.Smazfilmnamediu->isEnabled() && w.Odeberfilmzmedia->isEnabled());
     }
 
     // Copying the selected films of the current medium to another medium: new rows at that medium's next
@@ -346,6 +350,10 @@ private slots:
         w.SBMFdownClick(); // 7 (0) past its neighbour at 0: 7 takes 1, the other 0
         QCOMPARE(win.Value("select poradi from film where id=7"), QStringLiteral("1"));
         QCOMPARE(w.UQmediumfilm->Text("id"), QStringLiteral("7"));
+        // A double click shows the film in the film list.
+        w.DBGmediumfilmCellDblClick();
+        QCOMPARE(w.PC->currentWidget(), w.TSfilmy);
+        QCOMPARE(w.UQfilm->Text("id"), QStringLiteral("7"));
     }
 
     // A collection's barcode goes into its media with a message; an empty barcode does nothing.
