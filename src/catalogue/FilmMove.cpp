@@ -1,16 +1,9 @@
 #include "catalogue/FilmMove.h"
 
 #include "db/DataAccess.h"
+#include "db/Dbhlavni.h"
+#include "media/Vybermedium.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/DataSetModel.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/Dialogs.h"
-
-#include <QDialog>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace FilmMove {
 
@@ -20,35 +13,10 @@ MediumChooser& Chooser() {
     return chooser;
 }
 
-// The built-in chooser: the medium list in a grid, "Přesunout" and "Storno".
+// The built-in chooser: the medium picker on the window's own medium list.
 bool BuiltInChooser(QWidget* parent, DataSet& media) {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("Fvybermedium"));
-    dialog.setWindowTitle(QStringLiteral("Vyberte médium"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* grid = new DataGrid(&dialog);
-    grid->setObjectName(QStringLiteral("DBGmedium"));
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setModel(new DataSetModel(&media,
-                                    {{QStringLiteral("cislo"), QStringLiteral("Číslo"), 1},
-                                     {QStringLiteral("nazev"), QStringLiteral("Název"), 0},
-                                     {QStringLiteral("carovy_kod"), QStringLiteral("Čárový kód"), 0}},
-                                    grid));
-    layout->addWidget(grid);
-    auto* buttons = new QHBoxLayout;
-    auto* save = new QPushButton(QStringLiteral("Přesunout"), &dialog);
-    save->setObjectName(QStringLiteral("SBsave"));
-    auto* cancel = new QPushButton(QStringLiteral("Storno"), &dialog);
-    cancel->setObjectName(QStringLiteral("SBstorno"));
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    QObject::connect(save, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    QObject::connect(grid, &QAbstractItemView::doubleClicked, &dialog, &QDialog::accept);
-    dialog.resize(520, 420);
-    return Ui::RunModal(dialog) == QDialog::Accepted && !media.IsEmpty();
+    auto* db = qobject_cast<TFdb*>(parent);
+    return db && MediumPicker::ChooseInList(parent, *db, media);
 }
 } // namespace
 

@@ -11,11 +11,11 @@ class QWidget;
 
 namespace FilmMove {
 
-// Shows the medium list (all of it) and lets the user make one medium its current row; true when the user
-// confirmed with "Přesunout". The database window's own medium list is handed over, so the choice is
-// simply its current row afterwards.
+// Shows the medium list (all of it) in the medium picker and lets the user make one medium its current row;
+// true when the user confirmed with "Přesunout". The database window's own medium list is handed over, so
+// the choice is simply its current row afterwards. The parent is the database window.
 using MediumChooser = std::function<bool(QWidget* parent, DataSet& media)>;
-// Replaces the chooser (tests, or a fuller medium picker); an empty function restores the built-in one.
+// Replaces the chooser (tests); an empty function restores the medium picker.
 void SetMediumChooser(MediumChooser chooser);
 bool ChooseMedium(QWidget* parent, DataSet& media);
 

@@ -56,6 +56,7 @@ void TFdb::Construct() {
     CreateQueries();
     CreateCatalogueViews();
     CreateCollectionCommands(); // needs the lists and their menus
+    CreateMediumFilmCommands();
     CreateListFilters();
     CreateContactCommands();
     CreateSortingParts();

@@ -374,6 +374,37 @@ public:
     void DBGkolekceSortColumn(const QString& field, bool ascending);
     void UQkolekcemediumAfterScroll();
 
+    // ---- films on media (media page, defined with media) ----
+    QToolBar* ATBmediumfilm = nullptr; // "Filmy na médiu"
+    QAction* Apridejfilmnamedium = nullptr;
+    QAction* Aodeberfilmzmedia = nullptr;
+    QAction* TBMpridejmediumfilm = nullptr;
+    QAction* TBMprekopirujfimzjinehomedia = nullptr;
+    QAction* SBMFup = nullptr;
+    QAction* SBMFdown = nullptr;
+    QAction* Pridejfilmnamedium = nullptr; // popup items of the films of the medium
+    QAction* Odeberfilmzmedia = nullptr;
+    QAction* PrecislujMediumfilm = nullptr;
+    QAction* Smazfilmnamediu = nullptr;
+    QAction* PrenestbarcodenamediumPM = nullptr; // collection list: "Přenést čárový kód na média"
+    // Films chosen in the film picker moved onto the current medium; films of the current medium moved to
+    // a medium chosen in the medium picker. A medium left without films may be deleted.
+    void ApridejfilmnamediumExecute();
+    void AodeberfilmzmediaExecute();
+    // Copies of films chosen in the film picker on the current medium; copies of the selected films of the
+    // current medium on a medium chosen in the medium picker.
+    void TBMprekopirujfimzjinehomediaClick();
+    void TBMprekopirujfilmnajinemediumClick();
+    // Deletes the selected films of the current medium (or its current film) after a question; the medium
+    // stays.
+    void SmazfilmnamediuClick();
+    void PrecislujMediumfilmClick(); // positions 1..n in the order shown
+    void SBMFdownClick();
+    void SBMFupClick();
+    void DBGmediumfilmCellDblClick(); // the film in the film list
+    void UQmediumfilmAfterScroll();
+    void PrenestbarcodenamediumPMClick(); // the collection's barcode into its media
+
     // ---- loans and reservations (defined with lending) ----
     // Each runs as one transaction on UniDatabase and then brings the medium and film lists up to date; none
     // shows a message except the reliability question. Ids are the texts the lists give.
@@ -663,8 +694,13 @@ private:
     void CreateCollectionCommands();
     bool CollectionMediaSortedByPlace() const;
     void MoveCollectionMedium(bool down);
-    void CreateFilmListCommands(); // film
-    void CreateFilmActions();      // film: delete, play, pictures, loan history
+    void CreateFilmListCommands();   // film
+    void CreateMediumFilmCommands(); // media: the films of the medium, after the list menus
+    void ReopenMediumFilms();        // the films of the current medium in the order they were shown
+    bool OfferToDeleteEmptiedMedium(const QString& mediumId);
+    bool MediumFilmsSortedByPlace() const;
+    void MoveMediumFilm(bool down);
+    void CreateFilmActions(); // film: delete, play, pictures, loan history
     void LoadGridLayouts();
     void LoadGridLayoutOf(QTableView* grid);
     void RememberAsLastDatabase();

@@ -1,6 +1,7 @@
 #include "media/CollectionServices.h"
 
 #include "db/Dbhlavni.h"
+#include "media/Vybermedium.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 
@@ -79,19 +80,7 @@ void SetWebImage(WebImage source) {
 
 QStringList PickMedia(QWidget* parent, TFdb& db, const QString& collectionId) {
     if (mediumPicker()) return mediumPicker()(parent, db, collectionId);
-    // The media of the list as it stands; those already in this collection are drawn in red.
-    DataSet* media = db.UQmedium;
-    QList<QPair<QString, QString>> items;
-    QList<bool> inCollection;
-    if (!media || !media->IsOpen()) return {};
-    const int id = media->FieldIndex(QStringLiteral("id"));
-    const int name = media->FieldIndex(QStringLiteral("nazev"));
-    const int collection = media->FieldIndex(QStringLiteral("kolekce_id"));
-    for (int row = 0; row < media->RecordCount(); ++row) {
-        items << qMakePair(media->RowText(row, name), media->RowText(row, id));
-        inCollection << (collection >= 0 && media->RowText(row, collection) == collectionId);
-    }
-    return ChooseFromList(parent, QStringLiteral("Výběr média"), items, inCollection);
+    return ::MediumPicker::ChooseForCollection(parent, db, collectionId);
 }
 
 QStringList PickPictures(QWidget* parent, const QList<PictureChoice>& pictures) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the collection page and editor need of other parts: choosing media to put into a collection, choosing
-// covers to take over, and a picture from the internet. The parts that own those windows install their
-// handlers here; until then a plain list to tick from serves for the first two, and the third says that it
-// is not available.
+// covers to take over, and a picture from the internet. The media are chosen in the medium picker and the
+// covers from a plain list to tick, unless a handler is installed here (tests); the internet picture comes
+// from the part that owns that window, and is not available until it installs its handler.
 #include <QImage>
 #include <QList>
 #include <QString>

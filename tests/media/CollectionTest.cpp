@@ -4,8 +4,10 @@
 #include "db/Dbhlavni.h"
 #include "media/Addkolekce.h"
 #include "media/CollectionRules.h"
+#include "media/Vybermedium.h"
 #include "platform/Clock.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldErrorHint.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
@@ -415,15 +417,18 @@ private slots:
         w.OpenCollectionMediaQuery();
         DialogScript script;
         script.AutoOkMessages();
-        script.Modal([](QDialog& d) {
-            auto* list = d.findChild<QListWidget*>("LBitems");
-            if (!list) return int(QDialog::Rejected);
-            for (int i = 0; i < list->count(); ++i)
-                if (list->item(i)->text() == QStringLiteral("Disk 4"))
-                    list->item(i)->setCheckState(Qt::Checked);
-            return int(QDialog::Accepted);
+        QString red;
+        script.ModalOf<TFvybermedium>([&red](TFvybermedium& p) {
+            // The medium picker on the window's medium list: media of the collection are drawn in red.
+            p.Ehledejmedium->setText(QStringLiteral("Disk 4"));
+            if (p.UniQ->RecordCount() != 1) return int(QDialog::Rejected);
+            p.DBGmedium->selectRow(0);
+            red = p.CollectionId;
+            p.SBsaveClick();
+            return p.result();
         });
         w.TBKpridejkolekcemediumClick();
+        QCOMPARE(red, QStringLiteral("1"));
         QCOMPARE(win.Value("select poradi from medium where id=4").toInt(), 5);
         QCOMPARE(w.UQkolekcemedium->RecordCount(), 4);
         // Out: the current medium of the collection's list (the first, Disk 1).
