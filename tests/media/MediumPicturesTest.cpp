@@ -73,10 +73,10 @@ private slots:
             e.show();
             e.PC->setCurrentWidget(e.TSobaly);
             Drop(e.Pobal, {src.path() + "/a.png", src.path() + "/b.bmp", src.path() + "/c.txt"});
-            covers = e.LobalyPocet->text();
+            covers = e.Lpocetobal->text();
             e.PC->setCurrentWidget(e.TSpotisky);
             Drop(e.Ppotisk, {src.path() + "/b.bmp"});
-            prints = e.LpotiskyPocet->text();
+            prints = e.Lpocetpotisk->text();
             e.SBstornoClick();
             return e.result();
         });
