@@ -1,6 +1,10 @@
 #include "pictures/Slideshow.h"
 
+#include "app/Appconfig.h"
 #include "app/IconLists.h"
+#include "db/Dbhlavni.h"
+#include "pictures/Nahled.h"
+#include "pictures/PictureNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DockPanel.h"
 #include "platform/ui/IconSets.h"
@@ -374,6 +378,29 @@ void ShowSlideshow(QWidget* parent, TAppIniStorage* placements, const QString& d
     for (const QString& file : files)
         show.Slide->AddItem(file);
     Ui::RunModal(show);
+}
+
+void ShowNavigatorSlideshow(PictureNavigator& navigator, TAppIniStorage* placements,
+                            const QString& dockIniFile) {
+    TFslideshow show(navigator.window(), placements, dockIniFile);
+    PictureNavigatorModel& model = navigator.Model();
+    if (model.First()) navigator.ShowCurrent();
+    for (int i = 0; i < model.Count(); ++i) {
+        show.Slide->AddItem(model.CurrentPath());
+        if (model.Next()) navigator.ShowCurrent();
+    }
+    Ui::RunModal(show);
+}
+
+void Attach(PictureNavigator& navigator, TFdb& db, bool preview) {
+    QObject::connect(&navigator, &PictureNavigator::slideshowRequested, &navigator, [&navigator, &db] {
+        ShowNavigatorSlideshow(navigator, db.Placements, db.Config ? db.Config->DockIniFile : QString());
+    });
+    if (preview)
+        QObject::connect(&navigator, &PictureNavigator::imageClicked, &navigator, [&navigator] {
+            if (navigator.WhatIsShown() == PictureNavigator::Shown::Picture)
+                ShowPreview(&navigator, navigator.Picture());
+        });
 }
 
 } // namespace PictureViews

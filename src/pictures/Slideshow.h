@@ -20,7 +20,9 @@ class QMainWindow;
 class QPushButton;
 class QToolBar;
 class QToolButton;
+class PictureNavigator;
 class TAppIniStorage;
+class TFdb;
 class TDockPanel;
 
 class TSlideShowControl : public QWidget {
@@ -125,4 +127,11 @@ namespace PictureViews {
 // A slideshow of the files, shown modally; an empty list shows an empty slideshow.
 void ShowSlideshow(QWidget* parent, TAppIniStorage* placements, const QString& dockIniFile,
                    const QStringList& files);
+// The slideshow of a navigator's pictures: the navigator is walked from its first row to its last, showing
+// each row in turn, so it ends on its last picture.
+void ShowNavigatorSlideshow(PictureNavigator& navigator, TAppIniStorage* placements,
+                            const QString& dockIniFile);
+// A navigator of the database window: "Prezentace" opens its slideshow and, with preview, a click on its
+// picture opens the preview of that picture.
+void Attach(PictureNavigator& navigator, TFdb& db, bool preview);
 } // namespace PictureViews

@@ -1,8 +1,12 @@
 #include "pictures/Nahled.h"
+#include "pictures/PictureNavigator.h"
 #include "pictures/Slideshow.h"
+#include "support/DialogScript.h"
 #include "support/TestRegistry.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -92,6 +96,39 @@ private slots:
         QCOMPARE(show.Slide->parentWidget(), home);
         show.SBstorno->click();
         QVERIFY(!show.isVisible());
+    }
+
+    // The database window's navigators: "Prezentace" walks the rows into the slideshow and leaves the
+    // navigator on its last row; the preview shows the navigator's own picture.
+    void navigatorSlideshow() {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.path() + "/k_obal"));
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QVERIFY(image.save(dir.path() + "/k_obal/000003_1k.jpg"));
+        PictureNavigator nav;
+        nav.SetRows(dir.path() + "/k", PictureKind::CollectionCover, "3",
+                    {{"1", "000003_1k.jpg"}, {"2", "000003_2k.jpg"}, {"3", "000003_1k.jpg"}});
+        DialogScript script;
+        QStringList files;
+        script.ModalOf<TFslideshow>([&](TFslideshow& s) {
+            for (int i = 0; i < s.Slide->Count(); ++i)
+                files << QFileInfo(s.Slide->ItemFile(i)).fileName();
+            return int(QDialog::Rejected);
+        });
+        PictureViews::ShowNavigatorSlideshow(nav, nullptr, QString());
+        QCOMPARE(files, (QStringList{"000003_1k.jpg", "000003_2k.jpg", "000003_1k.jpg"}));
+        QCOMPARE(nav.CounterLabel()->text(), QString("3 z 3"));
+        QSize previewed;
+        script.ModalOf<TFinahled>([&](TFinahled& p) {
+            previewed = p.Picture().size();
+            return int(QDialog::Rejected);
+        });
+        PictureViews::ShowPreview(&nav, nav.Picture());
+        QCOMPARE(previewed, QSize(20, 10));
+        PictureViews::ShowPreview(&nav, QPixmap()); // nothing for an empty picture
+        QCOMPARE(script.Unexpected.size(), 0);
+        QCOMPARE(script.Asked.size(), 2);
     }
 
     void stornoCentred() {
