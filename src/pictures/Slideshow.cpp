@@ -208,6 +208,7 @@ bool TSlideShowControl::eventFilter(QObject* watched, QEvent* event) {
 
 void TSlideShowControl::EnterFullScreen() {
     if (fullWindow_) return;
+    const QScreen* screen = window()->screen();
     homeParent_ = parentWidget();
     auto* box = homeParent_ ? qobject_cast<QBoxLayout*>(homeParent_->layout()) : nullptr;
     homeIndex_ = box ? box->indexOf(this) : -1;
@@ -222,6 +223,8 @@ void TSlideShowControl::EnterFullScreen() {
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), full);
     connect(esc, &QShortcut::activated, this, &TSlideShowControl::fullScreenEscape);
     fullWindow_ = full;
+    // The whole screen also where no window manager honours the full-screen state.
+    if (screen) full->setGeometry(screen->geometry());
     full->showFullScreen();
 }
 
