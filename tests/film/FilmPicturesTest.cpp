@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QImage>
@@ -221,6 +222,28 @@ private slots:
         QVERIFY(fourthEmpty);
         QVERIFY(firstShown);
         QCOMPARE(previewed, QSize(30, 20));
+        QCOMPARE(script.Unexpected.size(), 0);
+    }
+
+    // The gallery's "export all" writes the gallery pictures (not the covers) under their stored names.
+    void galleryExportAll_data() { TestEnv::AddProviderRows(); }
+    void galleryExportAll() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        QVERIFY(AddPictures(*w.db->UniDatabase, w.PictureBase()));
+        QVERIFY(w.db->UQfilm->Locate("id", "1"));
+        QTemporaryDir out;
+        DialogScript script;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            d.PCmain->setCurrentWidget(d.TSgalerie);
+            script.File(out.path());
+            d.findChild<QToolButton*>("SBexportgalerieall")->click();
+            d.SBstornoClick();
+            return d.result();
+        });
+        w.db->SBpridatfilmClick("SBeditujfilm");
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"000001_1.png"});
         QCOMPARE(script.Unexpected.size(), 0);
     }
 
