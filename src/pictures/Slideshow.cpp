@@ -38,7 +38,10 @@ QSize PictureLimit() {
 }
 
 QVector<QImage> ReadPictures(const QStringList& files, const QSize& limit) {
-    QThread::currentThread()->setPriority(QThread::LowestPriority);
+    // The pool's thread serves other work afterwards: its priority is lowered for the reading alone.
+    QThread* thread = QThread::currentThread();
+    const QThread::Priority before = thread->priority();
+    thread->setPriority(QThread::LowestPriority);
     QVector<QImage> out;
     out.reserve(files.size());
     for (const QString& file : files) {
@@ -49,6 +52,7 @@ QVector<QImage> ReadPictures(const QStringList& files, const QSize& limit) {
             image = image.scaled(limit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         out.append(image);
     }
+    thread->setPriority(before == QThread::InheritPriority ? QThread::NormalPriority : before);
     return out;
 }
 
