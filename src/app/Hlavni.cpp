@@ -8,8 +8,10 @@
 #include "app/Web.h"
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
+#include "film/FilmServices.h"
 #include "media/CollectionServices.h"
 #include "media/MediumEditorServices.h"
+#include "pictures/Slideshow.h"
 #include "platform/WorkerThread.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PlacementStorage.h"
@@ -106,6 +108,17 @@ void TFTAVR::FormCreate() {
     };
     MediumEditorServices::SetFavouriteLinksEditor(editLinks);
     CollectionServices::SetLinksEditor(editLinks);
+    // The film list's slideshows of a film's covers and gallery.
+    FilmServices::SetSlideshowHandler(
+        [self = QPointer<TFTAVR>(this)](QWidget* parent, FilmServices::SlideKind,
+                                        const QList<FilmServices::SlideItem>& items) {
+            if (!self) return;
+            QStringList files;
+            for (const FilmServices::SlideItem& item : items)
+                files << item.file;
+            PictureViews::ShowSlideshow(parent, self->AppIniStorage.get(),
+                                        self->AppConfig ? self->AppConfig->DockIniFile : QString(), files);
+        });
 
     RestoreDockLayout();
     Lifecycle << QStringLiteral("DockLayout");

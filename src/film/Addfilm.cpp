@@ -11,6 +11,7 @@
 #include "media/Addlide.h"
 #include "media/FilmPeople.h"
 #include "media/MediumEditorServices.h"
+#include "pictures/Nahled.h"
 #include "pictures/PictureCommands.h"
 #include "pictures/PicturePage.h"
 #include "platform/Clock.h"
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -240,7 +242,9 @@ void TFaddfilm::BuildFilmPage() {
     lists->addWidget(LBtit);
     Ibooklet = Named<QLabel>(TSfilm, "Ibooklet");
     Ibooklet->setFixedSize(120, 170);
-    Ibooklet->setScaledContents(true);
+    Ibooklet->setAlignment(Qt::AlignCenter);
+    Ibooklet->setCursor(Qt::PointingHandCursor);
+    Ibooklet->installEventFilter(this);
     lists->addWidget(Ibooklet);
     {
         auto* bar = new QHBoxLayout;
@@ -449,11 +453,30 @@ void TFaddfilm::BuildMediumPage() {
     PCmain->addTab(TSmedium, QStringLiteral("Medium"));
     auto* page = new QVBoxLayout(TSmedium);
     auto* sub = Named<QTabWidget>(TSmedium, "PC");
+    PCM = sub;
     page->addWidget(sub);
     auto* info = Named<QWidget>(sub, "TSinfo");
     sub->addTab(info, QStringLiteral("Informace o médiu a půjčovna"));
-    sub->addTab(Named<QWidget>(sub, "TSMobaly"), QStringLiteral("Obaly"));
-    sub->addTab(Named<QWidget>(sub, "TSpotisky"), QStringLiteral("Potisky"));
+    TSMobaly = Named<QWidget>(sub, "TSMobaly");
+    sub->addTab(TSMobaly, QStringLiteral("Obaly"));
+    TSpotisky = Named<QWidget>(sub, "TSpotisky");
+    sub->addTab(TSpotisky, QStringLiteral("Potisky"));
+    {
+        PicturePage::Names covers{"IMobal",           "LMpocetobal",  "PMcestaobal",    "PMobal",
+                                  "SBMfirstobal",     "SBMpriorobal", "SBMnextobal",    "SBMlastobal",
+                                  "SBMnastavdefault", "SBMslideobal", "SBMexportobaly", "SBMexportobalyall"};
+        PGMobaly = new PicturePage(TSMobaly, DbWindow, PictureKind::MediumCover, false, covers);
+        PGMobaly->setObjectName(QStringLiteral("PGMobaly"));
+        (new QVBoxLayout(TSMobaly))->addWidget(PGMobaly);
+        PicturePage::Names prints{"Ipotisk",       "Lpocetpotisk",    "Pcestapotisk",
+                                  "Ppotisk",       "SBfirstpotisk",   "SBpriorpotisk",
+                                  "SBnextpotisk",  "SBlastpotisk",    "SBnastavdefaultpotisk",
+                                  "SBslidepotisk", "SBexportpotisky", "SBexportpotiskyall"};
+        PGpotisky = new PicturePage(TSpotisky, DbWindow, PictureKind::MediumPrint, false, prints);
+        PGpotisky->setObjectName(QStringLiteral("PGpotisky"));
+        (new QVBoxLayout(TSpotisky))->addWidget(PGpotisky);
+        connect(sub, &QTabWidget::currentChanged, this, &TFaddfilm::PCMChange);
+    }
     auto* grid = new QHBoxLayout(info);
     auto* form = new QFormLayout;
     EMnazev = Named<QLineEdit>(info, "EMnazev");
@@ -589,15 +612,23 @@ void TFaddfilm::BuildOtherPages() {
     PCmain->addTab(TSobaly, QStringLiteral("Obaly"));
     TSgalerie = Named<QWidget>(PCmain, "TSgalerie");
     PCmain->addTab(TSgalerie, QStringLiteral("Galerie"));
-    auto picturePage = [this](QWidget* tab, PictureKind kind, const char* name) {
+    auto picturePage = [this](QWidget* tab, PictureKind kind, const char* name, const PicturePage::Names& n) {
         auto* l = new QVBoxLayout(tab);
-        auto* p = new PicturePage(tab, DbWindow, kind, false);
+        auto* p = new PicturePage(tab, DbWindow, kind, false, n);
         p->setObjectName(QString::fromLatin1(name));
         l->addWidget(p);
         return p;
     };
-    PGobaly = picturePage(TSobaly, PictureKind::FilmCover, "PGobaly");
-    PGgalerie = picturePage(TSgalerie, PictureKind::Gallery, "PGgalerie");
+    PGobaly =
+        picturePage(TSobaly, PictureKind::FilmCover, "PGobaly",
+                    {"Iobal", "Lpocetobal", "Pcestaobal", "Pobal", "SBfirstobal", "SBpriorobal", "SBnextobal",
+                     "SBlastobal", "SBnastavdefault", "SBslideobal", "SBexportobaly", "SBexportobalyall"});
+    PGgalerie = picturePage(TSgalerie, PictureKind::Gallery, "PGgalerie",
+                            {"Igalerie", "Lpocetgalerie", "Pcestagalerie", "Pgalerie", "SBfirstgalerie",
+                             "SBpriorgalerie", "SBnextgalerie", "SBlastgalerie", QString(), "SBslidegalerie",
+                             "SBexportgalerie", "SBexportgalerieall"});
+    // After its slideshow the gallery shows its first picture again.
+    PGgalerie->BackToFirstAfterSlideshow = true;
 
     TSceny = Named<QWidget>(PCmain, "TSceny");
     PCmain->addTab(TSceny, QStringLiteral("Bonusy/Ceny"));
@@ -923,10 +954,12 @@ void TFaddfilm::FormShow() {
         DbWindow.UniDatabase->ReadPicture(QStringLiteral("booklet"), QStringLiteral("booklet"),
                                           QStringLiteral("film_id='") + FilmId + QLatin1Char('\''), &ok);
     Ibooklet->clear();
+    BookletPicture = QPixmap();
     if (ok && !BookletBytes.isEmpty()) {
         QImage image;
         if (image.loadFromData(BookletBytes, "JPEG") || image.loadFromData(BookletBytes)) {
-            Ibooklet->setPixmap(QPixmap::fromImage(image));
+            BookletPicture = QPixmap::fromImage(image);
+            FitImageStretch(Ibooklet);
             HasBooklet = true;
         }
     }
@@ -1113,18 +1146,50 @@ void TFaddfilm::PCmainChange(int index) {
         break;
     case Page::PageMedium:
         UpdateLoanGroup();
+        PCMChange();
         break;
     case Page::PageCovers:
-        if (FilmCoversPending) PGobaly->SetOwner(FilmId, MediumId);
+        if (FilmCoversPending) LoadFilmCovers();
         FilmCoversPending = false;
         break;
     case Page::PageGallery:
-        if (GalleryPending) PGgalerie->SetOwner(FilmId);
+        if (GalleryPending) LoadGallery();
         GalleryPending = false;
         break;
     default:
         break;
     }
+}
+
+void TFaddfilm::PCMChange() {
+    if (!shown_ || PCmain->currentWidget() != TSmedium) return;
+    if (PCM->currentWidget() == TSpotisky && MediumPrintsPending) {
+        LoadMediumPrints();
+        MediumPrintsPending = false;
+    } else if (PCM->currentWidget() == TSMobaly && MediumCoversPending) {
+        LoadMediumCovers();
+        MediumCoversPending = false;
+    }
+}
+
+bool TFaddfilm::LoadFilmCovers() {
+    PGobaly->SetOwner(FilmId, MediumId);
+    return PGobaly->Load();
+}
+
+bool TFaddfilm::LoadGallery() {
+    PGgalerie->SetOwner(FilmId);
+    return PGgalerie->Load();
+}
+
+bool TFaddfilm::LoadMediumPrints() {
+    PGpotisky->SetOwner(MediumId);
+    return PGpotisky->Load();
+}
+
+bool TFaddfilm::LoadMediumCovers() {
+    PGMobaly->SetOwner(MediumId, MediumId);
+    return PGMobaly->Load();
 }
 
 // ---- quick lending ----
@@ -1610,6 +1675,11 @@ bool TFaddfilm::eventFilter(QObject* watched, QEvent* event) {
         drop->acceptProposedAction();
         return true;
     }
+    if (watched == Ibooklet && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        IbookletClick();
+        return true;
+    }
     // A click on a read-only crew field opens the people editor of its profession.
     if (event->type() == QEvent::MouseButtonRelease) {
         if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && edit->property("profession").isValid()) {
@@ -1653,10 +1723,29 @@ void TFaddfilm::SetBooklet(const QByteArray& jpeg, const QImage& shown) {
     BookletBytes = jpeg;
     BookletChanged = true;
     HasBooklet = !jpeg.isEmpty();
-    if (shown.isNull())
-        Ibooklet->clear();
-    else
-        Ibooklet->setPixmap(QPixmap::fromImage(shown));
+    BookletPicture = shown.isNull() ? QPixmap() : QPixmap::fromImage(shown);
+    FitImageStretch(Ibooklet);
+}
+
+bool TFaddfilm::FitsByStretching(const QSize& picture, const QSize& control) {
+    return picture.width() >= control.width() || picture.height() >= control.height();
+}
+
+void TFaddfilm::FitImageStretch(QLabel* image) {
+    const QPixmap& picture = image == Ibooklet ? BookletPicture : image->pixmap();
+    if (picture.isNull()) {
+        image->clear();
+        return;
+    }
+    // Centred with its proportions kept: fitted into the control when it is as large or larger in either
+    // direction, at its own size otherwise.
+    image->setPixmap(FitsByStretching(picture.size(), image->size())
+                         ? picture.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                         : picture);
+}
+
+void TFaddfilm::IbookletClick() {
+    PictureViews::ShowPreview(this, BookletPicture);
 }
 
 void TFaddfilm::AdvToolBarButton16Click() {

@@ -9,6 +9,7 @@
 #include "film/TechnicalData.h"
 
 #include <QDialog>
+#include <QPixmap>
 #include <QVariantMap>
 #include <functional>
 
@@ -76,8 +77,11 @@ public:
     QTabWidget* PCmain = nullptr;
     QWidget *TSfilm = nullptr, *TSobsazeni = nullptr, *TSdetail = nullptr, *TSmedium = nullptr;
     QWidget *TSobaly = nullptr, *TSgalerie = nullptr, *TSceny = nullptr, *TSavi = nullptr;
-    // The picture pages of the film's covers and gallery, loaded on their first visit.
-    PicturePage *PGobaly = nullptr, *PGgalerie = nullptr;
+    // The picture navigators: the film's covers and gallery, and on the medium page the prints and covers
+    // of the film's medium; each is loaded on the first showing of its page.
+    PicturePage *PGobaly = nullptr, *PGgalerie = nullptr, *PGpotisky = nullptr, *PGMobaly = nullptr;
+    QTabWidget* PCM = nullptr; // the medium page's own pages: information, "Obaly", "Potisky"
+    QWidget *TSMobaly = nullptr, *TSpotisky = nullptr;
     QPushButton* SBuloz = nullptr;
     QPushButton* SBstorno = nullptr;
 
@@ -95,6 +99,7 @@ public:
     QListWidget *LBzanr = nullptr, *LBzvuky = nullptr, *LBtit = nullptr;
     QTextEdit* REobsah = nullptr;
     QLabel* Ibooklet = nullptr;
+    QPixmap BookletPicture; // what Ibooklet shows, at its own size
     // The booklet tool bar: from disk, from the clipboard, from the internet, remove.
     QToolButton *AdvToolBarButton16 = nullptr, *AdvToolBarButton17 = nullptr, *AdvToolBarButton18 = nullptr,
                 *AdvToolBarButton19 = nullptr;
@@ -203,6 +208,17 @@ public:
     void LoadGenreAndLanguageChecks(bool genres, bool languages);
     bool LoadBonusList();
     bool LoadPrizeList();
+    // The picture navigators' loaders; false when the list could not be read.
+    bool LoadFilmCovers();
+    bool LoadGallery();
+    bool LoadMediumPrints();
+    bool LoadMediumCovers();
+    // Whether a picture is stretched (fitted) into an image control: when it is as wide or as high as the
+    // control or larger; a smaller picture keeps its own size.
+    static bool FitsByStretching(const QSize& picture, const QSize& control);
+    void FitImageStretch(QLabel* image);
+    // A click on the booklet shows it in the preview.
+    void IbookletClick();
 
     // ---- handlers ----
     bool LoadMediumLoans();
@@ -211,6 +227,8 @@ public:
     void SBpujcitClick();
     void SBvratitClick();
     void PCmainChange(int index);
+    // The medium page's own pages: the covers and prints of the medium load on their first showing.
+    void PCMChange();
     // A function key: clicks the key's button of the page shown, only while that button is enabled.
     bool FunctionKey(int key);
     void SBulozClick();

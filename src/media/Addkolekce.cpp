@@ -6,38 +6,28 @@
 #include "media/CollectionRules.h"
 #include "media/CollectionServices.h"
 #include "media/MediaCommands.h"
+#include "pictures/PicturePage.h"
 #include "pictures/PictureStore.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldErrorHint.h"
-#include "platform/ui/ProgressWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QDateEdit>
-#include <QDir>
 #include <QDoubleSpinBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
-#include <QPixmap>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -164,42 +154,28 @@ void TFaddkolekce::CreateControls() {
     SB2->setMenu(links);
     SB2->setPopupMode(QToolButton::MenuButtonPopup);
     bar->addWidget(SB2);
-    SBnastavdefault = newAction(bar, "SBnastavdefault", QStringLiteral("Výchozí pro tisk"));
     SBvyber = newAction(bar, "SBvyber", QStringLiteral("z filmu, média"));
     coversLayout->addWidget(bar);
-    auto* navi = new QToolBar(coversPage);
-    navi->setObjectName(QStringLiteral("ATBobalynavi"));
-    SBfirstobal = newAction(navi, "SBfirstobal", QStringLiteral("|<"));
-    SBpriorobal = newAction(navi, "SBpriorobal", QStringLiteral("<"));
-    Lpocetobal = new QLabel(QStringLiteral("0 z 0"), navi);
-    Lpocetobal->setObjectName(QStringLiteral("Lpocetobal"));
-    navi->addWidget(Lpocetobal);
-    SBnextobal = newAction(navi, "SBnextobal", QStringLiteral(">"));
-    SBlastobal = newAction(navi, "SBlastobal", QStringLiteral(">|"));
-    SBslideobal = newAction(navi, "SBslideobal", QStringLiteral("Prezentace"));
-    coversLayout->addWidget(navi);
-    auto* pathRow = new QHBoxLayout;
-    Pcestaobal = new QLabel(coversPage);
-    Pcestaobal->setObjectName(QStringLiteral("Pcestaobal"));
-    Pcestaobal->setTextFormat(Qt::RichText);
-    SBexportobalyall = NewButton(coversPage, "SBexportobalyall", QStringLiteral("Exportovat vše"));
-    SBexportobaly = NewButton(coversPage, "SBexportobaly", QStringLiteral("Exportovat"));
-    pathRow->addWidget(Pcestaobal, 1);
-    pathRow->addWidget(SBexportobalyall);
-    pathRow->addWidget(SBexportobaly);
-    coversLayout->addLayout(pathRow);
-    Pobal = new QWidget(coversPage);
-    Pobal->setObjectName(QStringLiteral("Pobal"));
-    Pobal->setAcceptDrops(true);
-    Pobal->installEventFilter(this);
-    auto* pictureLayout = new QVBoxLayout(Pobal);
-    Iobal = new QLabel(Pobal);
-    Iobal->setObjectName(QStringLiteral("Iobal"));
-    Iobal->setAlignment(Qt::AlignCenter);
-    Iobal->setMinimumSize(200, 200);
-    Iobal->installEventFilter(this);
-    pictureLayout->addWidget(Iobal);
-    coversLayout->addWidget(Pobal, 1);
+    // The navigator of the editors, with the collection's own tool bar above it in place of its commands.
+    PGobaly = new PicturePage(coversPage, Db, kKind, false,
+                              {"Iobal", "Lpocetobal", "Pcestaobal", "Pobal", "SBfirstobal", "SBpriorobal",
+                               "SBnextobal", "SBlastobal", "SBnastavdefault", "SBslideobal", "SBexportobaly",
+                               "SBexportobalyall"});
+    PGobaly->setObjectName(QStringLiteral("PGobaly"));
+    PGobaly->Bar->hide();
+    coversLayout->addWidget(PGobaly, 1);
+    SBfirstobal = PGobaly->SBfirst;
+    SBpriorobal = PGobaly->SBprior;
+    SBnextobal = PGobaly->SBnext;
+    SBlastobal = PGobaly->SBlast;
+    SBslideobal = PGobaly->SBslide;
+    SBnastavdefault = PGobaly->SBdefault;
+    Lpocetobal = PGobaly->Counter;
+    Pcestaobal = PGobaly->PathPanel;
+    SBexportobaly = PGobaly->SBexport;
+    SBexportobalyall = PGobaly->SBexportall;
+    Pobal = PGobaly->Panel;
+    Iobal = PGobaly->Image;
     Pages->addTab(coversPage, QStringLiteral("Obaly"));
 
     auto* buttons = new QHBoxLayout;
@@ -225,21 +201,20 @@ void TFaddkolekce::CreateControls() {
     connect(Pages, &QTabWidget::currentChanged, this, [this] {
         if (CoversToLoad) LoadCovers();
     });
-    connect(AVlozitzdisku, &QAction::triggered, this, &TFaddkolekce::AddFromDisk);
-    connect(AzeSchranky, &QAction::triggered, this, &TFaddkolekce::AddFromClipboard);
+    // From disk, the clipboard, drops and deleting are the navigator's own commands; the collection adds
+    // the internet through its service and takes covers over from its media and films.
+    connect(AVlozitzdisku, &QAction::triggered, PGobaly, [this] {
+        if (CoversToLoad) LoadCovers();
+        PGobaly->AddFromDisk();
+    });
+    connect(AzeSchranky, &QAction::triggered, PGobaly, [this] {
+        if (CoversToLoad) LoadCovers();
+        PGobaly->AddFromClipboard();
+    });
+    connect(ASmazat, &QAction::triggered, PGobaly, &PicturePage::DeleteCurrent);
     connect(AzInternetu, &QAction::triggered, this, &TFaddkolekce::AddFromInternet);
-    connect(ASmazat, &QAction::triggered, this, &TFaddkolekce::DeleteCover);
-    connect(SBnastavdefault, &QAction::triggered, this, &TFaddkolekce::SetDefaultCover);
     connect(SBvyber, &QAction::triggered, this, &TFaddkolekce::TakeOverCovers);
-    connect(SBfirstobal, &QAction::triggered, this, [this] { MoveToCover(0); });
-    connect(SBpriorobal, &QAction::triggered, this, [this] { MoveToCover(CurrentCover - 1); });
-    connect(SBnextobal, &QAction::triggered, this, [this] { MoveToCover(CurrentCover + 1); });
-    connect(SBlastobal, &QAction::triggered, this, [this] { MoveToCover(int(Covers.size()) - 1); });
-    connect(SBslideobal, &QAction::triggered, this, &TFaddkolekce::Slideshow);
-    connect(SBexportobalyall, &QToolButton::clicked, this, &TFaddkolekce::ExportAllCovers);
-    connect(SBexportobaly, &QToolButton::clicked, this, &TFaddkolekce::ExportCover);
     connect(SB2, &QToolButton::clicked, this, [this] { CollectionServices::EditLinks(this); });
-    ShowCover();
 }
 
 void TFaddkolekce::showEvent(QShowEvent* event) {
@@ -258,7 +233,7 @@ void TFaddkolekce::SBsaveClick() {
     NameError->Clear();
     if (CoversToLoad) LoadCovers();
     CollectionRules::CollectionValues v;
-    v.hasCovers = !Covers.isEmpty();
+    v.hasCovers = PGobaly->HasPictures();
     v.nakupniCena = SEnc->value();
     v.delka = SEdelka->value();
     v.datum = Edatum->date();
@@ -323,66 +298,20 @@ QString TFaddkolekce::PictureBase() const {
     return Db.DbConfig ? Db.DbConfig->PictureBase : QString();
 }
 
-QString TFaddkolekce::FolderSetting() const {
-    return Db.Config ? Db.Config->LastPictureFolder : config_.LastPictureFolder;
-}
-
-void TFaddkolekce::SetFolderSetting(const QString& folder) {
-    if (Db.Config) Db.Config->LastPictureFolder = folder;
-}
-
 void TFaddkolekce::LoadCovers() {
     CoversToLoad = false;
-    Covers.clear();
-    bool ok = false;
-    QSqlQuery q = Db.UniDatabase->Select(
-        QStringLiteral("select id, file, default_kolekce from obaly where kolekce_id='%1' order by id")
-            .arg(Db.EscapeSqlText(CollectionId)),
-        &ok);
-    if (ok)
-        while (q.next())
-            Covers.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt() == 1});
-    CurrentCover = Covers.isEmpty() ? -1 : 0;
-    ShowCover();
+    PGobaly->SetOwner(CollectionId);
+    PGobaly->Load();
 }
 
 void TFaddkolekce::MoveToCover(int index) {
-    if (Covers.isEmpty()) return;
-    CurrentCover = std::clamp(index, 0, int(Covers.size()) - 1);
-    ShowCover();
+    if (CoverCount() == 0) return;
+    const int at = std::clamp(index, 0, CoverCount() - 1);
+    PGobaly->Locate(PGobaly->Model().Rows().at(at).id);
 }
 
-void TFaddkolekce::ShowCover() {
-    const int count = int(Covers.size());
-    const bool rows = count > 0;
-    const bool atStart = !rows || CurrentCover <= 0;
-    const bool atEnd = !rows || CurrentCover >= count - 1;
-    SBfirstobal->setEnabled(!atStart);
-    SBpriorobal->setEnabled(!atStart);
-    SBnextobal->setEnabled(!atEnd);
-    SBlastobal->setEnabled(!atEnd);
-    for (QAction* a : {SBslideobal, SBnastavdefault})
-        a->setEnabled(rows);
-    SBexportobaly->setEnabled(rows);
-    SBexportobalyall->setEnabled(rows);
-    ASmazat->setEnabled(rows);
-    Lpocetobal->setText(QStringLiteral("%1 z %2").arg(rows ? CurrentCover + 1 : 0).arg(count));
-    if (!rows) {
-        Pcestaobal->clear();
-        Iobal->clear();
-        return;
-    }
-    const Cover& c = Covers[CurrentCover];
-    SBnastavdefault->setEnabled(!c.isDefault);
-    PictureStore store(*Db.UniDatabase, PictureBase());
-    const QString path = store.PathOf(kKind, c.file);
-    // The stored name comes from the database: shown as text, never as markup.
-    Pcestaobal->setText(QStringLiteral("<b>Cesta k obrázku:</b> ") +
-                        (path.isEmpty() ? QStringLiteral("(neplatný název %1)").arg(c.file.toHtmlEscaped())
-                                        : QDir::toNativeSeparators(path).toHtmlEscaped()));
-    QPixmap picture;
-    if (!path.isEmpty() && picture.load(path))
-        Iobal->setPixmap(picture.scaled(Iobal->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+int TFaddkolekce::CoverCount() const {
+    return PGobaly->Count();
 }
 
 void TFaddkolekce::Report(const QStringList& problems) {
@@ -391,48 +320,12 @@ void TFaddkolekce::Report(const QStringList& problems) {
         Ui::Message(this, problems.join(QLatin1Char('\n')), QStringLiteral("Informace"), Ui::Icon::Warning);
 }
 
-void TFaddkolekce::AfterAdding(int countBefore, const QString& lastRowId) {
-    Q_UNUSED(countBefore);
+void TFaddkolekce::AfterAdding(const QString& lastRowId) {
     LoadCovers();
-    int at = int(Covers.size()) - 1;
-    for (int i = 0; i < Covers.size(); ++i)
-        if (!lastRowId.isEmpty() && Covers[i].id == lastRowId) at = i;
-    MoveToCover(at);
+    if (lastRowId.isEmpty() || !PGobaly->Locate(lastRowId)) PGobaly->Last();
 }
 
 // ---- adding ----
-
-void TFaddkolekce::AddFromDisk() {
-    const QStringList files =
-        Ui::OpenFiles(this, QStringLiteral("Vložit z disku"), FolderSetting(),
-                      QStringLiteral("Obrázky (*.jpg *.jpeg *.png *.bmp *.gif);;Vše (*)"));
-    if (files.isEmpty()) return;
-    if (CoversToLoad) LoadCovers();
-    SetFolderSetting(QFileInfo(files.last()).absolutePath());
-    PictureStore store(*Db.UniDatabase, PictureBase());
-    const PictureStore::Batch b =
-        store.AddFiles(kKind, CollectionId, kLetter, files, false, !Covers.isEmpty());
-    QStringList problems = b.failures;
-    if (!b.defaultError.isEmpty()) problems << b.defaultError;
-    AfterAdding(int(Covers.size()), QString());
-    Report(problems);
-}
-
-void TFaddkolekce::AddFromClipboard() {
-    const QImage image = QApplication::clipboard()->image();
-    if (image.isNull()) return;
-    if (CoversToLoad) LoadCovers();
-    const bool had = !Covers.isEmpty();
-    PictureStore store(*Db.UniDatabase, PictureBase());
-    const PictureStore::Added a = store.AddImage(kKind, CollectionId, kLetter, image);
-    QStringList problems;
-    if (!a.ok)
-        problems << a.error;
-    else if (!had && !store.EnsureDefaultImage(kKind, CollectionId))
-        problems << store.LastError();
-    AfterAdding(int(Covers.size()), QString());
-    Report(problems);
-}
 
 void TFaddkolekce::AddFromInternet() {
     if (!CollectionServices::HasWebImage()) {
@@ -443,7 +336,7 @@ void TFaddkolekce::AddFromInternet() {
     const QImage image = CollectionServices::WebPicture(this, Db);
     if (image.isNull()) return;
     if (CoversToLoad) LoadCovers();
-    const bool had = !Covers.isEmpty();
+    const bool had = PGobaly->HasPictures();
     PictureStore store(*Db.UniDatabase, PictureBase());
     const PictureStore::Added a = store.AddImage(kKind, CollectionId, kLetter, image);
     QStringList problems;
@@ -451,41 +344,8 @@ void TFaddkolekce::AddFromInternet() {
         problems << a.error;
     else if (!had && !store.EnsureDefaultImage(kKind, CollectionId))
         problems << store.LastError();
-    AfterAdding(int(Covers.size()), QString());
+    AfterAdding(QString());
     Report(problems);
-}
-
-void TFaddkolekce::AddDroppedFiles(const QStringList& files) {
-    if (files.isEmpty()) return;
-    if (CoversToLoad) LoadCovers();
-    PictureStore store(*Db.UniDatabase, PictureBase());
-    // A dropped file that is no picture is passed over quietly, as the user dropped it by mistake.
-    const PictureStore::Batch b =
-        store.AddFiles(kKind, CollectionId, kLetter, files, true, !Covers.isEmpty());
-    AfterAdding(int(Covers.size()), QString());
-    Problems = b.failures;
-}
-
-bool TFaddkolekce::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Pobal && event->type() == QEvent::DragEnter) {
-        auto* e = static_cast<QDragEnterEvent*>(event);
-        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
-        return true;
-    }
-    if (watched == Pobal && event->type() == QEvent::Drop) {
-        auto* e = static_cast<QDropEvent*>(event);
-        QStringList files;
-        for (const QUrl& url : e->mimeData()->urls())
-            if (url.isLocalFile()) files << url.toLocalFile();
-        e->acceptProposedAction();
-        AddDroppedFiles(files);
-        return true;
-    }
-    if (watched == Iobal && event->type() == QEvent::MouseButtonRelease) {
-        Preview();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFaddkolekce::TakeOverCovers() {
@@ -523,147 +383,9 @@ void TFaddkolekce::TakeOverCovers() {
     const QStringList chosen = CollectionServices::PickPictures(this, choices);
     if (chosen.isEmpty()) return;
     if (CoversToLoad) LoadCovers();
-    const PictureStore::Batch b = store.TakeOver(kKind, CollectionId, chosen, !Covers.isEmpty());
+    const PictureStore::Batch b = store.TakeOver(kKind, CollectionId, chosen, PGobaly->HasPictures());
     QStringList problems = b.failures;
     if (!b.defaultError.isEmpty()) problems << b.defaultError;
-    AfterAdding(int(Covers.size()), b.lastRowId >= 0 ? QString::number(b.lastRowId) : QString());
+    AfterAdding(b.lastRowId >= 0 ? QString::number(b.lastRowId) : QString());
     Report(problems);
-}
-
-// ---- delete, default, export ----
-
-void TFaddkolekce::DeleteCover() {
-    if (CurrentCover < 0) return;
-    if (Ui::Message(this, QStringLiteral("Opravdu chcete smazat obrázek?"), MessageText(1),
-                    Ui::Icon::Question, QMessageBox::Ok | QMessageBox::Cancel,
-                    QMessageBox::Cancel) != QMessageBox::Ok)
-        return;
-    PictureStore store(*Db.UniDatabase, PictureBase());
-    const PictureStore::Deleted d = store.Delete(kKind, Covers[CurrentCover].id);
-    const int at = CurrentCover;
-    LoadCovers();
-    MoveToCover(at);
-    Report(d.ok && d.error.isEmpty() ? QStringList() : QStringList{d.error});
-}
-
-void TFaddkolekce::SetDefaultCover() {
-    if (CurrentCover < 0) return;
-    const QString id = Covers[CurrentCover].id;
-    PictureStore store(*Db.UniDatabase, PictureBase());
-    const bool ok = store.SetDefaultForPrint(kKind, CollectionId, id);
-    AfterAdding(int(Covers.size()), id);
-    Report(ok ? QStringList() : QStringList{store.LastError()});
-}
-
-void TFaddkolekce::ExportAllCovers() {
-    const QString folder = Ui::ChooseFolder(this, QStringLiteral("Exportovat obrázky"), FolderSetting());
-    if (folder.isEmpty()) return;
-    if (!QFileInfo(folder).isDir()) {
-        Ui::Message(this, MessageText(115), MessageText(1), Ui::Icon::Warning);
-        return;
-    }
-    ProgressWindow* progress = Db.Progress;
-    if (progress) {
-        progress->SetTitle(QStringLiteral("Exportuji obrázky"));
-        progress->ClearLines();
-        progress->show();
-    }
-    PictureStore store(*Db.UniDatabase, PictureBase());
-    const PictureStore::Export e =
-        store.ExportAll(kKind, CollectionId, folder, [progress](const QString& line) {
-            if (progress) progress->AddLine(line);
-        });
-    if (progress) progress->hide();
-    QStringList problems = e.failures;
-    if (!e.ok) problems << e.error;
-    Report(problems);
-}
-
-void TFaddkolekce::ExportCover() {
-    if (CurrentCover < 0) return;
-    const QString file = Covers[CurrentCover].file;
-    QString extension = PictureStore::ExtensionOf(file);
-    if (extension.isEmpty()) extension = QStringLiteral(".jpg");
-    const QString target = Ui::SaveFile(this, QStringLiteral("Exportovat obrázek"),
-                                        QDir(FolderSetting()).filePath(QStringLiteral("export") + extension),
-                                        QStringLiteral("Obrázky (*%1)").arg(extension));
-    if (target.isEmpty()) return;
-    PictureStore store(*Db.UniDatabase, PictureBase());
-    QString error;
-    if (!store.ExportOne(kKind, file, target, &error)) Report({error});
-}
-
-// ---- showing ----
-
-QSize TFaddkolekce::PreviewWindowSize(const QSize& picture, const QSize& screen, QSize* shownPicture) {
-    QSize shown = picture;
-    int height = picture.height() + 30;
-    if (height >= screen.height()) {
-        height = screen.height();
-        shown = shown.scaled(QSize(shown.width(), height - 30), Qt::KeepAspectRatio);
-    }
-    int width = shown.width() + 15;
-    if (width >= screen.width()) {
-        width = screen.width();
-        shown = shown.scaled(QSize(width - 15, shown.height()), Qt::KeepAspectRatio);
-    }
-    width = std::max(width, 100);
-    if (shownPicture) *shownPicture = shown;
-    return QSize(width, height);
-}
-
-void TFaddkolekce::Preview() {
-    const QPixmap picture = Iobal->pixmap();
-    if (picture.isNull() || CurrentCover < 0) return;
-    QPixmap full;
-    const QString path =
-        PictureStore(*Db.UniDatabase, PictureBase()).PathOf(kKind, Covers[CurrentCover].file);
-    if (path.isEmpty() || !full.load(path)) full = picture;
-    if (full.height() <= 0) return;
-    const QScreen* screen = this->screen();
-    const QSize available = screen ? screen->availableSize() : QSize(1600, 1000);
-    QSize shown;
-    const QSize window = PreviewWindowSize(full.size(), available, &shown);
-    QDialog preview(this);
-    preview.setObjectName(QStringLiteral("Finahled"));
-    preview.resize(window);
-    auto* layout = new QVBoxLayout(&preview);
-    auto* label = new QLabel(&preview);
-    label->setObjectName(QStringLiteral("Inahled"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(full.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    layout->addWidget(label);
-    Ui::RunModal(preview);
-}
-
-void TFaddkolekce::Slideshow() {
-    if (Covers.isEmpty()) return;
-    PictureStore store(*Db.UniDatabase, PictureBase());
-    QStringList paths;
-    for (const Cover& c : Covers) {
-        const QString path = store.PathOf(kKind, c.file);
-        if (!path.isEmpty()) paths << path;
-    }
-    QDialog show(this);
-    show.setObjectName(QStringLiteral("Fslideshow"));
-    show.resize(800, 600);
-    auto* layout = new QVBoxLayout(&show);
-    auto* label = new QLabel(&show);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    int at = 0;
-    auto showNext = [&] {
-        if (paths.isEmpty()) return;
-        QPixmap p;
-        if (p.load(paths[at % paths.size()]))
-            label->setPixmap(
-                p.scaled(show.size() - QSize(20, 20), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        ++at;
-    };
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, &show, showNext);
-    showNext();
-    timer.start(3000);
-    Ui::RunModal(show);
-    MoveToCover(int(Covers.size()) - 1);
 }

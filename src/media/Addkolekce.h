@@ -3,11 +3,11 @@
 // the editor is open; the collection's row is written by the save (one transaction), and a save that fails
 // is shown and keeps the editor open. Cancelling a new collection removes the covers stored for it.
 #include <QDialog>
-#include <QSize>
 #include <QString>
 #include <QVector>
 
 class FieldErrorHint;
+class PicturePage;
 class QAction;
 class QCheckBox;
 class QDateEdit;
@@ -55,26 +55,18 @@ public:
     QToolButton* SBsave = nullptr;
     QToolButton* SBstorno = nullptr;
 
-    // ---- covers ----
-    struct Cover {
-        QString id;
-        QString file;
-        bool isDefault = false;
-    };
-    QVector<Cover> Covers; // in the database's order
-    int CurrentCover = -1;
+    // ---- covers: the picture navigator of the collection's covers, loaded on the first showing ----
+    PicturePage* PGobaly = nullptr;
     QAction* AVlozitzdisku = nullptr; // "Vložit z disku"
     QAction* AzeSchranky = nullptr;   // "ze schránky"
     QAction* AzInternetu = nullptr;   // "z internetu"
     QAction* ASmazat = nullptr;       // "Smazat"
-    QAction* SBnastavdefault = nullptr;
-    QAction* SBvyber = nullptr; // "z filmu, média"
-    QToolButton* SB2 = nullptr; // favourite links
-    QAction* SBfirstobal = nullptr;
-    QAction* SBpriorobal = nullptr;
-    QAction* SBnextobal = nullptr;
-    QAction* SBlastobal = nullptr;
-    QAction* SBslideobal = nullptr; // "Prezentace"
+    QAction* SBvyber = nullptr;       // "z filmu, média"
+    QToolButton* SB2 = nullptr;       // favourite links
+    // The navigator's controls.
+    QToolButton *SBfirstobal = nullptr, *SBpriorobal = nullptr, *SBnextobal = nullptr, *SBlastobal = nullptr;
+    QToolButton* SBslideobal = nullptr; // "Prezentace"
+    QToolButton* SBnastavdefault = nullptr;
     QLabel* Lpocetobal = nullptr;
     QLabel* Pcestaobal = nullptr;
     QToolButton* SBexportobalyall = nullptr;
@@ -89,35 +81,20 @@ public:
     void SBsecticenyClick();
     void LoadCovers();
     void MoveToCover(int index);
-    void AddFromDisk();
-    void AddFromClipboard();
+    int CoverCount() const;
     void AddFromInternet();
-    void AddDroppedFiles(const QStringList& files);
     void TakeOverCovers();
-    void DeleteCover();
-    void SetDefaultCover();
-    void ExportAllCovers();
-    void ExportCover();
-    void Slideshow();
-    void Preview();
-    // The preview window's size for a picture: picture + 15 wide and + 30 high, each held to the screen, at
-    // least 100 wide; the picture is scaled into what the screen leaves, keeping its proportions.
-    static QSize PreviewWindowSize(const QSize& picture, const QSize& screen, QSize* shownPicture = nullptr);
     // What the last cover operation could not do ("file: reason"), shown to the user as well.
     QStringList Problems;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void reject() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
-    void ShowCover();
-    void AfterAdding(int countBefore, const QString& lastRowId);
+    void AfterAdding(const QString& lastRowId);
     void Report(const QStringList& problems);
-    QString FolderSetting() const;
-    void SetFolderSetting(const QString& folder);
     QString PictureBase() const;
     const TMyAppConfig& config_;
 };

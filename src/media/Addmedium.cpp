@@ -7,7 +7,7 @@
 #include "media/MediaCommands.h"
 #include "media/MediumEditorServices.h"
 #include "media/MediumRules.h"
-#include "pictures/PictureCommands.h"
+#include "pictures/PicturePage.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -53,43 +53,6 @@ const QString kPlacementPath = QStringLiteral("Faddmedium\\");
 // The films grid's columns drawn by the editor.
 constexpr int kRatingColumn = 6;
 constexpr int kOwnRatingColumn = 7;
-
-// A panel that takes picture files dropped from the desktop and stores them as covers or prints: every
-// picture that can be read becomes a JPEG file of the medium.
-class PictureDropPanel : public QLabel {
-public:
-    PictureDropPanel(const QString& table, TFaddmedium* editor)
-        : QLabel(editor), table_(table), editor_(editor) {
-        setAcceptDrops(true);
-        setAlignment(Qt::AlignCenter);
-        setMinimumHeight(120);
-    }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* e) override {
-        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
-    }
-    void dropEvent(QDropEvent* e) override {
-        QStringList files;
-        for (const QUrl& url : e->mimeData()->urls())
-            if (url.isLocalFile()) files << url.toLocalFile();
-        if (files.isEmpty()) return;
-        const bool covers = table_ == QLatin1String("obaly");
-        DataSet* list = covers ? editor_->UQobaly : editor_->UQpotisky;
-        const bool hadPictures = list->IsOpen() && list->RecordCount() > 0;
-        const PictureKind kind = covers ? PictureKind::MediumCover : PictureKind::MediumPrint;
-        PictureCommands::AddDropped(editor_, editor_->Db, kind, editor_->MediumId,
-                                    PictureCommands::LetterFor(kind, true), files, hadPictures);
-        if (covers)
-            editor_->LoadMediumCovers();
-        else
-            editor_->LoadMediumPrints();
-    }
-
-private:
-    QString table_;
-    TFaddmedium* editor_;
-};
 
 QToolButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QToolButton(parent);
@@ -169,8 +132,6 @@ void TFaddmedium::FormCreate() {
     };
     UQmediumfilm = query("UQmediumfilm");
     UQfilm = query("UQfilm");
-    UQobaly = query("UQobaly");
-    UQpotisky = query("UQpotisky");
     UQvypujcky = query("UQvypujcky");
     CreateControls();
     CreateShortcuts();
@@ -277,29 +238,21 @@ void TFaddmedium::CreateControls() {
     right->addRow(ATBmedium);
 
     // ---- Obaly, Potisky ----
-    auto picturePage = [this](const char* name, const QString& caption, const QString& table, QWidget** panel,
-                              QLabel** counter) {
+    auto picturePage = [this](const char* name, const QString& caption, PictureKind kind,
+                              const PicturePage::Names& names, const char* linksName) {
         auto* page = Named(new QWidget(PC), name);
         PC->addTab(page, caption);
         auto* l = new QVBoxLayout(page);
-        auto* drop = new PictureDropPanel(table, this);
-        drop->setObjectName(table == QLatin1String("obaly") ? QStringLiteral("Pobal")
-                                                            : QStringLiteral("Ppotisk"));
-        drop->setText(QStringLiteral("Přetáhněte sem obrázky"));
-        *panel = drop;
-        *counter = new QLabel(QStringLiteral("0 z 0"), page);
-        (*counter)->setObjectName(table == QLatin1String("obaly") ? QStringLiteral("LobalyPocet")
-                                                                  : QStringLiteral("LpotiskyPocet"));
+        l->setContentsMargins(0, 0, 0, 0);
+        auto* navigator = new PicturePage(page, Db, kind, true, names);
+        l->addWidget(navigator);
         // The favourite links of the settings; the button itself edits them.
-        auto* links = NewButton(page, table == QLatin1String("obaly") ? "AdvToolBarButton5" : "SB2",
-                                QStringLiteral("Odkazy"));
+        auto* links = NewButton(navigator->Bar, linksName, QStringLiteral("Odkazy"));
         links->setMenu(PMro);
         links->setPopupMode(QToolButton::MenuButtonPopup);
         connect(links, &QToolButton::clicked, this, &TFaddmedium::SB2Click);
-        (table == QLatin1String("obaly") ? AdvToolBarButton5 : SB2) = links;
-        l->addWidget(links, 0, Qt::AlignLeft);
-        l->addWidget(drop, 1);
-        l->addWidget(*counter);
+        navigator->Bar->addWidget(links);
+        return std::make_pair(navigator, links);
     };
     PMro = Named(new QMenu(this), "PMro");
     for (int i = 1; i <= 8; ++i) {
@@ -307,10 +260,25 @@ void TFaddmedium::CreateControls() {
         item->setObjectName(QStringLiteral("http%1").arg(i));
         FavouriteLinkItems << item;
     }
-    picturePage("TSobaly", QStringLiteral("Obaly"), QStringLiteral("obaly"), &Pobal, &LobalyPocet);
-    picturePage("TSpotisky", QStringLiteral("Potisky"), QStringLiteral("potisky"), &Ppotisk, &LpotiskyPocet);
+    std::tie(PGobaly, AdvToolBarButton5) =
+        picturePage("TSobaly", QStringLiteral("Obaly"), PictureKind::MediumCover,
+                    {"Iobal", "Lpocetobal", "Pcestaobal", "Pobal", "SBfirstobal", "SBpriorobal", "SBnextobal",
+                     "SBlastobal", "SBnastavdefault", "SBslideobal", "SBexportobaly", "SBexportobalyall"},
+                    "AdvToolBarButton5");
+    std::tie(PGpotisky, SB2) =
+        picturePage("TSpotisky", QStringLiteral("Potisky"), PictureKind::MediumPrint,
+                    {"Ipotisk", "Lpocetpotisk", "Pcestapotisk", "Ppotisk", "SBfirstpotisk", "SBpriorpotisk",
+                     "SBnextpotisk", "SBlastpotisk", "SBnastavdefaultpotisk", "SBslidepotisk",
+                     "SBexportpotisky", "SBexportpotiskyall"},
+                    "SB2");
+    PGobaly->setObjectName(QStringLiteral("PGobaly"));
+    PGpotisky->setObjectName(QStringLiteral("PGpotisky"));
     TSobaly = PC->widget(1);
     TSpotisky = PC->widget(2);
+    Pobal = PGobaly->Panel;
+    Ppotisk = PGpotisky->Panel;
+    Lpocetobal = PGobaly->Counter;
+    Lpocetpotisk = PGpotisky->Counter;
 
     // ---- Půjčovna ----
     TSpujcovna = Named(new QWidget(PC), "TSpujcovna");
@@ -549,24 +517,14 @@ bool TFaddmedium::LoadMediumFilms() {
     return ok;
 }
 
-void TFaddmedium::ShowNavigator(QLabel* label, DataSet* set) {
-    const int count = set->IsOpen() ? set->RecordCount() : 0;
-    label->setText(count == 0 ? QStringLiteral("0 z 0")
-                              : QStringLiteral("%1 z %2").arg(set->RecNo() + 1).arg(count));
-}
-
 bool TFaddmedium::LoadMediumCovers() {
-    const bool ok = Db.OpenQuery(UQobaly, QStringLiteral("select * from obaly where medium_id='") +
-                                              Db.EscapeSqlText(MediumId) + QLatin1Char('\''));
-    ShowNavigator(LobalyPocet, UQobaly);
-    return ok;
+    PGobaly->SetOwner(MediumId, MediumId, CollectionId);
+    return PGobaly->Load();
 }
 
 bool TFaddmedium::LoadMediumPrints() {
-    const bool ok = Db.OpenQuery(UQpotisky, QStringLiteral("select * from potisky where medium_id='") +
-                                                Db.EscapeSqlText(MediumId) + QLatin1Char('\''));
-    ShowNavigator(LpotiskyPocet, UQpotisky);
-    return ok;
+    PGpotisky->SetOwner(MediumId);
+    return PGpotisky->Load();
 }
 
 bool TFaddmedium::LoadMediumLoans() {
@@ -580,7 +538,6 @@ bool TFaddmedium::LoadMediumLoans() {
 
 void TFaddmedium::PCChange() {
     QWidget* page = PC->currentWidget();
-    const bool picturesPage = page == TSobaly || page == TSpotisky;
     if (page == TSpujcovna) {
         // A medium that is not saved yet has no row to lend: the loan waits for the first save.
         SBpujcit->setEnabled(AvailablePieces > 0 && HasContacts && ExistingMedium);
@@ -601,6 +558,12 @@ void TFaddmedium::PCChange() {
         UpdateFavouriteLinkMenu();
         PrintsPending = false;
     }
+    PCChanging(PC->currentIndex());
+}
+
+void TFaddmedium::PCChanging(int index) {
+    QWidget* page = PC->widget(index);
+    const bool picturesPage = page == TSobaly || page == TSpotisky;
     // The picture pages take the whole window; the others share it with the films.
     Pspodek->setVisible(!picturesPage);
     if (picturesPage) {
@@ -788,8 +751,8 @@ void TFaddmedium::SBsaveClick() {
     const int newTotal = SEdks->value();
     if (PrintsPending) LoadMediumPrints();
     if (CoversPending) LoadMediumCovers();
-    HasPrints = UQpotisky->IsOpen() && UQpotisky->RecordCount() > 0 ? 1 : 0;
-    HasCovers = UQobaly->IsOpen() && UQobaly->RecordCount() > 0 ? 1 : 0;
+    HasPrints = PGpotisky->HasPictures() ? 1 : 0;
+    HasCovers = PGobaly->HasPictures() ? 1 : 0;
     const QString menuId = ComboId(CBmenu, MenuId);
     const QString typeId = ComboId(CBtyp, TypeId);
     const QString locationId = ComboId(CBlokace, LocationId);

@@ -27,6 +27,7 @@ class QTableView;
 class QToolBar;
 class QToolButton;
 class QWidget;
+class PicturePage;
 class TDockPanel;
 class TFdb;
 class TMyAppConfig;
@@ -60,8 +61,6 @@ public:
     // ---- the editor's own queries on the window's connection ----
     DataSet* UQmediumfilm = nullptr;
     DataSet* UQfilm = nullptr;
-    DataSet* UQobaly = nullptr;
-    DataSet* UQpotisky = nullptr;
     DataSet* UQvypujcky = nullptr;
 
     // ---- controls ----
@@ -108,10 +107,13 @@ public:
     QToolButton* SBpujcit = nullptr;
     QToolButton* SBvratit = nullptr;
     QTableView* DBvypujcky = nullptr;
-    QWidget* Pobal = nullptr;
-    QWidget* Ppotisk = nullptr;
-    QLabel* LobalyPocet = nullptr;
-    QLabel* LpotiskyPocet = nullptr;
+    // The picture navigators of the covers and prints, loaded on the first showing of their pages.
+    PicturePage* PGobaly = nullptr;
+    PicturePage* PGpotisky = nullptr;
+    QWidget* Pobal = nullptr;   // the covers' picture panel: takes dropped files
+    QWidget* Ppotisk = nullptr; // the prints' picture panel
+    QLabel* Lpocetobal = nullptr;
+    QLabel* Lpocetpotisk = nullptr;
     QMainWindow* DockHost = nullptr; // carries the films tool bar's dock panel
     TDockPanel* DPaddmedium = nullptr;
     QToolBar* ATBfilm = nullptr;
@@ -144,6 +146,9 @@ public:
     bool LoadMediumPrints();
     bool LoadMediumLoans();
     void PCChange();
+    // Before another page is shown: the picture pages take the whole window, the other pages share it
+    // with the films of the medium below a page area 250 pixels high.
+    void PCChanging(int index);
     void SBsaveClick();
     void SBstornoClick();
     void CBtypChange();
@@ -183,7 +188,6 @@ private:
     void CreateShortcuts();
     void UpdateRegionText();
     void RefreshFilmRows();
-    static void ShowNavigator(QLabel* label, DataSet* set);
     const TMyAppConfig& config_;
     bool shown_ = false;
     bool closing_ = false;

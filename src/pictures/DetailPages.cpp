@@ -8,9 +8,11 @@
 #include "film/FilmServices.h"
 #include "media/Addshlednuto.h"
 #include "pictures/Dataout.h"
+#include "pictures/Nahled.h"
 #include "pictures/PictureNavigator.h"
 #include "pictures/PictureStore.h"
 #include "pictures/SeenRules.h"
+#include "pictures/Slideshow.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/db/Connection.h"
@@ -32,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -550,7 +553,10 @@ void FilmDetailPage::BuildPanel() {
         (new QVBoxLayout(printsPage))->addWidget(Npotisky = Named<PictureNavigator>(printsPage, "Npotisky"));
         l->addWidget(prints, 1);
     }
-    connect(Ngalerie, &PictureNavigator::slideshowRequested, this, &FilmDetailPage::SBFDgalerieClick);
+    PictureViews::Attach(*Nobaly, db_, true);
+    PictureViews::Attach(*Ngalerie, db_, true);
+    PictureViews::Attach(*Npotisky, db_, false); // the print pictures open no preview
+    Ibooklet->installEventFilter(this);
 }
 
 bool FilmDetailPage::StyledShown() const {
@@ -571,6 +577,7 @@ void FilmDetailPage::ShowEmptyList() {
     for (QToolButton* b : {SBFDfirst, SBFDprior, SBFDnext, SBFDlast})
         b->setEnabled(false);
     Ibooklet->clear();
+    booklet_ = QPixmap();
 }
 
 void FilmDetailPage::ShowFilmDetail() {
@@ -729,12 +736,14 @@ void FilmDetailPage::LoadBooklet(const QString& filmId) {
     if (!ok) return; // an unreadable booklet leaves the picture as it was
     if (bytes.isEmpty()) {
         Ibooklet->clear();
+        booklet_ = QPixmap();
         return;
     }
     QImage image;
     if (!image.loadFromData(bytes, "JPEG")) return;
     const QSize room = Ibooklet->size();
     QPixmap pixmap = QPixmap::fromImage(image);
+    booklet_ = pixmap;
     if (image.width() >= room.width() || image.height() >= room.height())
         pixmap = pixmap.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     Ibooklet->setPixmap(pixmap);
@@ -828,11 +837,23 @@ void FilmDetailPage::SBFDtiskClick() {
 }
 
 void FilmDetailPage::SBFDgalerieClick() {
-    if (!HasRow(db_.UQfilm) || !DetailServices::Slideshow()) return;
+    if (!HasRow(db_.UQfilm)) return;
     PictureNavigatorModel gallery;
     gallery.Load(*db_.UniDatabase, PictureBaseOf(db_), PictureKind::Gallery,
                  db_.UQfilm->Text(QStringLiteral("id")));
-    DetailServices::Slideshow()(db_, gallery.Paths());
+    if (DetailServices::Slideshow())
+        DetailServices::Slideshow()(db_, gallery.Paths());
+    else
+        PictureViews::ShowSlideshow(window(), db_.Placements, SettingsOf(db_).DockIniFile, gallery.Paths());
+}
+
+bool FilmDetailPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Ibooklet && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        PictureViews::ShowPreview(this, booklet_);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FilmDetailPage::OpenServiceLink(const QString& page) {
@@ -1042,6 +1063,8 @@ MediumDetailPage::MediumDetailPage(TFdb& db, QWidget* parent) : QWidget(parent),
     auto* prints = Named<QWidget>(pictures, "TSMpotisky");
     pictures->addTab(prints, QStringLiteral("Potisky"));
     (new QVBoxLayout(prints))->addWidget(NMpotisky = Named<PictureNavigator>(prints, "NMpotisky"));
+    PictureViews::Attach(*NMobaly, db_, true);
+    PictureViews::Attach(*NMpotisky, db_, false);
     body->addWidget(pictures, 1);
     auto* films = new QVBoxLayout;
     films->addWidget(new QLabel(QStringLiteral("Filmy na médiu"), this));
@@ -1143,6 +1166,7 @@ CollectionDetailPage::CollectionDetailPage(TFdb& db, QWidget* parent) : QWidget(
     form->addRow(MKinfo);
     body->addWidget(panel, 1);
     NKobaly = Named<PictureNavigator>(this, "NKobaly");
+    PictureViews::Attach(*NKobaly, db_, true);
     body->addWidget(NKobaly, 1);
     top->addLayout(body, 1);
 

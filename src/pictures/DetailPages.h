@@ -5,6 +5,7 @@
 // them once (TFdb::CreateDetailPages) and keeps them as children of its list pages.
 #include "pictures/DetailRules.h"
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -149,6 +150,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
+protected:
+    // A click on the booklet previews it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildToolBars(class QVBoxLayout* top);
     void BuildPanel();
@@ -157,6 +162,7 @@ private:
     void AfterSeenChange(bool redraw);
     void Navigate(int step);
     TFdb& db_;
+    QPixmap booklet_; // the booklet at its own size, for the preview
     QWidget* browserHolder_ = nullptr;
     std::unique_ptr<DetailBrowser> browser_;
 };

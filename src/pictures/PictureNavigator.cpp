@@ -25,28 +25,38 @@ bool IsWholeNumber(const QString& text) {
 
 // ---- the model ----
 
-bool PictureNavigatorModel::Load(Connection& conn, const QString& pictureBase, PictureKind kind,
-                                 const QString& ownerId) {
-    QVector<Row> rows;
-    bool ok = true;
+bool PictureNavigatorModel::ReadRows(Connection& conn, PictureKind kind, const QString& ownerId,
+                                     QVector<Row>* rows) {
+    QVector<Row> read;
     // The owner id is written into the statement bare, so only a whole number is ever written.
     if (IsWholeNumber(ownerId.trimmed())) {
         const auto info = PictureStore::Info(kind);
-        QSqlQuery q = conn.Select(QStringLiteral("select * from %1 where %2=%3")
+        bool ok = false;
+        // In the order of adding: an update moves a row to the end of the table on some servers, and a
+        // list that changed its order after "Výchozí pro tisk" would lose the user's place.
+        QSqlQuery q = conn.Select(QStringLiteral("select * from %1 where %2=%3 order by id")
                                       .arg(info.table, info.ownerColumn, ownerId.trimmed()),
                                   &ok);
-        if (ok) {
-            const int idField = q.record().indexOf(QStringLiteral("id"));
-            const int fileField = q.record().indexOf(QStringLiteral("file"));
-            while (q.next())
-                rows.append(Row{idField >= 0 ? q.value(idField).toString() : QString(),
-                                fileField >= 0 ? q.value(fileField).toString() : QString()});
-        } else {
-            rows.clear();
-        }
+        if (!ok) return false;
+        const int idField = q.record().indexOf(QStringLiteral("id"));
+        const int fileField = q.record().indexOf(QStringLiteral("file"));
+        const int flagField =
+            info.hasDefault ? q.record().indexOf(QStringLiteral("default_") + info.ownerWord) : -1;
+        while (q.next())
+            read.append(Row{idField >= 0 ? q.value(idField).toString() : QString(),
+                            fileField >= 0 ? q.value(fileField).toString() : QString(),
+                            flagField >= 0 && q.value(flagField).toString().trimmed().toInt() == 1});
     }
+    *rows = std::move(read);
+    return true;
+}
+
+bool PictureNavigatorModel::Load(Connection& conn, const QString& pictureBase, PictureKind kind,
+                                 const QString& ownerId) {
+    QVector<Row> rows;
+    const bool ok = ReadRows(conn, kind, ownerId, &rows);
     // A failed read shows an empty list rather than the previous owner's pictures.
-    SetRows(pictureBase, kind, ownerId, std::move(rows));
+    SetRows(pictureBase, kind, ownerId, ok ? std::move(rows) : QVector<Row>());
     return ok;
 }
 
@@ -82,6 +92,12 @@ bool PictureNavigatorModel::MoveTo(int index) {
     if (index < 0 || index >= Count()) return false;
     index_ = index;
     return true;
+}
+
+bool PictureNavigatorModel::Locate(const QString& rowId) {
+    for (int i = 0; i < Count(); ++i)
+        if (rows_.at(i).id == rowId) return MoveTo(i);
+    return false;
 }
 
 QString PictureNavigatorModel::Counter() const {

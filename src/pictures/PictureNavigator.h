@@ -25,13 +25,16 @@ class QToolButton;
 class PictureNavigatorModel {
 public:
     struct Row {
-        QString id;   // the picture row's id
-        QString file; // the stored file name
+        QString id;             // the picture row's id
+        QString file;           // the stored file name
+        bool isDefault = false; // the owner's default picture (kinds with a default flag)
     };
 
-    // Reads the owner's rows of the kind, in the order the database gives them. An owner id that is not a
-    // whole number, or a failing statement, leaves the list empty; false when the statement failed.
+    // Reads the owner's rows of the kind in the order they were added. An owner id that is not a whole
+    // number, or a failing statement, leaves the list empty; false when the statement failed.
     bool Load(Connection& conn, const QString& pictureBase, PictureKind kind, const QString& ownerId);
+    // The reading alone: rows stays untouched when the statement fails (false).
+    static bool ReadRows(Connection& conn, PictureKind kind, const QString& ownerId, QVector<Row>* rows);
     // The same with rows the caller read itself (an editor's own list); the first row becomes current.
     void SetRows(const QString& pictureBase, PictureKind kind, const QString& ownerId, QVector<Row> rows);
     void Clear();
@@ -48,6 +51,8 @@ public:
     bool Next();
     bool Last();
     bool MoveTo(int index);
+    // Moves to the row with the id; false (no move) when there is none.
+    bool Locate(const QString& rowId);
 
     // "2 z 3"; "0 z 0" on an empty list.
     QString Counter() const;

@@ -219,18 +219,6 @@ private slots:
         QCOMPARE(SumLengths(d.conn, "2", &ok), 0);
     }
 
-    void previewSize() {
-        const QSize screen(1600, 1000);
-        QSize shown;
-        QCOMPARE(TFaddkolekce::PreviewWindowSize(QSize(400, 300), screen, &shown), QSize(415, 330));
-        QCOMPARE(shown, QSize(400, 300));
-        QCOMPARE(TFaddkolekce::PreviewWindowSize(QSize(50, 50), screen), QSize(100, 80));
-        const QSize big = TFaddkolekce::PreviewWindowSize(QSize(4000, 2000), screen, &shown);
-        QCOMPARE(big, QSize(1600, 1000));
-        QVERIFY(shown.width() <= 1585 && shown.height() <= 970);
-        QCOMPARE(shown.width() * 2000 / 4000, shown.height());
-    }
-
     // A new collection: covers from JPEG, PNG and BMP files and from the clipboard under the free names, the
     // first the default; the row is written under the id the covers carry.
     void newCollectionWithCovers_data() { TestEnv::AddProviderRows(); }
@@ -298,7 +286,7 @@ private slots:
         int coversWhileOpen = 0;
         script.ModalOf<TFaddkolekce>([&](TFaddkolekce& e) {
             e.AVlozitzdisku->trigger();
-            coversWhileOpen = int(e.Covers.size());
+            coversWhileOpen = int(e.CoverCount());
             e.SBstorno->click();
             return e.result();
         });
@@ -378,11 +366,11 @@ private slots:
             panel = e.Pcestaobal->text();
             e.SBvyber->trigger();
             // Delete the taken-over cover (current after the take-over), then the two outside names.
-            e.DeleteCover();
+            e.ASmazat->trigger();
             e.MoveToCover(0);
-            e.DeleteCover();
+            e.ASmazat->trigger();
             e.MoveToCover(0);
-            e.DeleteCover();
+            e.ASmazat->trigger();
             e.SBstorno->click();
             return e.result();
         });

@@ -356,7 +356,7 @@ private slots:
                 QVERIFY(e.CoversPending && e.PrintsPending);
                 e.PC->setCurrentWidget(e.TSobaly);
                 QVERIFY(!e.CoversPending && e.PrintsPending);
-                QCOMPARE(e.LobalyPocet->text(), QStringLiteral("1 z 2"));
+                QCOMPARE(e.Lpocetobal->text(), QStringLiteral("1 z 2"));
                 QVERIFY(e.Pspodek->isHidden());
                 e.PC->setCurrentWidget(e.TSpujcovna);
                 QVERIFY(!e.Pspodek->isHidden());

@@ -2,6 +2,7 @@
 #include "app/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "media/Addmedium.h"
+#include "pictures/PicturePage.h"
 #include "platform/db/DataSet.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 namespace {
@@ -47,7 +50,7 @@ class MediumPicturesTest : public QObject {
     Q_OBJECT
 private slots:
     // Pictures dropped on the covers page become "m" JPEG covers, the first the default; prints keep the
-    // plain names; a file that is no picture is named in one message.
+    // plain names (a pasted picture too); a file that is no picture is named in one message.
     void drops_data() { TestEnv::AddProviderRows(); }
     void drops() {
         QFETCH(QString, provider);
@@ -73,16 +76,20 @@ private slots:
             e.show();
             e.PC->setCurrentWidget(e.TSobaly);
             Drop(e.Pobal, {src.path() + "/a.png", src.path() + "/b.bmp", src.path() + "/c.txt"});
-            covers = e.LobalyPocet->text();
+            covers = e.Lpocetobal->text();
             e.PC->setCurrentWidget(e.TSpotisky);
             Drop(e.Ppotisk, {src.path() + "/b.bmp"});
-            prints = e.LpotiskyPocet->text();
+            QImage pasted(7, 5, QImage::Format_RGB32);
+            pasted.fill(Qt::magenta);
+            QApplication::clipboard()->setImage(pasted);
+            e.PGpotisky->SBclipboard->click();
+            prints = e.Lpocetpotisk->text();
             e.SBstornoClick();
             return e.result();
         });
         w.AeditmediumExecute(w.Aeditmedium);
         QCOMPARE(covers.section(' ', 2), QString("2"));
-        QCOMPARE(prints.section(' ', 2), QString("1"));
+        QCOMPARE(prints, QString("2 z 2"));
         Connection& c = *w.UniDatabase;
         QCOMPARE(MediumFixture::Value(c, "select file from obaly where medium_id=4 and default_medium=1"),
                  QString("000004_1m.jpg"));
@@ -90,6 +97,7 @@ private slots:
         QVERIFY(QFile::exists(base + "_obal/000004_2m.jpg"));
         QCOMPARE(MediumFixture::Value(c, "select file from potisky where medium_id=4 and default_medium=1"),
                  QString("000004_1.jpg"));
+        QCOMPARE(QImage(base + "_potisk/000004_2.jpg").size(), QSize(7, 5));
         QCOMPARE(script.MessageTexts().size(), 1);
         QVERIFY(script.MessageTexts().first().contains("c.txt"));
     }

@@ -324,10 +324,14 @@ private slots:
         QCOMPARE(w.Column("select file from obaly where film_id=12 and default_film=1"),
                  QStringList{"000012_2.jpg"});
         QCOMPARE(page.Counter->text(), QString("2 z 2"));
-        // A row whose file is gone shows no picture, not the previous one.
+        // A row whose file is gone shows the placeholder, not the picture of the row before.
         QVERIFY(QFile::remove(w.Base() + "_obal/000012_2.jpg"));
         page.Load();
-        QVERIFY(page.Image->pixmap().isNull());
+        QCOMPARE(page.WhatIsShown(), PicturePage::Shown::Picture);
+        page.Last();
+        QCOMPARE(page.WhatIsShown(), PicturePage::Shown::Placeholder);
+        QVERIFY(page.Picture().isNull());
+        QVERIFY(page.PathPanel->text().endsWith("000012_2.jpg"));
         script.Button(QMessageBox::Ok);
         page.SBdelete->click();
         QCOMPARE(page.Counter->text(), QString("1 z 1"));
