@@ -38,19 +38,6 @@ const FlagList& FlagListOf(TFdb::MainList list) {
     return lists[list];
 }
 
-QList<int> SelectedRows(const QTableView* grid) {
-    QList<int> rows;
-    if (grid->selectionModel())
-        for (const QModelIndex& index : grid->selectionModel()->selectedRows())
-            rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-bool HasRows(const DataSet* list) {
-    return list && list->IsOpen() && !list->IsEmpty();
-}
-
 QIcon FlagIconOf(int k) {
     return QIcon(QPixmap::fromImage(CellColours::FlagIcon(k)));
 }
@@ -58,6 +45,15 @@ QIcon FlagIconOf(int k) {
 } // namespace
 
 // ---- selection ----
+
+QList<int> TFdb::SelectedGridRows(const QTableView* grid) {
+    QList<int> rows;
+    if (!grid || !grid->selectionModel()) return rows;
+    for (const QModelIndex& index : grid->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
 
 void TFdb::ClearGridSelection(QTableView* grid) {
     if (grid && grid->selectionModel()) grid->selectionModel()->clearSelection();
@@ -378,7 +374,7 @@ void TFdb::SetFlagInSelectedRows(MainList list, int k, bool on) {
     DataSet* rows = ListOf(*this, list);
     if (!rows || !rows->IsOpen() || k < 0 || k >= RowFlags::Count) return;
     const FlagList& names = FlagListOf(list);
-    const QList<int> selected = SelectedRows(GridOf(*this, list));
+    const QList<int> selected = TFdb::SelectedGridRows(GridOf(*this, list));
     const QString question = RowFlags::BulkQuestion(on ? RowFlags::Bulk::Set : RowFlags::Bulk::Clear,
                                                     QString::fromUtf8(names.word), int(selected.size()));
     if (Ui::AskYesNo(this, question, MessageText(1)) != QMessageBox::Yes) return;
@@ -402,7 +398,7 @@ void TFdb::ClearFlagsInSelectedRows(MainList list) {
     DataSet* rows = ListOf(*this, list);
     if (!rows || !rows->IsOpen()) return;
     const FlagList& names = FlagListOf(list);
-    const QList<int> selected = SelectedRows(GridOf(*this, list));
+    const QList<int> selected = TFdb::SelectedGridRows(GridOf(*this, list));
     const QString question =
         RowFlags::BulkQuestion(RowFlags::Bulk::ClearAll, QString::fromUtf8(names.word), int(selected.size()));
     if (Ui::AskYesNo(this, question, MessageText(1)) != QMessageBox::Yes) return;

@@ -99,6 +99,8 @@ public:
     // Code below the main window reads settings and shows progress through these, not through the main
     // window.
     TMyAppConfig* Config = nullptr;
+    // Config, or for a window made without settings (a test's) the defaults of an empty app.ini.
+    const TMyAppConfig& Settings() const;
     ProgressWindow* Progress = nullptr;
     TAppIniStorage* Placements = nullptr; // window positions (size.ini) of the dialogs the window opens
 
@@ -626,6 +628,8 @@ public:
     // ---- selection and context commands of the lists ----
     // Unselect every row of a grid, or flip the selection of every row; any grid, also a dialog's.
     static void ClearGridSelection(QTableView* grid);
+    // The rows selected in a grid, in ascending order.
+    static QList<int> SelectedGridRows(const QTableView* grid);
     static void InvertGridSelection(QTableView* grid);
     // "Dekódovat čárový kód" of the film (the film's medium), medium and collection lists.
     void PMdekodovatckodClick();

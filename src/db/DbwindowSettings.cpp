@@ -6,6 +6,16 @@
 
 #include <QTabWidget>
 
+const TMyAppConfig& TFdb::Settings() const {
+    if (Config) return *Config;
+    static const TMyAppConfig defaults = [] {
+        TMyAppConfig c;
+        c.Load();
+        return c;
+    }();
+    return defaults;
+}
+
 void TFdb::LoadGridLayoutOf(QTableView* grid) {
     if (Config) GridLayouts::Load(grid, QString(), *Config);
 }

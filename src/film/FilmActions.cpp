@@ -30,10 +30,6 @@ QList<int> SelectedRows(QTableView* grid) {
     return rows;
 }
 
-bool HasRows(const DataSet* list) {
-    return list && list->IsOpen() && list->RecordCount() > 0;
-}
-
 // A picture row names a file inside its picture folder; a name that could lead out of it names no picture.
 bool IsPlainFileName(const QString& name) {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&

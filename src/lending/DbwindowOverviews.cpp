@@ -52,10 +52,6 @@ void ApplyOverviewFilter(DataSet* list, Show show) {
     list->SetFiltered(true);
 }
 
-bool HasRows(const DataSet* list) {
-    return list && list->IsOpen() && !list->IsEmpty();
-}
-
 // The return and cancel items of a list follow its current row: a reservation can only be cancelled, a
 // loan only returned.
 void EnableByKind(const DataSet* list, QAction* giveBack, QAction* cancel,

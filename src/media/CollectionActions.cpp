@@ -27,33 +27,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
-
-const TMyAppConfig& SettingsOf(const TFdb& db) {
-    if (db.Config) return *db.Config;
-    static const TMyAppConfig defaults = [] {
-        TMyAppConfig c;
-        c.Load();
-        return c;
-    }();
-    return defaults;
-}
-
-QList<int> SelectedRows(QTableView* grid) {
-    QList<int> rows;
-    if (!grid || !grid->selectionModel()) return rows;
-    for (const QModelIndex& i : grid->selectionModel()->selectedRows())
-        rows << i.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-bool HasRows(DataSet* list) {
-    return list && list->IsOpen() && list->RecordCount() > 0;
-}
-
-} // namespace
-
 void TFdb::CreateCollectionCommands() {
     auto newAction = [this](const char* name, const QString& caption, const QString& hint = {}) {
         auto* a = new QAction(caption, this);
@@ -116,7 +89,7 @@ void TFdb::AaddkolekceExecute(QObject* sender) {
     const bool edit = sender && (sender == Aeditkolekce || sender == DBGkolekce ||
                                  senderName == QLatin1String("EditujKolekcePM"));
     if (edit && !HasRows(UQkolekce)) return;
-    const TMyAppConfig& config = SettingsOf(*this);
+    const TMyAppConfig& config = Settings();
     TFaddkolekce e(this, *this, config);
     QString oldName, oldTheme;
     if (edit) {
@@ -173,7 +146,7 @@ void TFdb::AaddkolekceExecute(QObject* sender) {
 void TFdb::AsmazkolekciExecute() {
     if (!UQkolekce || !UQkolekce->IsOpen()) return;
     const QString pictureBase = DbConfig ? DbConfig->PictureBase : QString();
-    const QList<int> selected = SelectedRows(DBGkolekce);
+    const QList<int> selected = TFdb::SelectedGridRows(DBGkolekce);
     if (selected.size() > 1) {
         const QString question = MessageText(127) + QStringLiteral(" více kolekcí současně? (") +
                                  QString::number(selected.size()) + QStringLiteral(" kolekce)");
@@ -244,7 +217,7 @@ void TFdb::TBKpridejkolekcemediumClick() {
 
 void TFdb::TBKodebermediumClick() {
     if (!HasRows(UQkolekcemedium)) return;
-    const QList<int> selected = SelectedRows(DBGkolekcemedium);
+    const QList<int> selected = TFdb::SelectedGridRows(DBGkolekcemedium);
     QStringList ids;
     if (selected.size() > 1) {
         const QString question = QStringLiteral("Opravdu chcete hromadně odebrat média (") +

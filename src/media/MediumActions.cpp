@@ -30,17 +30,6 @@ using CodeList = ListSql::CodeList;
 
 namespace {
 
-// The settings when the window was given none (a window made by a test): the defaults of an empty app.ini.
-const TMyAppConfig& SettingsOf(const TFdb& db) {
-    if (db.Config) return *db.Config;
-    static const TMyAppConfig defaults = [] {
-        TMyAppConfig c;
-        c.Load();
-        return c;
-    }();
-    return defaults;
-}
-
 bool Refuses(MediumRules::Guard g) {
     return g != MediumRules::Guard::No;
 }
@@ -158,7 +147,7 @@ void TFdb::AaddmediumExecute(QObject* sender) {
                                  senderName == QLatin1String("EditujMediumPM"));
     if (edit && (!UQmedium->IsOpen() || UQmedium->RecordCount() == 0)) return;
     const bool intoCollection = !edit && senderName == QLatin1String("SBKpridatmedium");
-    const TMyAppConfig& config = SettingsOf(*this);
+    const TMyAppConfig& config = Settings();
 
     auto editor = std::make_unique<TFaddmedium>(this, *this, config);
     TFaddmedium& e = *editor;

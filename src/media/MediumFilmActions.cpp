@@ -25,35 +25,12 @@
 
 namespace {
 
-const TMyAppConfig& SettingsOf(const TFdb& db) {
-    if (db.Config) return *db.Config;
-    static const TMyAppConfig defaults = [] {
-        TMyAppConfig c;
-        c.Load();
-        return c;
-    }();
-    return defaults;
-}
-
-bool HasRows(const DataSet* list) {
-    return list && list->IsOpen() && list->RecordCount() > 0;
-}
-
-QList<int> SelectedRows(const QTableView* grid) {
-    QList<int> rows;
-    if (!grid || !grid->selectionModel()) return rows;
-    for (const QModelIndex& i : grid->selectionModel()->selectedRows())
-        rows << i.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
 // The film ids of the rows of the films-on-medium list that an action works on: the selected rows when
 // two or more are selected, else the current row.
 QStringList ActedOnFilms(const TFdb& db) {
     QStringList ids;
     const int id = db.UQmediumfilm->FieldIndex(QStringLiteral("id"));
-    const QList<int> selected = SelectedRows(db.DBGmediumfilm);
+    const QList<int> selected = TFdb::SelectedGridRows(db.DBGmediumfilm);
     if (selected.size() >= 2) {
         for (int row : selected)
             ids << db.UQmediumfilm->RowText(row, id);
@@ -176,7 +153,7 @@ void TFdb::ApridejfilmnamediumExecute() {
     // Films come onto the current medium: without one there is nowhere to put them.
     if (!HasRows(UQfilm) || !HasRows(UQmedium)) return;
     const QString target = UQmedium->Text(QStringLiteral("id"));
-    TFvyberfilm picker(this, *this, SettingsOf(*this));
+    TFvyberfilm picker(this, *this, Settings());
     picker.MediumId = target;
     picker.Execute();
     if (!picker.Selected) return;
@@ -233,7 +210,7 @@ void TFdb::AodeberfilmzmediaExecute() {
 void TFdb::TBMprekopirujfimzjinehomediaClick() {
     if (!HasRows(UQfilm) || !HasRows(UQmedium)) return;
     const QString target = UQmedium->Text(QStringLiteral("id"));
-    TFvyberfilm picker(this, *this, SettingsOf(*this));
+    TFvyberfilm picker(this, *this, Settings());
     picker.MediumId = target;
     picker.Execute();
     if (picker.Selected) {
@@ -259,7 +236,7 @@ void TFdb::TBMprekopirujfilmnajinemediumClick() {
     // Only the selected rows are copied: a current row that is not selected is not.
     QStringList films;
     const int id = UQmediumfilm->FieldIndex(QStringLiteral("id"));
-    for (int row : SelectedRows(DBGmediumfilm))
+    for (int row : TFdb::SelectedGridRows(DBGmediumfilm))
         films << UQmediumfilm->RowText(row, id);
     const QString target = MediumPicker::ChooseOne(this, *this);
     if (!target.isEmpty()) {

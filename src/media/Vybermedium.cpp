@@ -427,17 +427,6 @@ void TFvybermedium::Nastavenpehledu3Click() {
 namespace MediumPicker {
 
 namespace {
-// The settings when the window was given none (a window made by a test): the defaults of an empty app.ini.
-const TMyAppConfig& SettingsOf(const TFdb& db) {
-    if (db.Config) return *db.Config;
-    static const TMyAppConfig defaults = [] {
-        TMyAppConfig c;
-        c.Load();
-        return c;
-    }();
-    return defaults;
-}
-
 void ForMove(TFvybermedium& picker) {
     picker.SBsave->setText(QStringLiteral("Přesunout"));
     picker.SetSingleSelection();
@@ -446,7 +435,7 @@ void ForMove(TFvybermedium& picker) {
 } // namespace
 
 bool ChooseInList(QWidget* parent, TFdb& db, DataSet& media) {
-    TFvybermedium picker(parent, db, SettingsOf(db));
+    TFvybermedium picker(parent, db, db.Settings());
     picker.UseList(&media);
     ForMove(picker);
     picker.Execute();
@@ -454,7 +443,7 @@ bool ChooseInList(QWidget* parent, TFdb& db, DataSet& media) {
 }
 
 QString ChooseOne(QWidget* parent, TFdb& db) {
-    TFvybermedium picker(parent, db, SettingsOf(db));
+    TFvybermedium picker(parent, db, db.Settings());
     ForMove(picker);
     picker.Execute();
     return picker.Chosen ? picker.CurrentId() : QString();
@@ -462,7 +451,7 @@ QString ChooseOne(QWidget* parent, TFdb& db) {
 
 QStringList ChooseForCollection(QWidget* parent, TFdb& db, const QString& collectionId) {
     if (!db.UQmedium || !db.UQmedium->IsOpen()) return {};
-    TFvybermedium picker(parent, db, SettingsOf(db));
+    TFvybermedium picker(parent, db, db.Settings());
     picker.UseList(db.UQmedium);
     picker.CollectionId = collectionId;
     picker.Execute();

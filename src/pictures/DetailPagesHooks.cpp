@@ -55,10 +55,6 @@ QTabWidget* WrapInPageControl(QWidget* page, const char* tabsName, const char* l
     return tabs;
 }
 
-bool HasRows(DataSet* list) {
-    return list && list->IsOpen() && list->RecordCount() > 0;
-}
-
 } // namespace
 
 void TFdb::CreateDetailPages() {

@@ -141,4 +141,9 @@ private:
     std::unique_ptr<Data> d_;
 };
 
+// A list that is there, open and not empty: what most commands ask before they touch the current row.
+inline bool HasRows(const DataSet* list) {
+    return list && list->IsOpen() && !list->IsEmpty();
+}
+
 Q_DECLARE_OPERATORS_FOR_FLAGS(DataSet::LocateOptions)
