@@ -290,7 +290,8 @@ void TFdb::PMFprenesfilmnamediumClick() {
     }
     const QString newMedium = UQmedium->Text(QStringLiteral("id"));
     QString error;
-    if (!FilmMove::MoveFilm(*UniDatabase, filmId, newMedium, &error)) {
+    // Choosing the film's own medium leaves the film where it is, position and all.
+    if (newMedium != oldMedium && !FilmMove::MoveFilm(*UniDatabase, filmId, newMedium, &error)) {
         Ui::Message(this, QStringLiteral("Film se nepodařilo přenést: ") + error, MessageText(1),
                     Ui::Icon::Critical);
         return;

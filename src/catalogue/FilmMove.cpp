@@ -2,6 +2,7 @@
 
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
+#include "media/FilmsOnMedia.h"
 #include "media/Vybermedium.h"
 #include "platform/db/Connection.h"
 
@@ -29,12 +30,9 @@ bool ChooseMedium(QWidget* parent, DataSet& media) {
 }
 
 bool MoveFilm(Connection& conn, const QString& filmId, const QString& mediumId, QString* error) {
-    const QString sql = QLatin1String("update film set medium_id='") +
-                        DataAccess::EscapeSqlText(conn, mediumId) + QLatin1String("' where id='") +
-                        DataAccess::EscapeSqlText(conn, filmId) + QLatin1Char('\'');
-    if (conn.Exec(sql)) return true;
-    if (error) *error = conn.LastError();
-    return false;
+    const FilmsOnMedia::Outcome out = FilmsOnMedia::MoveFilms(conn, {filmId}, mediumId);
+    if (!out.ok && error) *error = out.error;
+    return out.ok;
 }
 
 } // namespace FilmMove

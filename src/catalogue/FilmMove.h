@@ -19,7 +19,8 @@ using MediumChooser = std::function<bool(QWidget* parent, DataSet& media)>;
 void SetMediumChooser(MediumChooser chooser);
 bool ChooseMedium(QWidget* parent, DataSet& media);
 
-// "update film set medium_id='<medium>' where id='<film>'"; false with *error when it failed.
+// Puts the film on the medium after the medium's last film, like every other move onto a medium, so it
+// never shares a position with a film already there; false with *error when it failed.
 bool MoveFilm(Connection& conn, const QString& filmId, const QString& mediumId, QString* error);
 
 } // namespace FilmMove

@@ -5,6 +5,7 @@
 #include "lending/Historie.h"
 #include "media/Barcode.h"
 #include "platform/Launcher.h"
+#include "platform/db/Connection.h"
 #include "support/DialogScript.h"
 #include "support/TestRegistry.h"
 
@@ -161,6 +162,10 @@ private slots:
         auto reset = qScopeGuard([] { FilmMove::SetMediumChooser({}); });
         auto mediumCount = [&] { return Value(tmp, "select count(*) from medium"); };
 
+        // The moved film goes after the target's last film, whatever its own position was.
+        QVERIFY(w->UniDatabase->Exec("update film set poradi=5 where medium_id=3"));
+        QVERIFY(w->UniDatabase->Exec("update film set poradi=1 where id=4"));
+
         // The medium list is filtered: the chooser sees all media, the filter comes back.
         w->PanelFilters[0]->YesNoTicked(1, true); // lent: media 2 and 3
         const QString filter = w->UQmedium->Filter();
@@ -176,7 +181,17 @@ private slots:
         }
         QCOMPARE(chooserSaw, 4);
         QCOMPARE(Value(tmp, "select medium_id from film where id=4"), QString("3"));
+        QCOMPARE(Value(tmp, "select poradi from film where id=4"), QString("6"));
         QCOMPARE(mediumCount(), QString("4"));
+
+        // Its own medium again: nothing moves, the position stays.
+        QVERIFY(w->UQfilm->Locate("id", 4));
+        {
+            DialogScript script;
+            w->PMFprenesfilmnamediumClick();
+            QVERIFY(script.Asked.isEmpty());
+        }
+        QCOMPARE(Value(tmp, "select poradi from film where id=4"), QString("6"));
         QCOMPARE(w->UQmedium->Filter(), filter);
         QVERIFY(w->UQmedium->Filtered());
 
