@@ -73,6 +73,7 @@ void TFdb::CreateSortingParts() {
         {DBGfilm, &TFdb::DBGfilmSortColumn},
         {DBGmedium, &TFdb::DBGmediumSortColumn},
         {DBGmediumfilm, &TFdb::DBGmediumfilmSortColumn},
+        {DBGkolekce, &TFdb::DBGkolekceSortColumn},
         {DBGkolekcemedium, &TFdb::DBGkolekcemediumSortColumn},
         {DBGzakaznik, &TFdb::DBGzakaznikSortColumn},
         {DBGppf, &TFdb::DBGppfSortColumn},
@@ -132,6 +133,11 @@ void TFdb::DBGmediumSortColumn(int column, bool ascending) {
 void TFdb::DBGmediumfilmSortColumn(int column, bool ascending) {
     if (!Initialized || !UQmediumfilm->IsOpen()) return;
     SortByHeader(*this, DBGmediumfilm, UQmediumfilm, column, ascending);
+}
+
+void TFdb::DBGkolekceSortColumn(int column, bool ascending) {
+    if (!Initialized || !UQkolekce->IsOpen()) return;
+    SortByHeader(*this, DBGkolekce, UQkolekce, column, ascending);
 }
 
 void TFdb::DBGkolekcemediumSortColumn(int column, bool ascending) {

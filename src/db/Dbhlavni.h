@@ -373,7 +373,6 @@ public:
     void PrecislujKolekcemediumClick(); // number the collection's media 1..n in the order shown
     void SBKMdownClick();
     void SBKMupClick();
-    void DBGkolekceSortColumn(const QString& field, bool ascending);
     void UQkolekcemediumAfterScroll();
 
     // ---- films on media (media page, defined with media) ----
@@ -585,6 +584,7 @@ public:
     void DBGfilmSortColumn(int column, bool ascending);
     void DBGmediumSortColumn(int column, bool ascending);
     void DBGmediumfilmSortColumn(int column, bool ascending);
+    void DBGkolekceSortColumn(int column, bool ascending);
     void DBGkolekcemediumSortColumn(int column, bool ascending);
     void DBGzakaznikSortColumn(int column, bool ascending);
     void DBGppfSortColumn(int column, bool ascending);

@@ -308,13 +308,6 @@ void TFdb::SBKMupClick() {
     MoveCollectionMedium(false);
 }
 
-void TFdb::DBGkolekceSortColumn(const QString& field, bool ascending) {
-    if (!Initialized || !UQkolekce->IsOpen()) return;
-    if (DBGkolekce->selectionModel()) DBGkolekce->selectionModel()->clearSelection();
-    UQkolekce->SetIndexFieldNames(field + (ascending ? QStringLiteral(" ASC;") : QStringLiteral(" DESC;")));
-    UQkolekce->First();
-}
-
 // ---- state after a scroll ----
 
 void TFdb::UQkolekceAfterScroll() {

@@ -102,7 +102,8 @@ class SavedDialogsTest : public QObject {
     Q_OBJECT
 private slots:
     // Header clicks sort the list by that one column, ascending and then descending, and go to the first
-    // row; before the window has opened, and on the media's booklet picture, they do nothing.
+    // row; before the window has opened, and on the media's booklet picture, they do nothing. The collection
+    // list sorts the same way.
     void headerClick_data() { TestEnv::AddProviderRows(); }
     void headerClick() {
         QFETCH(QString, provider);
@@ -137,6 +138,14 @@ private slots:
         }
         ClickHeader(db.DBGmedium, media->ColumnOfField(QStringLiteral("cislo")));
         QCOMPARE(db.UQmedium->IndexFieldNames(), QStringLiteral("cislo ASC;"));
+
+        auto* collections = qobject_cast<DataSetModel*>(db.DBGkolekce->model());
+        const int name = collections->ColumnOfField(QStringLiteral("nazev"));
+        QVERIFY(name >= 0);
+        ClickHeader(db.DBGkolekce, name);
+        QCOMPARE(db.UQkolekce->IndexFieldNames(), QStringLiteral("nazev ASC;"));
+        ClickHeader(db.DBGkolekce, name);
+        QCOMPARE(db.UQkolekce->IndexFieldNames(), QStringLiteral("nazev DESC;"));
     }
 
     // A sort order made in the editor is listed, applied through the window's button, and a saved text the
