@@ -7,7 +7,6 @@ namespace {
 struct Handlers {
     ServicePageHandler servicePage;
     SlideshowHandler slideshow;
-    CoverViewHandler coverView;
 };
 Handlers& Installed() {
     static Handlers h;
@@ -31,20 +30,9 @@ void SetSlideshowHandler(SlideshowHandler handler) {
     Installed().slideshow = std::move(handler);
 }
 
-void SetCoverViewHandler(CoverViewHandler handler) {
-    Installed().coverView = std::move(handler);
-}
-
 void ShowSlideshow(QWidget* parent, SlideKind kind, const QList<SlideItem>& items) {
     if (Installed().slideshow)
         Installed().slideshow(parent, kind, items);
-    else
-        NotAvailable(parent);
-}
-
-void ShowCoverView(QWidget* parent, TFdb& db) {
-    if (Installed().coverView)
-        Installed().coverView(parent, db);
     else
         NotAvailable(parent);
 }

@@ -1,14 +1,13 @@
 #pragma once
 // What the film windows need of other parts: opening a page of the online service for a film (the online
 // film data part), and the picture windows of the film list, the slideshow of a film's covers or gallery
-// and the full-screen cover view (the picture part). Those parts install their handlers here; until one is
-// installed a link opens nothing and a picture window says that it is not available.
+// (the picture part). Those parts install their handlers here; until one is installed a link opens nothing
+// and a slideshow says that it is not available.
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class QWidget;
-class TFdb;
 
 namespace FilmServices {
 
@@ -26,12 +25,8 @@ struct SlideItem {
 enum class SlideKind { Covers, Gallery };
 // Shows the pictures modally (an empty list shows an empty slideshow).
 using SlideshowHandler = std::function<void(QWidget* parent, SlideKind kind, const QList<SlideItem>& items)>;
-// The full-screen cover view of the window's film list, modally.
-using CoverViewHandler = std::function<void(QWidget* parent, TFdb& db)>;
 
 void SetSlideshowHandler(SlideshowHandler handler);
-void SetCoverViewHandler(CoverViewHandler handler);
 void ShowSlideshow(QWidget* parent, SlideKind kind, const QList<SlideItem>& items);
-void ShowCoverView(QWidget* parent, TFdb& db);
 
 } // namespace FilmServices
