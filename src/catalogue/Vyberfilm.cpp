@@ -7,6 +7,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/FilterExpression.h"
+#include "platform/ui/CellColours.h"
 #include "platform/ui/ColorText.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -115,10 +116,10 @@ QToolButton* ToolButton(QToolBar* bar, const char* name, const QString& caption)
     return b;
 }
 
+// Asked for every painted cell: the colour texts are read once (CellColours remembers them).
 QColor ColourOf(const QString& text, const char* fallback) {
-    bool ok = false;
-    const QColor c = ColorText::ToColor(text, &ok);
-    return ok ? c : ColorText::ToColor(QString::fromLatin1(fallback));
+    if (const std::optional<QColor> c = CellColours::ColourOf(text)) return *c;
+    return ColorText::ToColor(QString::fromLatin1(fallback));
 }
 
 QString LowerAscii(QString s) {
