@@ -1,6 +1,7 @@
 #include "catalogue/Vyberfilm.h"
 
 #include "app/Appconfig.h"
+#include "catalogue/ListFilterTexts.h"
 #include "catalogue/SortOrders.h"
 #include "catalogue/Vyberfiltr.h"
 #include "db/Dbhlavni.h"
@@ -120,12 +121,6 @@ QToolButton* ToolButton(QToolBar* bar, const char* name, const QString& caption)
 QColor ColourOf(const QString& text, const char* fallback) {
     if (const std::optional<QColor> c = CellColours::ColourOf(text)) return *c;
     return ColorText::ToColor(QString::fromLatin1(fallback));
-}
-
-QString LowerAscii(QString s) {
-    for (QChar& c : s)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
-    return s;
 }
 } // namespace
 
@@ -264,7 +259,7 @@ void TFvyberfilm::done(int result) {
 
 QString TFvyberfilm::SearchExpression(const QString& text) {
     if (text.isEmpty()) return {};
-    const QString l = FilterExpression::EscapeText(LowerAscii(text));
+    const QString l = FilterExpression::EscapeText(ListFilterTexts::LowerAscii(text));
     const QString f = TFdb::FoldDiacritics(l);
     QString e = QStringLiteral(" (nazev like '%") + l + QStringLiteral("%' OR d_nazev like '%") + f +
                 QStringLiteral("%' OR original_nazev like '%") + l + QStringLiteral("%' ");
