@@ -179,16 +179,17 @@ TFvyberfilm::TFvyberfilm(QWidget* parent, TFdb& db, const TMyAppConfig& config)
                UniQ->IndexFieldNames() ==
                    SortOrders::HeaderSortText(m->Columns()[size_t(column)].field, ascending);
     });
-    const int mediumColumn = model->ColumnOfField(QStringLiteral("medium_id"));
+    // The picker's list is opened once, above: its field of the medium is found once too.
+    const int mediumField = UniQ->FieldIndex(QStringLiteral("medium_id"));
     DBGfilm->CellColoring = [this](int, int row, bool selected, QColor& background) {
         if (DBGfilm->IsSlides()) return;
         QColor text;
         CellColours(config_.FilmList, row, false, selected, &background, &text);
     };
-    DBGfilm->CellFormatting = [this, mediumColumn](int, int row, bool selected, QColor& text) {
+    DBGfilm->CellFormatting = [this, mediumField](int, int row, bool selected, QColor& text) {
         if (DBGfilm->IsSlides()) return;
-        const bool onMedium = !MediumId.isEmpty() && mediumColumn >= 0 &&
-                              UniQ->RowText(row, UniQ->FieldIndex(QStringLiteral("medium_id"))) == MediumId;
+        const bool onMedium =
+            !MediumId.isEmpty() && mediumField >= 0 && UniQ->RowText(row, mediumField) == MediumId;
         QColor background;
         CellColours(config_.FilmList, row, onMedium, selected, &background, &text);
     };
