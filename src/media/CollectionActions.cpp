@@ -268,9 +268,8 @@ void TFdb::PrecislujKolekcemediumClick() {
 }
 
 bool TFdb::CollectionMediaSortedByPlace() const {
-    const QString order = UQkolekcemedium->IndexFieldNames().trimmed().toLower();
-    return order.isEmpty() || order.startsWith(QLatin1String("poradi asc")) ||
-           order == QLatin1String("poradi") || order == QLatin1String("poradi;");
+    // The list opens in its position order, so no sort of its own counts as sorted by position.
+    return UQkolekcemedium->IndexFieldNames().trimmed().isEmpty() || SortedFirstByPlace(UQkolekcemedium);
 }
 
 void TFdb::MoveCollectionMedium(bool down) {
