@@ -142,16 +142,20 @@ void TFdb::UQfilmAfterScroll() {
     static const QSet<QString> navigator = {QStringLiteral("SBFDfirst"), QStringLiteral("SBFDprior"),
                                             QStringLiteral("SBFDnext"), QStringLiteral("SBFDlast"),
                                             QStringLiteral("LFDpocet")};
-    const QStringList& commands = FilmListState::RowCommands();
+    static const QSet<QString> commands = [] {
+        const QStringList& names = FilmListState::RowCommands();
+        return QSet<QString>(names.begin(), names.end());
+    }();
     for (QObject* object : findChildren<QObject*>()) {
+        // The name decides first: this runs on every move in the list, and nearly all of the window's
+        // objects are none of these.
         const QString name = object->objectName();
-        if (name.isEmpty() || !InWindow(object, this)) continue;
+        const bool command = commands.contains(name);
+        if ((!command && !navigator.contains(name)) || !InWindow(object, this)) continue;
         if (name == QLatin1String("TSprofil"))
             SetEnabledOf(object, state.profileEnabled);
-        else if (commands.contains(name))
+        else if (command)
             SetEnabledOf(object, state.hasRows);
-        else if (!navigator.contains(name))
-            continue;
         else if (name == QLatin1String("LFDpocet")) {
             if (auto* label = qobject_cast<QLabel*>(object)) label->setText(state.position);
         } else if (name == QLatin1String("SBFDfirst") || name == QLatin1String("SBFDprior"))
