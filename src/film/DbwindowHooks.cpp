@@ -22,13 +22,6 @@ using ListSql::CodeList;
 
 namespace {
 
-// The id of a code list's row named by a default setting; the list's current row when no row has the name.
-int DefaultCodeListId(DataSet* list, const QString& name, DataSet::LocateOptions options) {
-    if (!list || list->RecordCount() == 0) return 0;
-    list->Locate(QStringLiteral("nazev"), name, options);
-    return int(list->Int(QStringLiteral("id")));
-}
-
 void UpdateFilmCommands(TFdb& db) {
     const bool rows = db.UQfilm && db.UQfilm->IsOpen() && db.UQfilm->RecordCount() > 0;
     if (db.SBeditujfilm) db.SBeditujfilm->setEnabled(rows);
@@ -39,7 +32,7 @@ void UpdateFilmCommands(TFdb& db) {
 
 QVariantMap MediumFilmEditor::NewFilmDefaults(TFdb& db, const TMyAppConfig& config, bool numberWithinType) {
     auto id = [&](CodeList list, const QString& name) {
-        return DefaultCodeListId(db.CodeListQuery(list), name, db.LocateOptions);
+        return FilmEditorRules::DefaultCodeListId(db.CodeListQuery(list), name, db.LocateOptions);
     };
     const int filmType = id(CodeList::Typ, config.NewFilmType);
     return QVariantMap{

@@ -135,6 +135,13 @@ QString TypeCondition(int typeId) {
     return QStringLiteral(" and typ_id='") + QString::number(typeId) + QLatin1Char('\'');
 }
 
+int DefaultCodeListId(DataSet* list, const QString& name, DataSet::LocateOptions options, QString* rowName) {
+    if (!list || list->RecordCount() == 0) return 0;
+    list->Locate(QStringLiteral("nazev"), name, options);
+    if (rowName) *rowName = list->Text(QStringLiteral("nazev"));
+    return int(list->Int(QStringLiteral("id")));
+}
+
 // ---- check lists ----
 
 namespace {
