@@ -75,7 +75,9 @@ QString FunctionKeyTarget(int key, Page page) {
 OpenMode ModeFromSender(const QString& senderName) {
     if (senderName == QLatin1String("SBduplikujfilm")) return OpenMode::Duplicate;
     if (senderName == QLatin1String("SBpridatfilm")) return OpenMode::New;
-    if (senderName == QLatin1String("SBpridatfilmkvl")) return OpenMode::NewOnline;
+    // The medium editor names its online button differently.
+    if (senderName == QLatin1String("SBpridatfilmkvl") || senderName == QLatin1String("SBpridatkvl"))
+        return OpenMode::NewOnline;
     return OpenMode::Edit;
 }
 

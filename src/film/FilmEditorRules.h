@@ -46,7 +46,7 @@ QString FunctionKeyTarget(int key, Page page);
 
 // ---- opening ----
 enum class OpenMode { Edit, Duplicate, New, NewOnline };
-// The mode that a film-list button opens the editor in.
+// The mode that a button of the film list or of the medium editor's film list opens the editor in.
 OpenMode ModeFromSender(const QString& senderName);
 
 // The editor's start page when an edit comes from the detail panel: the detail page's object name.
