@@ -1,6 +1,7 @@
 #include "film/FilmEditorRules.h"
 
 #include "db/DataAccess.h"
+#include "film/FilmDelete.h"
 #include "pictures/PictureStore.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -400,10 +401,10 @@ QStringList UndoStatements(const UndoInput& input, const QString& provider) {
         return sql;
     }
     // A new or duplicated film: every row written under its id goes, its links and booklet included.
-    for (const char* table : {"f_lide", "f_herci", "f_zeme", "f_zanr", "f_tit", "f_zvuk", "booklet", "obaly",
-                              "galerie", "bonus", "ceny"})
-        sql << QStringLiteral("DELETE FROM %1 WHERE film_id=").arg(QLatin1String(table)) + f;
-    sql << QStringLiteral("DELETE FROM film WHERE id=") + f;
+    bool isNumber = false;
+    const qint64 film = f.toLongLong(&isNumber);
+    if (!isNumber) return sql;
+    sql << FilmDelete::FilmRowStatements(film);
     // Its new medium was never saved: covers, prints and loans made on the medium page would otherwise be
     // inherited by the next new medium, which gets the same id.
     if (input.mediumIsNew && IsId(input.mediumId)) {
