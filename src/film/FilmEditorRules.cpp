@@ -18,10 +18,6 @@ namespace FilmEditorRules {
 
 namespace {
 
-QString Quoted(const QString& text) {
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
 // A value read from the database, written back bare: NULL when empty.
 QString Bare(const QVariant& value) {
     const QString text = value.isNull() ? QString() : value.toString();
