@@ -51,6 +51,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -58,8 +59,6 @@ using FilmEditorRules::Page;
 using ListSql::CodeList;
 
 namespace {
-
-constexpr int ChannelRole = Qt::UserRole + 1;
 
 template <typename W> W* Named(QWidget* parent, const char* name) {
     auto* w = new W(parent);
@@ -118,7 +117,7 @@ void FillCheckList(QListWidget* list, const QVector<FilmEditorRules::CheckItem>&
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(Qt::Unchecked);
         row->setData(Qt::UserRole, item.id);
-        if (audio) row->setData(ChannelRole, item.channelId);
+        if (audio) row->setData(TFaddfilm::ChannelRole, item.channelId);
     }
     list->setUpdatesEnabled(true);
 }
@@ -1055,6 +1054,18 @@ void TFaddfilm::TickList(QListWidget* list, const QStringList& ids) {
     }
 }
 
+void TFaddfilm::TickAudio(const QVector<AudioItem>& items) {
+    for (int i = 0; i < LBzvuky->count(); ++i) {
+        QListWidgetItem* item = LBzvuky->item(i);
+        const int language = item->data(Qt::UserRole).toInt();
+        const int channel = item->data(ChannelRole).toInt();
+        const bool ticked = std::any_of(items.begin(), items.end(), [&](const AudioItem& a) {
+            return a.LanguageId == language && a.ChannelId == channel;
+        });
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
 void TFaddfilm::LoadCountries(bool takeSnapshot) {
     QStringList ids;
     QString error;
@@ -1081,15 +1092,7 @@ void TFaddfilm::LoadGenreAndLanguageChecks(bool genres, bool languages) {
     if (languages) {
         QVector<AudioItem> audio;
         FilmEditorRules::LoadAudioPairs(conn, FilmId, &audio, nullptr);
-        for (int i = 0; i < LBzvuky->count(); ++i) {
-            QListWidgetItem* item = LBzvuky->item(i);
-            bool ticked = false;
-            for (const AudioItem& a : audio)
-                if (a.LanguageId == item->data(Qt::UserRole).toInt() &&
-                    a.ChannelId == item->data(ChannelRole).toInt())
-                    ticked = true;
-            item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-        }
+        TickAudio(audio);
         QStringList ids;
         FilmEditorRules::LoadIds(conn, FilmEditorRules::SubtitlesSql(FilmId), &ids, nullptr);
         TickList(LBtit, ids);
@@ -1447,11 +1450,11 @@ void TFaddfilm::SBzemeClick() {
     };
     const QStringList countries = ticked(LEzeme);
     const QStringList subtitles = ticked(LBtit);
-    std::set<std::pair<int, int>> audio;
+    QVector<AudioItem> audio;
     for (int i = 0; i < LBzvuky->count(); ++i)
         if (LBzvuky->item(i)->checkState() == Qt::Checked)
-            audio.insert(
-                {LBzvuky->item(i)->data(Qt::UserRole).toInt(), LBzvuky->item(i)->data(ChannelRole).toInt()});
+            audio.append(
+                {LBzvuky->item(i)->data(ChannelRole).toInt(), LBzvuky->item(i)->data(Qt::UserRole).toInt()});
     DbWindow.EditCountryCodeList();
     if (DbWindow.UQc_zvuk)
         FillCheckList(LBzvuky, FilmEditorRules::AudioItems(*DbWindow.UQc_zvuk, Config.AudioAsAbbrev), true);
@@ -1461,11 +1464,7 @@ void TFaddfilm::SBzemeClick() {
     }
     TickList(LEzeme, countries);
     TickList(LBtit, subtitles);
-    for (int i = 0; i < LBzvuky->count(); ++i) {
-        QListWidgetItem* item = LBzvuky->item(i);
-        const bool on = audio.count({item->data(Qt::UserRole).toInt(), item->data(ChannelRole).toInt()}) > 0;
-        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    }
+    TickAudio(audio);
 }
 
 void TFaddfilm::EditCodeListOf(QComboBox* combo) {
