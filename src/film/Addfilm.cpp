@@ -109,6 +109,27 @@ QDoubleSpinBox* Money(QWidget* parent, const char* name) {
     return s;
 }
 
+// A code-list combo with its "..." button, which opens the list's editor.
+struct CodeListRow {
+    QComboBox** combo;
+    QToolButton** button;
+    const char* comboName;
+    const char* buttonName;
+    const char* caption;
+};
+
+void AddCodeListRows(TFaddfilm* editor, QWidget* page, QFormLayout* form,
+                     std::initializer_list<CodeListRow> rows) {
+    for (const CodeListRow& r : rows) {
+        *r.combo = Named<QComboBox>(page, r.comboName);
+        *r.button = ListButton(page, r.buttonName);
+        QComboBox* combo = *r.combo;
+        QObject::connect(*r.button, &QToolButton::clicked, editor,
+                         [editor, combo] { editor->EditCodeListOf(combo); });
+        form->addRow(QString::fromUtf8(r.caption), Row({*r.combo, *r.button}));
+    }
+}
+
 void FillCheckList(QListWidget* list, const QVector<FilmEditorRules::CheckItem>& items, bool audio) {
     list->setUpdatesEnabled(false);
     list->clear();
@@ -124,6 +145,22 @@ void FillCheckList(QListWidget* list, const QVector<FilmEditorRules::CheckItem>&
 
 bool Flag(const QVariant& v) {
     return !v.isNull() && v.toString() != QLatin1String("0") && !v.toString().isEmpty();
+}
+
+// A code-list combo filled from its list with the row's stored id selected, when the row has the column.
+void ApplyCodeList(TFdb& db, const QVariantMap& row, const char* column, CodeList list, QComboBox* combo,
+                   QString* id) {
+    if (!row.contains(QLatin1String(column))) return;
+    const int stored = row.value(QLatin1String(column)).toInt();
+    *id = QString::number(db.FillCodeListCombo(db.CodeListQuery(list), combo, stored, true));
+}
+
+// "Editováno <date>" for a row that has been edited since it was made; hidden otherwise.
+void ShowEdited(QLabel* label, const QVariantMap& row) {
+    const QVariant edited = row.value(QStringLiteral("datum_editace"));
+    label->setVisible(!edited.isNull());
+    if (!edited.isNull())
+        label->setText(QStringLiteral("Editováno ") + edited.toDate().toString(QStringLiteral("d.M.yyyy")));
 }
 
 } // namespace
@@ -408,24 +445,11 @@ void TFaddfilm::BuildDetailPage() {
     SEkvalita = Spin(TSdetail, "SEkvalita", 0, 100);
     SEkvalita->setValue(100);
     form->addRow(QStringLiteral("Kvalita obrazu:"), SEkvalita);
-    struct Combo {
-        QComboBox** combo;
-        QToolButton** button;
-        const char* comboName;
-        const char* buttonName;
-        const char* caption;
-    };
-    const Combo combos[] = {{&CBformat, &SpeedButton2, "CBformat", "SpeedButton2", "Formát obrazu:"},
-                            {&CBnorma, &SpeedButton3, "CBnorma", "SpeedButton3", "Norma:"},
-                            {&CBedice, &SpeedButton4, "CBedice", "SpeedButton4", "Edice:"},
-                            {&CBstatus, &SpeedButton5, "CBstatus", "SpeedButton5", "Status:"}};
-    for (const Combo& c : combos) {
-        *c.combo = Named<QComboBox>(TSdetail, c.comboName);
-        *c.button = ListButton(TSdetail, c.buttonName);
-        QComboBox* combo = *c.combo;
-        connect(*c.button, &QToolButton::clicked, this, [this, combo] { EditCodeListOf(combo); });
-        form->addRow(QString::fromUtf8(c.caption), Row({*c.combo, *c.button}));
-    }
+    AddCodeListRows(this, TSdetail, form,
+                    {{&CBformat, &SpeedButton2, "CBformat", "SpeedButton2", "Formát obrazu:"},
+                     {&CBnorma, &SpeedButton3, "CBnorma", "SpeedButton3", "Norma:"},
+                     {&CBedice, &SpeedButton4, "CBedice", "SpeedButton4", "Edice:"},
+                     {&CBstatus, &SpeedButton5, "CBstatus", "SpeedButton5", "Status:"}});
     CheckShlednuto = Named<QCheckBox>(TSdetail, "CheckShlednuto");
     CheckShlednuto->setText(QStringLiteral("Shlédnuto"));
     CheckCernobily = Named<QCheckBox>(TSdetail, "CheckCernobily");
@@ -486,25 +510,12 @@ void TFaddfilm::BuildMediumPage() {
     form->addRow(QStringLiteral("Datum založení"), Datum);
     LMeditovano = Named<QLabel>(info, "LMeditovano");
     form->addRow(LMeditovano);
-    struct Combo {
-        QComboBox** combo;
-        QToolButton** button;
-        const char* comboName;
-        const char* buttonName;
-        const char* caption;
-    };
-    const Combo combos[] = {{&CBMmedium, &SpeedButton8, "CBMmedium", "SpeedButton8", "Médium:"},
-                            {&CBMtyp, &SpeedButton7, "CBMtyp", "SpeedButton7", "Typ:"},
-                            {&CBMlokace, &SpeedButton9, "CBMlokace", "SpeedButton9", "Umístění:"},
-                            {&CBmenu, &SB1, "CBmenu", "SB1", "Menu:"},
-                            {&CBMstav, &SpeedButton10, "CBMstav", "SpeedButton10", "Stav:"}};
-    for (const Combo& c : combos) {
-        *c.combo = Named<QComboBox>(info, c.comboName);
-        *c.button = ListButton(info, c.buttonName);
-        QComboBox* combo = *c.combo;
-        connect(*c.button, &QToolButton::clicked, this, [this, combo] { EditCodeListOf(combo); });
-        form->addRow(QString::fromUtf8(c.caption), Row({*c.combo, *c.button}));
-    }
+    AddCodeListRows(this, info, form,
+                    {{&CBMmedium, &SpeedButton8, "CBMmedium", "SpeedButton8", "Médium:"},
+                     {&CBMtyp, &SpeedButton7, "CBMtyp", "SpeedButton7", "Typ:"},
+                     {&CBMlokace, &SpeedButton9, "CBMlokace", "SpeedButton9", "Umístění:"},
+                     {&CBmenu, &SB1, "CBmenu", "SB1", "Menu:"},
+                     {&CBMstav, &SpeedButton10, "CBMstav", "SpeedButton10", "Stav:"}});
     connect(CBMtyp, &QComboBox::activated, this, &TFaddfilm::CBMtypChange);
     SEMcislo = Spin(info, "SEMcislo", -999999999, 999999999);
     SEMcislotyp = Spin(info, "SEMcislotyp", -999999999, 999999999);
@@ -759,27 +770,15 @@ void TFaddfilm::ApplyFilmValues(const QVariantMap& film) {
     auto has = [&](const char* column) { return film.contains(QLatin1String(column)); };
     auto text = [&](const char* column) { return film.value(QLatin1String(column)).toString(); };
     auto number = [&](const char* column) { return film.value(QLatin1String(column)).toInt(); };
-    auto combo = [&](const char* column, CodeList list, QComboBox* box, QString* id) {
-        if (!has(column)) return;
-        *id = QString::number(
-            DbWindow.FillCodeListCombo(DbWindow.CodeListQuery(list), box, number(column), true));
-    };
     if (has("kvl_id")) KvlId = film.value(QStringLiteral("kvl_id")).isNull() ? -1 : number("kvl_id");
     if (has("datum")) Edatum->setDate(film.value(QStringLiteral("datum")).toDate());
-    if (has("datum_editace") && !film.value(QStringLiteral("datum_editace")).isNull()) {
-        Leditovano->setText(
-            QStringLiteral("Editováno ") +
-            film.value(QStringLiteral("datum_editace")).toDate().toString(QStringLiteral("d.M.yyyy")));
-        Leditovano->show();
-    } else {
-        Leditovano->hide();
-    }
-    combo("typ_id", CodeList::Typ, CBtyp, &FilmTypeId);
-    combo("format_id", CodeList::Format, CBformat, &FormatId);
-    combo("norma_id", CodeList::Norma, CBnorma, &NormId);
-    combo("edice_id", CodeList::Edice, CBedice, &EditionId);
-    combo("status_id", CodeList::Status, CBstatus, &StatusId);
-    combo("distributor_id", CodeList::Distributor, CBdistributor, &DistributorId);
+    ShowEdited(Leditovano, film);
+    ApplyCodeList(DbWindow, film, "typ_id", CodeList::Typ, CBtyp, &FilmTypeId);
+    ApplyCodeList(DbWindow, film, "format_id", CodeList::Format, CBformat, &FormatId);
+    ApplyCodeList(DbWindow, film, "norma_id", CodeList::Norma, CBnorma, &NormId);
+    ApplyCodeList(DbWindow, film, "edice_id", CodeList::Edice, CBedice, &EditionId);
+    ApplyCodeList(DbWindow, film, "status_id", CodeList::Status, CBstatus, &StatusId);
+    ApplyCodeList(DbWindow, film, "distributor_id", CodeList::Distributor, CBdistributor, &DistributorId);
     const std::pair<const char*, QCheckBox*> checks[] = {{"shlednuto", CheckShlednuto},
                                                          {"cernobily", CheckCernobily},
                                                          {"v_check1", CheckV1},
@@ -843,26 +842,14 @@ void TFaddfilm::ApplyFilmValues(const QVariantMap& film) {
 void TFaddfilm::ApplyMediumValues(const QVariantMap& medium) {
     auto has = [&](const char* column) { return medium.contains(QLatin1String(column)); };
     auto number = [&](const char* column) { return medium.value(QLatin1String(column)).toInt(); };
-    auto combo = [&](const char* column, CodeList list, QComboBox* box, QString* id) {
-        if (!has(column)) return;
-        *id = QString::number(
-            DbWindow.FillCodeListCombo(DbWindow.CodeListQuery(list), box, number(column), true));
-    };
-    combo("typ_id", CodeList::Typ, CBMtyp, &MediumTypeId);
-    combo("menu_id", CodeList::Menu, CBmenu, &MenuId);
-    combo("medium_id", CodeList::Medium, CBMmedium, &MediumKindId);
-    combo("lokace_id", CodeList::Lokace, CBMlokace, &LocationId);
-    combo("stav_id", CodeList::Stav, CBMstav, &MediumStateId);
+    ApplyCodeList(DbWindow, medium, "typ_id", CodeList::Typ, CBMtyp, &MediumTypeId);
+    ApplyCodeList(DbWindow, medium, "menu_id", CodeList::Menu, CBmenu, &MenuId);
+    ApplyCodeList(DbWindow, medium, "medium_id", CodeList::Medium, CBMmedium, &MediumKindId);
+    ApplyCodeList(DbWindow, medium, "lokace_id", CodeList::Lokace, CBMlokace, &LocationId);
+    ApplyCodeList(DbWindow, medium, "stav_id", CodeList::Stav, CBMstav, &MediumStateId);
     if (has("nazev")) EMnazev->setText(medium.value(QStringLiteral("nazev")).toString());
     if (has("datum")) Datum->setDate(medium.value(QStringLiteral("datum")).toDate());
-    if (has("datum_editace") && !medium.value(QStringLiteral("datum_editace")).isNull()) {
-        LMeditovano->setText(
-            QStringLiteral("Editováno ") +
-            medium.value(QStringLiteral("datum_editace")).toDate().toString(QStringLiteral("d.M.yyyy")));
-        LMeditovano->show();
-    } else {
-        LMeditovano->hide();
-    }
+    ShowEdited(LMeditovano, medium);
     if (has("carovy_kod")) Eckod->setText(medium.value(QStringLiteral("carovy_kod")).toString());
     if (has("copyprotected"))
         CheckCopyprotected->setChecked(Flag(medium.value(QStringLiteral("copyprotected"))));
