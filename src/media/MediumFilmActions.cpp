@@ -56,8 +56,7 @@ void TFdb::CreateMediumFilmCommands() {
     };
     Apridejfilmnamedium = newAction("Apridejfilmnamedium", QStringLiteral("Přidej film na médium"));
     Aodeberfilmzmedia = newAction("Aodeberfilmzmedia", QStringLiteral("Odeber film z média"));
-    TBMpridejmediumfilm =
-        newAction("TBMpridejmediumfilm", QStringLiteral("Ctrl+F11 Přidej film z jiného média"));
+    TBMpridejmediumfilm = newAction("TBMpridejmediumfilm", QStringLiteral("Přidej film z jiného média"));
     TBModebermediumfilm->setText(QStringLiteral("Ctrl+F7 Odeber film z média"));
     TBMprekopirujfimzjinehomedia =
         newAction("TBMprekopirujfimzjinehomedia", QStringLiteral("Ctrl+F5 Překopíruj film z jiného média"));
