@@ -150,6 +150,19 @@ bool HasRow(DataSet* list) {
     return list && list->IsOpen() && list->RecordCount() > 0 && list->RecNo() >= 0;
 }
 
+// Moves a list with rows: -2 first, -1 prior, 1 next, anything else last.
+void Move(DataSet* list, int step) {
+    if (!HasRow(list)) return;
+    if (step == -2)
+        list->First();
+    else if (step == -1)
+        list->Prior();
+    else if (step == 1)
+        list->Next();
+    else
+        list->Last();
+}
+
 QString PictureBaseOf(TFdb& db) {
     return db.DbConfig ? db.DbConfig->PictureBase : QString();
 }
@@ -869,22 +882,8 @@ void FilmDetailPage::SBplayaviClick() {
 }
 
 void FilmDetailPage::Navigate(int step) {
-    DataSet* film = db_.UQfilm;
-    if (!HasRow(film)) return;
-    switch (step) {
-    case -2:
-        film->First();
-        break;
-    case -1:
-        film->Prior();
-        break;
-    case 1:
-        film->Next();
-        break;
-    default:
-        film->Last();
-        break;
-    }
+    if (!HasRow(db_.UQfilm)) return;
+    Move(db_.UQfilm, step);
     ShowFilmDetail();
     UpdateNavigation();
 }
@@ -1006,18 +1005,6 @@ QHBoxLayout* NavigationBar(QWidget* parent, QToolButton*& edit, const char* edit
         bar->addWidget(*moves[i]);
     }
     return bar;
-}
-
-void Move(DataSet* list, int step) {
-    if (!HasRow(list)) return;
-    if (step == -2)
-        list->First();
-    else if (step == -1)
-        list->Prior();
-    else if (step == 1)
-        list->Next();
-    else
-        list->Last();
 }
 
 } // namespace
