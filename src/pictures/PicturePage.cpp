@@ -51,7 +51,8 @@ PicturePage::PicturePage(QWidget* parent, TFdb& db, PictureKind kind, bool mediu
     button(SBclipboard, "SBclipboard",
            cover ? QStringLiteral("ze schránky") : QStringLiteral("Vložit ze schránky"),
            QStyle::SP_FileDialogContentsView, Bar);
-    button(SBweb, "SBweb", QStringLiteral("z internetu"), QStyle::SP_ArrowDown, Bar);
+    button(SBweb, "SBweb", cover ? QStringLiteral("z internetu") : QStringLiteral("Vložit z internetu"),
+           QStyle::SP_ArrowDown, Bar);
     button(SBtakeover, "SBtakeover",
            kind == PictureKind::FilmCover ? QStringLiteral("z media, kolekce")
            : mediumEditor                 ? QStringLiteral("z filmu, kolekce")
