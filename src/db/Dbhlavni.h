@@ -703,6 +703,9 @@ private:
     void ReopenMediumFilms();        // the films of the current medium in the order they were shown
     bool OfferToDeleteEmptiedMedium(const QString& mediumId);
     bool MediumFilmsSortedByPlace() const;
+    // The list's first sort field is its position column, in either direction ("poradi ASC;" or "poradi
+    // DESC;").
+    static bool SortedFirstByPlace(const DataSet* list);
     void MoveMediumFilm(bool down);
     void CreateFilmActions(); // film: delete, play, pictures, loan history
     void LoadGridLayouts();

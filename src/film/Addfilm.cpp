@@ -51,6 +51,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -58,8 +59,6 @@ using FilmEditorRules::Page;
 using ListSql::CodeList;
 
 namespace {
-
-constexpr int ChannelRole = Qt::UserRole + 1;
 
 template <typename W> W* Named(QWidget* parent, const char* name) {
     auto* w = new W(parent);
@@ -110,6 +109,27 @@ QDoubleSpinBox* Money(QWidget* parent, const char* name) {
     return s;
 }
 
+// A code-list combo with its "..." button, which opens the list's editor.
+struct CodeListRow {
+    QComboBox** combo;
+    QToolButton** button;
+    const char* comboName;
+    const char* buttonName;
+    const char* caption;
+};
+
+void AddCodeListRows(TFaddfilm* editor, QWidget* page, QFormLayout* form,
+                     std::initializer_list<CodeListRow> rows) {
+    for (const CodeListRow& r : rows) {
+        *r.combo = Named<QComboBox>(page, r.comboName);
+        *r.button = ListButton(page, r.buttonName);
+        QComboBox* combo = *r.combo;
+        QObject::connect(*r.button, &QToolButton::clicked, editor,
+                         [editor, combo] { editor->EditCodeListOf(combo); });
+        form->addRow(QString::fromUtf8(r.caption), Row({*r.combo, *r.button}));
+    }
+}
+
 void FillCheckList(QListWidget* list, const QVector<FilmEditorRules::CheckItem>& items, bool audio) {
     list->setUpdatesEnabled(false);
     list->clear();
@@ -118,13 +138,29 @@ void FillCheckList(QListWidget* list, const QVector<FilmEditorRules::CheckItem>&
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(Qt::Unchecked);
         row->setData(Qt::UserRole, item.id);
-        if (audio) row->setData(ChannelRole, item.channelId);
+        if (audio) row->setData(TFaddfilm::ChannelRole, item.channelId);
     }
     list->setUpdatesEnabled(true);
 }
 
 bool Flag(const QVariant& v) {
     return !v.isNull() && v.toString() != QLatin1String("0") && !v.toString().isEmpty();
+}
+
+// A code-list combo filled from its list with the row's stored id selected, when the row has the column.
+void ApplyCodeList(TFdb& db, const QVariantMap& row, const char* column, CodeList list, QComboBox* combo,
+                   QString* id) {
+    if (!row.contains(QLatin1String(column))) return;
+    const int stored = row.value(QLatin1String(column)).toInt();
+    *id = QString::number(db.FillCodeListCombo(db.CodeListQuery(list), combo, stored, true));
+}
+
+// "Editováno <date>" for a row that has been edited since it was made; hidden otherwise.
+void ShowEdited(QLabel* label, const QVariantMap& row) {
+    const QVariant edited = row.value(QStringLiteral("datum_editace"));
+    label->setVisible(!edited.isNull());
+    if (!edited.isNull())
+        label->setText(QStringLiteral("Editováno ") + edited.toDate().toString(QStringLiteral("d.M.yyyy")));
 }
 
 } // namespace
@@ -409,24 +445,11 @@ void TFaddfilm::BuildDetailPage() {
     SEkvalita = Spin(TSdetail, "SEkvalita", 0, 100);
     SEkvalita->setValue(100);
     form->addRow(QStringLiteral("Kvalita obrazu:"), SEkvalita);
-    struct Combo {
-        QComboBox** combo;
-        QToolButton** button;
-        const char* comboName;
-        const char* buttonName;
-        const char* caption;
-    };
-    const Combo combos[] = {{&CBformat, &SpeedButton2, "CBformat", "SpeedButton2", "Formát obrazu:"},
-                            {&CBnorma, &SpeedButton3, "CBnorma", "SpeedButton3", "Norma:"},
-                            {&CBedice, &SpeedButton4, "CBedice", "SpeedButton4", "Edice:"},
-                            {&CBstatus, &SpeedButton5, "CBstatus", "SpeedButton5", "Status:"}};
-    for (const Combo& c : combos) {
-        *c.combo = Named<QComboBox>(TSdetail, c.comboName);
-        *c.button = ListButton(TSdetail, c.buttonName);
-        QComboBox* combo = *c.combo;
-        connect(*c.button, &QToolButton::clicked, this, [this, combo] { EditCodeListOf(combo); });
-        form->addRow(QString::fromUtf8(c.caption), Row({*c.combo, *c.button}));
-    }
+    AddCodeListRows(this, TSdetail, form,
+                    {{&CBformat, &SpeedButton2, "CBformat", "SpeedButton2", "Formát obrazu:"},
+                     {&CBnorma, &SpeedButton3, "CBnorma", "SpeedButton3", "Norma:"},
+                     {&CBedice, &SpeedButton4, "CBedice", "SpeedButton4", "Edice:"},
+                     {&CBstatus, &SpeedButton5, "CBstatus", "SpeedButton5", "Status:"}});
     CheckShlednuto = Named<QCheckBox>(TSdetail, "CheckShlednuto");
     CheckShlednuto->setText(QStringLiteral("Shlédnuto"));
     CheckCernobily = Named<QCheckBox>(TSdetail, "CheckCernobily");
@@ -487,25 +510,12 @@ void TFaddfilm::BuildMediumPage() {
     form->addRow(QStringLiteral("Datum založení"), Datum);
     LMeditovano = Named<QLabel>(info, "LMeditovano");
     form->addRow(LMeditovano);
-    struct Combo {
-        QComboBox** combo;
-        QToolButton** button;
-        const char* comboName;
-        const char* buttonName;
-        const char* caption;
-    };
-    const Combo combos[] = {{&CBMmedium, &SpeedButton8, "CBMmedium", "SpeedButton8", "Médium:"},
-                            {&CBMtyp, &SpeedButton7, "CBMtyp", "SpeedButton7", "Typ:"},
-                            {&CBMlokace, &SpeedButton9, "CBMlokace", "SpeedButton9", "Umístění:"},
-                            {&CBmenu, &SB1, "CBmenu", "SB1", "Menu:"},
-                            {&CBMstav, &SpeedButton10, "CBMstav", "SpeedButton10", "Stav:"}};
-    for (const Combo& c : combos) {
-        *c.combo = Named<QComboBox>(info, c.comboName);
-        *c.button = ListButton(info, c.buttonName);
-        QComboBox* combo = *c.combo;
-        connect(*c.button, &QToolButton::clicked, this, [this, combo] { EditCodeListOf(combo); });
-        form->addRow(QString::fromUtf8(c.caption), Row({*c.combo, *c.button}));
-    }
+    AddCodeListRows(this, info, form,
+                    {{&CBMmedium, &SpeedButton8, "CBMmedium", "SpeedButton8", "Médium:"},
+                     {&CBMtyp, &SpeedButton7, "CBMtyp", "SpeedButton7", "Typ:"},
+                     {&CBMlokace, &SpeedButton9, "CBMlokace", "SpeedButton9", "Umístění:"},
+                     {&CBmenu, &SB1, "CBmenu", "SB1", "Menu:"},
+                     {&CBMstav, &SpeedButton10, "CBMstav", "SpeedButton10", "Stav:"}});
     connect(CBMtyp, &QComboBox::activated, this, &TFaddfilm::CBMtypChange);
     SEMcislo = Spin(info, "SEMcislo", -999999999, 999999999);
     SEMcislotyp = Spin(info, "SEMcislotyp", -999999999, 999999999);
@@ -760,27 +770,15 @@ void TFaddfilm::ApplyFilmValues(const QVariantMap& film) {
     auto has = [&](const char* column) { return film.contains(QLatin1String(column)); };
     auto text = [&](const char* column) { return film.value(QLatin1String(column)).toString(); };
     auto number = [&](const char* column) { return film.value(QLatin1String(column)).toInt(); };
-    auto combo = [&](const char* column, CodeList list, QComboBox* box, QString* id) {
-        if (!has(column)) return;
-        *id = QString::number(
-            DbWindow.FillCodeListCombo(DbWindow.CodeListQuery(list), box, number(column), true));
-    };
     if (has("kvl_id")) KvlId = film.value(QStringLiteral("kvl_id")).isNull() ? -1 : number("kvl_id");
     if (has("datum")) Edatum->setDate(film.value(QStringLiteral("datum")).toDate());
-    if (has("datum_editace") && !film.value(QStringLiteral("datum_editace")).isNull()) {
-        Leditovano->setText(
-            QStringLiteral("Editováno ") +
-            film.value(QStringLiteral("datum_editace")).toDate().toString(QStringLiteral("d.M.yyyy")));
-        Leditovano->show();
-    } else {
-        Leditovano->hide();
-    }
-    combo("typ_id", CodeList::Typ, CBtyp, &FilmTypeId);
-    combo("format_id", CodeList::Format, CBformat, &FormatId);
-    combo("norma_id", CodeList::Norma, CBnorma, &NormId);
-    combo("edice_id", CodeList::Edice, CBedice, &EditionId);
-    combo("status_id", CodeList::Status, CBstatus, &StatusId);
-    combo("distributor_id", CodeList::Distributor, CBdistributor, &DistributorId);
+    ShowEdited(Leditovano, film);
+    ApplyCodeList(DbWindow, film, "typ_id", CodeList::Typ, CBtyp, &FilmTypeId);
+    ApplyCodeList(DbWindow, film, "format_id", CodeList::Format, CBformat, &FormatId);
+    ApplyCodeList(DbWindow, film, "norma_id", CodeList::Norma, CBnorma, &NormId);
+    ApplyCodeList(DbWindow, film, "edice_id", CodeList::Edice, CBedice, &EditionId);
+    ApplyCodeList(DbWindow, film, "status_id", CodeList::Status, CBstatus, &StatusId);
+    ApplyCodeList(DbWindow, film, "distributor_id", CodeList::Distributor, CBdistributor, &DistributorId);
     const std::pair<const char*, QCheckBox*> checks[] = {{"shlednuto", CheckShlednuto},
                                                          {"cernobily", CheckCernobily},
                                                          {"v_check1", CheckV1},
@@ -844,26 +842,14 @@ void TFaddfilm::ApplyFilmValues(const QVariantMap& film) {
 void TFaddfilm::ApplyMediumValues(const QVariantMap& medium) {
     auto has = [&](const char* column) { return medium.contains(QLatin1String(column)); };
     auto number = [&](const char* column) { return medium.value(QLatin1String(column)).toInt(); };
-    auto combo = [&](const char* column, CodeList list, QComboBox* box, QString* id) {
-        if (!has(column)) return;
-        *id = QString::number(
-            DbWindow.FillCodeListCombo(DbWindow.CodeListQuery(list), box, number(column), true));
-    };
-    combo("typ_id", CodeList::Typ, CBMtyp, &MediumTypeId);
-    combo("menu_id", CodeList::Menu, CBmenu, &MenuId);
-    combo("medium_id", CodeList::Medium, CBMmedium, &MediumKindId);
-    combo("lokace_id", CodeList::Lokace, CBMlokace, &LocationId);
-    combo("stav_id", CodeList::Stav, CBMstav, &MediumStateId);
+    ApplyCodeList(DbWindow, medium, "typ_id", CodeList::Typ, CBMtyp, &MediumTypeId);
+    ApplyCodeList(DbWindow, medium, "menu_id", CodeList::Menu, CBmenu, &MenuId);
+    ApplyCodeList(DbWindow, medium, "medium_id", CodeList::Medium, CBMmedium, &MediumKindId);
+    ApplyCodeList(DbWindow, medium, "lokace_id", CodeList::Lokace, CBMlokace, &LocationId);
+    ApplyCodeList(DbWindow, medium, "stav_id", CodeList::Stav, CBMstav, &MediumStateId);
     if (has("nazev")) EMnazev->setText(medium.value(QStringLiteral("nazev")).toString());
     if (has("datum")) Datum->setDate(medium.value(QStringLiteral("datum")).toDate());
-    if (has("datum_editace") && !medium.value(QStringLiteral("datum_editace")).isNull()) {
-        LMeditovano->setText(
-            QStringLiteral("Editováno ") +
-            medium.value(QStringLiteral("datum_editace")).toDate().toString(QStringLiteral("d.M.yyyy")));
-        LMeditovano->show();
-    } else {
-        LMeditovano->hide();
-    }
+    ShowEdited(LMeditovano, medium);
     if (has("carovy_kod")) Eckod->setText(medium.value(QStringLiteral("carovy_kod")).toString());
     if (has("copyprotected"))
         CheckCopyprotected->setChecked(Flag(medium.value(QStringLiteral("copyprotected"))));
@@ -1055,6 +1041,18 @@ void TFaddfilm::TickList(QListWidget* list, const QStringList& ids) {
     }
 }
 
+void TFaddfilm::TickAudio(const QVector<AudioItem>& items) {
+    for (int i = 0; i < LBzvuky->count(); ++i) {
+        QListWidgetItem* item = LBzvuky->item(i);
+        const int language = item->data(Qt::UserRole).toInt();
+        const int channel = item->data(ChannelRole).toInt();
+        const bool ticked = std::any_of(items.begin(), items.end(), [&](const AudioItem& a) {
+            return a.LanguageId == language && a.ChannelId == channel;
+        });
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
 void TFaddfilm::LoadCountries(bool takeSnapshot) {
     QStringList ids;
     QString error;
@@ -1081,15 +1079,7 @@ void TFaddfilm::LoadGenreAndLanguageChecks(bool genres, bool languages) {
     if (languages) {
         QVector<AudioItem> audio;
         FilmEditorRules::LoadAudioPairs(conn, FilmId, &audio, nullptr);
-        for (int i = 0; i < LBzvuky->count(); ++i) {
-            QListWidgetItem* item = LBzvuky->item(i);
-            bool ticked = false;
-            for (const AudioItem& a : audio)
-                if (a.LanguageId == item->data(Qt::UserRole).toInt() &&
-                    a.ChannelId == item->data(ChannelRole).toInt())
-                    ticked = true;
-            item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-        }
+        TickAudio(audio);
         QStringList ids;
         FilmEditorRules::LoadIds(conn, FilmEditorRules::SubtitlesSql(FilmId), &ids, nullptr);
         TickList(LBtit, ids);
@@ -1447,11 +1437,11 @@ void TFaddfilm::SBzemeClick() {
     };
     const QStringList countries = ticked(LEzeme);
     const QStringList subtitles = ticked(LBtit);
-    std::set<std::pair<int, int>> audio;
+    QVector<AudioItem> audio;
     for (int i = 0; i < LBzvuky->count(); ++i)
         if (LBzvuky->item(i)->checkState() == Qt::Checked)
-            audio.insert(
-                {LBzvuky->item(i)->data(Qt::UserRole).toInt(), LBzvuky->item(i)->data(ChannelRole).toInt()});
+            audio.append(
+                {LBzvuky->item(i)->data(ChannelRole).toInt(), LBzvuky->item(i)->data(Qt::UserRole).toInt()});
     DbWindow.EditCountryCodeList();
     if (DbWindow.UQc_zvuk)
         FillCheckList(LBzvuky, FilmEditorRules::AudioItems(*DbWindow.UQc_zvuk, Config.AudioAsAbbrev), true);
@@ -1461,11 +1451,7 @@ void TFaddfilm::SBzemeClick() {
     }
     TickList(LEzeme, countries);
     TickList(LBtit, subtitles);
-    for (int i = 0; i < LBzvuky->count(); ++i) {
-        QListWidgetItem* item = LBzvuky->item(i);
-        const bool on = audio.count({item->data(Qt::UserRole).toInt(), item->data(ChannelRole).toInt()}) > 0;
-        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    }
+    TickAudio(audio);
 }
 
 void TFaddfilm::EditCodeListOf(QComboBox* combo) {

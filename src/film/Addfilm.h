@@ -188,6 +188,8 @@ public:
     FilmSave::Progress SaveProgress;
 
     // ---- filling ----
+    // The check lists' items hold the code-list id as Qt::UserRole; the audio list's also the channel id.
+    static constexpr int ChannelRole = Qt::UserRole + 1;
     // audioInListOrder: the audio languages in the order of their list, without the ones lacking a channel
     // on top (the editor opened from the medium editor).
     void FillCheckLists(bool audioInListOrder = false);
@@ -289,6 +291,8 @@ private:
     void BuildOtherPages();
     void BuildShortcuts();
     void TickList(QListWidget* list, const QStringList& ids);
+    // Ticks exactly the audio items of the pairs.
+    void TickAudio(const QVector<AudioItem>& items);
     bool shown_ = false;
     bool castSnapshotTaken_ = false;
     bool closing_ = false;

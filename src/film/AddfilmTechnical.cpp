@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int ChannelRole = Qt::UserRole + 1;
-
 void Untick(QListWidget* list) {
     for (int i = 0; i < list->count(); ++i)
         list->item(i)->setCheckState(Qt::Unchecked);
@@ -113,14 +111,7 @@ bool TFaddfilm::TakeDiscReading(const TechnicalData::DiscReading& reading, bool 
         Ui::Message(this, error, windowTitle(), Ui::Icon::Critical);
         return false;
     }
-    Untick(LBzvuky);
-    for (int i = 0; i < LBzvuky->count(); ++i) {
-        QListWidgetItem* item = LBzvuky->item(i);
-        for (const AudioItem& a : v.audio)
-            if (item->data(Qt::UserRole).toInt() == a.LanguageId &&
-                item->data(ChannelRole).toInt() == a.ChannelId)
-                item->setCheckState(Qt::Checked);
-    }
+    TickAudio(v.audio);
     Untick(LBtit);
     for (int i = 0; i < LBtit->count(); ++i)
         if (v.subtitles.contains(LBtit->item(i)->data(Qt::UserRole).toInt()))

@@ -22,13 +22,6 @@ using ListSql::CodeList;
 
 namespace {
 
-// The id of a code list's row named by a default setting; the list's current row when no row has the name.
-int DefaultCodeListId(DataSet* list, const QString& name, DataSet::LocateOptions options) {
-    if (!list || list->RecordCount() == 0) return 0;
-    list->Locate(QStringLiteral("nazev"), name, options);
-    return int(list->Int(QStringLiteral("id")));
-}
-
 void UpdateFilmCommands(TFdb& db) {
     const bool rows = db.UQfilm && db.UQfilm->IsOpen() && db.UQfilm->RecordCount() > 0;
     if (db.SBeditujfilm) db.SBeditujfilm->setEnabled(rows);
@@ -39,7 +32,7 @@ void UpdateFilmCommands(TFdb& db) {
 
 QVariantMap MediumFilmEditor::NewFilmDefaults(TFdb& db, const TMyAppConfig& config, bool numberWithinType) {
     auto id = [&](CodeList list, const QString& name) {
-        return DefaultCodeListId(db.CodeListQuery(list), name, db.LocateOptions);
+        return FilmEditorRules::DefaultCodeListId(db.CodeListQuery(list), name, db.LocateOptions);
     };
     const int filmType = id(CodeList::Typ, config.NewFilmType);
     return QVariantMap{
@@ -142,16 +135,20 @@ void TFdb::UQfilmAfterScroll() {
     static const QSet<QString> navigator = {QStringLiteral("SBFDfirst"), QStringLiteral("SBFDprior"),
                                             QStringLiteral("SBFDnext"), QStringLiteral("SBFDlast"),
                                             QStringLiteral("LFDpocet")};
-    const QStringList& commands = FilmListState::RowCommands();
+    static const QSet<QString> commands = [] {
+        const QStringList& names = FilmListState::RowCommands();
+        return QSet<QString>(names.begin(), names.end());
+    }();
     for (QObject* object : findChildren<QObject*>()) {
+        // The name decides first: this runs on every move in the list, and nearly all of the window's
+        // objects are none of these.
         const QString name = object->objectName();
-        if (name.isEmpty() || !InWindow(object, this)) continue;
+        const bool command = commands.contains(name);
+        if ((!command && !navigator.contains(name)) || !InWindow(object, this)) continue;
         if (name == QLatin1String("TSprofil"))
             SetEnabledOf(object, state.profileEnabled);
-        else if (commands.contains(name))
+        else if (command)
             SetEnabledOf(object, state.hasRows);
-        else if (!navigator.contains(name))
-            continue;
         else if (name == QLatin1String("LFDpocet")) {
             if (auto* label = qobject_cast<QLabel*>(object)) label->setText(state.position);
         } else if (name == QLatin1String("SBFDfirst") || name == QLatin1String("SBFDprior"))

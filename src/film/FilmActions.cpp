@@ -6,6 +6,7 @@
 #include "film/FilmDelete.h"
 #include "film/FilmServices.h"
 #include "film/MediumFilmEditor.h"
+#include "pictures/PictureStore.h"
 #include "platform/Launcher.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -28,12 +29,6 @@ QList<int> SelectedRows(QTableView* grid) {
         rows << i.row();
     std::sort(rows.begin(), rows.end());
     return rows;
-}
-
-// A picture row names a file inside its picture folder; a name that could lead out of it names no picture.
-bool IsPlainFileName(const QString& name) {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           name != QLatin1String(".") && name != QLatin1String("..");
 }
 
 } // namespace
@@ -155,7 +150,8 @@ void ShowFilmSlideshow(TFdb& db, FilmServices::SlideKind kind) {
     QList<FilmServices::SlideItem> items;
     while (q.next()) {
         const QString file = q.value(0).toString();
-        if (!IsPlainFileName(file)) continue;
+        // A name that could lead out of the picture folder names no picture.
+        if (!PictureStore::IsBareFileName(file)) continue;
         items.append({folder + file, covers ? folder + file : QString()});
     }
     FilmServices::ShowSlideshow(&db, kind, items);

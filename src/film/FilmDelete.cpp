@@ -4,12 +4,17 @@
 
 namespace FilmDelete {
 
+const QStringList& FilmTables() {
+    static const QStringList tables = {"f_lide",  "f_herci", "f_zeme", "f_zanr",  "f_tit", "f_zvuk",
+                                       "booklet", "bonus",   "obaly",  "galerie", "ceny"};
+    return tables;
+}
+
 QStringList FilmRowStatements(qint64 filmId) {
     const QString f = QString::number(filmId);
     QStringList sql;
-    for (const char* table : {"f_lide", "f_herci", "f_zeme", "f_zanr", "f_tit", "f_zvuk", "booklet", "bonus",
-                              "obaly", "galerie", "ceny"})
-        sql << QStringLiteral("DELETE FROM %1 WHERE film_id=").arg(QLatin1String(table)) + f;
+    for (const QString& table : FilmTables())
+        sql << QStringLiteral("DELETE FROM %1 WHERE film_id=").arg(table) + f;
     sql << QStringLiteral("DELETE FROM film WHERE id=") + f;
     return sql;
 }

@@ -13,8 +13,12 @@ class Connection;
 
 namespace FilmDelete {
 
-// The statements that remove one film's rows, in their order: its links, booklet, bonus items, covers,
-// gallery pictures and prizes, then the film row. The id is a number.
+// The tables whose rows belong to one film through their film_id: its links, booklet, bonus items, covers,
+// gallery pictures and prizes.
+const QStringList& FilmTables();
+
+// The statements that remove one film's rows, in their order: the rows of FilmTables, then the film row.
+// The id is a number.
 QStringList FilmRowStatements(qint64 filmId);
 
 // Inside a transaction the caller holds: deletes the film's rows and, unless keepMedium, the medium when

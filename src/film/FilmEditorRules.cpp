@@ -1,6 +1,7 @@
 #include "film/FilmEditorRules.h"
 
 #include "db/DataAccess.h"
+#include "film/FilmDelete.h"
 #include "pictures/PictureStore.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -16,10 +17,6 @@
 namespace FilmEditorRules {
 
 namespace {
-
-QString Quoted(const QString& text) {
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
 
 // A value read from the database, written back bare: NULL when empty.
 QString Bare(const QVariant& value) {
@@ -75,7 +72,9 @@ QString FunctionKeyTarget(int key, Page page) {
 OpenMode ModeFromSender(const QString& senderName) {
     if (senderName == QLatin1String("SBduplikujfilm")) return OpenMode::Duplicate;
     if (senderName == QLatin1String("SBpridatfilm")) return OpenMode::New;
-    if (senderName == QLatin1String("SBpridatfilmkvl")) return OpenMode::NewOnline;
+    // The medium editor names its online button differently.
+    if (senderName == QLatin1String("SBpridatfilmkvl") || senderName == QLatin1String("SBpridatkvl"))
+        return OpenMode::NewOnline;
     return OpenMode::Edit;
 }
 
@@ -133,6 +132,13 @@ QVariantMap DuplicateMediumValues(const QVariantMap& source, qint64 nextNumber, 
 
 QString TypeCondition(int typeId) {
     return QStringLiteral(" and typ_id='") + QString::number(typeId) + QLatin1Char('\'');
+}
+
+int DefaultCodeListId(DataSet* list, const QString& name, DataSet::LocateOptions options, QString* rowName) {
+    if (!list || list->RecordCount() == 0) return 0;
+    list->Locate(QStringLiteral("nazev"), name, options);
+    if (rowName) *rowName = list->Text(QStringLiteral("nazev"));
+    return int(list->Int(QStringLiteral("id")));
 }
 
 // ---- check lists ----
@@ -391,10 +397,10 @@ QStringList UndoStatements(const UndoInput& input, const QString& provider) {
         return sql;
     }
     // A new or duplicated film: every row written under its id goes, its links and booklet included.
-    for (const char* table : {"f_lide", "f_herci", "f_zeme", "f_zanr", "f_tit", "f_zvuk", "booklet", "obaly",
-                              "galerie", "bonus", "ceny"})
-        sql << QStringLiteral("DELETE FROM %1 WHERE film_id=").arg(QLatin1String(table)) + f;
-    sql << QStringLiteral("DELETE FROM film WHERE id=") + f;
+    bool isNumber = false;
+    const qint64 film = f.toLongLong(&isNumber);
+    if (!isNumber) return sql;
+    sql << FilmDelete::FilmRowStatements(film);
     // Its new medium was never saved: covers, prints and loans made on the medium page would otherwise be
     // inherited by the next new medium, which gets the same id.
     if (input.mediumIsNew && IsId(input.mediumId)) {

@@ -3,6 +3,8 @@
 // film's people, the snapshot of the link rows a cancelled edit restores and the statements of that undo,
 // the maps between stored values and the editor's controls, the values a new, edited or duplicated film
 // starts with, and which control a function key clicks on which page.
+#include "platform/db/DataSet.h"
+
 #include <QDate>
 #include <QMetaType>
 #include <QString>
@@ -14,7 +16,6 @@
 #include <set>
 
 class Connection;
-class DataSet;
 
 // One item of the audio check list: an audio track in one language on one sound channel.
 struct AudioItem {
@@ -45,7 +46,7 @@ QString FunctionKeyTarget(int key, Page page);
 
 // ---- opening ----
 enum class OpenMode { Edit, Duplicate, New, NewOnline };
-// The mode that a film-list button opens the editor in.
+// The mode that a button of the film list or of the medium editor's film list opens the editor in.
 OpenMode ModeFromSender(const QString& senderName);
 
 // The editor's start page when an edit comes from the detail panel: the detail page's object name.
@@ -67,6 +68,10 @@ QVariantMap DuplicateMediumValues(const QVariantMap& source, qint64 nextNumber, 
 
 // The condition of the next number within a type (the id is a code-list id, a number).
 QString TypeCondition(int typeId);
+// The id of the code-list row a new-film setting names; the list's current row when no row has the name, 0
+// without a list or rows. *rowName, when asked for, gets that row's name.
+int DefaultCodeListId(DataSet* list, const QString& name, DataSet::LocateOptions options,
+                      QString* rowName = nullptr);
 
 // ---- check lists ----
 struct CheckItem {

@@ -1,6 +1,7 @@
 #include "film/FilmSave.h"
 
 #include "db/DataAccess.h"
+#include "film/FilmDelete.h"
 #include "platform/db/Connection.h"
 
 #include <QSqlQuery>
@@ -297,12 +298,7 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error) {
             done.mediumInserted = true;
         }
         if (!InsertNewRow(conn, QStringLiteral("film"), QStringLiteral("insert into film (id) values (%1)"),
-                          &in->filmId,
-                          {QStringLiteral("f_lide"), QStringLiteral("f_herci"), QStringLiteral("booklet"),
-                           QStringLiteral("obaly"), QStringLiteral("galerie"), QStringLiteral("bonus"),
-                           QStringLiteral("ceny"), QStringLiteral("f_zanr"), QStringLiteral("f_zvuk"),
-                           QStringLiteral("f_tit"), QStringLiteral("f_zeme")},
-                          QStringLiteral("film_id"), error))
+                          &in->filmId, FilmDelete::FilmTables(), QStringLiteral("film_id"), error))
             return fail(*error);
         done.filmInserted = true;
         const qint64 position =

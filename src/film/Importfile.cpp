@@ -43,14 +43,6 @@ QTableWidgetItem* Cell(const QString& text) {
     return item;
 }
 
-// The id of a code list's row named by a default setting; the list's current row when no row has the name.
-int DefaultCodeListId(DataSet* list, const QString& name, DataSet::LocateOptions options, QString* rowName) {
-    if (!list || list->RecordCount() == 0) return 0;
-    list->Locate(QStringLiteral("nazev"), name, options);
-    if (rowName) *rowName = list->Text(QStringLiteral("nazev"));
-    return int(list->Int(QStringLiteral("id")));
-}
-
 } // namespace
 
 TFimportfile::TFimportfile(QWidget* parent, TFdb& db, const TMyAppConfig& config)
@@ -250,8 +242,8 @@ void TFimportfile::SBsmazvseClick() {
 
 FilmSave::Input TFimportfile::NewRecordDefaults() const {
     auto id = [&](CodeList list, const QString& name, QString* rowName = nullptr) {
-        return QString::number(
-            DefaultCodeListId(DbWindow.CodeListQuery(list), name, DbWindow.LocateOptions, rowName));
+        return QString::number(FilmEditorRules::DefaultCodeListId(DbWindow.CodeListQuery(list), name,
+                                                                  DbWindow.LocateOptions, rowName));
     };
     FilmSave::Input in;
     in.today = Clock::Today();

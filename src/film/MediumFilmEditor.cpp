@@ -17,24 +17,11 @@
 
 namespace MediumFilmEditor {
 
-namespace {
-
-enum class Mode { Edit, Duplicate, New, NewOnline };
-
-Mode ModeOf(const QString& senderName) {
-    if (senderName == QLatin1String("SBduplikujfilm")) return Mode::Duplicate;
-    if (senderName == QLatin1String("SBpridatfilm")) return Mode::New;
-    if (senderName == QLatin1String("SBpridatkvl")) return Mode::NewOnline;
-    return Mode::Edit;
-}
-
-} // namespace
-
 void Open(TFaddmedium& medium, const QString& senderName) {
     using namespace FilmEditorRules;
     TFdb& db = medium.Db;
-    const Mode mode = ModeOf(senderName);
-    const bool fromList = mode == Mode::Edit || mode == Mode::Duplicate;
+    const OpenMode mode = ModeFromSender(senderName);
+    const bool fromList = mode == OpenMode::Edit || mode == OpenMode::Duplicate;
     DataSet* films = medium.UQmediumfilm;
     if (fromList && (!films->IsOpen() || films->RecordCount() == 0)) return;
 
@@ -64,7 +51,7 @@ void Open(TFaddmedium& medium, const QString& senderName) {
                         QStringLiteral("Přidej/edituj film"), Ui::Icon::Warning);
             return;
         }
-        if (mode == Mode::Edit) {
+        if (mode == OpenMode::Edit) {
             editor.ExistingFilm = true;
             editor.FilmId = sourceId;
             editor.ApplyFilmValues(film);
@@ -90,7 +77,7 @@ void Open(TFaddmedium& medium, const QString& senderName) {
         editor.Leditovano->hide();
     }
 
-    if (mode == Mode::NewOnline) editor.TimerNet->start();
+    if (mode == OpenMode::NewOnline) editor.TimerNet->start();
     Ui::RunModal(editor);
     if (!editor.Saved) return;
 
@@ -100,7 +87,7 @@ void Open(TFaddmedium& medium, const QString& senderName) {
     }
     DataSet* filmList = db.UQfilm;
     DataSet* mediumList = db.UQmedium;
-    if (mode == Mode::Edit) {
+    if (mode == OpenMode::Edit) {
         if (filmList->IsOpen() && filmList->RecordCount() > 0) {
             const QString filmSort = filmList->IndexFieldNames();
             const QString mediumSort = mediumList->IndexFieldNames();

@@ -3,6 +3,7 @@
 #include "app/Appconfig.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/ColorText.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -63,24 +64,16 @@ void ColourRows(QTableView* grid, DataSet* set, const TListLook& look, const QSt
 }
 
 void SortOnHeaderClick(QTableView* grid, DataSet* set, const std::function<bool()>& allowed) {
-    QHeaderView* header = grid->horizontalHeader();
-    header->setSectionsClickable(true);
-    header->setSortIndicatorShown(true);
-    header->setSortIndicator(-1, Qt::AscendingOrder);
-    auto last = std::make_shared<std::pair<int, bool>>(-1, false);
-    QObject::connect(
-        header, &QHeaderView::sectionClicked, grid, [grid, set, header, last, allowed](int column) {
-            auto* model = qobject_cast<DataSetModel*>(grid->model());
-            if (!model || column < 0 || column >= int(model->Columns().size())) return;
-            if (allowed && !allowed()) return;
-            const bool descending = last->first == column && !last->second;
-            *last = {column, descending};
-            header->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-            grid->clearSelection();
-            set->SetIndexFieldNames(model->Columns()[size_t(column)].field +
-                                    (descending ? QStringLiteral(" DESC;") : QStringLiteral(" ASC;")));
-            set->First();
-        });
+    ::SortOnHeaderClick(grid, [grid, set, allowed](int column, bool ascending) {
+        auto* model = qobject_cast<DataSetModel*>(grid->model());
+        if (!model || column < 0 || column >= int(model->Columns().size())) return false;
+        if (allowed && !allowed()) return false;
+        grid->clearSelection();
+        set->SetIndexFieldNames(model->Columns()[size_t(column)].field +
+                                (ascending ? QStringLiteral(" ASC;") : QStringLiteral(" DESC;")));
+        set->First();
+        return true;
+    });
 }
 
 QTableView* Make(QWidget* parent, const char* name, DataSet* set, std::vector<GridColumn> columns) {

@@ -4,6 +4,7 @@
 #include "catalogue/Vyberfiltr.h"
 #include "db/Dbhlavni.h"
 #include "lending/LendingGrid.h"
+#include "media/Vybermedium.h"
 #include "platform/Clock.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/FilterExpression.h"
@@ -325,12 +326,7 @@ void TFpujcit::EhledejmediumChange(const QString& text) {
         SBhledejmedium->setEnabled(false);
         return;
     }
-    const QString t = Quoted(text);
-    QString filter = QStringLiteral(" nazev like '%") + t + QStringLiteral("%' ");
-    bool whole = false;
-    const qint64 number = text.trimmed().toLongLong(&whole);
-    if (whole && number != 0) filter += QStringLiteral("or cislo = '") + t + QStringLiteral("' ");
-    ApplyFilter(MediumQuery, filter);
+    ApplyFilter(MediumQuery, TFvybermedium::SearchExpression(text));
     SBhledejmedium->setEnabled(true);
 }
 
@@ -375,17 +371,15 @@ void TFpujcit::SBhledejfilmClick() {
 }
 
 void TFpujcit::FilterMedia() {
-    QStringList parts;
-    if (CheckFMnazev->isChecked())
-        parts << QStringLiteral(" nazev like '%") + Quoted(EFMnazev->text()) + QStringLiteral("%' ");
-    if (CheckFMnovinky->isChecked())
-        parts << QStringLiteral(" datum > '") + TFdb::DateToSql(Clock::Today().addDays(-newDays_)) +
-                     QStringLiteral("' ");
-    if (CheckFMckod->isChecked())
-        parts << QStringLiteral(" carovy_kod like '%") + Quoted(EFMckod->text()) + QStringLiteral("%' ");
-    if (CheckFMpujceno->isChecked()) parts << QStringLiteral(" pujceno > '0' ");
-    if (CheckFMreserve->isChecked()) parts << QStringLiteral(" reserve > '0' ");
-    const QString filter = parts.join(QStringLiteral(" and "));
+    TFvybermedium::Panel p;
+    p.name = CheckFMnazev->isChecked();
+    p.news = CheckFMnovinky->isChecked();
+    p.barcode = CheckFMckod->isChecked();
+    p.lent = CheckFMpujceno->isChecked();
+    p.reserved = CheckFMreserve->isChecked();
+    p.nameText = EFMnazev->text();
+    p.barcodeText = EFMckod->text();
+    const QString filter = TFvybermedium::PanelExpression(p, Clock::Today(), newDays_);
     ApplyFilter(MediumQuery, filter);
     SBMdefiltr->setEnabled(!filter.isEmpty());
 }

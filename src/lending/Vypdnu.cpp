@@ -108,7 +108,7 @@ bool TFvypdnu::LoadOverdueLoans() {
 }
 
 void TFvypdnu::SBvratitClick() {
-    if (!UQppf->IsOpen() || UQppf->IsEmpty()) return;
+    if (!HasRows(UQppf)) return;
     for (const LoanOverviews::Item& item :
          LoanOverviews::ItemsOf(*UQppf, {UQppf->RecNo()}, false, Clock::Today()))
         DbWindow->ReturnMedium(item.zid, item.mediumId, item.contactId, item.date, item.time, item.price);
@@ -118,7 +118,7 @@ void TFvypdnu::SBvratitClick() {
 
 // A loan stands in as many rows as its medium has films; it is returned once.
 void TFvypdnu::SBvratitvseClick() {
-    if (!UQppf->IsOpen() || UQppf->IsEmpty()) return;
+    if (!HasRows(UQppf)) return;
     QList<int> rows;
     for (int row = 0; row < UQppf->RecordCount(); ++row)
         rows << row;

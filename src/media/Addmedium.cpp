@@ -639,7 +639,7 @@ void TFaddmedium::SBvratitClick() {
 // ---- the films of the medium ----
 
 void TFaddmedium::UQmediumfilmAfterScroll() {
-    const bool rows = UQmediumfilm->IsOpen() && UQmediumfilm->RecordCount() > 0;
+    const bool rows = HasRows(UQmediumfilm);
     for (QToolButton* b : {SBeditujfilm, SBpridatkvl, SBduplikujfilm, SBFsmaz})
         b->setEnabled(rows);
 }
@@ -654,7 +654,7 @@ void TFaddmedium::SBpridatfilmClick(const QString& senderName) {
 }
 
 void TFaddmedium::SBFsmazClick() {
-    if (!UQmediumfilm->IsOpen() || UQmediumfilm->RecordCount() == 0) {
+    if (!HasRows(UQmediumfilm)) {
         Ui::Message(this, MessageText(9), MessageText(1), Ui::Icon::Warning);
         return;
     }

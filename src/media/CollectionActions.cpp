@@ -27,6 +27,13 @@
 #include <QToolBar>
 #include <QToolButton>
 
+namespace {
+// A statement of the action failed: the database's message under the program's SQL error text.
+void ShowFailure(TFdb& db, const QString& error) {
+    Ui::Message(&db, MessageText(21) + QLatin1Char('\n') + error, MessageText(1), Ui::Icon::Critical);
+}
+} // namespace
+
 void TFdb::CreateCollectionCommands() {
     auto newAction = [this](const char* name, const QString& caption, const QString& hint = {}) {
         auto* a = new QAction(caption, this);
@@ -179,8 +186,7 @@ void TFdb::AsmazkolekciExecute() {
         return;
     }
     if (out.result == CollectionRules::DeleteResult::Failed) {
-        Ui::Message(this, MessageText(21) + QLatin1Char('\n') + out.error, MessageText(1),
-                    Ui::Icon::Critical);
+        ShowFailure(*this, out.error);
         return;
     }
     UQkolekce->Next();
@@ -201,9 +207,7 @@ void TFdb::TBKpridejkolekcemediumClick() {
     const QStringList chosen = CollectionServices::PickMedia(this, *this, collectionId);
     if (!chosen.isEmpty()) {
         const CollectionRules::Outcome out = CollectionRules::PutMedia(*UniDatabase, collectionId, chosen);
-        if (!out.ok)
-            Ui::Message(this, MessageText(21) + QLatin1Char('\n') + out.error, MessageText(1),
-                        Ui::Icon::Critical);
+        if (!out.ok) ShowFailure(*this, out.error);
         for (const QString& id : chosen) {
             if (UQmedium->Locate(QStringLiteral("id"), id, LocateOptions)) UQmedium->RefreshRecord();
             RefreshMediumFilmRows(id);
@@ -234,9 +238,7 @@ void TFdb::TBKodebermediumClick() {
         ids << UQkolekcemedium->Text(QStringLiteral("id"));
     }
     const CollectionRules::Outcome out = CollectionRules::TakeOutMedia(*UniDatabase, ids);
-    if (!out.ok)
-        Ui::Message(this, MessageText(21) + QLatin1Char('\n') + out.error, MessageText(1),
-                    Ui::Icon::Critical);
+    if (!out.ok) ShowFailure(*this, out.error);
     for (const QString& id : ids) {
         if (UQmedium->Locate(QStringLiteral("id"), id, LocateOptions)) UQmedium->RefreshRecord();
         RefreshMediumFilmRows(id);
@@ -261,16 +263,13 @@ void TFdb::PrecislujKolekcemediumClick() {
     for (int row = 0; row < UQkolekcemedium->RecordCount(); ++row)
         ids << UQkolekcemedium->RowText(row, idField);
     const CollectionRules::Outcome out = CollectionRules::Renumber(*UniDatabase, ids);
-    if (!out.ok)
-        Ui::Message(this, MessageText(21) + QLatin1Char('\n') + out.error, MessageText(1),
-                    Ui::Icon::Critical);
+    if (!out.ok) ShowFailure(*this, out.error);
     UQkolekcemedium->Refresh();
 }
 
 bool TFdb::CollectionMediaSortedByPlace() const {
-    const QString order = UQkolekcemedium->IndexFieldNames().trimmed().toLower();
-    return order.isEmpty() || order.startsWith(QLatin1String("poradi asc")) ||
-           order == QLatin1String("poradi") || order == QLatin1String("poradi;");
+    // The list opens in its position order, so no sort of its own counts as sorted by position.
+    return UQkolekcemedium->IndexFieldNames().trimmed().isEmpty() || SortedFirstByPlace(UQkolekcemedium);
 }
 
 void TFdb::MoveCollectionMedium(bool down) {
@@ -292,9 +291,7 @@ void TFdb::MoveCollectionMedium(bool down) {
     const QString b = UQkolekcemedium->Text(QStringLiteral("id"));
     const qint64 placeB = UQkolekcemedium->Int(QStringLiteral("poradi"));
     const CollectionRules::Outcome out = CollectionRules::SwapPlaces(*UniDatabase, a, placeA, b, placeB);
-    if (!out.ok)
-        Ui::Message(this, MessageText(21) + QLatin1Char('\n') + out.error, MessageText(1),
-                    Ui::Icon::Critical);
+    if (!out.ok) ShowFailure(*this, out.error);
     UQkolekcemedium->Refresh();
     UQkolekcemedium->Locate(QStringLiteral("id"), a);
     if (DBGkolekcemedium->selectionModel()) DBGkolekcemedium->selectionModel()->clearSelection();

@@ -33,7 +33,7 @@ WebImage& webImage() {
 
 // A list to tick several items from; gives the data of the ticked items in list order.
 QStringList ChooseFromList(QWidget* parent, const QString& caption,
-                           const QList<QPair<QString, QString>>& items, const QList<bool>& marked = {}) {
+                           const QList<QPair<QString, QString>>& items) {
     QDialog d(parent);
     d.setObjectName(QStringLiteral("ChooseFromList"));
     d.setWindowTitle(caption);
@@ -45,7 +45,6 @@ QStringList ChooseFromList(QWidget* parent, const QString& caption,
         item->setData(Qt::UserRole, items[i].second);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
-        if (i < marked.size() && marked[i]) item->setForeground(Qt::red);
     }
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);

@@ -56,9 +56,9 @@ void TFdb::CreateMediumFilmCommands() {
     };
     Apridejfilmnamedium = newAction("Apridejfilmnamedium", QStringLiteral("Přidej film na médium"));
     Aodeberfilmzmedia = newAction("Aodeberfilmzmedia", QStringLiteral("Odeber film z média"));
-    TBMpridejmediumfilm =
-        newAction("TBMpridejmediumfilm", QStringLiteral("Ctrl+F11 Přidej film z jiného média"));
-    TBModebermediumfilm->setText(QStringLiteral("Ctrl+F7 Odeber film z média"));
+    TBMpridejmediumfilm = newAction("TBMpridejmediumfilm", QStringLiteral("Přidej film z jiného média"));
+    // Bound to the action, so the button reads as the action does.
+    TBModebermediumfilm->setText(Aodeberfilmzmedia->text());
     TBMprekopirujfimzjinehomedia =
         newAction("TBMprekopirujfimzjinehomedia", QStringLiteral("Ctrl+F5 Překopíruj film z jiného média"));
     SBMFup = newAction("SBMFup", QStringLiteral("Nahoru"), QStringLiteral("Změna pořadí filmu"));
@@ -295,10 +295,14 @@ void TFdb::PrecislujMediumfilmClick() {
     UQmediumfilm->Refresh();
 }
 
+bool TFdb::SortedFirstByPlace(const DataSet* list) {
+    const QString first = list->IndexFieldNames().section(QLatin1Char(';'), 0, 0).trimmed();
+    return first.section(QLatin1Char(' '), 0, 0).compare(QLatin1String("poradi"), Qt::CaseInsensitive) == 0;
+}
+
+// Moving up or down swaps neighbours, which means something only while the positions give the order shown.
 bool TFdb::MediumFilmsSortedByPlace() const {
-    const QString order = UQmediumfilm->IndexFieldNames().trimmed().toLower();
-    return order.startsWith(QLatin1String("poradi asc")) || order == QLatin1String("poradi") ||
-           order == QLatin1String("poradi;");
+    return SortedFirstByPlace(UQmediumfilm);
 }
 
 void TFdb::MoveMediumFilm(bool down) {

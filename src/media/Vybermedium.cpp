@@ -389,7 +389,7 @@ QStringList TFvybermedium::SelectedIds() const {
 }
 
 QString TFvybermedium::CurrentId() const {
-    return UniQ->IsOpen() && !UniQ->IsEmpty() ? UniQ->Text(QStringLiteral("id")) : QString();
+    return HasRows(UniQ) ? UniQ->Text(QStringLiteral("id")) : QString();
 }
 
 void TFvybermedium::SBsaveClick() {

@@ -36,8 +36,6 @@ using Kind = MediaStreamKind;
 
 namespace {
 
-constexpr int ChannelRole = Qt::UserRole + 1;
-
 bool WriteFile(const QString& path, qint64 size) {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
@@ -52,7 +50,7 @@ QStringList TickedAudio(QListWidget* list) {
         if (list->item(i)->checkState() == Qt::Checked)
             pairs << QStringLiteral("%1:%2")
                          .arg(list->item(i)->data(Qt::UserRole).toInt())
-                         .arg(list->item(i)->data(ChannelRole).toInt());
+                         .arg(list->item(i)->data(TFaddfilm::ChannelRole).toInt());
     pairs.sort();
     return pairs;
 }

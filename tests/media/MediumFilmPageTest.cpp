@@ -327,7 +327,7 @@ private slots:
     }
 
     // Renumbering follows the order shown; up and down exchange places only while the list is in place
-    // order, and a neighbour's place below 1 becomes 1.
+    // order (either way round), and a neighbour's place below 1 becomes 1.
     void renumberAndMove_data() { TestEnv::AddProviderRows(); }
     void renumberAndMove() {
         QFETCH(QString, provider);
@@ -349,6 +349,15 @@ private slots:
         QVERIFY(w.UQmediumfilm->Locate("id", 7));
         w.SBMFdownClick(); // 7 (0) past its neighbour at 0: 7 takes 1, the other 0
         QCOMPARE(win.Value("select poradi from film where id=7"), QStringLiteral("1"));
+        QCOMPARE(w.UQmediumfilm->Text("id"), QStringLiteral("7"));
+        // Place order the other way round counts as place order too.
+        QVERIFY(w.UQmediumfilm->SetIndexFieldNames("poradi DESC;"));
+        QVERIFY(w.UQmediumfilm->Locate("id", 7));
+        {
+            DialogScript script;
+            w.SBMFupClick();
+            QVERIFY(script.Asked.isEmpty());
+        }
         QCOMPARE(w.UQmediumfilm->Text("id"), QStringLiteral("7"));
         // A double click shows the film in the film list.
         w.DBGmediumfilmCellDblClick();
