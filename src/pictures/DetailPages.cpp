@@ -150,6 +150,35 @@ bool HasRow(DataSet* list) {
     return list && list->IsOpen() && list->RecordCount() > 0 && list->RecNo() >= 0;
 }
 
+// Moves a list with rows: -2 first, -1 prior, 1 next, anything else last.
+void Move(DataSet* list, int step) {
+    if (!HasRow(list)) return;
+    if (step == -2)
+        list->First();
+    else if (step == -1)
+        list->Prior();
+    else if (step == 1)
+        list->Next();
+    else
+        list->Last();
+}
+
+// Gives a navigator's controls the window's names: "I" + letter + what for the picture, "L" + letter +
+// "pocet" + what for the counter and "SB" + letter + first/prior/next/last/slide + what for the buttons.
+PictureNavigator* NameControls(PictureNavigator* nav, const char* letter, const char* what) {
+    const QString l = QString::fromLatin1(letter), w = QString::fromLatin1(what);
+    nav->ImageLabel()->setObjectName(QStringLiteral("I") + l + w);
+    nav->CounterLabel()->setObjectName(QStringLiteral("L") + l + QStringLiteral("pocet") + w);
+    const std::pair<QToolButton*, const char*> buttons[] = {{nav->FirstButton(), "first"},
+                                                            {nav->PriorButton(), "prior"},
+                                                            {nav->NextButton(), "next"},
+                                                            {nav->LastButton(), "last"},
+                                                            {nav->SlideshowButton(), "slide"}};
+    for (auto [button, step] : buttons)
+        button->setObjectName(QStringLiteral("SB") + l + QLatin1String(step) + w);
+    return nav;
+}
+
 QString PictureBaseOf(TFdb& db) {
     return db.DbConfig ? db.DbConfig->PictureBase : QString();
 }
@@ -440,9 +469,10 @@ void FilmDetailPage::BuildPanel() {
     }
     // "Obaly", "Galerie"
     p = Pages[2] = Page(PCdetail, "TSobaly", QStringLiteral("Obaly"));
-    (new QVBoxLayout(p))->addWidget(Nobaly = Named<PictureNavigator>(p, "Nobaly"));
+    (new QVBoxLayout(p))->addWidget(Nobaly = NameControls(Named<PictureNavigator>(p, "Nobaly"), "", "obal"));
     p = Pages[3] = Page(PCdetail, "TSgalerie", QStringLiteral("Galerie"));
-    (new QVBoxLayout(p))->addWidget(Ngalerie = Named<PictureNavigator>(p, "Ngalerie"));
+    (new QVBoxLayout(p))
+        ->addWidget(Ngalerie = NameControls(Named<PictureNavigator>(p, "Ngalerie"), "", "galerie"));
     // "Bonusy/Ceny"
     p = Pages[4] = Page(PCdetail, "TSceny", QStringLiteral("Bonusy/Ceny"));
     {
@@ -550,7 +580,9 @@ void FilmDetailPage::BuildPanel() {
         auto* prints = Named<QTabWidget>(p, "PCmediumobrazky");
         auto* printsPage = Named<QWidget>(prints, "TSpotisky");
         prints->addTab(printsPage, QStringLiteral("Potisky"));
-        (new QVBoxLayout(printsPage))->addWidget(Npotisky = Named<PictureNavigator>(printsPage, "Npotisky"));
+        (new QVBoxLayout(printsPage))
+            ->addWidget(Npotisky =
+                            NameControls(Named<PictureNavigator>(printsPage, "Npotisky"), "", "potisk"));
         l->addWidget(prints, 1);
     }
     PictureViews::Attach(*Nobaly, db_, true);
@@ -869,22 +901,8 @@ void FilmDetailPage::SBplayaviClick() {
 }
 
 void FilmDetailPage::Navigate(int step) {
-    DataSet* film = db_.UQfilm;
-    if (!HasRow(film)) return;
-    switch (step) {
-    case -2:
-        film->First();
-        break;
-    case -1:
-        film->Prior();
-        break;
-    case 1:
-        film->Next();
-        break;
-    default:
-        film->Last();
-        break;
-    }
+    if (!HasRow(db_.UQfilm)) return;
+    Move(db_.UQfilm, step);
     ShowFilmDetail();
     UpdateNavigation();
 }
@@ -1008,18 +1026,6 @@ QHBoxLayout* NavigationBar(QWidget* parent, QToolButton*& edit, const char* edit
     return bar;
 }
 
-void Move(DataSet* list, int step) {
-    if (!HasRow(list)) return;
-    if (step == -2)
-        list->First();
-    else if (step == -1)
-        list->Prior();
-    else if (step == 1)
-        list->Next();
-    else
-        list->Last();
-}
-
 } // namespace
 
 MediumDetailPage::MediumDetailPage(TFdb& db, QWidget* parent) : QWidget(parent), db_(db) {
@@ -1059,10 +1065,12 @@ MediumDetailPage::MediumDetailPage(TFdb& db, QWidget* parent) : QWidget(parent),
     auto* pictures = Named<QTabWidget>(this, "PCMobrazky");
     auto* covers = Named<QWidget>(pictures, "TSMobaly");
     pictures->addTab(covers, QStringLiteral("Obaly"));
-    (new QVBoxLayout(covers))->addWidget(NMobaly = Named<PictureNavigator>(covers, "NMobaly"));
+    (new QVBoxLayout(covers))
+        ->addWidget(NMobaly = NameControls(Named<PictureNavigator>(covers, "NMobaly"), "M", "obal"));
     auto* prints = Named<QWidget>(pictures, "TSMpotisky");
     pictures->addTab(prints, QStringLiteral("Potisky"));
-    (new QVBoxLayout(prints))->addWidget(NMpotisky = Named<PictureNavigator>(prints, "NMpotisky"));
+    (new QVBoxLayout(prints))
+        ->addWidget(NMpotisky = NameControls(Named<PictureNavigator>(prints, "NMpotisky"), "M", "potisk"));
     PictureViews::Attach(*NMobaly, db_, true);
     PictureViews::Attach(*NMpotisky, db_, false);
     body->addWidget(pictures, 1);
@@ -1165,7 +1173,7 @@ CollectionDetailPage::CollectionDetailPage(TFdb& db, QWidget* parent) : QWidget(
     MKinfo = Memo(panel, "MKinfo");
     form->addRow(MKinfo);
     body->addWidget(panel, 1);
-    NKobaly = Named<PictureNavigator>(this, "NKobaly");
+    NKobaly = NameControls(Named<PictureNavigator>(this, "NKobaly"), "K", "obal");
     PictureViews::Attach(*NKobaly, db_, true);
     body->addWidget(NKobaly, 1);
     top->addLayout(body, 1);

@@ -50,7 +50,9 @@ Outcome Finish(QWidget* parent, const PictureStore::Batch& batch) {
     return out;
 }
 
-PictureStore::Batch BatchOf(const PictureStore::Added& added, const QString& what) {
+// One picture of a user action; when the owner had no pictures, it becomes the default one.
+PictureStore::Batch BatchOf(PictureStore& store, const PictureStore::Added& added, const QString& what,
+                            PictureKind kind, const QString& ownerId, bool hadPictures) {
     PictureStore::Batch batch;
     if (added.ok) {
         batch.added << added;
@@ -58,6 +60,8 @@ PictureStore::Batch BatchOf(const PictureStore::Added& added, const QString& wha
     } else {
         batch.failures << what + QStringLiteral(": ") + added.error;
     }
+    if (!batch.added.isEmpty() && !hadPictures && !store.EnsureDefaultImage(kind, ownerId))
+        batch.defaultError = store.LastError();
     return batch;
 }
 
@@ -123,11 +127,8 @@ Outcome AddFromClipboard(QWidget* parent, TFdb& db, PictureKind kind, const QStr
     if (image.isNull()) return {};
     if (shown) *shown = image;
     PictureStore store = StoreOf(db);
-    PictureStore::Batch batch =
-        BatchOf(store.AddImage(kind, ownerId, letter, image), QStringLiteral("schránka"));
-    if (!batch.added.isEmpty() && !hadPictures && !store.EnsureDefaultImage(kind, ownerId))
-        batch.defaultError = store.LastError();
-    return Finish(parent, batch);
+    return Finish(parent, BatchOf(store, store.AddImage(kind, ownerId, letter, image),
+                                  QStringLiteral("schránka"), kind, ownerId, hadPictures));
 }
 
 Outcome AddFromUrl(QWidget* parent, TFdb& db, PictureKind kind, const QString& ownerId, const QString& letter,
@@ -136,11 +137,8 @@ Outcome AddFromUrl(QWidget* parent, TFdb& db, PictureKind kind, const QString& o
     Ui::RunModal(dialog);
     if (!dialog.Accepted || dialog.Jpeg().isEmpty()) return {};
     PictureStore store = StoreOf(db);
-    PictureStore::Batch batch =
-        BatchOf(store.AddJpegBytes(kind, ownerId, letter, dialog.Jpeg()), dialog.Eurl->text());
-    if (!batch.added.isEmpty() && !hadPictures && !store.EnsureDefaultImage(kind, ownerId))
-        batch.defaultError = store.LastError();
-    return Finish(parent, batch);
+    return Finish(parent, BatchOf(store, store.AddJpegBytes(kind, ownerId, letter, dialog.Jpeg()),
+                                  dialog.Eurl->text(), kind, ownerId, hadPictures));
 }
 
 Outcome AddDropped(QWidget* parent, TFdb& db, PictureKind kind, const QString& ownerId, const QString& letter,

@@ -198,37 +198,40 @@ void PictureNavigator::ShowCurrent() {
     slide_->setEnabled(model_.CanSlideshow());
     counter_->setText(model_.Counter());
     picture_ = QPixmap();
-    if (model_.Index() < 0) {
-        shown_ = Shown::Nothing;
-    } else {
-        // The format follows the file's content, so a picture saved under another extension still shows.
-        QImageReader reader(model_.CurrentPath());
-        reader.setAutoTransform(true);
-        const QImage image = model_.CurrentPath().isEmpty() ? QImage() : reader.read();
-        if (image.isNull()) {
-            shown_ = Shown::Placeholder;
-        } else {
-            picture_ = QPixmap::fromImage(image);
-            shown_ = Shown::Picture;
-        }
-    }
+    shown_ = model_.Index() < 0 ? Shown::Nothing : ReadPicture(model_.CurrentPath(), &picture_);
     UpdateImage();
     emit currentChanged(model_.Index());
 }
 
 void PictureNavigator::UpdateImage() {
-    const QSize room = image_->contentsRect().size().expandedTo(QSize(40, 40));
-    switch (shown_) {
+    ShowIn(image_, shown_, picture_);
+}
+
+PictureNavigator::Shown PictureNavigator::ReadPicture(const QString& path, QPixmap* picture) {
+    *picture = QPixmap();
+    if (path.isEmpty()) return Shown::Placeholder;
+    // The format follows the file's content, so a picture saved under another extension still shows.
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) return Shown::Placeholder;
+    *picture = QPixmap::fromImage(image);
+    return Shown::Picture;
+}
+
+void PictureNavigator::ShowIn(QLabel* image, Shown shown, const QPixmap& picture) {
+    const QSize room = image->contentsRect().size().expandedTo(QSize(40, 40));
+    switch (shown) {
     case Shown::Nothing:
-        image_->clear();
+        image->clear();
         break;
     case Shown::Placeholder:
-        image_->setPixmap(Placeholder(QSize(room.width() * 2 / 3, room.height() * 2 / 3)));
+        image->setPixmap(Placeholder(QSize(room.width() * 2 / 3, room.height() * 2 / 3)));
         break;
     case Shown::Picture:
-        image_->setPixmap(picture_.width() <= room.width() && picture_.height() <= room.height()
-                              ? picture_
-                              : picture_.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        image->setPixmap(picture.width() <= room.width() && picture.height() <= room.height()
+                             ? picture
+                             : picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         break;
     }
 }

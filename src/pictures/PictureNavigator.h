@@ -108,6 +108,12 @@ public:
 
     // The grey picture shown for a file that cannot be read.
     static QPixmap Placeholder(const QSize& size);
+    // Reads the picture of a file (format by content, orientation applied) into picture: Shown::Picture, or
+    // Shown::Placeholder with a null picture when the path is empty or the file cannot be read.
+    static Shown ReadPicture(const QString& path, QPixmap* picture);
+    // Puts into an image control what it shows: nothing, the placeholder, or the picture, which keeps its
+    // own size when it fits and is fitted with its proportions when it does not.
+    static void ShowIn(QLabel* image, Shown shown, const QPixmap& picture);
 
 signals:
     // The current row changed (after a load too); index -1 on an empty list.

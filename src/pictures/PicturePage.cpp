@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStyle>
@@ -52,7 +51,8 @@ PicturePage::PicturePage(QWidget* parent, TFdb& db, PictureKind kind, bool mediu
     button(SBclipboard, "SBclipboard",
            cover ? QStringLiteral("ze schránky") : QStringLiteral("Vložit ze schránky"),
            QStyle::SP_FileDialogContentsView, Bar);
-    button(SBweb, "SBweb", QStringLiteral("z internetu"), QStyle::SP_ArrowDown, Bar);
+    button(SBweb, "SBweb", cover ? QStringLiteral("z internetu") : QStringLiteral("Vložit z internetu"),
+           QStyle::SP_ArrowDown, Bar);
     button(SBtakeover, "SBtakeover",
            kind == PictureKind::FilmCover ? QStringLiteral("z media, kolekce")
            : mediumEditor                 ? QStringLiteral("z filmu, kolekce")
@@ -202,40 +202,15 @@ void PicturePage::AfterScroll() {
     // The stored name comes from the database: it is shown as text, never as markup.
     PathPanel->setText(QStringLiteral("<b>Cesta k obrázku:</b> ") +
                        (path.isEmpty() ? row.file : QDir::toNativeSeparators(path)).toHtmlEscaped());
-    QImage image;
-    if (!path.isEmpty()) {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        image = reader.read();
-    }
     // A file that cannot be read shows the placeholder: the picture of the row before belongs to another
     // picture, and may be another owner's.
-    if (image.isNull()) {
-        picture_ = QPixmap();
-        shown_ = Shown::Placeholder;
-    } else {
-        picture_ = QPixmap::fromImage(image);
-        shown_ = Shown::Picture;
-    }
+    shown_ = PictureNavigator::ReadPicture(path, &picture_);
     UpdateImage();
 }
 
 void PicturePage::UpdateImage() {
-    const QSize room = Image->contentsRect().size().expandedTo(QSize(40, 40));
-    switch (shown_) {
-    case Shown::Nothing:
-        Image->clear();
-        break;
-    case Shown::Placeholder:
-        Image->setPixmap(PictureNavigator::Placeholder(QSize(room.width() * 2 / 3, room.height() * 2 / 3)));
-        break;
-    case Shown::Picture:
-        // A picture larger than the panel is fitted into it; a smaller one keeps its own size.
-        Image->setPixmap(picture_.width() <= room.width() && picture_.height() <= room.height()
-                             ? picture_
-                             : picture_.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        break;
-    }
+    // A picture larger than the panel is fitted into it; a smaller one keeps its own size.
+    PictureNavigator::ShowIn(Image, shown_, picture_);
 }
 
 void PicturePage::First() {

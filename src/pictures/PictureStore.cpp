@@ -332,22 +332,25 @@ bool PictureStore::SetDefaultForPrint(PictureKind kind, const QString& ownerId, 
 
 // ---- take-over ----
 
+bool PictureStore::AppendCovers(QVector<Candidate>* out, PictureKind kind, const QString& column,
+                                const QString& id, const QString& caption) {
+    bool ok = false;
+    QSqlQuery q = conn_.Select(
+        QStringLiteral("select id,file from obaly where %1=%2").arg(column, Quoted(conn_, id)), &ok);
+    if (!ok) return false;
+    while (q.next()) {
+        const QString file = q.value(1).toString();
+        out->append({caption, PathOf(kind, file), q.value(0).toString(), file});
+    }
+    return true;
+}
+
 QVector<PictureStore::Candidate> PictureStore::CandidatesForFilm(const QString& mediumId, bool* ok) {
     QVector<Candidate> out;
     bool good = false;
     if (ok) *ok = true;
     auto covers = [&](const QString& column, const QString& id, const QString& caption) {
-        bool fine = false;
-        QSqlQuery q = conn_.Select(
-            QStringLiteral("select id,file from obaly where %1=%2").arg(column, Quoted(conn_, id)), &fine);
-        if (!fine) {
-            if (ok) *ok = false;
-            return;
-        }
-        while (q.next()) {
-            const QString file = q.value(1).toString();
-            out.append({caption, PathOf(PictureKind::FilmCover, file), q.value(0).toString(), file});
-        }
+        if (!AppendCovers(&out, PictureKind::FilmCover, column, id, caption) && ok) *ok = false;
     };
     QSqlQuery m = conn_.Select(
         QStringLiteral("select id,kolekce_id,nazev from medium where id=%1").arg(Quoted(conn_, mediumId)),
@@ -378,15 +381,7 @@ QVector<PictureStore::Candidate> PictureStore::CandidatesForMedium(const QString
         return out;
     };
     auto covers = [&](const QString& column, const QString& id, const QString& caption) {
-        bool fine = false;
-        QSqlQuery q = conn_.Select(
-            QStringLiteral("select id,file from obaly where %1=%2").arg(column, Quoted(conn_, id)), &fine);
-        if (!fine) return false;
-        while (q.next()) {
-            const QString file = q.value(1).toString();
-            out.append({caption, PathOf(PictureKind::MediumCover, file), q.value(0).toString(), file});
-        }
-        return true;
+        return AppendCovers(&out, PictureKind::MediumCover, column, id, caption);
     };
     bool good = false;
     QSqlQuery films = conn_.Select(

@@ -162,6 +162,9 @@ public:
 private:
     Added Store(PictureKind kind, const QString& ownerId, const QString& letter, const QString& extension,
                 const QByteArray& bytes);
+    // Appends the covers whose column is id, under the caption; false when the statement failed.
+    bool AppendCovers(QVector<Candidate>* out, PictureKind kind, const QString& column, const QString& id,
+                      const QString& caption);
     bool NamedElsewhere(const QString& table, const QString& file, bool* ok);
     QString Owner(PictureKind kind, const QString& ownerId) const;
 

@@ -213,6 +213,26 @@ private slots:
                  QStringLiteral("https://kvl.example/film.php?id=2345"));
     }
 
+    // Each picture navigator's picture, counter and buttons carry the window's names.
+    void navigatorNames() {
+        TFdb db;
+        FilmDetailPage film(db);
+        MediumDetailPage medium(db);
+        CollectionDetailPage collection(db);
+        const struct {
+            QWidget* page;
+            QString letter, what;
+        } navigators[] = {{&film, "", "obal"},    {&film, "", "galerie"},   {&film, "", "potisk"},
+                          {&medium, "M", "obal"}, {&medium, "M", "potisk"}, {&collection, "K", "obal"}};
+        for (const auto& n : navigators) {
+            QStringList names{"I" + n.letter + n.what, "L" + n.letter + "pocet" + n.what};
+            for (const char* step : {"first", "prior", "next", "last", "slide"})
+                names << "SB" + n.letter + step + n.what;
+            for (const QString& name : names)
+                QVERIFY2(n.page->findChild<QWidget*>(name), qPrintable(name));
+        }
+    }
+
     void plainPanel_data() { TestEnv::AddProviderRows(); }
     void plainPanel() {
         OPEN_WINDOW(w);

@@ -297,6 +297,42 @@ private slots:
         QCOMPARE(script.Unexpected.size(), 0);
     }
 
+    // The tool bar's captions: covers carry the short ones; the take-over names where covers come from.
+    void captions_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("mediumEditor");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("web");
+        QTest::addColumn<QString>("takeover");
+        QTest::newRow("film cover") << int(PictureKind::FilmCover) << false << "ze schránky"
+                                    << "z internetu"
+                                    << "z media, kolekce";
+        QTest::newRow("gallery") << int(PictureKind::Gallery) << false << "Vložit ze schránky"
+                                 << "Vložit z internetu" << QString();
+        QTest::newRow("film's medium cover") << int(PictureKind::MediumCover) << false << "ze schránky"
+                                             << "z internetu"
+                                             << "z filmů, kolekce";
+        QTest::newRow("medium cover") << int(PictureKind::MediumCover) << true << "ze schránky"
+                                      << "z internetu"
+                                      << "z filmu, kolekce";
+        QTest::newRow("print") << int(PictureKind::MediumPrint) << true << "Vložit ze schránky"
+                               << "Vložit z internetu" << QString();
+    }
+    void captions() {
+        QFETCH(int, kind);
+        QFETCH(bool, mediumEditor);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, web);
+        QFETCH(QString, takeover);
+        TFdb db;
+        PicturePage page(nullptr, db, PictureKind(kind), mediumEditor);
+        QCOMPARE(page.SBdisk->text(), QString::fromUtf8("Vložit z disku"));
+        QCOMPARE(page.SBclipboard->text(), clipboard);
+        QCOMPARE(page.SBweb->text(), web);
+        QCOMPARE(page.SBtakeover->isVisibleTo(&page), !takeover.isEmpty());
+        if (!takeover.isEmpty()) QCOMPARE(page.SBtakeover->text(), takeover);
+    }
+
     // The page shows the row a command leaves, steps through the rows and offers "Výchozí pro tisk" only
     // on a row that is not the default.
     void page_data() { TestEnv::AddProviderRows(); }
