@@ -4,7 +4,6 @@
 #include "app/Appconfig.h"
 #include "app/Hooks.h"
 #include "app/IconLists.h"
-#include "app/Nastavodkazy.h"
 #include "app/Web.h"
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
@@ -100,11 +99,7 @@ void TFTAVR::FormCreate() {
     Lifecycle << QStringLiteral("TMyAppConfig");
     // The medium and collection editors edit the favourite links through the same dialog as the main menu.
     auto editLinks = [self = QPointer<TFTAVR>(this)](QWidget* parent) {
-        if (!self) return false;
-        TFnastavodkazy dialog(parent, &self->AppConfig->FavouriteLinks);
-        Ui::RunModal(dialog);
-        if (dialog.Saved) self->UpdateFavouriteLinkMenu();
-        return dialog.Saved;
+        return self && self->EditFavouriteLinks(parent);
     };
     MediumEditorServices::SetFavouriteLinksEditor(editLinks);
     CollectionServices::SetLinksEditor(editLinks);

@@ -217,6 +217,8 @@ public:
     void UpdateFavouriteLinkMenu();
     void FavouriteLinkClick(int index); // http1 ... http8
     void AnastavodkazyExecute();
+    // "Nastavení odkazů" over the settings' favourite links; the link menu follows a save. True when saved.
+    bool EditFavouriteLinks(QWidget* parent);
     // Column layouts of grids in grids.ini, in sections named by the prefix and the grid's name.
     void SaveGridLayout(QTableView* grid, const QString& prefix);
     void LoadGridLayout(QTableView* grid, const QString& prefix);

@@ -295,9 +295,14 @@ void TFTAVR::FavouriteLinkClick(int index) {
 }
 
 void TFTAVR::AnastavodkazyExecute() {
-    TFnastavodkazy dialog(this);
+    EditFavouriteLinks(this);
+}
+
+bool TFTAVR::EditFavouriteLinks(QWidget* parent) {
+    TFnastavodkazy dialog(parent, AppConfig ? &AppConfig->FavouriteLinks : nullptr);
     Ui::RunModal(dialog);
     if (dialog.Saved) UpdateFavouriteLinkMenu();
+    return dialog.Saved;
 }
 
 void TFTAVR::AnastaveniprogramuExecute() {

@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
+#include <functional>
 
 namespace {
 
@@ -333,19 +334,41 @@ void TFdb::PMMhistorieClick() {
 // ---- flags ----
 
 namespace {
-DataSet* ListOf(TFdb& db, TFdb::MainList list) {
-    DataSet* lists[] = {db.UQfilm, db.UQmedium, db.UQkolekce, db.UQzakaznik};
-    return lists[list];
-}
-
 QTableView* GridOf(TFdb& db, TFdb::MainList list) {
     QTableView* grids[] = {db.DBGfilm, db.DBGmedium, db.DBGkolekce, db.DBGzakaznik};
     return grids[list];
 }
+
+// The bulk flag commands: after the question, the rows selected in the list's grid get the flags newFlags
+// makes of their present ones, in one transaction; the list is read again on the row that was current.
+void WriteFlagsOfSelectedRows(TFdb& db, TFdb::MainList list, RowFlags::Bulk bulk,
+                              const std::function<QString(const QString&)>& newFlags) {
+    DataSet* rows = db.MainListQuery(list);
+    if (!rows || !rows->IsOpen()) return;
+    const FlagList& names = FlagListOf(list);
+    const QList<int> selected = TFdb::SelectedGridRows(GridOf(db, list));
+    const QString question =
+        RowFlags::BulkQuestion(bulk, QString::fromUtf8(names.word), int(selected.size()));
+    if (Ui::AskYesNo(&db, question, MessageText(1)) != QMessageBox::Yes) return;
+    const QVariant current = rows->IsEmpty() ? QVariant() : rows->Value(QStringLiteral("id"));
+    const int id = rows->FieldIndex(QStringLiteral("id"));
+    const int flags = rows->FieldIndex(QStringLiteral("vlajecky"));
+    QList<RowFlags::RowChange> changes;
+    for (int row : selected)
+        if (row < rows->RecordCount())
+            changes.append(
+                {rows->RowText(row, id), newFlags(flags < 0 ? QString() : rows->RowText(row, flags))});
+    QString error;
+    if (!RowFlags::Write(*db.UniDatabase, QString::fromLatin1(names.table), changes, &error))
+        Ui::Message(&db, QStringLiteral("Vlaječky se nepodařilo uložit, nic nebylo změněno: ") + error,
+                    MessageText(1), Ui::Icon::Critical);
+    rows->Refresh();
+    if (!current.isNull()) rows->Locate(QStringLiteral("id"), current, db.LocateOptions);
+}
 } // namespace
 
 void TFdb::FlagMenuShown(MainList list) {
-    DataSet* rows = ListOf(*this, list);
+    DataSet* rows = MainListQuery(list);
     const QString flags = HasRows(rows) ? rows->Text(QStringLiteral("vlajecky")) : QString();
     const QStringList captions = RowFlags::ToggleCaptions(flags);
     const QString prefix = QString::fromLatin1(FlagListOf(list).prefix);
@@ -356,7 +379,7 @@ void TFdb::FlagMenuShown(MainList list) {
 }
 
 void TFdb::ToggleRowFlag(MainList list, int k) {
-    DataSet* rows = ListOf(*this, list);
+    DataSet* rows = MainListQuery(list);
     if (!HasRows(rows) || k < 0 || k >= RowFlags::Count) return;
     const RowFlags::RowChange change{rows->Text(QStringLiteral("id")),
                                      RowFlags::Toggled(rows->Text(QStringLiteral("vlajecky")), k)};
@@ -372,46 +395,12 @@ void TFdb::ToggleRowFlag(MainList list, int k) {
 }
 
 void TFdb::SetFlagInSelectedRows(MainList list, int k, bool on) {
-    DataSet* rows = ListOf(*this, list);
-    if (!rows || !rows->IsOpen() || k < 0 || k >= RowFlags::Count) return;
-    const FlagList& names = FlagListOf(list);
-    const QList<int> selected = TFdb::SelectedGridRows(GridOf(*this, list));
-    const QString question = RowFlags::BulkQuestion(on ? RowFlags::Bulk::Set : RowFlags::Bulk::Clear,
-                                                    QString::fromUtf8(names.word), int(selected.size()));
-    if (Ui::AskYesNo(this, question, MessageText(1)) != QMessageBox::Yes) return;
-    const QVariant current = rows->IsEmpty() ? QVariant() : rows->Value(QStringLiteral("id"));
-    const int id = rows->FieldIndex(QStringLiteral("id"));
-    const int flags = rows->FieldIndex(QStringLiteral("vlajecky"));
-    QList<RowFlags::RowChange> changes;
-    for (int row : selected)
-        if (row < rows->RecordCount())
-            changes.append({rows->RowText(row, id),
-                            RowFlags::WithFlag(flags < 0 ? QString() : rows->RowText(row, flags), k, on)});
-    QString error;
-    if (!RowFlags::Write(*UniDatabase, QString::fromLatin1(names.table), changes, &error))
-        Ui::Message(this, QStringLiteral("Vlaječky se nepodařilo uložit, nic nebylo změněno: ") + error,
-                    MessageText(1), Ui::Icon::Critical);
-    rows->Refresh();
-    if (!current.isNull()) rows->Locate(QStringLiteral("id"), current, LocateOptions);
+    if (k < 0 || k >= RowFlags::Count) return;
+    WriteFlagsOfSelectedRows(*this, list, on ? RowFlags::Bulk::Set : RowFlags::Bulk::Clear,
+                             [k, on](const QString& flags) { return RowFlags::WithFlag(flags, k, on); });
 }
 
 void TFdb::ClearFlagsInSelectedRows(MainList list) {
-    DataSet* rows = ListOf(*this, list);
-    if (!rows || !rows->IsOpen()) return;
-    const FlagList& names = FlagListOf(list);
-    const QList<int> selected = TFdb::SelectedGridRows(GridOf(*this, list));
-    const QString question =
-        RowFlags::BulkQuestion(RowFlags::Bulk::ClearAll, QString::fromUtf8(names.word), int(selected.size()));
-    if (Ui::AskYesNo(this, question, MessageText(1)) != QMessageBox::Yes) return;
-    const QVariant current = rows->IsEmpty() ? QVariant() : rows->Value(QStringLiteral("id"));
-    const int id = rows->FieldIndex(QStringLiteral("id"));
-    QList<RowFlags::RowChange> changes;
-    for (int row : selected)
-        if (row < rows->RecordCount()) changes.append({rows->RowText(row, id), RowFlags::NoFlags()});
-    QString error;
-    if (!RowFlags::Write(*UniDatabase, QString::fromLatin1(names.table), changes, &error))
-        Ui::Message(this, QStringLiteral("Vlaječky se nepodařilo uložit, nic nebylo změněno: ") + error,
-                    MessageText(1), Ui::Icon::Critical);
-    rows->Refresh();
-    if (!current.isNull()) rows->Locate(QStringLiteral("id"), current, LocateOptions);
+    WriteFlagsOfSelectedRows(*this, list, RowFlags::Bulk::ClearAll,
+                             [](const QString&) { return RowFlags::NoFlags(); });
 }

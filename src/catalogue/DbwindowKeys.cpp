@@ -12,7 +12,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -33,10 +32,6 @@ QString CommandName(const QString& button) {
     if (button == QLatin1String("SBpridatmedium")) return QStringLiteral("Aaddmedium");
     if (button == QLatin1String("SBeditujmedium")) return QStringLiteral("Aeditmedium");
     return button;
-}
-
-void ClearSelection(QAbstractItemView* grid) {
-    if (grid && grid->selectionModel()) grid->selectionModel()->clearSelection();
 }
 
 // Watches the program's key events for one database window and its main pager's changes.
@@ -135,7 +130,7 @@ private:
             if (m.list->IsOpen())
                 m.list->Locate(QString::fromLatin1(m.field), text,
                                DataSet::LocateCaseInsensitive | DataSet::LocatePartialKey);
-            ClearSelection(m.grid);
+            TFdb::ClearGridSelection(m.grid);
             return true;
         }
         return false;
@@ -194,15 +189,10 @@ int TFdb::KeyPage() const {
     if (page == TSmedia) return int(Page::Media);
     if (page == TSkolekce) return int(Page::Collections);
     if (page == TSpujcovna) {
-        auto* sub = TSpujcovna->findChild<QTabWidget*>(QStringLiteral("PCpujcovna"));
-        const QWidget* shown = sub ? sub->currentWidget() : nullptr;
-        auto is = [shown](const QWidget* grid, const char* name) {
-            return shown && (shown->objectName() == QLatin1String(name) || shown == grid ||
-                             (grid && shown->isAncestorOf(grid)));
-        };
-        if (is(nullptr, "TSstatistika")) return int(Page::Statistics);
-        if (is(DBGppz, "TSppz")) return int(Page::MediumLoans);
-        if (is(DBGppf, "TSppf")) return int(Page::FilmLoans);
+        const QWidget* shown = PCpujcovna->currentWidget();
+        if (shown == TSstatistika) return int(Page::Statistics);
+        if (shown == TSppz) return int(Page::MediumLoans);
+        if (shown == TSppf) return int(Page::FilmLoans);
         return int(Page::Contacts);
     }
     const QString name = page->objectName();
@@ -292,16 +282,16 @@ void TFdb::PCmainChange() {
             if (auto* overview = sub->findChild<QWidget*>(QStringLiteral("TSfilmprehled")))
                 sub->setCurrentWidget(overview);
         status("Počet zobrazených filmů: ", count(UQfilm));
-        ClearSelection(DBGfilm);
+        ClearGridSelection(DBGfilm);
     } else if (page == TSmedia) {
         status("Počet zobrazených médií: ", count(UQmedium));
-        ClearSelection(DBGmedium);
+        ClearGridSelection(DBGmedium);
     } else if (page == TSkolekce) {
         status("Počet zobrazených kolekcí: ", count(UQkolekce));
-        ClearSelection(DBGkolekce);
+        ClearGridSelection(DBGkolekce);
     } else if (page == TSpujcovna) {
         if (KeyPage() == int(Page::Contacts)) status("Počet zobrazených kontaktů: ", count(UQzakaznik));
-        ClearSelection(DBGzakaznik);
+        ClearGridSelection(DBGzakaznik);
     } else if (page == TSkvl || page == TStv) {
         const bool tv = page == TStv;
         QWidget*& browser = tv ? WBtv : WBkvl;

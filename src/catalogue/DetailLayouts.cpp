@@ -15,23 +15,6 @@ namespace {
 const QString kInfo = QStringLiteral("info");
 const QString kExtension = QStringLiteral(".pini");
 
-int AlignmentCode(Qt::Alignment alignment) {
-    if (alignment & Qt::AlignRight) return 1;
-    if (alignment & Qt::AlignHCenter) return 2;
-    return 0;
-}
-
-Qt::Alignment AlignmentOf(int code) {
-    switch (code) {
-    case 1:
-        return Qt::AlignRight;
-    case 2:
-        return Qt::AlignHCenter;
-    default:
-        return Qt::AlignLeft;
-    }
-}
-
 // The grid's columns are those of its model; the grid may keep looks for more.
 int ColumnCount(const DataGrid& grid) {
     return grid.model() ? grid.model()->columnCount() : 0;
@@ -79,6 +62,23 @@ QString GridNameOf(int kind) {
     static const char* const names[] = {"DBGfilm", "DBGmediumfilm", "DBGmedium",  "DBGzakaznik",
                                         "DBGppf",  "DBGppz",        "DBGkolekce", "DBGkolekcemedium"};
     return kind >= 0 && kind < KindCount ? QString::fromLatin1(names[kind]) : QString();
+}
+
+int AlignmentCode(Qt::Alignment alignment) {
+    if (alignment & Qt::AlignRight) return 1;
+    if (alignment & Qt::AlignHCenter) return 2;
+    return 0;
+}
+
+Qt::Alignment AlignmentOf(int code) {
+    switch (code) {
+    case 1:
+        return Qt::AlignRight;
+    case 2:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
+    }
 }
 
 QString ColourToText(const QColor& colour) {

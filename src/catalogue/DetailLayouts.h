@@ -42,6 +42,11 @@ QString NameOfPath(const QString& path);
 QString LoadDetailLayout(QWidget* parent, bool ask, DataGrid& grid, const QString& currentName,
                          const QString& folder);
 
+// Alignments of the files and of the editor's buttons: 0 left, 1 right, 2 centred (any other code reads as
+// left).
+int AlignmentCode(Qt::Alignment alignment);
+Qt::Alignment AlignmentOf(int code);
+
 // Colours of the files: a colour's standard name or "$00BBGGRR"; an invalid colour stands for the
 // window-text colour and is written as "clWindowText". Reading accepts a name, "$" hexadecimal or a signed
 // decimal; the window-text colour (by name or as system colour 8) reads as an invalid colour, so that the

@@ -36,12 +36,6 @@ const QStringList& ColourNames() {
         QStringLiteral("clAqua"),       QStringLiteral("clWhite")};
     return names;
 }
-
-int AlignmentIndex(Qt::Alignment a) {
-    if (a & Qt::AlignRight) return 1;
-    if (a & Qt::AlignHCenter) return 2;
-    return 0;
-}
 } // namespace
 
 TFdpedit::TFdpedit(TFdb& databaseWindow, TMyAppConfig& config, DataGrid* grid, int kind, QWidget* parent)
@@ -202,7 +196,7 @@ void TFdpedit::BindInspector(int column) {
     NI->SetValue(QStringLiteral("NxTextItem1"), look.slide.caption);
     lastVert_ = look.slide.location == 0 ? 0 : 1;
     NI->SetValue(QStringLiteral("NXVert"), lastVert_);
-    lastAlign_ = AlignmentIndex(look.alignment);
+    lastAlign_ = DetailLayouts::AlignmentCode(look.alignment);
     NI->SetValue(QStringLiteral("NXAlign"), lastAlign_);
     NI->SetValue(QStringLiteral("NXVrch"), look.slide.bounds.top());
     NI->SetValue(QStringLiteral("NXVlevo"), look.slide.bounds.left());
@@ -269,7 +263,7 @@ void TFdpedit::NIChange(const QString& item) {
         if (item == QLatin1String("NXVert"))
             look.slide.location = chosen;
         else
-            look.alignment = chosen == 1 ? Qt::AlignRight : chosen == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+            look.alignment = DetailLayouts::AlignmentOf(chosen);
     } else if (item == QLatin1String("NXVrch")) {
         bounds.moveTop(value.toInt());
     } else if (item == QLatin1String("NXVlevo")) {

@@ -513,9 +513,8 @@ PanelFilterControls::PanelFilterControls(PanelFilter* filter, QToolBar* bar) : Q
     connect(Defiltr, &QToolButton::clicked, filter_, [this] {
         if (filter_->FiltersOffEnabled()) filter_->FiltersOff();
     });
-    // Saved filters come with their own commands; the button stands in its place until then.
+    // The saved filters' button; the database window connects it (the picker needs the window).
     Vlastni = NewButton(bar, QString::fromLatin1(names.vlastni), QString::fromUtf8("F12 Vlastní filtry"));
-    Vlastni->setEnabled(false);
     bar->addWidget(Vlastni);
     connect(filter_, &PanelFilter::SwitchedOff, Vlastni, [this] { Vlastni->setToolTip(QString()); });
     for (int k = 0; k < 8; ++k) {

@@ -10,6 +10,12 @@ QString Literal(const QString& text) {
     return FilterExpression::EscapeText(text);
 }
 
+QString LowerAscii(QString text) {
+    for (QChar& c : text)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+    return text;
+}
+
 QString TextFieldColumn(FilmFilterState::TextField field) {
     static const char* const columns[FilmFilterState::TextFieldCount] = {
         "nazev", "original_nazev", "rezie", "zeme", "rok", "typ", "umisteni", "status", "edice", "herci"};
@@ -229,10 +235,7 @@ QString SearchExpression(ListKind list, const QString& typed) {
     if (list == ListKind::Films) {
         // Only A-Z are lowered: the filter ignores case anyway, and the folded name column is compared with
         // the folded text, so that "rimsky" finds "Římský".
-        QString lowered = typed;
-        for (QChar& c : lowered)
-            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
-        const QString s = Literal(lowered);
+        const QString s = Literal(LowerAscii(typed));
         const QString f = DataAccess::FoldDiacritics(s);
         QStringList parts;
         for (const QString& column : SearchColumns(list))

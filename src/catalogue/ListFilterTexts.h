@@ -16,6 +16,8 @@ namespace ListFilterTexts {
 // with a code of 32 or less removed, apostrophes doubled. Backslashes stay single on every provider: the
 // expression is evaluated on the loaded rows, never by the server.
 QString Literal(const QString& text);
+// Lowers A-Z only: accented capitals stay as typed (the filters compare without regard to case anyway).
+QString LowerAscii(QString text);
 
 // ---- film filter panel ----
 struct FilmFilterState {

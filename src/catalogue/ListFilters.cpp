@@ -16,6 +16,25 @@ QVariant CurrentId(const DataSet& list) {
 void LocateId(DataSet& list, const QVariant& id) {
     if (!id.isNull()) list.Locate(QStringLiteral("id"), id);
 }
+
+// A filter panel's expression in force on its list, or the list unfiltered for an empty one. switching (may
+// be null) is set while the filter is being switched on. True when the expression filters.
+bool ApplyPanelExpression(ListOverview& overview, const QString& expression, bool* switching) {
+    DataSet& list = *overview.List();
+    if (expression.isEmpty()) {
+        list.SetFilter(expression);
+        list.SetFiltered(false);
+        return false;
+    }
+    if (overview.SearchActive()) overview.EndSearch();
+    // The letter bar shows the letter whose filter is in force; the panel's expression replaces it.
+    overview.LetterReplaced();
+    list.SetFilter(expression);
+    if (switching) *switching = true;
+    list.SetFiltered(true);
+    if (switching) *switching = false;
+    return true;
+}
 } // namespace
 
 // ---- ListOverview ----
@@ -106,20 +125,7 @@ QString FilmFilter::Expression() const {
 }
 
 void FilmFilter::Apply() {
-    DataSet& list = *overview_->List();
-    const QString expression = Expression();
-    if (expression.isEmpty()) {
-        list.SetFilter(expression);
-        list.SetFiltered(false);
-        filtersOffEnabled_ = false;
-    } else {
-        if (overview_->SearchActive()) overview_->EndSearch();
-        // The letter bar shows the letter whose filter is in force; the panel's expression replaces it.
-        overview_->LetterReplaced();
-        list.SetFilter(expression);
-        list.SetFiltered(true);
-        filtersOffEnabled_ = true;
-    }
+    filtersOffEnabled_ = ApplyPanelExpression(*overview_, Expression(), nullptr);
     emit Changed();
 }
 
@@ -270,21 +276,7 @@ QString PanelFilter::Expression() const {
 }
 
 void PanelFilter::Apply() {
-    DataSet& list = *overview_->List();
-    const QString expression = Expression();
-    if (expression.isEmpty()) {
-        list.SetFilter(expression);
-        list.SetFiltered(false);
-        filtersOffEnabled_ = false;
-    } else {
-        if (overview_->SearchActive()) overview_->EndSearch();
-        overview_->LetterReplaced();
-        list.SetFilter(expression);
-        if (context_.switching) *context_.switching = true;
-        list.SetFiltered(true);
-        if (context_.switching) *context_.switching = false;
-        filtersOffEnabled_ = true;
-    }
+    filtersOffEnabled_ = ApplyPanelExpression(*overview_, Expression(), context_.switching);
     if (context_.afterApply) context_.afterApply();
     emit Changed();
 }

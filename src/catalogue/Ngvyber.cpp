@@ -3,7 +3,6 @@
 #include "app/Appconfig.h"
 #include "catalogue/Ngradit.h"
 #include "catalogue/SavedLists.h"
-#include "platform/Ini.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAction>
@@ -28,12 +27,6 @@ int TFngvyber::Execute() {
 void TFngvyber::FormShow() {
     Folder = SavedLists::SortFolder(config_, ListKind);
     LoadList();
-}
-
-void TFngvyber::ReadItem(const QString& fileName, QString* description, QString* text) {
-    const IniFile ini(fileName);
-    *description = ini.ReadString(QStringLiteral("popis"), QStringLiteral("text"));
-    *text = ini.ReadString(QStringLiteral("sql"), QStringLiteral("filtr"));
 }
 
 void TFngvyber::RunEditor(const QString& fileName) {

@@ -17,7 +17,6 @@ public:
     void FormShow();
 
 protected:
-    void ReadItem(const QString& fileName, QString* description, QString* text) override;
     void ItemText(const QString& text) override { OrderText = text; }
     void RunEditor(const QString& fileName) override;
     void done(int result) override;

@@ -1,6 +1,7 @@
 #include "catalogue/SavedFilters.h"
 
 #include "app/Appconfig.h"
+#include "catalogue/ListFilterTexts.h"
 #include "db/DataAccess.h"
 #include "platform/DateText.h"
 #include "platform/Ini.h"
@@ -20,13 +21,6 @@ const QString kArgument = QStringLiteral("argument");
 const QString kText = QStringLiteral("text");
 const QString kSpojeni = QStringLiteral("spojeni");
 const QString kDalsi = QStringLiteral("dalsi");
-
-// Lowers A-Z only: accented capitals stay as typed.
-QString LowerAscii(QString s) {
-    for (QChar& c : s)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
-    return s;
-}
 
 QString NumberText(const QString& value) {
     QString s = value.trimmed();
@@ -73,21 +67,19 @@ QString BuildFilterSql(const std::vector<TListColumn>& columns, const std::vecto
         } else {
             sql += QLatin1Char(' ');
             if (TakesValue(row.op)) {
+                // The like operators' wildcards.
+                const bool before = row.op == Contains || row.op == NotContains || row.op == EndsWith;
+                const bool after = row.op == Contains || row.op == NotContains || row.op == StartsWith;
+                const QString head = before ? QStringLiteral("%") : QString();
+                const QString tail = after ? QStringLiteral("%") : QString();
                 if (kind == 0) {
-                    const QString value = LowerAscii(FilterExpression::EscapeText(row.value));
-                    const bool before = row.op == Contains || row.op == NotContains || row.op == EndsWith;
-                    const bool after = row.op == Contains || row.op == NotContains || row.op == StartsWith;
-                    sql += QLatin1Char('\'') + QString(before ? QStringLiteral("%") : QString()) + value +
-                           QString(after ? QStringLiteral("%") : QString()) + QLatin1Char('\'');
-                } else {
+                    const QString value =
+                        ListFilterTexts::LowerAscii(FilterExpression::EscapeText(row.value));
+                    sql += QLatin1Char('\'') + head + value + tail + QLatin1Char('\'');
+                } else if (IsPlainNumber(row.value)) {
                     // CheckRows lets only plain numbers through; anything else is left out here rather
                     // than written into the condition.
-                    const QString value = NumberText(row.value);
-                    const bool before = row.op == Contains || row.op == NotContains || row.op == EndsWith;
-                    const bool after = row.op == Contains || row.op == NotContains || row.op == StartsWith;
-                    if (IsPlainNumber(row.value))
-                        sql += QString(before ? QStringLiteral("%") : QString()) + value +
-                               QString(after ? QStringLiteral("%") : QString());
+                    sql += head + NumberText(row.value) + tail;
                 }
             }
         }

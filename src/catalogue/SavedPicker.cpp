@@ -3,6 +3,7 @@
 #include "app/Messages.h"
 #include "catalogue/SavedLists.h"
 #include "media/Radek.h"
+#include "platform/Ini.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAction>
@@ -154,11 +155,10 @@ void SavedPicker::ShowItem() {
     QListWidgetItem* item = LBstyl->currentItem();
     if (!item) return;
     CurrentName = item->text();
-    QString description, text;
-    ReadItem(FileOf(CurrentName), &description, &text);
+    const IniFile ini(FileOf(CurrentName));
     Minfo->clear();
-    Minfo->setPlainText(description);
-    ItemText(text);
+    Minfo->setPlainText(ini.ReadString(QStringLiteral("popis"), QStringLiteral("text")));
+    ItemText(ini.ReadString(QStringLiteral("sql"), QStringLiteral("filtr")));
 }
 
 void SavedPicker::SBaplikujClick() {

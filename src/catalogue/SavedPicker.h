@@ -1,7 +1,8 @@
 #pragma once
 // The picker shared by the saved sort orders and the saved filters: the list of the files of one folder,
-// the description of the selected one, and the commands add, edit, rename, delete and apply. The two
-// pickers differ in their captions, in what they read from a file and in the editor they open.
+// the description of the selected one, and the commands add, edit, rename, delete and apply. Both kinds of
+// file keep their description in [popis] text and their text in [sql] filtr; the two pickers differ in
+// their captions, in where the selected text goes and in the editor they open.
 #include <QDialog>
 #include <QString>
 
@@ -47,8 +48,6 @@ public:
     QString FileOf(const QString& name) const { return Folder + name + extension_; }
 
 protected:
-    // Reads a file's description and text for the selected item.
-    virtual void ReadItem(const QString& fileName, QString* description, QString* text) = 0;
     virtual void ItemText(const QString& text) = 0;
     // Runs the editor on a file (empty: a new one).
     virtual void RunEditor(const QString& fileName) = 0;

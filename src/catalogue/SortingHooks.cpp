@@ -10,7 +10,6 @@
 #include "db/Dbhlavni.h"
 #include "platform/db/DataSetModel.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QToolBar>
 #include <QToolButton>
@@ -23,19 +22,18 @@ QString FieldOf(QTableView* grid, int column) {
     return model->Columns()[size_t(column)].field;
 }
 
-// The list's filter bar, its "Vlastní řazení" button, its own-filter button and its "Deaktivuj filtry".
+// The list's filter bar, its "Vlastní řazení" button and its own-filter button (made with the filter bar).
 struct ListButtons {
     const char* bar;
     const char* sort;
     const char* sortHint;
     const char* own;
-    const char* off;
 };
 const ListButtons kButtons[4] = {
-    {"ATBfilm2", "SBFVRadit", "Vlastní řazení filmů", "SBFFvlastni", "SBFdefiltr"},
-    {"ATBmedium2", "SBMVRadit", "Vlastní řazení médií", "SBFMvlastni", "SBMdefiltr"},
-    {"ATBkolekce2", "SBKVRadit", "Vlastní řazení kolekcí", "SBFKvlastni", "SBKdefiltr"},
-    {"ATBzakaznik3", "SBZVRadit", "Vlastní řazení", "SBFZvlastni", "SBZdefiltr"},
+    {"ATBfilm2", "SBFVRadit", "Vlastní řazení filmů", "SBFFvlastni"},
+    {"ATBmedium2", "SBMVRadit", "Vlastní řazení médií", "SBFMvlastni"},
+    {"ATBkolekce2", "SBKVRadit", "Vlastní řazení kolekcí", "SBFKvlastni"},
+    {"ATBzakaznik3", "SBZVRadit", "Vlastní řazení", "SBFZvlastni"},
 };
 
 QToolButton* Button(QWidget* bar, const char* name, const QString& caption, const QString& hint) {
@@ -97,22 +95,18 @@ void TFdb::CreateSortingParts() {
         if (!bar) continue;
         QToolButton* sort = Button(bar, b.sort, QString::fromUtf8("Řazení"), QString::fromUtf8(b.sortHint));
         connect(sort, &QToolButton::clicked, this, [this, kind] { SBFVRaditClick(kind); });
-        // The lists' filter bars may bring their own-filter button already; otherwise it is made here.
-        auto* own = bar->findChild<QToolButton*>(QString::fromLatin1(b.own));
-        if (!own) own = Button(bar, b.own, QString::fromUtf8("Vlastní filtry"), QString());
-        own->setEnabled(true);
-        void (TFdb::*click[4])() = {&TFdb::SBFFvlastniClick, &TFdb::SBFMvlastniClick, &TFdb::SBFKvlastniClick,
-                                    &TFdb::SBFZvlastniClick};
-        connect(own, &QToolButton::clicked, this, click[kind]);
-        // "Deaktivuj filtry" of a list without the film panel also ends the saved filter's name.
-        if (kind != 0)
-            if (auto* off = bar->findChild<QAbstractButton*>(QString::fromLatin1(b.off)))
-                connect(off, &QAbstractButton::clicked, own, [own] { own->setToolTip(QString()); });
+        // The own-filter button comes with the list's filter bar, whose "Deaktivuj filtry" also takes the
+        // saved filter's name off it.
+        if (auto* own = bar->findChild<QToolButton*>(QString::fromLatin1(b.own))) {
+            void (TFdb::*click[4])() = {&TFdb::SBFFvlastniClick, &TFdb::SBFMvlastniClick,
+                                        &TFdb::SBFKvlastniClick, &TFdb::SBFZvlastniClick};
+            connect(own, &QToolButton::clicked, this, click[kind]);
+        }
     }
 }
 
 namespace {
-void SortByHeader(TFdb& db, DataGrid* grid, DataSet* list, int column, bool ascending) {
+void SortByHeader(DataGrid* grid, DataSet* list, int column, bool ascending) {
     const QString field = FieldOf(grid, column);
     if (field.isEmpty() || !list) return;
     grid->clearSelection();
@@ -122,42 +116,42 @@ void SortByHeader(TFdb& db, DataGrid* grid, DataSet* list, int column, bool asce
 
 void TFdb::DBGfilmSortColumn(int column, bool ascending) {
     if (!Initialized) return;
-    SortByHeader(*this, DBGfilm, UQfilm, column, ascending);
+    SortByHeader(DBGfilm, UQfilm, column, ascending);
 }
 
 void TFdb::DBGmediumSortColumn(int column, bool ascending) {
     if (!Initialized || FieldOf(DBGmedium, column) == QLatin1String("bookletobr")) return;
-    SortByHeader(*this, DBGmedium, UQmedium, column, ascending);
+    SortByHeader(DBGmedium, UQmedium, column, ascending);
 }
 
 void TFdb::DBGmediumfilmSortColumn(int column, bool ascending) {
     if (!Initialized || !UQmediumfilm->IsOpen()) return;
-    SortByHeader(*this, DBGmediumfilm, UQmediumfilm, column, ascending);
+    SortByHeader(DBGmediumfilm, UQmediumfilm, column, ascending);
 }
 
 void TFdb::DBGkolekceSortColumn(int column, bool ascending) {
     if (!Initialized || !UQkolekce->IsOpen()) return;
-    SortByHeader(*this, DBGkolekce, UQkolekce, column, ascending);
+    SortByHeader(DBGkolekce, UQkolekce, column, ascending);
 }
 
 void TFdb::DBGkolekcemediumSortColumn(int column, bool ascending) {
     if (!Initialized || !UQkolekcemedium->IsOpen()) return;
-    SortByHeader(*this, DBGkolekcemedium, UQkolekcemedium, column, ascending);
+    SortByHeader(DBGkolekcemedium, UQkolekcemedium, column, ascending);
 }
 
 void TFdb::DBGzakaznikSortColumn(int column, bool ascending) {
     if (!Initialized) return;
-    SortByHeader(*this, DBGzakaznik, UQzakaznik, column, ascending);
+    SortByHeader(DBGzakaznik, UQzakaznik, column, ascending);
 }
 
 void TFdb::DBGppfSortColumn(int column, bool ascending) {
     if (!Initialized) return;
-    SortByHeader(*this, DBGppf, UQppf, column, ascending);
+    SortByHeader(DBGppf, UQppf, column, ascending);
 }
 
 void TFdb::DBGppzSortColumn(int column, bool ascending) {
     if (!Initialized) return;
-    SortByHeader(*this, DBGppz, UQppz, column, ascending);
+    SortByHeader(DBGppz, UQppz, column, ascending);
 }
 
 void TFdb::SBFVRaditClick(int listKind) {
@@ -177,12 +171,9 @@ void TFdb::ApplySavedFilter(int listKind) {
         FilmFilters->SavedFilterApplied(name);
         return;
     }
-    const ListButtons& b = kButtons[listKind];
-    if (auto* own = findChild<QToolButton*>(QString::fromLatin1(b.own))) own->setToolTip(name);
-    if (PanelFilter* panel = PanelFilters[size_t(listKind - 1)])
-        panel->SavedFilterApplied();
-    else if (auto* off = findChild<QAbstractButton*>(QString::fromLatin1(b.off)))
-        off->setEnabled(true);
+    if (auto* own = findChild<QToolButton*>(QString::fromLatin1(kButtons[listKind].own)))
+        own->setToolTip(name);
+    PanelFilters[size_t(listKind - 1)]->SavedFilterApplied();
 }
 
 void TFdb::SBFFvlastniClick() {

@@ -1,12 +1,14 @@
 #include "catalogue/Vyberfilm.h"
 
 #include "app/Appconfig.h"
+#include "catalogue/ListFilterTexts.h"
 #include "catalogue/SortOrders.h"
 #include "catalogue/Vyberfiltr.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/FilterExpression.h"
+#include "platform/ui/CellColours.h"
 #include "platform/ui/ColorText.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -115,16 +117,10 @@ QToolButton* ToolButton(QToolBar* bar, const char* name, const QString& caption)
     return b;
 }
 
+// Asked for every painted cell: the colour texts are read once (CellColours remembers them).
 QColor ColourOf(const QString& text, const char* fallback) {
-    bool ok = false;
-    const QColor c = ColorText::ToColor(text, &ok);
-    return ok ? c : ColorText::ToColor(QString::fromLatin1(fallback));
-}
-
-QString LowerAscii(QString s) {
-    for (QChar& c : s)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
-    return s;
+    if (const std::optional<QColor> c = CellColours::ColourOf(text)) return *c;
+    return ColorText::ToColor(QString::fromLatin1(fallback));
 }
 } // namespace
 
@@ -183,16 +179,17 @@ TFvyberfilm::TFvyberfilm(QWidget* parent, TFdb& db, const TMyAppConfig& config)
                UniQ->IndexFieldNames() ==
                    SortOrders::HeaderSortText(m->Columns()[size_t(column)].field, ascending);
     });
-    const int mediumColumn = model->ColumnOfField(QStringLiteral("medium_id"));
+    // The picker's list is opened once, above: its field of the medium is found once too.
+    const int mediumField = UniQ->FieldIndex(QStringLiteral("medium_id"));
     DBGfilm->CellColoring = [this](int, int row, bool selected, QColor& background) {
         if (DBGfilm->IsSlides()) return;
         QColor text;
         CellColours(config_.FilmList, row, false, selected, &background, &text);
     };
-    DBGfilm->CellFormatting = [this, mediumColumn](int, int row, bool selected, QColor& text) {
+    DBGfilm->CellFormatting = [this, mediumField](int, int row, bool selected, QColor& text) {
         if (DBGfilm->IsSlides()) return;
-        const bool onMedium = !MediumId.isEmpty() && mediumColumn >= 0 &&
-                              UniQ->RowText(row, UniQ->FieldIndex(QStringLiteral("medium_id"))) == MediumId;
+        const bool onMedium =
+            !MediumId.isEmpty() && mediumField >= 0 && UniQ->RowText(row, mediumField) == MediumId;
         QColor background;
         CellColours(config_.FilmList, row, onMedium, selected, &background, &text);
     };
@@ -263,7 +260,7 @@ void TFvyberfilm::done(int result) {
 
 QString TFvyberfilm::SearchExpression(const QString& text) {
     if (text.isEmpty()) return {};
-    const QString l = FilterExpression::EscapeText(LowerAscii(text));
+    const QString l = FilterExpression::EscapeText(ListFilterTexts::LowerAscii(text));
     const QString f = TFdb::FoldDiacritics(l);
     QString e = QStringLiteral(" (nazev like '%") + l + QStringLiteral("%' OR d_nazev like '%") + f +
                 QStringLiteral("%' OR original_nazev like '%") + l + QStringLiteral("%' ");

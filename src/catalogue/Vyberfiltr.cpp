@@ -5,7 +5,6 @@
 #include "catalogue/SavedFilters.h"
 #include "catalogue/SavedLists.h"
 #include "db/Dbhlavni.h"
-#include "platform/Ini.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAction>
@@ -38,12 +37,6 @@ void TFvyberfiltr::done(int result) {
     if (DbWindow->DbConfig && ListKind >= 0 && ListKind < 4)
         DbWindow->DbConfig->LastFilterName[size_t(ListKind)] = CurrentName;
     SavedPicker::done(result);
-}
-
-void TFvyberfiltr::ReadItem(const QString& fileName, QString* description, QString* text) {
-    const IniFile ini(fileName);
-    *description = ini.ReadString(QStringLiteral("popis"), QStringLiteral("text"));
-    *text = ini.ReadString(QStringLiteral("sql"), QStringLiteral("filtr"));
 }
 
 void TFvyberfiltr::RunEditor(const QString& fileName) {

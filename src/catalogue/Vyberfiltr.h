@@ -25,7 +25,6 @@ public:
     void done(int result) override;
 
 protected:
-    void ReadItem(const QString& fileName, QString* description, QString* text) override;
     void ItemText(const QString& text) override { Condition = text; }
     void RunEditor(const QString& fileName) override;
 
