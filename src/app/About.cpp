@@ -1,7 +1,7 @@
 #include "app/About.h"
 
 #include "app/Hlavni.h"
-#include "app/IconLists.h"
+#include "settings/IconLists.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
 

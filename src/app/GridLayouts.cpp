@@ -1,6 +1,6 @@
 // The main window's access to the grid layouts in grids.ini.
 #include "db/GridLayouts.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 
 void TFTAVR::SaveGridLayout(QTableView* grid, const QString& prefix) {

@@ -1,9 +1,9 @@
 #include "app/Hlavni.h"
 #include "platform/ui/ProgressWindow.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/Hooks.h"
-#include "app/IconLists.h"
+#include "settings/IconLists.h"
 #include "app/Web.h"
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"

@@ -1,7 +1,7 @@
 // The main window's commands that make database windows: opening a catalogue ("Otevřít databázi" and the
 // quick-open slots), a new database ("Nová databáze") and a saved server connection ("Připojit se k
 // databázi"), with the main window's end of the window protocol.
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/DbWindows.h"
 #include "app/Hlavni.h"
 #include "app/Hooks.h"

@@ -1,11 +1,11 @@
 // The main window's look: icon sets, colour schemes, the tool-bar layout of DPmain, the window placement,
 // the "Výchozí nastavení" commands, favourite links and the settings dialogs.
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
-#include "app/IconLists.h"
+#include "settings/IconLists.h"
 #include "app/Layouts.h"
 #include "app/Nastaveni.h"
-#include "app/Nastavodkazy.h"
+#include "settings/Nastavodkazy.h"
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
 #include "platform/ui/ColorSchemes.h"

@@ -2,7 +2,7 @@
 // launch the window or operation of another part of the program.
 #include "app/Hlavni.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/Hooks.h"
 #include "db/DatabaseCommands.h"
 #include "db/Dbhlavni.h"

@@ -1,6 +1,6 @@
 // Version checks of the program, its help and its report templates, and the download and installation of
 // help and report updates. The program update itself is only announced: the user gets its address.
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 #include "app/Update.h"
 #include "app/UpdatePanel.h"

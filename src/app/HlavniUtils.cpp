@@ -1,6 +1,6 @@
 // Helpers of the main window that keep no state: file names from texts, folder tests, CDATA wrapping, the
 // backup file stem and the preparation of HTTP clients.
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 #include "platform/DateText.h"
 #include "platform/FileNames.h"

@@ -1,8 +1,8 @@
 #include "app/Nastaveni.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
-#include "app/IconLists.h"
+#include "settings/IconLists.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"

@@ -1,6 +1,6 @@
 #include "app/NastaveniForm.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "platform/ui/ColorText.h"
 
 namespace NastaveniForm {

@@ -1,6 +1,6 @@
 // The database window's selection commands, the flags of the rows and the small commands of the list menus
 // that open another page, a dialog or an outside program.
-#include "app/Messages.h"
+#include "settings/Messages.h"
 #include "catalogue/FilmMove.h"
 #include "catalogue/RowFlags.h"
 #include "db/Dbhlavni.h"

@@ -1,6 +1,6 @@
 // The database window's keys, page changes and its two pages of the online service. The keys are those of
 // the key map: a key clicks the button the page showing assigns to it, and only while that button can act.
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "catalogue/KeyMap.h"
 #include "catalogue/ServiceLogin.h"
 #include "db/Dbhlavni.h"

@@ -1,6 +1,6 @@
 // The database window's detail layouts: the film list's active layout, loading a layout from a file and the
 // layout editor of the main lists.
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "catalogue/DetailLayouts.h"
 #include "catalogue/Dpedit.h"
 #include "db/Dbhlavni.h"

@@ -1,6 +1,6 @@
 #include "catalogue/DetailLayouts.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "platform/FileNames.h"
 #include "platform/Ini.h"
 #include "platform/ui/ColorText.h"

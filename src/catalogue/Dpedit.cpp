@@ -1,9 +1,9 @@
 #include "catalogue/Dpedit.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "catalogue/DetailLayouts.h"
 #include "db/Dbhlavni.h"
-#include "media/Radek.h"
+#include "catalogue/Radek.h"
 #include "platform/FileNames.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"

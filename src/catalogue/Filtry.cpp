@@ -1,7 +1,7 @@
 #include "catalogue/Filtry.h"
 
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "catalogue/SavedLists.h"
 #include "catalogue/SavedPicker.h"
 #include "db/Dbhlavni.h"

@@ -1,6 +1,6 @@
 #include "catalogue/Lbdbg.h"
 
-#include "app/IconLists.h"
+#include "settings/IconLists.h"
 
 #include <QAction>
 #include <QHBoxLayout>

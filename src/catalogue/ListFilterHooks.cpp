@@ -1,6 +1,6 @@
 // The database window's quick search, A-Z bars and film filter panel: created with the window's controls,
 // above the grids of the four main lists.
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "catalogue/ListFilterBars.h"
 #include "catalogue/ListFilters.h"
 #include "db/Dbhlavni.h"

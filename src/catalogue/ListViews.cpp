@@ -1,6 +1,6 @@
 // The database window's list views: the three views of the main lists, their context menus, the column
 // chooser, width fitting, list fonts and looks, and the colours the grids paint cells with.
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "catalogue/BookletSource.h"
 #include "catalogue/GenreColours.h"
 #include "catalogue/Lbdbg.h"

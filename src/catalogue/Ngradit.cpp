@@ -1,7 +1,7 @@
 #include "catalogue/Ngradit.h"
 
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "catalogue/SavedLists.h"
 #include "catalogue/SavedPicker.h"
 #include "platform/ui/Dialogs.h"

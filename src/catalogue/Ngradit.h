@@ -2,7 +2,7 @@
 // "Zvolte řazení": the rows of one saved sort order (column, direction, "Další") and its description;
 // "Uložit řazení" writes the .rini file (asking for a name for a new one). Created by the sort-order
 // picker only.
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "catalogue/SortOrders.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "catalogue/Ngvyber.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "catalogue/Ngradit.h"
 #include "catalogue/SavedLists.h"
 #include "platform/ui/Dialogs.h"

@@ -1,6 +1,6 @@
 #include "catalogue/SavedFilters.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "catalogue/ListFilterTexts.h"
 #include "db/DataAccess.h"
 #include "platform/DateText.h"

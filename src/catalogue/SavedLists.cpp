@@ -1,6 +1,6 @@
 #include "catalogue/SavedLists.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "platform/FileNames.h"
 
 #include <QDir>

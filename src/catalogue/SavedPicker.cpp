@@ -1,8 +1,8 @@
 #include "catalogue/SavedPicker.h"
 
-#include "app/Messages.h"
+#include "settings/Messages.h"
 #include "catalogue/SavedLists.h"
-#include "media/Radek.h"
+#include "catalogue/Radek.h"
 #include "platform/Ini.h"
 #include "platform/ui/Dialogs.h"
 

@@ -1,6 +1,6 @@
 #include "catalogue/SortOrders.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "catalogue/SavedLists.h"
 #include "platform/Ini.h"
 #include "platform/db/DataSet.h"

@@ -1,6 +1,6 @@
 // The database window's header sorting, its "Vlastní řazení" buttons and its own-filter buttons ("Vlastní
 // filtry") of the four main lists.
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "catalogue/ListFilterBars.h"
 #include "catalogue/ListFilters.h"
 #include "catalogue/Ngvyber.h"

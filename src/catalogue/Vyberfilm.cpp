@@ -1,6 +1,6 @@
 #include "catalogue/Vyberfilm.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "catalogue/ListFilterTexts.h"
 #include "catalogue/SortOrders.h"
 #include "catalogue/Vyberfiltr.h"

@@ -1,6 +1,6 @@
 #include "catalogue/Vyberfiltr.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "catalogue/Filtry.h"
 #include "catalogue/SavedFilters.h"
 #include "catalogue/SavedLists.h"

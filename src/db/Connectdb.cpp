@@ -1,6 +1,6 @@
 #include "db/Connectdb.h"
 
-#include "app/IconLists.h"
+#include "settings/IconLists.h"
 #include "db/SavedConnections.h"
 #include "platform/Ini.h"
 #include "platform/ui/Dialogs.h"

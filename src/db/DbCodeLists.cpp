@@ -3,7 +3,7 @@
 #include "db/CodeListRows.h"
 #include "db/Dbhlavni.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/ProgressWindow.h"

@@ -22,6 +22,12 @@
 #include "platform/ui/DataGrid.h"
 
 class BookletCache;
+class CataloguePart;
+class FilmPart;
+class LendingPart;
+class MediaPart;
+class PicturesPart;
+class ReportsPart;
 class BookletSource;
 class CardList;
 class Connection;
@@ -61,6 +67,12 @@ struct TFdbPartDeleter {
     void operator()(OverdueCheck* part) const; // lending: stops the worker first
     void operator()(TDataOut* part) const;     // pictures
     void operator()(DetailPages* part) const;  // pictures: the detail pages
+    void operator()(CataloguePart* part) const;
+    void operator()(FilmPart* part) const;
+    void operator()(MediaPart* part) const;
+    void operator()(LendingPart* part) const;
+    void operator()(PicturesPart* part) const;
+    void operator()(ReportsPart* part) const;
 };
 
 // The main window recognises a database window by its properties: Tag 100, CloseWithoutAsking, and
@@ -108,6 +120,20 @@ public:
     std::unique_ptr<Connection> UniDatabase;
     std::unique_ptr<TDbConfig> DbConfig;
     std::unique_ptr<TDataOut, TFdbPartDeleter> DataOut; // created by CreatePictureParts
+
+    // ---- the subsystems' parts of the window, each made by its subsystem's hook ----
+    std::unique_ptr<CataloguePart, TFdbPartDeleter> Catalogue;
+
+    std::unique_ptr<FilmPart, TFdbPartDeleter> Film;
+
+    std::unique_ptr<MediaPart, TFdbPartDeleter> Media;
+
+    std::unique_ptr<LendingPart, TFdbPartDeleter> Lending;
+
+    std::unique_ptr<PicturesPart, TFdbPartDeleter> Pictures;
+
+    std::unique_ptr<ReportsPart, TFdbPartDeleter> Reports;
+
     // The provider of the connection as named in the settings: "SQLite", "MySQL" or "PostgreSQL".
     QString ProviderName() const;
 

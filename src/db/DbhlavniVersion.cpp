@@ -1,5 +1,5 @@
 // The database window's test of the database format, run by every opening before the lists are loaded.
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "db/SchemaUpgrade.h"
 

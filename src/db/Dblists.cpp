@@ -1,6 +1,6 @@
 // The lists of a database window: every list is loaded whole by one statement on the window's connection,
 // then sorted and filtered on the loaded rows.
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "db/GridColumns.h"
 #include "platform/db/Connection.h"

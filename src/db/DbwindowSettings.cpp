@@ -1,5 +1,5 @@
 // What the database window keeps in the settings: the last database and the grid layouts.
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "db/GridLayouts.h"
 #include "platform/db/Connection.h"

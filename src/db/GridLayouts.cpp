@@ -1,6 +1,6 @@
 #include "db/GridLayouts.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "platform/Ini.h"
 #include "platform/ui/GridLayout.h"
 

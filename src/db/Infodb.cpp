@@ -1,6 +1,6 @@
 #include "db/Infodb.h"
 
-#include "app/IconLists.h"
+#include "settings/IconLists.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"

@@ -1,6 +1,6 @@
 #include "db/NewDatabase.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "db/DefaultCodeLists.h"

@@ -1,6 +1,6 @@
 #include "db/OpenDatabase.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "db/DemoCatalogue.h"
 #include "db/SchemaUpgrade.h"

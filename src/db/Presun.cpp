@@ -1,7 +1,7 @@
 #include "db/Presun.h"
 
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"

@@ -1,6 +1,6 @@
 #include "db/Vyberform.h"
 
-#include "app/IconLists.h"
+#include "settings/IconLists.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAbstractTextDocumentLayout>

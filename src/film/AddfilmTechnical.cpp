@@ -1,6 +1,6 @@
 // The film editor's technical data: a video file read into the "Avi/DivX" page, the film's file played,
 // and a DVD or Blu-ray folder taken through the disc analysis dialog.
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"

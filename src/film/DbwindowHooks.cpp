@@ -1,10 +1,10 @@
 // The database window's handlers that belong to the film editor.
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "film/FilmEditorRules.h"
 #include "film/FilmListState.h"
-#include "film/MediumFilmEditor.h"
+#include "media/MediumFilmEditor.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
@@ -84,7 +84,7 @@ void TFdb::CreateFilmEditorParts() {
     UQfilmAfterScroll();
 }
 
-#include "app/Messages.h"
+#include "settings/Messages.h"
 #include "film/Minid.h"
 #include "film/Zamen.h"
 #include "platform/db/DataSet.h"

@@ -1,11 +1,11 @@
 // The database window's actions on the films of its film list: deleting the current or the selected films,
 // the slideshows of a film's covers and gallery, playing its video file, the cover view and the loan history
 // of its medium.
-#include "app/Messages.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmDelete.h"
 #include "film/FilmServices.h"
-#include "film/MediumFilmEditor.h"
+#include "media/MediumFilmEditor.h"
 #include "pictures/PictureStore.h"
 #include "platform/Launcher.h"
 #include "platform/db/Connection.h"

@@ -1,7 +1,7 @@
 #include "film/Importfile.h"
 
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmEditorRules.h"

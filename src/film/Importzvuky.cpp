@@ -1,6 +1,6 @@
 #include "film/Importzvuky.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "platform/mediainfo/FolderListing.h"

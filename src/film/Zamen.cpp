@@ -1,6 +1,6 @@
 #include "film/Zamen.h"
 
-#include "app/Messages.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmNumberSwap.h"
 #include "platform/db/Connection.h"

@@ -1,8 +1,8 @@
 #include "lending/Addzakaznik.h"
 
-#include "app/Appconfig.h"
-#include "app/IconLists.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/IconLists.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"

@@ -1,7 +1,7 @@
 #include "lending/ContactActions.h"
 
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/Addzakaznik.h"
 #include "media/MediumRules.h"

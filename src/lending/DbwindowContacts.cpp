@@ -1,6 +1,6 @@
 // The contact page of the database window: its tool bar and popup menu add, edit and delete contacts and
 // open the lending dialogs for the current contact; the film list's popup lends the current film.
-#include "app/Messages.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/ContactActions.h"
 #include "platform/db/DataSet.h"

@@ -1,5 +1,5 @@
 // The database window's part of the overdue-loan check.
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "lending/EditorLoans.h"
 #include "lending/OverdueCheck.h"

@@ -1,8 +1,8 @@
 // Lending from the contact page: the lend and reserve dialog, the return dialog and the quick dialogs for
 // the current contact, and lending the film list's current film through the contact picker. Every write
 // goes through the window's loan operations; the counts told to the user are of what succeeded.
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/LendingGrid.h"
 #include "lending/Pujcit.h"

@@ -1,6 +1,6 @@
 // The database window's loan handlers: each runs one operation of the loan book on the window's connection
 // and brings the window's medium and film lists up to date.
-#include "app/Messages.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/LoanBook.h"
 #include "platform/db/Connection.h"

@@ -1,6 +1,6 @@
 #include "lending/EditorLoans.h"
 
-#include "app/Messages.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/LendingGrid.h"
 #include "media/MediumEditorServices.h"

@@ -1,6 +1,6 @@
 #include "lending/Historie.h"
 
-#include "app/IconLists.h"
+#include "settings/IconLists.h"
 #include "lending/LoanHistory.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"

@@ -1,7 +1,7 @@
 #include "lending/Hromadnyemail.h"
 
-#include "app/Appconfig.h"
-#include "app/IconLists.h"
+#include "settings/Appconfig.h"
+#include "settings/IconLists.h"
 #include "db/Dbhlavni.h"
 #include "lending/MMemail.h"
 #include "platform/db/DataSet.h"

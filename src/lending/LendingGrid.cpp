@@ -1,6 +1,6 @@
 #include "lending/LendingGrid.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/ColorText.h"
 #include "platform/ui/DataGrid.h"

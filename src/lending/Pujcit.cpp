@@ -1,6 +1,6 @@
 #include "lending/Pujcit.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "catalogue/Vyberfiltr.h"
 #include "db/Dbhlavni.h"
 #include "lending/LendingGrid.h"

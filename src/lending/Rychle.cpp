@@ -1,6 +1,6 @@
 #include "lending/Rychle.h"
 
-#include "app/Messages.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/LendingGrid.h"
 #include "platform/db/DataSet.h"

@@ -1,7 +1,7 @@
 #include "lending/Vyberzak.h"
 
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/ContactActions.h"
 #include "lending/LendingGrid.h"

@@ -1,7 +1,7 @@
 #include "lending/Vypdnu.h"
 
-#include "app/Appconfig.h"
-#include "app/IconLists.h"
+#include "settings/Appconfig.h"
+#include "settings/IconLists.h"
 #include "db/Dbhlavni.h"
 #include "db/GridLayouts.h"
 #include "lending/LendingGrid.h"

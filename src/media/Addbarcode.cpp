@@ -1,6 +1,6 @@
 #include "media/Addbarcode.h"
 
-#include "app/Messages.h"
+#include "settings/Messages.h"
 #include "media/BarcodeRules.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"

@@ -1,7 +1,7 @@
 #include "media/Addmedium.h"
 
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmDelete.h"
 #include "media/MediaCommands.h"

@@ -1,6 +1,6 @@
 #include "media/Barcode.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/DataSet.h"
 

@@ -1,6 +1,6 @@
 #include "media/CodeListEditorBase.h"
 
-#include "app/Messages.h"
+#include "settings/Messages.h"
 #include "media/CodeListRules.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"

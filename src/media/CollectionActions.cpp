@@ -1,7 +1,7 @@
 // The database window's collection page: adding, editing and deleting collections, the media in a
 // collection and their order, and the state that follows the collection list's current row.
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "media/Addkolekce.h"
 #include "media/CollectionRules.h"

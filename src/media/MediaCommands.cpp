@@ -1,7 +1,7 @@
 #include "media/MediaCommands.h"
 
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "media/Addbarcode.h"
 #include "media/Barcode.h"

@@ -1,7 +1,7 @@
 // The database window's medium list: adding, editing and deleting media, the count guards, and the state
 // that follows the list's current row.
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "media/Addmedium.h"
 #include "media/MediumRules.h"

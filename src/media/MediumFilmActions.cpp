@@ -1,8 +1,8 @@
 // The films of the current medium on the media page: films moved onto it and off it, copied from and to
 // other media, deleted, renumbered and moved up or down; a film shown in the film list; and a collection's
 // barcode written into its media.
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "catalogue/Vyberfilm.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmDelete.h"

@@ -1,6 +1,6 @@
 #include "media/Vybermedium.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "catalogue/SortOrders.h"
 #include "catalogue/Vyberfilm.h"
 #include "catalogue/Vyberfiltr.h"

@@ -1,6 +1,6 @@
 #include "pictures/Addwebimage.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "pictures/PictureStore.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/PlacementStorage.h"

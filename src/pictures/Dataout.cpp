@@ -1,6 +1,6 @@
 #include "pictures/Dataout.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "platform/db/DataSet.h"
 
 #include <QRegularExpression>

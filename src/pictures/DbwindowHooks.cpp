@@ -1,7 +1,7 @@
 // The database window's picture and output parts: its film output record and the template renders, which
 // work on the window's connection, its current film and the settings its opener handed it.
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "media/CollectionServices.h"
 #include "pictures/Addwebimage.h"

@@ -1,6 +1,6 @@
 #include "pictures/DetailRules.h"
 
-#include "app/Messages.h"
+#include "settings/Messages.h"
 
 #include <QLocale>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "pictures/Mediacenter.h"
 
-#include "app/IconLists.h"
+#include "settings/IconLists.h"
 #include "catalogue/BookletSource.h"
 #include "db/Dbhlavni.h"
 #include "platform/Launcher.h"

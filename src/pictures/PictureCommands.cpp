@@ -1,7 +1,7 @@
 #include "pictures/PictureCommands.h"
 
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "pictures/Addwebimage.h"
 #include "pictures/Piclist.h"

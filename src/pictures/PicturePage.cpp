@@ -1,6 +1,6 @@
 #include "pictures/PicturePage.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "pictures/Nahled.h"
 #include "pictures/PictureCommands.h"

@@ -1,7 +1,7 @@
 #include "pictures/Slideshow.h"
 
-#include "app/Appconfig.h"
-#include "app/IconLists.h"
+#include "settings/Appconfig.h"
+#include "settings/IconLists.h"
 #include "db/Dbhlavni.h"
 #include "pictures/Nahled.h"
 #include "pictures/PictureNavigator.h"

@@ -1,6 +1,6 @@
 #include "pictures/TemplatePictures.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "pictures/TemplateEngine.h"
 #include "pictures/TemplateTags.h"
 #include "platform/FileNames.h"

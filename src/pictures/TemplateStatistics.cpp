@@ -1,6 +1,6 @@
 #include "pictures/TemplateStatistics.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "platform/db/DataSet.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "pictures/TemplateTags.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "pictures/Dataout.h"
 #include "pictures/TemplateEngine.h"
 #include "pictures/TemplatePictures.h"

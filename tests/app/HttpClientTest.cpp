@@ -1,5 +1,5 @@
 #include "platform/net/HttpClient.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 #include "platform/TextEncoding.h"
 #include "support/FakeHttpServer.h"

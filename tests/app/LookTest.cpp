@@ -1,4 +1,4 @@
-#include "app/IconLists.h"
+#include "settings/IconLists.h"
 #include "platform/ui/ColorSchemes.h"
 #include "platform/ui/ColorText.h"
 #include "platform/ui/IconSets.h"

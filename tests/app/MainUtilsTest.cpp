@@ -1,4 +1,4 @@
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 #include "support/TestRegistry.h"
 

@@ -1,5 +1,5 @@
 #include "app/Nastaveni.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/NastaveniForm.h"
 #include "platform/Ini.h"
 #include "platform/ui/Inspector.h"

@@ -1,5 +1,5 @@
-#include "app/Nastavodkazy.h"
-#include "app/Appconfig.h"
+#include "settings/Nastavodkazy.h"
+#include "settings/Appconfig.h"
 #include "platform/Launcher.h"
 #include "support/DialogScript.h"
 #include "support/TestRegistry.h"

@@ -1,9 +1,9 @@
 // The main window as a whole: start-up and shutdown order, child tabs, the database commands that follow the
 // active child, the close question of a database window, and where every menu command leads.
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 #include "app/Hooks.h"
-#include "app/IconLists.h"
+#include "settings/IconLists.h"
 #include "app/UpdatePanel.h"
 #include "app/Web.h"
 #include "app/Wizard.h"

@@ -1,5 +1,5 @@
 #include "platform/crypto/StoredPassword.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "HttpFixture.h"
 #include "ZipFixture.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 #include "app/Update.h"
 #include "app/UpdatePanel.h"

@@ -1,7 +1,7 @@
 // The start page: its buttons lead to the main window's commands, its quick-open slots show their databases,
 // and its content stays centred.
 #include "app/Wizard.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 #include "app/Hooks.h"
 #include "db/Dbhlavni.h"

@@ -1,8 +1,8 @@
 // The database window's header sorting, the sort-order and filter pickers with their editors, the own-filter
 // buttons and the film picker, driven through the dialog seam.
 #include "FilterFixture.h"
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "catalogue/Filtry.h"
 #include "catalogue/Ngradit.h"
 #include "catalogue/Ngvyber.h"
@@ -11,7 +11,7 @@
 #include "catalogue/Vyberfilm.h"
 #include "catalogue/Vyberfiltr.h"
 #include "db/Dbhlavni.h"
-#include "media/Radek.h"
+#include "catalogue/Radek.h"
 #include "platform/Ini.h"
 #include "platform/db/DataSetModel.h"
 #include "support/DialogScript.h"

@@ -2,7 +2,7 @@
 // real lists make of those texts.
 #include "catalogue/SavedLists.h"
 #include "FilterFixture.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "catalogue/SavedFilters.h"
 #include "catalogue/SortOrders.h"
 #include "platform/Ini.h"

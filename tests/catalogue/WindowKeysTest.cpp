@@ -1,5 +1,5 @@
 #include "FilterFixture.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "catalogue/DetailLayouts.h"
 #include "catalogue/Dpedit.h"
 #include "catalogue/KeyMap.h"

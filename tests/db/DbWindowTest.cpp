@@ -1,5 +1,5 @@
 #include "CatalogueFixture.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 #include "db/Dbhlavni.h"
 #include "db/Schema.h"

@@ -1,7 +1,7 @@
 #include "db/NewDatabase.h"
 #include "CatalogueProbe.h"
 #include "OpenDb.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 #include "db/CodeListRows.h"
 #include "db/Dbhlavni.h"

@@ -1,5 +1,5 @@
 #include "db/OpenDatabase.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/DbWindows.h"
 #include "app/Hlavni.h"
 #include "db/Connectdb.h"

@@ -1,5 +1,5 @@
 #include "FilmFixture.h"
-#include "app/Messages.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmDelete.h"
 #include "film/FilmListState.h"

@@ -1,5 +1,5 @@
 #include "FilmFixture.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "media/Addmedium.h"

@@ -4,7 +4,7 @@
 // "Avi/DivX" page.
 #include "film/TechnicalData.h"
 #include "FilmFixture.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "film/Importzvuky.h"

@@ -3,7 +3,7 @@
 // failing row leaves nothing behind and says so.
 #include "film/VideoImport.h"
 #include "FilmFixture.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "film/Importfile.h"
 #include "platform/Clock.h"

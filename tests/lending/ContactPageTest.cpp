@@ -1,6 +1,6 @@
 #include "LendingFixture.h"
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/Addzakaznik.h"
 #include "lending/Vyberzak.h"

@@ -1,5 +1,5 @@
 #include "LendingFixture.h"
-#include "app/Messages.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"

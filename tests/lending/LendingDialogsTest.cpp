@@ -1,6 +1,6 @@
 #include "LendingFixture.h"
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "catalogue/SavedFilters.h"
 #include "catalogue/Vyberfiltr.h"
 #include "db/Dbhlavni.h"

@@ -1,5 +1,5 @@
 #include "LendingFixture.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "lending/Hromadnyemail.h"
 #include "lending/MMemail.h"

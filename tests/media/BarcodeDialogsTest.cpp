@@ -1,6 +1,6 @@
 #include "MediaFixture.h"
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "media/Addbarcode.h"
 #include "media/Barcode.h"

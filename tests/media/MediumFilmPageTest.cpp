@@ -1,7 +1,7 @@
 // The medium picker and the films of a medium on the media page, driven through the database window.
 #include "MediumFixture.h"
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "catalogue/Vyberfilm.h"
 #include "db/Dbhlavni.h"
 #include "media/Vybermedium.h"

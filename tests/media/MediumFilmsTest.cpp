@@ -1,6 +1,6 @@
 #include "MediumFixture.h"
-#include "app/Appconfig.h"
-#include "app/Messages.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "media/Addmedium.h"
 #include "media/MediumEditorServices.h"

@@ -1,5 +1,5 @@
 #include "MediumFixture.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "media/Addmedium.h"
 #include "pictures/PicturePage.h"

@@ -1,6 +1,6 @@
 #include "pictures/Mediacenter.h"
 #include "FilmFixture.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "catalogue/BookletSource.h"
 #include "db/Dbhlavni.h"
 #include "platform/Launcher.h"

@@ -1,5 +1,5 @@
 #include "pictures/PictureCommands.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "db/Schema.h"
 #include "pictures/Addwebimage.h"

@@ -1,5 +1,5 @@
 #include "pictures/TemplateEngine.h"
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "pictures/Dataout.h"
 #include "support/TestRegistry.h"
 

@@ -6,7 +6,7 @@
 //   (b) the same films after giving each 40 actors, 7 crew members, 2 countries, a 600 x 800 booklet JPEG
 //       and a cover file.
 // Usage: bench_detail <catalogue file> [films]   (the catalogue is copied first; the copy is enriched)
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "pictures/Dataout.h"
 #include "platform/db/Connection.h"

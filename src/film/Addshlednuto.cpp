@@ -1,4 +1,4 @@
-#include "media/Addshlednuto.h"
+#include "film/Addshlednuto.h"
 
 #include <QDateEdit>
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "media/Radek.h"
+#include "catalogue/Radek.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "film/MediumFilmEditor.h"
+#include "media/MediumFilmEditor.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "film/FilmEditorRules.h"

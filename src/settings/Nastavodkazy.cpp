@@ -1,8 +1,8 @@
-#include "app/Nastavodkazy.h"
+#include "settings/Nastavodkazy.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
-#include "app/IconLists.h"
+#include "settings/IconLists.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
 

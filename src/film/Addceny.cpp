@@ -1,6 +1,6 @@
-#include "media/Addceny.h"
+#include "film/Addceny.h"
 
-#include "app/Messages.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "platform/ui/Dialogs.h"
 

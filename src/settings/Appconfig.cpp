@@ -1,4 +1,4 @@
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 
 #include "platform/Ini.h"
 #include "platform/crypto/StoredPassword.h"

@@ -1,4 +1,4 @@
-#include "media/FilmPeople.h"
+#include "film/FilmPeople.h"
 
 #include "db/DataAccess.h"
 #include "media/CodeListRules.h"

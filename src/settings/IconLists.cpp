@@ -1,6 +1,6 @@
-#include "app/IconLists.h"
+#include "settings/IconLists.h"
 
-#include "app/Appconfig.h"
+#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 
 #include <QToolBar>

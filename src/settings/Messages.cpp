@@ -1,4 +1,4 @@
-#include "app/Messages.h"
+#include "settings/Messages.h"
 
 #include "app/Hlavni.h"
 

@@ -1,6 +1,6 @@
-#include "media/Addbonus.h"
+#include "film/Addbonus.h"
 
-#include "app/Messages.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldErrorHint.h"

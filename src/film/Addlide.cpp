@@ -1,9 +1,9 @@
-#include "media/Addlide.h"
+#include "film/Addlide.h"
 
-#include "app/Messages.h"
+#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
-#include "media/FilmPeople.h"
-#include "media/Radek.h"
+#include "film/FilmPeople.h"
+#include "catalogue/Radek.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"

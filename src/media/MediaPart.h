@@ -1,0 +1,18 @@
+#pragma once
+// The database window's media part: the handlers, actions, menus and state that media adds to the window.
+// Created by the media hook when the window is made; reaches the window through the reference it is given.
+#include <QObject>
+
+class MediumLoans;
+class TFdb;
+
+class MediaPart : public QObject {
+    Q_OBJECT
+public:
+    explicit MediaPart(TFdb& db);
+    ~MediaPart() override;
+
+    TFdb& db;
+    // Attached by the lending part when it is made; null while the window has no lending.
+    MediumLoans* Loans = nullptr;
+};

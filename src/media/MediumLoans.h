@@ -1,0 +1,18 @@
+#pragma once
+// What the medium editor's lending page needs of lending: the quick loan and the return of one loan. Lending
+// sits above the media and implements this; the media part holds it once lending has attached it.
+#include <QDate>
+#include <QString>
+
+class QWidget;
+class TFdb;
+
+class MediumLoans {
+public:
+    virtual ~MediumLoans() = default;
+    // Lends the medium to the contact; true when the loan was made.
+    virtual bool Lend(QWidget* editor, TFdb& db, const QString& mediumId, int contactId, double fee,
+                      const QDate& from, const QDate& until) = 0;
+    // Ends one loan of the medium (an id of z_item); true when it was ended.
+    virtual bool Return(QWidget* editor, TFdb& db, const QString& mediumId, qint64 loanId) = 0;
+};

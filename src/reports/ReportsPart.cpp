@@ -1,0 +1,11 @@
+#include "reports/ReportsPart.h"
+
+#include "db/Dbhlavni.h"
+
+ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {}
+
+ReportsPart::~ReportsPart() = default;
+
+void TFdbPartDeleter::operator()(ReportsPart* part) const {
+    delete part;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The database window's reports part: the handlers, actions, menus and state that reports adds to the window.
+// Created by the reports hook when the window is made; reaches the window through the reference it is given.
+#include <QObject>
+
+class TFdb;
+
+class ReportsPart : public QObject {
+    Q_OBJECT
+public:
+    explicit ReportsPart(TFdb& db);
+    ~ReportsPart() override;
+
+    TFdb& db;
+};
