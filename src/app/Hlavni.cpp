@@ -1,9 +1,7 @@
 #include "app/Hlavni.h"
 #include "platform/ui/ProgressWindow.h"
 
-#include "settings/Appconfig.h"
 #include "app/Hooks.h"
-#include "settings/IconLists.h"
 #include "app/Web.h"
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
@@ -14,6 +12,8 @@
 #include "platform/WorkerThread.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/Appconfig.h"
+#include "settings/IconLists.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "settings/IconLists.h"
 
-#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
+#include "settings/Appconfig.h"
 
 #include <QToolBar>
 

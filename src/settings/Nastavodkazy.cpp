@@ -1,10 +1,10 @@
 #include "settings/Nastavodkazy.h"
 
-#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
-#include "settings/IconLists.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
+#include "settings/IconLists.h"
 
 #include <QAction>
 #include <QGridLayout>
