@@ -1,5 +1,4 @@
 #include "FilterFixture.h"
-#include "settings/Appconfig.h"
 #include "catalogue/DetailLayouts.h"
 #include "catalogue/Dpedit.h"
 #include "catalogue/KeyMap.h"
@@ -10,6 +9,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/EmbeddedBrowser.h"
+#include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -56,10 +56,7 @@ struct Window {
         db = std::make_unique<TFdb>(&config, nullptr);
         db->resize(1000, 700);
         db->show();
-        const auto& p = cat.db.Params();
-        if (!db->UniDatabase->Open(
-                ConnectionParams{p.provider, p.host, p.port, p.user, p.password, p.database}) ||
-            !db->OpenAllTables(false)) {
+        if (!db->UniDatabase->Open(cat.db.Connection()) || !db->OpenAllTables(false)) {
             *error = db->UniDatabase->LastError();
             return false;
         }

@@ -1,4 +1,3 @@
-#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 #include "db/Connectdb.h"
 #include "db/Dbhlavni.h"
@@ -10,6 +9,7 @@
 #include "platform/crypto/StoredPassword.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -191,7 +191,7 @@ private slots:
         const TestEnv::DbParams& p = db.Params();
         {
             Connection conn;
-            QVERIFY(conn.Open({p.provider, p.host, p.port, p.user, p.password, p.database}));
+            QVERIFY(conn.Open(db.Connection()));
             QCOMPARE(Schema::CreateSchemaWithCodeLists(conn, "t", "f", {}), Schema::CreationFailure::None);
             QVERIFY(conn.Exec("delete from c_typ where id > 2"));
         }

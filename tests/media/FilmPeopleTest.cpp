@@ -1,8 +1,8 @@
 #include "film/FilmPeople.h"
 #include "MediaFixture.h"
+#include "catalogue/Radek.h"
 #include "db/Dbhlavni.h"
 #include "film/Addlide.h"
-#include "catalogue/Radek.h"
 #include "platform/db/DataSet.h"
 #include "support/DialogScript.h"
 #include "support/TestRegistry.h"
@@ -17,7 +17,7 @@ using namespace FilmPeople;
 using MediaFixture::EvaNovakova;
 using MediaFixture::JanNovak;
 using MediaFixture::PetrNovak;
-using MediaFixture::Value;
+using TestDb::Value;
 
 namespace {
 int Count(Connection& conn, const QString& sql) {
