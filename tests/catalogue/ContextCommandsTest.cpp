@@ -17,7 +17,7 @@
 #include <QTableView>
 #include <QTest>
 
-using OtherListsFixture::Value;
+using TestDb::Value;
 
 namespace {
 QList<int> SelectedRows(const QTableView* grid) {
@@ -34,7 +34,7 @@ QList<int> SelectedRows(const QTableView* grid) {
     {                                                                                                        \
         QString error;                                                                                       \
         QVERIFY2(OtherListsFixture::Make(tmp, QDate::currentDate(), &error), qPrintable(error));             \
-        w = OtherListsFixture::OpenWindow(tmp, &error);                                                      \
+        w = TestDb::OpenWindow(tmp, &error);                                                                 \
         QVERIFY2(w, qPrintable(error));                                                                      \
     }
 } // namespace

@@ -3,22 +3,9 @@
 #include "db/DataAccess.h"
 #include "db/ListStatements.h"
 #include "db/Schema.h"
+#include "support/TestDb.h"
 
 namespace FilterFixture {
-
-namespace {
-bool Insert(Connection& conn, const QString& table, const QList<QPair<QString, QVariant>>& values) {
-    QStringList names, texts;
-    for (const auto& [name, value] : values) {
-        names << name;
-        texts << (value.isNull()
-                      ? QStringLiteral("NULL")
-                      : QLatin1Char('\'') + value.toString().replace('\'', "''") + QLatin1Char('\''));
-    }
-    return conn.Exec(
-        QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(','), texts.join(',')));
-}
-} // namespace
 
 DataSet& Catalogue::List(int kind) {
     switch (kind) {
@@ -34,22 +21,10 @@ DataSet& Catalogue::List(int kind) {
 }
 
 bool Catalogue::Make(const QDate& today, QString* error) {
-    const auto& p = db.Params();
-    if (!conn.Open(ConnectionParams{p.provider, p.host, p.port, p.user, p.password, p.database}, true)) {
-        *error = conn.LastError();
-        return false;
-    }
-    if (!Schema::CreateSchema(conn, QStringLiteral("Vytvářím tabulku"), {}, error)) return false;
-    bool ok = true;
-    auto ins = [&](const QString& table, const QList<QPair<QString, QVariant>>& values) {
-        if (ok && !Insert(conn, table, values)) {
-            ok = false;
-            *error = table + QStringLiteral(": ") + conn.LastError();
-        }
-    };
-    for (const char* t :
-         {"c_edice", "c_norma", "c_format", "c_menu", "c_medium", "c_typ", "c_status", "c_lokace", "c_stav"})
-        ins(t, {{"id", 1}, {"nazev", "N/A"}, {"pozice", 1}, {"stav", 1}});
+    if (!TestDb::OpenWithSchema(conn, db, error)) return false;
+    TestDb::Inserter ins(conn, error);
+    TestDb::SeedCodeLists(ins, {"c_edice", "c_norma", "c_format", "c_menu", "c_medium", "c_typ", "c_status",
+                                "c_lokace", "c_stav"});
     // Genres: two names differing only in case (the first in the list's order wins), one inactive.
     ins("c_zanr", {{"id", 6}, {"nazev", "drama"}, {"pozice", 1}, {"stav", 1}});
     ins("c_zanr", {{"id", 11}, {"nazev", "komedie"}, {"pozice", 2}, {"stav", 1}});
@@ -173,9 +148,9 @@ bool Catalogue::Make(const QDate& today, QString* error) {
     ins("f_zvuk", {{"film_id", Era}, {"zvuk_id", 273}, {"kanal_id", 0}});
     ins("f_tit", {{"film_id", Era}, {"tit_id", 58}});
     ins("f_tit", {{"film_id", TomS}, {"tit_id", 2}});
-    if (!ok) return false;
+    if (!ins.ok) return false;
 
-    const QString provider = p.provider;
+    const QString provider = db.Params().provider;
     struct Load {
         DataSet* set;
         QString sql;
@@ -202,15 +177,6 @@ bool Catalogue::Make(const QDate& today, QString* error) {
     }
     genres.SetIndexFieldNames(ListSql::CodeListClientOrder(ListSql::CodeList::Zanr));
     return true;
-}
-
-QList<int> Ids(const DataSet& list) {
-    QList<int> ids;
-    const int id = list.FieldIndex(QStringLiteral("id"));
-    for (int r = 0; r < list.RecordCount(); ++r)
-        ids << list.RowValue(r, id).toInt();
-    std::sort(ids.begin(), ids.end());
-    return ids;
 }
 
 } // namespace FilterFixture

@@ -4,6 +4,7 @@
 // apostrophes.
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "support/TestDb.h"
 #include "support/TestEnv.h"
 
 #include <QDate>
@@ -36,7 +37,6 @@ struct Catalogue {
     DataSet& List(int kind); // 0 films, 1 media, 2 collections, 3 contacts
 };
 
-// The ids of the rows the list shows now, sorted.
-QList<int> Ids(const DataSet& list);
+using TestDb::Ids;
 
 } // namespace FilterFixture

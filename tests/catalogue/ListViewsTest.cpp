@@ -14,7 +14,9 @@
 #include "platform/ui/DataGrid.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
+#include "support/TestDb.h"
 #include "support/TestEnv.h"
+#include "support/TestImages.h"
 #include "support/TestRegistry.h"
 
 #include <QAction>
@@ -28,42 +30,18 @@
 #include <QTabWidget>
 #include <QTest>
 
+using TestDb::Insert;
+
 namespace {
 const QDate kToday(2026, 12, 13);
-
-ConnectionParams ParamsOf(const TestEnv::TempDatabase& db) {
-    const auto& p = db.Params();
-    return ConnectionParams{p.provider, p.host, p.port, p.user, p.password, p.database};
-}
-
-bool Insert(Connection& c, const QString& table, const QList<QPair<QString, QVariant>>& values) {
-    QStringList names, texts;
-    for (const auto& [name, value] : values) {
-        names << name;
-        texts << QLatin1Char('\'') + value.toString().replace('\'', "''") + QLatin1Char('\'');
-    }
-    return c.Exec(
-        QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(','), texts.join(',')));
-}
 
 // Films 1-6 on two media; film 1 has three genres coloured red, (none) and green and a booklet picture;
 // film 2 is lent (1 of 2 pieces), film 3 was seen, film 4 was entered 9 days ago.
 bool MakeCatalogue(const TestEnv::TempDatabase& db, QString* error) {
     Connection c;
-    if (!c.Open(ParamsOf(db), true)) {
-        *error = c.LastError();
-        return false;
-    }
-    if (!Schema::CreateSchema(c, QStringLiteral("Vytvářím tabulku"), {}, error)) return false;
-    bool ok = true;
-    auto ins = [&](const QString& table, const QList<QPair<QString, QVariant>>& values) {
-        if (ok && !Insert(c, table, values)) {
-            ok = false;
-            *error = table + QStringLiteral(": ") + c.LastError();
-        }
-    };
-    for (const char* t : {"c_edice", "c_norma", "c_format", "c_menu", "c_medium", "c_distributor"})
-        ins(t, {{"id", 1}, {"nazev", "N/A"}, {"pozice", 1}, {"stav", 1}});
+    if (!TestDb::OpenWithSchema(c, db, error)) return false;
+    TestDb::Inserter ins(c, error);
+    TestDb::SeedCodeLists(ins, {"c_edice", "c_norma", "c_format", "c_menu", "c_medium", "c_distributor"});
     ins("c_typ", {{"id", 1}, {"nazev", "DVD"}, {"pozice", 1}, {"stav", 1}, {"barva", "clRed"}});
     ins("c_status", {{"id", 1}, {"nazev", "Vlastní"}, {"pozice", 1}, {"stav", 1}, {"barva", "nic"}});
     ins("c_lokace", {{"id", 1}, {"nazev", "Police"}, {"pozice", 1}, {"stav", 1}, {"barva", "$00FF0000"}});
@@ -108,22 +86,13 @@ bool MakeCatalogue(const TestEnv::TempDatabase& db, QString* error) {
     for (int genre = 1; genre <= 3; ++genre)
         ins("f_zanr", {{"film_id", 1}, {"zanr_id", genre}});
     ins("zakaznik", {{"jmeno", "Jan"}, {"prijmeni", QStringLiteral("Novák")}, {"n", "N"}, {"ok", 1}});
+    bool ok = ins.ok;
     if (ok) {
-        QImage picture(40, 60, QImage::Format_RGB32);
-        picture.fill(Qt::blue);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
         ok = c.WritePicture(QStringLiteral("booklet"), QStringLiteral("booklet"), QStringLiteral("film_id=1"),
-                            bytes);
+                            ImageBytes(40, 60, Qt::blue, "PNG"));
         if (!ok) *error = c.LastError();
     }
-    if (ok && c.IsPostgreSQL())
-        for (const Schema::Table& t : Schema::Tables())
-            c.Exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1','id'), coalesce((select max(id) "
-                                  "from %1),0)+1, false)")
-                       .arg(QLatin1String(t.name)));
+    if (ok) TestDb::MoveIdCounters(c);
     return ok;
 }
 
@@ -141,7 +110,7 @@ struct Window {
         db->ApplyLookSettings();
         db->resize(1000, 700);
         db->show();
-        return db->UniDatabase->Open(ParamsOf(database)) && db->OpenAllTables(false);
+        return db->UniDatabase->Open(database.Connection()) && db->OpenAllTables(false);
     }
     QAction* Item(const char* name) const { return db->findChild<QAction*>(QLatin1String(name)); }
     int Column(DataGrid* grid, const char* field) const {

@@ -1,49 +1,16 @@
 #include "OtherListsFixture.h"
 
-#include "db/Dbhlavni.h"
 #include "db/Schema.h"
 #include "platform/db/Connection.h"
 
-#include <QSqlQuery>
-
 namespace OtherListsFixture {
-
-namespace {
-ConnectionParams ParamsOf(const TestEnv::TempDatabase& db) {
-    const TestEnv::DbParams& p = db.Params();
-    return ConnectionParams{p.provider, p.host, p.port, p.user, p.password, p.database};
-}
-
-bool Insert(Connection& conn, const QString& table, const QList<QPair<QString, QVariant>>& values) {
-    QStringList names, texts;
-    for (const auto& [name, value] : values) {
-        names << name;
-        texts << (value.isNull()
-                      ? QStringLiteral("NULL")
-                      : QLatin1Char('\'') + value.toString().replace('\'', "''") + QLatin1Char('\''));
-    }
-    return conn.Exec(
-        QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(','), texts.join(',')));
-}
-} // namespace
 
 bool Make(const TestEnv::TempDatabase& db, const QDate& today, QString* error) {
     Connection c;
-    if (!c.Open(ParamsOf(db), true)) {
-        *error = c.LastError();
-        return false;
-    }
-    if (!Schema::CreateSchema(c, QStringLiteral("Vytvářím tabulku"), {}, error)) return false;
-    bool ok = true;
-    auto ins = [&](const QString& table, const QList<QPair<QString, QVariant>>& values) {
-        if (ok && !Insert(c, table, values)) {
-            ok = false;
-            *error = table + QStringLiteral(": ") + c.LastError();
-        }
-    };
-    for (const char* t : {"c_edice", "c_norma", "c_format", "c_menu", "c_medium", "c_distributor", "c_zanr",
-                          "c_typ", "c_status", "c_lokace", "c_stav"})
-        ins(t, {{"id", 1}, {"nazev", "N/A"}, {"pozice", 1}, {"stav", 1}});
+    if (!TestDb::OpenWithSchema(c, db, error)) return false;
+    TestDb::Inserter ins(c, error);
+    TestDb::SeedCodeLists(ins, {"c_edice", "c_norma", "c_format", "c_menu", "c_medium", "c_distributor",
+                                "c_zanr", "c_typ", "c_status", "c_lokace", "c_stav"});
 
     ins("kolekce", {{"id", 1},
                     {"cislo", 12},
@@ -136,30 +103,8 @@ bool Make(const TestEnv::TempDatabase& db, const QDate& today, QString* error) {
     };
     item(1, 1, 2, 0);
     item(2, 2, 3, 1);
-    if (ok && c.IsPostgreSQL())
-        for (const Schema::Table& t : Schema::Tables())
-            c.Exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1','id'), coalesce((select max(id) "
-                                  "from %1),0)+1, false)")
-                       .arg(QLatin1String(t.name)));
-    return ok;
-}
-
-std::unique_ptr<TFdb> OpenWindow(const TestEnv::TempDatabase& db, QString* error) {
-    auto window = std::make_unique<TFdb>();
-    if (!window->UniDatabase->Open(ParamsOf(db)) || !window->OpenAllTables(false)) {
-        *error = window->UniDatabase->LastError();
-        return nullptr;
-    }
-    return window;
-}
-
-QString Value(const TestEnv::TempDatabase& db, const QString& sql) {
-    Connection c;
-    if (!c.Open(ParamsOf(db), false)) return QStringLiteral("<error>");
-    bool ok = false;
-    QSqlQuery q = c.Select(sql, &ok);
-    if (!ok) return QStringLiteral("<error>");
-    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+    if (ins.ok) TestDb::MoveIdCounters(c);
+    return ins.ok;
 }
 
 } // namespace OtherListsFixture

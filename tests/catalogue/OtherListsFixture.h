@@ -3,12 +3,10 @@
 // media with 0, 1 and 2 films, lent and reserved media, a medium that is new; collections with 0, 1 and 2
 // media, one complete; contacts with a loan, with a reservation and with neither; flag texts of 7, 8 and 10
 // characters, one with an apostrophe after the eighth.
+#include "support/TestDb.h"
 #include "support/TestEnv.h"
 
 #include <QDate>
-#include <memory>
-
-class TFdb;
 
 namespace OtherListsFixture {
 
@@ -19,12 +17,6 @@ namespace OtherListsFixture {
 // no. 3 with none. Contacts: 1 Novák (a loan), 2 Svobodová (a reservation), 3 O'Brien (none).
 // Films 1 to 4 with urls "https://example.org/film", "/usr/bin/xterm", "", "file:///etc/passwd".
 bool Make(const TestEnv::TempDatabase& db, const QDate& today, QString* error);
-
-// A database window on the catalogue with its lists open.
-std::unique_ptr<TFdb> OpenWindow(const TestEnv::TempDatabase& db, QString* error);
-
-// The first column of the first row as text; "<none>" without a row, "<error>" on failure.
-QString Value(const TestEnv::TempDatabase& db, const QString& sql);
 
 } // namespace OtherListsFixture
 
@@ -37,6 +29,6 @@ QString Value(const TestEnv::TempDatabase& db, const QString& sql);
         QString fixtureError;                                                                                \
         QVERIFY2(OtherListsFixture::Make(tmp, QDate::currentDate(), &fixtureError),                          \
                  qPrintable(fixtureError));                                                                  \
-        window = OtherListsFixture::OpenWindow(tmp, &fixtureError);                                          \
+        window = TestDb::OpenWindow(tmp, &fixtureError);                                                     \
         QVERIFY2(window, qPrintable(fixtureError));                                                          \
     }

@@ -15,16 +15,7 @@ using P = ListFilterTexts::PanelFilterState;
 Q_DECLARE_METATYPE(ListKind)
 Q_DECLARE_METATYPE(ListFilterTexts::PanelFilterState)
 
-namespace {
-QList<int> Ids(const DataSet& list) {
-    QList<int> ids;
-    const int id = list.FieldIndex(QStringLiteral("id"));
-    for (int r = 0; r < list.RecordCount(); ++r)
-        ids << list.RowValue(r, id).toInt();
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-} // namespace
+using TestDb::Ids;
 
 class PanelFiltersTest : public QObject {
     Q_OBJECT
@@ -204,7 +195,7 @@ private slots:
         TestEnv::TempDatabase tmp(QStringLiteral("SQLite"));
         QString error;
         QVERIFY2(OtherListsFixture::Make(tmp, QDate::currentDate(), &error), qPrintable(error));
-        std::unique_ptr<TFdb> w = OtherListsFixture::OpenWindow(tmp, &error);
+        std::unique_ptr<TFdb> w = TestDb::OpenWindow(tmp, &error);
         QVERIFY2(w, qPrintable(error));
         ListOverview& overview = *w->Overviews[1];
         overview.SearchTextChanged("jeden");

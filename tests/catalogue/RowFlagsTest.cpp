@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QTest>
 
-using OtherListsFixture::Value;
+using TestDb::Value;
 
 namespace {
 // Selects exactly these rows of a grid (the current row is left where it is).
@@ -180,7 +180,7 @@ private slots:
         TestEnv::TempDatabase tmp(QStringLiteral("SQLite"));
         QString error;
         QVERIFY2(OtherListsFixture::Make(tmp, QDate::currentDate(), &error), qPrintable(error));
-        std::unique_ptr<TFdb> w = OtherListsFixture::OpenWindow(tmp, &error);
+        std::unique_ptr<TFdb> w = TestDb::OpenWindow(tmp, &error);
         QVERIFY2(w, qPrintable(error));
         for (const char* name : {"PMKvlajecky", "PMKvlajeckyhp", "PMKvlajeckyho", "PMKflagshp8",
                                  "PMKflagsho1", "PMKflagshovse", "PMZflagshovse", "PMFflagshp3"})

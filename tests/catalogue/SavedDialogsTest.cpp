@@ -55,10 +55,7 @@ struct Window {
         db = std::make_unique<TFdb>();
         db->Config = &config;
         db->DbConfig = std::make_unique<TDbConfig>();
-        const auto& p = cat.db.Params();
-        if (!db->UniDatabase->Open(
-                ConnectionParams{p.provider, p.host, p.port, p.user, p.password, p.database}) ||
-            !db->OpenAllTables(false)) {
+        if (!db->UniDatabase->Open(cat.db.Connection()) || !db->OpenAllTables(false)) {
             *error = db->UniDatabase->LastError();
             return false;
         }

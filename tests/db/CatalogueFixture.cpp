@@ -4,37 +4,10 @@
 
 namespace CatalogueFixture {
 
-ConnectionParams ParamsOf(const TestEnv::TempDatabase& db) {
-    const auto& p = db.Params();
-    return ConnectionParams{p.provider, p.host, p.port, p.user, p.password, p.database};
-}
-
-bool Insert(Connection& conn, const QString& table, const QList<QPair<QString, QVariant>>& values) {
-    QStringList names, texts;
-    for (const auto& [name, value] : values) {
-        names << name;
-        texts << (value.isNull()
-                      ? QStringLiteral("NULL")
-                      : QLatin1Char('\'') + value.toString().replace('\'', "''") + QLatin1Char('\''));
-    }
-    return conn.Exec(
-        QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(','), texts.join(',')));
-}
-
 bool Make(const TestEnv::TempDatabase& db, const QDate& today, QString* error) {
     Connection c;
-    if (!c.Open(ParamsOf(db), true)) {
-        *error = c.LastError();
-        return false;
-    }
-    if (!Schema::CreateSchema(c, QStringLiteral("Vytvářím tabulku"), {}, error)) return false;
-    bool ok = true;
-    auto ins = [&](const QString& table, const QList<QPair<QString, QVariant>>& values) {
-        if (ok && !Insert(c, table, values)) {
-            ok = false;
-            *error = table + QStringLiteral(": ") + c.LastError();
-        }
-    };
+    if (!TestDb::OpenWithSchema(c, db, error)) return false;
+    TestDb::Inserter ins(c, error);
     // Code lists: an "N/A" row 1 and a named row 2 in reverse position order.
     for (const char* t : {"c_edice", "c_norma", "c_format", "c_menu", "c_medium", "c_distributor", "c_zanr",
                           "c_bonus", "c_kategorie", "c_soutez"}) {
@@ -137,14 +110,8 @@ bool Make(const TestEnv::TempDatabase& db, const QDate& today, QString* error) {
     loan(1, 3, 0, 30); // overdue
     loan(2, 2, 0, 2);
     loan(1, 1, 1, 40); // a reservation is never overdue
-    // Rows were given their ids here; PostgreSQL's id counters must move past them, or the next row the
-    // program adds would take id 1 again.
-    if (ok && c.IsPostgreSQL())
-        for (const Schema::Table& t : Schema::Tables())
-            c.Exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1','id'), coalesce((select max(id) "
-                                  "from %1),0)+1, false)")
-                       .arg(QLatin1String(t.name)));
-    return ok;
+    if (ins.ok) TestDb::MoveIdCounters(c);
+    return ins.ok;
 }
 
 } // namespace CatalogueFixture

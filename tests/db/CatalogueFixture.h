@@ -2,6 +2,7 @@
 // A small catalogue made with the real schema: code lists, collections, media, films with booklets,
 // contacts, people, loans and reservations, with one loan older than a week.
 #include "platform/db/Connection.h"
+#include "support/TestDb.h"
 #include "support/TestEnv.h"
 
 #include <QDate>
@@ -9,12 +10,7 @@
 
 namespace CatalogueFixture {
 
-ConnectionParams ParamsOf(const TestEnv::TempDatabase& db);
-
 // Creates the schema and fills it; today decides the loan dates. False with *error on failure.
 bool Make(const TestEnv::TempDatabase& db, const QDate& today, QString* error);
-
-// Inserts one row; values are written as quoted texts (a null QVariant as NULL).
-bool Insert(Connection& conn, const QString& table, const QList<QPair<QString, QVariant>>& values);
 
 } // namespace CatalogueFixture

@@ -8,15 +8,7 @@
 namespace CatalogueProbe {
 
 bool Open(const TestEnv::TempDatabase& db, Connection& conn) {
-    const auto& p = db.Params();
-    ConnectionParams cp;
-    cp.provider = p.provider;
-    cp.server = p.host;
-    cp.port = p.port;
-    cp.user = p.user;
-    cp.password = p.password;
-    cp.database = p.database;
-    return conn.Open(cp, true);
+    return conn.Open(db.Connection(), true);
 }
 
 static QStringList Column0(Connection& conn, const QString& sql) {

@@ -1,13 +1,16 @@
 #include "db/CodeListRows.h"
-#include "OpenDb.h"
 #include "db/DataAccess.h"
 #include "db/Schema.h"
+#include "support/TestDb.h"
 #include "support/TestRegistry.h"
 
 #include <QSqlQuery>
 #include <QTest>
 
 using namespace CodeListRows;
+
+using TestDb::Count;
+using TestDb::Value;
 
 namespace {
 // A catalogue with the real tables and a handful of code-list rows of our own.
@@ -43,13 +46,6 @@ bool MakeFixture(Connection& conn) {
     return true;
 }
 
-QString Value(Connection& conn, const QString& sql) {
-    QSqlQuery q = conn.Select(sql);
-    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
-}
-int Count(Connection& conn, const QString& sql) {
-    return Value(conn, sql).toInt();
-}
 } // namespace
 
 class CodeListRowsTest : public QObject {

@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "support/DialogScript.h"
+#include "support/TestDb.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -14,12 +15,9 @@
 #include <QSqlQuery>
 #include <QTest>
 
-namespace {
-QString Value(Connection& conn, const QString& sql) {
-    QSqlQuery q = conn.Select(sql);
-    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
-}
+using TestDb::Value;
 
+namespace {
 struct Window {
     TestEnv::TempFolders folders;
     std::unique_ptr<TFTAVR> main;
@@ -27,7 +25,7 @@ struct Window {
     bool Open(const TestEnv::TempDatabase& tmp) {
         main = std::make_unique<TFTAVR>(folders.Environment());
         db = std::make_unique<TFdb>(main->AppConfig, main->SplashNovadb);
-        return db->UniDatabase->Open(CatalogueFixture::ParamsOf(tmp)) && db->OpenAllTables(false);
+        return db->UniDatabase->Open(tmp.Connection()) && db->OpenAllTables(false);
     }
 };
 

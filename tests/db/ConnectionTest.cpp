@@ -1,4 +1,4 @@
-#include "OpenDb.h"
+#include "support/TestDb.h"
 #include "support/TestRegistry.h"
 
 #include <QSqlQuery>
@@ -8,15 +8,6 @@
 namespace {
 QString U(const char* s) {
     return QString::fromUtf8(s);
-}
-
-QStringList ReadColumn(Connection& conn, const QString& sql) {
-    QStringList out;
-    bool ok = false;
-    QSqlQuery q = conn.Select(sql, &ok);
-    while (ok && q.next())
-        out << q.value(0).toString();
-    return out;
 }
 
 // The automatic id and picture column types of each provider, as a catalogue declares them.
@@ -30,7 +21,7 @@ QString PictureType(const QString& provider) {
 }
 
 int LargeObjectCount(Connection& conn) {
-    return ReadColumn(conn, "select count(*) from pg_largeobject_metadata").value(0).toInt();
+    return TestDb::Column(conn, "select count(*) from pg_largeobject_metadata").value(0).toInt();
 }
 } // namespace
 
@@ -60,7 +51,7 @@ private slots:
         QVERIFY2(other.Exec("insert into lide (jmeno) values ('Eva')"), qPrintable(other.LastError()));
         QCOMPARE(other.LastInsertId(), qint64(3));
         QVERIFY(other.Commit());
-        QCOMPARE(ReadColumn(conn, "select jmeno from lide where id=3"), QStringList{"Eva"});
+        QCOMPARE(TestDb::Column(conn, "select jmeno from lide where id=3"), QStringList{"Eva"});
     }
 
     // Rows of a result stay readable while other statements run on the same connection, as in a loop that
@@ -83,7 +74,7 @@ private slots:
         }
         QVERIFY(conn.Commit());
         QCOMPARE(seen, 5);
-        QCOMPARE(ReadColumn(conn, "select count(*) from film where n='F'"), QStringList{"5"});
+        QCOMPARE(TestDb::Column(conn, "select count(*) from film where n='F'"), QStringList{"5"});
     }
 
     void boundValues_data() { TestEnv::AddProviderRows(); }
@@ -94,7 +85,7 @@ private slots:
         const QString text = U("x'); drop table t; -- \\ Žluťoučký");
         QVERIFY2(conn.Exec("insert into t values (?, ?)", {1, text}), qPrintable(conn.LastError()));
         QVERIFY(conn.Exec("insert into t values (?, ?)", {2, QVariant(QMetaType::fromType<QString>())}));
-        QCOMPARE(ReadColumn(conn, "select nazev from t order by id"), (QStringList{text, QString()}));
+        QCOMPARE(TestDb::Column(conn, "select nazev from t order by id"), (QStringList{text, QString()}));
         QVERIFY(!conn.Exec("insert into neni values (?)", {1}));
     }
 
@@ -143,7 +134,8 @@ private slots:
         QVERIFY(conn.WritePicture("booklet", "booklet", "film_id=1", "novy"));
         QCOMPARE(conn.ReadPicture("booklet", "booklet", "film_id=1"), QByteArray("novy"));
         QVERIFY(conn.WritePicture("booklet", "booklet", "film_id=1", QByteArray()));
-        QCOMPARE(ReadColumn(conn, "select count(*) from booklet where booklet is null"), QStringList{"2"});
+        QCOMPARE(TestDb::Column(conn, "select count(*) from booklet where booklet is null"),
+                 QStringList{"2"});
         QVERIFY(!conn.WritePicture("booklet", "neni", "film_id=1", "x"));
     }
 
@@ -175,7 +167,7 @@ private slots:
                                    U("hrad"), U("čaj"),  U("zima"),  U("cesta")};
         for (int i = 0; i < names.size(); ++i)
             QVERIFY(conn.Exec(QStringLiteral("insert into lide values (%1, '%2')").arg(i).arg(names[i])));
-        QCOMPARE(ReadColumn(conn, "select prijmeni from lide order by prijmeni collate NOCASE"),
+        QCOMPARE(TestDb::Column(conn, "select prijmeni from lide order by prijmeni collate NOCASE"),
                  (QStringList{U("Áda"), U("auto"), U("cesta"), U("čaj"), U("hrad"), U("chata"), U("zima"),
                               U("Žena")}));
 
@@ -190,13 +182,13 @@ private slots:
             const QString sql = QStringLiteral("select prijmeni from lide where prijmeni='%1' collate NOCASE")
                                     .arg(U(c.value));
             const QStringList expected = *c.found ? QStringList{U(c.found)} : QStringList{};
-            QCOMPARE(ReadColumn(conn, sql), expected);
+            QCOMPARE(TestDb::Column(conn, sql), expected);
         }
 
         // Every handle has it: a second connection, as a worker would open.
         Connection other;
         QVERIFY(other.Open(conn.Params()));
-        QCOMPARE(ReadColumn(other, U("select count(*) from lide where prijmeni='ŽENA' collate NOCASE")),
+        QCOMPARE(TestDb::Column(other, U("select count(*) from lide where prijmeni='ŽENA' collate NOCASE")),
                  QStringList{"1"});
     }
 
@@ -216,7 +208,7 @@ private slots:
                              !conn.Select("select id from z_item").isActive();
             Connection own;
             if (!own.Open(params)) return;
-            workerRead = ReadColumn(own, "select medium_id from z_item");
+            workerRead = TestDb::Column(own, "select medium_id from z_item");
             workerWrote = own.Exec("insert into z_item values (2, 20)");
         });
         worker->start();
@@ -225,7 +217,7 @@ private slots:
         QVERIFY(foreignRefused);
         QCOMPARE(workerRead, QStringList{"10"});
         QVERIFY(workerWrote);
-        QCOMPARE(ReadColumn(conn, "select medium_id from z_item order by id"), (QStringList{"10", "20"}));
+        QCOMPARE(TestDb::Column(conn, "select medium_id from z_item order by id"), (QStringList{"10", "20"}));
     }
 
     void openFailures_data() {
@@ -238,7 +230,7 @@ private slots:
         QFETCH(QString, provider);
         TestEnv::TempDatabase tmp(provider);
         TAVRINO_REQUIRE_DB(tmp);
-        ConnectionParams p = ToConnectionParams(tmp.Params());
+        ConnectionParams p = tmp.Connection();
         p.password = "spatne";
         Connection conn;
         QVERIFY(!conn.Open(p));

@@ -1,5 +1,5 @@
 #include "db/DataAccess.h"
-#include "OpenDb.h"
+#include "support/TestDb.h"
 #include "support/TestRegistry.h"
 
 #include <QLocale>
@@ -13,14 +13,6 @@ QString U(const char* s) {
     return QString::fromUtf8(s);
 }
 
-QStringList ReadColumn(Connection& conn, const QString& sql) {
-    QStringList out;
-    bool ok = false;
-    QSqlQuery q = conn.Select(sql, &ok);
-    while (ok && q.next())
-        out << q.value(0).toString();
-    return out;
-}
 } // namespace
 
 class DataAccessTest : public QObject {
@@ -119,7 +111,7 @@ private slots:
                                     .arg(EscapeSqlText(conn, texts[i]));
             QVERIFY2(ExecSql(conn, sql), qPrintable(sql + ": " + conn.LastError()));
         }
-        const QStringList stored = ReadColumn(conn, "select nazev from t order by id");
+        const QStringList stored = TestDb::Column(conn, "select nazev from t order by id");
         QCOMPARE(stored.size(), texts.size());
         for (int i = 0; i < texts.size(); ++i)
             QCOMPARE(stored[i], texts[i].trimmed());
@@ -141,8 +133,8 @@ private slots:
         const QString sql = "update t set a='" + EscapeSqlText(conn, first) + "', b='" +
                             EscapeSqlText(conn, second) + "' where id=1";
         QVERIFY2(ExecSql(conn, sql), qPrintable(conn.LastError()));
-        QCOMPARE(ReadColumn(conn, "select a from t order by id"), QStringList({U("x\uFFFD"), "dva"}));
-        QCOMPARE(ReadColumn(conn, "select b from t order by id"), QStringList({", a=b --", "y"}));
+        QCOMPARE(TestDb::Column(conn, "select a from t order by id"), QStringList({U("x\uFFFD"), "dva"}));
+        QCOMPARE(TestDb::Column(conn, "select b from t order by id"), QStringList({", a=b --", "y"}));
     }
 
     void leftWhole_data() {
@@ -254,7 +246,7 @@ private slots:
         QVERIFY(!conn.LastError().isEmpty());
         QVERIFY(!ExecSql(conn, "tohle neni sql"));
         QVERIFY(ExecSql(conn, "insert into t values (1)"));
-        QCOMPARE(ReadColumn(conn, "select id from t"), QStringList{"1"});
+        QCOMPARE(TestDb::Column(conn, "select id from t"), QStringList{"1"});
     }
 
     void nextId_data() {
@@ -330,20 +322,20 @@ private slots:
         QVERIFY2(ExecSql(conn, "insert into f_zanr values (2, 1, 5)"), qPrintable(conn.LastError()));
         QVERIFY(!ExecSql(conn, "insert into neni values (3, 1, 6)"));
         QVERIFY(RollbackTransaction(conn));
-        QCOMPARE(ReadColumn(conn, "select zanr_id from f_zanr order by id"), QStringList{"1"});
+        QCOMPARE(TestDb::Column(conn, "select zanr_id from f_zanr order by id"), QStringList{"1"});
 
         QVERIFY(BeginTransaction(conn));
         QVERIFY(ExecSql(conn, "delete from f_zanr where film_id=1"));
         QVERIFY2(ExecSql(conn, "insert into f_zanr values (2, 1, 5)"), qPrintable(conn.LastError()));
         QVERIFY(CommitTransaction(conn));
-        QCOMPARE(ReadColumn(conn, "select zanr_id from f_zanr order by id"), QStringList{"5"});
+        QCOMPARE(TestDb::Column(conn, "select zanr_id from f_zanr order by id"), QStringList{"5"});
 
         // A statement allowed to fail undoes only itself, on PostgreSQL as on the others.
         QVERIFY(BeginTransaction(conn));
         QVERIFY(!ExecSql(conn, "delete from bonus where film_id=1"));
         QVERIFY2(ExecSql(conn, "insert into f_zanr values (3, 1, 6)"), qPrintable(conn.LastError()));
         QVERIFY(CommitTransaction(conn));
-        QCOMPARE(ReadColumn(conn, "select zanr_id from f_zanr order by id"), (QStringList{"5", "6"}));
+        QCOMPARE(TestDb::Column(conn, "select zanr_id from f_zanr order by id"), (QStringList{"5", "6"}));
         QVERIFY(ExecSql(conn, "delete from f_zanr where id=3"));
 
         // Another connection sees nothing of a change that is still open.
@@ -351,9 +343,9 @@ private slots:
         QVERIFY(other.Open(conn.Params()));
         QVERIFY(BeginTransaction(conn));
         QVERIFY(ExecSql(conn, "insert into f_zanr values (3, 2, 7)"));
-        QCOMPARE(ReadColumn(other, "select count(*) from f_zanr"), QStringList{"1"});
+        QCOMPARE(TestDb::Column(other, "select count(*) from f_zanr"), QStringList{"1"});
         QVERIFY(RollbackTransaction(conn));
-        QCOMPARE(ReadColumn(conn, "select count(*) from f_zanr"), QStringList{"1"});
+        QCOMPARE(TestDb::Column(conn, "select count(*) from f_zanr"), QStringList{"1"});
     }
 
     void addTrailingBackslash_data() {

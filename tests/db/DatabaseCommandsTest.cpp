@@ -191,7 +191,7 @@ private slots:
         const TestEnv::DbParams& p = db.Params();
         {
             Connection conn;
-            QVERIFY(conn.Open({p.provider, p.host, p.port, p.user, p.password, p.database}));
+            QVERIFY(conn.Open(db.Connection()));
             QCOMPARE(Schema::CreateSchemaWithCodeLists(conn, "t", "f", {}), Schema::CreationFailure::None);
             QVERIFY(conn.Exec("delete from c_typ where id > 2"));
         }

@@ -32,7 +32,7 @@ struct Opened {
     Opened() { main = std::make_unique<TFTAVR>(folders.Environment()); }
     bool Open(const TestEnv::TempDatabase& db) {
         window = std::make_unique<TFdb>(main->AppConfig, main->SplashNovadb);
-        return window->UniDatabase->Open(CatalogueFixture::ParamsOf(db));
+        return window->UniDatabase->Open(db.Connection());
     }
 };
 
@@ -206,7 +206,7 @@ private slots:
         TAVRINO_REQUIRE_DB(db);
         {
             Connection c;
-            QVERIFY(c.Open(CatalogueFixture::ParamsOf(db), true));
+            QVERIFY(c.Open(db.Connection(), true));
             QString error;
             QVERIFY2(Schema::CreateSchema(c, "Vytvářím tabulku", {}, &error), qPrintable(error));
         }
@@ -277,7 +277,7 @@ private slots:
         TAVRINO_REQUIRE_DB(db);
         Opened o;
         o.window = std::make_unique<TFdb>(o.main->AppConfig, o.main->SplashNovadb);
-        QVERIFY(o.window->UniDatabase->Open(CatalogueFixture::ParamsOf(db), true));
+        QVERIFY(o.window->UniDatabase->Open(db.Connection(), true));
         TMyAppConfig& config = *o.main->AppConfig;
         config.AutoOpenType = 7;
         config.AutoOpenFile = "before";

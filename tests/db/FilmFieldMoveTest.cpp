@@ -1,19 +1,16 @@
-#include "OpenDb.h"
 #include "db/CodeListRows.h"
 #include "db/DataAccess.h"
 #include "db/Presun.h"
 #include "db/Schema.h"
+#include "support/TestDb.h"
 #include "support/TestRegistry.h"
 
 #include <QSqlQuery>
 #include <QTest>
 
-namespace {
-QString Value(Connection& conn, const QString& sql) {
-    QSqlQuery q = conn.Select(sql);
-    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
-}
+using TestDb::Value;
 
+namespace {
 bool MakeFilms(Connection& conn) {
     if (!Schema::CreateSchema(conn, QStringLiteral("Vytvářím tabulku"), {})) return false;
     const QStringList rows = {
@@ -69,7 +66,7 @@ private slots:
     void statements() {
         TestEnv::TempDatabase tmp("SQLite");
         Connection conn;
-        QVERIFY(conn.Open(ToConnectionParams(tmp.Params()), true));
+        QVERIFY(conn.Open(tmp.Connection(), true));
         QCOMPARE(FilmFieldMove::TargetStatement(conn, 4, " a'b ", "5"),
                  QString("update film set url='a''b' where id=5"));
         QCOMPARE(FilmFieldMove::TargetStatement(conn, 2, "text", "5"),

@@ -1,6 +1,5 @@
 #include "db/NewDatabase.h"
 #include "CatalogueProbe.h"
-#include "OpenDb.h"
 #include "app/Hlavni.h"
 #include "db/CodeListRows.h"
 #include "db/Dbhlavni.h"
@@ -13,6 +12,7 @@
 #include "platform/crypto/StoredPassword.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
+#include "support/TestDb.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -502,7 +502,7 @@ private slots:
 
         // The dialog shows the versions and saves what is typed, trimmed.
         TFdb window;
-        QVERIFY(window.UniDatabase->Open(ToConnectionParams(db.Params())));
+        QVERIFY(window.UniDatabase->Open(db.Connection()));
         TFinfodb dialog(&window);
         dialog.FormShow();
         QCOMPARE(dialog.Lverdb->text(), QStringLiteral("11.10"));
@@ -523,7 +523,7 @@ private slots:
         TAVRINO_OPEN_DB(db, conn, QStringLiteral("SQLite"));
         QCOMPARE(Schema::CreateSchemaWithCodeLists(conn, "t", "f", {}), Schema::CreationFailure::None);
         TFdb window;
-        QVERIFY(window.UniDatabase->Open(ToConnectionParams(db.Params())));
+        QVERIFY(window.UniDatabase->Open(db.Connection()));
         TFinfodb dialog(&window);
         dialog.FormShow();
         QCOMPARE(dialog.Lverdb->text(), QStringLiteral("6.00"));

@@ -31,22 +31,10 @@ using OpenDatabase::Target;
 
 namespace {
 
-ConnectionParams ParamsOf(const TestEnv::TempDatabase& db) {
-    const TestEnv::DbParams& p = db.Params();
-    ConnectionParams c;
-    c.provider = p.provider;
-    c.server = p.host;
-    c.port = p.port;
-    c.user = p.user;
-    c.password = p.password;
-    c.database = p.database;
-    return c;
-}
-
 // A catalogue in the test database: new and current, or of an older format (OldCatalogue).
 bool MakeCatalogue(const TestEnv::TempDatabase& db, const OldCatalogue::Options* old, QString* error) {
     Connection conn;
-    if (!conn.Open(ParamsOf(db), true)) return false;
+    if (!conn.Open(db.Connection(), true)) return false;
     if (old) return OldCatalogue::Make(conn, *old, error);
     if (Schema::CreateSchemaWithCodeLists(conn, "x", "y", {}, error) != Schema::CreationFailure::None)
         return false;
@@ -57,12 +45,12 @@ bool MakeCatalogue(const TestEnv::TempDatabase& db, const OldCatalogue::Options*
 
 bool SetPicturePath(const TestEnv::TempDatabase& db, const QString& path) {
     Connection conn;
-    return conn.Open(ParamsOf(db)) && conn.Exec("update info set picturepath='" + path + "'");
+    return conn.Open(db.Connection()) && conn.Exec("update info set picturepath='" + path + "'");
 }
 
 QString Read(const TestEnv::TempDatabase& db, const QString& sql) {
     Connection conn;
-    if (!conn.Open(ParamsOf(db))) return "no connection";
+    if (!conn.Open(db.Connection())) return "no connection";
     return OldCatalogue::Read(conn, sql);
 }
 
@@ -379,7 +367,7 @@ private slots:
         QVERIFY2(MakeCatalogue(broken, nullptr, &error), qPrintable(error));
         {
             Connection conn;
-            QVERIFY(conn.Open(ParamsOf(broken)));
+            QVERIFY(conn.Open(broken.Connection()));
             QVERIFY(conn.Exec("drop table zakaznik"));
         }
         f.Config().SpeedFiles[4] = broken.Params().database;
@@ -405,7 +393,7 @@ private slots:
         QVERIFY2(MakeCatalogue(db, &o, &error), qPrintable(error));
         {
             Connection conn;
-            QVERIFY(conn.Open(ParamsOf(db)));
+            QVERIFY(conn.Open(db.Connection()));
             QVERIFY(conn.Exec("drop table c_stav"));
         }
         Frame f;

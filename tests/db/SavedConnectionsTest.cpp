@@ -1,12 +1,12 @@
 #include "db/SavedConnections.h"
 #include "CatalogueProbe.h"
-#include "OpenDb.h"
 #include "db/Connectdb.h"
 #include "db/Dbhlavni.h"
 #include "db/DefaultCodeLists.h"
 #include "platform/Ini.h"
 #include "platform/crypto/StoredPassword.h"
 #include "support/DialogScript.h"
+#include "support/TestDb.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 

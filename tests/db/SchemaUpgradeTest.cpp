@@ -1,8 +1,8 @@
 #include "db/SchemaUpgrade.h"
 #include "CatalogueProbe.h"
-#include "OpenDb.h"
 #include "db/Schema.h"
 #include "support/OldCatalogue.h"
+#include "support/TestDb.h"
 #include "support/TestRegistry.h"
 
 #include <QMap>

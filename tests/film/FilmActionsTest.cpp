@@ -1,4 +1,3 @@
-#include "FilmFixture.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmDelete.h"
 #include "film/FilmListState.h"
@@ -8,6 +7,7 @@
 #include "platform/db/DataSet.h"
 #include "settings/Messages.h"
 #include "support/DialogScript.h"
+#include "support/FilmFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QAction>
@@ -32,14 +32,13 @@ const char* const kFilmTables[][2] = {{"f_lide", "film_id"},  {"f_herci", "film_
 int FilmRows(Connection& conn, int film) {
     int n = 0;
     for (const auto& t : kFilmTables)
-        n += FilmFixture::Count(
-            conn, QStringLiteral("select count(*) from %1 where %2=%3").arg(t[0], t[1]).arg(film));
+        n += TestDb::Count(conn,
+                           QStringLiteral("select count(*) from %1 where %2=%3").arg(t[0], t[1]).arg(film));
     return n;
 }
 
 bool MediumExists(Connection& conn, int medium) {
-    return FilmFixture::Count(conn, QStringLiteral("select count(*) from medium where id=%1").arg(medium)) ==
-           1;
+    return TestDb::Count(conn, QStringLiteral("select count(*) from medium where id=%1").arg(medium)) == 1;
 }
 
 // More media and films beside the fixture's medium 1 with films 1 and 2: medium 2 carries film 3 alone,
@@ -84,15 +83,8 @@ bool Lend(Connection& conn, int medium) {
 }
 
 #define FILM_CATALOGUE(tmp, conn, provider, base)                                                            \
-    TestEnv::TempDatabase tmp(provider);                                                                     \
-    TAVRINO_REQUIRE_DB(tmp);                                                                                 \
-    Connection conn;                                                                                         \
-    QVERIFY2(conn.Open(FilmFixture::ParamsOf(tmp), true), qPrintable(conn.LastError()));                     \
-    {                                                                                                        \
-        QString fixtureError;                                                                                \
-        QVERIFY2(FilmFixture::Make(conn, &fixtureError), qPrintable(fixtureError));                          \
-        QVERIFY2(AddMedia(conn, base), qPrintable(conn.LastError()));                                        \
-    }
+    TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, FilmFixture::Make);                                          \
+    QVERIFY2(AddMedia(conn, base), qPrintable(conn.LastError()));
 
 void SelectRows(QTableView* grid, const QList<int>& rows) {
     grid->clearSelection();
@@ -102,10 +94,7 @@ void SelectRows(QTableView* grid, const QList<int>& rows) {
 }
 
 int RowOfFilm(DataSet& films, int id) {
-    const int field = films.FieldIndex(QStringLiteral("id"));
-    for (int row = 0; row < films.RecordCount(); ++row)
-        if (films.RowValue(row, field).toInt() == id) return row;
-    return -1;
+    return TestDb::RowOfId(films, id);
 }
 
 } // namespace
@@ -149,7 +138,7 @@ private slots:
         QCOMPARE(out.result, Outcome::Deleted);
         QCOMPARE(out.deletedMedia, QStringList{"3"});
         QVERIFY(!MediumExists(conn, 3));
-        QCOMPARE(FilmFixture::Count(conn, "select count(*) from obaly where medium_id=3"), 0);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from obaly where medium_id=3"), 0);
         QVERIFY(!QFile::exists(base + QStringLiteral("_obal/000003_1.jpg")));
 
         // Medium 1 lent: film 2 alone is refused; with film 6 of medium 4 it is passed over.
@@ -188,15 +177,15 @@ private slots:
         QCOMPARE(out.result, Outcome::Failed);
         QVERIFY(out.deletedFilms.isEmpty());
         QVERIFY(FilmDelete::OutcomeMessage(out).startsWith(QStringLiteral("Film se nepodařilo smazat")));
-        QCOMPARE(FilmFixture::Count(conn, "select count(*) from f_zanr where film_id=1"), 2);
-        QCOMPARE(FilmFixture::Count(conn, "select count(*) from film where id in (1,3)"), 2);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from f_zanr where film_id=1"), 2);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from film where id in (1,3)"), 2);
         QVERIFY(MediumExists(conn, 2));
 
         // Whether the medium is lent cannot be read: refused as if it were.
         QVERIFY(conn.Exec("drop table z_item"));
         out = FilmDelete::DeleteFilms(conn, {{"5", "3"}}, false, false, {});
         QCOMPARE(out.result, Outcome::GuardFailed);
-        QCOMPARE(FilmFixture::Count(conn, "select count(*) from film where id=5"), 1);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from film where id=5"), 1);
     }
 
     // The state after a move in the film list.

@@ -1,9 +1,10 @@
-#include "FilmFixture.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "platform/db/DataSet.h"
 #include "support/DialogScript.h"
+#include "support/FilmFixture.h"
 #include "support/TestEnv.h"
+#include "support/TestImages.h"
 #include "support/TestRegistry.h"
 
 #include <QBuffer>
@@ -19,12 +20,7 @@ namespace {
 
 // A JPEG file of `size` bytes (comment segments fill it up), whose picture is 300 x 200.
 QByteArray LargeJpeg(int size) {
-    QImage image(300, 200, QImage::Format_RGB32);
-    image.fill(Qt::darkBlue);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
+    QByteArray jpeg = ImageBytes(300, 200, Qt::darkBlue);
     QByteArray filler;
     int missing = size - int(jpeg.size());
     while (missing > 0) {
@@ -82,7 +78,7 @@ private slots:
         });
         w.db->SBpridatfilmClick("SBeditujfilm");
         QCOMPARE(SizeOf(conn.ReadPicture("booklet", "booklet", "film_id=2")), QSize(150, 100));
-        QCOMPARE(FilmFixture::Rows(conn, "select jebooklet from film where id=2"), QString("1"));
+        QCOMPARE(TestDb::Rows(conn, "select jebooklet from film where id=2"), QString("1"));
 
         QVERIFY(w.db->UQfilm->Locate("id", "1"));
         script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
@@ -103,7 +99,7 @@ private slots:
         });
         w.db->SBpridatfilmClick("SBeditujfilm");
         QVERIFY(conn.ReadPicture("booklet", "booklet", "film_id=1").isEmpty());
-        QCOMPARE(FilmFixture::Rows(conn, "select jebooklet from film where id=1"), QString("0"));
+        QCOMPARE(TestDb::Rows(conn, "select jebooklet from film where id=1"), QString("0"));
         QCOMPARE(script.Unexpected.size(), 0);
     }
 };

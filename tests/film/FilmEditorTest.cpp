@@ -1,6 +1,5 @@
 // The film editor opened from the database window: what each mode fills in, the lazy pages, the keys, and
 // what "Storno" leaves in the database.
-#include "FilmFixture.h"
 #include "db/Dbhlavni.h"
 #include "film/Addbonus.h"
 #include "film/Addceny.h"
@@ -9,6 +8,7 @@
 #include "media/Addciselnikzeme.h"
 #include "platform/db/DataSet.h"
 #include "support/DialogScript.h"
+#include "support/FilmFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QAction>
@@ -27,8 +27,8 @@
 #include <QTest>
 #include <QToolButton>
 
-using FilmFixture::Count;
-using FilmFixture::Rows;
+using TestDb::Count;
+using TestDb::Rows;
 
 namespace {
 

@@ -1,4 +1,3 @@
-#include "FilmFixture.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "pictures/Nahled.h"
@@ -6,17 +5,17 @@
 #include "pictures/Slideshow.h"
 #include "platform/db/DataSet.h"
 #include "support/DialogScript.h"
+#include "support/FileDrop.h"
+#include "support/FilmFixture.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QDropEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QMimeData>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,18 +27,6 @@ bool WritePicture(const QString& path, const QSize& size, const char* format = n
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     return image.save(path, format);
-}
-
-void Drop(QWidget* panel, const QStringList& files) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& f : files)
-        urls << QUrl::fromLocalFile(f);
-    data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(panel, &enter);
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(panel, &drop);
 }
 
 // "first prior next last | slideshow export exportall default" as 1/0.
@@ -152,7 +139,7 @@ private slots:
             [&] {
                 d.PCmain->setCurrentWidget(d.TSmedium);
                 d.PCM->setCurrentWidget(d.TSMobaly);
-                Drop(d.findChild<QWidget*>("PMobal"), {src.path() + "/a.png", src.path() + "/b.gif"});
+                DropFiles(d.findChild<QWidget*>("PMobal"), {src.path() + "/a.png", src.path() + "/b.gif"});
                 QCOMPARE(d.findChild<QLabel*>("LMpocetobal")->text(), QString("2 z 2"));
                 QCOMPARE(d.PGMobaly->WhatIsShown(), PicturePage::Shown::Picture);
                 d.PCmain->setCurrentWidget(d.TSgalerie);
@@ -164,13 +151,12 @@ private slots:
             return d.result();
         });
         w.db->SBpridatfilmClick("SBeditujfilm");
-        QCOMPARE(FilmFixture::Rows(conn, "select file from obaly where medium_id=1 order by id"),
+        QCOMPARE(TestDb::Rows(conn, "select file from obaly where medium_id=1 order by id"),
                  QString("000001_1.jpg|000001_2.jpg"));
-        QCOMPARE(FilmFixture::Rows(conn, "select file from obaly where medium_id=1 and default_medium=1"),
+        QCOMPARE(TestDb::Rows(conn, "select file from obaly where medium_id=1 and default_medium=1"),
                  QString("000001_1.jpg"));
         QVERIFY(QFile::exists(w.PictureBase() + "_obal/000001_2.jpg"));
-        QCOMPARE(FilmFixture::Rows(conn, "select file from galerie where film_id=2"),
-                 QString("000002_1.jpg"));
+        QCOMPARE(TestDb::Rows(conn, "select file from galerie where film_id=2"), QString("000002_1.jpg"));
         QCOMPARE(QImage(w.PictureBase() + "_galerie/000002_1.jpg").size(), QSize(17, 11));
         QCOMPARE(script.Unexpected.size(), 0);
     }

@@ -1,11 +1,11 @@
 // Saving a film: the statement texts, and saves end to end from the film list on every provider.
 #include "film/FilmSave.h"
-#include "FilmFixture.h"
 #include "db/Dbhlavni.h"
 #include "db/DefaultCodeLists.h"
 #include "film/Addfilm.h"
 #include "platform/db/DataSet.h"
 #include "support/DialogScript.h"
+#include "support/FilmFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QComboBox>
@@ -15,8 +15,8 @@
 #include <QTest>
 #include <QTextEdit>
 
-using FilmFixture::Count;
-using FilmFixture::Rows;
+using TestDb::Count;
+using TestDb::Rows;
 using namespace FilmSave;
 
 namespace {
@@ -82,7 +82,7 @@ private slots:
         TestEnv::TempDatabase tmp(provider);
         TAVRINO_REQUIRE_DB(tmp);
         Connection conn;
-        QVERIFY(conn.Open(FilmFixture::ParamsOf(tmp), true));
+        QVERIFY(conn.Open(tmp.Connection(), true));
         Input in;
         in.filmId = "7";
         in.mediumId = "3";
@@ -123,7 +123,7 @@ private slots:
         TAVRINO_REQUIRE_DB(tmp);
         {
             Connection c;
-            QVERIFY(c.Open(FilmFixture::ParamsOf(tmp), true));
+            QVERIFY(c.Open(tmp.Connection(), true));
             QString error;
             QVERIFY2(Schema::CreateSchemaWithCodeLists(c, "t", "f", {}, &error) ==
                          Schema::CreationFailure::None,
@@ -210,7 +210,7 @@ private slots:
         }
 
         Connection other;
-        QVERIFY(other.Open(FilmFixture::ParamsOf(tmp)));
+        QVERIFY(other.Open(tmp.Connection()));
         const QString ours = RunEditor(
             *w.db, "SBpridatfilm",
             [&](TFaddfilm& d) {

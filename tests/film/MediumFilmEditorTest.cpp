@@ -1,10 +1,10 @@
-#include "FilmFixture.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "media/Addmedium.h"
 #include "platform/db/DataSet.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
+#include "support/FilmFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QLabel>
@@ -62,7 +62,7 @@ private slots:
         medium.MediumId = QStringLiteral("1");
         medium.ExistingMedium = true;
         QVERIFY(medium.LoadMediumFilms());
-        const int mediaBefore = FilmFixture::Count(conn, "select count(*) from medium");
+        const int mediaBefore = TestDb::Count(conn, "select count(*) from medium");
 
         DialogScript script;
         script.AutoOkMessages();
@@ -77,9 +77,9 @@ private slots:
             languages << int(db.UQc_zvuk->Int(QStringLiteral("id")));
         QCOMPARE(added.audioIds, languages);
         QVERIFY(medium.FilmAdded);
-        QCOMPARE(FilmFixture::Rows(conn, "select medium_id from film where nazev='Tmavomodrý svět'"),
+        QCOMPARE(TestDb::Rows(conn, "select medium_id from film where nazev='Tmavomodrý svět'"),
                  QStringLiteral("1"));
-        QCOMPARE(FilmFixture::Rows(conn, "select poradi from film where nazev='Tmavomodrý svět'"),
+        QCOMPARE(TestDb::Rows(conn, "select poradi from film where nazev='Tmavomodrý svět'"),
                  QStringLiteral("3"));
         QCOMPARE(medium.UQmediumfilm->RecordCount(), 3);
 
@@ -89,10 +89,10 @@ private slots:
         SaveInEditor(script, &duplicated);
         medium.SBduplikujfilm->click();
         QVERIFY(!duplicated.mediumPageShown && !duplicated.editedLabelShown);
-        const QString copy = FilmFixture::Rows(conn, "select max(id) from film");
-        QCOMPARE(FilmFixture::Rows(conn, "select medium_id from film where id=" + copy), QStringLiteral("1"));
-        QCOMPARE(FilmFixture::Count(conn, "select count(*) from f_zeme where film_id=" + copy), 2);
-        QCOMPARE(FilmFixture::Count(conn, "select count(*) from medium"), mediaBefore);
+        const QString copy = TestDb::Rows(conn, "select max(id) from film");
+        QCOMPARE(TestDb::Rows(conn, "select medium_id from film where id=" + copy), QStringLiteral("1"));
+        QCOMPARE(TestDb::Count(conn, "select count(*) from f_zeme where film_id=" + copy), 2);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from medium"), mediaBefore);
         QCOMPARE(medium.UQmediumfilm->RecordCount(), 4);
 
         // Editing Kolja unchanged keeps its Oscar and age rating.
@@ -101,9 +101,9 @@ private slots:
         SaveInEditor(script, &edited);
         medium.SBeditujfilm->click();
         QVERIFY(edited.oscar);
-        QCOMPARE(FilmFixture::Rows(conn, "select oscar from film where id=1"), QStringLiteral("1"));
-        QCOMPARE(FilmFixture::Rows(conn, "select pristupnost from film where id=1"), QStringLiteral("16"));
-        QCOMPARE(FilmFixture::Rows(conn, "select medium_id from film where id=1"), QStringLiteral("1"));
+        QCOMPARE(TestDb::Rows(conn, "select oscar from film where id=1"), QStringLiteral("1"));
+        QCOMPARE(TestDb::Rows(conn, "select pristupnost from film where id=1"), QStringLiteral("16"));
+        QCOMPARE(TestDb::Rows(conn, "select medium_id from film where id=1"), QStringLiteral("1"));
         QVERIFY(script.Unexpected.isEmpty());
     }
 

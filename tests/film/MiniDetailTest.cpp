@@ -5,9 +5,9 @@
 #include "film/Minid.h"
 #include "platform/db/DataSet.h"
 #include "support/DialogScript.h"
+#include "support/TestImages.h"
 #include "support/TestRegistry.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -20,13 +20,7 @@ Q_DECLARE_METATYPE(Positions)
 namespace {
 
 QByteArray Jpeg(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
+    return ImageBytes(width, height, Qt::darkCyan);
 }
 
 bool StoreBooklet(Connection& conn, int filmId, const QByteArray& bytes) {

@@ -26,10 +26,7 @@ protected:
 };
 
 int RowOfFilm(DataSet& films, int id) {
-    const int field = films.FieldIndex(QStringLiteral("id"));
-    for (int row = 0; row < films.RecordCount(); ++row)
-        if (films.RowValue(row, field).toInt() == id) return row;
-    return -1;
+    return TestDb::RowOfId(films, id);
 }
 
 } // namespace

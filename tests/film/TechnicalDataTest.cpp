@@ -3,7 +3,6 @@
 // accepted dialog taken into the film and medium editors on a catalogue, and a video file read into the
 // "Avi/DivX" page.
 #include "film/TechnicalData.h"
-#include "FilmFixture.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "film/Importzvuky.h"
@@ -13,6 +12,7 @@
 #include "platform/mediainfo/MMMediaInfo.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
+#include "support/FilmFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QCheckBox>
@@ -99,7 +99,7 @@ DialogScript& AnswerDisc(DialogScript& script, const DiscAnswer& a) {
 class TechnicalDataTest : public QObject {
     Q_OBJECT
 
-    static QString Id(Connection& conn, const QString& sql) { return FilmFixture::Rows(conn, sql); }
+    static QString Id(Connection& conn, const QString& sql) { return TestDb::Rows(conn, sql); }
 
 private slots:
     void rules() {

@@ -2,13 +2,13 @@
 // pattern order and imported as consecutive media and films with their booklet rows and sizes in MB; a
 // failing row leaves nothing behind and says so.
 #include "film/VideoImport.h"
-#include "FilmFixture.h"
 #include "db/Dbhlavni.h"
 #include "film/Importfile.h"
 #include "platform/Clock.h"
 #include "platform/db/DataSet.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
+#include "support/FilmFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -21,8 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using FilmFixture::Count;
-using FilmFixture::Rows;
+using TestDb::Count;
+using TestDb::Rows;
 
 class VideoImportTest : public QObject {
     Q_OBJECT

@@ -19,22 +19,15 @@
 #include <QSpinBox>
 #include <QTest>
 
-using LendingFixture::Value;
+using TestDb::Value;
 
 namespace {
 const QDate kToday(2026, 12, 13);
 
-struct Window {
-    TestEnv::TempDatabase db;
-    TFdb w;
-    QString error;
-    explicit Window(const QString& provider) : db(provider) {}
+struct Window : LendingFixture::Window {
+    using LendingFixture::Window::Window;
     bool Open() {
-        if (!w.UniDatabase->Open(LendingFixture::ParamsOf(db), true)) {
-            error = w.UniDatabase->LastError();
-            return false;
-        }
-        if (!LendingFixture::Make(*w.UniDatabase, 1, &error)) return false;
+        if (!Make(1)) return false;
         if (!w.OpenContactQuery()) {
             error = w.UQzakaznik->LastError();
             return false;
@@ -158,8 +151,7 @@ private slots:
         Window o(provider);
         TAVRINO_REQUIRE_DB(o.db);
         QVERIFY2(o.Open(), qPrintable(o.error));
-        const int before =
-            LendingFixture::Count(*o.w.UniDatabase, QStringLiteral("select count(*) from zakaznik"));
+        const int before = TestDb::Count(*o.w.UniDatabase, QStringLiteral("select count(*) from zakaznik"));
         DialogScript script;
         script.AutoOkMessages();
         TFaddzakaznik d(nullptr, o.w);
@@ -176,14 +168,13 @@ private slots:
         QVERIFY(!d.Saved);
         QCOMPARE(script.MessageTexts(),
                  QStringList{QString::fromUtf8("Text v poli „Příjmení“ je delší než 20 znaků.")});
-        QCOMPARE(LendingFixture::Count(*o.w.UniDatabase, QStringLiteral("select count(*) from zakaznik")),
-                 before);
+        QCOMPARE(TestDb::Count(*o.w.UniDatabase, QStringLiteral("select count(*) from zakaznik")), before);
 
         // Twenty characters with blanks around them fit.
         d.Eprijmeni->setText(QString::fromUtf8("  Příliš dlouhé příjme  "));
         d.SBsaveClick();
         QVERIFY(d.Saved);
-        QCOMPARE(LendingFixture::Count(*o.w.UniDatabase, QStringLiteral("select count(*) from zakaznik")),
+        QCOMPARE(TestDb::Count(*o.w.UniDatabase, QStringLiteral("select count(*) from zakaznik")),
                  before + 1);
     }
 

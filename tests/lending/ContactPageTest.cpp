@@ -21,24 +21,17 @@
 #include <QTableView>
 #include <QTest>
 
-using LendingFixture::Count;
-using LendingFixture::Value;
+using TestDb::Count;
+using TestDb::Value;
 
 namespace {
 // The lending fixture (1 Novák, 2 Dvořák unreliable, 3 Svoboda) and three more contacts: 4 Čapek under "C"
 // without e-mail, 5 Chalupa under "CH", 6 O'Brien with an apostrophe in his name and barcode. Novák has
 // medium 2 lent, Dvořák has medium 3 reserved.
-struct Window {
-    TestEnv::TempDatabase db;
-    TFdb w;
-    QString error;
-    explicit Window(const QString& provider) : db(provider) {}
+struct Window : LendingFixture::Window {
+    using LendingFixture::Window::Window;
     bool Open(int pieces = 2) {
-        if (!w.UniDatabase->Open(LendingFixture::ParamsOf(db), true)) {
-            error = w.UniDatabase->LastError();
-            return false;
-        }
-        if (!LendingFixture::Make(*w.UniDatabase, pieces, &error)) return false;
+        if (!Make(pieces)) return false;
         const QStringList sql = {
             QString::fromUtf8("insert into zakaznik (jmeno,prijmeni,n,stat,cstat,ok,obec,carovy_kod) values "
                               "('Karel','Čapek','C',0,0,1,'Malé Svatoňovice','K-100')"),
@@ -53,17 +46,8 @@ struct Window {
             QStringLiteral("insert into z_item (zakaznik_id,medium_id,datum_pujcky,cas_pujcky,reserve,"
                            "datum_konce,cas_konce,pujcovne) values "
                            "('2','3','2026-12-01','10:00:00','1','2026-12-01','10:00:00','0')")};
-        for (const QString& s : sql)
-            if (!w.UniDatabase->Exec(s)) {
-                error = s + QStringLiteral(": ") + w.UniDatabase->LastError();
-                return false;
-            }
-        if (!w.OpenContactQuery() || !w.OpenMediumQuery() || !w.OpenFilmQuery()) {
-            error = w.UQzakaznik->LastError() + w.UQmedium->LastError() + w.UQfilm->LastError();
-            return false;
-        }
-        w.UQzakaznik->SetIndexFieldNames(QStringLiteral("id asc;"));
-        w.UQzakaznik->First();
+        if (!TestDb::Exec(*w.UniDatabase, sql, &error) || !OpenLists()) return false;
+        SortById({w.UQzakaznik});
         return true;
     }
     // The surnames the contact list shows now, in its order.
@@ -74,11 +58,14 @@ struct Window {
             names << w.UQzakaznik->RowText(r, f);
         return names;
     }
+    // The surnames of contacts 1 to 6 in the database, "" for one that is gone.
     QStringList Stored() {
         QStringList names;
-        for (int id = 1; id <= 6; ++id)
-            names << Value(*w.UniDatabase,
-                           QStringLiteral("select prijmeni from zakaznik where id=%1").arg(id));
+        for (int id = 1; id <= 6; ++id) {
+            const QString name =
+                Value(*w.UniDatabase, QStringLiteral("select prijmeni from zakaznik where id=%1").arg(id));
+            names << (name == QLatin1String("<none>") ? QString() : name);
+        }
         return names;
     }
     void Select(QTableView* grid, std::initializer_list<int> rows) {

@@ -10,21 +10,14 @@
 
 #include <QTest>
 
-using LendingFixture::Count;
-using LendingFixture::Value;
+using TestDb::Count;
+using TestDb::Value;
 
 namespace {
-struct Window {
-    TestEnv::TempDatabase db;
-    TFdb w;
-    QString error;
-    explicit Window(const QString& provider) : db(provider) {}
+struct Window : LendingFixture::Window {
+    using LendingFixture::Window::Window;
     bool Open(int pieces) {
-        if (!w.UniDatabase->Open(LendingFixture::ParamsOf(db), true)) {
-            error = w.UniDatabase->LastError();
-            return false;
-        }
-        if (!LendingFixture::Make(*w.UniDatabase, pieces, &error)) return false;
+        if (!Make(pieces)) return false;
         if (!w.OpenMediumQuery() || !w.OpenFilmQuery()) {
             error = w.UQfilm->LastError() + w.UQmedium->LastError();
             return false;
@@ -33,10 +26,8 @@ struct Window {
     }
     // The pieces a list row shows for the row with this id (-1 when the list has no such row).
     static int PiecesOf(DataSet* list, qint64 id) {
-        for (int r = 0; r < list->RecordCount(); ++r)
-            if (list->RowValue(r, list->FieldIndex(QStringLiteral("id"))).toLongLong() == id)
-                return list->RowValue(r, list->FieldIndex(QStringLiteral("ks"))).toInt();
-        return -1;
+        const int row = TestDb::RowOfId(*list, id);
+        return row < 0 ? -1 : list->RowValue(row, list->FieldIndex(QStringLiteral("ks"))).toInt();
     }
 };
 } // namespace

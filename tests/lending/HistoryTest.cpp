@@ -41,7 +41,7 @@ private slots:
         TestEnv::TempDatabase db(provider);
         TAVRINO_REQUIRE_DB(db);
         Connection c;
-        QVERIFY(c.Open(LendingFixture::ParamsOf(db), true));
+        QVERIFY(c.Open(db.Connection(), true));
         QString error;
         QVERIFY2(LendingFixture::Make(c, 2, &error), qPrintable(error));
         QVERIFY(c.Exec(QStringLiteral("update film set datum='2001-01-01'")));
@@ -49,7 +49,7 @@ private slots:
         LoanBook book(c);
         Clock::SetFixed(QDateTime(QDate(2026, 12, 1), QTime(9, 5, 7)));
         QCOMPARE(book.LendMedium(QStringLiteral("3"), QStringLiteral("1"), 12.5f, {}), LoanBook::Lent);
-        const QString loan = LendingFixture::Value(c, QStringLiteral("select id from z_item"));
+        const QString loan = TestDb::Value(c, QStringLiteral("select id from z_item"));
         Clock::SetFixed(QDateTime(QDate(2026, 12, 5), QTime(17, 0, 0)));
         QCOMPARE(book.ReturnMedium(loan, QStringLiteral("3"), QStringLiteral("1"), QDate(2026, 12, 1),
                                    QTime(9, 5, 7), 12.5f),
@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(contact.DBGhF->model()->rowCount(), 3);
         QCOMPARE(contact.UQhistorieF->Text(QStringLiteral("datum")), QStringLiteral("1.12.2026"));
         QCOMPARE(contact.UQhistorieF->Int(QStringLiteral("id")),
-                 LendingFixture::Value(c, QStringLiteral("select id from z_historie")).toLongLong());
+                 TestDb::Value(c, QStringLiteral("select id from z_historie")).toLongLong());
         QCOMPARE(Cell(contact.DBGhF, 0, 0), QStringLiteral("1.12.2026"));
         QCOMPARE(TimeOf(Cell(contact.DBGhF, 0, 1)), QTime(9, 5, 7));
         QCOMPARE(TimeOf(Cell(contact.DBGhF, 0, 5)), QTime(17, 0, 0));

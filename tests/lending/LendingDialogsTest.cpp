@@ -27,45 +27,32 @@
 #include <QTest>
 #include <QTimer>
 
-using LendingFixture::Count;
-using LendingFixture::Value;
+using TestDb::Count;
+using TestDb::Value;
 
 namespace {
 const QDate kToday(2026, 12, 13);
 
 // The lending fixture: media 1 (no film), 2 (film 1 "Pelíšky"), 3 (films 2-4), numbered as their ids;
 // contacts 1 Novák (reliable), 2 Dvořák (unreliable), 3 Svoboda.
-struct Window {
-    TestEnv::TempDatabase db;
-    TFdb w;
+struct Window : LendingFixture::Window {
     TMyAppConfig config;
-    QString error;
-    explicit Window(const QString& provider) : db(provider) {}
+    using LendingFixture::Window::Window;
     bool Open(int pieces) {
-        if (!w.UniDatabase->Open(LendingFixture::ParamsOf(db), true)) {
-            error = w.UniDatabase->LastError();
-            return false;
-        }
-        if (!LendingFixture::Make(*w.UniDatabase, pieces, &error)) return false;
+        if (!Make(pieces)) return false;
         w.Config = &config;
         return Reopen();
     }
     bool Reopen() {
-        if (!w.OpenContactQuery() || !w.OpenMediumQuery() || !w.OpenFilmQuery()) {
-            error = w.UQzakaznik->LastError() + w.UQmedium->LastError() + w.UQfilm->LastError();
-            return false;
-        }
-        for (DataSet* list : {w.UQzakaznik, w.UQmedium, w.UQfilm}) {
-            list->SetIndexFieldNames(QStringLiteral("id asc;"));
-            list->First();
-        }
+        if (!OpenLists()) return false;
+        SortById({w.UQzakaznik, w.UQmedium, w.UQfilm});
         return true;
     }
     bool Exec(const QString& sql) { return w.UniDatabase->Exec(sql); }
     int Pieces(int medium) {
         return Count(*w.UniDatabase, QStringLiteral("select ks from medium where id=%1").arg(medium));
     }
-    int Rows(const QString& sql) { return LendingFixture::Count(*w.UniDatabase, sql); }
+    int Rows(const QString& sql) { return TestDb::Count(*w.UniDatabase, sql); }
     void Contact(int id) { QVERIFY(w.UQzakaznik->Locate(QStringLiteral("id"), id)); }
 };
 

@@ -2,21 +2,18 @@
 
 #include "db/Schema.h"
 
-#include <QSqlQuery>
+#include "platform/db/DataSet.h"
 
 namespace LendingFixture {
 
-ConnectionParams ParamsOf(const TestEnv::TempDatabase& db) {
-    const auto& p = db.Params();
-    return ConnectionParams{p.provider, p.host, p.port, p.user, p.password, p.database};
-}
-
 bool Make(Connection& c, int pieces, QString* error) {
     if (!Schema::CreateSchema(c, QStringLiteral("Vytvářím tabulku"), {}, error)) return false;
+    TestDb::Inserter ins(c, error);
+    TestDb::SeedCodeLists(ins, {"c_edice", "c_norma", "c_format", "c_typ", "c_status", "c_lokace", "c_menu",
+                                "c_medium", "c_stav"});
+    if (!ins.ok) return false;
+    TestDb::MoveIdCounters(c);
     QStringList sql;
-    for (const char* t :
-         {"c_edice", "c_norma", "c_format", "c_typ", "c_status", "c_lokace", "c_menu", "c_medium", "c_stav"})
-        sql << QStringLiteral("insert into %1 (nazev) values ('N/A')").arg(QLatin1String(t));
     const char* media[] = {"Prázdné", "Jeden", "Tři"};
     for (int m = 0; m < 3; ++m)
         sql << QStringLiteral(
@@ -44,23 +41,31 @@ bool Make(Connection& c, int pieces, QString* error) {
                "insert into zakaznik (jmeno,prijmeni,n,stat,cstat,ok) values ('Eva','Dvořák','D',0,0,0)")
         << QString::fromUtf8("insert into zakaznik (jmeno,prijmeni,n,stat,cstat,ok) values "
                              "('Petr','Svoboda','S',0,0,NULL)");
-    for (const QString& s : sql)
-        if (!c.Exec(s)) {
-            *error = s + QStringLiteral(": ") + c.LastError();
-            return false;
-        }
+    return TestDb::Exec(c, sql, error);
+}
+
+bool Window::Make(int pieces, const QStringList& statements) {
+    if (!w.UniDatabase->Open(db.Connection(), true)) {
+        error = w.UniDatabase->LastError();
+        return false;
+    }
+    return LendingFixture::Make(*w.UniDatabase, pieces, &error) &&
+           TestDb::Exec(*w.UniDatabase, statements, &error);
+}
+
+bool Window::OpenLists() {
+    if (!w.OpenContactQuery() || !w.OpenMediumQuery() || !w.OpenFilmQuery()) {
+        error = w.UQzakaznik->LastError() + w.UQmedium->LastError() + w.UQfilm->LastError();
+        return false;
+    }
     return true;
 }
 
-QString Value(Connection& conn, const QString& sql) {
-    bool ok = false;
-    QSqlQuery q = conn.Select(sql, &ok);
-    if (!ok) return QStringLiteral("?");
-    return q.next() ? q.value(0).toString() : QString();
-}
-
-int Count(Connection& conn, const QString& sql) {
-    return Value(conn, sql).toInt();
+void Window::SortById(std::initializer_list<DataSet*> lists) {
+    for (DataSet* list : lists) {
+        list->SetIndexFieldNames(QStringLiteral("id asc;"));
+        list->First();
+    }
 }
 
 } // namespace LendingFixture

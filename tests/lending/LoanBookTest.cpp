@@ -8,8 +8,8 @@
 
 #include <QTest>
 
-using LendingFixture::Count;
-using LendingFixture::Value;
+using TestDb::Count;
+using TestDb::Value;
 
 namespace {
 const QDateTime kLent(QDate(2026, 12, 13), QTime(9, 5, 7));
@@ -46,7 +46,7 @@ struct Db {
     QString error;
     explicit Db(const QString& provider) : db(provider) {}
     bool Make(int pieces) {
-        return conn.Open(LendingFixture::ParamsOf(db), true) && LendingFixture::Make(conn, pieces, &error);
+        return conn.Open(db.Connection(), true) && LendingFixture::Make(conn, pieces, &error);
     }
 };
 

@@ -32,37 +32,26 @@
 #include <QTimer>
 #include <QToolButton>
 
-using LendingFixture::Count;
+using TestDb::Count;
 
 namespace {
 const QDate kToday(2026, 12, 13);
 
 // The lending fixture in a database window: media 1 (no film), 2 (film 1), 3 (films 2-4); contacts 1
 // Novák, 2 Dvořák (unreliable), 3 Svoboda.
-struct Window {
-    TestEnv::TempDatabase db;
-    TFdb w;
+struct Window : LendingFixture::Window {
     TMyAppConfig config;
-    QString error;
-    explicit Window(const QString& provider) : db(provider) {}
+    using LendingFixture::Window::Window;
     bool Open(int pieces) {
-        if (!w.UniDatabase->Open(LendingFixture::ParamsOf(db), true)) {
-            error = w.UniDatabase->LastError();
-            return false;
-        }
-        if (!LendingFixture::Make(*w.UniDatabase, pieces, &error)) return false;
         // Every contact reliable: the loans here ask nothing.
-        if (!w.UniDatabase->Exec(QStringLiteral("update zakaznik set ok=1"))) return false;
+        if (!Make(pieces, {QStringLiteral("update zakaznik set ok=1")})) return false;
         w.Config = &config;
         // Everything the editors fill their lists from, too.
         if (!w.OpenAllTables(false)) {
             error = w.UQzakaznik->LastError() + w.UQmedium->LastError() + w.UQfilm->LastError();
             return false;
         }
-        for (DataSet* list : {w.UQzakaznik, w.UQmedium, w.UQfilm}) {
-            list->SetIndexFieldNames(QStringLiteral("id asc;"));
-            list->First();
-        }
+        SortById({w.UQzakaznik, w.UQmedium, w.UQfilm});
         return true;
     }
     int Rows(const QString& sql) { return Count(*w.UniDatabase, sql); }
@@ -277,7 +266,7 @@ private slots:
         TFdb& w = o.w;
         QVERIFY(w.UQmedium->Locate(QStringLiteral("id"), 2));
         Connection other;
-        QVERIFY(other.Open(LendingFixture::ParamsOf(o.db)));
+        QVERIFY(other.Open(o.db.Connection()));
         DialogScript script;
         script.AutoOkMessages();
         bool ran = false;
@@ -355,7 +344,7 @@ private slots:
         TFdb& w = o.w;
         QVERIFY(w.UQfilm->Locate(QStringLiteral("id"), 2)); // on medium 3
         Connection other;
-        QVERIFY(other.Open(LendingFixture::ParamsOf(o.db)));
+        QVERIFY(other.Open(o.db.Connection()));
         DialogScript script;
         script.AutoOkMessages();
         bool ran = false;

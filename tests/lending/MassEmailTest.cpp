@@ -25,17 +25,9 @@
 namespace {
 // The lending fixture's contacts with addresses: 1 Novák and 3 Svoboda have one, 2 Dvořák none; 4 Zlý has
 // one with a second command after a line break, 5 Zavináč only "@".
-struct Window {
-    TestEnv::TempDatabase db;
-    TFdb w;
-    QString error;
-    explicit Window(const QString& provider) : db(provider) {}
+struct Window : LendingFixture::Window {
+    using LendingFixture::Window::Window;
     bool Open() {
-        if (!w.UniDatabase->Open(LendingFixture::ParamsOf(db), true)) {
-            error = w.UniDatabase->LastError();
-            return false;
-        }
-        if (!LendingFixture::Make(*w.UniDatabase, 1, &error)) return false;
         const QStringList sql = {
             QStringLiteral("update zakaznik set email='novak@example.org' where id=1"),
             QStringLiteral("update zakaznik set email='' where id=2"),
@@ -44,17 +36,12 @@ struct Window {
                               "('Zdeněk','Zlý','Z',0,0,1,'zly@example.org\r\nRCPT TO:<eva@example.org>')"),
             QString::fromUtf8("insert into zakaznik (jmeno,prijmeni,n,stat,cstat,ok,email) values "
                               "('Zora','Zavináč','Z',0,0,1,'@')")};
-        for (const QString& s : sql)
-            if (!w.UniDatabase->Exec(s)) {
-                error = s + QStringLiteral(": ") + w.UniDatabase->LastError();
-                return false;
-            }
+        if (!Make(1, sql)) return false;
         if (!w.OpenContactQuery()) {
             error = w.UQzakaznik->LastError();
             return false;
         }
-        w.UQzakaznik->SetIndexFieldNames(QStringLiteral("id asc;"));
-        w.UQzakaznik->First();
+        SortById({w.UQzakaznik});
         return true;
     }
 };

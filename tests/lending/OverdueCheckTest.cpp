@@ -7,10 +7,6 @@
 #include <QTest>
 
 namespace {
-ConnectionParams ParamsOf(const TestEnv::TempDatabase& db) {
-    const auto& p = db.Params();
-    return ConnectionParams{p.provider, p.host, p.port, p.user, p.password, p.database};
-}
 
 // Loans of one contact: (medium, reserve, lent on), one film per medium.
 bool MakeLoans(Connection& c, const QDate& today, const QList<std::tuple<int, int, int>>& loans) {
@@ -64,10 +60,10 @@ private slots:
         TAVRINO_REQUIRE_DB(db);
         const QDate today(2026, 12, 13);
         Connection c;
-        QVERIFY(c.Open(ParamsOf(db), true));
+        QVERIFY(c.Open(db.Connection(), true));
         QVERIFY2(MakeLoans(c, today, {{1, reserve, daysAgo}}), qPrintable(c.LastError()));
         QString error;
-        QCOMPARE(FindOverdueLoans(ParamsOf(db), today, 7, &error), overdue);
+        QCOMPARE(FindOverdueLoans(db.Connection(), today, 7, &error), overdue);
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
@@ -78,7 +74,7 @@ private slots:
         TAVRINO_REQUIRE_DB(db);
         const QDate today = QDate::currentDate();
         Connection window;
-        QVERIFY(window.Open(ParamsOf(db), true));
+        QVERIFY(window.Open(db.Connection(), true));
         QVERIFY(MakeLoans(window, today, {{1, 0, 10}}));
         window.Close();
 
@@ -86,7 +82,7 @@ private slots:
         QSignalSpy found(&check, &OverdueCheck::found);
         Qt::HANDLE foundOn = nullptr;
         connect(&check, &OverdueCheck::found, this, [&] { foundOn = QThread::currentThreadId(); });
-        QVERIFY(check.Start(ParamsOf(db), today, 7));
+        QVERIFY(check.Start(db.Connection(), today, 7));
         QVERIFY(found.wait(10000));
         QCOMPARE(foundOn, QThread::currentThreadId());
         check.WaitFor();
@@ -98,11 +94,11 @@ private slots:
         TestEnv::TempDatabase db("SQLite");
         TAVRINO_REQUIRE_DB(db);
         Connection c;
-        QVERIFY(c.Open(ParamsOf(db), true));
+        QVERIFY(c.Open(db.Connection(), true));
         QVERIFY(MakeLoans(c, QDate::currentDate(), {{1, 0, 10}}));
         OverdueCheck check;
         QSignalSpy found(&check, &OverdueCheck::found);
-        QVERIFY(check.Start(ParamsOf(db), QDate::currentDate(), 7));
+        QVERIFY(check.Start(db.Connection(), QDate::currentDate(), 7));
         check.Terminate();
         check.WaitFor();
         QTest::qWait(50);

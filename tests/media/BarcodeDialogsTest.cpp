@@ -19,7 +19,7 @@
 #include <QTableView>
 #include <QTest>
 
-using MediaFixture::Value;
+using TestDb::Value;
 
 namespace {
 // A database window on a catalogue with the default barcode parts:
@@ -51,7 +51,7 @@ QStringList Shown(const std::array<QLineEdit*, 5>& edits) {
     TAVRINO_REQUIRE_DB(tmp);                                                                                 \
     {                                                                                                        \
         Connection fill;                                                                                     \
-        QVERIFY(fill.Open(MediaFixture::ParamsOf(tmp), true));                                               \
+        QVERIFY(fill.Open(tmp.Connection(), true));                                                          \
         QString error;                                                                                       \
         QVERIFY2(MediaFixture::Make(fill, &error), qPrintable(error));                                       \
     }                                                                                                        \

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-using MediaFixture::Value;
+using TestDb::Value;
 
 class BarcodeRulesTest : public QObject {
     Q_OBJECT

@@ -19,8 +19,8 @@
 #include <QTableView>
 #include <QTest>
 
-using MediaFixture::FirstId;
-using MediaFixture::Value;
+using TestDb::FirstId;
+using TestDb::Value;
 
 namespace {
 // The list's rows as "nazev:pozice", in the order the list shows them.

@@ -6,8 +6,8 @@
 #include <QTest>
 
 using namespace CodeListRules;
-using MediaFixture::FirstId;
-using MediaFixture::Value;
+using TestDb::FirstId;
+using TestDb::Value;
 
 class CodeListRulesTest : public QObject {
     Q_OBJECT

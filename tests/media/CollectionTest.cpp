@@ -36,11 +36,7 @@ namespace {
 
 const QDate kToday(2026, 12, 13);
 
-struct Db {
-    Connection conn;
-    explicit Db(const TestEnv::TempDatabase& db) { conn.Open(MediumFixture::ParamsOf(db)); }
-    QString Value(const QString& sql) { return MediumFixture::Value(conn, sql); }
-};
+using MediumFixture::Db;
 
 CollectionValues Sample() {
     CollectionValues v;
@@ -58,19 +54,7 @@ CollectionValues Sample() {
 }
 
 // A database window on the media catalogue, with its picture folders under base.
-struct Window {
-    TMyAppConfig config;
-    std::unique_ptr<TFdb> w;
-    bool Open(const TestEnv::TempDatabase& db, const QString& base) {
-        config.Load();
-        w = std::make_unique<TFdb>();
-        w->Config = &config;
-        w->DbConfig = std::make_unique<TDbConfig>();
-        w->DbConfig->PictureBase = base;
-        return w->UniDatabase->Open(MediumFixture::ParamsOf(db)) && w->OpenAllTables(false);
-    }
-    QString Value(const QString& sql) { return MediumFixture::Value(*w->UniDatabase, sql); }
-};
+using MediumFixture::Window;
 
 QString WritePicture(const QString& folder, const QString& name, const char* format) {
     QImage image(40, 30, QImage::Format_RGB32);
@@ -142,9 +126,9 @@ private slots:
         QFETCH(QString, provider);
         MAKE_MEDIUM_CATALOGUE(db, provider, QString());
         Db d(db);
-        QVERIFY(MediumFixture::Insert(
-            d.conn, "obaly",
-            {{"id", 10}, {"medium_id", 0}, {"film_id", 0}, {"kolekce_id", 8}, {"file", "a"}}));
+        QVERIFY(
+            TestDb::Insert(d.conn, "obaly",
+                           {{"id", 10}, {"medium_id", 0}, {"film_id", 0}, {"kolekce_id", 8}, {"file", "a"}}));
         QCOMPARE(NextCollectionId(d.conn), 9);
     }
 
@@ -190,10 +174,10 @@ private slots:
         QFile own(base + "_obal/000002_1k.jpg");
         QVERIFY(own.open(QIODevice::WriteOnly) && own.write("y") == 1);
         own.close();
-        QVERIFY(MediumFixture::Insert(
+        QVERIFY(TestDb::Insert(
             d.conn, "obaly",
             {{"id", 20}, {"medium_id", 0}, {"film_id", 0}, {"kolekce_id", 2}, {"file", "000002_1k.jpg"}}));
-        QVERIFY(MediumFixture::Insert(
+        QVERIFY(TestDb::Insert(
             d.conn, "obaly",
             {{"id", 21}, {"medium_id", 0}, {"film_id", 0}, {"kolekce_id", 2}, {"file", "shared.jpg"}}));
         QCOMPARE(Delete(d.conn, "2", base).result, DeleteResult::Deleted);
@@ -351,10 +335,10 @@ private slots:
         QFile outside(dir.path() + "/x");
         QVERIFY(outside.open(QIODevice::WriteOnly) && outside.write("o") == 1);
         outside.close();
-        QVERIFY(MediumFixture::Insert(
+        QVERIFY(TestDb::Insert(
             *win.w->UniDatabase, "obaly",
             {{"id", 30}, {"medium_id", 0}, {"film_id", 0}, {"kolekce_id", 1}, {"file", "../x<b>"}}));
-        QVERIFY(MediumFixture::Insert(
+        QVERIFY(TestDb::Insert(
             *win.w->UniDatabase, "obaly",
             {{"id", 31}, {"medium_id", 0}, {"film_id", 0}, {"kolekce_id", 1}, {"file", "../x"}}));
         QVERIFY(win.w->UQkolekce->Locate("id", 1));

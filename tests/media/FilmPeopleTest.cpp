@@ -17,7 +17,7 @@ using namespace FilmPeople;
 using MediaFixture::EvaNovakova;
 using MediaFixture::JanNovak;
 using MediaFixture::PetrNovak;
-using MediaFixture::Value;
+using TestDb::Value;
 
 namespace {
 int Count(Connection& conn, const QString& sql) {

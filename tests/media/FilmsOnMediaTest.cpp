@@ -11,10 +11,8 @@ namespace {
 
 const QDate kToday(2026, 12, 13);
 
-struct Db {
-    Connection conn;
-    explicit Db(const TestEnv::TempDatabase& db) { conn.Open(MediumFixture::ParamsOf(db)); }
-    QString Value(const QString& sql) { return MediumFixture::Value(conn, sql); }
+struct Db : MediumFixture::Db {
+    using MediumFixture::Db::Db;
     // Every row of a one-column query, joined by ",".
     QString Column(const QString& sql) {
         QStringList out;
@@ -24,19 +22,8 @@ struct Db {
         return out.join(QLatin1Char(','));
     }
     bool Film(int id, int medium, const QVariant& place, int cislo = 0) {
-        return MediumFixture::Insert(conn, "film",
-                                     {{"id", id},
-                                      {"medium_id", medium},
-                                      {"cislo", cislo ? cislo : id},
-                                      {"vlicislo", id},
-                                      {"nazev", QStringLiteral("Film %1").arg(id)},
-                                      {"typ_id", 1},
-                                      {"edice_id", 1},
-                                      {"norma_id", 1},
-                                      {"format_id", 1},
-                                      {"status_id", 1},
-                                      {"poradi", place}}) &&
-               MediumFixture::Insert(conn, "booklet", {{"film_id", id}});
+        return MediumFixture::AddFilm(conn, id, medium,
+                                      {{"cislo", cislo ? cislo : id}, {"vlicislo", id}, {"poradi", place}});
     }
 };
 
@@ -104,7 +91,7 @@ private slots:
                             "vlicislo=40, shlednuto_datum=NULL where id=1"));
         QVERIFY(d.conn.WritePicture("booklet", "booklet", "film_id=1", QByteArray("\xff\xd8jpeg\0x", 7)));
         auto ins = [&](const char* table, const QList<QPair<QString, QVariant>>& values) {
-            QVERIFY2(MediumFixture::Insert(d.conn, table, values), qPrintable(d.conn.LastError()));
+            QVERIFY2(TestDb::Insert(d.conn, table, values), qPrintable(d.conn.LastError()));
         };
         ins("obaly", {{"film_id", 1}, {"medium_id", 0}, {"kolekce_id", 0}, {"file", "000001_1.jpg"}});
         for (int zeme : {56, 203})
@@ -194,10 +181,10 @@ private slots:
         MAKE_MEDIUM_CATALOGUE(db, provider, QString());
         Db d(db);
         QVERIFY(d.Film(8, 1, 2));
-        QVERIFY(MediumFixture::Insert(d.conn, "f_zanr", {{"film_id", 1}, {"zanr_id", 1}}));
-        QVERIFY(MediumFixture::Insert(d.conn, "f_zanr", {{"film_id", 8}, {"zanr_id", 1}}));
+        QVERIFY(TestDb::Insert(d.conn, "f_zanr", {{"film_id", 1}, {"zanr_id", 1}}));
+        QVERIFY(TestDb::Insert(d.conn, "f_zanr", {{"film_id", 8}, {"zanr_id", 1}}));
         // A bonus item's name may be used once only: the second film's copy of it is refused.
-        QVERIFY(MediumFixture::Insert(d.conn, "bonus", {{"film_id", 8}, {"nazev", "Trailer"}, {"cislo", 1}}));
+        QVERIFY(TestDb::Insert(d.conn, "bonus", {{"film_id", 8}, {"nazev", "Trailer"}, {"cislo", 1}}));
         QVERIFY2(d.conn.Exec("create unique index bonus_nazev_once on bonus (nazev)"),
                  qPrintable(d.conn.LastError()));
         const QString before =

@@ -36,16 +36,7 @@ namespace {
 const QDate kToday(2026, 12, 13);
 
 // A database window on the media catalogue with the default settings.
-struct Window {
-    TMyAppConfig config;
-    std::unique_ptr<TFdb> w;
-    bool Open(const TestEnv::TempDatabase& db) {
-        config.Load();
-        w = std::make_unique<TFdb>();
-        w->Config = &config;
-        return w->UniDatabase->Open(MediumFixture::ParamsOf(db)) && w->OpenAllTables(false);
-    }
-    QString Value(const QString& sql) { return MediumFixture::Value(*w->UniDatabase, sql); }
+struct Window : MediumFixture::Window {
     bool AtMedium(qint64 id) { return w->UQmedium->Locate(QStringLiteral("id"), id); }
 };
 
@@ -335,9 +326,8 @@ private slots:
                              .arg(contact)
                              .arg(fee)
                              .arg(from.toString("d.M."), until.toString("d.M."));
-                return MediumFixture::Insert(
-                    *db.UniDatabase, "z_item",
-                    {{"zakaznik_id", contact}, {"medium_id", medium}, {"reserve", 0}});
+                return TestDb::Insert(*db.UniDatabase, "z_item",
+                                      {{"zakaznik_id", contact}, {"medium_id", medium}, {"reserve", 0}});
             },
             [&](QWidget*, TFdb&, const QString&, qint64) { return false; });
         // Location parts: rooms 0 and 2, one part of each other kind.

@@ -25,16 +25,7 @@
 
 namespace {
 
-struct Window {
-    TMyAppConfig config;
-    std::unique_ptr<TFdb> w;
-    bool Open(const TestEnv::TempDatabase& db) {
-        config.Load();
-        w = std::make_unique<TFdb>();
-        w->Config = &config;
-        return w->UniDatabase->Open(MediumFixture::ParamsOf(db)) && w->OpenAllTables(false);
-    }
-    QString Value(const QString& sql) { return MediumFixture::Value(*w->UniDatabase, sql); }
+struct Window : MediumFixture::Window {
     QString Column(const QString& sql) {
         QStringList out;
         QSqlQuery q = w->UniDatabase->Select(sql);
@@ -49,19 +40,7 @@ struct Window {
 bool AddFilms(Connection& conn) {
     const std::tuple<int, int, int> films[] = {{7, 1, 2}, {8, 1, 5}, {9, 4, 1}, {10, 2, 1}};
     for (auto [id, medium, place] : films) {
-        if (!MediumFixture::Insert(conn, "film",
-                                   {{"id", id},
-                                    {"medium_id", medium},
-                                    {"cislo", id},
-                                    {"nazev", QStringLiteral("Film %1").arg(id)},
-                                    {"typ_id", 1},
-                                    {"edice_id", 1},
-                                    {"norma_id", 1},
-                                    {"format_id", 1},
-                                    {"status_id", 1},
-                                    {"poradi", place}}) ||
-            !MediumFixture::Insert(conn, "booklet", {{"film_id", id}}))
-            return false;
+        if (!MediumFixture::AddFilm(conn, id, medium, {{"cislo", id}, {"poradi", place}})) return false;
     }
     return conn.Exec("update medium set nazev='O''Neill box', pujceno=1, reserve=1 where id=3") &&
            conn.Exec("update medium set pujceno=1 where id=2");

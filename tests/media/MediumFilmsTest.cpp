@@ -18,35 +18,14 @@
 
 namespace {
 
-struct Window {
-    TMyAppConfig config;
-    std::unique_ptr<TFdb> w;
-    bool Open(const TestEnv::TempDatabase& db) {
-        config.Load();
-        w = std::make_unique<TFdb>();
-        w->Config = &config;
-        return w->UniDatabase->Open(MediumFixture::ParamsOf(db)) && w->OpenAllTables(false);
-    }
-    QString Value(const QString& sql) { return MediumFixture::Value(*w->UniDatabase, sql); }
-};
+using MediumFixture::Window;
 
 // Two more films on medium 1 (beside film 1 of 105 minutes) and two on medium 2, which is lent.
 bool AddFilms(Connection& conn) {
     const std::tuple<int, int, int> films[] = {{7, 1, 90}, {8, 1, 95}, {9, 2, 80}, {10, 2, 70}};
     for (auto [id, medium, length] : films) {
-        const bool ok = MediumFixture::Insert(conn, "film",
-                                              {{"id", id},
-                                               {"medium_id", medium},
-                                               {"cislo", id},
-                                               {"nazev", QStringLiteral("Film %1").arg(id)},
-                                               {"typ_id", 1},
-                                               {"edice_id", 1},
-                                               {"norma_id", 1},
-                                               {"format_id", 1},
-                                               {"status_id", 1},
-                                               {"delka", length}}) &&
-                        MediumFixture::Insert(conn, "booklet", {{"film_id", id}}) &&
-                        MediumFixture::Insert(conn, "f_zanr", {{"film_id", id}, {"zanr_id", 1}});
+        const bool ok = MediumFixture::AddFilm(conn, id, medium, {{"cislo", id}, {"delka", length}}) &&
+                        TestDb::Insert(conn, "f_zanr", {{"film_id", id}, {"zanr_id", 1}});
         if (!ok) return false;
     }
     return true;

@@ -1,59 +1,24 @@
 #include "MediumFixture.h"
 
+#include "db/Dbhlavni.h"
 #include "db/Schema.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSqlQuery>
 
 namespace MediumFixture {
 
-ConnectionParams ParamsOf(const TestEnv::TempDatabase& db) {
-    const auto& p = db.Params();
-    return ConnectionParams{p.provider, p.host, p.port, p.user, p.password, p.database};
-}
-
-bool Insert(Connection& conn, const QString& table, const QList<QPair<QString, QVariant>>& values) {
-    QStringList names, texts;
-    for (const auto& [name, value] : values) {
-        names << name;
-        texts << (value.isNull()
-                      ? QStringLiteral("NULL")
-                      : QLatin1Char('\'') + value.toString().replace('\'', "''") + QLatin1Char('\''));
-    }
-    return conn.Exec(
-        QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(','), texts.join(',')));
-}
-
-QString Value(Connection& conn, const QString& sql) {
-    bool ok = false;
-    QSqlQuery q = conn.Select(sql, &ok);
-    if (!ok || !q.next()) return {};
-    return q.value(0).toString();
-}
-
 bool Make(const TestEnv::TempDatabase& db, const QString& pictureBase, QString* error) {
     Connection c;
-    if (!c.Open(ParamsOf(db), true)) {
-        *error = c.LastError();
-        return false;
-    }
-    if (!Schema::CreateSchema(c, QStringLiteral("Vytvářím tabulku"), {}, error)) return false;
-    bool ok = true;
-    auto ins = [&](const QString& table, const QList<QPair<QString, QVariant>>& values) {
-        if (ok && !Insert(c, table, values)) {
-            ok = false;
-            *error = table + QStringLiteral(": ") + c.LastError();
-        }
-    };
+    if (!TestDb::OpenWithSchema(c, db, error)) return false;
+    TestDb::Inserter ins(c, error);
     auto code = [&](const char* table, int id, const QString& name, bool colour) {
-        QList<QPair<QString, QVariant>> v = {{"id", id}, {"nazev", name}, {"pozice", id}, {"stav", 1}};
+        TestDb::Row v = {{"id", id}, {"nazev", name}, {"pozice", id}, {"stav", 1}};
         if (colour) v.append(qMakePair(QStringLiteral("barva"), QVariant(QStringLiteral("clWhite"))));
         ins(table, v);
     };
-    for (const char* t : {"c_edice", "c_norma", "c_format", "c_distributor", "c_zanr", "c_bonus",
-                          "c_kategorie", "c_soutez", "c_kanal"})
-        code(t, 1, "N/A", false);
+    TestDb::SeedCodeLists(ins, {"c_edice", "c_norma", "c_format", "c_distributor", "c_zanr", "c_bonus",
+                                "c_kategorie", "c_soutez", "c_kanal"});
     code("c_status", 1, "N/A", true);
     code("c_typ", 1, "DVD", true);
     code("c_typ", 2, "Blu-ray", true);
@@ -138,11 +103,8 @@ bool Make(const TestEnv::TempDatabase& db, const QString& pictureBase, QString* 
     ins("obaly", {{"id", 2}, {"medium_id", 3}, {"film_id", 0}, {"kolekce_id", 0}, {"file", "shared.jpg"}});
     ins("obaly", {{"id", 3}, {"medium_id", 0}, {"film_id", 1}, {"kolekce_id", 0}, {"file", "shared.jpg"}});
     ins("potisky", {{"id", 1}, {"medium_id", 3}, {"kolekce_id", 0}, {"file", "000003_1.png"}});
-    if (ok && c.IsPostgreSQL())
-        for (const Schema::Table& t : Schema::Tables())
-            c.Exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1','id'), coalesce((select max(id) "
-                                  "from %1),0)+1, false)")
-                       .arg(QLatin1String(t.name)));
+    if (ins.ok) TestDb::MoveIdCounters(c);
+    bool ok = ins.ok;
     if (ok && !pictureBase.isEmpty()) {
         const QList<QPair<QString, QString>> files = {
             {"_obal", "000003_1.jpg"}, {"_obal", "shared.jpg"}, {"_potisk", "000003_1.png"}};
@@ -154,6 +116,37 @@ bool Make(const TestEnv::TempDatabase& db, const QString& pictureBase, QString* 
         if (!ok) *error = QStringLiteral("picture files");
     }
     return ok;
+}
+
+bool AddFilm(Connection& conn, int id, int medium, const TestDb::Row& more) {
+    const TestDb::Row film = {
+        {"id", id},       {"medium_id", medium}, {"nazev", QStringLiteral("Film %1").arg(id)},
+        {"typ_id", 1},    {"edice_id", 1},       {"norma_id", 1},
+        {"format_id", 1}, {"status_id", 1}};
+    return TestDb::Insert(conn, "film", film + more) && TestDb::Insert(conn, "booklet", {{"film_id", id}});
+}
+
+Window::Window() = default;
+Window::~Window() = default;
+
+bool Window::Open(const TestEnv::TempDatabase& db) {
+    config.Load();
+    w = std::make_unique<TFdb>();
+    w->Config = &config;
+    return w->UniDatabase->Open(db.Connection()) && w->OpenAllTables(false);
+}
+
+bool Window::Open(const TestEnv::TempDatabase& db, const QString& pictureBase) {
+    config.Load();
+    w = std::make_unique<TFdb>();
+    w->Config = &config;
+    w->DbConfig = std::make_unique<TDbConfig>();
+    w->DbConfig->PictureBase = pictureBase;
+    return w->UniDatabase->Open(db.Connection()) && w->OpenAllTables(false);
+}
+
+QString Window::Value(const QString& sql) {
+    return TestDb::Value(*w->UniDatabase, sql);
 }
 
 } // namespace MediumFixture

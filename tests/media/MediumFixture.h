@@ -10,20 +10,46 @@
 //          file shared with film 1's cover; 4 "Disk 4" Blu-ray outside any collection, with loan history;
 //   contact 1 "Jan Novák"; loan history of a medium 6 deleted long ago.
 #include "platform/db/Connection.h"
+#include "support/TestDb.h"
 #include "support/TestEnv.h"
 
+#include "settings/Appconfig.h"
+
 #include <QDate>
-#include <QVariant>
+#include <QString>
+#include <memory>
+
+class TFdb;
 
 namespace MediumFixture {
 
-ConnectionParams ParamsOf(const TestEnv::TempDatabase& db);
 // Creates and fills the catalogue; pictureBase (may be empty) gets the "_obal" and "_potisk" folders with
 // the picture files that the rows name.
 bool Make(const TestEnv::TempDatabase& db, const QString& pictureBase, QString* error);
-bool Insert(Connection& conn, const QString& table, const QList<QPair<QString, QVariant>>& values);
-// The first column of the first row as text ("" without a row).
-QString Value(Connection& conn, const QString& sql);
+
+// Film id on the medium with row 1 of every code list it names, called "Film <id>", and its booklet row;
+// more gives its other columns.
+bool AddFilm(Connection& conn, int id, int medium, const TestDb::Row& more);
+
+// A connection of its own to the catalogue.
+struct Db {
+    explicit Db(const TestEnv::TempDatabase& db) { conn.Open(db.Connection()); }
+    QString Value(const QString& sql) { return TestDb::Value(conn, sql); }
+    Connection conn;
+};
+
+// A database window on the catalogue with the default settings, its lists open; the second form gives it
+// the database settings with this picture base.
+struct Window {
+    Window();
+    ~Window();
+    bool Open(const TestEnv::TempDatabase& db);
+    bool Open(const TestEnv::TempDatabase& db, const QString& pictureBase);
+    // TestDb::Value on the window's connection.
+    QString Value(const QString& sql);
+    TMyAppConfig config;
+    std::unique_ptr<TFdb> w;
+};
 
 } // namespace MediumFixture
 

@@ -5,6 +5,7 @@
 #include "platform/db/DataSet.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
+#include "support/FileDrop.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -12,11 +13,9 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
-#include <QDropEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QMimeData>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,19 +28,6 @@ bool WritePicture(const QString& path, const char* format) {
     QImage image(12, 9, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     return image.save(path, format);
-}
-
-void Drop(QWidget* panel, const QStringList& files) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& f : files)
-        urls << QUrl::fromLocalFile(f);
-    data.setUrls(urls);
-    // The application hands a drop to the widget that took the drag's enter event.
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(panel, &enter);
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(panel, &drop);
 }
 
 } // namespace
@@ -60,7 +46,7 @@ private slots:
         TMyAppConfig config;
         TFdb w;
         w.Config = &config;
-        QVERIFY(w.UniDatabase->Open(MediumFixture::ParamsOf(db)) && w.OpenAllTables(false));
+        QVERIFY(w.UniDatabase->Open(db.Connection()) && w.OpenAllTables(false));
         w.DbConfig = std::make_unique<TDbConfig>();
         w.DbConfig->PictureBase = base;
         QVERIFY(w.UQmedium->Locate("id", 4));
@@ -75,10 +61,10 @@ private slots:
         script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
             e.show();
             e.PC->setCurrentWidget(e.TSobaly);
-            Drop(e.Pobal, {src.path() + "/a.png", src.path() + "/b.bmp", src.path() + "/c.txt"});
+            DropFiles(e.Pobal, {src.path() + "/a.png", src.path() + "/b.bmp", src.path() + "/c.txt"});
             covers = e.Lpocetobal->text();
             e.PC->setCurrentWidget(e.TSpotisky);
-            Drop(e.Ppotisk, {src.path() + "/b.bmp"});
+            DropFiles(e.Ppotisk, {src.path() + "/b.bmp"});
             QImage pasted(7, 5, QImage::Format_RGB32);
             pasted.fill(Qt::magenta);
             QApplication::clipboard()->setImage(pasted);
@@ -91,11 +77,11 @@ private slots:
         QCOMPARE(covers.section(' ', 2), QString("2"));
         QCOMPARE(prints, QString("2 z 2"));
         Connection& c = *w.UniDatabase;
-        QCOMPARE(MediumFixture::Value(c, "select file from obaly where medium_id=4 and default_medium=1"),
+        QCOMPARE(TestDb::Value(c, "select file from obaly where medium_id=4 and default_medium=1"),
                  QString("000004_1m.jpg"));
-        QCOMPARE(MediumFixture::Value(c, "select count(*) from obaly where medium_id=4"), QString("2"));
+        QCOMPARE(TestDb::Value(c, "select count(*) from obaly where medium_id=4"), QString("2"));
         QVERIFY(QFile::exists(base + "_obal/000004_2m.jpg"));
-        QCOMPARE(MediumFixture::Value(c, "select file from potisky where medium_id=4 and default_medium=1"),
+        QCOMPARE(TestDb::Value(c, "select file from potisky where medium_id=4 and default_medium=1"),
                  QString("000004_1.jpg"));
         QCOMPARE(QImage(base + "_potisk/000004_2.jpg").size(), QSize(7, 5));
         QCOMPARE(script.MessageTexts().size(), 1);

@@ -45,8 +45,8 @@ MediumValues SampleValues() {
 
 struct Db {
     Connection conn;
-    explicit Db(const TestEnv::TempDatabase& db) { conn.Open(MediumFixture::ParamsOf(db)); }
-    QString Value(const QString& sql) { return MediumFixture::Value(conn, sql); }
+    explicit Db(const TestEnv::TempDatabase& db) { conn.Open(db.Connection()); }
+    QString Value(const QString& sql) { return TestDb::Value(conn, sql); }
 };
 
 } // namespace

@@ -18,7 +18,7 @@
 #include <QTest>
 #include <QToolButton>
 
-using MediaFixture::Value;
+using TestDb::Value;
 
 class SmallEditorsTest : public QObject {
     Q_OBJECT
@@ -62,11 +62,11 @@ private slots:
     // that keeps the dialog open.
     void bonusItem() {
         MEDIA_CATALOGUE(tmp, conn, "SQLite");
-        QVERIFY(conn.Exec("update c_bonus set stav=0 where id=" + MediaFixture::FirstId(conn, "c_bonus")));
+        QVERIFY(conn.Exec("update c_bonus set stav=0 where id=" + TestDb::FirstId(conn, "c_bonus")));
         MediaFixture::Window w;
         QVERIFY(w.Open(tmp));
         TFaddbonus d(nullptr, *w.db);
-        d.GenreId = MediaFixture::FirstId(conn, "c_bonus"); // hidden now
+        d.GenreId = TestDb::FirstId(conn, "c_bonus"); // hidden now
         d.FormShow();
         QVERIFY(d.CBzanr->count() > 0);
         QCOMPARE(d.CBzanr->currentIndex(), 0);

@@ -1,5 +1,4 @@
 #include "pictures/DetailPages.h"
-#include "FilmFixture.h"
 #include "catalogue/ServiceLogin.h"
 #include "db/Dbhlavni.h"
 #include "film/Addshlednuto.h"
@@ -11,6 +10,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "settings/Appconfig.h"
+#include "support/FilmFixture.h"
+#include "support/TestDb.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -54,7 +55,7 @@ struct Window {
         const QString base = dir.path() + QStringLiteral("/pics");
         {
             Connection c;
-            if (!c.Open(FilmFixture::ParamsOf(tmp), true) || !FilmFixture::Make(c, base, error)) {
+            if (!c.Open(tmp.Connection(), true) || !FilmFixture::MakeRecord(c, base, error)) {
                 if (error->isEmpty()) *error = c.LastError();
                 return false;
             }
@@ -63,7 +64,7 @@ struct Window {
             // Every film and medium gets the code-list rows the lists join, so that all three films and both
             // media are listed; film 2 lies on medium 2, which is in no collection.
             Connection c;
-            c.Open(FilmFixture::ParamsOf(tmp));
+            c.Open(tmp.Connection());
             c.Exec(QStringLiteral("insert into c_stav (id,nazev) values (1,'V pořádku')"));
             const QStringList fixes = {
                 "update medium set menu_id=1,typ_id=1,lokace_id=1,medium_id=1,stav_id=1",
@@ -71,11 +72,7 @@ struct Window {
                 "update film set medium_id=2 where id=2",
                 "insert into booklet (film_id) values (3)",
             };
-            for (const QString& sql : fixes)
-                if (!c.Exec(sql)) {
-                    *error = sql + QStringLiteral(": ") + c.LastError();
-                    return false;
-                }
+            if (!TestDb::Exec(c, fixes, error)) return false;
         }
         config.DetailFolder = dir.path() + QStringLiteral("/detail/");
         QDir().mkpath(config.DetailFolder);
@@ -88,7 +85,7 @@ struct Window {
         db = std::make_unique<TFdb>(&config, nullptr);
         db->DbConfig = std::make_unique<TDbConfig>();
         db->DbConfig->PictureBase = base;
-        if (!db->UniDatabase->Open(FilmFixture::ParamsOf(tmp)) || !db->OpenAllTables(false)) {
+        if (!db->UniDatabase->Open(tmp.Connection()) || !db->OpenAllTables(false)) {
             *error = db->UniDatabase->LastError();
             return false;
         }

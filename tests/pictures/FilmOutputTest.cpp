@@ -1,11 +1,11 @@
 // The output record and the templates on a fixture catalogue, on all three providers. The rendered pages
 // are compared byte for byte with the expected files in golden/ (TAVRINO_UPDATE_GOLDEN=1 writes them
 // anew; check every changed line by hand before committing).
-#include "FilmFixture.h"
 #include "db/Dbhlavni.h"
 #include "db/Schema.h"
 #include "pictures/Dataout.h"
 #include "settings/Appconfig.h"
+#include "support/FilmFixture.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -64,13 +64,13 @@ struct Catalogue {
         window->Config = &config;
         window->DbConfig = std::make_unique<TDbConfig>();
         window->DbConfig->PictureBase = Path("data/katalog");
-        if (!window->UniDatabase->Open(FilmFixture::ParamsOf(*db), true)) {
+        if (!window->UniDatabase->Open(db->Connection(), true)) {
             *error = window->UniDatabase->LastError();
             return false;
         }
         if (!fill)
             return Schema::CreateSchema(*window->UniDatabase, QStringLiteral("Vytvářím tabulku"), {}, error);
-        return FilmFixture::Make(*window->UniDatabase, window->DbConfig->PictureBase, error);
+        return FilmFixture::MakeRecord(*window->UniDatabase, window->DbConfig->PictureBase, error);
     }
 
     // Renders a template of golden/ for a film as the detail page does; the page's bytes.

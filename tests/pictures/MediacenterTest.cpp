@@ -1,5 +1,4 @@
 #include "pictures/Mediacenter.h"
-#include "FilmFixture.h"
 #include "catalogue/BookletSource.h"
 #include "db/Dbhlavni.h"
 #include "platform/Launcher.h"
@@ -7,6 +6,7 @@
 #include "platform/db/DataSet.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
+#include "support/FilmFixture.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -37,7 +37,7 @@ struct Catalogue {
         window->DbConfig = std::make_unique<TDbConfig>();
         window->DbConfig->PictureBase = Path("katalog");
         Connection& c = *window->UniDatabase;
-        if (!c.Open(FilmFixture::ParamsOf(*db), true) || !FilmFixture::Make(c, Path("katalog"), &error))
+        if (!c.Open(db->Connection(), true) || !FilmFixture::MakeRecord(c, Path("katalog"), &error))
             return Fail(c.LastError());
         QFile video(Path("film.avi")), script(Path("hra.mkv"));
         if (!video.open(QIODevice::WriteOnly) || !script.open(QIODevice::WriteOnly)) return Fail("files");

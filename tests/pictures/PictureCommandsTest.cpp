@@ -9,6 +9,7 @@
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/FakeHttpServer.h"
+#include "support/TestDb.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -65,21 +66,15 @@ struct Window {
         db = std::make_unique<TFdb>();
         db->Config = &config;
         config.LastPictureFolder = dir.path();
-        const auto& p = tmp.Params();
         Connection& conn = *db->UniDatabase;
-        if (!conn.Open(ConnectionParams{p.provider, p.host, p.port, p.user, p.password, p.database}, true)) {
-            *error = conn.LastError();
+        if (!TestDb::OpenWithSchema(conn, tmp, error)) return false;
+        if (!TestDb::Exec(conn,
+                          {"insert into kolekce (id,nazev) values (3,'Klasika')",
+                           "insert into medium (id,kolekce_id,nazev) values (4,3,'Disk 4')",
+                           "insert into film (id,medium_id,nazev) values (12,4,'Léto: 1999')",
+                           "insert into booklet (film_id) values (12)"},
+                          error))
             return false;
-        }
-        if (!Schema::CreateSchema(conn, QStringLiteral("Vytvářím tabulku"), {}, error)) return false;
-        for (const char* sql : {"insert into kolekce (id,nazev) values (3,'Klasika')",
-                                "insert into medium (id,kolekce_id,nazev) values (4,3,'Disk 4')",
-                                "insert into film (id,medium_id,nazev) values (12,4,'Léto: 1999')",
-                                "insert into booklet (film_id) values (12)"})
-            if (!conn.Exec(QString::fromUtf8(sql))) {
-                *error = conn.LastError();
-                return false;
-            }
         db->DbConfig = std::make_unique<TDbConfig>();
         db->DbConfig->PictureBase = Base();
         for (const char* folder : {"_obal", "_galerie", "_potisk"})
@@ -91,13 +86,7 @@ struct Window {
         return true;
     }
     QString Base() const { return dir.path() + QStringLiteral("/katalog"); }
-    QStringList Column(const QString& sql) {
-        QStringList out;
-        QSqlQuery q = db->UniDatabase->Select(sql);
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
+    QStringList Column(const QString& sql) { return TestDb::Column(*db->UniDatabase, sql); }
 };
 
 #define OPEN_WINDOW(w)                                                                                       \

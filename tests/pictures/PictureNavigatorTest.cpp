@@ -1,6 +1,7 @@
 #include "pictures/PictureNavigator.h"
 #include "db/Schema.h"
 #include "platform/db/Connection.h"
+#include "support/TestDb.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -24,12 +25,7 @@ struct Pictures {
     explicit Pictures(const QString& provider) : db(provider) {}
 
     bool Make(QString* error) {
-        const auto& p = db.Params();
-        if (!conn.Open(ConnectionParams{p.provider, p.host, p.port, p.user, p.password, p.database}, true)) {
-            *error = conn.LastError();
-            return false;
-        }
-        if (!Schema::CreateSchema(conn, QStringLiteral("Vytvářím tabulku"), {}, error)) return false;
+        if (!TestDb::OpenWithSchema(conn, db, error)) return false;
         base = dir.path() + QStringLiteral("/katalog");
         QDir().mkpath(base + QStringLiteral("_obal"));
         auto picture = [this](const QString& name, QColor colour) {

@@ -1,6 +1,7 @@
 #include "pictures/PictureStore.h"
 #include "db/Schema.h"
 #include "platform/db/Connection.h"
+#include "support/TestDb.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -26,12 +27,7 @@ struct Catalogue {
 
     bool Make(QString* error) {
         if (!db.Available()) return true;
-        const auto& p = db.Params();
-        if (!conn.Open(ConnectionParams{p.provider, p.host, p.port, p.user, p.password, p.database}, true)) {
-            *error = conn.LastError();
-            return false;
-        }
-        if (!Schema::CreateSchema(conn, QStringLiteral("Vytvářím tabulku"), {}, error)) return false;
+        if (!TestDb::OpenWithSchema(conn, db, error)) return false;
         base = dir.path() + QStringLiteral("/katalog");
         for (const char* folder : {"_obal", "_galerie", "_potisk"})
             QDir().mkpath(base + QLatin1String(folder));
@@ -42,20 +38,9 @@ struct Catalogue {
             "insert into film (id,medium_id,nazev) values (12,4,'Léto: 1999')",
             "insert into film (id,medium_id,nazev) values (13,4,'Zima')",
         };
-        for (const QString& sql : rows)
-            if (!conn.Exec(sql)) {
-                *error = sql + QStringLiteral(": ") + conn.LastError();
-                return false;
-            }
-        return true;
+        return TestDb::Exec(conn, rows, error);
     }
-    QStringList Column(const QString& sql) {
-        QStringList out;
-        QSqlQuery q = conn.Select(sql);
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
+    QStringList Column(const QString& sql) { return TestDb::Column(conn, sql); }
     // "file:flag" of the owner's rows in id order.
     QStringList Covers(const QString& ownerColumn, const QString& flag, int owner) {
         QStringList out;

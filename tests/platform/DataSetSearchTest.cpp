@@ -31,10 +31,8 @@ private slots:
         QFETCH(QString, provider);
         TestEnv::TempDatabase db(provider);
         TAVRINO_REQUIRE_DB(db);
-        const auto& p = db.Params();
         Connection conn;
-        QVERIFY(
-            conn.Open(ConnectionParams{p.provider, p.host, p.port, p.user, p.password, p.database}, true));
+        QVERIFY(conn.Open(db.Connection(), true));
         QVERIFY(conn.Exec("create table film (id integer primary key, nazev varchar(80), herci varchar(200), "
                           "zeme varchar(40))"));
         const char* rows[] = {

@@ -31,8 +31,7 @@ struct Catalogue {
     }
 
     bool Create() {
-        const auto& p = db.Params();
-        if (!conn.Open(ConnectionParams{p.provider, p.host, p.port, p.user, p.password, p.database}, true)) {
+        if (!conn.Open(db.Connection(), true)) {
             error = conn.LastError();
             return false;
         }

@@ -118,6 +118,11 @@ TempDatabase::TempDatabase(const QString& provider) {
     QSqlDatabase::removeDatabase(cname);
 }
 
+ConnectionParams TempDatabase::Connection() const {
+    return ConnectionParams{params_.provider, params_.host,     params_.port,
+                            params_.user,     params_.password, params_.database};
+}
+
 TempDatabase::~TempDatabase() {
     if (!available_ || params_.provider == QLatin1String("SQLite")) return;
     const QString cname = QStringLiteral("tempdb-drop-") + params_.database;

@@ -1,6 +1,7 @@
 #pragma once
 // Temporary folders, the test database servers and a few helpers shared by all test programs.
 #include "app/Appinfo.h"
+#include "platform/db/Connection.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -52,6 +53,8 @@ public:
     bool Available() const { return available_; }
     QString Reason() const { return reason_; }
     const DbParams& Params() const { return params_; }
+    // The parameters a Connection opens this database with.
+    ConnectionParams Connection() const;
 
 private:
     DbParams params_;

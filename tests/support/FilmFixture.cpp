@@ -1,29 +1,31 @@
-#include "FilmFixture.h"
+#include "support/FilmFixture.h"
 
+#include "db/Dbhlavni.h"
+#include "db/DefaultCodeLists.h"
 #include "db/Schema.h"
+#include "support/TestImages.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QVariant>
 
 namespace FilmFixture {
 
-namespace {
+using TestDb::Rows;
 
-using Row = QList<QPair<QString, QVariant>>;
+const int Language = 10;
+const char* const Apostrophe = "Kolja's máma";
+
+namespace {
 
 QByteArray Jpeg(int width, int height, QColor colour) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
     QPainter(&image).fillRect(0, 0, width / 2, height / 2, Qt::white);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return bytes;
+    return ImageBytes(image, "JPEG", 90);
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
@@ -33,30 +35,122 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-ConnectionParams ParamsOf(const TestEnv::TempDatabase& db) {
-    const auto& p = db.Params();
-    return ConnectionParams{p.provider, p.host, p.port, p.user, p.password, p.database};
+bool CreateWithCodeLists(Connection& conn, QString* error) {
+    return Schema::CreateSchemaWithCodeLists(conn, QStringLiteral("Vytvářím tabulku"),
+                                             QStringLiteral("Vyplňuji"), {},
+                                             error) == Schema::CreationFailure::None;
 }
 
-bool Make(Connection& c, const QString& pictureBase, QString* error) {
+QString MediumCodes(Connection& conn) {
+    QStringList ids;
+    for (const char* table : {"c_typ", "c_menu", "c_lokace", "c_medium", "c_stav"})
+        ids << TestDb::FirstId(conn, QLatin1String(table));
+    return ids.join(QLatin1Char(','));
+}
+
+QString FilmCodes(Connection& conn) {
+    QStringList ids;
+    for (const char* table : {"c_typ", "c_edice", "c_norma", "c_format", "c_status", "c_distributor"})
+        ids << TestDb::FirstId(conn, QLatin1String(table));
+    return ids.join(QLatin1Char(','));
+}
+
+QByteArray BookletJpeg() {
+    return ImageBytes(8, 12, Qt::darkRed);
+}
+
+bool Make(Connection& conn, QString* error) {
+    if (!CreateWithCodeLists(conn, error)) return false;
+    auto first = [&](const char* table) { return TestDb::FirstId(conn, QLatin1String(table)); };
+    const QString channels = Rows(conn, "select id from c_kanal order by id");
+    const QStringList channel = channels.split('|');
+    if (channel.size() < 2) {
+        *error = QStringLiteral("fewer than two sound channels");
+        return false;
+    }
+    QStringList rows = {
+        "update c_zeme set stav=1, stav_tit=1, stav_zvuk=1 where id in (10,20,30,40)",
+        "update c_kanal set stav=1",
+        QStringLiteral(
+            "insert into medium (id,typ_id,menu_id,lokace_id,medium_id,stav_id,nazev,cislo,vlicislo,"
+            "ks,dks,nakupni_cena,region1,region2,region3,region4,region5,region6,regionb) values "
+            "(1,%1,'Disk',1,1,1,1,249.99,1,1,1,1,1,1,1)")
+            .arg(MediumCodes(conn)),
+        QStringLiteral(
+            "insert into film (id,medium_id,typ_id,edice_id,norma_id,format_id,status_id,"
+            "distributor_id,nazev,original_nazev,rok,delka,cislo,vlicislo,pristupnost,vhodnoceni,"
+            "kvl_id,oscar,clev,info) values (1,1,%1,'Kolja','Kolya',1996,105,1,1,16,7,-1,1,1,'Obsah filmu')")
+            .arg(FilmCodes(conn)),
+        QStringLiteral("insert into film (id,medium_id,typ_id,edice_id,norma_id,format_id,status_id,"
+                       "distributor_id,nazev,cislo,vlicislo,pristupnost,vhodnoceni) values "
+                       "(2,1,%1,'Obecná škola',2,2,12,4)")
+            .arg(FilmCodes(conn)),
+        QStringLiteral("insert into f_zanr (film_id,zanr_id) values (1,%1)").arg(first("c_zanr")),
+        QStringLiteral("insert into f_zanr (film_id,zanr_id) values (1,%1+1)").arg(first("c_zanr")),
+        QStringLiteral("insert into f_zvuk (film_id,zvuk_id,kanal_id) values (1,%1,%2)")
+            .arg(Language)
+            .arg(channel[0]),
+        QStringLiteral("insert into f_zvuk (film_id,zvuk_id,kanal_id) values (1,%1,%2)")
+            .arg(Language)
+            .arg(channel[1]),
+        "insert into f_zeme (film_id,zeme_id) values (1,20)",
+        "insert into f_zeme (film_id,zeme_id) values (1,40)",
+        "insert into f_tit (film_id,tit_id) values (1,30)",
+        QStringLiteral("insert into ceny (film_id,rok,soutez_id,kategorie_id) values (1,1997,%1,%2)")
+            .arg(first("c_soutez"), first("c_kategorie")),
+        QStringLiteral("insert into bonus (film_id,cislo,nazev,zanr_id) values (1,1,'Making of',%1)")
+            .arg(first("c_bonus")),
+        "insert into booklet (film_id) values (1)",
+        "insert into booklet (film_id) values (2)",
+    };
+    // People 1-8: one per crew profession 0-5 and 7, and three actors.
+    const char* people[][3] = {{"Zdeněk", "Svěrák", "0"},     {"Jan", "Svěrák", "1"},
+                               {"Vladimír", "Smutný", "2"},   {"Ondřej", "Soukup", "3"},
+                               {"Jiří", "Klenka", "4"},       {"Jan", "Sv", "5"},
+                               {"Eric", "Abraham", "7"},      {"Andrej", "Chalimon", "6"},
+                               {"Libuše", "Šafránková", "6"}, {"Ondřej", "Vetchý", "6"}};
+    for (auto& p : people)
+        rows << QStringLiteral("insert into lide (jmeno,prijmeni,profese,kvl_id) values ('%1','%2',%3,-1)")
+                    .arg(QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), QLatin1String(p[2]));
+    for (int i = 0; i < 7; ++i)
+        rows << QStringLiteral("insert into f_lide (film_id,lide_id,profese,pozice) values (1,%1,%2,%3)")
+                    .arg(i + 1)
+                    .arg(QString::fromLatin1(people[i][2]))
+                    .arg(7 - i);
+    // A second director and a crew row coded as an actor, which no crew field shows.
+    rows << "insert into f_lide (film_id,lide_id,profese,pozice) values (1,2,5,8)";
+    rows << "insert into f_lide (film_id,lide_id,profese,pozice) values (1,8,6,9)";
+    rows << "insert into f_herci (film_id,lide_id,role,hlavni,pozice) values (1,8,'Kolja',1,3)";
+    rows << "insert into f_herci (film_id,lide_id,role,hlavni,pozice) values (1,9,'Klára',0,1)";
+    rows << QStringLiteral("insert into f_herci (film_id,lide_id,role,hlavni,pozice) values (1,10,'%1',1,2)")
+                .arg(QString::fromUtf8(Apostrophe).replace("'", "''"));
+    if (!TestDb::Exec(conn, rows, error)) return false;
+    if (!conn.WritePicture("booklet", "booklet", "film_id=1", BookletJpeg())) {
+        *error = conn.LastError();
+        return false;
+    }
+    return true;
+}
+
+bool Window::Open(const TestEnv::TempDatabase& tmp) {
+    db = TestDb::OpenWindow(tmp);
+    if (!db) return false;
+    db->DbConfig = std::make_unique<TDbConfig>();
+    db->DbConfig->PictureBase = PictureBase();
+    for (const char* suffix : {"_obal", "_potisk", "_galerie"})
+        QDir().mkpath(PictureBase() + QLatin1String(suffix));
+    return true;
+}
+
+QString Window::PictureBase() const {
+    return pictures.path() + QStringLiteral("/pics");
+}
+
+bool MakeRecord(Connection& c, const QString& pictureBase, QString* error) {
     if (!Schema::CreateSchema(c, QStringLiteral("Vytvářím tabulku"), {}, error)) return false;
     // The rows go in one transaction: a few hundred commits of their own would take seconds.
-    bool ok = c.Begin();
-    auto ins = [&](const QString& table, const Row& values) {
-        if (!ok) return;
-        QStringList names, texts;
-        for (const auto& [name, value] : values) {
-            names << name;
-            texts << (value.isNull()
-                          ? QStringLiteral("NULL")
-                          : QLatin1Char('\'') + value.toString().replace('\'', "''") + QLatin1Char('\''));
-        }
-        if (!c.Exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                        .arg(table, names.join(','), texts.join(',')))) {
-            ok = false;
-            *error = table + QStringLiteral(": ") + c.LastError();
-        }
-    };
+    TestDb::Inserter ins(c, error);
+    ins.ok = c.Begin();
     const QList<std::pair<const char*, const char*>> codeLists = {
         {"c_typ", "Film"},       {"c_format", "16:9"},       {"c_norma", "PAL"},
         {"c_status", "Vlastní"}, {"c_edice", "Zlatá edice"}, {"c_distributor", "Bontonfilm"},
@@ -225,7 +319,7 @@ bool Make(Connection& c, const QString& pictureBase, QString* error) {
     ins("obaly", {{"id", 1}, {"film_id", 1}, {"default_film", 0}, {"file", "000001_1.jpg"}});
     ins("obaly", {{"id", 2}, {"film_id", 1}, {"default_film", 1}, {"file", "000001_2.jpg"}});
     ins("obaly", {{"id", 3}, {"film_id", 3}, {"default_film", 1}, {"file", "../tajne.jpg"}});
-    if (!ok || !c.Commit()) {
+    if (!ins.ok || !c.Commit()) {
         if (error->isEmpty()) *error = c.LastError();
         return false;
     }

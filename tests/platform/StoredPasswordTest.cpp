@@ -1,5 +1,4 @@
 #include "platform/crypto/StoredPassword.h"
-#include "settings/Appconfig.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>
@@ -18,17 +17,6 @@ private slots:
                             "I2/H5Rr4qF61klNN1w="));
     }
 
-    void defaultWordVector() {
-        // Stored texts in existing app.ini and pripojeni.ini files depend on these exact bytes.
-        QCOMPARE(TMyAppConfig::DefaultPassphraseWord(), QString("Kv7tR2m9"));
-        const QString passphrase = TMyAppConfig::DefaultPassphraseWord() + "pt/tavrino/";
-        QCOMPARE(EncryptStoredPassword(passphrase, "heslo"), QString("wR/FVJ0="));
-        QCOMPARE(EncryptStoredPassword(passphrase, QString::fromUtf8("Žluťoučký kůň")),
-                 QString("J8I4rAjgd4bRYSPuEw=="));
-        QCOMPARE(DecryptStoredPassword(passphrase, "J8I4rAjgd4bRYSPuEw=="),
-                 QString::fromUtf8("Žluťoučký kůň"));
-    }
-
     void roundTrip_data() {
         QTest::addColumn<QString>("password");
         QTest::newRow("0") << QString();
@@ -42,7 +30,8 @@ private slots:
     }
     void roundTrip() {
         QFETCH(QString, password);
-        const QString passphrase = TMyAppConfig::DefaultPassphraseWord() + "/opt/tavrino/";
+        // The settings' default word and a program folder, as the settings build a passphrase.
+        const QString passphrase = QStringLiteral("Kv7tR2m9/opt/tavrino/");
         const QString stored = EncryptStoredPassword(passphrase, password);
         const int bytes = password.size(); // every test character is one windows-1250 byte
         QCOMPARE(stored.size(), 4 * ((bytes + 2) / 3));

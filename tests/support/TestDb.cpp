@@ -1,0 +1,135 @@
+#include "support/TestDb.h"
+
+#include "db/Dbhlavni.h"
+#include "db/Schema.h"
+#include "platform/db/DataSet.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <algorithm>
+
+namespace TestDb {
+
+bool Insert(Connection& conn, const QString& table, const Row& values) {
+    QStringList names, texts;
+    for (const auto& [name, value] : values) {
+        names << name;
+        texts << (value.isNull()
+                      ? QStringLiteral("NULL")
+                      : QLatin1Char('\'') + value.toString().replace('\'', "''") + QLatin1Char('\''));
+    }
+    return conn.Exec(
+        QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(','), texts.join(',')));
+}
+
+void Inserter::operator()(const QString& table, const Row& values) {
+    if (ok && !Insert(conn_, table, values)) {
+        ok = false;
+        *error_ = table + QStringLiteral(": ") + conn_.LastError();
+    }
+}
+
+bool OpenWithSchema(Connection& conn, const TestEnv::TempDatabase& db, QString* error) {
+    if (!conn.Open(db.Connection(), true)) {
+        *error = conn.LastError();
+        return false;
+    }
+    return Schema::CreateSchema(conn, QStringLiteral("Vytvářím tabulku"), {}, error);
+}
+
+bool Exec(Connection& conn, const QStringList& statements, QString* error) {
+    for (const QString& sql : statements)
+        if (!conn.Exec(sql)) {
+            *error = sql + QStringLiteral(": ") + conn.LastError();
+            return false;
+        }
+    return true;
+}
+
+QString Value(Connection& conn, const QString& sql) {
+    bool ok = false;
+    QSqlQuery q = conn.Select(sql, &ok);
+    if (!ok) return QStringLiteral("<error>");
+    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+}
+
+QString Value(const TestEnv::TempDatabase& db, const QString& sql) {
+    Connection conn;
+    if (!conn.Open(db.Connection(), false)) return QStringLiteral("<error>");
+    return Value(conn, sql);
+}
+
+int Count(Connection& conn, const QString& sql) {
+    return Value(conn, sql).toInt();
+}
+
+QStringList Column(Connection& conn, const QString& sql) {
+    QStringList out;
+    bool ok = false;
+    QSqlQuery q = conn.Select(sql, &ok);
+    while (ok && q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+QString Rows(Connection& conn, const QString& sql) {
+    bool ok = false;
+    QSqlQuery q = conn.Select(sql, &ok);
+    if (!ok) return QStringLiteral("<error>");
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString();
+    return rows.join(QLatin1Char('|'));
+}
+
+QString FirstId(Connection& conn, const QString& table) {
+    return Value(conn, QStringLiteral("select min(id) from ") + table);
+}
+
+int RowOfId(const DataSet& list, qint64 id) {
+    const int field = list.FieldIndex(QStringLiteral("id"));
+    for (int row = 0; row < list.RecordCount(); ++row)
+        if (list.RowValue(row, field).toLongLong() == id) return row;
+    return -1;
+}
+
+QList<int> Ids(const DataSet& list) {
+    QList<int> ids;
+    const int id = list.FieldIndex(QStringLiteral("id"));
+    for (int r = 0; r < list.RecordCount(); ++r)
+        ids << list.RowValue(r, id).toInt();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void SeedCodeLists(Inserter& ins, std::initializer_list<const char*> tables) {
+    for (const char* table : tables)
+        ins(QLatin1String(table), {{"id", 1}, {"nazev", "N/A"}, {"pozice", 1}, {"stav", 1}});
+}
+
+void MoveIdCounters(Connection& conn) {
+    if (!conn.IsPostgreSQL()) return;
+    for (const Schema::Table& t : Schema::Tables())
+        conn.Exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1','id'), coalesce((select max(id) "
+                                 "from %1),0)+1, false)")
+                      .arg(QLatin1String(t.name)));
+}
+
+std::unique_ptr<TFdb> OpenWindow(const TestEnv::TempDatabase& db, QString* error) {
+    auto window = std::make_unique<TFdb>();
+    if (!window->UniDatabase->Open(db.Connection()) || !window->OpenAllTables(false)) {
+        if (error) *error = window->UniDatabase->LastError();
+        return nullptr;
+    }
+    return window;
+}
+
+Window::Window() = default;
+Window::~Window() = default;
+
+bool Window::Open(const TestEnv::TempDatabase& tmp) {
+    db = OpenWindow(tmp);
+    return db != nullptr;
+}
+
+} // namespace TestDb

@@ -1,0 +1,96 @@
+#pragma once
+// Reading and writing rows of a test database, and a database window opened on one.
+#include "platform/db/Connection.h"
+#include "support/TestEnv.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <initializer_list>
+#include <memory>
+
+class DataSet;
+class TFdb;
+
+namespace TestDb {
+
+using Row = QList<QPair<QString, QVariant>>;
+
+// Inserts one row; values are written as quoted texts (a null QVariant as NULL).
+bool Insert(Connection& conn, const QString& table, const Row& values);
+
+// Inserts rows one after another; after the first failure it inserts no more and keeps what failed in
+// *error, so that a fixture can list its rows and look at ok once.
+class Inserter {
+public:
+    Inserter(Connection& conn, QString* error) : conn_(conn), error_(error) {}
+    void operator()(const QString& table, const Row& values);
+    bool ok = true;
+
+private:
+    Connection& conn_;
+    QString* error_;
+};
+
+// Opens conn on the database (creating an SQLite file) and creates the real schema in it, without rows;
+// false with *error on failure.
+bool OpenWithSchema(Connection& conn, const TestEnv::TempDatabase& db, QString* error);
+
+// Runs the statements in turn; false at the first that fails, with it and the error in *error.
+bool Exec(Connection& conn, const QStringList& statements, QString* error);
+
+// The text of the first column of the first row, "<none>" without a row, "<error>" on failure.
+QString Value(Connection& conn, const QString& sql);
+// The same on a connection of its own to the database.
+QString Value(const TestEnv::TempDatabase& db, const QString& sql);
+// Value as a number (0 without a row or on failure).
+int Count(Connection& conn, const QString& sql);
+// The first column of every row (as far as it could be read).
+QStringList Column(Connection& conn, const QString& sql);
+// The first column of every row, joined by "|"; "<error>" on failure.
+QString Rows(Connection& conn, const QString& sql);
+// The smallest id of a table, as text.
+QString FirstId(Connection& conn, const QString& table);
+
+// The row of a loaded list that holds this id, -1 when none does.
+int RowOfId(const DataSet& list, qint64 id);
+
+// The ids of the rows the list shows now, sorted.
+QList<int> Ids(const DataSet& list);
+
+// Gives each code list a row 1 "N/A" at position 1, in use.
+void SeedCodeLists(Inserter& ins, std::initializer_list<const char*> tables);
+
+// Rows that were given their ids: PostgreSQL's id counters must move past them, or the next row the program
+// adds would take id 1 again. Nothing to do on the other providers.
+void MoveIdCounters(Connection& conn);
+
+// A database window on the database with all its lists open; null with *error on failure.
+std::unique_ptr<TFdb> OpenWindow(const TestEnv::TempDatabase& db, QString* error = nullptr);
+
+// The same as a member, as the editors' openers have it.
+struct Window {
+    Window();
+    ~Window();
+    bool Open(const TestEnv::TempDatabase& tmp);
+    std::unique_ptr<TFdb> db;
+};
+
+} // namespace TestDb
+
+// Fresh empty database of the provider, opened on conn (an SQLite file is created).
+#define TAVRINO_OPEN_DB(tmp, conn, provider)                                                                 \
+    TestEnv::TempDatabase tmp(provider);                                                                     \
+    TAVRINO_REQUIRE_DB(tmp);                                                                                 \
+    Connection conn;                                                                                         \
+    QVERIFY2(conn.Open(tmp.Connection(), true), qPrintable(conn.LastError()))
+
+// The same, filled by make(conn, &error), a fixture's function that returns false with the error.
+#define TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, make)                                                    \
+    TAVRINO_OPEN_DB(tmp, conn, provider);                                                                    \
+    {                                                                                                        \
+        QString fixtureError;                                                                                \
+        QVERIFY2(make(conn, &fixtureError), qPrintable(fixtureError));                                       \
+    }
