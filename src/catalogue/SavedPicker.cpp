@@ -136,10 +136,10 @@ void SavedPicker::ShowItem() {
     QListWidgetItem* item = LBstyl->currentItem();
     if (!item) return;
     CurrentName = item->text();
-    const IniFile ini(FileOf(CurrentName));
+    const SavedLists::FileHead head = SavedLists::ReadFile(IniFile(FileOf(CurrentName)));
     Minfo->clear();
-    Minfo->setPlainText(ini.ReadString(QStringLiteral("popis"), QStringLiteral("text")));
-    ItemText(ini.ReadString(QStringLiteral("sql"), QStringLiteral("filtr")));
+    Minfo->setPlainText(head.description);
+    ItemText(head.text);
 }
 
 void SavedPicker::SBaplikujClick() {
