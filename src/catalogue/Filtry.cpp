@@ -1,65 +1,32 @@
 #include "catalogue/Filtry.h"
 
 #include "catalogue/SavedLists.h"
-#include "catalogue/SavedPicker.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
-#include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 TFfiltry::TFfiltry(QWidget* parent, TFdb& db, const TMyAppConfig& config, int listKind,
                    const QString& fileName)
-    : QDialog(parent), ListKind(listKind), FileName(fileName), DbWindow(&db), config_(config),
-      columns_(SavedLists::Columns(config, listKind)) {
+    : SavedRowsEditor(parent, config, listKind, fileName,
+                      {QString::fromUtf8("Položka"), QStringLiteral("Argument"), QStringLiteral("Text"),
+                       QString::fromUtf8("Spojení"), QString::fromUtf8("Další")},
+                      ColText),
+      DbWindow(&db) {
     setObjectName(QStringLiteral("Ffiltry"));
     setWindowTitle(QString::fromUtf8("Editace vlastních filtrů"));
-    auto* layout = new QVBoxLayout(this);
-    NGf = new QTableWidget(0, 5, this);
-    NGf->setObjectName(QStringLiteral("NGf"));
-    NGf->setHorizontalHeaderLabels({QString::fromUtf8("Položka"), QStringLiteral("Argument"),
-                                    QStringLiteral("Text"), QString::fromUtf8("Spojení"),
-                                    QString::fromUtf8("Další")});
-    NGf->verticalHeader()->hide();
-    NGf->horizontalHeader()->setSectionResizeMode(ColText, QHeaderView::Stretch);
-    NGf->setSelectionMode(QAbstractItemView::NoSelection);
-    layout->addWidget(NGf, 1);
-    layout->addWidget(new QLabel(QString::fromUtf8("Podrobný popis filtru"), this));
-    Minfo = new QLineEdit(this);
-    Minfo->setObjectName(QStringLiteral("Minfo"));
-    layout->addWidget(Minfo);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    SBaplikuj = new QPushButton(QStringLiteral("Kontrola filtru"), this);
-    SBaplikuj->setObjectName(QStringLiteral("SBaplikuj"));
-    SBapp = new QPushButton(QString::fromUtf8("Uložit filtr"), this);
-    SBapp->setObjectName(QStringLiteral("SBapp"));
-    SBstorno = new QPushButton(QStringLiteral("Storno"), this);
-    SBstorno->setObjectName(QStringLiteral("SBstorno"));
-    for (QPushButton* b : {SBaplikuj, SBapp, SBstorno}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    SBaplikuj = Button("SBaplikuj", QStringLiteral("Kontrola filtru"));
+    SBapp = Button("SBapp", QString::fromUtf8("Uložit filtr"));
+    AddButtons({SBaplikuj, SBapp});
     connect(SBaplikuj, &QPushButton::clicked, this, [this] { SBaplikujClick(); });
     connect(SBapp, &QPushButton::clicked, this, [this] { SBappClick(); });
-    connect(SBstorno, &QPushButton::clicked, this, &QDialog::reject);
     resize(760, 360);
-}
-
-int TFfiltry::Execute() {
-    FormShow();
-    return Ui::RunModal(*this);
 }
 
 void TFfiltry::FormShow() {
@@ -77,13 +44,6 @@ void TFfiltry::FormShow() {
     Loaded = true;
 }
 
-int TFfiltry::RowCount() const {
-    return NGf->rowCount();
-}
-
-QComboBox* TFfiltry::ItemBox(int row) const {
-    return qobject_cast<QComboBox*>(NGf->cellWidget(row, ColLpolozka));
-}
 QComboBox* TFfiltry::OperatorBox(int row) const {
     return qobject_cast<QComboBox*>(NGf->cellWidget(row, ColLargument));
 }
@@ -93,24 +53,9 @@ QComboBox* TFfiltry::ValueBox(int row) const {
 QComboBox* TFfiltry::JoinBox(int row) const {
     return qobject_cast<QComboBox*>(NGf->cellWidget(row, ColLa));
 }
-QCheckBox* TFfiltry::NextBox(int row) const {
-    return qobject_cast<QCheckBox*>(NGf->cellWidget(row, ColDalsi));
-}
-
-int TFfiltry::RowOf(QWidget* cell, int column) const {
-    for (int r = 0; r < NGf->rowCount(); ++r)
-        if (NGf->cellWidget(r, column) == cell) return r;
-    return -1;
-}
 
 void TFfiltry::AddRow(const SavedFilters::Row& row) {
-    const int r = NGf->rowCount();
-    NGf->insertRow(r);
-    auto* item = new QComboBox(NGf);
-    for (const TListColumn& c : columns_)
-        item->addItem(c.Caption);
-    // A hand-edited index outside the table shows as no choice; the check refuses it.
-    item->setCurrentIndex(row.item >= 0 && row.item < item->count() ? row.item : -1);
+    QComboBox* item = ItemCombo(row.item);
     auto* op = new QComboBox(NGf);
     for (const QString& caption : config_.FilterOperators)
         op->addItem(caption);
@@ -122,28 +67,15 @@ void TFfiltry::AddRow(const SavedFilters::Row& row) {
     auto* join = new QComboBox(NGf);
     join->addItems(SavedFilters::JoinCaptions());
     join->setCurrentIndex(row.join == 1 ? 1 : 0);
-    auto* next = new QCheckBox(NGf);
-    next->setChecked(row.next);
-    NGf->setCellWidget(r, ColLpolozka, item);
-    NGf->setCellWidget(r, ColLargument, op);
-    NGf->setCellWidget(r, ColText, value);
-    NGf->setCellWidget(r, ColLa, join);
-    NGf->setCellWidget(r, ColDalsi, next);
+    AddCells({item, op, value, join}, row.next);
     connect(item, &QComboBox::currentIndexChanged, this, [this, item] {
         if (Loaded) ItemChanged(RowOf(item, ColLpolozka));
     });
-    connect(next, &QCheckBox::toggled, this, [this, next](bool ticked) {
-        if (Loaded) NextChanged(RowOf(next, ColDalsi), ticked);
-    });
 }
 
-void TFfiltry::NextChanged(int row, bool ticked) {
-    if (row < 0) return;
-    if (ticked) {
-        AddRow(SavedFilters::Row{0, 0, QString(), 0, false});
-    } else if (row + 1 < NGf->rowCount()) {
-        NGf->removeRow(row + 1);
-    }
+void TFfiltry::AddNextRow() {
+    // A row added by "Další" starts with the first operator, not with "obsahuje".
+    AddRow(SavedFilters::Row{0, 0, QString(), 0, false});
 }
 
 void TFfiltry::FillSuggestions(int row, DataSet* codeList) {
@@ -253,22 +185,12 @@ bool TFfiltry::SBaplikujClick() {
 bool TFfiltry::SBappClick() {
     SBapp->setFocus();
     if (!RowsAcceptable()) return false;
-    QString fileName = FileName;
-    if (fileName.isEmpty()) {
-        const QString typed = AskSavedName(this, MessageText(111), QString());
-        if (typed.isNull()) return false;
-        fileName = SavedLists::FileOfTypedName(Folder, typed, QStringLiteral(".fini"));
-    }
-    SavedFilters::File file;
-    file.description = Minfo->text();
-    file.condition = BuildFilterSql();
-    file.rows = Rows();
-    if (!SavedFilters::Save(fileName, file)) {
-        Ui::Message(this, QString::fromUtf8("Filtr se nepodařilo uložit do souboru ") + fileName,
-                    MessageText(1), Ui::Icon::Warning);
-        return false;
-    }
-    FileName = fileName;
-    accept();
-    return true;
+    return SaveFile(QStringLiteral(".fini"), QString::fromUtf8("Filtr se nepodařilo uložit do souboru "),
+                    [this](const QString& fileName) {
+                        SavedFilters::File file;
+                        file.description = Minfo->text();
+                        file.condition = BuildFilterSql();
+                        file.rows = Rows();
+                        return SavedFilters::Save(fileName, file);
+                    });
 }

@@ -3,22 +3,14 @@
 // its description, a test of the condition on the database window's list ("Kontrola filtru") and saving
 // the .fini file ("Uložit filtr"). Created by the filter picker only.
 #include "catalogue/SavedFilters.h"
-#include "settings/Appconfig.h"
+#include "catalogue/SavedRowsEditor.h"
 
-#include <QDialog>
-#include <QStringList>
 #include <vector>
 
 class DataSet;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
 class TFdb;
-class TMyAppConfig;
 
-class TFfiltry : public QDialog {
+class TFfiltry : public SavedRowsEditor {
     Q_OBJECT
 public:
     // fileName: the filter to edit, empty for a new one.
@@ -26,27 +18,14 @@ public:
 
     enum Column { ColLpolozka, ColLargument, ColText, ColLa, ColDalsi };
 
-    int ListKind = 0;
-    QString FileName;
-    QString Folder;
     TFdb* DbWindow = nullptr;
-    bool Loaded = false;
-
-    QTableWidget* NGf = nullptr;
-    QLineEdit* Minfo = nullptr;
-    QPushButton* SBstorno = nullptr;
     QPushButton* SBaplikuj = nullptr; // "Kontrola filtru"
-    QPushButton* SBapp = nullptr;     // "Uložit filtr"
 
-    int Execute();
-    void FormShow();
+    void FormShow() override;
 
-    int RowCount() const;
-    QComboBox* ItemBox(int row) const;
     QComboBox* OperatorBox(int row) const;
     QComboBox* ValueBox(int row) const;
     QComboBox* JoinBox(int row) const;
-    QCheckBox* NextBox(int row) const;
     std::vector<SavedFilters::Row> Rows() const;
     QString BuildFilterSql() const;
 
@@ -60,11 +39,8 @@ public:
 
 private:
     void AddRow(const SavedFilters::Row& row);
+    void AddNextRow() override;
     void ItemChanged(int row);
-    void NextChanged(int row, bool ticked);
-    int RowOf(QWidget* cell, int column) const;
     // The rows' first fault, shown to the user; false when there is one.
     bool RowsAcceptable();
-    const TMyAppConfig& config_;
-    std::vector<TListColumn> columns_;
 };

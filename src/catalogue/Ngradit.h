@@ -2,20 +2,12 @@
 // "Zvolte řazení": the rows of one saved sort order (column, direction, "Další") and its description;
 // "Uložit řazení" writes the .rini file (asking for a name for a new one). Created by the sort-order
 // picker only.
+#include "catalogue/SavedRowsEditor.h"
 #include "catalogue/SortOrders.h"
-#include "settings/Appconfig.h"
 
-#include <QDialog>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class TMyAppConfig;
-
-class TFngradit : public QDialog {
+class TFngradit : public SavedRowsEditor {
     Q_OBJECT
 public:
     // fileName: the order to edit, empty for a new one.
@@ -23,22 +15,8 @@ public:
 
     enum Column { ColLpolozka, ColLargument, ColDalsi };
 
-    int ListKind = 0;
-    QString FileName;
-    QString Folder;
-    bool Loaded = false;
-
-    QTableWidget* NGf = nullptr;
-    QLineEdit* Minfo = nullptr;
-    QPushButton* SBstorno = nullptr;
-    QPushButton* SBapp = nullptr; // "Uložit řazení"
-
-    int Execute();
-    void FormShow();
-    int RowCount() const;
-    QComboBox* ItemBox(int row) const;
+    void FormShow() override;
     QComboBox* DirectionBox(int row) const;
-    QCheckBox* NextBox(int row) const;
     std::vector<SortOrders::Row> Rows() const;
     QString BuildSortText() const;
     // Saves and closes; false when nothing was written (name cancelled, file not written).
@@ -46,8 +24,5 @@ public:
 
 private:
     void AddRow(const SortOrders::Row& row);
-    void NextChanged(int row, bool ticked);
-    int RowOf(QWidget* cell) const;
-    const TMyAppConfig& config_;
-    std::vector<TListColumn> columns_;
+    void AddNextRow() override;
 };

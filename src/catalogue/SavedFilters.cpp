@@ -1,6 +1,7 @@
 #include "catalogue/SavedFilters.h"
 
 #include "catalogue/ListFilterTexts.h"
+#include "catalogue/SavedLists.h"
 #include "db/DataAccess.h"
 #include "platform/DateText.h"
 #include "platform/Ini.h"
@@ -13,14 +14,8 @@
 namespace SavedFilters {
 
 namespace {
-const QString kPopis = QStringLiteral("popis");
-const QString kSql = QStringLiteral("sql");
-const QString kGrid = QStringLiteral("grid");
-const QString kPolozka = QStringLiteral("polozka");
-const QString kArgument = QStringLiteral("argument");
 const QString kText = QStringLiteral("text");
 const QString kSpojeni = QStringLiteral("spojeni");
-const QString kDalsi = QStringLiteral("dalsi");
 
 QString NumberText(const QString& value) {
     QString s = value.trimmed();
@@ -107,38 +102,28 @@ QString CheckRows(const std::vector<TListColumn>& columns, const std::vector<Row
 }
 
 File Load(const QString& fileName) {
-    IniFile ini(fileName);
-    File f;
-    f.description = ini.ReadString(kPopis, QStringLiteral("text"));
-    f.condition = ini.ReadString(kSql, QStringLiteral("filtr"));
-    const int count = ini.ReadInteger(kGrid, QStringLiteral("count"), 1);
-    for (int i = 0; i < count; ++i) {
+    const IniFile ini(fileName);
+    std::vector<SavedLists::FileRow> shared;
+    const SavedLists::FileHead head = SavedLists::ReadFile(ini, &shared);
+    File f{head.description, head.text, {}};
+    for (size_t i = 0; i < shared.size(); ++i) {
         const QString key = QString::number(i);
-        Row r;
-        r.item = ini.ReadInteger(kPolozka, key, 0);
-        r.op = ini.ReadInteger(kArgument, key, 0);
-        r.value = ini.ReadString(kText, key, QStringLiteral("0"));
-        r.join = ini.ReadInteger(kSpojeni, key, 0);
-        r.next = ini.ReadBool(kDalsi, key, false);
-        f.rows.push_back(r);
+        f.rows.push_back(Row{shared[i].item, shared[i].argument,
+                             ini.ReadString(kText, key, QStringLiteral("0")),
+                             ini.ReadInteger(kSpojeni, key, 0), shared[i].next});
     }
     return f;
 }
 
 bool Save(const QString& fileName, const File& file) {
     IniFile ini(fileName);
-    ini.WriteString(kPopis, QStringLiteral("text"), file.description);
-    ini.WriteString(kSql, QStringLiteral("filtr"), file.condition);
-    ini.WriteInteger(kGrid, QStringLiteral("count"), int(file.rows.size()));
-    for (size_t i = 0; i < file.rows.size(); ++i) {
-        const QString key = QString::number(i);
-        const Row& r = file.rows[i];
-        ini.WriteInteger(kPolozka, key, r.item);
-        ini.WriteInteger(kArgument, key, r.op);
-        ini.WriteString(kText, key, r.value);
-        ini.WriteInteger(kSpojeni, key, r.join);
-        ini.WriteBool(kDalsi, key, r.next);
-    }
+    std::vector<SavedLists::FileRow> shared;
+    for (const Row& r : file.rows)
+        shared.push_back(SavedLists::FileRow{r.item, r.op, r.next});
+    SavedLists::WriteFile(ini, {file.description, file.condition}, shared, [&](const QString& key, size_t i) {
+        ini.WriteString(kText, key, file.rows[i].value);
+        ini.WriteInteger(kSpojeni, key, file.rows[i].join);
+    });
     return ini.UpdateFile();
 }
 

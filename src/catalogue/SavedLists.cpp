@@ -1,6 +1,7 @@
 #include "catalogue/SavedLists.h"
 
 #include "platform/FileNames.h"
+#include "platform/Ini.h"
 #include "settings/Appconfig.h"
 
 #include <QDir>
@@ -102,6 +103,42 @@ bool Rename(const QString& folder, const QString& name, const QString& typedName
 
 bool Remove(const QString& folder, const QString& name, const QString& extension) {
     return QFile::remove(WithSlash(folder) + name + extension);
+}
+
+namespace {
+const QString kPopis = QStringLiteral("popis");
+const QString kSql = QStringLiteral("sql");
+const QString kGrid = QStringLiteral("grid");
+const QString kPolozka = QStringLiteral("polozka");
+const QString kArgument = QStringLiteral("argument");
+const QString kDalsi = QStringLiteral("dalsi");
+} // namespace
+
+FileHead ReadFile(const IniFile& ini, std::vector<FileRow>* rows) {
+    FileHead head{ini.ReadString(kPopis, QStringLiteral("text")),
+                  ini.ReadString(kSql, QStringLiteral("filtr"))};
+    if (!rows) return head;
+    const int count = ini.ReadInteger(kGrid, QStringLiteral("count"), 1);
+    for (int i = 0; i < count; ++i) {
+        const QString key = QString::number(i);
+        rows->push_back(FileRow{ini.ReadInteger(kPolozka, key, 0), ini.ReadInteger(kArgument, key, 0),
+                                ini.ReadBool(kDalsi, key, false)});
+    }
+    return head;
+}
+
+void WriteFile(IniFile& ini, const FileHead& head, const std::vector<FileRow>& rows,
+               const std::function<void(const QString& key, size_t row)>& ownKeys) {
+    ini.WriteString(kPopis, QStringLiteral("text"), head.description);
+    ini.WriteString(kSql, QStringLiteral("filtr"), head.text);
+    ini.WriteInteger(kGrid, QStringLiteral("count"), int(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QString key = QString::number(i);
+        ini.WriteInteger(kPolozka, key, rows[i].item);
+        ini.WriteInteger(kArgument, key, rows[i].argument);
+        if (ownKeys) ownKeys(key, i);
+        ini.WriteBool(kDalsi, key, rows[i].next);
+    }
 }
 
 } // namespace SavedLists

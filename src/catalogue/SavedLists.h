@@ -4,8 +4,10 @@
 // Nothing here shows a widget; the pickers call these.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
+class IniFile;
 class TMyAppConfig;
 struct TListColumn;
 
@@ -32,5 +34,24 @@ QString FileOfTypedName(const QString& folder, const QString& typedName, const Q
 // is taken, the file is gone); both files are then left as they were.
 bool Rename(const QString& folder, const QString& name, const QString& typedName, const QString& extension);
 bool Remove(const QString& folder, const QString& name, const QString& extension);
+
+// What every saved file holds: [popis] text, [sql] filtr, and rows numbered from 0, [grid] count of them,
+// each with its column [polozka], its [argument] (the operator or the direction) and its [dalsi] box.
+struct FileHead {
+    QString description; // [popis] text
+    QString text;        // [sql] filtr
+};
+struct FileRow {
+    int item = 0;
+    int argument = 0;
+    bool next = false;
+};
+// Reads the head and, when rows is given, [grid] count rows (1 when the key is missing; missing keys read
+// as 0 and no).
+FileHead ReadFile(const IniFile& ini, std::vector<FileRow>* rows = nullptr);
+// Writes the head and the rows over what the file has; ownKeys writes a row's keys of its own (key is the
+// row's number as text), between its argument and its "Další" box.
+void WriteFile(IniFile& ini, const FileHead& head, const std::vector<FileRow>& rows,
+               const std::function<void(const QString& key, size_t row)>& ownKeys = {});
 
 } // namespace SavedLists

@@ -30,7 +30,8 @@ QString AskSavedName(QWidget* parent, const QString& caption, const QString& pre
     return name.Edit->text();
 }
 
-SavedPicker::SavedPicker(QWidget* parent, const QString& extension) : QDialog(parent), extension_(extension) {
+SavedPicker::SavedPicker(QWidget* parent, const QString& extension)
+    : PickerDialog(parent), extension_(extension) {
     auto* layout = new QVBoxLayout(this);
     ATBfiltr = new QToolBar(this);
     ATBfiltr->setObjectName(QStringLiteral("ATBfiltr"));
@@ -77,30 +78,14 @@ SavedPicker::SavedPicker(QWidget* parent, const QString& extension) : QDialog(pa
         LBstyl->addAction(a);
     }
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    SBaplikuj = new QPushButton(this);
-    SBaplikuj->setObjectName(QStringLiteral("SBaplikuj"));
-    SBaplikuj->setDefault(true);
-    SBstorno = new QPushButton(QStringLiteral("Storno"), this);
-    SBstorno->setObjectName(QStringLiteral("SBstorno"));
-    SBstorno->setAutoDefault(false);
-    buttons->addWidget(SBaplikuj);
-    buttons->addWidget(SBstorno);
-    layout->addLayout(buttons);
+    SBaplikuj = AddButtons(layout, "SBaplikuj", QString(), Applied);
 
     // The hidden keys of the form: F2 apply, F5 add, F4 edit (Del and Ctrl+R are the list's menu).
-    auto key = [this](Qt::Key k, auto slot) {
-        auto* a = new QAction(this);
-        a->setShortcut(QKeySequence(k));
-        addAction(a);
-        connect(a, &QAction::triggered, this, slot);
-    };
-    key(Qt::Key_F2, [this] {
+    connect(AddKey(nullptr, Qt::Key_F2), &QAction::triggered, this, [this] {
         if (SBaplikuj->isEnabled()) SBaplikujClick();
     });
-    key(Qt::Key_F5, [this] { SBpridatClick(); });
-    key(Qt::Key_F4, [this] { SBeditovatClick(); });
+    connect(AddKey(nullptr, Qt::Key_F5), &QAction::triggered, this, &SavedPicker::SBpridatClick);
+    connect(AddKey(nullptr, Qt::Key_F4), &QAction::triggered, this, &SavedPicker::SBeditovatClick);
 
     connect(SBeditovat, &QAction::triggered, this, &SavedPicker::SBeditovatClick);
     connect(SBpridat, &QAction::triggered, this, &SavedPicker::SBpridatClick);
@@ -108,10 +93,6 @@ SavedPicker::SavedPicker(QWidget* parent, const QString& extension) : QDialog(pa
     connect(PMsmazat, &QAction::triggered, this, &SavedPicker::SBsmazatClick);
     connect(PMprejmenovat, &QAction::triggered, this, &SavedPicker::PrejmenovatClick);
     connect(SBaplikuj, &QPushButton::clicked, this, &SavedPicker::SBaplikujClick);
-    connect(SBstorno, &QPushButton::clicked, this, [this] {
-        Applied = false;
-        reject();
-    });
     connect(LBstyl, &QListWidget::itemClicked, this, &SavedPicker::ShowItem);
     connect(LBstyl, &QListWidget::currentRowChanged, this, &SavedPicker::ShowItem);
     connect(LBstyl, &QListWidget::itemDoubleClicked, this, &SavedPicker::SBeditovatClick);
@@ -155,10 +136,10 @@ void SavedPicker::ShowItem() {
     QListWidgetItem* item = LBstyl->currentItem();
     if (!item) return;
     CurrentName = item->text();
-    const IniFile ini(FileOf(CurrentName));
+    const SavedLists::FileHead head = SavedLists::ReadFile(IniFile(FileOf(CurrentName)));
     Minfo->clear();
-    Minfo->setPlainText(ini.ReadString(QStringLiteral("popis"), QStringLiteral("text")));
-    ItemText(ini.ReadString(QStringLiteral("sql"), QStringLiteral("filtr")));
+    Minfo->setPlainText(head.description);
+    ItemText(head.text);
 }
 
 void SavedPicker::SBaplikujClick() {

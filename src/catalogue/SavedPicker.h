@@ -3,7 +3,8 @@
 // the description of the selected one, and the commands add, edit, rename, delete and apply. Both kinds of
 // file keep their description in [popis] text and their text in [sql] filtr; the two pickers differ in
 // their captions, in where the selected text goes and in the editor they open.
-#include <QDialog>
+#include "catalogue/PickerDialog.h"
+
 #include <QString>
 
 class QAction;
@@ -13,7 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolBar;
 
-class SavedPicker : public QDialog {
+class SavedPicker : public PickerDialog {
     Q_OBJECT
 public:
     SavedPicker(QWidget* parent, const QString& extension);
@@ -32,7 +33,6 @@ public:
     QAction* PMprejmenovat = nullptr; // "Přejmenovat", Ctrl+R
     QAction* PMsmazat = nullptr;      // "Smazat", Del
     QPushButton* SBaplikuj = nullptr;
-    QPushButton* SBstorno = nullptr;
 
     // Fills the list from the folder, selects the first item and then the item named CurrentName, shows
     // the selected one; apply, edit and delete are enabled exactly when there are items.

@@ -7,15 +7,6 @@
 
 namespace SortOrders {
 
-namespace {
-const QString kPopis = QStringLiteral("popis");
-const QString kSql = QStringLiteral("sql");
-const QString kGrid = QStringLiteral("grid");
-const QString kPolozka = QStringLiteral("polozka");
-const QString kArgument = QStringLiteral("argument");
-const QString kDalsi = QStringLiteral("dalsi");
-} // namespace
-
 QString HeaderSortText(const QString& field, bool ascending) {
     return field + (ascending ? QStringLiteral(" ASC;") : QStringLiteral(" DESC;"));
 }
@@ -34,33 +25,20 @@ QString BuildSortText(int listKind, const std::vector<TListColumn>& columns, con
 }
 
 File Load(const QString& fileName) {
-    IniFile ini(fileName);
-    File f;
-    f.description = ini.ReadString(kPopis, QStringLiteral("text"));
-    f.orderText = ini.ReadString(kSql, QStringLiteral("filtr"));
-    const int count = ini.ReadInteger(kGrid, QStringLiteral("count"), 1);
-    for (int i = 0; i < count; ++i) {
-        const QString key = QString::number(i);
-        Row r;
-        r.item = ini.ReadInteger(kPolozka, key, 0);
-        r.direction = ini.ReadInteger(kArgument, key, 0);
-        r.next = ini.ReadBool(kDalsi, key, false);
-        f.rows.push_back(r);
-    }
+    std::vector<SavedLists::FileRow> shared;
+    const SavedLists::FileHead head = SavedLists::ReadFile(IniFile(fileName), &shared);
+    File f{head.description, head.text, {}};
+    for (const SavedLists::FileRow& r : shared)
+        f.rows.push_back(Row{r.item, r.argument, r.next});
     return f;
 }
 
 bool Save(const QString& fileName, const File& file) {
     IniFile ini(fileName);
-    ini.WriteString(kPopis, QStringLiteral("text"), file.description);
-    ini.WriteString(kSql, QStringLiteral("filtr"), file.orderText);
-    ini.WriteInteger(kGrid, QStringLiteral("count"), int(file.rows.size()));
-    for (size_t i = 0; i < file.rows.size(); ++i) {
-        const QString key = QString::number(i);
-        ini.WriteInteger(kPolozka, key, file.rows[i].item);
-        ini.WriteInteger(kArgument, key, file.rows[i].direction);
-        ini.WriteBool(kDalsi, key, file.rows[i].next);
-    }
+    std::vector<SavedLists::FileRow> shared;
+    for (const Row& r : file.rows)
+        shared.push_back(SavedLists::FileRow{r.item, r.direction, r.next});
+    SavedLists::WriteFile(ini, {file.description, file.orderText}, shared);
     return ini.UpdateFile();
 }
 

@@ -1,14 +1,11 @@
 #include "catalogue/Vyberfilm.h"
 
 #include "catalogue/ListFilterTexts.h"
-#include "catalogue/SortOrders.h"
 #include "catalogue/Vyberfiltr.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/FilterExpression.h"
-#include "platform/ui/CellColours.h"
-#include "platform/ui/ColorText.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PlacementStorage.h"
@@ -16,8 +13,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -116,16 +111,10 @@ QToolButton* ToolButton(QToolBar* bar, const char* name, const QString& caption)
     bar->addWidget(b);
     return b;
 }
-
-// Asked for every painted cell: the colour texts are read once (CellColours remembers them).
-QColor ColourOf(const QString& text, const char* fallback) {
-    if (const std::optional<QColor> c = CellColours::ColourOf(text)) return *c;
-    return ColorText::ToColor(QString::fromLatin1(fallback));
-}
 } // namespace
 
 TFvyberfilm::TFvyberfilm(QWidget* parent, TFdb& db, const TMyAppConfig& config)
-    : QDialog(parent), DbWindow(&db), config_(config) {
+    : PickerDialog(parent), DbWindow(&db), config_(config) {
     setObjectName(QStringLiteral("Fvyberfilm"));
     setWindowTitle(QStringLiteral("Vyberte film"));
     setMinimumSize(786, 328);
@@ -163,22 +152,12 @@ TFvyberfilm::TFvyberfilm(QWidget* parent, TFdb& db, const TMyAppConfig& config)
 
     DBGfilm = new DataGrid(this);
     DBGfilm->setObjectName(QStringLiteral("DBGfilm"));
-    DBGfilm->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGfilm->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGfilm->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGfilm->verticalHeader()->hide();
     auto* model = new DataSetModel(UniQ.get(), PickerColumns(), DBGfilm);
     DBGfilm->setModel(model);
     for (const char* hidden : {"original_nazev"})
         DBGfilm->setColumnHidden(model->ColumnOfField(QLatin1String(hidden)), true);
     FollowCurrentRow(DBGfilm, UniQ.get());
-    SortOnHeaderClick(DBGfilm, [this](int column, bool ascending) {
-        DBGfilmSortColumn(column, ascending);
-        auto* m = qobject_cast<DataSetModel*>(DBGfilm->model());
-        return m && column >= 0 && size_t(column) < m->Columns().size() &&
-               UniQ->IndexFieldNames() ==
-                   SortOrders::HeaderSortText(m->Columns()[size_t(column)].field, ascending);
-    });
+    SetUpGrid(DBGfilm);
     // The picker's list is opened once, above: its field of the medium is found once too.
     const int mediumField = UniQ->FieldIndex(QStringLiteral("medium_id"));
     DBGfilm->CellColoring = [this](int, int row, bool selected, QColor& background) {
@@ -195,29 +174,12 @@ TFvyberfilm::TFvyberfilm(QWidget* parent, TFdb& db, const TMyAppConfig& config)
     };
     layout->addWidget(DBGfilm, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    SBsave = new QPushButton(QStringLiteral("F2 Vyber film"), this);
-    SBsave->setObjectName(QStringLiteral("SBsave"));
-    SBsave->setDefault(true);
-    SBstorno = new QPushButton(QStringLiteral("Storno"), this);
-    SBstorno->setObjectName(QStringLiteral("SBstorno"));
-    SBstorno->setAutoDefault(false);
-    buttons->addWidget(SBsave);
-    buttons->addWidget(SBstorno);
-    layout->addLayout(buttons);
-
-    auto key = [this](Qt::Key k, auto slot) {
-        auto* a = new QAction(this);
-        a->setShortcut(QKeySequence(k));
-        addAction(a);
-        connect(a, &QAction::triggered, this, slot);
-    };
-    key(Qt::Key_F2, [this] { SBsaveClick(); });
-    key(Qt::Key_F8, [this] {
+    SBsave = AddButtons(layout, "SBsave", QStringLiteral("F2 Vyber film"), Selected);
+    connect(AddKey(nullptr, Qt::Key_F2), &QAction::triggered, this, &TFvyberfilm::SBsaveClick);
+    connect(AddKey(nullptr, Qt::Key_F8), &QAction::triggered, this, [this] {
         if (SBhledejfilm->isEnabled()) SBhledejfilmClick();
     });
-    key(Qt::Key_F9, [this] {
+    connect(AddKey(nullptr, Qt::Key_F9), &QAction::triggered, this, [this] {
         if (SBFdefiltr->isEnabled()) SBFdefiltrClick();
     });
 
@@ -228,10 +190,6 @@ TFvyberfilm::TFvyberfilm(QWidget* parent, TFdb& db, const TMyAppConfig& config)
     connect(SBFFvlastni, &QToolButton::clicked, this, &TFvyberfilm::SBFFvlastniClick);
     connect(SBFdefiltr, &QToolButton::clicked, this, &TFvyberfilm::SBFdefiltrClick);
     connect(SBsave, &QPushButton::clicked, this, &TFvyberfilm::SBsaveClick);
-    connect(SBstorno, &QPushButton::clicked, this, [this] {
-        Selected = false;
-        reject();
-    });
     connect(DBGfilm, &QAbstractItemView::doubleClicked, this, &TFvyberfilm::SBsaveClick);
 
     resize(900, 480);
@@ -275,16 +233,9 @@ QString TFvyberfilm::SearchExpression(const QString& text) {
 }
 
 void TFvyberfilm::EhledejfilmChange(const QString& text) {
-    if (text.isEmpty()) {
-        UniQ->SetFilter(QString());
-        UniQ->SetFiltered(false);
-        SBhledejfilm->setEnabled(false);
-        return;
-    }
-    UniQ->SetFiltered(false);
-    UniQ->SetFilter(SearchExpression(text));
-    UniQ->SetFiltered(true);
-    SBhledejfilm->setEnabled(true);
+    // An empty text gives an empty expression: the list is shown whole.
+    ApplyFilter(UniQ.get(), SearchExpression(text));
+    SBhledejfilm->setEnabled(!text.isEmpty());
 }
 
 void TFvyberfilm::SBhledejfilmClick() {
@@ -304,15 +255,8 @@ void TFvyberfilm::ApplyNameFilter() {
         CheckFFnazev->isChecked() ? QStringLiteral(" nazev like '%") +
                                         FilterExpression::EscapeText(EFFnazev->text()) + QStringLiteral("%' ")
                                   : QString();
-    UniQ->SetFilter(expression);
-    if (expression.isEmpty()) {
-        UniQ->SetFiltered(false);
-        SBFdefiltr->setEnabled(false);
-    } else {
-        UniQ->SetFiltered(false);
-        UniQ->SetFiltered(true);
-        SBFdefiltr->setEnabled(true);
-    }
+    ApplyFilter(UniQ.get(), expression);
+    SBFdefiltr->setEnabled(!expression.isEmpty());
 }
 
 void TFvyberfilm::SBFdefiltrClick() {
@@ -338,11 +282,8 @@ QList<TFvyberfilm::Choice> TFvyberfilm::SelectedFilms() const {
     QList<Choice> out;
     const int id = UniQ->FieldIndex(QStringLiteral("id"));
     const int medium = UniQ->FieldIndex(QStringLiteral("medium_id"));
-    QModelIndexList rows = DBGfilm->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(),
-              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    for (const QModelIndex& r : rows)
-        out.push_back(Choice{UniQ->RowText(r.row(), id), UniQ->RowText(r.row(), medium)});
+    for (int row : SelectedRows(DBGfilm))
+        out.push_back(Choice{UniQ->RowText(row, id), UniQ->RowText(row, medium)});
     return out;
 }
 
@@ -357,21 +298,5 @@ void TFvyberfilm::SBsaveClick() {
 }
 
 void TFvyberfilm::DBGfilmSortColumn(int column, bool ascending) {
-    auto* model = qobject_cast<DataSetModel*>(DBGfilm->model());
-    if (!model || column < 0 || size_t(column) >= model->Columns().size()) return;
-    DBGfilm->clearSelection();
-    if (UniQ->SetIndexFieldNames(
-            SortOrders::HeaderSortText(model->Columns()[size_t(column)].field, ascending)))
-        UniQ->First();
-}
-
-void TFvyberfilm::CellColours(const TListLook& look, int row, bool onMedium, bool selected,
-                              QColor* background, QColor* text) {
-    if (selected) return;
-    if (look.UseColours) {
-        const bool odd = row % 2 == 1;
-        *background = odd ? ColourOf(look.Background, "clWhite") : ColourOf(look.AltBackground, "0x00F0E2D8");
-        *text = odd ? ColourOf(look.TextColour, "clBlack") : ColourOf(look.AltTextColour, "clBlack");
-    }
-    if (onMedium) *text = QColor(255, 0, 0);
+    SortColumn(DBGfilm, column, ascending);
 }

@@ -2,7 +2,8 @@
 // "Vyberte film": the films of a database window in a grid of the picker's own, with a quick search, a name
 // filter and the saved film filters; the user selects one or more films. The window's own film list is
 // not touched: its statement and its order are copied. Films on the caller's medium show in red.
-#include <QDialog>
+#include "catalogue/PickerDialog.h"
+
 #include <QList>
 #include <QString>
 #include <memory>
@@ -16,9 +17,8 @@ class QToolBar;
 class QToolButton;
 class TFdb;
 class TMyAppConfig;
-struct TListLook;
 
-class TFvyberfilm : public QDialog {
+class TFvyberfilm : public PickerDialog {
     Q_OBJECT
 public:
     TFvyberfilm(QWidget* parent, TFdb& db, const TMyAppConfig& config);
@@ -39,7 +39,6 @@ public:
     QToolButton* SBFFvlastni = nullptr;
     QToolButton* SBFdefiltr = nullptr; // "F9 Deaktivuj filtr"
     QPushButton* SBsave = nullptr;     // "F2 Vyber film"
-    QPushButton* SBstorno = nullptr;
 
     int Execute();
     void FormShow();
@@ -62,10 +61,6 @@ public:
 
     // The quick search's expression for a typed text (empty for an empty text).
     static QString SearchExpression(const QString& text);
-    // The colours of a cell: alternating rows when the look says so (the first row takes the "a" colours),
-    // red text for a film on the caller's medium; a selected cell keeps the selection's colours.
-    static void CellColours(const TListLook& look, int row, bool onMedium, bool selected, QColor* background,
-                            QColor* text);
 
 protected:
     void done(int result) override;

@@ -1,7 +1,6 @@
 #include "film/Addbonus.h"
 
 #include "db/Dbhlavni.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldErrorHint.h"
 #include "settings/Messages.h"
 
@@ -12,23 +11,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using ListSql::CodeList;
 
-TFaddbonus::TFaddbonus(QWidget* parent, TFdb& db) : QDialog(parent), DbWindow(db) {
-    setObjectName(QStringLiteral("TFaddbonus"));
-    setWindowTitle(QStringLiteral("Přidej/edituj bonus"));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
+TFaddbonus::TFaddbonus(QWidget* parent, TFdb& db)
+    : FilmItemDialog(parent, "TFaddbonus", QStringLiteral("Přidej/edituj bonus")), DbWindow(db) {
     SEcislo = new QSpinBox(this);
     SEcislo->setObjectName(QStringLiteral("SEcislo"));
     SEcislo->setRange(1, 15000);
     SEcislo->setValue(1);
-    form->addRow(QStringLiteral("Číslo disku:"), SEcislo);
+    Form->addRow(QStringLiteral("Číslo disku:"), SEcislo);
     auto* nameRow = new QHBoxLayout;
     Enazev = new QLineEdit(this);
     Enazev->setObjectName(QStringLiteral("Enazev"));
@@ -36,7 +30,7 @@ TFaddbonus::TFaddbonus(QWidget* parent, TFdb& db) : QDialog(parent), DbWindow(db
     NameError->setObjectName(QStringLiteral("NameError"));
     nameRow->addWidget(Enazev, 1);
     nameRow->addWidget(NameError);
-    form->addRow(QStringLiteral("Název:"), nameRow);
+    Form->addRow(QStringLiteral("Název:"), nameRow);
     auto* lengthRow = new QHBoxLayout;
     SEdelka = new QSpinBox(this);
     SEdelka->setObjectName(QStringLiteral("SEdelka"));
@@ -44,17 +38,12 @@ TFaddbonus::TFaddbonus(QWidget* parent, TFdb& db) : QDialog(parent), DbWindow(db
     lengthRow->addWidget(SEdelka);
     lengthRow->addWidget(new QLabel(QStringLiteral("min."), this));
     lengthRow->addStretch();
-    form->addRow(QStringLiteral("Délka:"), lengthRow);
-    auto* kindRow = new QHBoxLayout;
+    Form->addRow(QStringLiteral("Délka:"), lengthRow);
     CBzanr = new QComboBox(this);
     CBzanr->setObjectName(QStringLiteral("CBzanr"));
     SBzanr = new QToolButton(this);
     SBzanr->setObjectName(QStringLiteral("SBzanr"));
-    SBzanr->setText(QStringLiteral("..."));
-    SBzanr->setToolTip(QStringLiteral("Upravit číselník"));
-    kindRow->addWidget(CBzanr, 1);
-    kindRow->addWidget(SBzanr);
-    form->addRow(QStringLiteral("Žánr:"), kindRow);
+    Form->addRow(QStringLiteral("Žánr:"), CodeListRow(CBzanr, SBzanr));
     auto* starRow = new QHBoxLayout;
     for (int i = 0; i < 5; ++i) {
         Stars[size_t(i)] = new QToolButton(this);
@@ -70,7 +59,7 @@ TFaddbonus::TFaddbonus(QWidget* parent, TFdb& db) : QDialog(parent), DbWindow(db
     connect(SBnehodnoceno, &QToolButton::clicked, this, [this] { SetStars(0); });
     starRow->addWidget(SBnehodnoceno);
     starRow->addStretch();
-    form->addRow(QStringLiteral("Vlastní hodnocení:"), starRow);
+    Form->addRow(QStringLiteral("Vlastní hodnocení:"), starRow);
     Checkcz_zvuk = new QCheckBox(QStringLiteral("Český zvuk"), this);
     Checkcz_zvuk->setObjectName(QStringLiteral("Checkcz_zvuk"));
     Checkcz_tit = new QCheckBox(QStringLiteral("České titulky"), this);
@@ -81,24 +70,11 @@ TFaddbonus::TFaddbonus(QWidget* parent, TFdb& db) : QDialog(parent), DbWindow(db
     checks->addWidget(Checkcz_zvuk);
     checks->addWidget(Checkcz_tit);
     checks->addWidget(Checkshlednuto);
-    form->addRow(QString(), checks);
+    Form->addRow(QString(), checks);
     Minfo = new QPlainTextEdit(this);
     Minfo->setObjectName(QStringLiteral("Minfo"));
-    form->addRow(QStringLiteral("Info"), Minfo);
-    layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    SBvytvor = new QPushButton(QStringLiteral("F2 Uložit"), this);
-    SBvytvor->setObjectName(QStringLiteral("SBvytvor"));
-    SBvytvor->setDefault(true);
-    SBvytvor->setShortcut(Qt::Key_F2);
-    SBstorno = new QPushButton(QStringLiteral("Storno"), this);
-    SBstorno->setObjectName(QStringLiteral("SBstorno"));
-    buttons->addWidget(SBvytvor);
-    buttons->addWidget(SBstorno);
-    layout->addLayout(buttons);
-    connect(SBvytvor, &QPushButton::clicked, this, &TFaddbonus::SBvytvorClick);
-    connect(SBstorno, &QPushButton::clicked, this, &QDialog::reject);
+    Form->addRow(QStringLiteral("Info"), Minfo);
+    AddButtons();
     connect(SBzanr, &QToolButton::clicked, this, &TFaddbonus::SBzanrClick);
     SetStars(0);
 }
@@ -117,14 +93,8 @@ int TFaddbonus::LitStars() const {
     return 0;
 }
 
-void TFaddbonus::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    FormShow();
-}
-
 void TFaddbonus::FormShow() {
-    if (DataSet* kinds = DbWindow.CodeListQuery(CodeList::Bonus))
-        DbWindow.FillCodeListCombo(kinds, CBzanr, GenreId.toInt(), true);
+    FillCodeList(DbWindow, CodeList::Bonus, CBzanr, GenreId);
 }
 
 void TFaddbonus::SBvytvorClick() {
@@ -135,15 +105,7 @@ void TFaddbonus::SBvytvorClick() {
     }
     NameError->Clear();
     // An empty list has no id to take: the item would point at no kind.
-    if (CBzanr->currentIndex() < 0) {
-        Ui::Message(
-            this,
-            QStringLiteral("Číselník \"Bonus\" nemá žádnou zobrazenou položku. Doplňte ji tlačítkem vedle "
-                           "seznamu."),
-            MessageText(1), Ui::Icon::Warning);
-        CBzanr->setFocus();
-        return;
-    }
+    if (!HasChoice(CBzanr, QStringLiteral("Bonus"))) return;
     Rating = LitStars();
     GenreId = QString::number(CBzanr->currentData().toInt());
     Accepted = true;
@@ -151,8 +113,5 @@ void TFaddbonus::SBvytvorClick() {
 }
 
 void TFaddbonus::SBzanrClick() {
-    if (CBzanr->currentIndex() >= 0) GenreId = QString::number(CBzanr->currentData().toInt());
-    if (DbWindow.EditCodeList(QStringLiteral("c_bonus"), false, false))
-        if (DataSet* kinds = DbWindow.CodeListQuery(CodeList::Bonus))
-            DbWindow.FillCodeListCombo(kinds, CBzanr, GenreId.toInt(), true);
+    EditCodeList(DbWindow, "c_bonus", CodeList::Bonus, CBzanr, GenreId);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // "Přidej/edituj bonus": one bonus item of a film. The opener sets the fields, runs the dialog and, when
 // Accepted, reads them back and writes the item.
-#include <QDialog>
+#include "film/FilmItemDialog.h"
+
 #include <array>
 
 class FieldErrorHint;
@@ -9,12 +10,11 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QSpinBox;
 class QToolButton;
 class TFdb;
 
-class TFaddbonus : public QDialog {
+class TFaddbonus : public FilmItemDialog {
     Q_OBJECT
 public:
     TFaddbonus(QWidget* parent, TFdb& db);
@@ -22,7 +22,6 @@ public:
     TFdb& DbWindow;
     QString GenreId; // id of the c_bonus row: the kind of the item
     int Rating = 0;  // the number of lit stars written on confirm, 0 for "N/A"
-    bool Accepted = false;
 
     QSpinBox* SEcislo = nullptr;
     QLineEdit* Enazev = nullptr;
@@ -36,16 +35,11 @@ public:
     QCheckBox* Checkcz_tit = nullptr;
     QCheckBox* Checkshlednuto = nullptr;
     QPlainTextEdit* Minfo = nullptr;
-    QPushButton* SBvytvor = nullptr;
-    QPushButton* SBstorno = nullptr;
 
     // Lights the stars 1 to n (0 or any other value: none, "N/A").
     void SetStars(int n);
     int LitStars() const;
-    void FormShow();
-    void SBvytvorClick();
+    void FormShow() override;
+    void SBvytvorClick() override;
     void SBzanrClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

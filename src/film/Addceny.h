@@ -1,17 +1,15 @@
 #pragma once
 // "Přidej/edituj cenu": one prize of a film. The opener sets the year, the note and the ids of the
 // competition and category, runs the dialog and, when Accepted, reads them back and writes the prize.
-#include <QDialog>
+#include "film/FilmItemDialog.h"
 
 class QComboBox;
-class QLabel;
 class QPlainTextEdit;
-class QPushButton;
 class QSpinBox;
 class QToolButton;
 class TFdb;
 
-class TFaddceny : public QDialog {
+class TFaddceny : public FilmItemDialog {
     Q_OBJECT
 public:
     // The combo boxes are filled from db's code lists, which the small buttons beside them edit.
@@ -20,7 +18,6 @@ public:
     TFdb& DbWindow;
     QString CategoryId;    // id of the c_kategorie row
     QString CompetitionId; // id of the c_soutez row
-    bool Accepted = false;
 
     QSpinBox* SErok = nullptr;
     QComboBox* CBsoutez = nullptr;
@@ -28,15 +25,10 @@ public:
     QToolButton* SBsoutez = nullptr;
     QToolButton* SBkategorie = nullptr;
     QPlainTextEdit* Minfo = nullptr;
-    QPushButton* SBvytvor = nullptr;
-    QPushButton* SBstorno = nullptr;
 
     // Fills both lists with the active rows, choosing the ids set by the opener.
-    void FormShow();
-    void SBvytvorClick();
+    void FormShow() override;
+    void SBvytvorClick() override;
     void SBsoutezClick();
     void SBkategorieClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

@@ -1,21 +1,15 @@
 #pragma once
 // "Informace o shlédnutí": the date a film was last seen and how many times it was seen.
-#include <QDialog>
+#include "film/FilmItemDialog.h"
 
 class QDateEdit;
-class QPushButton;
 class QSpinBox;
 
-class TFaddshlednuto : public QDialog {
+class TFaddshlednuto : public FilmItemDialog {
     Q_OBJECT
 public:
     explicit TFaddshlednuto(QWidget* parent = nullptr);
 
     QDateEdit* Datum = nullptr;
     QSpinBox* SEkrat = nullptr;
-    QPushButton* SBvytvor = nullptr;
-    QPushButton* SBstorno = nullptr;
-    bool Accepted = false;
-
-    void SBvytvorClick();
 };

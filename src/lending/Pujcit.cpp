@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -97,21 +96,6 @@ QString Quoted(const QString& text) {
     return FilterExpression::EscapeText(text);
 }
 
-// Sets a list's filter and switches it on, or off for an empty expression.
-void ApplyFilter(DataSet* list, const QString& filter) {
-    list->SetFiltered(false);
-    list->SetFilter(filter);
-    if (!filter.isEmpty()) list->SetFiltered(true);
-}
-
-QAction* Key(QWidget* owner, const char* name, Qt::Key key) {
-    auto* a = new QAction(owner);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(QKeySequence(key));
-    owner->addAction(a);
-    return a;
-}
-
 void SelectionMenu(QTableView* grid, const char* prefix) {
     auto* menu = new QMenu(grid);
     menu->setObjectName(QStringLiteral("PM") + QLatin1String(prefix));
@@ -130,7 +114,7 @@ void SelectionMenu(QTableView* grid, const char* prefix) {
 } // namespace
 
 TFpujcit::TFpujcit(QWidget* parent, TFdb& db, const TMyAppConfig& config)
-    : QDialog(parent), MediumQuery(db.UQmedium), FilmQuery(db.UQfilm), DbWindow(&db), config_(config),
+    : PickerDialog(parent), MediumQuery(db.UQmedium), FilmQuery(db.UQfilm), DbWindow(&db), config_(config),
       newDays_(config.NewDays), dockIni_(config.DockIniFile) {
     setObjectName(QStringLiteral("Fpujcit"));
     setWindowTitle(QStringLiteral("Půjčit"));
@@ -226,17 +210,7 @@ TFpujcit::TFpujcit(QWidget* parent, TFdb& db, const TMyAppConfig& config)
     filmHost->setCentralWidget(DBGfilm);
     PC->addTab(TSfilm, QStringLiteral("Podle filmů"));
 
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    SBsave = new QPushButton(QStringLiteral("F2 Půjčit"), this);
-    SBsave->setObjectName(QStringLiteral("SBsave"));
-    SBsave->setDefault(true);
-    SBstorno = new QPushButton(QStringLiteral("Storno"), this);
-    SBstorno->setObjectName(QStringLiteral("SBstorno"));
-    SBstorno->setAutoDefault(false);
-    buttons->addWidget(SBsave);
-    buttons->addWidget(SBstorno);
-    layout->addLayout(buttons);
+    SBsave = AddButtons(layout, "SBsave", QStringLiteral("F2 Půjčit"), Accepted);
 
     SBhledejmedium->setEnabled(false);
     SBMdefiltr->setEnabled(false);
@@ -268,24 +242,19 @@ TFpujcit::TFpujcit(QWidget* parent, TFdb& db, const TMyAppConfig& config)
     connect(PC, &QTabWidget::currentChanged, this, &TFpujcit::PCChange);
     // A filter that leaves the page's list empty disables the confirm button at once.
     auto updateSave = [this] {
-        const DataSet* list = MediumPage() ? MediumQuery : FilmQuery;
-        SBsave->setEnabled(list->IsOpen() && !list->IsEmpty());
+        SBsave->setEnabled(HasRowsToConfirm(MediumPage() ? MediumQuery : FilmQuery));
     };
     connect(MediumQuery, &DataSet::ViewReset, this, updateSave);
     connect(FilmQuery, &DataSet::ViewReset, this, updateSave);
     connect(SBsave, &QPushButton::clicked, this, &TFpujcit::SBsaveClick);
-    connect(SBstorno, &QPushButton::clicked, this, [this] {
-        Accepted = false;
-        reject();
-    });
     connect(DBGmedium, &QAbstractItemView::doubleClicked, SBsave, &QPushButton::click);
     connect(DBGfilm, &QAbstractItemView::doubleClicked, SBsave, &QPushButton::click);
-    connect(Key(this, "F21", Qt::Key_F2), &QAction::triggered, SBsave, &QPushButton::click);
-    connect(Key(this, "F81", Qt::Key_F8), &QAction::triggered, this, [this] {
+    connect(AddKey("F21", Qt::Key_F2), &QAction::triggered, SBsave, &QPushButton::click);
+    connect(AddKey("F81", Qt::Key_F8), &QAction::triggered, this, [this] {
         QAction* a = MediumPage() ? SBhledejmedium : SBhledejfilm;
         if (a->isEnabled()) a->trigger();
     });
-    connect(Key(this, "F91", Qt::Key_F9), &QAction::triggered, this, [this] {
+    connect(AddKey("F91", Qt::Key_F9), &QAction::triggered, this, [this] {
         QAction* a = MediumPage() ? SBMdefiltr : SBFdefiltr;
         if (a->isEnabled()) a->trigger();
     });
@@ -332,8 +301,7 @@ void TFpujcit::EhledejmediumChange(const QString& text) {
 
 void TFpujcit::EhledejfilmChange(const QString& text) {
     if (text.isEmpty()) {
-        FilmQuery->SetFiltered(false);
-        FilmQuery->SetFilter(QString());
+        ApplyFilter(FilmQuery, QString());
         SBhledejfilm->setEnabled(false);
         return;
     }
@@ -434,14 +402,12 @@ void TFpujcit::SBFFvlastniClick() {
 }
 
 void TFpujcit::PCChange() {
-    const DataSet* list = MediumPage() ? MediumQuery : FilmQuery;
-    SBsave->setEnabled(list->IsOpen() && !list->IsEmpty());
+    SBsave->setEnabled(HasRowsToConfirm(MediumPage() ? MediumQuery : FilmQuery));
     (MediumPage() ? Ehledejmedium : Ehledejfilm)->setFocus();
 }
 
 void TFpujcit::SBsaveClick() {
-    const DataSet* list = MediumPage() ? MediumQuery : FilmQuery;
-    if (!list->IsOpen() || list->IsEmpty()) return;
+    if (!HasRowsToConfirm(MediumPage() ? MediumQuery : FilmQuery)) return;
     Accepted = true;
     accept();
 }

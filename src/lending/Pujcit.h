@@ -3,7 +3,8 @@
 // film lists, narrowed by a quick search or a filter group and sorted by a header click. The dialog writes
 // nothing; the caller reads the page, the selection and the current rows, and switches the lists' filtering
 // off afterwards (the sort order chosen here stays).
-#include <QDialog>
+#include "catalogue/PickerDialog.h"
+
 #include <array>
 
 class DataSet;
@@ -18,7 +19,7 @@ class TDockPanel;
 class TFdb;
 class TMyAppConfig;
 
-class TFpujcit : public QDialog {
+class TFpujcit : public PickerDialog {
     Q_OBJECT
 public:
     TFpujcit(QWidget* parent, TFdb& db, const TMyAppConfig& config);
@@ -56,7 +57,6 @@ public:
     QLineEdit* EFFnazev = nullptr;
     QCheckBox* CheckFFnazev = nullptr;
     QPushButton* SBsave = nullptr; // "F2 Půjčit"; the caller writes "Rezervovat" when reserving
-    QPushButton* SBstorno = nullptr;
 
     // FormShow, the modal run in the window's stored place, then the place and the tool bars are kept.
     int Execute();

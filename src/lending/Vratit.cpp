@@ -6,7 +6,6 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -25,7 +24,7 @@ QString BareId(const QString& id) {
 }
 } // namespace
 
-TFvratit::TFvratit(QWidget* parent, TFdb& db) : QDialog(parent), DbWindow(&db) {
+TFvratit::TFvratit(QWidget* parent, TFdb& db) : PickerDialog(parent), DbWindow(&db) {
     setObjectName(QStringLiteral("Fvratit"));
     setWindowTitle(QStringLiteral("Vrátit zapůjčené"));
     resize(700, 420);
@@ -60,27 +59,9 @@ TFvratit::TFvratit(QWidget* parent, TFdb& db) : QDialog(parent), DbWindow(&db) {
     PC->addTab(TSfilm, QStringLiteral("Podle filmů"));
     layout->addWidget(PC, 1);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    SBsave = new QPushButton(QStringLiteral("F2 Vrátit"), this);
-    SBsave->setObjectName(QStringLiteral("SBsave"));
-    SBsave->setDefault(true);
-    SBstorno = new QPushButton(QStringLiteral("Storno"), this);
-    SBstorno->setObjectName(QStringLiteral("SBstorno"));
-    SBstorno->setAutoDefault(false);
-    buttons->addWidget(SBsave);
-    buttons->addWidget(SBstorno);
-    layout->addLayout(buttons);
+    SBsave = AddButtons(layout, "SBsave", QStringLiteral("F2 Vrátit"), Accepted);
     connect(SBsave, &QPushButton::clicked, this, &TFvratit::SBsaveClick);
-    connect(SBstorno, &QPushButton::clicked, this, [this] {
-        Accepted = false;
-        reject();
-    });
-    auto* f2 = new QAction(this);
-    f2->setObjectName(QStringLiteral("F21"));
-    f2->setShortcut(QKeySequence(Qt::Key_F2));
-    connect(f2, &QAction::triggered, SBsave, &QPushButton::click);
-    addAction(f2);
+    connect(AddKey("F21", Qt::Key_F2), &QAction::triggered, SBsave, &QPushButton::click);
     connect(DBGM, &QAbstractItemView::doubleClicked, SBsave, &QPushButton::click);
 
     connect(UQpujceneM, &DataSet::AfterScroll, this, &TFvratit::UpdateSave);
@@ -126,13 +107,11 @@ bool TFvratit::MediumPage() const {
 }
 
 void TFvratit::UpdateSave() {
-    const DataSet* list = MediumPage() ? UQpujceneM : UQpujcene;
-    SBsave->setEnabled(list->IsOpen() && !list->IsEmpty());
+    SBsave->setEnabled(HasRowsToConfirm(MediumPage() ? UQpujceneM : UQpujcene));
 }
 
 void TFvratit::SBsaveClick() {
-    const DataSet* list = MediumPage() ? UQpujceneM : UQpujcene;
-    if (!list->IsOpen() || list->IsEmpty()) return;
+    if (!HasRowsToConfirm(MediumPage() ? UQpujceneM : UQpujcene)) return;
     Accepted = true;
     accept();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // "Vrátit zapůjčené": the user picks which of a contact's open items come back, by medium or by film. The
 // dialog changes nothing itself; the caller reads the page, the selection and the current rows.
-#include <QDialog>
+#include "catalogue/PickerDialog.h"
+
 #include <QString>
 
 class DataSet;
@@ -10,7 +11,7 @@ class QTabWidget;
 class QTableView;
 class TFdb;
 
-class TFvratit : public QDialog {
+class TFvratit : public PickerDialog {
     Q_OBJECT
 public:
     TFvratit(QWidget* parent, TFdb& db);
@@ -27,7 +28,6 @@ public:
     QTableView* DBGM = nullptr;
     QTableView* DBGF = nullptr;
     QPushButton* SBsave = nullptr;
-    QPushButton* SBstorno = nullptr;
 
     int Execute();
     void FormShow();

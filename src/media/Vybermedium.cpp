@@ -1,7 +1,5 @@
 #include "media/Vybermedium.h"
 
-#include "catalogue/SortOrders.h"
-#include "catalogue/Vyberfilm.h"
 #include "catalogue/Vyberfiltr.h"
 #include "db/Dbhlavni.h"
 #include "db/GridLayouts.h"
@@ -17,7 +15,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -59,18 +56,10 @@ std::vector<GridColumn> PickerColumns() {
             c("kolekce_id", "ID kolekce", 1)};
 }
 
-// Sets a list's filter and switches it on, or off for an empty expression; switching it off first makes
-// a new text take effect also when the list was filtered already.
-void ApplyFilter(DataSet* list, const QString& filter) {
-    list->SetFiltered(false);
-    list->SetFilter(filter);
-    if (!filter.isEmpty()) list->SetFiltered(true);
-}
-
 } // namespace
 
 TFvybermedium::TFvybermedium(QWidget* parent, TFdb& db, const TMyAppConfig& config)
-    : QDialog(parent), DbWindow(&db), config_(config) {
+    : PickerDialog(parent), DbWindow(&db), config_(config) {
     setObjectName(QStringLiteral("Fvybermedium"));
     setWindowTitle(QStringLiteral("Vyberte médium"));
     setMinimumSize(846, 410);
@@ -130,29 +119,19 @@ TFvybermedium::TFvybermedium(QWidget* parent, TFdb& db, const TMyAppConfig& conf
 
     DBGmedium = new DataGrid(host);
     DBGmedium->setObjectName(QStringLiteral("DBGmedium"));
-    DBGmedium->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGmedium->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGmedium->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGmedium->verticalHeader()->hide();
+    SetUpGrid(DBGmedium);
     DBGmedium->horizontalHeader()->setSectionsMovable(true);
     host->setCentralWidget(DBGmedium);
     BindGrid();
-    SortOnHeaderClick(DBGmedium, [this](int column, bool ascending) {
-        DBGmediumSortColumn(column, ascending);
-        auto* m = qobject_cast<DataSetModel*>(DBGmedium->model());
-        return m && column >= 0 && size_t(column) < m->Columns().size() &&
-               UniQ->IndexFieldNames() ==
-                   SortOrders::HeaderSortText(m->Columns()[size_t(column)].field, ascending);
-    });
     DBGmedium->CellColoring = [this](int, int row, bool selected, QColor& background) {
         QColor text;
-        TFvyberfilm::CellColours(config_.MediumList, row, false, selected, &background, &text);
+        CellColours(config_.MediumList, row, false, selected, &background, &text);
     };
     DBGmedium->CellFormatting = [this](int, int row, bool selected, QColor& text) {
         const int collection = UniQ->FieldIndex(QStringLiteral("kolekce_id"));
         const bool inCollection = collection >= 0 && UniQ->RowText(row, collection) == CollectionId;
         QColor background;
-        TFvyberfilm::CellColours(config_.MediumList, row, inCollection, selected, &background, &text);
+        CellColours(config_.MediumList, row, inCollection, selected, &background, &text);
     };
     auto layoutChanged = [this] {
         if (loadingLayout_ == 0) LayoutChanged = true;
@@ -188,30 +167,12 @@ TFvybermedium::TFvybermedium(QWidget* parent, TFdb& db, const TMyAppConfig& conf
     connect(DBGmedium, &QWidget::customContextMenuRequested, PMgrid,
             [this](const QPoint& at) { PMgrid->popup(DBGmedium->viewport()->mapToGlobal(at)); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    SBsave = new QPushButton(QStringLiteral("F2 Vyber médium"), this);
-    SBsave->setObjectName(QStringLiteral("SBsave"));
-    SBsave->setDefault(true);
-    SBstorno = new QPushButton(QStringLiteral("Storno"), this);
-    SBstorno->setObjectName(QStringLiteral("SBstorno"));
-    SBstorno->setAutoDefault(false);
-    buttons->addWidget(SBsave);
-    buttons->addWidget(SBstorno);
-    layout->addLayout(buttons);
-
-    auto key = [this](const char* name, Qt::Key k, auto slot) {
-        auto* a = new QAction(this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(QKeySequence(k));
-        addAction(a);
-        connect(a, &QAction::triggered, this, slot);
-    };
-    key("F21", Qt::Key_F2, [this] { SBsaveClick(); });
-    key("F81", Qt::Key_F8, [this] {
+    SBsave = AddButtons(layout, "SBsave", QStringLiteral("F2 Vyber médium"), Chosen);
+    connect(AddKey("F21", Qt::Key_F2), &QAction::triggered, this, &TFvybermedium::SBsaveClick);
+    connect(AddKey("F81", Qt::Key_F8), &QAction::triggered, this, [this] {
         if (SBhledejmedium->isEnabled()) SBhledejmediumClick();
     });
-    key("F91", Qt::Key_F9, [this] {
+    connect(AddKey("F91", Qt::Key_F9), &QAction::triggered, this, [this] {
         if (SBMdefiltr->isEnabled()) SBMdefiltrClick();
     });
 
@@ -224,7 +185,6 @@ TFvybermedium::TFvybermedium(QWidget* parent, TFdb& db, const TMyAppConfig& conf
     connect(SBMdefiltr, &QAction::triggered, this, &TFvybermedium::SBMdefiltrClick);
     connect(SBFMvlastni, &QAction::triggered, this, &TFvybermedium::SBFMvlastniClick);
     connect(SBsave, &QPushButton::clicked, this, &TFvybermedium::SBsaveClick);
-    connect(SBstorno, &QPushButton::clicked, this, &TFvybermedium::SBstornoClick);
     connect(DBGmedium, &QAbstractItemView::doubleClicked, this, &TFvybermedium::SBsaveClick);
 
     resize(900, 480);
@@ -380,11 +340,8 @@ void TFvybermedium::SBFMvlastniClick() {
 QStringList TFvybermedium::SelectedIds() const {
     QStringList out;
     const int id = UniQ->FieldIndex(QStringLiteral("id"));
-    QModelIndexList rows = DBGmedium->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(),
-              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    for (const QModelIndex& r : rows)
-        out << UniQ->RowText(r.row(), id);
+    for (int row : SelectedRows(DBGmedium))
+        out << UniQ->RowText(row, id);
     return out;
 }
 
@@ -411,12 +368,7 @@ void TFvybermedium::SBstornoClick() {
 }
 
 void TFvybermedium::DBGmediumSortColumn(int column, bool ascending) {
-    auto* model = qobject_cast<DataSetModel*>(DBGmedium->model());
-    if (!model || column < 0 || size_t(column) >= model->Columns().size()) return;
-    DBGmedium->clearSelection();
-    if (UniQ->SetIndexFieldNames(
-            SortOrders::HeaderSortText(model->Columns()[size_t(column)].field, ascending)))
-        UniQ->First();
+    SortColumn(DBGmedium, column, ascending);
 }
 
 void TFvybermedium::Nastavenpehledu3Click() {

@@ -6,8 +6,9 @@
 // The picker has a list of its own (the window's medium statement and order). A caller may lend it the
 // window's medium list instead (UseList); the picker's searches, filters and sorting then act on that list,
 // and the caller restores the list's filter afterwards.
+#include "catalogue/PickerDialog.h"
+
 #include <QDate>
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -24,7 +25,7 @@ class TDockPanel;
 class TFdb;
 class TMyAppConfig;
 
-class TFvybermedium : public QDialog {
+class TFvybermedium : public PickerDialog {
     Q_OBJECT
 public:
     TFvybermedium(QWidget* parent, TFdb& db, const TMyAppConfig& config);
@@ -50,7 +51,6 @@ public:
     QCheckBox* CheckFMckod = nullptr;
     QCheckBox* CheckFMnovinky = nullptr;
     QPushButton* SBsave = nullptr; // "F2 Vyber médium"
-    QPushButton* SBstorno = nullptr;
     QMenu* PMgrid = nullptr;
 
     // Shows the list lent by the caller (the window's medium list) in place of the picker's own; its filter
