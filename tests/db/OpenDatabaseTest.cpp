@@ -1,5 +1,4 @@
 #include "db/OpenDatabase.h"
-#include "settings/Appconfig.h"
 #include "app/DbWindows.h"
 #include "app/Hlavni.h"
 #include "db/Connectdb.h"
@@ -7,10 +6,12 @@
 #include "db/DefaultCodeLists.h"
 #include "db/DemoCatalogue.h"
 #include "db/SavedConnections.h"
+#include "lending/LendingPart.h"
 #include "platform/Ini.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/OldCatalogue.h"
 #include "support/TestEnv.h"
@@ -247,7 +248,7 @@ private slots:
         QCOMPARE(w->DbConfig->PictureBase, base);
         QVERIFY(PictureFoldersExist(base));
         QCOMPARE(f.Counted(), 1);
-        QVERIFY(w->ThreadTimer->isActive());
+        QVERIFY(w->Lending->ThreadTimer->isActive());
         QVERIFY(!w->RestoreSortOnOpen);
         QVERIFY(f.main->SplashNovadb->isHidden());
         QCOMPARE(f.main->SplashNovadb->Title(), QString("Otevírám databázi"));

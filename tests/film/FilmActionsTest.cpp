@@ -1,12 +1,13 @@
 #include "FilmFixture.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmDelete.h"
 #include "film/FilmListState.h"
 #include "film/FilmServices.h"
 #include "lending/Historie.h"
+#include "lending/LendingPart.h"
 #include "platform/Launcher.h"
 #include "platform/db/DataSet.h"
+#include "settings/Messages.h"
 #include "support/DialogScript.h"
 #include "support/TestRegistry.h"
 
@@ -271,7 +272,7 @@ private slots:
         QVERIFY(db.UQfilm->SetFilter(QStringLiteral("id = 999")));
         QVERIFY(db.UQfilm->SetFiltered(true));
         db.UQfilmAfterScroll();
-        QVERIFY(!db.SBFsmaz->isEnabled() && !db.PMFhistorie->isEnabled());
+        QVERIFY(!db.SBFsmaz->isEnabled() && !db.Lending->PMFhistorie->isEnabled());
         QVERIFY(!pages->isTabEnabled(1));
         QCOMPARE(position->text(), QStringLiteral("0 z 0"));
         QCOMPARE(int(status.size()), counted);
@@ -430,7 +431,7 @@ private slots:
             medium = h.MediumId;
             return int(QDialog::Rejected);
         });
-        db.PMFhistorieClick();
+        db.Lending->PMFhistorieClick();
         QCOMPARE(medium, QStringLiteral("1"));
 
         QList<QUrl> opened;
