@@ -11,6 +11,7 @@
 #include "db/OpenDatabase.h"
 #include "db/SavedConnections.h"
 #include "db/Vyberform.h"
+#include "lending/LendingPart.h"
 #include "platform/Clock.h"
 #include "platform/Ini.h"
 #include "platform/db/Connection.h"
@@ -68,7 +69,7 @@ void ShowDbWindow(TFTAVR& main, TFdb* window, bool startOverdueCheck) {
     main.AddChildWindow(window,
                         [frame](QWidget* w, CloseAction& action) { frame->DbWindowClose(w, action); });
     window->Tag = TFdb::DbWindowTag;
-    if (startOverdueCheck) window->ThreadTimer->start();
+    if (startOverdueCheck) window->Lending->ThreadTimer->start();
     ++main.OpenWindowCount;
     HideProgress(main.SplashNovadb);
     main.UpdateMainActions(false, false);

@@ -3,7 +3,6 @@
 #include "catalogue/FilmMove.h"
 #include "catalogue/RowFlags.h"
 #include "db/Dbhlavni.h"
-#include "lending/Historie.h"
 #include "media/MediaCommands.h"
 #include "media/MediumRules.h"
 #include "platform/Launcher.h"
@@ -200,9 +199,6 @@ void TFdb::CreateContextCommands() {
     connect(item(PMmedium, DBGmedium, "PMprejitnakolekci", QStringLiteral("Přejít na kolekci"),
                  QKeySequence(Qt::CTRL | Qt::Key_K)),
             &QAction::triggered, this, &TFdb::PMprejitnakolekciClick);
-    connect(item(PMmedium, DBGmedium, "PMMhistorie", QStringLiteral("Historie půjčení média"),
-                 QKeySequence(Qt::CTRL | Qt::Key_H)),
-            &QAction::triggered, this, &TFdb::PMMhistorieClick);
 
     PMkolekce->addSeparator();
     connect(item(PMkolekce, DBGkolekce, "PMKdekodujckod", QStringLiteral("Dekódovat čárový kód"),
@@ -319,16 +315,6 @@ void TFdb::PMFprenesfilmnamediumClick() {
     UQmedium->RefreshRow(oldMedium.toLongLong());
     UQmedium->RefreshRow(newMedium.toLongLong());
     UQfilm->RefreshRecord();
-}
-
-// ---- loan history ----
-
-void TFdb::PMMhistorieClick() {
-    // Without a current medium there is no history to show.
-    if (!HasRows(UQmedium)) return;
-    TFfhistorie history(this, *UniDatabase, Placements);
-    history.MediumId = UQmedium->Text(QStringLiteral("id"));
-    history.Execute();
 }
 
 // ---- flags ----

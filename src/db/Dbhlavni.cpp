@@ -10,7 +10,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,7 +49,7 @@ void TFdb::Construct() {
     setObjectName(QStringLiteral("Fdb"));
     setWindowTitle(QStringLiteral("Databáze"));
     UniDatabase = std::make_unique<Connection>();
-    CreateLendingParts();
+    CreateLendingPart(*this);
     LocateOptions = {};
     CreateControls();
     CreateQueries();
@@ -58,19 +57,19 @@ void TFdb::Construct() {
     CreateCollectionCommands(); // needs the lists and their menus
     CreateMediumFilmCommands();
     CreateListFilters();
-    CreateContactCommands();
+    CreateLendingContactCommands(*this);
     CreateSortingParts();
     CreateWindowEvents();
     FormCreate();
     // After FormCreate: the loan lists' menus take the selection commands it makes.
-    CreateLoanOverviews();
+    CreateLendingOverviews(*this);
     CreateDetailPages();
     FormShow();
 }
 
 TFdb::~TFdb() {
-    // The overdue worker stops while the whole window still stands.
-    ThreadVyp.reset();
+    // The lending part, and with it the overdue worker, goes while the whole window still stands.
+    Lending.reset();
 }
 
 QString TFdb::ProviderName() const {
@@ -178,15 +177,6 @@ void TFdb::CreateControls() {
         newAction("TBMprekopirujfilmnajinemedium", QStringLiteral("Ctrl+F8 Překopíruj film na jiné médium"));
     CreateMediumCommands();
     CreateFilmListCommands();
-
-    ThreadTimer = new QTimer(this);
-    ThreadTimer->setObjectName(QStringLiteral("ThreadTimer"));
-    ThreadTimer->setInterval(500);
-    connect(ThreadTimer, &QTimer::timeout, this, &TFdb::ThreadTimerTimer);
-    TimerVypExe = new QTimer(this);
-    TimerVypExe->setObjectName(QStringLiteral("TimerVypExe"));
-    TimerVypExe->setInterval(500);
-    connect(TimerVypExe, &QTimer::timeout, this, &TFdb::TimerVypExeTimer);
 }
 
 void TFdb::FormCreate() {
@@ -336,6 +326,6 @@ void TFdb::LoadGridLayouts() {
 
 void TFdb::FormCloseQuery(bool& canClose) {
     RememberAsLastDatabase();
-    StopOverdueCheck();
+    StopLendingPart(*this);
     canClose = true;
 }

@@ -35,16 +35,13 @@ class FilmFilter;
 class PanelFilter;
 class ListOverview;
 class GenreColours;
-class OverdueCheck;
 class QMenu;
 class ProgressWindow;
 class QAction;
 class QComboBox;
-class QRadioButton;
 class QLabel;
 class QTabWidget;
 class QTableView;
-class QTimer;
 class QToolBar;
 class TAppIniStorage;
 class TDataOut;
@@ -64,9 +61,8 @@ public:
 
 // Deletes the subsystem parts the window holds; each is defined beside the part's own handlers.
 struct TFdbPartDeleter {
-    void operator()(OverdueCheck* part) const; // lending: stops the worker first
-    void operator()(TDataOut* part) const;     // pictures
-    void operator()(DetailPages* part) const;  // pictures: the detail pages
+    void operator()(TDataOut* part) const;    // pictures
+    void operator()(DetailPages* part) const; // pictures: the detail pages
     void operator()(CataloguePart* part) const;
     void operator()(FilmPart* part) const;
     void operator()(MediaPart* part) const;
@@ -254,6 +250,8 @@ public:
     // Chooses the provider-dependent items of the statement parts; the openers call it, so the parts
     // follow the provider the creator set after construction.
     void PrepareStatementParts();
+    // A grid gets the fields of its list when the list first opens, and then its saved layout.
+    void BindGridColumns(QTableView* grid);
 
     // ---- data access (on UniDatabase) ----
     bool ExecSql(const QString& sql);
@@ -432,106 +430,12 @@ public:
     void UQmediumfilmAfterScroll();
     void PrenestbarcodenamediumPMClick(); // the collection's barcode into its media
 
-    // ---- loans and reservations (defined with lending) ----
-    // Each runs as one transaction on UniDatabase and then brings the medium and film lists up to date; none
-    // shows a message except the reliability question. Ids are the texts the lists give.
-    bool CheckContactReliable(const QString& contactId);
-    // 0 lent, 1 no piece available, 2 declined at the reliability question, 3 failed (LoanError).
-    int LendMedium(const QString& mediumId, const QString& contactId, float price);
-    // 0 done, 1 nothing to do (the item is closed already, or no such medium), 2 failed (LoanError).
-    int ReserveMedium(const QString& mediumId, const QString& contactId, float price);
-    int ReturnMedium(const QString& loanId, const QString& mediumId, const QString& contactId,
-                     const QDate& loanDate, const QTime& loanTime, float price);
-    // The contact, date, time and price are taken so that callers fill both closing operations alike.
-    int CancelReservation(const QString& reservationId, const QString& mediumId, const QString& contactId,
-                          const QDate& date, const QTime& time, float price);
-    void RefreshAfterLoanChange(const QString& mediumId);
-    QString LoanError; // why the last loan operation failed
-
-    // ---- contact page: adding, editing and deleting contacts (defined with lending) ----
-    QToolBar* ATBzakaznik = nullptr;
-    QAction* SBaddzakaznik = nullptr;    // "F5 Přidat"
-    QAction* SBeditujzakaznik = nullptr; // "F4 Editovat"
-    QAction* SBsmazzakaznik = nullptr;   // "Smazat"
-    QAction* PMZaddzakaznik = nullptr;
-    QAction* PMZeditzakaznik = nullptr;
-    QAction* PMZsmazzakaznik = nullptr;
-    // Adds a contact when the sender is SBaddzakaznik or PMZaddzakaznik, else edits the current one.
-    void SBaddzakaznikClick(QObject* sender);
-    void SBeditujzakaznikClick();
-    void SBsmazzakaznikClick();
-    // Lending from the contact page and from the film list.
-    QAction* SBZpujcit = nullptr;   // "F11 Půjčit"
-    QAction* SBZvratit = nullptr;   // "F12 Vrátit"
-    QAction* SBZreserve = nullptr;  // "Rezervovat"
-    QAction* SBZprychle = nullptr;  // "Ctrl+F11 Půjčit rychle"
-    QAction* SBZvrychle = nullptr;  // "Ctrl+F12 Vrátit rychle"
-    QAction* SBZreserver = nullptr; // "Rezervovat rychle"
-    QAction* PMZpujcit = nullptr;
-    QAction* PMZvratit = nullptr;
-    QAction* Pjitfilm1 = nullptr; // film list: "Půjčit film"
-    void SBZpujcitClick();
-    void SBZreserveClick();
-    void SBZvratitClick();
-    void SBZprychleClick();
-    void SBZvrychleClick();
-    void SBZreserverClick();
-    void Pjitfilm1Click();
-    // The commands that need a contact are enabled while the contact list has rows.
-    void UpdateContactCommands();
-
-    // ---- the lending page: the contact's loans and the loan overviews (defined with lending) ----
+    // ---- the lending page's tabs (its lists and commands are the lending part's) ----
     QTabWidget* PCpujcovna = nullptr;
     QWidget* TSzakaznik = nullptr;   // "Kontakty"
     QWidget* TSppf = nullptr;        // the film loan overview
     QWidget* TSppz = nullptr;        // the medium loan overview
     QWidget* TSstatistika = nullptr; // "Statistika"
-    DataSet* UQzakpujc = nullptr;    // the current contact's open loans and reservations
-    QRadioButton* RBzakpujcpujcene = nullptr;
-    QRadioButton* RBzakpujcreserve = nullptr;
-    QRadioButton* RBzakpujcvse = nullptr;
-    QRadioButton* RBppf_pujcene = nullptr;
-    QRadioButton* RBppf_rezervovane = nullptr;
-    QRadioButton* RBppf_vse = nullptr;
-    QRadioButton* RBppz_pujcene = nullptr;
-    QRadioButton* RBppz_rezervovane = nullptr;
-    QRadioButton* RBppz_vse = nullptr;
-    QMenu* PMzakpujc = nullptr;
-    QAction* PMPPFvratit = nullptr;     // "Vrátit film"
-    QAction* PMPPFzrusit = nullptr;     // "Zrušit rezervaci"
-    QAction* PMPPZvratit = nullptr;     // "Vrátit médium"
-    QAction* PMPPZzrusit = nullptr;     // "Zrušit rezervaci"
-    QAction* PMZAKPUJCvratit = nullptr; // "Vrátit film"
-    QAction* PMZAKPUJCzrusit = nullptr; // "Zrušit rezervaci"
-    QAction* PMZhistorie = nullptr;     // contact list: "Historie výpůjček"
-    QAction* PMFhistorie = nullptr;     // film list: "Historie půjčení"
-    void PCpujcovnaChange();
-    // Reloads the current contact's loans with the filter chosen (nothing while there are no contacts).
-    void RefreshContactLoans();
-    void UQzakaznikAfterScroll();
-    // The return and cancel items follow the kind of the list's current row.
-    void UQppfAfterScroll();
-    void UQppzAfterScroll();
-    void UQzakpujcAfterScroll();
-    void PMPPFvratitClick();
-    void PMPPFzrusitClick();
-    void PMPPZvratitClick();
-    void PMPPZzrusitClick();
-    void PMZAKPUJCvratitClick();
-    void PMZAKPUJCzrusitClick();
-    void PMZhistorieClick();
-    void PMFhistorieClick();
-    // The statistics page shows today's figures on its first visit; the statistics come with the reports.
-    bool StatisticsShown = false;
-    void ShowTodayStatistics();
-
-    // ---- overdue-loan check ----
-    QTimer* ThreadTimer = nullptr; // enabled by the opening protocol once the window is shown
-    QTimer* TimerVypExe = nullptr; // the hand-over to the user-interface thread
-    std::unique_ptr<OverdueCheck, TFdbPartDeleter> ThreadVyp; // created by CreateLendingParts
-    void ThreadTimerTimer();
-    void TimerVypExeTimer();
-    void ShowOverdueLoans(); // the overdue-loans window
 
     // ---- format of the database ----
     // True when this program may open the database, after bringing an older format up to the current one;
@@ -668,7 +572,6 @@ public:
     void DBGkolekcemediumCellDblClick();
     // Moves the current film to a medium the user chooses; a medium left without films may be deleted.
     void PMFprenesfilmnamediumClick();
-    void PMMhistorieClick(); // the loan history of the current medium
     // ---- flags of the rows of the four main lists ----
     // Captions of the toggle submenu from the current row ("Odebrat" for a set flag, else "Přidat").
     void FlagMenuShown(MainList list);
@@ -706,10 +609,6 @@ protected:
 private:
     void Construct();
     // The subsystems' parts of the window, made when the window is made and stopped when it closes.
-    void CreateLendingParts();       // lending
-    void StopOverdueCheck();         // lending
-    void CreateContactCommands();    // lending
-    void CreateLoanOverviews();      // lending
     void CreateContextCommands();    // catalogue: selection, flags and the small commands of the list menus
     void CreatePictureParts();       // pictures
     void CreateMediaCentreCommand(); // pictures: after the film list's tool bar
@@ -739,7 +638,6 @@ private:
     void RememberAsLastDatabase();
     void ShowStartPage();
     void CreateQueries();
-    void BindGridColumns(QTableView* grid);
     bool OpenMainList(DataSet* query, const QString& select, const QString& from, const QString& where,
                       const char* refreshKey, int list);
     bool OpenDetailList(DataSet* query, const QString& sql, QTableView* grid,
@@ -752,3 +650,9 @@ private:
     QString preparedFor_;
     int loadingLayout_ = 0; // a layout being applied does not count as the user's change
 };
+
+// ---- hooks: each subsystem makes its part of the window at its points of the construction ----
+void CreateLendingPart(TFdb& db);            // first: the part and its overdue check
+void CreateLendingContactCommands(TFdb& db); // the contact page's commands, after the list filters
+void CreateLendingOverviews(TFdb& db);       // the loan lists and histories, after FormCreate
+void StopLendingPart(TFdb& db);              // on close: a running overdue check stops

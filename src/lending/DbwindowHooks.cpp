@@ -1,6 +1,6 @@
-// The database window's part of the overdue-loan check.
+// The lending part's overdue-loan check.
 #include "db/Dbhlavni.h"
-#include "lending/EditorLoans.h"
+#include "lending/LendingPart.h"
 #include "lending/OverdueCheck.h"
 #include "lending/Vypdnu.h"
 #include "platform/Clock.h"
@@ -9,23 +9,25 @@
 
 #include <QTimer>
 
-void TFdbPartDeleter::operator()(OverdueCheck* part) const {
-    part->Terminate();
-    part->WaitFor();
-    delete part;
-}
-
-void TFdb::CreateLendingParts() {
-    EditorLoans::Install();
+void LendingPart::CreateOverdueCheck() {
     ThreadVyp.reset(new OverdueCheck());
     connect(ThreadVyp.get(), &OverdueCheck::found, this, [this] {
         TimerVypExe->start();
-        emit overdueLoansFound();
+        emit db.overdueLoansFound();
     });
+    // The timers belong to the window, which the opening protocol and the tests find them on.
+    ThreadTimer = new QTimer(&db);
+    ThreadTimer->setObjectName(QStringLiteral("ThreadTimer"));
+    ThreadTimer->setInterval(500);
+    connect(ThreadTimer, &QTimer::timeout, this, &LendingPart::ThreadTimerTimer);
+    TimerVypExe = new QTimer(&db);
+    TimerVypExe->setObjectName(QStringLiteral("TimerVypExe"));
+    TimerVypExe->setInterval(500);
+    connect(TimerVypExe, &QTimer::timeout, this, &LendingPart::TimerVypExeTimer);
 }
 
 // A run still going when the window closes is told to stop and waited for; its result is dropped.
-void TFdb::StopOverdueCheck() {
+void LendingPart::StopOverdueCheck() {
     if (ThreadVyp && !ThreadVyp->AllFinished()) {
         ThreadVyp->Terminate();
         ThreadVyp->WaitFor();
@@ -35,24 +37,24 @@ void TFdb::StopOverdueCheck() {
 
 // Runs once per opening: the timer stops itself and starts the worker, which checks on a connection of its
 // own and hands a find back through TimerVypExe.
-void TFdb::ThreadTimerTimer() {
+void LendingPart::ThreadTimerTimer() {
     ThreadTimer->stop();
-    if (Config && !Config->WarnOverdueLoans) return;
-    ThreadVyp->Start(UniDatabase->Params(), Clock::Today(), Config ? Config->OverdueDays : 7);
+    if (db.Config && !db.Config->WarnOverdueLoans) return;
+    ThreadVyp->Start(db.UniDatabase->Params(), Clock::Today(), db.Config ? db.Config->OverdueDays : 7);
 }
 
-void TFdb::TimerVypExeTimer() {
+void LendingPart::TimerVypExeTimer() {
     TimerVypExe->stop();
     ShowOverdueLoans();
 }
 
-void TFdb::ShowOverdueLoans() {
+void LendingPart::ShowOverdueLoans() {
     {
-        TFvypdnu overdue(this, *this, Config);
+        TFvypdnu overdue(&db, db, db.Config);
         overdue.Execute();
     }
     // The program comes to the front: the check may have found its loans while another program was in use.
-    if (QWidget* top = window()) {
+    if (QWidget* top = db.window()) {
         top->raise();
         top->activateWindow();
     }

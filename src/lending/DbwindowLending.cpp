@@ -3,6 +3,7 @@
 // goes through the window's loan operations; the counts told to the user are of what succeeded.
 #include "db/Dbhlavni.h"
 #include "lending/LendingGrid.h"
+#include "lending/LendingPart.h"
 #include "lending/Pujcit.h"
 #include "lending/Rychle.h"
 #include "lending/Vratit.h"
@@ -66,7 +67,8 @@ void FocusContacts(TFdb& w) {
     if (w.DBGzakaznik->isVisible()) w.DBGzakaznik->setFocus();
 }
 
-void LendOrReserve(TFdb& w, bool reserve) {
+void LendOrReserve(LendingPart& part, bool reserve) {
+    TFdb& w = part.db;
     if (!HasContacts(w)) return;
     const QString contact = w.UQzakaznik->Text(QStringLiteral("id"));
     const TMyAppConfig defaults;
@@ -82,7 +84,8 @@ void LendOrReserve(TFdb& w, bool reserve) {
         return;
     }
     auto run = [&](const QString& mediumId, float price) {
-        return reserve ? w.ReserveMedium(mediumId, contact, price) : w.LendMedium(mediumId, contact, price);
+        return reserve ? part.ReserveMedium(mediumId, contact, price)
+                       : part.LendMedium(mediumId, contact, price);
     };
     const QString refusedWord = reserve ? QStringLiteral("Nerezervováno: ") : QStringLiteral("Nezapůjčeno: ");
     const bool media = d.MediumPage();
@@ -133,7 +136,7 @@ void LendOrReserve(TFdb& w, bool reserve) {
             Tell(&w, reserve ? QString::fromUtf8("Médium úspěšně rezervováno")
                              : QString::fromUtf8("Médium úspěšně zapůjčeno"));
         else if (result == (reserve ? 2 : 3))
-            Ui::Message(&w, w.LoanError, MessageText(1), Ui::Icon::Warning);
+            Ui::Message(&w, part.LoanError, MessageText(1), Ui::Icon::Warning);
     } else {
         const QString id = w.UQfilm->Text(QStringLiteral("medium_id"));
         const int result = run(id, PriceOf(w, id));
@@ -141,14 +144,15 @@ void LendOrReserve(TFdb& w, bool reserve) {
             Tell(&w, reserve ? QString::fromUtf8("Film úspěšně rezervován")
                              : QString::fromUtf8("Film úspěšně zapůjčen"));
         else if (result == (reserve ? 2 : 3))
-            Ui::Message(&w, w.LoanError, MessageText(1), Ui::Icon::Warning);
+            Ui::Message(&w, part.LoanError, MessageText(1), Ui::Icon::Warning);
     }
     w.UQzakaznik->RefreshRecord();
     unfilter();
-    w.RefreshContactLoans();
+    part.RefreshContactLoans();
 }
 
-template <class Dialog> void RunQuick(TFdb& w) {
+template <class Dialog> void RunQuick(LendingPart& part) {
+    TFdb& w = part.db;
     if (!HasContacts(w)) return;
     Dialog d(&w, w);
     d.ContactId = w.UQzakaznik->Text(QStringLiteral("id"));
@@ -158,24 +162,24 @@ template <class Dialog> void RunQuick(TFdb& w) {
     d.Execute();
     if (d.Changed) {
         w.UQzakaznik->RefreshRecord();
-        w.RefreshContactLoans();
+        part.RefreshContactLoans();
     }
     FocusContacts(w);
 }
 } // namespace
 
-void TFdb::SBZpujcitClick() {
+void LendingPart::SBZpujcitClick() {
     LendOrReserve(*this, false);
 }
 
-void TFdb::SBZreserveClick() {
+void LendingPart::SBZreserveClick() {
     LendOrReserve(*this, true);
 }
 
-void TFdb::SBZvratitClick() {
-    if (!HasContacts(*this)) return;
-    const QString contact = UQzakaznik->Text(QStringLiteral("id"));
-    TFvratit d(this, *this);
+void LendingPart::SBZvratitClick() {
+    if (!HasContacts(db)) return;
+    const QString contact = db.UQzakaznik->Text(QStringLiteral("id"));
+    TFvratit d(&db, db);
     d.ContactId = contact;
     d.Execute();
     if (!d.Accepted) return;
@@ -224,62 +228,62 @@ void TFdb::SBZvratitClick() {
         }
     }
     if (several)
-        Tell(this, CountText(media ? QString::fromUtf8("Média úspěšně vrácena (celkem:")
-                                   : QString::fromUtf8("Filmy úspěšně vráceny (celkem:"),
-                             done, refused, QString::fromUtf8("Nevráceno: ")));
+        Tell(&db, CountText(media ? QString::fromUtf8("Média úspěšně vrácena (celkem:")
+                                  : QString::fromUtf8("Filmy úspěšně vráceny (celkem:"),
+                            done, refused, QString::fromUtf8("Nevráceno: ")));
     else if (done > 0)
-        Tell(this,
+        Tell(&db,
              media ? QString::fromUtf8("Médium úspěšně vráceno") : QString::fromUtf8("Film úspěšně vrácen"));
     else if (!failure.isEmpty())
-        Ui::Message(this, failure, MessageText(1), Ui::Icon::Warning);
-    UQzakaznik->RefreshRecord();
+        Ui::Message(&db, failure, MessageText(1), Ui::Icon::Warning);
+    db.UQzakaznik->RefreshRecord();
     RefreshContactLoans();
 }
 
-void TFdb::SBZprychleClick() {
+void LendingPart::SBZprychleClick() {
     RunQuick<TFrychle>(*this);
 }
 
-void TFdb::SBZvrychleClick() {
+void LendingPart::SBZvrychleClick() {
     RunQuick<TFrychlevrat>(*this);
 }
 
-void TFdb::SBZreserverClick() {
+void LendingPart::SBZreserverClick() {
     RunQuick<TFrychlereserve>(*this);
 }
 
-void TFdb::Pjitfilm1Click() {
-    if (!HasContacts(*this)) {
-        Ui::Message(this, MessageText(146), MessageText(1), Ui::Icon::Warning);
+void LendingPart::Pjitfilm1Click() {
+    if (!HasContacts(db)) {
+        Ui::Message(&db, MessageText(146), MessageText(1), Ui::Icon::Warning);
         return;
     }
-    if (!UQfilm->IsOpen() || UQfilm->IsEmpty()) return;
-    const QString mediumId = UQfilm->Text(QStringLiteral("medium_id"));
-    if (PiecesOf(*this, mediumId) <= 0) {
-        Ui::Message(this, MessageText(107), MessageText(20), Ui::Icon::Information);
+    if (!db.UQfilm->IsOpen() || db.UQfilm->IsEmpty()) return;
+    const QString mediumId = db.UQfilm->Text(QStringLiteral("medium_id"));
+    if (PiecesOf(db, mediumId) <= 0) {
+        Ui::Message(&db, MessageText(107), MessageText(20), Ui::Icon::Information);
         return;
     }
-    const int filmRow = UQfilm->RecNo();
+    const int filmRow = db.UQfilm->RecNo();
     const TMyAppConfig defaults;
-    TFvyberzak picker(this, *this, Config ? *Config : defaults);
+    TFvyberzak picker(&db, db, db.Config ? *db.Config : defaults);
     picker.MediumId = mediumId;
-    if (UQmedium->Locate(QStringLiteral("id"), mediumId))
-        picker.Price = float(UQmedium->Real(QStringLiteral("pujcovne")));
+    if (db.UQmedium->Locate(QStringLiteral("id"), mediumId))
+        picker.Price = float(db.UQmedium->Real(QStringLiteral("pujcovne")));
     else
-        picker.Price = PriceOf(*this, mediumId);
+        picker.Price = PriceOf(db, mediumId);
     picker.Execute();
     if (!picker.Changed) return;
-    if (UQfilm->Filtered() || UQmedium->Filtered()) {
-        OpenMediumQuery();
-        OpenFilmQuery();
+    if (db.UQfilm->Filtered() || db.UQmedium->Filtered()) {
+        db.OpenMediumQuery();
+        db.OpenFilmQuery();
     } else {
-        UQmedium->RefreshRecord();
-        UQfilm->RefreshRecord();
+        db.UQmedium->RefreshRecord();
+        db.UQfilm->RefreshRecord();
     }
     // The film grid stands on the film it lent from again.
-    if (filmRow >= 0 && filmRow < UQfilm->RecordCount()) {
-        UQfilm->MoveTo(filmRow);
-        DBGfilm->scrollTo(DBGfilm->model()->index(filmRow, 0));
+    if (filmRow >= 0 && filmRow < db.UQfilm->RecordCount()) {
+        db.UQfilm->MoveTo(filmRow);
+        db.DBGfilm->scrollTo(db.DBGfilm->model()->index(filmRow, 0));
     }
-    OpenContactQuery();
+    db.OpenContactQuery();
 }

@@ -1,6 +1,7 @@
-// The database window's loan handlers: each runs one operation of the loan book on the window's connection
-// and brings the window's medium and film lists up to date.
+// The lending part's loan handlers: each runs one operation of the loan book on the window's connection and
+// brings the window's medium and film lists up to date.
 #include "db/Dbhlavni.h"
+#include "lending/LendingPart.h"
 #include "lending/LoanBook.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -30,30 +31,30 @@ int OutcomeCode(LoanBook::Outcome outcome) {
 }
 } // namespace
 
-bool TFdb::CheckContactReliable(const QString& contactId) {
-    LoanBook book(*UniDatabase);
-    return book.CheckContactReliable(contactId, AskReliable(this));
+bool LendingPart::CheckContactReliable(const QString& contactId) {
+    LoanBook book(*db.UniDatabase);
+    return book.CheckContactReliable(contactId, AskReliable(&db));
 }
 
-int TFdb::LendMedium(const QString& mediumId, const QString& contactId, float price) {
-    LoanBook book(*UniDatabase);
-    const LoanBook::LendResult result = book.LendMedium(mediumId, contactId, price, AskReliable(this));
+int LendingPart::LendMedium(const QString& mediumId, const QString& contactId, float price) {
+    LoanBook book(*db.UniDatabase);
+    const LoanBook::LendResult result = book.LendMedium(mediumId, contactId, price, AskReliable(&db));
     LoanError = book.LastError();
     if (result == LoanBook::Lent) RefreshAfterLoanChange(mediumId);
     return result;
 }
 
-int TFdb::ReserveMedium(const QString& mediumId, const QString& contactId, float price) {
-    LoanBook book(*UniDatabase);
+int LendingPart::ReserveMedium(const QString& mediumId, const QString& contactId, float price) {
+    LoanBook book(*db.UniDatabase);
     const LoanBook::Outcome outcome = book.ReserveMedium(mediumId, contactId, price);
     LoanError = book.LastError();
     if (outcome == LoanBook::Outcome::Done) RefreshAfterLoanChange(mediumId);
     return OutcomeCode(outcome);
 }
 
-int TFdb::ReturnMedium(const QString& loanId, const QString& mediumId, const QString& contactId,
-                       const QDate& loanDate, const QTime& loanTime, float price) {
-    LoanBook book(*UniDatabase);
+int LendingPart::ReturnMedium(const QString& loanId, const QString& mediumId, const QString& contactId,
+                              const QDate& loanDate, const QTime& loanTime, float price) {
+    LoanBook book(*db.UniDatabase);
     const LoanBook::Outcome outcome =
         book.ReturnMedium(loanId, mediumId, contactId, loanDate, loanTime, price);
     LoanError = book.LastError();
@@ -61,9 +62,9 @@ int TFdb::ReturnMedium(const QString& loanId, const QString& mediumId, const QSt
     return OutcomeCode(outcome);
 }
 
-int TFdb::CancelReservation(const QString& reservationId, const QString& mediumId, const QString&,
-                            const QDate&, const QTime&, float) {
-    LoanBook book(*UniDatabase);
+int LendingPart::CancelReservation(const QString& reservationId, const QString& mediumId, const QString&,
+                                   const QDate&, const QTime&, float) {
+    LoanBook book(*db.UniDatabase);
     const LoanBook::Outcome outcome = book.CancelReservation(reservationId, mediumId);
     LoanError = book.LastError();
     if (outcome == LoanBook::Outcome::Done) RefreshAfterLoanChange(mediumId);
@@ -72,29 +73,29 @@ int TFdb::CancelReservation(const QString& reservationId, const QString& mediumI
 
 // Every film row carries its medium's pieces and flags, so the medium's row and its films' rows are read
 // again. The medium is refreshed by its id even when a filter hides it from the list.
-void TFdb::RefreshAfterLoanChange(const QString& mediumId) {
+void LendingPart::RefreshAfterLoanChange(const QString& mediumId) {
     bool isNumber = false;
     const qint64 medium = mediumId.trimmed().toLongLong(&isNumber);
     if (!isNumber) return;
-    if (UQmedium && UQmedium->IsOpen()) {
-        UQmedium->Locate(QStringLiteral("id"), medium, LocateOptions);
-        UQmedium->RefreshRow(medium);
+    if (db.UQmedium && db.UQmedium->IsOpen()) {
+        db.UQmedium->Locate(QStringLiteral("id"), medium, db.LocateOptions);
+        db.UQmedium->RefreshRow(medium);
     }
-    if (!UQfilm || !UQfilm->IsOpen()) return;
-    if (UQfilm->IsEmpty() || UQfilm->Filtered()) {
-        UQfilm->Refresh();
+    if (!db.UQfilm || !db.UQfilm->IsOpen()) return;
+    if (db.UQfilm->IsEmpty() || db.UQfilm->Filtered()) {
+        db.UQfilm->Refresh();
         return;
     }
     bool ok = false;
-    QSqlQuery q = UniDatabase->Select(
+    QSqlQuery q = db.UniDatabase->Select(
         QStringLiteral("select id from film where medium_id='%1'").arg(QString::number(medium)), &ok);
     QList<qint64> films;
     while (ok && q.next())
         films << q.value(0).toLongLong();
     for (qint64 film : films) {
-        UQfilm->Locate(QStringLiteral("id"), film, LocateOptions);
-        UQfilm->RefreshRow(film);
+        db.UQfilm->Locate(QStringLiteral("id"), film, db.LocateOptions);
+        db.UQfilm->RefreshRow(film);
     }
     // The re-read rows take their sorted places.
-    UQfilm->SetIndexFieldNames(UQfilm->IndexFieldNames());
+    db.UQfilm->SetIndexFieldNames(db.UQfilm->IndexFieldNames());
 }

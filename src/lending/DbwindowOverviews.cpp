@@ -1,9 +1,10 @@
-// The lending page of the database window: the current contact's loans under the contact list, the film and
+// The lending part's page of the window: the current contact's loans under the contact list, the film and
 // medium loan overviews with their radio filters, returning and cancelling from the three lists, and the
 // loan histories of the contact, film and medium lists.
 #include "db/Dbhlavni.h"
 #include "lending/Historie.h"
 #include "lending/LendingGrid.h"
+#include "lending/LendingPart.h"
 #include "lending/LoanOverviews.h"
 #include "platform/Clock.h"
 #include "platform/db/DataSet.h"
@@ -15,6 +16,8 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableView>
+#include <tuple>
 
 using LoanOverviews::Show;
 
@@ -55,7 +58,7 @@ void ApplyOverviewFilter(DataSet* list, Show show) {
 // The return and cancel items of a list follow its current row: a reservation can only be cancelled, a
 // loan only returned.
 void EnableByKind(const DataSet* list, QAction* giveBack, QAction* cancel,
-                  std::initializer_list<QAction*> selection) {
+                  const std::array<QAction*, 3>& selection) {
     const bool rows = HasRows(list);
     for (QAction* a : selection)
         if (a) a->setEnabled(rows);
@@ -70,7 +73,7 @@ void EnableByKind(const DataSet* list, QAction* giveBack, QAction* cancel,
 }
 
 // Every chosen item of the right kind, once: several selected rows, or else the current row.
-void CloseItems(TFdb& w, DataSet* list, QTableView* grid, bool reservations) {
+void CloseItems(LendingPart& part, DataSet* list, QTableView* grid, bool reservations) {
     if (!HasRows(list)) return;
     QList<int> rows = LendingGrid::SelectedRows(grid);
     if (rows.size() <= 1) rows = {list->RecNo()};
@@ -78,9 +81,9 @@ void CloseItems(TFdb& w, DataSet* list, QTableView* grid, bool reservations) {
         LoanOverviews::ItemsOf(*list, rows, reservations, Clock::Today());
     for (const LoanOverviews::Item& item : items) {
         if (reservations)
-            w.CancelReservation(item.zid, item.mediumId, item.contactId, item.date, item.time, item.price);
+            part.CancelReservation(item.zid, item.mediumId, item.contactId, item.date, item.time, item.price);
         else
-            w.ReturnMedium(item.zid, item.mediumId, item.contactId, item.date, item.time, item.price);
+            part.ReturnMedium(item.zid, item.mediumId, item.contactId, item.date, item.time, item.price);
     }
 }
 
@@ -91,115 +94,142 @@ QAction* Item(QObject* owner, QMenu* menu, const char* name, const QString& capt
     menu->insertAction(before, a);
     return a;
 }
+
+// The loan lists select whole rows, several at once.
+void SelectRows(QTableView* grid) {
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+// The selection commands of a list ("vse", "zvse", "ivse" after its prefix), which the window made for its
+// keys.
+std::array<QAction*, 3> SelectionOf(const TFdb& db, const QString& list) {
+    return {db.findChild<QAction*>(list + QStringLiteral("vse"), Qt::FindDirectChildrenOnly),
+            db.findChild<QAction*>(list + QStringLiteral("zvse"), Qt::FindDirectChildrenOnly),
+            db.findChild<QAction*>(list + QStringLiteral("ivse"), Qt::FindDirectChildrenOnly)};
+}
+
+// The return and cancel items go first in an overview's menu, which has its selection items already.
+std::pair<QAction*, QAction*> CloseItemsFirst(TFdb& db, QMenu* menu, const char* giveBack,
+                                              const QString& giveBackCaption, const char* cancel) {
+    QAction* first = menu->actions().value(0);
+    QAction* back = Item(&db, menu, giveBack, giveBackCaption, first);
+    QAction* drop = Item(&db, menu, cancel, QStringLiteral("Zrušit rezervaci"), first);
+    menu->insertSeparator(first);
+    return {back, drop};
+}
 } // namespace
 
-void TFdb::CreateLoanOverviews() {
-    UQzakpujc = new DataSet(this);
+// The contact's loans sit under the contact list with their radio group above them and a menu of their own.
+void LendingPart::CreateContactLoans() {
+    UQzakpujc = new DataSet(&db);
     UQzakpujc->setObjectName(QStringLiteral("UQzakpujc"));
-    UQzakpujc->SetConnection(UniDatabase.get());
-    DBGzakpujc->setModel(new DataSetModel(UQzakpujc, {}, DBGzakpujc));
-    for (QTableView* grid : {DBGzakpujc, DBGppf, DBGppz}) {
-        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    }
-    LendingGrid::SortOnHeaderClick(DBGzakpujc, UQzakpujc, [this] { return UQzakpujc->IsOpen(); });
+    UQzakpujc->SetConnection(db.UniDatabase.get());
+    QTableView* grid = db.DBGzakpujc;
+    grid->setModel(new DataSetModel(UQzakpujc, {}, grid));
+    SelectRows(grid);
+    LendingGrid::SortOnHeaderClick(grid, UQzakpujc, [this] { return UQzakpujc->IsOpen(); });
 
-    // The contact's loans sit under the contact list with their radio group above them.
-    if (auto* split = qobject_cast<QSplitter*>(DBGzakpujc->parentWidget())) {
+    if (auto* split = qobject_cast<QSplitter*>(grid->parentWidget())) {
         auto* holder = new QWidget(split);
         holder->setObjectName(QStringLiteral("Pzakpujc"));
         auto* layout = new QVBoxLayout(holder);
         layout->setContentsMargins(0, 0, 0, 0);
         // Under the contacts, wherever the catalogue views have put the contact list's own holder.
         split->addWidget(holder);
-        layout->addWidget(DBGzakpujc);
+        layout->addWidget(grid);
         RadioRow(holder, layout, 0, {&RBzakpujcpujcene, &RBzakpujcreserve, &RBzakpujcvse},
                  {"RBzakpujcpujcene", "RBzakpujcreserve", "RBzakpujcvse"}, QStringLiteral("Jen rezervovane"));
     }
-    RadioRow(TSppf, qobject_cast<QBoxLayout*>(TSppf->layout()), 0,
-             {&RBppf_pujcene, &RBppf_rezervovane, &RBppf_vse},
-             {"RBppf_pujcene", "RBppf_rezervovane", "RBppf_vse"}, QStringLiteral("Jen rezervované"));
-    RadioRow(TSppz, qobject_cast<QBoxLayout*>(TSppz->layout()), 0,
-             {&RBppz_pujcene, &RBppz_rezervovane, &RBppz_vse},
-             {"RBppz_pujcene", "RBppz_rezervovane", "RBppz_vse"}, QStringLiteral("Jen rezervované"));
     for (QRadioButton* b : {RBzakpujcpujcene, RBzakpujcreserve, RBzakpujcvse})
-        connect(b, &QRadioButton::clicked, this, &TFdb::RefreshContactLoans);
-    for (QRadioButton* b : {RBppf_pujcene, RBppf_rezervovane, RBppf_vse})
-        connect(b, &QRadioButton::clicked, this,
-                [this] { ApplyOverviewFilter(UQppf, ShowOf(RBppf_pujcene, RBppf_rezervovane)); });
-    for (QRadioButton* b : {RBppz_pujcene, RBppz_rezervovane, RBppz_vse})
-        connect(b, &QRadioButton::clicked, this,
-                [this] { ApplyOverviewFilter(UQppz, ShowOf(RBppz_pujcene, RBppz_rezervovane)); });
+        connect(b, &QRadioButton::clicked, this, &LendingPart::RefreshContactLoans);
 
-    // The popup items of the three lists. The overviews' menus and their selection items come with the
-    // catalogue views; their return and cancel items go first.
-    auto selection = [this](const QString& list) {
-        return std::array<QAction*, 3>{
-            findChild<QAction*>(list + QStringLiteral("vse"), Qt::FindDirectChildrenOnly),
-            findChild<QAction*>(list + QStringLiteral("zvse"), Qt::FindDirectChildrenOnly),
-            findChild<QAction*>(list + QStringLiteral("ivse"), Qt::FindDirectChildrenOnly)};
-    };
-    auto addSelection = [this, &selection](QMenu* menu, const QString& list, QTableView* grid,
-                                           QAction* before) {
-        static const char* const captions[] = {"Vybrat vše", "Zrušit výběr všech", "Invertovat výběr"};
-        static void (*const runs[])(QTableView*) = {&LendingGrid::SelectAll, &LendingGrid::ClearSelection,
-                                                    &LendingGrid::InvertSelection};
-        const auto items = selection(list);
-        for (int i = 0; i < 3; ++i) {
-            QAction* a = items[size_t(i)];
-            if (!a) continue;
-            a->setText(QString::fromUtf8(captions[i]));
-            menu->insertAction(before, a);
-            auto run = runs[i];
-            connect(a, &QAction::triggered, this, [grid, run] { run(grid); });
-        }
-        menu->insertSeparator(before);
-    };
-    QAction* ppfFirst = PMppf->actions().value(0);
-    PMPPFvratit = Item(this, PMppf, "PMPPFvratit", QStringLiteral("Vrátit film"), ppfFirst);
-    PMPPFzrusit = Item(this, PMppf, "PMPPFzrusit", QStringLiteral("Zrušit rezervaci"), ppfFirst);
-    PMppf->insertSeparator(ppfFirst);
-    QAction* ppzFirst = PMppz->actions().value(0);
-    PMPPZvratit = Item(this, PMppz, "PMPPZvratit", QStringLiteral("Vrátit médium"), ppzFirst);
-    PMPPZzrusit = Item(this, PMppz, "PMPPZzrusit", QStringLiteral("Zrušit rezervaci"), ppzFirst);
-    PMppz->insertSeparator(ppzFirst);
-
-    PMzakpujc = new QMenu(this);
+    PMzakpujc = new QMenu(&db);
     PMzakpujc->setObjectName(QStringLiteral("PMzakpujc"));
-    DBGzakpujc->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGzakpujc, &QWidget::customContextMenuRequested, PMzakpujc,
-            [this](const QPoint& at) { PMzakpujc->popup(DBGzakpujc->viewport()->mapToGlobal(at)); });
-    PMZAKPUJCvratit = Item(this, PMzakpujc, "PMZAKPUJCvratit", QStringLiteral("Vrátit film"));
-    PMZAKPUJCzrusit = Item(this, PMzakpujc, "PMZAKPUJCzrusit", QStringLiteral("Zrušit rezervaci"));
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, PMzakpujc,
+            [this, grid](const QPoint& at) { PMzakpujc->popup(grid->viewport()->mapToGlobal(at)); });
+    PMZAKPUJCvratit = Item(&db, PMzakpujc, "PMZAKPUJCvratit", QStringLiteral("Vrátit film"));
+    PMZAKPUJCzrusit = Item(&db, PMzakpujc, "PMZAKPUJCzrusit", QStringLiteral("Zrušit rezervaci"));
     PMzakpujc->addSeparator();
-    addSelection(PMzakpujc, QStringLiteral("PMZAKPUJC"), DBGzakpujc, nullptr);
-    connect(Item(this, PMzakpujc, "Nastavenpehledu4", QStringLiteral("Nastavení přehledu")),
-            &QAction::triggered, this, [this] {
-                ChooseGridColumns(DBGzakpujc, QString());
-                GridLayoutChanged[GZakpujc] = true;
+    static const char* const captions[] = {"Vybrat vše", "Zrušit výběr všech", "Invertovat výběr"};
+    static void (*const runs[])(QTableView*) = {&LendingGrid::SelectAll, &LendingGrid::ClearSelection,
+                                                &LendingGrid::InvertSelection};
+    const auto selection = SelectionOf(db, QStringLiteral("PMZAKPUJC"));
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = selection[size_t(i)];
+        if (!a) continue;
+        a->setText(QString::fromUtf8(captions[i]));
+        PMzakpujc->addAction(a);
+        auto run = runs[i];
+        connect(a, &QAction::triggered, this, [grid, run] { run(grid); });
+    }
+    PMzakpujc->addSeparator();
+    connect(Item(&db, PMzakpujc, "Nastavenpehledu4", QStringLiteral("Nastavení přehledu")),
+            &QAction::triggered, this, [this, grid] {
+                db.ChooseGridColumns(grid, QString());
+                db.GridLayoutChanged[TFdb::GZakpujc] = true;
             });
     QMenu* widths = PMzakpujc->addMenu(QStringLiteral("Automaticky upravit šířku sloupců"));
     const std::pair<const char*, const char*> fits[] = {{"PMPodlenzvusloupc9", "Podle názvu sloupců"},
                                                         {"PMPodleobsahu9", "Podle obsahu"},
                                                         {"PMPodleobojho1", "Podle obojího"}};
     for (int mode = 0; mode < 3; ++mode)
-        connect(Item(this, widths, fits[mode].first, QString::fromUtf8(fits[mode].second)),
-                &QAction::triggered, this, [this, mode] { FitGridColumns(GZakpujc, mode); });
-    connect(Item(this, PMzakpujc, "PMPPZnastavfont1", QStringLiteral("Nastavení fontu")), &QAction::triggered,
-            this, [this] { ChooseGridFont(DBGzakpujc); });
+        connect(Item(&db, widths, fits[mode].first, QString::fromUtf8(fits[mode].second)),
+                &QAction::triggered, this, [this, mode] { db.FitGridColumns(TFdb::GZakpujc, mode); });
+    connect(Item(&db, PMzakpujc, "PMPPZnastavfont1", QStringLiteral("Nastavení fontu")), &QAction::triggered,
+            this, [this, grid] { db.ChooseGridFont(grid); });
 
-    connect(PMPPFvratit, &QAction::triggered, this, &TFdb::PMPPFvratitClick);
-    connect(PMPPFzrusit, &QAction::triggered, this, &TFdb::PMPPFzrusitClick);
-    connect(PMPPZvratit, &QAction::triggered, this, &TFdb::PMPPZvratitClick);
-    connect(PMPPZzrusit, &QAction::triggered, this, &TFdb::PMPPZzrusitClick);
-    connect(PMZAKPUJCvratit, &QAction::triggered, this, &TFdb::PMZAKPUJCvratitClick);
-    connect(PMZAKPUJCzrusit, &QAction::triggered, this, &TFdb::PMZAKPUJCzrusitClick);
+    connect(PMZAKPUJCvratit, &QAction::triggered, this, &LendingPart::PMZAKPUJCvratitClick);
+    connect(PMZAKPUJCzrusit, &QAction::triggered, this, &LendingPart::PMZAKPUJCzrusitClick);
+    connect(UQzakpujc, &DataSet::AfterScroll, this, &LendingPart::UQzakpujcAfterScroll);
+    connect(UQzakpujc, &DataSet::ViewReset, this, &LendingPart::UQzakpujcAfterScroll);
+    UQzakpujcAfterScroll();
+}
 
-    // The loan histories of the contact and of the current film's medium (the medium list's comes with its
-    // context commands). An item that the list's own menu already has is used as it is.
+// The films lent or reserved, with their radio group; the menu and its selection items come with the
+// catalogue views.
+void LendingPart::CreateFilmLoanOverview() {
+    SelectRows(db.DBGppf);
+    RadioRow(db.TSppf, qobject_cast<QBoxLayout*>(db.TSppf->layout()), 0,
+             {&RBppf_pujcene, &RBppf_rezervovane, &RBppf_vse},
+             {"RBppf_pujcene", "RBppf_rezervovane", "RBppf_vse"}, QStringLiteral("Jen rezervované"));
+    for (QRadioButton* b : {RBppf_pujcene, RBppf_rezervovane, RBppf_vse})
+        connect(b, &QRadioButton::clicked, this,
+                [this] { ApplyOverviewFilter(db.UQppf, ShowOf(RBppf_pujcene, RBppf_rezervovane)); });
+    std::tie(PMPPFvratit, PMPPFzrusit) =
+        CloseItemsFirst(db, db.PMppf, "PMPPFvratit", QStringLiteral("Vrátit film"), "PMPPFzrusit");
+    connect(PMPPFvratit, &QAction::triggered, this, &LendingPart::PMPPFvratitClick);
+    connect(PMPPFzrusit, &QAction::triggered, this, &LendingPart::PMPPFzrusitClick);
+    connect(db.UQppf, &DataSet::AfterScroll, this, &LendingPart::UQppfAfterScroll);
+    connect(db.UQppf, &DataSet::ViewReset, this, &LendingPart::UQppfAfterScroll);
+    UQppfAfterScroll();
+}
+
+// The media lent or reserved, alike.
+void LendingPart::CreateMediumLoanOverview() {
+    SelectRows(db.DBGppz);
+    RadioRow(db.TSppz, qobject_cast<QBoxLayout*>(db.TSppz->layout()), 0,
+             {&RBppz_pujcene, &RBppz_rezervovane, &RBppz_vse},
+             {"RBppz_pujcene", "RBppz_rezervovane", "RBppz_vse"}, QStringLiteral("Jen rezervované"));
+    for (QRadioButton* b : {RBppz_pujcene, RBppz_rezervovane, RBppz_vse})
+        connect(b, &QRadioButton::clicked, this,
+                [this] { ApplyOverviewFilter(db.UQppz, ShowOf(RBppz_pujcene, RBppz_rezervovane)); });
+    std::tie(PMPPZvratit, PMPPZzrusit) =
+        CloseItemsFirst(db, db.PMppz, "PMPPZvratit", QStringLiteral("Vrátit médium"), "PMPPZzrusit");
+    connect(PMPPZvratit, &QAction::triggered, this, &LendingPart::PMPPZvratitClick);
+    connect(PMPPZzrusit, &QAction::triggered, this, &LendingPart::PMPPZzrusitClick);
+    connect(db.UQppz, &DataSet::AfterScroll, this, &LendingPart::UQppzAfterScroll);
+    connect(db.UQppz, &DataSet::ViewReset, this, &LendingPart::UQppzAfterScroll);
+    UQppzAfterScroll();
+}
+
+// The loan histories of the contact, of the current film's medium and of the current medium, last in their
+// lists' menus. An item that the list's own menu already has is used as it is.
+void LendingPart::CreateLoanHistories() {
     auto history = [this](QMenu* menu, const char* name, const QString& caption, QTableView* grid) {
-        if (auto* a = findChild<QAction*>(QString::fromLatin1(name))) return a;
-        QAction* a = Item(this, menu, name, caption);
+        if (auto* a = db.findChild<QAction*>(QString::fromLatin1(name))) return a;
+        QAction* a = Item(&db, menu, name, caption);
         if (grid) {
             // Ctrl+H works while the list has the focus, not only while its menu is open.
             a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
@@ -208,134 +238,129 @@ void TFdb::CreateLoanOverviews() {
         }
         return a;
     };
-    PMZhistorie = history(PMzakaznik, "PMZhistorie", QStringLiteral("Historie výpůjček"), nullptr);
-    PMFhistorie = history(PMfilm, "PMFhistorie", QStringLiteral("Historie půjčení"), DBGfilm);
-    connect(PMZhistorie, &QAction::triggered, this, &TFdb::PMZhistorieClick);
-    connect(PMFhistorie, &QAction::triggered, this, &TFdb::PMFhistorieClick);
-
-    connect(PC, &QTabWidget::currentChanged, this, [this] {
-        if (PC->currentWidget() == TSpujcovna) UQzakaznikAfterScroll();
-    });
-    connect(PCpujcovna, &QTabWidget::currentChanged, this, &TFdb::PCpujcovnaChange);
-    connect(UQzakaznik, &DataSet::AfterScroll, this, &TFdb::UQzakaznikAfterScroll);
-    connect(UQzakaznik, &DataSet::ViewReset, this, &TFdb::UQzakaznikAfterScroll);
-    for (auto [list, handler] :
-         {std::pair{UQppf, &TFdb::UQppfAfterScroll}, std::pair{UQppz, &TFdb::UQppzAfterScroll},
-          std::pair{UQzakpujc, &TFdb::UQzakpujcAfterScroll}}) {
-        connect(list, &DataSet::AfterScroll, this, handler);
-        connect(list, &DataSet::ViewReset, this, handler);
-    }
-    UQppfAfterScroll();
-    UQppzAfterScroll();
-    UQzakpujcAfterScroll();
+    PMZhistorie = history(db.PMzakaznik, "PMZhistorie", QStringLiteral("Historie výpůjček"), nullptr);
+    PMFhistorie = history(db.PMfilm, "PMFhistorie", QStringLiteral("Historie půjčení"), db.DBGfilm);
+    PMMhistorie = history(db.PMmedium, "PMMhistorie", QStringLiteral("Historie půjčení média"), db.DBGmedium);
+    connect(PMZhistorie, &QAction::triggered, this, &LendingPart::PMZhistorieClick);
+    connect(PMFhistorie, &QAction::triggered, this, &LendingPart::PMFhistorieClick);
+    connect(PMMhistorie, &QAction::triggered, this, &LendingPart::PMMhistorieClick);
     PMZhistorie->setEnabled(false);
 }
 
-void TFdb::PCpujcovnaChange() {
-    QWidget* page = PCpujcovna->currentWidget();
-    if (page == TSppz) {
-        OpenMediumLoansQuery();
-        ApplyOverviewFilter(UQppz, ShowOf(RBppz_pujcene, RBppz_rezervovane));
-    } else if (page == TSppf) {
-        OpenFilmLoansQuery();
-        ApplyOverviewFilter(UQppf, ShowOf(RBppf_pujcene, RBppf_rezervovane));
-    } else if (page == TSstatistika && !StatisticsShown) {
+// The lending page and the contact list: the loans shown follow the page and the current contact.
+void LendingPart::FollowLendingPage() {
+    connect(db.PC, &QTabWidget::currentChanged, this, [this] {
+        if (db.PC->currentWidget() == db.TSpujcovna) UQzakaznikAfterScroll();
+    });
+    connect(db.PCpujcovna, &QTabWidget::currentChanged, this, &LendingPart::PCpujcovnaChange);
+    connect(db.UQzakaznik, &DataSet::AfterScroll, this, &LendingPart::UQzakaznikAfterScroll);
+    connect(db.UQzakaznik, &DataSet::ViewReset, this, &LendingPart::UQzakaznikAfterScroll);
+}
+
+void LendingPart::PCpujcovnaChange() {
+    QWidget* page = db.PCpujcovna->currentWidget();
+    if (page == db.TSppz) {
+        db.OpenMediumLoansQuery();
+        ApplyOverviewFilter(db.UQppz, ShowOf(RBppz_pujcene, RBppz_rezervovane));
+    } else if (page == db.TSppf) {
+        db.OpenFilmLoansQuery();
+        ApplyOverviewFilter(db.UQppf, ShowOf(RBppf_pujcene, RBppf_rezervovane));
+    } else if (page == db.TSstatistika && !StatisticsShown) {
         StatisticsShown = true;
         ShowTodayStatistics();
-    } else if (page == TSzakaznik && PC->currentWidget() == TSpujcovna) {
+    } else if (page == db.TSzakaznik && db.PC->currentWidget() == db.TSpujcovna) {
         UQzakaznikAfterScroll();
     }
 }
 
-void TFdb::RefreshContactLoans() {
-    if (!UQzakaznik->IsOpen() || UQzakaznik->IsEmpty()) return;
+void LendingPart::RefreshContactLoans() {
+    if (!db.UQzakaznik->IsOpen() || db.UQzakaznik->IsEmpty()) return;
     UQzakpujc->Close();
-    UQzakpujc->SetSql(LoanOverviews::ContactLoansStatement(UQzakaznik->Text(QStringLiteral("id")),
+    UQzakpujc->SetSql(LoanOverviews::ContactLoansStatement(db.UQzakaznik->Text(QStringLiteral("id")),
                                                            ShowOf(RBzakpujcpujcene, RBzakpujcreserve)));
-    if (UQzakpujc->Open()) BindGridColumns(DBGzakpujc);
+    if (UQzakpujc->Open()) db.BindGridColumns(db.DBGzakpujc);
 }
 
-void TFdb::UQzakaznikAfterScroll() {
-    if (BulkChangeRunning) return;
-    const bool rows = HasRows(UQzakaznik);
+void LendingPart::UQzakaznikAfterScroll() {
+    if (db.BulkChangeRunning) return;
+    const bool rows = HasRows(db.UQzakaznik);
     if (PMZhistorie) PMZhistorie->setEnabled(rows);
-    if (PC->currentWidget() != TSpujcovna) return;
+    if (db.PC->currentWidget() != db.TSpujcovna) return;
     RefreshContactLoans();
-    if (PCpujcovna->currentWidget() == TSzakaznik)
-        emit statusText(QStringLiteral("Počet zobrazených kontaktů: <b>") +
-                        QString::number(UQzakaznik->IsOpen() ? UQzakaznik->RecordCount() : 0) +
-                        QStringLiteral("</b>"));
+    if (db.PCpujcovna->currentWidget() == db.TSzakaznik)
+        emit db.statusText(QStringLiteral("Počet zobrazených kontaktů: <b>") +
+                           QString::number(db.UQzakaznik->IsOpen() ? db.UQzakaznik->RecordCount() : 0) +
+                           QStringLiteral("</b>"));
 }
 
-void TFdb::UQppfAfterScroll() {
-    EnableByKind(UQppf, PMPPFvratit, PMPPFzrusit,
-                 {findChild<QAction*>(QStringLiteral("PMPPFvse"), Qt::FindDirectChildrenOnly),
-                  findChild<QAction*>(QStringLiteral("PMPPFzvse"), Qt::FindDirectChildrenOnly),
-                  findChild<QAction*>(QStringLiteral("PMPPFivse"), Qt::FindDirectChildrenOnly)});
+void LendingPart::UQppfAfterScroll() {
+    EnableByKind(db.UQppf, PMPPFvratit, PMPPFzrusit, SelectionOf(db, QStringLiteral("PMPPF")));
 }
 
-void TFdb::UQppzAfterScroll() {
-    EnableByKind(UQppz, PMPPZvratit, PMPPZzrusit,
-                 {findChild<QAction*>(QStringLiteral("PMPPZvse"), Qt::FindDirectChildrenOnly),
-                  findChild<QAction*>(QStringLiteral("PMPPZzvse"), Qt::FindDirectChildrenOnly),
-                  findChild<QAction*>(QStringLiteral("PMPPZivse"), Qt::FindDirectChildrenOnly)});
+void LendingPart::UQppzAfterScroll() {
+    EnableByKind(db.UQppz, PMPPZvratit, PMPPZzrusit, SelectionOf(db, QStringLiteral("PMPPZ")));
 }
 
-void TFdb::UQzakpujcAfterScroll() {
-    EnableByKind(UQzakpujc, PMZAKPUJCvratit, PMZAKPUJCzrusit,
-                 {findChild<QAction*>(QStringLiteral("PMZAKPUJCvse"), Qt::FindDirectChildrenOnly),
-                  findChild<QAction*>(QStringLiteral("PMZAKPUJCzvse"), Qt::FindDirectChildrenOnly),
-                  findChild<QAction*>(QStringLiteral("PMZAKPUJCivse"), Qt::FindDirectChildrenOnly)});
+void LendingPart::UQzakpujcAfterScroll() {
+    EnableByKind(UQzakpujc, PMZAKPUJCvratit, PMZAKPUJCzrusit, SelectionOf(db, QStringLiteral("PMZAKPUJC")));
 }
 
-void TFdb::PMPPFvratitClick() {
-    CloseItems(*this, UQppf, DBGppf, false);
-    OpenFilmLoansQuery();
+void LendingPart::PMPPFvratitClick() {
+    CloseItems(*this, db.UQppf, db.DBGppf, false);
+    db.OpenFilmLoansQuery();
 }
 
-void TFdb::PMPPFzrusitClick() {
-    CloseItems(*this, UQppf, DBGppf, true);
-    OpenFilmLoansQuery();
+void LendingPart::PMPPFzrusitClick() {
+    CloseItems(*this, db.UQppf, db.DBGppf, true);
+    db.OpenFilmLoansQuery();
 }
 
-void TFdb::PMPPZvratitClick() {
-    CloseItems(*this, UQppz, DBGppz, false);
-    OpenMediumLoansQuery();
+void LendingPart::PMPPZvratitClick() {
+    CloseItems(*this, db.UQppz, db.DBGppz, false);
+    db.OpenMediumLoansQuery();
 }
 
-void TFdb::PMPPZzrusitClick() {
-    CloseItems(*this, UQppz, DBGppz, true);
-    OpenMediumLoansQuery();
+void LendingPart::PMPPZzrusitClick() {
+    CloseItems(*this, db.UQppz, db.DBGppz, true);
+    db.OpenMediumLoansQuery();
 }
 
-void TFdb::PMZAKPUJCvratitClick() {
+void LendingPart::PMZAKPUJCvratitClick() {
     if (!HasRows(UQzakpujc)) return;
-    CloseItems(*this, UQzakpujc, DBGzakpujc, false);
+    CloseItems(*this, UQzakpujc, db.DBGzakpujc, false);
     // The contact list counts each contact's open items.
-    UQzakaznik->Refresh();
+    db.UQzakaznik->Refresh();
     RefreshContactLoans();
 }
 
-void TFdb::PMZAKPUJCzrusitClick() {
+void LendingPart::PMZAKPUJCzrusitClick() {
     if (!HasRows(UQzakpujc)) return;
-    CloseItems(*this, UQzakpujc, DBGzakpujc, true);
-    UQzakaznik->Refresh();
+    CloseItems(*this, UQzakpujc, db.DBGzakpujc, true);
+    db.UQzakaznik->Refresh();
     RefreshContactLoans();
 }
 
-void TFdb::PMZhistorieClick() {
-    if (!HasRows(UQzakaznik)) return;
-    TFzhistorie history(this, *UniDatabase, Placements);
-    history.ContactId = UQzakaznik->Text(QStringLiteral("id"));
+void LendingPart::PMZhistorieClick() {
+    if (!HasRows(db.UQzakaznik)) return;
+    TFzhistorie history(&db, *db.UniDatabase, db.Placements);
+    history.ContactId = db.UQzakaznik->Text(QStringLiteral("id"));
     history.Execute();
 }
 
-void TFdb::PMFhistorieClick() {
-    if (!HasRows(UQfilm)) return;
-    TFfhistorie history(this, *UniDatabase, Placements);
-    history.MediumId = UQfilm->Text(QStringLiteral("medium_id"));
+void LendingPart::PMMhistorieClick() {
+    // Without a current medium there is no history to show.
+    if (!HasRows(db.UQmedium)) return;
+    TFfhistorie history(&db, *db.UniDatabase, db.Placements);
+    history.MediumId = db.UQmedium->Text(QStringLiteral("id"));
+    history.Execute();
+}
+
+void LendingPart::PMFhistorieClick() {
+    if (!HasRows(db.UQfilm)) return;
+    TFfhistorie history(&db, *db.UniDatabase, db.Placements);
+    history.MediumId = db.UQfilm->Text(QStringLiteral("medium_id"));
     history.Execute();
 }
 
 // The statistics page and its "F2 Dnes" come with the reports; until then the first visit shows nothing.
-void TFdb::ShowTodayStatistics() {}
+void LendingPart::ShowTodayStatistics() {}

@@ -2,26 +2,23 @@
 
 #include "db/Dbhlavni.h"
 #include "lending/LendingGrid.h"
-#include "media/MediumEditorServices.h"
+#include "lending/LendingPart.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "settings/Messages.h"
 
-namespace EditorLoans {
-
-namespace {
-// The editors' dates take no part: a loan records the moment it is made, and no due date is kept.
-bool Lend(QWidget* editor, TFdb& db, const QString& mediumId, int contactId, double fee, const QDate&,
-          const QDate&) {
+// The editor's dates take no part: a loan records the moment it is made, and no due date is kept.
+bool EditorLoans::Lend(QWidget* editor, TFdb& db, const QString& mediumId, int contactId, double fee,
+                       const QDate&, const QDate&) {
     if (contactId < 0) return false;
-    const int result = db.LendMedium(mediumId, QString::number(contactId), float(fee));
-    if (result == 3) Ui::Message(editor, db.LoanError, MessageText(1), Ui::Icon::Warning);
+    const int result = db.Lending->LendMedium(mediumId, QString::number(contactId), float(fee));
+    if (result == 3) Ui::Message(editor, db.Lending->LoanError, MessageText(1), Ui::Icon::Warning);
     return result == 0;
 }
 
 // The item is read from the database, not from the editor's list, so a loan closed elsewhere meanwhile is
 // not returned twice. A reservation is not a loan: returning it would count a piece that never left.
-bool Return(QWidget* editor, TFdb& db, const QString&, qint64 loanId) {
+bool EditorLoans::Return(QWidget* editor, TFdb& db, const QString&, qint64 loanId) {
     if (!db.OpenQuery(db.UQdotaz,
                       QStringLiteral("select * from z_item where id=") + QString::number(loanId)) ||
         db.UQdotaz->IsEmpty()) {
@@ -43,14 +40,8 @@ bool Return(QWidget* editor, TFdb& db, const QString&, qint64 loanId) {
                     MessageText(1), Ui::Icon::Information);
         return false;
     }
-    const int result = db.ReturnMedium(QString::number(loanId), mediumId, contactId, date, time, price);
-    if (result == 2) Ui::Message(editor, db.LoanError, MessageText(1), Ui::Icon::Warning);
+    const int result =
+        db.Lending->ReturnMedium(QString::number(loanId), mediumId, contactId, date, time, price);
+    if (result == 2) Ui::Message(editor, db.Lending->LoanError, MessageText(1), Ui::Icon::Warning);
     return result == 0;
 }
-} // namespace
-
-void Install() {
-    MediumEditorServices::SetLending(&Lend, &Return);
-}
-
-} // namespace EditorLoans

@@ -1,7 +1,10 @@
 #pragma once
-// The quick loan group of the film and medium editors lends and returns through the database window's loan
-// operations; this puts those operations into the editors' hand-over.
-namespace EditorLoans {
-// Safe to call more than once.
-void Install();
-} // namespace EditorLoans
+// The quick loan group of the medium editor lends and returns through the window's lending part.
+#include "media/MediumLoans.h"
+
+class EditorLoans final : public MediumLoans {
+public:
+    bool Lend(QWidget* editor, TFdb& db, const QString& mediumId, int contactId, double fee,
+              const QDate& from, const QDate& until) override;
+    bool Return(QWidget* editor, TFdb& db, const QString& mediumId, qint64 loanId) override;
+};

@@ -1,11 +1,54 @@
 #include "lending/LendingPart.h"
 
 #include "db/Dbhlavni.h"
+#include "lending/EditorLoans.h"
+#include "lending/OverdueCheck.h"
+#include "media/MediaPart.h"
 
 LendingPart::LendingPart(TFdb& window) : QObject(&window), db(window) {}
 
-LendingPart::~LendingPart() = default;
+LendingPart::~LendingPart() {
+    // The medium editors lend no more through a part that is gone.
+    if (db.Media && db.Media->Loans == mediumLoans_.get()) db.Media->Loans = nullptr;
+    // The worker is stopped and waited for before it goes; its result is dropped.
+    if (ThreadVyp) {
+        ThreadVyp->Terminate();
+        ThreadVyp->WaitFor();
+    }
+}
 
 void TFdbPartDeleter::operator()(LendingPart* part) const {
     delete part;
+}
+
+void LendingPart::AttachMediumLoans() {
+    if (!db.Media) return;
+    if (!mediumLoans_) mediumLoans_ = std::make_unique<EditorLoans>();
+    db.Media->Loans = mediumLoans_.get();
+}
+
+// ---- the window's hooks ----
+
+void CreateLendingPart(TFdb& db) {
+    db.Lending.reset(new LendingPart(db));
+    db.Lending->CreateOverdueCheck();
+}
+
+void CreateLendingContactCommands(TFdb& db) {
+    db.Lending->CreateContactCommands();
+}
+
+void CreateLendingOverviews(TFdb& db) {
+    LendingPart& part = *db.Lending;
+    part.CreateContactLoans();
+    part.CreateFilmLoanOverview();
+    part.CreateMediumLoanOverview();
+    part.CreateLoanHistories();
+    part.FollowLendingPage();
+    // The media part has been made with the window's controls by now.
+    part.AttachMediumLoans();
+}
+
+void StopLendingPart(TFdb& db) {
+    if (db.Lending) db.Lending->StopOverdueCheck();
 }

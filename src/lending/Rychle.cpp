@@ -2,6 +2,7 @@
 
 #include "db/Dbhlavni.h"
 #include "lending/LendingGrid.h"
+#include "lending/LendingPart.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "settings/Messages.h"
@@ -194,7 +195,7 @@ void TFrychleBase::ByFilmNumber(const QString& text) {
         Status(MessageText(107), false);
         return;
     }
-    if (kind_ == Kind::Reserve && !DbWindow->CheckContactReliable(ContactId)) return;
+    if (kind_ == Kind::Reserve && !DbWindow->Lending->CheckContactReliable(ContactId)) return;
     LendOrReserve(mediumId, MessageText(28) + QLatin1Char(' ') + name + QLatin1Char(' ') +
                                 MessageText(kind_ == Kind::Lend ? 66 : 67));
 }
@@ -204,7 +205,7 @@ void TFrychleBase::LendOrReserve(const QString& mediumId, const QString& success
     const float price = float(media->Real(QStringLiteral("pujcovne")));
     int result = 0;
     if (kind_ == Kind::Lend) {
-        result = DbWindow->LendMedium(mediumId, ContactId, price);
+        result = DbWindow->Lending->LendMedium(mediumId, ContactId, price);
         if (result == 2) return; // the user declined the reliability question
         if (result == 1) {
             // The list showed a piece that another loan has taken meanwhile.
@@ -212,13 +213,13 @@ void TFrychleBase::LendOrReserve(const QString& mediumId, const QString& success
             return;
         }
         if (result == 3) {
-            Status(DbWindow->LoanError, false);
+            Status(DbWindow->Lending->LoanError, false);
             return;
         }
     } else {
-        result = DbWindow->ReserveMedium(mediumId, ContactId, price);
+        result = DbWindow->Lending->ReserveMedium(mediumId, ContactId, price);
         if (result != 0) {
-            Status(result == 1 ? MessageText(52) : DbWindow->LoanError, false);
+            Status(result == 1 ? MessageText(52) : DbWindow->Lending->LoanError, false);
             return;
         }
     }
@@ -232,14 +233,14 @@ void TFrychleBase::ReturnCurrentItem() {
         Status(MessageText(52), false);
         return;
     }
-    const int result =
-        DbWindow->ReturnMedium(UQpolozky->Text(QStringLiteral("zid")), UQpolozky->Text(QStringLiteral("id")),
-                               ContactId, UQpolozky->Date(QStringLiteral("datum_pujcky")),
-                               LendingGrid::LoanTime(*UQpolozky, QStringLiteral("cas_pujcky")),
-                               float(UQpolozky->Real(QStringLiteral("pujcovne"))));
+    const int result = DbWindow->Lending->ReturnMedium(
+        UQpolozky->Text(QStringLiteral("zid")), UQpolozky->Text(QStringLiteral("id")), ContactId,
+        UQpolozky->Date(QStringLiteral("datum_pujcky")),
+        LendingGrid::LoanTime(*UQpolozky, QStringLiteral("cas_pujcky")),
+        float(UQpolozky->Real(QStringLiteral("pujcovne"))));
     LoadCustomerItems();
     if (result != 0) {
-        Status(result == 1 ? MessageText(52) : DbWindow->LoanError, false);
+        Status(result == 1 ? MessageText(52) : DbWindow->Lending->LoanError, false);
         return;
     }
     Status(MessageText(109), true);

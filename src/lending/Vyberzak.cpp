@@ -3,6 +3,7 @@
 #include "db/Dbhlavni.h"
 #include "lending/ContactActions.h"
 #include "lending/LendingGrid.h"
+#include "lending/LendingPart.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
@@ -234,7 +235,7 @@ void TFvyberzak::SBsaveClick() {
         reject();
         return;
     }
-    const int result = db.LendMedium(MediumId, list->Text(QStringLiteral("id")), Price);
+    const int result = db.Lending->LendMedium(MediumId, list->Text(QStringLiteral("id")), Price);
     if (result == 0) {
         Ui::Message(this, MessageText(65) + QLatin1Char(' ') + number + QLatin1Char(' ') + MessageText(66),
                     MessageText(20), Ui::Icon::Information);
@@ -243,7 +244,7 @@ void TFvyberzak::SBsaveClick() {
         return;
     }
     // A loan that the database refused is said, not passed over as a declined question.
-    if (result == 3) Ui::Message(this, db.LoanError, MessageText(1), Ui::Icon::Warning);
+    if (result == 3) Ui::Message(this, db.Lending->LoanError, MessageText(1), Ui::Icon::Warning);
     reject();
 }
 

@@ -3,6 +3,7 @@
 #include "db/Dbhlavni.h"
 #include "db/GridLayouts.h"
 #include "lending/LendingGrid.h"
+#include "lending/LendingPart.h"
 #include "lending/LoanOverviews.h"
 #include "platform/Clock.h"
 #include "platform/db/DataSet.h"
@@ -111,7 +112,8 @@ void TFvypdnu::SBvratitClick() {
     if (!HasRows(UQppf)) return;
     for (const LoanOverviews::Item& item :
          LoanOverviews::ItemsOf(*UQppf, {UQppf->RecNo()}, false, Clock::Today()))
-        DbWindow->ReturnMedium(item.zid, item.mediumId, item.contactId, item.date, item.time, item.price);
+        DbWindow->Lending->ReturnMedium(item.zid, item.mediumId, item.contactId, item.date, item.time,
+                                        item.price);
     LoadOverdueLoans();
     Returned = true;
 }
@@ -123,7 +125,8 @@ void TFvypdnu::SBvratitvseClick() {
     for (int row = 0; row < UQppf->RecordCount(); ++row)
         rows << row;
     for (const LoanOverviews::Item& item : LoanOverviews::ItemsOf(*UQppf, rows, false, Clock::Today()))
-        DbWindow->ReturnMedium(item.zid, item.mediumId, item.contactId, item.date, item.time, item.price);
+        DbWindow->Lending->ReturnMedium(item.zid, item.mediumId, item.contactId, item.date, item.time,
+                                        item.price);
     LoadOverdueLoans();
     Returned = true;
 }

@@ -3,6 +3,7 @@
 #include "catalogue/ListFilters.h"
 #include "db/Dbhlavni.h"
 #include "lending/Historie.h"
+#include "lending/LendingPart.h"
 #include "media/Barcode.h"
 #include "platform/Launcher.h"
 #include "platform/db/Connection.h"
@@ -138,14 +139,14 @@ private slots:
                 medium = d.MediumId;
                 return int(QDialog::Rejected);
             });
-            w->PMMhistorieClick();
+            w->Lending->PMMhistorieClick();
             QCOMPARE(medium, QString("2"));
         }
         w->PanelFilters[0]->YesNoTicked(3, true); // no film
         w->PanelFilters[0]->YesNoTicked(4, true); // and more than one: nothing listed
         QVERIFY(w->UQmedium->IsEmpty());
         DialogScript script;
-        w->PMMhistorieClick();
+        w->Lending->PMMhistorieClick();
         QVERIFY(script.Asked.isEmpty());
     }
 

@@ -5,6 +5,7 @@
 #include "db/Novadb.h"
 #include "db/SavedConnections.h"
 #include "db/Vyberform.h"
+#include "lending/LendingPart.h"
 #include "platform/Ini.h"
 #include "platform/crypto/StoredPassword.h"
 #include "platform/db/Connection.h"
@@ -72,7 +73,7 @@ private slots:
         TFdb* first = DbWindows(w).first();
         QCOMPARE(first->windowTitle(), folder + "/první.kvl7");
         QCOMPARE(w.ActiveMDIChild(), first);
-        QVERIFY(!first->ThreadTimer->isActive()); // a new database has no loans to watch
+        QVERIFY(!first->Lending->ThreadTimer->isActive()); // a new database has no loans to watch
         QCOMPARE(first->UQfilm->RecordCount(), 0);
         QCOMPARE(first->CodeListQuery(ListSql::CodeList::Typ)->RecordCount(), 10);
         QCOMPARE(w.AppConfig->DocumentsFolder, folder + "/");
@@ -228,7 +229,7 @@ private slots:
         QVERIFY(window->UniDatabase->IsPostgreSQL());
         QVERIFY(window->UQfilm->IsOpen());
         QCOMPARE(window->CodeListQuery(ListSql::CodeList::Typ)->RecordCount(), 2);
-        QVERIFY(window->ThreadTimer->isActive());
+        QVERIFY(window->Lending->ThreadTimer->isActive());
         QCOMPARE(w.OpenWindowCount, windowsBefore + 1);
 
         QCOMPARE(connect(), 1);

@@ -2,6 +2,7 @@
 #include "app/Hlavni.h"
 #include "db/Dbhlavni.h"
 #include "db/Schema.h"
+#include "lending/LendingPart.h"
 #include "platform/Clock.h"
 #include "platform/Ini.h"
 #include "platform/db/DataSet.h"
@@ -252,13 +253,13 @@ private slots:
                 if (m.contains("thread")) crossThread << m;
             });
         QSignalSpy found(&w, &TFdb::overdueLoansFound);
-        w.ThreadTimer->start();
+        w.Lending->ThreadTimer->start();
         const bool arrived = found.wait(10000);
         qInstallMessageHandler(previous);
         QVERIFY(arrived);
         QVERIFY2(crossThread.isEmpty(), qPrintable(crossThread.join('\n')));
-        QVERIFY(!w.ThreadTimer->isActive()); // once per opening
-        QVERIFY(w.TimerVypExe->isActive());
+        QVERIFY(!w.Lending->ThreadTimer->isActive()); // once per opening
+        QVERIFY(w.Lending->TimerVypExe->isActive());
         QCOMPARE(w.UQppf->Sql(), overview);
         QCOMPARE(w.UQppf->RecordCount(), 5);
 
@@ -266,7 +267,7 @@ private slots:
         o.main->AppConfig->WarnOverdueLoans = false;
         QVERIFY(o.Open(db));
         QSignalSpy none(o.window.get(), &TFdb::overdueLoansFound);
-        o.window->ThreadTimerTimer();
+        o.window->Lending->ThreadTimerTimer();
         QVERIFY(!none.wait(300));
     }
 

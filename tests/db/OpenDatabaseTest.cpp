@@ -6,6 +6,7 @@
 #include "db/DefaultCodeLists.h"
 #include "db/DemoCatalogue.h"
 #include "db/SavedConnections.h"
+#include "lending/LendingPart.h"
 #include "platform/Ini.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -235,7 +236,7 @@ private slots:
         QCOMPARE(w->DbConfig->PictureBase, base);
         QVERIFY(PictureFoldersExist(base));
         QCOMPARE(f.Counted(), 1);
-        QVERIFY(w->ThreadTimer->isActive());
+        QVERIFY(w->Lending->ThreadTimer->isActive());
         QVERIFY(!w->RestoreSortOnOpen);
         QVERIFY(f.main->SplashNovadb->isHidden());
         QCOMPARE(f.main->SplashNovadb->Title(), QString("Otevírám databázi"));

@@ -3,6 +3,7 @@
 #include "film/FilmListState.h"
 #include "film/FilmServices.h"
 #include "lending/Historie.h"
+#include "lending/LendingPart.h"
 #include "platform/Launcher.h"
 #include "platform/db/DataSet.h"
 #include "settings/Messages.h"
@@ -260,7 +261,7 @@ private slots:
         QVERIFY(db.UQfilm->SetFilter(QStringLiteral("id = 999")));
         QVERIFY(db.UQfilm->SetFiltered(true));
         db.UQfilmAfterScroll();
-        QVERIFY(!db.SBFsmaz->isEnabled() && !db.PMFhistorie->isEnabled());
+        QVERIFY(!db.SBFsmaz->isEnabled() && !db.Lending->PMFhistorie->isEnabled());
         QVERIFY(!pages->isTabEnabled(1));
         QCOMPARE(position->text(), QStringLiteral("0 z 0"));
         QCOMPARE(int(status.size()), counted);
@@ -419,7 +420,7 @@ private slots:
             medium = h.MediumId;
             return int(QDialog::Rejected);
         });
-        db.PMFhistorieClick();
+        db.Lending->PMFhistorieClick();
         QCOMPARE(medium, QStringLiteral("1"));
 
         QList<QUrl> opened;

@@ -1,6 +1,7 @@
 #include "LendingFixture.h"
 #include "db/Dbhlavni.h"
 #include "lending/Addzakaznik.h"
+#include "lending/LendingPart.h"
 #include "lending/Vyberzak.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
@@ -189,7 +190,7 @@ private slots:
             // Novák (row 0) has a loan.
             DialogScript script;
             script.Button(QMessageBox::Yes);
-            w.SBsmazzakaznikClick();
+            w.Lending->SBsmazzakaznikClick();
             QCOMPARE(script.MessageTexts(),
                      QStringList() << MessageText(127) + QString::fromUtf8(" Jan Novák?") << refused);
             QCOMPARE(script.Asked.last().caption, QStringLiteral("Informace"));
@@ -199,7 +200,7 @@ private slots:
             DialogScript script;
             script.Button(QMessageBox::No);
             QVERIFY(w.UQzakaznik->Locate(QStringLiteral("id"), 3));
-            w.SBsmazzakaznikClick();
+            w.Lending->SBsmazzakaznikClick();
             QCOMPARE(script.Asked.size(), 1);
         }
         QCOMPARE(o.Stored(), Names("Novák,Dvořák,Svoboda,Čapek,Chalupa,O'Brien"));
@@ -208,7 +209,7 @@ private slots:
             DialogScript script;
             script.Button(QMessageBox::Yes);
             QVERIFY(w.UQzakaznik->Locate(QStringLiteral("id"), 3));
-            w.SBsmazzakaznikClick();
+            w.Lending->SBsmazzakaznikClick();
             QCOMPARE(script.Asked.size(), 1);
             QCOMPARE(w.UQzakaznik->Text(QStringLiteral("prijmeni")), QString::fromUtf8("Čapek"));
         }
@@ -232,7 +233,7 @@ private slots:
             DialogScript script;
             script.Button(QMessageBox::Yes);
             QVERIFY(w.UQzakaznik->Locate(QStringLiteral("id"), 6));
-            w.SBsmazzakaznikClick();
+            w.Lending->SBsmazzakaznikClick();
             QCOMPARE(w.UQzakaznik->RecNo(), 0);
         }
         QCOMPARE(o.Stored(), Names("Novák,Dvořák,,Čapek,,"));
@@ -243,7 +244,7 @@ private slots:
             DialogScript script;
             script.Button(QMessageBox::Yes);
             QVERIFY(w.UQzakaznik->Locate(QStringLiteral("id"), 4));
-            w.SBsmazzakaznikClick();
+            w.Lending->SBsmazzakaznikClick();
             QCOMPARE(script.MessageTexts().size(), 2);
             QCOMPARE(script.MessageTexts().last(), refused);
         }
@@ -251,7 +252,7 @@ private slots:
             DialogScript script;
             script.Button(QMessageBox::Yes);
             o.Select(w.DBGzakaznik, {0, 1});
-            w.SBsmazzakaznikClick();
+            w.Lending->SBsmazzakaznikClick();
             QCOMPARE(script.MessageTexts().size(), 2);
             QVERIFY2(script.MessageTexts().last().contains(QStringLiteral("(celkem: 2)")),
                      qPrintable(script.MessageTexts().last()));
@@ -282,7 +283,7 @@ private slots:
             d.SBsave->click();
             return d.result();
         });
-        w.SBaddzakaznik->trigger();
+        w.Lending->SBaddzakaznik->trigger();
         QVERIFY(startedRight);
         QCOMPARE(w.UQzakaznik->RecordCount(), 7);
         QCOMPARE(Value(*w.UniDatabase, QString::fromUtf8("select ok from zakaznik where prijmeni='Chmelová'"))
@@ -297,17 +298,17 @@ private slots:
             d.SBsave->click();
             return d.result();
         });
-        w.PMZeditzakaznik->trigger();
+        w.Lending->PMZeditzakaznik->trigger();
         QVERIFY(startedRight);
         QCOMPARE(w.UQzakaznik->RecNo(), row);
         QCOMPARE(w.UQzakaznik->Text(QStringLiteral("obec")), QStringLiteral("Brno"));
         QVERIFY(script.Unexpected.isEmpty());
 
-        QVERIFY(w.SBeditujzakaznik->isEnabled() && w.SBsmazzakaznik->isEnabled());
+        QVERIFY(w.Lending->SBeditujzakaznik->isEnabled() && w.Lending->SBsmazzakaznik->isEnabled());
         w.UQzakaznik->SetFilter(QStringLiteral("prijmeni = 'nikdo'"));
         w.UQzakaznik->SetFiltered(true);
-        QVERIFY(!w.SBeditujzakaznik->isEnabled() && !w.PMZsmazzakaznik->isEnabled());
-        QVERIFY(w.SBaddzakaznik->isEnabled());
+        QVERIFY(!w.Lending->SBeditujzakaznik->isEnabled() && !w.Lending->PMZsmazzakaznik->isEnabled());
+        QVERIFY(w.Lending->SBaddzakaznik->isEnabled());
         w.Config = nullptr;
     }
 

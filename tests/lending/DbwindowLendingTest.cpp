@@ -1,5 +1,6 @@
 #include "LendingFixture.h"
 #include "db/Dbhlavni.h"
+#include "lending/LendingPart.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -50,7 +51,7 @@ private slots:
         DialogScript script;
         QVERIFY(w.UQfilm->SetIndexFieldNames(QStringLiteral("ks asc;id asc;")));
 
-        QCOMPARE(w.LendMedium(QStringLiteral("3"), QStringLiteral("1"), 12.5f), 0);
+        QCOMPARE(w.Lending->LendMedium(QStringLiteral("3"), QStringLiteral("1"), 12.5f), 0);
         QVERIFY(script.Asked.isEmpty());
         QCOMPARE(Window::PiecesOf(w.UQmedium, 3), 1);
         QCOMPARE(Window::PiecesOf(w.UQmedium, 2), 2);
@@ -68,8 +69,8 @@ private slots:
         QVERIFY(w.UQmedium->SetFilter(QStringLiteral("id = 1")));
         QVERIFY(w.UQmedium->SetFiltered(true));
         const QString loanId = Value(*w.UniDatabase, QStringLiteral("select id from z_item"));
-        QCOMPARE(w.ReturnMedium(loanId, QStringLiteral("3"), QStringLiteral("1"), QDate(2026, 12, 13),
-                                QTime(9, 5, 7), 12.5f),
+        QCOMPARE(w.Lending->ReturnMedium(loanId, QStringLiteral("3"), QStringLiteral("1"),
+                                         QDate(2026, 12, 13), QTime(9, 5, 7), 12.5f),
                  0);
         QVERIFY(w.UQmedium->SetFiltered(false));
         QCOMPARE(Window::PiecesOf(w.UQmedium, 3), 2);
@@ -78,8 +79,8 @@ private slots:
             QCOMPARE(Window::PiecesOf(w.UQfilm, film), 2);
 
         // A second return is nothing to do, and says so.
-        QCOMPARE(w.ReturnMedium(loanId, QStringLiteral("3"), QStringLiteral("1"), QDate(2026, 12, 13),
-                                QTime(9, 5, 7), 12.5f),
+        QCOMPARE(w.Lending->ReturnMedium(loanId, QStringLiteral("3"), QStringLiteral("1"),
+                                         QDate(2026, 12, 13), QTime(9, 5, 7), 12.5f),
                  1);
         QCOMPARE(Count(*w.UniDatabase, QStringLiteral("select count(*) from z_historie")), 1);
     }
@@ -95,7 +96,7 @@ private slots:
         TFdb& w = o.w;
         DialogScript script;
         script.Button(QMessageBox::No).Button(QMessageBox::Yes);
-        QCOMPARE(w.LendMedium(QStringLiteral("2"), QStringLiteral("2"), 1.0f), 2);
+        QCOMPARE(w.Lending->LendMedium(QStringLiteral("2"), QStringLiteral("2"), 1.0f), 2);
         QCOMPARE(script.Asked.size(), 1);
         QCOMPARE(script.Asked[0].text, MessageText(112));
         QCOMPARE(script.Asked[0].caption, MessageText(1));
@@ -104,19 +105,21 @@ private slots:
         QCOMPARE(Count(*w.UniDatabase, QStringLiteral("select count(*) from z_item")), 0);
         QCOMPARE(Window::PiecesOf(w.UQmedium, 2), 2);
 
-        QCOMPARE(w.LendMedium(QStringLiteral("2"), QStringLiteral("2"), 1.0f), 0);
+        QCOMPARE(w.Lending->LendMedium(QStringLiteral("2"), QStringLiteral("2"), 1.0f), 0);
         QCOMPARE(script.Asked.size(), 2);
         QCOMPARE(Window::PiecesOf(w.UQmedium, 2), 1);
         QVERIFY(script.Unexpected.isEmpty());
 
         // Reserving asks nothing.
-        QCOMPARE(w.ReserveMedium(QStringLiteral("2"), QStringLiteral("2"), 1.0f), 0);
+        QCOMPARE(w.Lending->ReserveMedium(QStringLiteral("2"), QStringLiteral("2"), 1.0f), 0);
         QCOMPARE(script.Asked.size(), 2);
         QCOMPARE(
             w.UQmedium->Locate(QStringLiteral("id"), 2) ? w.UQmedium->Int(QStringLiteral("reserve")) : -1, 1);
         const QString reservation =
             Value(*w.UniDatabase, QStringLiteral("select id from z_item where reserve=1"));
-        QCOMPARE(w.CancelReservation(reservation, QStringLiteral("2"), QStringLiteral("2"), {}, {}, 0), 0);
+        QCOMPARE(
+            w.Lending->CancelReservation(reservation, QStringLiteral("2"), QStringLiteral("2"), {}, {}, 0),
+            0);
         QCOMPARE(
             w.UQmedium->Locate(QStringLiteral("id"), 2) ? w.UQmedium->Int(QStringLiteral("reserve")) : -1, 0);
     }

@@ -2,6 +2,7 @@
 #include "catalogue/SavedFilters.h"
 #include "catalogue/Vyberfiltr.h"
 #include "db/Dbhlavni.h"
+#include "lending/LendingPart.h"
 #include "lending/Pujcit.h"
 #include "lending/Rychle.h"
 #include "lending/Vratit.h"
@@ -91,7 +92,7 @@ private slots:
             d.SBsave->click();
             return d.result();
         });
-        w.SBZpujcit->trigger();
+        w.Lending->SBZpujcit->trigger();
         QCOMPARE(script.MessageTexts().last(), QString::fromUtf8("Média úspěšně zapůjčena (celkem:3)"));
         QCOMPARE(o.Pieces(1), 1);
         QCOMPARE(o.Pieces(2), 1);
@@ -105,7 +106,7 @@ private slots:
             d.SBsave->click();
             return d.result();
         });
-        w.SBZpujcit->trigger();
+        w.Lending->SBZpujcit->trigger();
         QCOMPARE(script.MessageTexts().last(), QString::fromUtf8("Filmy úspěšně zapůjčeny (celkem:2)"));
         QCOMPARE(o.Pieces(2), 0);
         QCOMPARE(o.Pieces(3), 0);
@@ -120,7 +121,7 @@ private slots:
             d.SBsave->click();
             return d.result();
         });
-        w.SBZvratit->trigger();
+        w.Lending->SBZvratit->trigger();
         QCOMPARE(script.MessageTexts().last(), QString::fromUtf8("Filmy úspěšně vráceny (celkem:4)"));
         QCOMPARE(o.Pieces(2), 2);
         QCOMPARE(o.Pieces(3), 2);
@@ -132,7 +133,7 @@ private slots:
             d.SBsave->click();
             return d.result();
         });
-        w.SBZvratit->trigger();
+        w.Lending->SBZvratit->trigger();
         QCOMPARE(script.MessageTexts().last(), QString::fromUtf8("Médium úspěšně vráceno"));
         QCOMPARE(o.Pieces(1), 2);
         QCOMPARE(o.Rows(QStringLiteral("select count(*) from z_item")), 0);
@@ -157,7 +158,7 @@ private slots:
             return d.result();
         });
         script.Button(QMessageBox::Yes).Button(QMessageBox::No).Button(QMessageBox::Yes).AutoOkMessages();
-        w.SBZpujcit->trigger();
+        w.Lending->SBZpujcit->trigger();
         QCOMPARE(script.MessageTexts(), QStringList()
                                             << MessageText(112) << MessageText(112) << MessageText(112)
                                             << QString::fromUtf8("Média úspěšně zapůjčena (celkem:2)\n"
@@ -171,7 +172,7 @@ private slots:
             d.SBsave->click();
             return d.result();
         });
-        w.SBZpujcit->trigger();
+        w.Lending->SBZpujcit->trigger();
         QCOMPARE(script.MessageTexts(), QStringList() << MessageText(107));
         QVERIFY(!w.UQmedium->Filtered());
 
@@ -183,7 +184,7 @@ private slots:
             d.SBsave->click();
             return d.result();
         });
-        w.SBZreserve->trigger();
+        w.Lending->SBZreserve->trigger();
         QCOMPARE(script.MessageTexts(), QStringList() << QString::fromUtf8("Médium úspěšně rezervováno"));
         QCOMPARE(o.Rows(QStringLiteral("select count(*) from z_item where reserve=1 and medium_id=1")), 1);
         script.Asked.clear();
@@ -192,11 +193,12 @@ private slots:
             d.SBsave->click();
             return d.result();
         });
-        w.SBZvratit->trigger();
+        w.Lending->SBZvratit->trigger();
         QVERIFY(script.MessageTexts().isEmpty());
         QCOMPARE(o.Pieces(1), 0);
         const QString zid = Value(*w.UniDatabase, QStringLiteral("select id from z_item where reserve=1"));
-        QCOMPARE(w.CancelReservation(zid, QStringLiteral("1"), QStringLiteral("2"), kToday, QTime(10, 0), 0),
+        QCOMPARE(w.Lending->CancelReservation(zid, QStringLiteral("1"), QStringLiteral("2"), kToday,
+                                              QTime(10, 0), 0),
                  0);
         QCOMPARE(o.Rows(QStringLiteral("select count(*) from z_item where reserve=1")), 0);
     }
@@ -367,21 +369,21 @@ private slots:
             p.SBsave->click();
             return p.result();
         });
-        w.Pjitfilm1->trigger();
+        w.Lending->Pjitfilm1->trigger();
         QCOMPARE(script.MessageTexts(), QStringList() << MessageText(65) + " 3 " + MessageText(66));
         QCOMPARE(o.Pieces(3), 0);
         QCOMPARE(w.UQfilm->Int(QStringLiteral("id")), 3);
         QCOMPARE(w.UQmedium->Int(QStringLiteral("ks")), 0);
         // Nothing left to lend: 107 before any picker.
         script.Asked.clear();
-        w.Pjitfilm1->trigger();
+        w.Lending->Pjitfilm1->trigger();
         QCOMPARE(script.MessageTexts(), QStringList() << MessageText(107));
         QVERIFY(o.Exec(QStringLiteral("delete from zakaznik")));
         QVERIFY(w.OpenContactQuery());
         script.Asked.clear();
-        w.Pjitfilm1->trigger();
+        w.Lending->Pjitfilm1->trigger();
         QCOMPARE(script.MessageTexts(), QStringList() << MessageText(146));
-        QVERIFY(!w.SBZpujcit->isEnabled() && !w.SBZvrychle->isEnabled());
+        QVERIFY(!w.Lending->SBZpujcit->isEnabled() && !w.Lending->SBZvrychle->isEnabled());
     }
 
     // The saved filters of the lend dialog: a medium filter narrows the medium page and names itself on its

@@ -1,6 +1,7 @@
 #include "LendingFixture.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
+#include "lending/LendingPart.h"
 #include "lending/LoanBook.h"
 #include "lending/Pujcit.h"
 #include "lending/Vypdnu.h"
@@ -58,8 +59,9 @@ struct Window : LendingFixture::Window {
     int Pieces(int medium) { return Rows(QStringLiteral("select ks from medium where id=%1").arg(medium)); }
     // Lends or reserves through the window, then dates the item daysAgo days back.
     void Item(int medium, int contact, bool reserve, int daysAgo = 0) {
-        const int result = reserve ? w.ReserveMedium(QString::number(medium), QString::number(contact), 10)
-                                   : w.LendMedium(QString::number(medium), QString::number(contact), 10);
+        const int result =
+            reserve ? w.Lending->ReserveMedium(QString::number(medium), QString::number(contact), 10)
+                    : w.Lending->LendMedium(QString::number(medium), QString::number(contact), 10);
         QCOMPARE(result, 0);
         if (daysAgo)
             QVERIFY(w.UniDatabase->Exec(
@@ -106,33 +108,36 @@ private slots:
         o.ShowContactLoans(1);
         QCOMPARE(status.last().first().toString(), QStringLiteral("Počet zobrazených kontaktů: <b>3</b>"));
 
-        const std::tuple<QRadioButton*, int, int> contactCases[] = {
-            {w.RBzakpujcpujcene, 3, 0}, {w.RBzakpujcreserve, 1, 1}, {w.RBzakpujcvse, 4, -1}};
+        const std::tuple<QRadioButton*, int, int> contactCases[] = {{w.Lending->RBzakpujcpujcene, 3, 0},
+                                                                    {w.Lending->RBzakpujcreserve, 1, 1},
+                                                                    {w.Lending->RBzakpujcvse, 4, -1}};
         for (auto [button, rows, kind] : contactCases) {
             button->click();
-            QVERIFY2(w.UQzakpujc->IsOpen(), qPrintable(w.UQzakpujc->LastError()));
-            QCOMPARE(w.UQzakpujc->RecordCount(), rows);
+            QVERIFY2(w.Lending->UQzakpujc->IsOpen(), qPrintable(w.Lending->UQzakpujc->LastError()));
+            QCOMPARE(w.Lending->UQzakpujc->RecordCount(), rows);
             for (int r = 0; kind >= 0 && r < rows; ++r)
-                QCOMPARE(w.UQzakpujc->RowValue(r, w.UQzakpujc->FieldIndex("rezervace")).toInt(), kind);
+                QCOMPARE(
+                    w.Lending->UQzakpujc->RowValue(r, w.Lending->UQzakpujc->FieldIndex("rezervace")).toInt(),
+                    kind);
         }
         // The list follows the current contact, keeping the filter.
-        w.RBzakpujcpujcene->click();
+        w.Lending->RBzakpujcpujcene->click();
         QVERIFY(w.UQzakaznik->Locate(QStringLiteral("id"), 2));
-        QCOMPARE(w.UQzakpujc->RecordCount(), 1);
-        QCOMPARE(w.UQzakpujc->Text("zakid"), QStringLiteral("2"));
+        QCOMPARE(w.Lending->UQzakpujc->RecordCount(), 1);
+        QCOMPARE(w.Lending->UQzakpujc->Text("zakid"), QStringLiteral("2"));
 
         // Overviews: the radio choice is applied again whenever the page is shown.
-        w.RBppf_rezervovane->click();
+        w.Lending->RBppf_rezervovane->click();
         w.PCpujcovna->setCurrentWidget(w.TSppf);
         QCOMPARE(w.UQppf->RecordCount(), 1);
-        w.RBppf_pujcene->click();
+        w.Lending->RBppf_pujcene->click();
         QCOMPARE(w.UQppf->RecordCount(), 4);
-        w.RBppf_vse->click();
+        w.Lending->RBppf_vse->click();
         QCOMPARE(w.UQppf->RecordCount(), 5);
-        w.RBppz_pujcene->click();
+        w.Lending->RBppz_pujcene->click();
         w.PCpujcovna->setCurrentWidget(w.TSppz);
         QCOMPARE(w.UQppz->RecordCount(), 2);
-        w.RBppz_rezervovane->click();
+        w.Lending->RBppz_rezervovane->click();
         QCOMPARE(w.UQppz->RecordCount(), 1);
         QCOMPARE(w.UQppz->Text("id"), QStringLiteral("2"));
     }
@@ -149,55 +154,73 @@ private slots:
         o.Item(3, 1, false);
         o.Item(2, 1, true);
         o.ShowContactLoans(1);
-        QCOMPARE(w.UQzakpujc->RecordCount(), 4);
+        QCOMPARE(w.Lending->UQzakpujc->RecordCount(), 4);
         // The contact's loans sit under the contact list.
         auto* holder = w.findChild<QWidget*>(QStringLiteral("Pzakpujc"));
         auto* split = qobject_cast<QSplitter*>(holder->parentWidget());
         QVERIFY(split && split->indexOf(holder) == split->count() - 1 && split->count() > 1);
 
-        QVERIFY(w.UQzakpujc->Locate(QStringLiteral("rezervace"), 1));
-        QVERIFY(w.PMZAKPUJCzrusit->isEnabled());
-        QVERIFY(!w.PMZAKPUJCvratit->isEnabled());
-        QVERIFY(w.UQzakpujc->Locate(QStringLiteral("rezervace"), 0));
-        QVERIFY(w.PMZAKPUJCvratit->isEnabled());
-        QVERIFY(!w.PMZAKPUJCzrusit->isEnabled());
+        QVERIFY(w.Lending->UQzakpujc->Locate(QStringLiteral("rezervace"), 1));
+        QVERIFY(w.Lending->PMZAKPUJCzrusit->isEnabled());
+        QVERIFY(!w.Lending->PMZAKPUJCvratit->isEnabled());
+        QVERIFY(w.Lending->UQzakpujc->Locate(QStringLiteral("rezervace"), 0));
+        QVERIFY(w.Lending->PMZAKPUJCvratit->isEnabled());
+        QVERIFY(!w.Lending->PMZAKPUJCzrusit->isEnabled());
 
         // A loan row and the reservation row chosen, the reservation current, "Zrušit rezervaci": the loan
         // stays.
         w.DBGzakpujc->clearSelection();
-        SelectRowsWhere(w.DBGzakpujc, w.UQzakpujc, "rezervace", 1);
-        SelectRowsWhere(w.DBGzakpujc, w.UQzakpujc, "cislo", 2);
-        QVERIFY(w.UQzakpujc->Locate(QStringLiteral("rezervace"), 1));
+        SelectRowsWhere(w.DBGzakpujc, w.Lending->UQzakpujc, "rezervace", 1);
+        SelectRowsWhere(w.DBGzakpujc, w.Lending->UQzakpujc, "cislo", 2);
+        QVERIFY(w.Lending->UQzakpujc->Locate(QStringLiteral("rezervace"), 1));
         QCOMPARE(w.DBGzakpujc->selectionModel()->selectedRows().size(), 2);
-        w.PMZAKPUJCzrusit->trigger();
+        w.Lending->PMZAKPUJCzrusit->trigger();
         QCOMPARE(o.Rows("select count(*) from z_item where reserve=1"), 0);
         QCOMPARE(o.Rows("select count(*) from z_item where reserve=0"), 1);
-        QCOMPARE(w.UQzakpujc->RecordCount(), 3);
+        QCOMPARE(w.Lending->UQzakpujc->RecordCount(), 3);
 
         // All three films of the lent medium chosen through the list's menu, "Vrátit film": one return.
         QAction* all = w.findChild<QAction*>(QStringLiteral("PMZAKPUJCvse"), Qt::FindDirectChildrenOnly);
-        QVERIFY(all && w.PMzakpujc->actions().contains(all));
+        QVERIFY(all && w.Lending->PMzakpujc->actions().contains(all));
         all->trigger();
         QCOMPARE(w.DBGzakpujc->selectionModel()->selectedRows().size(), 3);
-        w.PMZAKPUJCvratit->trigger();
+        w.Lending->PMZAKPUJCvratit->trigger();
         QCOMPARE(o.Pieces(3), 2);
         QCOMPARE(o.Rows("select count(*) from z_historie"), 1);
         QCOMPARE(o.Rows("select count(*) from z_item"), 0);
-        QCOMPARE(w.UQzakpujc->RecordCount(), 0);
+        QCOMPARE(w.Lending->UQzakpujc->RecordCount(), 0);
         QCOMPARE(w.UQzakaznik->Int("aktpujc"), 0);
-        QVERIFY(!w.PMZAKPUJCvratit->isEnabled() && !w.PMZAKPUJCzrusit->isEnabled());
+        QVERIFY(!w.Lending->PMZAKPUJCvratit->isEnabled() && !w.Lending->PMZAKPUJCzrusit->isEnabled());
 
         // From the medium overview, the current row alone.
         o.Item(3, 2, false);
         w.PCpujcovna->setCurrentWidget(w.TSppz);
         QCOMPARE(w.UQppz->RecordCount(), 1);
-        w.PMPPZvratit->trigger();
+        w.Lending->PMPPZvratit->trigger();
         QCOMPARE(o.Pieces(3), 2);
         QCOMPARE(w.UQppz->RecordCount(), 0);
     }
 
     // With 7 days, a loan lent 7 days ago is overdue, one lent 6 days ago is not, a reservation never is.
     // "Vrátit vše" returns each loan once, though it stands in a row per film; "Zpět" reopens the lists.
+    // The loan histories come with the lending part: the medium's closes the medium list's small commands,
+    // and Ctrl+H opens the film's and the medium's from their grids.
+    void historyItems() {
+        TFdb w;
+        const QList<QAction*> items = w.PMmedium->actions();
+        QVERIFY(items.size() >= 3);
+        QStringList last;
+        for (QAction* a : items.mid(items.size() - 3))
+            last << a->objectName();
+        QCOMPARE(last, (QStringList{"PMMdekodujckod", "PMprejitnakolekci", "PMMhistorie"}));
+        QCOMPARE(items.last()->text(), QStringLiteral("Historie půjčení média"));
+        for (auto [grid, item] :
+             {std::pair{w.DBGmedium, w.Lending->PMMhistorie}, std::pair{w.DBGfilm, w.Lending->PMFhistorie}}) {
+            QVERIFY(grid->actions().contains(item));
+            QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+        }
+    }
+
     void overdueWindow_data() { TestEnv::AddProviderRows(); }
     void overdueWindow() {
         QFETCH(QString, provider);
@@ -213,9 +236,9 @@ private slots:
         o.Item(2, 3, true, 30);
 
         QSignalSpy found(&w, &TFdb::overdueLoansFound);
-        w.ThreadTimerTimer();
+        w.Lending->ThreadTimerTimer();
         QVERIFY(found.wait(10000));
-        w.TimerVypExe->stop();
+        w.Lending->TimerVypExe->stop();
         DialogScript script;
         bool listed = false;
         script.ModalOf<TFvypdnu>([&](TFvypdnu& d) {
@@ -233,7 +256,7 @@ private slots:
             d.SBzpet->click();
             return d.result();
         });
-        w.TimerVypExeTimer();
+        w.Lending->TimerVypExeTimer();
         QVERIFY(listed);
         QCOMPARE(o.Pieces(3), 2);
         QCOMPARE(o.Pieces(2), 1);
@@ -247,11 +270,11 @@ private slots:
 
         // Nothing overdue any more, and the check switched off: no window either way.
         found.clear();
-        w.ThreadTimerTimer();
+        w.Lending->ThreadTimerTimer();
         QVERIFY(!found.wait(1500));
         o.config.WarnOverdueLoans = false;
         o.Item(3, 2, false, 40);
-        w.ThreadTimerTimer();
+        w.Lending->ThreadTimerTimer();
         QVERIFY(!found.wait(1500));
     }
 
@@ -386,7 +409,7 @@ private slots:
         places.SetFileName(dir.filePath(QStringLiteral("size.ini")));
         w.Placements = &places;
         o.ShowContactLoans(1);
-        QCOMPARE(w.UQzakpujc->RecordCount(), 0);
+        QCOMPARE(w.Lending->UQzakpujc->RecordCount(), 0);
         DialogScript script;
         script.AutoOkMessages();
         script.ModalOf<TFpujcit>([&](TFpujcit& d) {
@@ -396,8 +419,8 @@ private slots:
             d.SBsave->click();
             return d.result();
         });
-        w.SBZpujcit->trigger();
-        QCOMPARE(w.UQzakpujc->RecordCount(), 3); // the three films of the lent medium
+        w.Lending->SBZpujcit->trigger();
+        QCOMPARE(w.Lending->UQzakpujc->RecordCount(), 3); // the three films of the lent medium
         QVERIFY(places.HasPlacement(QStringLiteral("Fpujcit\\")));
         QFile dock(o.config.DockIniFile);
         QVERIFY(dock.open(QIODevice::ReadOnly));
@@ -411,7 +434,7 @@ private slots:
             width = d.width();
             return int(QDialog::Rejected);
         });
-        w.SBZpujcit->trigger();
+        w.Lending->SBZpujcit->trigger();
         QCOMPARE(width, 777);
     }
 };
