@@ -1,11 +1,8 @@
 // The main window's look: icon sets, colour schemes, the tool-bar layout of DPmain, the window placement,
 // the "Výchozí nastavení" commands, favourite links and the settings dialogs.
-#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
-#include "settings/IconLists.h"
 #include "app/Layouts.h"
 #include "app/Nastaveni.h"
-#include "settings/Nastavodkazy.h"
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
 #include "platform/ui/ColorSchemes.h"
@@ -14,6 +11,9 @@
 #include "platform/ui/DockPanel.h"
 #include "platform/ui/PlacementStorage.h"
 #include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
+#include "settings/IconLists.h"
+#include "settings/Nastavodkazy.h"
 
 #include <QAction>
 #include <QLabel>
@@ -145,10 +145,19 @@ void TFTAVR::ApplyDockIcons(QToolBar* toolBar) {
     IconLists->ApplyDockIcons(toolBar, AppConfig->IconSet);
 }
 
+void TFTAVR::PublishFormIcons() {
+    if (FTAVR != this) return; // the windows take the icons of the main window that was made last
+    if (IconLists && AppConfig)
+        IconSets::SetFormImages(GetIconList(), GetDisabledIconList());
+    else
+        IconSets::SetFormImages(nullptr, nullptr);
+}
+
 void TFTAVR::ApplyIconSet(int iconSet) {
     if (!IconLists) IconLists = std::make_unique<TIconLists>();
     AssignPictures(this);
     AppConfig->IconSet = iconSet;
+    PublishFormIcons();
     if (TBhlavni) TBhlavni->setFixedHeight(26);
     if (ATB1) {
         // The quick tool bar shows the button pictures, not the tool-bar ones; its texts are the hints.

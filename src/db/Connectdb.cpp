@@ -1,9 +1,9 @@
 #include "db/Connectdb.h"
 
-#include "settings/IconLists.h"
 #include "db/SavedConnections.h"
 #include "platform/Ini.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/IconSets.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,10 +1,10 @@
 #include "db/Infodb.h"
 
-#include "settings/IconLists.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/IconSets.h"
 
 #include <QAction>
 #include <QFormLayout>
