@@ -1,6 +1,6 @@
 #include "settings/Nastavodkazy.h"
-#include "settings/Appconfig.h"
 #include "platform/Launcher.h"
+#include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/TestRegistry.h"
 
