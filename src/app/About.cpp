@@ -1,9 +1,9 @@
 #include "app/About.h"
 
 #include "app/Hlavni.h"
-#include "settings/IconLists.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/IconLists.h"
 
 #include <QFrame>
 #include <QMouseEvent>

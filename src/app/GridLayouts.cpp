@@ -1,7 +1,7 @@
 // The main window's access to the grid layouts in grids.ini.
 #include "db/GridLayouts.h"
-#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
+#include "settings/Appconfig.h"
 
 void TFTAVR::SaveGridLayout(QTableView* grid, const QString& prefix) {
     if (AppConfig) GridLayouts::Save(grid, prefix, *AppConfig);

@@ -1,7 +1,6 @@
 // The main window's commands that make database windows: opening a catalogue ("Otevřít databázi" and the
 // quick-open slots), a new database ("Nová databáze") and a saved server connection ("Připojit se k
 // databázi"), with the main window's end of the window protocol.
-#include "settings/Appconfig.h"
 #include "app/DbWindows.h"
 #include "app/Hlavni.h"
 #include "app/Hooks.h"
@@ -17,6 +16,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
 
 #include <QLineEdit>
 #include <QListWidget>

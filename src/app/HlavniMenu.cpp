@@ -2,7 +2,6 @@
 // launch the window or operation of another part of the program.
 #include "app/Hlavni.h"
 
-#include "settings/Appconfig.h"
 #include "app/Hooks.h"
 #include "db/DatabaseCommands.h"
 #include "db/Dbhlavni.h"
@@ -11,6 +10,7 @@
 #include "media/MediaCommands.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QActionGroup>

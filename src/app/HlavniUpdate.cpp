@@ -1,6 +1,5 @@
 // Version checks of the program, its help and its report templates, and the download and installation of
 // help and report updates. The program update itself is only announced: the user gets its address.
-#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 #include "app/Update.h"
 #include "app/UpdatePanel.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ProgressWindow.h"
 #include "platform/zip/ZipExtract.h"
+#include "settings/Appconfig.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // Helpers of the main window that keep no state: file names from texts, folder tests, CDATA wrapping, the
 // backup file stem and the preparation of HTTP clients.
-#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 #include "platform/DateText.h"
 #include "platform/FileNames.h"
 #include "platform/net/HttpClient.h"
+#include "settings/Appconfig.h"
 
 #include <QFileInfo>
 

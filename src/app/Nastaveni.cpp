@@ -1,13 +1,13 @@
 #include "app/Nastaveni.h"
 
-#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
-#include "settings/IconLists.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridLook.h"
 #include "platform/ui/Inspector.h"
+#include "settings/Appconfig.h"
+#include "settings/IconLists.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,7 +1,7 @@
 #include "app/NastaveniForm.h"
 
-#include "settings/Appconfig.h"
 #include "platform/ui/ColorText.h"
+#include "settings/Appconfig.h"
 
 namespace NastaveniForm {
 namespace {

@@ -1,6 +1,5 @@
 // The database window's selection commands, the flags of the rows and the small commands of the list menus
 // that open another page, a dialog or an outside program.
-#include "settings/Messages.h"
 #include "catalogue/FilmMove.h"
 #include "catalogue/RowFlags.h"
 #include "db/Dbhlavni.h"
@@ -12,6 +11,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/CellColours.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QIcon>

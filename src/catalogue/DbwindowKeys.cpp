@@ -1,6 +1,5 @@
 // The database window's keys, page changes and its two pages of the online service. The keys are those of
 // the key map: a key clicks the button the page showing assigns to it, and only while that button can act.
-#include "settings/Appconfig.h"
 #include "catalogue/KeyMap.h"
 #include "catalogue/ServiceLogin.h"
 #include "db/Dbhlavni.h"
@@ -8,6 +7,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/EmbeddedBrowser.h"
+#include "settings/Appconfig.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,10 +1,10 @@
 // The database window's detail layouts: the film list's active layout, loading a layout from a file and the
 // layout editor of the main lists.
-#include "settings/Appconfig.h"
 #include "catalogue/DetailLayouts.h"
 #include "catalogue/Dpedit.h"
 #include "db/Dbhlavni.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
 
 #include <QAction>
 

@@ -1,11 +1,11 @@
 #include "catalogue/DetailLayouts.h"
 
-#include "settings/Appconfig.h"
 #include "platform/FileNames.h"
 #include "platform/Ini.h"
 #include "platform/ui/ColorText.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
 
 #include <QAbstractItemModel>
 #include <QFileInfo>

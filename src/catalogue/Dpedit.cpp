@@ -1,14 +1,14 @@
 #include "catalogue/Dpedit.h"
 
-#include "settings/Appconfig.h"
 #include "catalogue/DetailLayouts.h"
-#include "db/Dbhlavni.h"
 #include "catalogue/Radek.h"
+#include "db/Dbhlavni.h"
 #include "platform/FileNames.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Inspector.h"
 #include "platform/ui/SlideDesigner.h"
+#include "settings/Appconfig.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>

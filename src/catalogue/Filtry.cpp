@@ -1,12 +1,12 @@
 #include "catalogue/Filtry.h"
 
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "catalogue/SavedLists.h"
 #include "catalogue/SavedPicker.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>

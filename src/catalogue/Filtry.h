@@ -2,8 +2,8 @@
 // "Editace vlastních filtrů": the rows of one saved filter (column, operator, value, joining word, "Další"),
 // its description, a test of the condition on the database window's list ("Kontrola filtru") and saving
 // the .fini file ("Uložit filtr"). Created by the filter picker only.
-#include "settings/Appconfig.h"
 #include "catalogue/SavedFilters.h"
+#include "settings/Appconfig.h"
 
 #include <QDialog>
 #include <QStringList>

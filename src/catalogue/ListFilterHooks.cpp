@@ -1,9 +1,9 @@
 // The database window's quick search, A-Z bars and film filter panel: created with the window's controls,
 // above the grids of the four main lists.
-#include "settings/Appconfig.h"
 #include "catalogue/ListFilterBars.h"
 #include "catalogue/ListFilters.h"
 #include "db/Dbhlavni.h"
+#include "settings/Appconfig.h"
 
 #include <QBoxLayout>
 #include <QSplitter>

@@ -1,6 +1,5 @@
 // The database window's list views: the three views of the main lists, their context menus, the column
 // chooser, width fitting, list fonts and looks, and the colours the grids paint cells with.
-#include "settings/Appconfig.h"
 #include "catalogue/BookletSource.h"
 #include "catalogue/GenreColours.h"
 #include "catalogue/Lbdbg.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridLook.h"
+#include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,10 +1,10 @@
 #include "catalogue/Ngradit.h"
 
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "catalogue/SavedLists.h"
 #include "catalogue/SavedPicker.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>

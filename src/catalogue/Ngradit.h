@@ -2,8 +2,8 @@
 // "Zvolte řazení": the rows of one saved sort order (column, direction, "Další") and its description;
 // "Uložit řazení" writes the .rini file (asking for a name for a new one). Created by the sort-order
 // picker only.
-#include "settings/Appconfig.h"
 #include "catalogue/SortOrders.h"
+#include "settings/Appconfig.h"
 
 #include <QDialog>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "catalogue/Ngvyber.h"
 
-#include "settings/Appconfig.h"
 #include "catalogue/Ngradit.h"
 #include "catalogue/SavedLists.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QLabel>

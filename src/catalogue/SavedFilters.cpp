@@ -1,12 +1,12 @@
 #include "catalogue/SavedFilters.h"
 
-#include "settings/Appconfig.h"
 #include "catalogue/ListFilterTexts.h"
 #include "db/DataAccess.h"
 #include "platform/DateText.h"
 #include "platform/Ini.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/FilterExpression.h"
+#include "settings/Appconfig.h"
 
 #include <QRegularExpression>
 

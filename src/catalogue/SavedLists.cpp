@@ -1,7 +1,7 @@
 #include "catalogue/SavedLists.h"
 
-#include "settings/Appconfig.h"
 #include "platform/FileNames.h"
+#include "settings/Appconfig.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "catalogue/SavedPicker.h"
 
-#include "settings/Messages.h"
-#include "catalogue/SavedLists.h"
 #include "catalogue/Radek.h"
+#include "catalogue/SavedLists.h"
 #include "platform/Ini.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QEvent>

@@ -1,9 +1,9 @@
 #include "catalogue/SortOrders.h"
 
-#include "settings/Appconfig.h"
 #include "catalogue/SavedLists.h"
 #include "platform/Ini.h"
 #include "platform/db/DataSet.h"
+#include "settings/Appconfig.h"
 
 namespace SortOrders {
 

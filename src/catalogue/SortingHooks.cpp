@@ -1,6 +1,5 @@
 // The database window's header sorting, its "Vlastní řazení" buttons and its own-filter buttons ("Vlastní
 // filtry") of the four main lists.
-#include "settings/Appconfig.h"
 #include "catalogue/ListFilterBars.h"
 #include "catalogue/ListFilters.h"
 #include "catalogue/Ngvyber.h"
@@ -9,6 +8,7 @@
 #include "catalogue/Vyberfiltr.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/DataSetModel.h"
+#include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QToolBar>

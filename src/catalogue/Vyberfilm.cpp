@@ -1,6 +1,5 @@
 #include "catalogue/Vyberfilm.h"
 
-#include "settings/Appconfig.h"
 #include "catalogue/ListFilterTexts.h"
 #include "catalogue/SortOrders.h"
 #include "catalogue/Vyberfiltr.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QCheckBox>

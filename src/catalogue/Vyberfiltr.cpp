@@ -1,11 +1,11 @@
 #include "catalogue/Vyberfiltr.h"
 
-#include "settings/Appconfig.h"
 #include "catalogue/Filtry.h"
 #include "catalogue/SavedFilters.h"
 #include "catalogue/SavedLists.h"
 #include "db/Dbhlavni.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QLabel>

@@ -3,10 +3,10 @@
 #include "db/CodeListRows.h"
 #include "db/Dbhlavni.h"
 
-#include "settings/Appconfig.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
 
 using ListSql::CodeList;
 

@@ -1,7 +1,7 @@
 // The database window's test of the database format, run by every opening before the lists are loaded.
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "db/SchemaUpgrade.h"
+#include "settings/Appconfig.h"
 
 #include <QCoreApplication>
 

@@ -1,12 +1,12 @@
 // The lists of a database window: every list is loaded whole by one statement on the window's connection,
 // then sorted and filtered on the loaded rows.
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "db/GridColumns.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // What the database window keeps in the settings: the last database and the grid layouts.
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "db/GridLayouts.h"
 #include "platform/db/Connection.h"
+#include "settings/Appconfig.h"
 
 #include <QTabWidget>
 

@@ -1,8 +1,8 @@
 #include "db/GridLayouts.h"
 
-#include "settings/Appconfig.h"
 #include "platform/Ini.h"
 #include "platform/ui/GridLayout.h"
+#include "settings/Appconfig.h"
 
 #include <QTableView>
 

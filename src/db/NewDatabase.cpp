@@ -1,6 +1,5 @@
 #include "db/NewDatabase.h"
 
-#include "settings/Appconfig.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "db/DefaultCodeLists.h"
@@ -12,6 +11,7 @@
 #include "platform/Ini.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "db/OpenDatabase.h"
 
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "db/DemoCatalogue.h"
 #include "db/SchemaUpgrade.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "db/Presun.h"
 
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QAbstractItemModel>
 #include <QGroupBox>

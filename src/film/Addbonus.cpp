@@ -1,9 +1,9 @@
 #include "film/Addbonus.h"
 
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldErrorHint.h"
+#include "settings/Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>

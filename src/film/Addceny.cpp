@@ -1,8 +1,8 @@
 #include "film/Addceny.h"
 
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Messages.h"
 
 #include <QComboBox>
 #include <QFormLayout>

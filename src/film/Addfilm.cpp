@@ -1,11 +1,9 @@
 #include "film/Addfilm.h"
 
-#include "film/BonusPrizes.h"
 #include "film/Addbonus.h"
 #include "film/Addceny.h"
+#include "film/BonusPrizes.h"
 
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "film/Addlide.h"
@@ -21,6 +19,8 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldErrorHint.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,6 +1,5 @@
 // The film editor's technical data: a video file read into the "Avi/DivX" page, the film's file played,
 // and a DVD or Blu-ray folder taken through the disc analysis dialog.
-#include "settings/Appconfig.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
@@ -10,6 +9,7 @@
 #include "platform/mediainfo/MMMediaInfo.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 #include "film/Addlide.h"
 
-#include "settings/Messages.h"
+#include "catalogue/Radek.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmPeople.h"
-#include "catalogue/Radek.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QCheckBox>

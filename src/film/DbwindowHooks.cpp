@@ -1,5 +1,4 @@
 // The database window's handlers that belong to the film editor.
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "film/FilmEditorRules.h"
@@ -8,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QLayout>
@@ -84,11 +84,11 @@ void TFdb::CreateFilmEditorParts() {
     UQfilmAfterScroll();
 }
 
-#include "settings/Messages.h"
 #include "film/Minid.h"
 #include "film/Zamen.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Messages.h"
 
 #include <QKeyEvent>
 #include <QLabel>

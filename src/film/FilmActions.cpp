@@ -1,7 +1,6 @@
 // The database window's actions on the films of its film list: deleting the current or the selected films,
 // the slideshows of a film's covers and gallery, playing its video file, the cover view and the loan history
 // of its medium.
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmDelete.h"
 #include "film/FilmServices.h"
@@ -11,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QItemSelectionModel>

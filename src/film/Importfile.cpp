@@ -1,7 +1,5 @@
 #include "film/Importfile.h"
 
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmEditorRules.h"
@@ -12,6 +10,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PlacementStorage.h"
 #include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,12 +1,12 @@
 #include "film/Importzvuky.h"
 
-#include "settings/Appconfig.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "platform/mediainfo/FolderListing.h"
 #include "platform/mediainfo/MMMediaInfo.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "film/Zamen.h"
 
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmNumberSwap.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Messages.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,14 +1,14 @@
 #include "lending/Addzakaznik.h"
 
-#include "settings/Appconfig.h"
-#include "settings/IconLists.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IconSets.h"
+#include "settings/Appconfig.h"
+#include "settings/IconLists.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 #include "lending/ContactActions.h"
 
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/Addzakaznik.h"
 #include "media/MediumRules.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/FilterExpression.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QItemSelectionModel>
 #include <QStringList>

@@ -1,9 +1,9 @@
 // The contact page of the database window: its tool bar and popup menu add, edit and delete contacts and
 // open the lending dialogs for the current contact; the film list's popup lends the current film.
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/ContactActions.h"
 #include "platform/db/DataSet.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QBoxLayout>

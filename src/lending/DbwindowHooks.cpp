@@ -1,11 +1,11 @@
 // The database window's part of the overdue-loan check.
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "lending/EditorLoans.h"
 #include "lending/OverdueCheck.h"
 #include "lending/Vypdnu.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
+#include "settings/Appconfig.h"
 
 #include <QTimer>
 

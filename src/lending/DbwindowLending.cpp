@@ -1,8 +1,6 @@
 // Lending from the contact page: the lend and reserve dialog, the return dialog and the quick dialogs for
 // the current contact, and lending the film list's current film through the contact picker. Every write
 // goes through the window's loan operations; the counts told to the user are of what succeeded.
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/LendingGrid.h"
 #include "lending/Pujcit.h"
@@ -11,6 +9,8 @@
 #include "lending/Vyberzak.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 // The database window's loan handlers: each runs one operation of the loan book on the window's connection
 // and brings the window's medium and film lists up to date.
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/LoanBook.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Messages.h"
 
 #include <QSqlQuery>
 

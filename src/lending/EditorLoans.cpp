@@ -1,11 +1,11 @@
 #include "lending/EditorLoans.h"
 
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/LendingGrid.h"
 #include "media/MediumEditorServices.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Messages.h"
 
 namespace EditorLoans {
 

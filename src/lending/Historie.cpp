@@ -1,12 +1,12 @@
 #include "lending/Historie.h"
 
-#include "settings/IconLists.h"
 #include "lending/LoanHistory.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IconSets.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/IconLists.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

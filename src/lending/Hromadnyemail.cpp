@@ -1,13 +1,13 @@
 #include "lending/Hromadnyemail.h"
 
-#include "settings/Appconfig.h"
-#include "settings/IconLists.h"
 #include "db/Dbhlavni.h"
 #include "lending/MMemail.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IconSets.h"
 #include "platform/ui/Inspector.h"
+#include "settings/Appconfig.h"
+#include "settings/IconLists.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

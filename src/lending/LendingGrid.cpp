@@ -1,9 +1,9 @@
 #include "lending/LendingGrid.h"
 
-#include "settings/Appconfig.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/ColorText.h"
 #include "platform/ui/DataGrid.h"
+#include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QHeaderView>

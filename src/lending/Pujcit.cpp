@@ -1,6 +1,5 @@
 #include "lending/Pujcit.h"
 
-#include "settings/Appconfig.h"
 #include "catalogue/Vyberfiltr.h"
 #include "db/Dbhlavni.h"
 #include "lending/LendingGrid.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DockPanel.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QCheckBox>

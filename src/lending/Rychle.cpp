@@ -1,10 +1,10 @@
 #include "lending/Rychle.h"
 
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/LendingGrid.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Messages.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

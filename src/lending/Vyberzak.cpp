@@ -1,13 +1,13 @@
 #include "lending/Vyberzak.h"
 
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/ContactActions.h"
 #include "lending/LendingGrid.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QActionGroup>
 #include <QCheckBox>

@@ -1,7 +1,5 @@
 #include "lending/Vypdnu.h"
 
-#include "settings/Appconfig.h"
-#include "settings/IconLists.h"
 #include "db/Dbhlavni.h"
 #include "db/GridLayouts.h"
 #include "lending/LendingGrid.h"
@@ -13,6 +11,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IconSets.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/Appconfig.h"
+#include "settings/IconLists.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,12 +1,12 @@
 #include "media/Addbarcode.h"
 
-#include "settings/Messages.h"
 #include "media/BarcodeRules.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/SlidingPanel.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QFormLayout>

@@ -1,7 +1,5 @@
 #include "media/Addkolekce.h"
 
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "media/CollectionRules.h"
 #include "media/CollectionServices.h"
@@ -12,6 +10,8 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldErrorHint.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,5 @@
 #include "media/Addmedium.h"
 
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmDelete.h"
 #include "media/MediaCommands.h"
@@ -17,6 +15,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DockPanel.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "media/Barcode.h"
 
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/DataSet.h"
+#include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QComboBox>

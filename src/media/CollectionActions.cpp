@@ -1,7 +1,5 @@
 // The database window's collection page: adding, editing and deleting collections, the media in a
 // collection and their order, and the state that follows the collection list's current row.
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "media/Addkolekce.h"
 #include "media/CollectionRules.h"
@@ -10,6 +8,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QBoxLayout>

@@ -1,11 +1,11 @@
 #include "media/MediaCommands.h"
 
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "media/Addbarcode.h"
 #include "media/Barcode.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QLineEdit>
 #include <QTabWidget>

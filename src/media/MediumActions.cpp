@@ -1,7 +1,5 @@
 // The database window's medium list: adding, editing and deleting media, the count guards, and the state
 // that follows the list's current row.
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "media/Addmedium.h"
 #include "media/MediumRules.h"
@@ -9,6 +7,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QBoxLayout>

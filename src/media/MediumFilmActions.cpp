@@ -1,8 +1,6 @@
 // The films of the current medium on the media page: films moved onto it and off it, copied from and to
 // other media, deleted, renumbered and moved up or down; a film shown in the film list; and a collection's
 // barcode written into its media.
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "catalogue/Vyberfilm.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmDelete.h"
@@ -13,6 +11,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QBoxLayout>

@@ -1,6 +1,5 @@
 #include "media/MediumFilmEditor.h"
 
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "film/FilmEditorRules.h"
@@ -9,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,5 @@
 #include "media/Vybermedium.h"
 
-#include "settings/Appconfig.h"
 #include "catalogue/SortOrders.h"
 #include "catalogue/Vyberfilm.h"
 #include "catalogue/Vyberfiltr.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DockPanel.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QCheckBox>

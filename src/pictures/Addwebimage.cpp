@@ -1,9 +1,9 @@
 #include "pictures/Addwebimage.h"
 
-#include "settings/Appconfig.h"
 #include "pictures/PictureStore.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/Appconfig.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "pictures/Dataout.h"
 
-#include "settings/Appconfig.h"
 #include "platform/db/DataSet.h"
+#include "settings/Appconfig.h"
 
 #include <QRegularExpression>
 #include <QUrl>

@@ -1,7 +1,5 @@
 // The database window's picture and output parts: its film output record and the template renders, which
 // work on the window's connection, its current film and the settings its opener handed it.
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "media/CollectionServices.h"
 #include "pictures/Addwebimage.h"
@@ -15,6 +13,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QCoreApplication>

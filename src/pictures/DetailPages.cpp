@@ -1,12 +1,10 @@
 #include "pictures/DetailPages.h"
 
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "catalogue/ServiceLogin.h"
 #include "db/Dbhlavni.h"
+#include "film/Addshlednuto.h"
 #include "film/FilmEditorRules.h"
 #include "film/FilmServices.h"
-#include "film/Addshlednuto.h"
 #include "pictures/Dataout.h"
 #include "pictures/Nahled.h"
 #include "pictures/PictureNavigator.h"
@@ -19,6 +17,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

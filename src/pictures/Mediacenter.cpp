@@ -1,6 +1,5 @@
 #include "pictures/Mediacenter.h"
 
-#include "settings/IconLists.h"
 #include "catalogue/BookletSource.h"
 #include "db/Dbhlavni.h"
 #include "platform/Launcher.h"
@@ -8,6 +7,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IconSets.h"
+#include "settings/IconLists.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,7 +1,5 @@
 #include "pictures/PictureCommands.h"
 
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "pictures/Addwebimage.h"
 #include "pictures/Piclist.h"
@@ -9,6 +7,8 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QApplication>
 #include <QClipboard>

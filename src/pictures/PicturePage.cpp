@@ -1,12 +1,12 @@
 #include "pictures/PicturePage.h"
 
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "pictures/Nahled.h"
 #include "pictures/PictureCommands.h"
 #include "pictures/Slideshow.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
 
 #include <QDir>
 #include <QEvent>

@@ -1,6 +1,7 @@
 #pragma once
-// The database window's pictures part: the handlers, actions, menus and state that pictures adds to the window.
-// Created by the pictures hook when the window is made; reaches the window through the reference it is given.
+// The database window's pictures part: the handlers, actions, menus and state that pictures adds to the
+// window. Created by the pictures hook when the window is made; reaches the window through the reference it
+// is given.
 #include <QObject>
 
 class TFdb;

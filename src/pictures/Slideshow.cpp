@@ -1,7 +1,5 @@
 #include "pictures/Slideshow.h"
 
-#include "settings/Appconfig.h"
-#include "settings/IconLists.h"
 #include "db/Dbhlavni.h"
 #include "pictures/Nahled.h"
 #include "pictures/PictureNavigator.h"
@@ -9,6 +7,8 @@
 #include "platform/ui/DockPanel.h"
 #include "platform/ui/IconSets.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/Appconfig.h"
+#include "settings/IconLists.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

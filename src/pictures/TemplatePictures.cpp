@@ -1,11 +1,11 @@
 #include "pictures/TemplatePictures.h"
 
-#include "settings/Appconfig.h"
 #include "pictures/TemplateEngine.h"
 #include "pictures/TemplateTags.h"
 #include "platform/FileNames.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "settings/Appconfig.h"
 
 #include <QBuffer>
 #include <QFile>

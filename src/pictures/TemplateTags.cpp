@@ -1,11 +1,11 @@
 #include "pictures/TemplateTags.h"
 
-#include "settings/Appconfig.h"
 #include "pictures/Dataout.h"
 #include "pictures/TemplateEngine.h"
 #include "pictures/TemplatePictures.h"
 #include "pictures/TemplateStatistics.h"
 #include "platform/FileNames.h"
+#include "settings/Appconfig.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "platform/net/HttpClient.h"
-#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 #include "platform/TextEncoding.h"
+#include "settings/Appconfig.h"
 #include "support/FakeHttpServer.h"
 #include "support/TestRegistry.h"
 

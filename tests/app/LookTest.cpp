@@ -1,7 +1,7 @@
-#include "settings/IconLists.h"
 #include "platform/ui/ColorSchemes.h"
 #include "platform/ui/ColorText.h"
 #include "platform/ui/IconSets.h"
+#include "settings/IconLists.h"
 #include "support/TestRegistry.h"
 
 #include <QAction>

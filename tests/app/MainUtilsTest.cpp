@@ -1,5 +1,5 @@
-#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
+#include "settings/Appconfig.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>

@@ -1,9 +1,7 @@
 // The main window as a whole: start-up and shutdown order, child tabs, the database commands that follow the
 // active child, the close question of a database window, and where every menu command leads.
-#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 #include "app/Hooks.h"
-#include "settings/IconLists.h"
 #include "app/UpdatePanel.h"
 #include "app/Web.h"
 #include "app/Wizard.h"
@@ -13,6 +11,8 @@
 #include "platform/Launcher.h"
 #include "platform/WorkerThread.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/Appconfig.h"
+#include "settings/IconLists.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"

@@ -1,11 +1,11 @@
 // The start page: its buttons lead to the main window's commands, its quick-open slots show their databases,
 // and its content stays centred.
 #include "app/Wizard.h"
-#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 #include "app/Hooks.h"
 #include "db/Dbhlavni.h"
 #include "platform/Launcher.h"
+#include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"

@@ -1,4 +1,3 @@
-#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 #include "catalogue/BookletSource.h"
 #include "catalogue/GenreColours.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/CardList.h"
 #include "platform/ui/ColorText.h"
 #include "platform/ui/DataGrid.h"
+#include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"

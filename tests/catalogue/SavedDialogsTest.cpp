@@ -1,19 +1,19 @@
 // The database window's header sorting, the sort-order and filter pickers with their editors, the own-filter
 // buttons and the film picker, driven through the dialog seam.
 #include "FilterFixture.h"
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "catalogue/Filtry.h"
 #include "catalogue/Ngradit.h"
 #include "catalogue/Ngvyber.h"
+#include "catalogue/Radek.h"
 #include "catalogue/SavedFilters.h"
 #include "catalogue/SavedLists.h"
 #include "catalogue/Vyberfilm.h"
 #include "catalogue/Vyberfiltr.h"
 #include "db/Dbhlavni.h"
-#include "catalogue/Radek.h"
 #include "platform/Ini.h"
 #include "platform/db/DataSetModel.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "support/DialogScript.h"
 #include "support/TestRegistry.h"
 

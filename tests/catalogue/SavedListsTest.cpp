@@ -2,10 +2,10 @@
 // real lists make of those texts.
 #include "catalogue/SavedLists.h"
 #include "FilterFixture.h"
-#include "settings/Appconfig.h"
 #include "catalogue/SavedFilters.h"
 #include "catalogue/SortOrders.h"
 #include "platform/Ini.h"
+#include "settings/Appconfig.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>

@@ -1,5 +1,4 @@
 #include "FilterFixture.h"
-#include "settings/Appconfig.h"
 #include "catalogue/DetailLayouts.h"
 #include "catalogue/Dpedit.h"
 #include "catalogue/KeyMap.h"
@@ -10,6 +9,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/EmbeddedBrowser.h"
+#include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"

@@ -1,4 +1,3 @@
-#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 #include "db/Connectdb.h"
 #include "db/Dbhlavni.h"
@@ -10,6 +9,7 @@
 #include "platform/crypto/StoredPassword.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"

@@ -1,5 +1,4 @@
 #include "CatalogueFixture.h"
-#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
 #include "db/Dbhlavni.h"
 #include "db/Schema.h"
@@ -7,6 +6,7 @@
 #include "platform/Ini.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 

@@ -1,5 +1,4 @@
 #include "db/OpenDatabase.h"
-#include "settings/Appconfig.h"
 #include "app/DbWindows.h"
 #include "app/Hlavni.h"
 #include "db/Connectdb.h"
@@ -11,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/OldCatalogue.h"
 #include "support/TestEnv.h"

@@ -1,5 +1,4 @@
 #include "FilmFixture.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmDelete.h"
 #include "film/FilmListState.h"
@@ -7,6 +6,7 @@
 #include "lending/Historie.h"
 #include "platform/Launcher.h"
 #include "platform/db/DataSet.h"
+#include "settings/Messages.h"
 #include "support/DialogScript.h"
 #include "support/TestRegistry.h"
 

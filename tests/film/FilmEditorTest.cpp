@@ -2,9 +2,9 @@
 // what "Storno" leaves in the database.
 #include "FilmFixture.h"
 #include "db/Dbhlavni.h"
-#include "film/Addfilm.h"
 #include "film/Addbonus.h"
 #include "film/Addceny.h"
+#include "film/Addfilm.h"
 #include "media/Addciselnik.h"
 #include "media/Addciselnikzeme.h"
 #include "platform/db/DataSet.h"

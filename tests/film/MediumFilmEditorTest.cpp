@@ -1,9 +1,9 @@
 #include "FilmFixture.h"
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "media/Addmedium.h"
 #include "platform/db/DataSet.h"
+#include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/TestRegistry.h"
 

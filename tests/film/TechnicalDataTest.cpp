@@ -4,7 +4,6 @@
 // "Avi/DivX" page.
 #include "film/TechnicalData.h"
 #include "FilmFixture.h"
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "film/Importzvuky.h"
@@ -12,6 +11,7 @@
 #include "platform/Launcher.h"
 #include "platform/mediainfo/FakeMediaInfo.h"
 #include "platform/mediainfo/MMMediaInfo.h"
+#include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/TestRegistry.h"
 

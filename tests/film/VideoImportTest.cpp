@@ -3,11 +3,11 @@
 // failing row leaves nothing behind and says so.
 #include "film/VideoImport.h"
 #include "FilmFixture.h"
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "film/Importfile.h"
 #include "platform/Clock.h"
 #include "platform/db/DataSet.h"
+#include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/TestRegistry.h"
 

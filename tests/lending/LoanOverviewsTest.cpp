@@ -1,5 +1,4 @@
 #include "LendingFixture.h"
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "lending/LoanBook.h"
@@ -10,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"

@@ -1,11 +1,11 @@
 #include "MediaFixture.h"
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "media/Addbarcode.h"
 #include "media/Barcode.h"
 #include "media/MediaCommands.h"
 #include "platform/db/DataSet.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "support/DialogScript.h"
 #include "support/TestRegistry.h"
 

@@ -1,6 +1,5 @@
 #include "pictures/DetailPages.h"
 #include "FilmFixture.h"
-#include "settings/Appconfig.h"
 #include "catalogue/ServiceLogin.h"
 #include "db/Dbhlavni.h"
 #include "film/Addshlednuto.h"
@@ -11,6 +10,7 @@
 #include "platform/Launcher.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 

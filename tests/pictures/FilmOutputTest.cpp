@@ -2,10 +2,10 @@
 // are compared byte for byte with the expected files in golden/ (TAVRINO_UPDATE_GOLDEN=1 writes them
 // anew; check every changed line by hand before committing).
 #include "FilmFixture.h"
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "db/Schema.h"
 #include "pictures/Dataout.h"
+#include "settings/Appconfig.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 

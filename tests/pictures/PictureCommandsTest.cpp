@@ -1,5 +1,4 @@
 #include "pictures/PictureCommands.h"
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "db/Schema.h"
 #include "pictures/Addwebimage.h"
@@ -7,6 +6,7 @@
 #include "pictures/PicturePage.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/FakeHttpServer.h"
 #include "support/TestEnv.h"

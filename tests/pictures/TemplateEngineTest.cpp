@@ -1,6 +1,6 @@
 #include "pictures/TemplateEngine.h"
-#include "settings/Appconfig.h"
 #include "pictures/Dataout.h"
+#include "settings/Appconfig.h"
 #include "support/TestRegistry.h"
 
 #include <QFile>

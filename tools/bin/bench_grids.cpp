@@ -3,13 +3,13 @@
 // paints a screen of rows at 60 positions spread over the list, timing each paint. The alternating and
 // state colours and every swatch (the genre swatches too) are on, so every cell rule runs.
 // Usage: bench_grids <catalogue file>
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/CardList.h"
 #include "platform/ui/DataGrid.h"
+#include "settings/Appconfig.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,12 +8,12 @@
 // Every film gets a booklet: a 600 x 800 JPEG, one of 40 different ones (the catalogue of bench_dataset has
 // booklet rows without pictures), handed out by a booklet source as the film list's own would.
 // Usage: bench_mediacenter <catalogue file>
-#include "settings/Appconfig.h"
 #include "catalogue/BookletSource.h"
 #include "db/Dbhlavni.h"
 #include "pictures/Mediacenter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "settings/Appconfig.h"
 
 #include <QApplication>
 #include <QBuffer>
