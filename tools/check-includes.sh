@@ -1,48 +1,96 @@
 #!/usr/bin/env bash
-# Checks that includes point down only: app -> subsystems -> db -> platform. Prints each offending file
-# and include and fails when there is one.
+# Checks that includes point down the folder order only, and prints each offending file and include. Fails when
+# one points up or sideways, and when a listed exception no longer occurs (so the list only shrinks).
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-subsystems='catalogue|film|media|lending|pictures|online|import|transfer|reports'
-# What code below the main window may take from src/app: the settings, the message texts and the icon lists.
-app_allowed='app/(Appconfig|Messages|IconLists)\.h'
-found=0
+# The folders of src/, top to bottom. A file may include its own folder and the folders below it.
+order=(app reports transfer import online lending media film pictures catalogue settings db platform)
 
-# report <rule> <hits>: prints "file:line:include  (rule)" for every hit.
-report() {
-    local rule=$1 hits=$2
-    [ -n "$hits" ] || return 0
-    while IFS= read -r hit; do
-        echo "$hit  ($rule)"
-    done <<<"$hits"
+# Includes against the order that are still there, as "file -> include". Remove a line when its include goes;
+# add none.
+exceptions=$(
+    cat <<'LIST'
+# The database window reads the settings and the message texts; the settings floor sits above it.
+src/db/DbCodeLists.cpp -> settings/Appconfig.h
+src/db/DbhlavniVersion.cpp -> settings/Appconfig.h
+src/db/Dblists.cpp -> settings/Appconfig.h
+src/db/DbwindowSettings.cpp -> settings/Appconfig.h
+src/db/GridLayouts.cpp -> settings/Appconfig.h
+src/db/NewDatabase.cpp -> settings/Appconfig.h
+src/db/OpenDatabase.cpp -> settings/Appconfig.h
+src/db/Presun.cpp -> settings/Appconfig.h
+src/db/Presun.cpp -> settings/Messages.h
+# Subsystems reaching up past each other; being removed as each subsystem gets its one part of the window.
+src/catalogue/ContextCommands.cpp -> lending/Historie.h
+src/catalogue/ContextCommands.cpp -> media/MediaCommands.h
+src/catalogue/ContextCommands.cpp -> media/MediumRules.h
+src/catalogue/FilmMove.cpp -> media/FilmsOnMedia.h
+src/catalogue/FilmMove.cpp -> media/Vybermedium.h
+src/film/Addfilm.cpp -> media/MediumEditorServices.h
+src/film/DbwindowHooks.cpp -> media/MediumFilmEditor.h
+src/film/FilmActions.cpp -> media/MediumFilmEditor.h
+src/film/FilmDelete.h -> media/MediumRules.h
+src/film/FilmPeople.cpp -> media/CodeListRules.h
+src/pictures/DbwindowHooks.cpp -> media/CollectionServices.h
+src/pictures/DetailPages.cpp -> film/Addshlednuto.h
+src/pictures/DetailPages.cpp -> film/FilmEditorRules.h
+src/pictures/DetailPages.cpp -> film/FilmServices.h
+LIST
+)
+
+found=0
+fail() {
+    echo "$1"
     found=1
 }
 
-includes() { # includes <pattern> <folders...>
-    local pattern=$1
-    shift
-    grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($pattern)" "$@" \
-        2>/dev/null
-}
+# Every include of a folder of src/, as "file<TAB>line<TAB>include".
+includes=$(grep -rnE --include='*.h' --include='*.cpp' \
+    '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][A-Za-z0-9_]+/' src |
+    sed -E 's/^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"].*/\1\t\2\t\3/')
 
 # The main window is included by src/app and src/main.cpp only.
-report "only src/app and src/main.cpp include app/Hlavni.h" \
-    "$(includes 'app/Hlavni\.h' src | grep -vE '^src/(app/|main\.cpp:)')"
+while IFS=$'\t' read -r file line include; do
+    [ "$include" = app/Hlavni.h ] || continue
+    [[ "$file" == src/app/* || "$file" == src/main.cpp ]] && continue
+    fail "$file:$line:$include  (only src/app and src/main.cpp include app/Hlavni.h)"
+done <<<"$includes"
 
-# Below the main window, only the settings, the texts and the icon lists come from src/app.
-report "below src/app only $app_allowed" \
-    "$(includes 'app/' src | grep -vE '^src/(app/|main\.cpp:)' | grep -vE "[<\"]$app_allowed[>\"]")"
+declare -A rank
+for i in "${!order[@]}"; do rank[${order[$i]}]=$i; done
+declare -A excepted used
+while IFS= read -r entry; do
+    [[ -z "$entry" || "$entry" == \#* ]] && continue
+    excepted[$entry]=1
+done <<<"$exceptions"
 
-# The database core and the platform layer include no subsystem folder.
-report "src/db and src/platform include no subsystem" "$(includes "($subsystems)/" src/db src/platform)"
+while IFS=$'\t' read -r file line include; do
+    [ -n "$file" ] || continue
+    [ "$file" = src/main.cpp ] && continue # above everything
+    from=${file#src/}
+    from=${from%%/*}
+    to=${include%%/*}
+    [ -n "${rank[$to]:-}" ] || continue # a library's header, not a folder of ours
+    if [ -z "${rank[$from]:-}" ]; then
+        fail "$file: src/$from is not in the folder order"
+        continue
+    fi
+    ((rank[$to] >= rank[$from])) && continue
+    if [ -n "${excepted["$file -> $include"]:-}" ]; then
+        used["$file -> $include"]=1
+        continue
+    fi
+    fail "$file:$line:$include  (points up: $to is above $from)"
+done <<<"$includes"
 
-# The platform layer includes nothing above it.
-report "src/platform includes nothing above it" "$(includes "(app|db)/" src/platform)"
+for entry in "${!excepted[@]}"; do
+    [ -n "${used[$entry]:-}" ] || fail "$entry  (listed exception that no longer occurs: remove it from the list)"
+done
 
 if [ "$found" -ne 0 ]; then
-    echo "check-includes: the includes above point the wrong way" >&2
+    echo "check-includes: the includes above point the wrong way; the order is: ${order[*]}" >&2
     exit 1
 fi
 echo "check-includes: ok"

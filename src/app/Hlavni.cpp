@@ -14,6 +14,7 @@
 #include "platform/ui/PlacementStorage.h"
 #include "settings/Appconfig.h"
 #include "settings/IconLists.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +42,8 @@ const std::array<const char*, 9> TFTAVR::DbGridNames = {"DBGfilm",    "DBGmedium
 TFTAVR::TFTAVR(const AppEnvironment& environment, QWidget* parent)
     : QMainWindow(parent), environment_(environment) {
     FTAVR = this;
+    // Windows made before this one shows its icon set take the default set.
+    IconSets::SetFormImages(nullptr, nullptr);
     setObjectName(QStringLiteral("FTAVR"));
     MDItab = new QMdiArea(this);
     MDItab->setObjectName(QStringLiteral("MDItab"));
@@ -71,7 +74,10 @@ TFTAVR::~TFTAVR() {
     StopWorkerThreads();
     delete AppConfig;
     AppConfig = nullptr;
-    if (FTAVR == this) FTAVR = nullptr;
+    if (FTAVR == this) {
+        IconSets::SetFormImages(nullptr, nullptr); // the lists go with the window
+        FTAVR = nullptr;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -229,6 +235,7 @@ void TFTAVR::FormCloseQuery() {
 
     delete AppConfig;
     AppConfig = nullptr;
+    PublishFormIcons();
     AppInfo.reset();
     Lifecycle << QStringLiteral("FreeSettings");
 
@@ -437,6 +444,10 @@ void TFTAVR::TimerCheckTVspionTimer() {
     // The taskbar overlay icon that this would clear does not exist on this desktop.
     Hooks::OnlineData::ShowAlert(QStringLiteral("<b>Upozornění na tyto pořady:</b><br/>") +
                                  Hooks::OnlineData::CheckSpyProgrammes());
+}
+
+void TFTAVR::LoadMessages() {
+    MessageTable = MessageTexts();
 }
 
 void TFTAVR::CreateAppConfig() {

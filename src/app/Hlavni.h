@@ -294,6 +294,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Names the current icon set's lists as those new windows take (the default set without settings).
+    void PublishFormIcons();
     void CreateActions();
     void CreateMainMenu();
     void CreateQuickToolBar();

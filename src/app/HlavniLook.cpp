@@ -145,10 +145,19 @@ void TFTAVR::ApplyDockIcons(QToolBar* toolBar) {
     IconLists->ApplyDockIcons(toolBar, AppConfig->IconSet);
 }
 
+void TFTAVR::PublishFormIcons() {
+    if (FTAVR != this) return; // the windows take the icons of the main window that was made last
+    if (IconLists && AppConfig)
+        IconSets::SetFormImages(GetIconList(), GetDisabledIconList());
+    else
+        IconSets::SetFormImages(nullptr, nullptr);
+}
+
 void TFTAVR::ApplyIconSet(int iconSet) {
     if (!IconLists) IconLists = std::make_unique<TIconLists>();
     AssignPictures(this);
     AppConfig->IconSet = iconSet;
+    PublishFormIcons();
     if (TBhlavni) TBhlavni->setFixedHeight(26);
     if (ATB1) {
         // The quick tool bar shows the button pictures, not the tool-bar ones; its texts are the hints.

@@ -3,7 +3,7 @@
 #include "db/SavedConnections.h"
 #include "platform/Ini.h"
 #include "platform/ui/Dialogs.h"
-#include "settings/IconLists.h"
+#include "platform/ui/IconSets.h"
 
 #include <QComboBox>
 #include <QFormLayout>

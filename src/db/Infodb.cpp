@@ -4,7 +4,7 @@
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
-#include "settings/IconLists.h"
+#include "platform/ui/IconSets.h"
 
 #include <QAction>
 #include <QFormLayout>

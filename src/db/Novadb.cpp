@@ -1,7 +1,7 @@
 #include "db/Novadb.h"
 
 #include "platform/ui/Dialogs.h"
-#include "settings/IconLists.h"
+#include "platform/ui/IconSets.h"
 
 #include <QComboBox>
 #include <QFormLayout>

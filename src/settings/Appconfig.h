@@ -1,8 +1,9 @@
 #pragma once
 // The settings object: the table of folders and files the program keeps its settings, templates, layouts and
 // exports in, the passphrase of stored passwords, the fixed column tables of the four lists, and the user's
-// settings of app.ini. The main window owns the one instance (FTAVR->AppConfig); windows read and set the
-// fields directly. Defaults of the app.ini settings exist only in Load().
+// settings of app.ini. The main window owns the one instance and hands it to the windows it opens; a window
+// that only reads the settings takes them as const. The app.ini keys and their defaults exist only in the key
+// table (ConfigKeys.h), which Load() and Save() both walk.
 #include <QString>
 #include <array>
 

@@ -1,8 +1,5 @@
 #include "settings/IconLists.h"
 
-#include "app/Hlavni.h"
-#include "settings/Appconfig.h"
-
 #include <QToolBar>
 
 using IconSets::Purpose;
@@ -53,14 +50,4 @@ void TIconLists::ApplyDockIcons(QToolBar* toolBar, int iconSet) const {
     IconSets::ApplyImages(toolBar, list, DisabledDockIconList(iconSet));
     // No automatic sizing: the bar keeps 34 pixels whatever its buttons ask for.
     if (toolBar->orientation() == Qt::Horizontal) toolBar->setFixedHeight(34);
-}
-
-void ApplyFormIcons(QWidget* form) {
-    if (FTAVR && FTAVR->IconLists && FTAVR->AppConfig) {
-        IconSets::ApplyImages(form, FTAVR->GetIconList(), FTAVR->GetDisabledIconList());
-        return;
-    }
-    // A form made without the main window (tools, tests) takes the default set.
-    static TIconLists lists;
-    IconSets::ApplyImages(form, lists.IconList(1), lists.DisabledIconList(1));
 }

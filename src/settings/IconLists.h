@@ -32,8 +32,3 @@ public:
 private:
     std::vector<std::unique_ptr<TImageList>> owned_;
 };
-
-class QWidget;
-// Gives a form's buttons and actions that carry an image index the main window's icon list and disabled icon
-// list, as every window does when it is created.
-void ApplyFormIcons(QWidget* form);

@@ -1,7 +1,5 @@
 #include "settings/Messages.h"
 
-#include "app/Hlavni.h"
-
 namespace {
 
 // The shared texts of message boxes, questions and a few labels. Indexes that no window reads stay empty; the
@@ -105,8 +103,4 @@ const std::array<QString, MessageCount>& MessageTexts() {
 QString MessageText(int index) {
     if (index < 0 || index >= MessageCount) return QString();
     return MessageTexts()[static_cast<size_t>(index)];
-}
-
-void TFTAVR::LoadMessages() {
-    MessageTable = MessageTexts();
 }

@@ -1,6 +1,5 @@
 #include "settings/Nastavodkazy.h"
 
-#include "app/Hlavni.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
 #include "settings/Appconfig.h"
@@ -17,7 +16,6 @@
 
 TFnastavodkazy::TFnastavodkazy(QWidget* parent, std::array<TFavouriteLink, 8>* links)
     : QDialog(parent), links_(links) {
-    if (!links_ && FTAVR && FTAVR->AppConfig) links_ = &FTAVR->AppConfig->FavouriteLinks;
     setObjectName(QStringLiteral("Fnastavodkazy"));
     setWindowTitle(QString::fromUtf8("Nastavení odkazů"));
     auto* layout = new QVBoxLayout(this);

@@ -12,8 +12,8 @@ struct TFavouriteLink;
 class TFnastavodkazy : public QDialog {
     Q_OBJECT
 public:
-    // links: the settings' eight links (the main window's settings when null).
-    explicit TFnastavodkazy(QWidget* parent = nullptr, std::array<TFavouriteLink, 8>* links = nullptr);
+    // links: the settings' eight links, which the dialog shows and saves into (none when null).
+    TFnastavodkazy(QWidget* parent, std::array<TFavouriteLink, 8>* links);
 
     std::array<QLineEdit*, 8> E{};  // E1 .. E8: addresses
     std::array<QLineEdit*, 8> EP{}; // EP1 .. EP8: captions

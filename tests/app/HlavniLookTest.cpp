@@ -101,9 +101,23 @@ private slots:
         QVERIFY(!w.findChild<QAction*>("PMMnastroje")->isChecked());
         QVERIFY(w.findChild<QAction*>("Anovadb")->icon().pixmap(24).toImage() != before);
         // A dialog made afterwards shows the new set.
-        TFnastavodkazy d(&w);
+        TFnastavodkazy d(&w, &w.AppConfig->FavouriteLinks);
         QCOMPARE(d.SBuloz->icon().pixmap(24).toImage(),
                  QIcon(w.GetIconList()->Picture(IconIndex::Save)).pixmap(24).toImage());
+    }
+
+    void formsMadeAfterTheMainWindowTakeTheDefaultSet() {
+        // The lists go with the main window: a form made later takes the default set, not the lists left
+        // behind.
+        {
+            TestEnv::TempFolders folders;
+            TFTAVR w(folders.Environment());
+            w.findChild<QAction*>("PMxmacicons")->trigger();
+        }
+        TFnastavodkazy d(nullptr, nullptr);
+        const TImageList stroke("ILall_stroke", IconSets::Stroke, IconSets::Purpose::All, false);
+        QCOMPARE(d.SBuloz->icon().pixmap(24).toImage(),
+                 QIcon(stroke.Picture(IconIndex::Save)).pixmap(24).toImage());
     }
 
     void colourSchemes() {

@@ -3,7 +3,7 @@
 // from an address. One client runs one request at a time on the thread that calls it (a worker thread is
 // fine); Cancel() may be called from any thread. Certificates are always verified, only http and https are
 // spoken (also after a redirect), and the system's proxy variables are ignored: the proxy is what the
-// settings say (TFTAVR::SetupHttpClient).
+// settings say (TMyAppConfig::SetupHttpClient).
 #include <QByteArray>
 #include <QString>
 #include <atomic>

@@ -229,3 +229,26 @@ QPixmap TImageList::Picture(int index) const {
     Build();
     return pictures_[size_t(index)];
 }
+
+namespace {
+const TImageList* formList = nullptr;
+const TImageList* formDisabled = nullptr;
+} // namespace
+
+void IconSets::SetFormImages(const TImageList* list, const TImageList* disabled) {
+    formList = list;
+    formDisabled = disabled;
+}
+
+void ApplyFormIcons(QWidget* form) {
+    if (formList) {
+        IconSets::ApplyImages(form, formList, formDisabled);
+        return;
+    }
+    // A form made while no lists are named (tools, tests) takes the default set.
+    static const TImageList list(QStringLiteral("ILall_stroke"), IconSets::Stroke, IconSets::Purpose::All,
+                                 false);
+    static const TImageList disabled(QStringLiteral("ILall_stroke_d"), IconSets::Stroke,
+                                     IconSets::Purpose::All, true);
+    IconSets::ApplyImages(form, &list, &disabled);
+}

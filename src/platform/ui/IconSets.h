@@ -145,4 +145,14 @@ int ImageIndexOf(const QObject* object); // -1 when none
 // Gives every action and button of root (root included) that has an image index its picture from the lists.
 void ApplyImages(QObject* root, const TImageList* list, const TImageList* disabled);
 
+// The lists a window's buttons and actions take when the window is made (ApplyFormIcons). Whoever owns the
+// lists names those of the chosen icon set here and names none before the lists go; with none named,
+// windows take the default set.
+void SetFormImages(const TImageList* list, const TImageList* disabled);
+
 } // namespace IconSets
+
+class QWidget;
+// Gives a form's buttons and actions that carry an image index the current form lists, as every window does
+// when it is created.
+void ApplyFormIcons(QWidget* form);

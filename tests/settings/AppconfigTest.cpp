@@ -1,8 +1,8 @@
 #include "settings/Appconfig.h"
-#include "app/Hlavni.h"
 #include "platform/Ini.h"
 #include "platform/TextEncoding.h"
 #include "platform/crypto/StoredPassword.h"
+#include "settings/ConfigKeys.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -13,12 +13,15 @@
 #include <QFileInfo>
 #include <QTest>
 #include <functional>
+#include <map>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace {
 
-// One app.ini key: where it lives, its kind, its default (with {P} program folder, {D} documents folder,
-// {B} backup folder as built, {H} the service's home page), and how to reach its field.
+// One app.ini key of the settings' key table: where it lives, its kind, its default (with {P} program folder,
+// {D} documents folder, {B} backup folder as built, {H} the service's home page), and its field as text.
 struct KeyRow {
     QString section;
     QString key;
@@ -32,222 +35,49 @@ QString B(bool v) {
     return v ? "1" : "0";
 }
 
+// Every key but the detail template's file (a path under the detail folder; see detailFileReducedToItsName).
 std::vector<KeyRow> AllKeys() {
-    std::vector<KeyRow> k;
-#define TXT(sec, key, type, def, field)                                                                      \
-    k.push_back({sec, key, type, QString::fromUtf8(def), [](const TMyAppConfig& c) { return c.field; },      \
-                 [](TMyAppConfig& c, const QString& v) { c.field = v; }})
-#define INT(sec, key, def, field)                                                                            \
-    k.push_back({sec, key, 'i', #def, [](const TMyAppConfig& c) { return QString::number(c.field); },        \
-                 [](TMyAppConfig& c, const QString& v) { c.field = v.toInt(); }})
-#define FLG(sec, key, def, field)                                                                            \
-    k.push_back({sec, key, 'b', B(def), [](const TMyAppConfig& c) { return B(c.field); },                    \
-                 [](TMyAppConfig& c, const QString& v) { c.field = v == "1"; }})
-#define NUM(sec, key, def, field)                                                                            \
-    k.push_back({sec, key, 'f', #def, [](const TMyAppConfig& c) { return QString::number(c.field); },        \
-                 [](TMyAppConfig& c, const QString& v) { c.field = v.toFloat(); }})
-
-    for (int i = 0; i < 66; ++i)
-        k.push_back({"xlscheck", QString::number(i), 'b', "1",
-                     [i](const TMyAppConfig& c) { return B(c.XlsColumns[i].Selected); },
-                     [i](TMyAppConfig& c, const QString& v) { c.XlsColumns[i].Selected = v == "1"; }});
-    for (int i = 0; i < 7; ++i)
-        k.push_back({"speedfile", QString::number(i), 's', "",
-                     [i](const TMyAppConfig& c) { return c.SpeedFiles[i]; },
-                     [i](TMyAppConfig& c, const QString& v) { c.SpeedFiles[i] = v; }});
-    for (int i = 0; i < 8; ++i)
-        k.push_back({"prehledact", QString::number(i), 's', "default.pini",
-                     [i](const TMyAppConfig& c) { return c.OverviewLayouts[i]; },
-                     [i](TMyAppConfig& c, const QString& v) { c.OverviewLayouts[i] = v; }});
-    FLG("report", "checkvse", false, ShowAllReports);
-    TXT("apppath", "email", 's', "{P}", LastEmailFolder);
-    TXT("apppath", "dbopen", 's', "{D}", LastDbOpenFolder);
-    TXT("apppath", "htmlopen", 's', "{D}", LastHtmlOpenFolder);
-    TXT("apppath", "ImportOldDb", 's', "{D}", LastImportOldDbFolder);
-    TXT("apppath", "obaly", 's', "{P}", LastPictureFolder);
-    TXT("apppath", "avi", 's', "{P}", LastVideoFolder);
-    TXT("apppath", "dvd", 's', "e:\\video_ts\\", LastDvdFolder);
-    TXT("apppath", "bluray", 's', "E:\\bdmv\\", LastBlurayFolder);
-    TXT("apppath", "zaloha", 's', "{B}", BackupFolder);
-    TXT("apppath", "importfile", 's', "{P}", LastImportFileFolder);
-    TXT("apppath", "exporth", 's', "{P}", LastPictureExportFolder);
-    TXT("htmlexport", "actualstyle", 's', "klapka.html", HtmlExportStyle);
-    FLG("htmlexport", "autoopen", true, HtmlExportAutoOpen);
-    FLG("htmlexport", "resize", false, HtmlExportResize);
-    INT("htmlexport", "bw", 155, HtmlExportBookletWidth);
-    INT("htmlexport", "bh", 212, HtmlExportBookletHeight);
-    INT("htmlexport", "ow", 265, HtmlExportCoverWidth);
-    INT("htmlexport", "oh", 210, HtmlExportCoverHeight);
-    INT("htmlexport", "pz", 25, HtmlExportPageSize);
-    TXT("htmlexport", "path", 's', "{D}export", HtmlExportPath);
-    for (int i = 0; i < 8; ++i) {
-        k.push_back({"oo_odkaz", QString::number(i), 's', i == 0 ? "{H}" : "",
-                     [i](const TMyAppConfig& c) { return c.FavouriteLinks[i].Url; },
-                     [i](TMyAppConfig& c, const QString& v) { c.FavouriteLinks[i].Url = v; }});
-        k.push_back({"oo_popis", QString::number(i), 's',
-                     i == 0 ? QString::fromUtf8("KVL – katalog filmů") : QString::fromUtf8("Nevyplněno"),
-                     [i](const TMyAppConfig& c) { return c.FavouriteLinks[i].Caption; },
-                     [i](TMyAppConfig& c, const QString& v) { c.FavouriteLinks[i].Caption = v; }});
+    using ConfigKeys::Kind;
+    std::vector<KeyRow> rows;
+    for (const ConfigKeys::Key& k : ConfigKeys::All()) {
+        if (k.kind == Kind::DetailFile) continue;
+        static const std::map<Kind, char> types = {{Kind::Text, 's'},     {Kind::Colour, 'c'},
+                                                   {Kind::Password, 'p'}, {Kind::Integer, 'i'},
+                                                   {Kind::Flag, 'b'},     {Kind::Number, 'f'}};
+        const ConfigKeys::AnyField field = k.field;
+        auto get = [field](const TMyAppConfig& c) {
+            return std::visit(
+                [&c](const auto& at) -> QString {
+                    const auto& v = at(const_cast<TMyAppConfig&>(c));
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, QString>)
+                        return v;
+                    else if constexpr (std::is_same_v<T, bool>)
+                        return B(v);
+                    else
+                        return QString::number(v);
+                },
+                field);
+        };
+        auto set = [field](TMyAppConfig& c, const QString& text) {
+            std::visit(
+                [&](const auto& at) {
+                    auto& v = at(c);
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, QString>)
+                        v = text;
+                    else if constexpr (std::is_same_v<T, bool>)
+                        v = text == "1";
+                    else if constexpr (std::is_same_v<T, int>)
+                        v = text.toInt();
+                    else
+                        v = text.toFloat();
+                },
+                field);
+        };
+        rows.push_back({k.section, k.name, types.at(k.kind), k.defaultText, get, set});
     }
-    INT("nobecne", "iconset", 1, IconSet);
-    TXT("nobecne", "mena", 's', "Kč", Currency);
-    FLG("nobecne", "externiprohlizec", false, ExternalBrowser);
-    FLG("nobecne", "usestyl", true, UseDetailStyle);
-    INT("nobecne", "styler", 13, Styler);
-    FLG("nobecne", "autoopen", true, AutoOpen);
-    INT("nobecne", "autoopen_typ", 0, AutoOpenType);
-    TXT("nobecne", "autoopen_file", 's', "", AutoOpenFile);
-    TXT("nobecne", "autoopen_server", 's', "localhost", AutoOpenServer);
-    INT("nobecne", "autoopen_port", 0, AutoOpenPort);
-    TXT("nobecne", "autoopen_jmeno", 's', "filmy", AutoOpenUser);
-    TXT("nobecne", "autoopen_password", 'p', "", AutoOpenPassword);
-    INT("nobecne", "zalozka", 0, StartPage);
-    INT("nobecne", "novinky", 10, NewDays);
-    FLG("nobecne", "vypujcky", true, WarnOverdueLoans);
-    INT("nobecne", "vypujckydny", 7, OverdueDays);
-    FLG("nobecne", "overitnovouverzi", true, CheckNewVersion);
-    TXT("nobecne", "grid_tema", 's', "Standartní", GridTheme);
-    INT("nobecne", "grid_zarovnani", 0, GridAlignment);
-    INT("nobecne", "grid_styl", 0, GridFontStyle);
-    TXT("nobecne", "grid_font", 's', "Tahoma", GridFont);
-    INT("nobecne", "grid_velikost", 8, GridFontSize);
-    INT("nobecne", "grid_vyska", 16, GridRowHeight);
-    for (int i = 0; i < 6; ++i)
-        k.push_back({"nvzhled", "zalozky" + QString::number(i), 'b', "1",
-                     [i](const TMyAppConfig& c) { return B(c.ShowPages[i]); },
-                     [i](TMyAppConfig& c, const QString& v) { c.ShowPages[i] = v == "1"; }});
-    for (int i = 0; i < 8; ++i)
-        k.push_back({"nvzhled", "zalozkyfilm" + QString::number(i), 'b', "1",
-                     [i](const TMyAppConfig& c) { return B(c.ShowFilmPages[i]); },
-                     [i](TMyAppConfig& c, const QString& v) { c.ShowFilmPages[i] = v == "1"; }});
-    FLG("proxy", "useproxy", false, UseProxy);
-    FLG("proxy", "useproxypass", false, UseProxyPass);
-    TXT("proxy", "proxy_password", 'p', "", ProxyPassword);
-    TXT("proxy", "proxy_ip", 's', "", ProxyHost);
-    TXT("proxy", "proxy_port", 's', "3128", ProxyPort);
-    TXT("proxy", "proxy_name", 's', "", ProxyUser);
-    FLG("smtp", "usesmtppass", false, UseSmtpPass);
-    TXT("smtp", "smtp_host", 's', "", SmtpHost);
-    TXT("smtp", "smtp_port", 's', "25", SmtpPort);
-    TXT("smtp", "smtp_name", 's', "", SmtpUser);
-    TXT("smtp", "smtp_password", 'p', "", SmtpPassword);
-    TXT("smtp", "smtp_email", 's', "", SmtpEmail);
-    TXT("smtp", "smtp_jemail", 's', "", SmtpSenderName);
-    FLG("smtp", "smtp_ssl", false, SmtpSsl);
-    TXT("ftp", "ftp_host", 's', "", FtpHost);
-    INT("ftp", "ftp_port", 21, FtpPort);
-    TXT("ftp", "ftp_name", 's', "", FtpUser);
-    TXT("ftp", "ftp_password", 'p', "", FtpPassword);
-    TXT("ftp", "ftp_folder", 's', "", FtpFolder);
-    FLG("ftp", "ftp_passive", false, FtpPassive);
-    const char* barcode[5] = {"Místnost", "Umístění", "Polička", "Řada", "Krabička"};
-    for (int i = 0; i < 5; ++i) {
-        k.push_back({"barcode", QString::number(i), 's', QString::fromUtf8(barcode[i]),
-                     [i](const TMyAppConfig& c) { return c.BarcodeCaptions[i]; },
-                     [i](TMyAppConfig& c, const QString& v) { c.BarcodeCaptions[i] = v; }});
-        k.push_back({"barcode", "d" + QString::number(i), 'i', "0",
-                     [i](const TMyAppConfig& c) { return QString::number(c.BarcodeNumbers[i]); },
-                     [i](TMyAppConfig& c, const QString& v) { c.BarcodeNumbers[i] = v.toInt(); }});
-    }
-    FLG("nfilm", "upper", false, FilmUpperCase);
-    FLG("nfilm", "checkdouble", true, FilmCheckDouble);
-    INT("nfilm", "zemenazev", 0, CountryDisplay);
-    FLG("nfilm", "titzkratka", false, SubtitlesAsAbbrev);
-    FLG("nfilm", "zvukyzkratka", false, AudioAsAbbrev);
-    INT("nfilm", "raditpodle", 0, FilmList.SortColumn);
-    INT("nfilm", "raditsmer", 0, FilmList.SortDirection);
-    FLG("nfilm", "nazacatek", true, FilmList.StartAtFirst);
-    FLG("nfilm", "usebp", false, FilmList.UseColours);
-    TXT("nfilm", "bppodklad", 'c', "clBlack", FilmList.Background);
-    TXT("nfilm", "bptext", 'c', "clWhite", FilmList.TextColour);
-    TXT("nfilm", "bpapodklad", 'c', "0x00F0E2D8", FilmList.AltBackground);
-    TXT("nfilm", "bpatext", 'c', "clBlack", FilmList.AltTextColour);
-    FLG("nfilm", "usebr", false, FilmList.UseStateColours);
-    TXT("nfilm", "brpujcene", 'c', "clRed", FilmLentColour);
-    TXT("nfilm", "brreserve", 'c', "clYellow", FilmReservedColour);
-    TXT("nfilm", "brshlednute", 'c', "clGray", FilmSeenColour);
-    TXT("nfilm", "brnovinky", 'c', "clGreen", FilmNewColour);
-    FLG("nfilm", "usebr_typ", true, FilmColourByType);
-    FLG("nfilm", "usebr_status", true, FilmColourByStatus);
-    FLG("nfilm", "usebr_zanr", false, FilmColourByGenre);
-    const char* user[9] = {"Vlastní ano/ne 1",   "Vlastní ano/ne 2",     "Vlastní ano/ne 3",
-                           "Vlastní celé číslo", "Vlastní reálné číslo", "Vlastní text 1",
-                           "Vlastní text 2",     "Vlastní text 3",       "Vlastní text 4"};
-    for (int i = 0; i < 9; ++i)
-        k.push_back({"vlastnip", QString::number(i), 's', QString::fromUtf8(user[i]),
-                     [i](const TMyAppConfig& c) { return c.UserFieldNames[i]; },
-                     [i](TMyAppConfig& c, const QString& v) { c.UserFieldNames[i] = v; }});
-    TXT("nfilm", "vhtyp", 's', "DVD", NewFilmType);
-    TXT("nfilm", "vhfilm", 's', "s menu", NewFilmMenu);
-    TXT("nfilm", "vhfobrazu", 's', "4:3 (1.33:1)", NewFilmPictureFormat);
-    TXT("nfilm", "vhnobrazu", 's', "Pal", NewFilmPictureNorm);
-    TXT("nfilm", "vhstatus", 's', "N/A", NewFilmStatus);
-    TXT("nfilm", "vhedice", 's', "N/A", NewFilmEdition);
-    TXT("nfilm", "vhdistributor", 's', "N/A", NewFilmDistributor);
-    INT("nfilm", "vhkvalita", 100, NewFilmQuality);
-    FLG("nfilm", "vhshlednuto", true, NewFilmSeen);
-    INT("nfilm", "vhvhodnoceni", 0, NewFilmRating);
-    INT("nmedium", "raditpodle", 0, MediumList.SortColumn);
-    INT("nmedium", "raditsmer", 0, MediumList.SortDirection);
-    FLG("nmedium", "nazacatek", true, MediumList.StartAtFirst);
-    FLG("nmedium", "usebp", false, MediumList.UseColours);
-    TXT("nmedium", "bppodklad", 'c', "clWhite", MediumList.Background);
-    TXT("nmedium", "bptext", 'c', "clBlack", MediumList.TextColour);
-    TXT("nmedium", "bpapodklad", 'c', "0x00F0E2D8", MediumList.AltBackground);
-    TXT("nmedium", "bpatext", 'c', "clBlack", MediumList.AltTextColour);
-    FLG("nmedium", "usebr", false, MediumList.UseStateColours);
-    TXT("nmedium", "brpujcene", 'c', "clRed", MediumLentColour);
-    TXT("nmedium", "brreserve", 'c', "clYellow", MediumReservedColour);
-    FLG("nmedium", "usebr_typ", true, MediumColourByType);
-    FLG("nmedium", "usebr_lokace", true, MediumColourByLocation);
-    FLG("nmedium", "usebr_stav", true, MediumColourByCondition);
-    TXT("nmedium", "vhtyp", 's', "DVD", NewMediumType);
-    TXT("nmedium", "vhmedium", 's', "Originál", NewMediumKind);
-    TXT("nmedium", "vhumisteni", 's', "Doma", NewMediumLocation);
-    TXT("nmedium", "vhstav", 's', "Nové", NewMediumCondition);
-    INT("nmedium", "vhkvalita", 100, NewMediumQuality);
-    for (int i = 0; i < 6; ++i)
-        k.push_back({"nmedium", "vhr" + QString::number(i + 1), 'b', "1",
-                     [i](const TMyAppConfig& c) { return B(c.NewMediumRegions[i]); },
-                     [i](TMyAppConfig& c, const QString& v) { c.NewMediumRegions[i] = v == "1"; }});
-    INT("nmedium", "vhvelikost", 0, NewMediumSize);
-    INT("nmedium", "vhksmedii", 1, NewMediumDiscs);
-    FLG("nmedium", "vhcopy", false, NewMediumCopyProtected);
-    FLG("nmedium", "vhvyrazeno", false, NewMediumWithdrawn);
-    NUM("nmedium", "vhnc", 0, NewMediumPrice);
-    NUM("nmedium", "vhpc", 0, NewMediumRentalFee);
-    INT("nmedium", "vhksp", 1, NewMediumPieces);
-    INT("nkolekce", "raditpodle", 0, CollectionList.SortColumn);
-    INT("nkolekce", "raditsmer", 0, CollectionList.SortDirection);
-    FLG("nkolekce", "nazacatek", true, CollectionList.StartAtFirst);
-    FLG("nkolekce", "usebp", false, CollectionList.UseColours);
-    TXT("nkolekce", "bppodklad", 'c', "clWhite", CollectionList.Background);
-    TXT("nkolekce", "bptext", 'c', "clBlack", CollectionList.TextColour);
-    TXT("nkolekce", "bpapodklad", 'c', "0x00F0E2D8", CollectionList.AltBackground);
-    TXT("nkolekce", "bpatext", 'c', "clBlack", CollectionList.AltTextColour);
-    FLG("nkolekce", "usebr", false, CollectionList.UseStateColours);
-    TXT("nkolekce", "brkompletni", 'c', "clGreen", CollectionCompleteColour);
-    FLG("nkolekce", "vhkompletni", false, NewCollectionComplete);
-    INT("NZakaznik", "raditpodle", 0, ContactList.SortColumn);
-    INT("NZakaznik", "raditsmer", 0, ContactList.SortDirection);
-    FLG("NZakaznik", "nazacatek", true, ContactList.StartAtFirst);
-    FLG("NZakaznik", "usebp", false, ContactList.UseColours);
-    TXT("NZakaznik", "bppodklad", 'c', "clWhite", ContactList.Background);
-    TXT("NZakaznik", "bptext", 'c', "clBlack", ContactList.TextColour);
-    TXT("NZakaznik", "bpapodklad", 'c', "0x00F0E2D8", ContactList.AltBackground);
-    TXT("NZakaznik", "bpatext", 'c', "clBlack", ContactList.AltTextColour);
-    FLG("NZakaznik", "usebr", false, ContactList.UseStateColours);
-    TXT("NZakaznik", "brspolehlivy", 'c', "clGreen", ContactReliableColour);
-    FLG("NZakaznik", "vhspolehlivy", true, NewContactReliable);
-    FLG("NZakaznik", "vhnovinky", false, NewContactNews);
-    INT("NZakaznik", "vhsleva", 0, NewContactDiscount);
-    FLG("NTVspion", "active", true, TvRemindersActive);
-    FLG("NTVspion", "24", true, TvRemindersNext24h);
-#undef TXT
-#undef INT
-#undef FLG
-#undef NUM
-    return k;
+    return rows;
 }
 
 QString Expand(const QString& def, const TMyAppConfig& c, const QString& builtBackup) {
@@ -487,6 +317,26 @@ private slots:
             QCOMPARE(cfg.c.XlsColumns[50 + i].Caption, cfg.c.UserFieldNames[i]);
     }
 
+    // The file a first start leaves behind: every section and key with its default, in the order written.
+    // Folders and the service's address stand as {B}, {D}, {P} and {H}.
+    void firstSaveWritesTheDefaults() {
+        Config cfg;
+        cfg.c.Load();
+        QVERIFY(cfg.c.Save());
+        QVERIFY(cfg.c.SaveXlsChecks());
+        QString text = ReadTextFileAnyEncoding(cfg.c.AppIniFile);
+        text.replace(cfg.builtBackup, "{B}")
+            .replace(cfg.c.DocumentsFolder, "{D}")
+            .replace(cfg.c.ProgramFolder, "{P}")
+            .replace(cfg.c.ServiceHomeUrl, "{H}");
+        const QString golden =
+            ReadTextFileAnyEncoding(QStringLiteral(TAVRINO_SOURCE_DIR "/tests/settings/app-defaults.ini"));
+        QVERIFY(!golden.isEmpty());
+        const QStringList got = text.split("\r\n"), want = golden.split("\n");
+        for (int i = 0; i < std::max(got.size(), want.size()); ++i)
+            QCOMPARE(got.value(i), want.value(i));
+    }
+
     void numbersAndFlags_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("styler");
@@ -629,31 +479,6 @@ private slots:
         QVERIFY(script.MessageTexts().first().contains("app.ini"));
         QVERIFY(!cfg.c.SaveXlsChecks());
         QCOMPARE(script.MessageTexts().size(), 2);
-    }
-
-    void mainWindowBuildsTheSettings() {
-        TestEnv::TempFolders folders;
-        {
-            TFTAVR w(folders.Environment());
-            QVERIFY(w.AppConfig);
-            QCOMPARE(w.AppConfig->DbMajorVersion, 11);
-            QCOMPARE(w.AppConfig->DbMinorVersion, 10);
-            QCOMPARE(w.AppConfig->Passphrase,
-                     TMyAppConfig::DefaultPassphraseWord() + folders.ProgramFolder().mid(2, 30));
-            QCOMPARE(w.AppConfig->SettingsFolder, folders.DataFolder() + "/Tavrino 2011/");
-            QCOMPARE(w.AppConfig->FavouriteLinks[0].Url, QString("http://127.0.0.1:1/"));
-            QCOMPARE(w.AppConfig->Styler, 13); // loaded
-            w.AppConfig->Styler = 4;
-            QVERIFY(w.AppConfig->Save());
-        }
-        TFTAVR w(folders.Environment());
-        QCOMPARE(w.AppConfig->Styler, 4);
-
-        // A deployment may set its own word; the default stays the built-in one.
-        AppEnvironment env = folders.Environment();
-        env.passphraseWord = "JinySlov";
-        TFTAVR other(env);
-        QVERIFY(other.AppConfig->Passphrase.startsWith("JinySlov"));
     }
 };
 
