@@ -5,8 +5,10 @@ set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-# The folders of src/, top to bottom. A file may include its own folder and the folders below it.
-order=(app reports transfer import online lending media film pictures catalogue settings db platform)
+# The folders of src/, top to bottom. A file may include its own folder and the folders below it. The film
+# editor searches the online service, whose collection import writes through the import records, which copy
+# pictures: film -> online -> import -> pictures. Reports and transfer work on every list, so they sit high.
+order=(app reports transfer lending media film online import pictures catalogue settings db platform)
 
 # Includes against the order that are still there, as "file -> include". Remove a line when its include goes;
 # add none.
