@@ -1,6 +1,5 @@
 // The database window's selection commands, the flags of the rows and the small commands of the list menus
 // that open another page, a dialog or an outside program.
-#include "settings/Messages.h"
 #include "catalogue/FilmMove.h"
 #include "catalogue/RowFlags.h"
 #include "db/Dbhlavni.h"
@@ -12,6 +11,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/CellColours.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QIcon>
@@ -173,10 +173,9 @@ void TFdb::CreateContextCommands() {
         connect(toggle, &QMenu::aboutToShow, this, [this, list] { FlagMenuShown(list); });
     }
 
-    // The small commands.
+    // The small commands; the film part connects the mini detail and the number swap.
     PMfilm->addSeparator();
-    connect(item(PMfilm, DBGfilm, "PMFminidetail", QStringLiteral("Mini detail")), &QAction::triggered, this,
-            &TFdb::PMFminidetailClick);
+    item(PMfilm, DBGfilm, "PMFminidetail", QStringLiteral("Mini detail"));
     connect(item(PMfilm, DBGfilm, "PMdekodovatckod", QStringLiteral("Dekódovat čárový kód"),
                  QKeySequence(Qt::CTRL | Qt::Key_O)),
             &QAction::triggered, this, &TFdb::PMdekodovatckodClick);
@@ -186,9 +185,8 @@ void TFdb::CreateContextCommands() {
     connect(item(PMfilm, DBGfilm, "PMprejitnamedium", QStringLiteral("Přejít na médium"),
                  QKeySequence(Qt::CTRL | Qt::Key_M)),
             &QAction::triggered, this, &TFdb::PMprejitnamediumClick);
-    connect(item(PMfilm, DBGfilm, "PMFzamenitza", QStringLiteral("Zaměnit za ..."),
-                 QKeySequence(Qt::CTRL | Qt::Key_Z)),
-            &QAction::triggered, this, &TFdb::PMFzamenitzaClick);
+    item(PMfilm, DBGfilm, "PMFzamenitza", QStringLiteral("Zaměnit za ..."),
+         QKeySequence(Qt::CTRL | Qt::Key_Z));
     connect(item(PMfilm, DBGfilm, "PMFprenesfilmnamedium", QStringLiteral("Přenést film na jiné médium"),
                  QKeySequence(Qt::CTRL | Qt::Key_J)),
             &QAction::triggered, this, &TFdb::PMFprenesfilmnamediumClick);

@@ -50,6 +50,7 @@ void TFdb::Construct() {
     setObjectName(QStringLiteral("Fdb"));
     setWindowTitle(QStringLiteral("Databáze"));
     UniDatabase = std::make_unique<Connection>();
+    CreateFilmPart(*this);
     CreateLendingParts();
     LocateOptions = {};
     CreateControls();
@@ -64,7 +65,8 @@ void TFdb::Construct() {
     FormCreate();
     // After FormCreate: the loan lists' menus take the selection commands it makes.
     CreateLoanOverviews();
-    CreateDetailPages();
+    CreateFilmDetailPages(*this);
+    CreateMediaDetailPages(*this);
     FormShow();
 }
 
@@ -177,7 +179,7 @@ void TFdb::CreateControls() {
     TBMprekopirujfilmnajinemedium =
         newAction("TBMprekopirujfilmnajinemedium", QStringLiteral("Ctrl+F8 Překopíruj film na jiné médium"));
     CreateMediumCommands();
-    CreateFilmListCommands();
+    CreateFilmListCommands(*this);
 
     ThreadTimer = new QTimer(this);
     ThreadTimer->setObjectName(QStringLiteral("ThreadTimer"));
@@ -226,9 +228,9 @@ void TFdb::FormCreate() {
     CreateContextCommands();
 
     ApplyToolbarSettings();
-    CreatePictureParts();
-    CreateFilmEditorParts();
-    CreateMediaCentreCommand();
+    CreatePicturesPart(*this);
+    CreateFilmCommands(*this);
+    CreateMediaCentreCommand(*this);
     PrepareStatementParts();
     Initialized = true;
     QCoreApplication::processEvents();

@@ -1,12 +1,12 @@
 // The lists of a database window: every list is loaded whole by one statement on the window's connection,
 // then sorted and filtered on the loaded rows.
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "db/GridColumns.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -73,7 +73,6 @@ void TFdb::CreateQueries() {
     for (auto [grid, set] : bound)
         grid->setModel(new DataSetModel(set, {}, grid));
 
-    connect(UQfilm, &DataSet::AfterScroll, this, &TFdb::UQfilmAfterScroll);
     connect(UQmedium, &DataSet::AfterScroll, this, &TFdb::UQmediumAfterScroll);
     connect(UQkolekce, &DataSet::AfterScroll, this, &TFdb::UQkolekceAfterScroll);
 }

@@ -1,16 +1,15 @@
 #include "film/Addfilm.h"
 
-#include "film/BonusPrizes.h"
 #include "film/Addbonus.h"
 #include "film/Addceny.h"
+#include "film/BonusPrizes.h"
 
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "film/Addlide.h"
+#include "film/FilmLoans.h"
+#include "film/FilmPart.h"
 #include "film/FilmPeople.h"
-#include "media/MediumEditorServices.h"
 #include "pictures/Nahled.h"
 #include "pictures/PictureCommands.h"
 #include "pictures/PicturePage.h"
@@ -21,6 +20,8 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldErrorHint.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -1211,8 +1212,9 @@ void TFaddfilm::UpdateLoanGroup() {
 void TFaddfilm::SBpujcitClick() {
     if (!SBpujcit->isEnabled() || DBzakaznik->currentIndex() < 0) return;
     // The pieces the editor holds change only for a loan that was really made.
-    if (!MediumEditorServices::Lend(this, DbWindow, MediumId, DBzakaznik->currentData().toInt(),
-                                    SEpc->value(), Dod->date(), Ddo->date()))
+    FilmLoans* loans = DbWindow.Film ? DbWindow.Film->Loans : nullptr;
+    if (!loans || !loans->Lend(this, DbWindow, MediumId, DBzakaznik->currentData().toInt(), SEpc->value(),
+                               Dod->date(), Ddo->date()))
         return;
     --MediumPiecesIn;
     LoanChanged = true;
@@ -1221,8 +1223,8 @@ void TFaddfilm::SBpujcitClick() {
 
 void TFaddfilm::SBvratitClick() {
     if (!UQvypujcky->IsOpen() || UQvypujcky->RecordCount() == 0) return;
-    if (!MediumEditorServices::Return(this, DbWindow, MediumId, UQvypujcky->Int(QStringLiteral("id"))))
-        return;
+    FilmLoans* loans = DbWindow.Film ? DbWindow.Film->Loans : nullptr;
+    if (!loans || !loans->Return(this, DbWindow, MediumId, UQvypujcky->Int(QStringLiteral("id")))) return;
     ++MediumPiecesIn;
     LoanChanged = true;
     UpdateLoanGroup();

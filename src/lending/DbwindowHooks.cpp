@@ -1,11 +1,11 @@
 // The database window's part of the overdue-loan check.
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "lending/EditorLoans.h"
 #include "lending/OverdueCheck.h"
 #include "lending/Vypdnu.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
+#include "settings/Appconfig.h"
 
 #include <QTimer>
 
@@ -17,6 +17,7 @@ void TFdbPartDeleter::operator()(OverdueCheck* part) const {
 
 void TFdb::CreateLendingParts() {
     EditorLoans::Install();
+    if (Film) EditorLoans::AttachTo(*Film);
     ThreadVyp.reset(new OverdueCheck());
     connect(ThreadVyp.get(), &OverdueCheck::found, this, [this] {
         TimerVypExe->start();

@@ -1,11 +1,13 @@
 #include "lending/EditorLoans.h"
 
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
+#include "film/FilmLoans.h"
+#include "film/FilmPart.h"
 #include "lending/LendingGrid.h"
 #include "media/MediumEditorServices.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Messages.h"
 
 namespace EditorLoans {
 
@@ -47,10 +49,25 @@ bool Return(QWidget* editor, TFdb& db, const QString&, qint64 loanId) {
     if (result == 2) Ui::Message(editor, db.LoanError, MessageText(1), Ui::Icon::Warning);
     return result == 0;
 }
+class FilmEditorLoans : public FilmLoans {
+public:
+    bool Lend(QWidget* editor, TFdb& db, const QString& mediumId, int contactId, double fee,
+              const QDate& from, const QDate& until) override {
+        return EditorLoans::Lend(editor, db, mediumId, contactId, fee, from, until);
+    }
+    bool Return(QWidget* editor, TFdb& db, const QString& mediumId, qint64 loanId) override {
+        return EditorLoans::Return(editor, db, mediumId, loanId);
+    }
+};
 } // namespace
 
 void Install() {
     MediumEditorServices::SetLending(&Lend, &Return);
+}
+
+void AttachTo(FilmPart& film) {
+    static FilmEditorLoans loans; // keeps no state of its own
+    film.Loans = &loans;
 }
 
 } // namespace EditorLoans

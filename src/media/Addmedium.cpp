@@ -1,11 +1,10 @@
 #include "media/Addmedium.h"
 
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmDelete.h"
 #include "media/MediaCommands.h"
 #include "media/MediumEditorServices.h"
+#include "media/MediumFilmEditor.h"
 #include "media/MediumRules.h"
 #include "pictures/PicturePage.h"
 #include "platform/Clock.h"
@@ -17,6 +16,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DockPanel.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -645,12 +646,7 @@ void TFaddmedium::UQmediumfilmAfterScroll() {
 }
 
 void TFaddmedium::SBpridatfilmClick(const QString& senderName) {
-    if (!MediumEditorServices::HasFilmEditor()) {
-        Ui::Message(this, QStringLiteral("Přidávání filmů z editoru média zatím není k dispozici."),
-                    QStringLiteral("Informace"), Ui::Icon::Information);
-        return;
-    }
-    MediumEditorServices::OpenFilmEditor(*this, senderName);
+    MediumFilmEditor::Open(*this, senderName);
 }
 
 void TFaddmedium::SBFsmazClick() {

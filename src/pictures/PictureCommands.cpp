@@ -1,7 +1,5 @@
 #include "pictures/PictureCommands.h"
 
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "pictures/Addwebimage.h"
 #include "pictures/Piclist.h"
@@ -9,6 +7,8 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -129,6 +129,12 @@ Outcome AddFromClipboard(QWidget* parent, TFdb& db, PictureKind kind, const QStr
     PictureStore store = StoreOf(db);
     return Finish(parent, BatchOf(store, store.AddImage(kind, ownerId, letter, image),
                                   QStringLiteral("schránka"), kind, ownerId, hadPictures));
+}
+
+QImage WebPicture(QWidget* parent, TFdb& db) {
+    TFaddwebimage dialog(parent, db.Config, db.Placements);
+    Ui::RunModal(dialog);
+    return dialog.Accepted ? dialog.Picture() : QImage();
 }
 
 Outcome AddFromUrl(QWidget* parent, TFdb& db, PictureKind kind, const QString& ownerId, const QString& letter,

@@ -1,6 +1,7 @@
 #include "FilmFixture.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
+#include "film/FilmPart.h"
 #include "pictures/Nahled.h"
 #include "pictures/PicturePage.h"
 #include "pictures/Slideshow.h"
@@ -127,7 +128,7 @@ private slots:
             d.SBstornoClick();
             return d.result();
         });
-        w.db->SBpridatfilmClick("SBeditujfilm");
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QCOMPARE(script.Unexpected.size(), 0);
     }
 
@@ -163,7 +164,7 @@ private slots:
             d.SBstornoClick();
             return d.result();
         });
-        w.db->SBpridatfilmClick("SBeditujfilm");
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QCOMPARE(FilmFixture::Rows(conn, "select file from obaly where medium_id=1 order by id"),
                  QString("000001_1.jpg|000001_2.jpg"));
         QCOMPARE(FilmFixture::Rows(conn, "select file from obaly where medium_id=1 and default_medium=1"),
@@ -217,7 +218,7 @@ private slots:
             d.SBstornoClick();
             return d.result();
         });
-        w.db->SBpridatfilmClick("SBeditujfilm");
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QCOMPARE(items, 5);
         QVERIFY(fourthEmpty);
         QVERIFY(firstShown);
@@ -242,7 +243,7 @@ private slots:
             d.SBstornoClick();
             return d.result();
         });
-        w.db->SBpridatfilmClick("SBeditujfilm");
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"000001_1.png"});
         QCOMPARE(script.Unexpected.size(), 0);
     }

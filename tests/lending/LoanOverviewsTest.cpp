@@ -1,7 +1,7 @@
 #include "LendingFixture.h"
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
+#include "film/FilmPart.h"
 #include "lending/LoanBook.h"
 #include "lending/Pujcit.h"
 #include "lending/Vypdnu.h"
@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -377,7 +378,7 @@ private slots:
             e.SBuloz->click();
             return e.result();
         });
-        w.SBpridatfilmClick(QStringLiteral("SBeditujfilm"));
+        w.Film->SBpridatfilmClick(QStringLiteral("SBeditujfilm"));
         QVERIFY(ran);
         QCOMPARE(o.Pieces(3), 0);
         QCOMPARE(o.Rows("select count(*) from medium where id=3 and ks=0"), 1); // a number, not a text
