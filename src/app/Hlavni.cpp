@@ -5,10 +5,9 @@
 #include "app/Web.h"
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
-#include "film/FilmServices.h"
+#include "film/FilmPart.h"
 #include "media/CollectionServices.h"
 #include "media/MediumEditorServices.h"
-#include "pictures/Slideshow.h"
 #include "platform/WorkerThread.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PlacementStorage.h"
@@ -109,17 +108,6 @@ void TFTAVR::FormCreate() {
     };
     MediumEditorServices::SetFavouriteLinksEditor(editLinks);
     CollectionServices::SetLinksEditor(editLinks);
-    // The film list's slideshows of a film's covers and gallery.
-    FilmServices::SetSlideshowHandler(
-        [self = QPointer<TFTAVR>(this)](QWidget* parent, FilmServices::SlideKind,
-                                        const QList<FilmServices::SlideItem>& items) {
-            if (!self) return;
-            QStringList files;
-            for (const FilmServices::SlideItem& item : items)
-                files << item.file;
-            PictureViews::ShowSlideshow(parent, self->AppIniStorage.get(),
-                                        self->AppConfig ? self->AppConfig->DockIniFile : QString(), files);
-        });
 
     RestoreDockLayout();
     Lifecycle << QStringLiteral("DockLayout");
@@ -324,7 +312,7 @@ QMdiSubWindow* TFTAVR::AddChildWindow(QWidget* window, CloseHandler onClose) {
             if (Closing) return;
             UpdateMainActions(false, false);
             // The film list's count and its print commands come back with the window.
-            if (db->UQfilm && db->UQfilm->IsOpen()) db->UQfilmAfterScroll();
+            if (db->UQfilm && db->UQfilm->IsOpen()) db->Film->UQfilmAfterScroll();
         });
         connect(db, &TFdb::filmListHasRows, this, filmCommands);
         connect(db, &TFdb::statusText, this, [this](const QString& text) {

@@ -172,10 +172,9 @@ void TFdb::CreateContextCommands() {
         connect(toggle, &QMenu::aboutToShow, this, [this, list] { FlagMenuShown(list); });
     }
 
-    // The small commands.
+    // The small commands; the film part connects the mini detail and the number swap.
     PMfilm->addSeparator();
-    connect(item(PMfilm, DBGfilm, "PMFminidetail", QStringLiteral("Mini detail")), &QAction::triggered, this,
-            &TFdb::PMFminidetailClick);
+    item(PMfilm, DBGfilm, "PMFminidetail", QStringLiteral("Mini detail"));
     connect(item(PMfilm, DBGfilm, "PMdekodovatckod", QStringLiteral("Dekódovat čárový kód"),
                  QKeySequence(Qt::CTRL | Qt::Key_O)),
             &QAction::triggered, this, &TFdb::PMdekodovatckodClick);
@@ -185,9 +184,8 @@ void TFdb::CreateContextCommands() {
     connect(item(PMfilm, DBGfilm, "PMprejitnamedium", QStringLiteral("Přejít na médium"),
                  QKeySequence(Qt::CTRL | Qt::Key_M)),
             &QAction::triggered, this, &TFdb::PMprejitnamediumClick);
-    connect(item(PMfilm, DBGfilm, "PMFzamenitza", QStringLiteral("Zaměnit za ..."),
-                 QKeySequence(Qt::CTRL | Qt::Key_Z)),
-            &QAction::triggered, this, &TFdb::PMFzamenitzaClick);
+    item(PMfilm, DBGfilm, "PMFzamenitza", QStringLiteral("Zaměnit za ..."),
+         QKeySequence(Qt::CTRL | Qt::Key_Z));
     connect(item(PMfilm, DBGfilm, "PMFprenesfilmnamedium", QStringLiteral("Přenést film na jiné médium"),
                  QKeySequence(Qt::CTRL | Qt::Key_J)),
             &QAction::triggered, this, &TFdb::PMFprenesfilmnamediumClick);

@@ -49,6 +49,7 @@ void TFdb::Construct() {
     setObjectName(QStringLiteral("Fdb"));
     setWindowTitle(QStringLiteral("Databáze"));
     UniDatabase = std::make_unique<Connection>();
+    CreateFilmPart(*this);
     CreateLendingPart(*this);
     LocateOptions = {};
     CreateControls();
@@ -63,7 +64,8 @@ void TFdb::Construct() {
     FormCreate();
     // After FormCreate: the loan lists' menus take the selection commands it makes.
     CreateLendingOverviews(*this);
-    CreateDetailPages();
+    CreateFilmDetailPages(*this);
+    CreateMediaDetailPages(*this);
     FormShow();
 }
 
@@ -176,7 +178,7 @@ void TFdb::CreateControls() {
     TBMprekopirujfilmnajinemedium =
         newAction("TBMprekopirujfilmnajinemedium", QStringLiteral("Ctrl+F8 Překopíruj film na jiné médium"));
     CreateMediumCommands();
-    CreateFilmListCommands();
+    CreateFilmListCommands(*this);
 }
 
 void TFdb::FormCreate() {
@@ -216,9 +218,9 @@ void TFdb::FormCreate() {
     CreateContextCommands();
 
     ApplyToolbarSettings();
-    CreatePictureParts();
-    CreateFilmEditorParts();
-    CreateMediaCentreCommand();
+    CreatePicturesPart(*this);
+    CreateFilmCommands(*this);
+    CreateMediaCentreCommand(*this);
     PrepareStatementParts();
     Initialized = true;
     QCoreApplication::processEvents();

@@ -44,8 +44,7 @@ class QTabWidget;
 class QTableView;
 class QToolBar;
 class TAppIniStorage;
-class TDataOut;
-struct DetailPages;
+struct MediaDetailPages;
 class TMyAppConfig;
 
 // The description of one open database; owned by its window from the moment the creator attaches it.
@@ -61,8 +60,7 @@ public:
 
 // Deletes the subsystem parts the window holds; each is defined beside the part's own handlers.
 struct TFdbPartDeleter {
-    void operator()(TDataOut* part) const;    // pictures
-    void operator()(DetailPages* part) const; // pictures: the detail pages
+    void operator()(MediaDetailPages* part) const; // media: the medium and collection detail pages
     void operator()(CataloguePart* part) const;
     void operator()(FilmPart* part) const;
     void operator()(MediaPart* part) const;
@@ -115,7 +113,6 @@ public:
     // ---- what the window owns ----
     std::unique_ptr<Connection> UniDatabase;
     std::unique_ptr<TDbConfig> DbConfig;
-    std::unique_ptr<TDataOut, TFdbPartDeleter> DataOut; // created by CreatePictureParts
 
     // ---- the subsystems' parts of the window, each made by its subsystem's hook ----
     std::unique_ptr<CataloguePart, TFdbPartDeleter> Catalogue;
@@ -129,6 +126,9 @@ public:
     std::unique_ptr<PicturesPart, TFdbPartDeleter> Pictures;
 
     std::unique_ptr<ReportsPart, TFdbPartDeleter> Reports;
+
+    // The medium and collection pages' page controls and detail pages, made by the media detail hook.
+    std::unique_ptr<MediaDetailPages, TFdbPartDeleter> MediaDetails;
 
     // The provider of the connection as named in the settings: "SQLite", "MySQL" or "PostgreSQL".
     QString ProviderName() const;
@@ -286,80 +286,9 @@ public:
     bool EditCountryCodeList();
     void RegenerateFilmLanguageColumns();
 
-    // ---- film editor ----
-    // The film list's commands: new film, edit, duplicate and new film from the online service. Their
-    // object names are the senders the film editor's opener tells the mode by.
-    QAction* SBpridatfilm = nullptr;
-    QAction* SBeditujfilm = nullptr;
-    QAction* SBduplikujfilm = nullptr;
-    QAction* SBpridatfilmkvl = nullptr;
-    // Set by the film detail panel while its edit button runs: the editor opens on the page the panel
-    // shows (DetailPageName).
-    bool EditFromDetail = false;
-    QString DetailPageName;
-    // Opens the film editor in the mode the sender names, and brings the lists up to date after a save.
-    void SBpridatfilmClick(const QString& senderName);
-
-    // ---- the film output record and the templates (pictures) ----
-    // The template being rendered: RenderDetailTemplate loads its file here and leaves the rendered text;
-    // the HTML export puts its template here for RenderDetailPart and RenderListTemplate.
-    QString Mdecode;
-    // What the renders refused (names leading out of their folder...); RenderDetailTemplate starts it
-    // afresh, the parts of an export add to it until their caller clears it.
-    QStringList TemplateProblems;
-    void LoadFilmOutput(const QString& filmId);
-    QString EvaluateDetailTag(const QString& tagText, bool templateInfo, bool convertLineBreaks,
-                              bool resizeBooklet);
-    QString RenderDetailTemplate(const QString& templatePath, const QString& outputPath,
-                                 bool convertLineBreaks, bool resizeBooklet);
-    QString RenderDetailPart(int part, const QString& navigationText);
-    QString RenderListTemplate(int part, QStringList& uploadList);
-    // "F11 Přehled" of the film list: the films as full-screen tiles; enabled while the list has rows.
-    QAction* SBFmediacenter = nullptr;
-    void SBFmediacenterClick();
-
-    // ---- detail pages of the films, media and collections (pictures) ----
-    // The film, medium and collection pages each become a page control of their list and its detail page
-    // (the film page also the film's profile on the online service). Made by CreateDetailPages.
-    std::unique_ptr<DetailPages, TFdbPartDeleter> Details;
-
-    // ---- picture store (pictures) ----
-    // Gives the owner ("film", "medium", "kolekce") a default picture of the table ("obaly", "potisky")
-    // when it has pictures but none is the default. False when a statement failed.
-    bool EnsureDefaultImage(const QString& table, const QString& owner, const QString& ownerId);
-    // The film list's "Uložit booklet,obaly, .." items: the current film's booklet, covers or gallery to
-    // disk.
-    QAction* PMFulozbooklet = nullptr;
-    QAction* PMFulozobal = nullptr;
-    QAction* PMFulozgalerii = nullptr;
-    void PMFulozbookletClick(QAction* item);
-
     // ---- row changes of the lists ----
-    void UQfilmAfterScroll();
     void UQmediumAfterScroll();
     bool SuppressMediumScroll = false; // set while a dialog walks the medium list
-
-    // ---- actions on the current or selected films (film list tool bar and popup menu) ----
-    QAction* SBFsmaz = nullptr; // "Smazat"
-    QAction* PMFpridat = nullptr;
-    QAction* PMFeditovat = nullptr;
-    QAction* PMFsmaz = nullptr;
-    QAction* PMFobaly = nullptr;
-    QAction* PMFgalerie = nullptr;
-    QAction* PMFprehrat = nullptr;
-    // Deletes the current film, or every selected film when two or more rows are selected, after a question.
-    void SBFsmazClick();
-    void PMFobalyClick();   // slideshow of the current film's covers
-    void PMFgalerieClick(); // slideshow of its gallery
-    // Opens the current film's video file; a path that is no playable video file is shown, not run.
-    void PMFprehratClick();
-
-    // ---- small windows of the film list (its popup menu calls these; Enter on the film grid opens the mini
-    // detail) ----
-    void PMFminidetailClick(); // the mini detail of the current film, when the list has rows
-    // The number swap for the current film; afterwards the list has its previous order again and the film is
-    // its current row.
-    void PMFzamenitzaClick();
 
     // ---- medium actions ----
     // Edits the current medium when the sender is the edit action or the medium grid, creates a new medium
@@ -609,11 +538,7 @@ protected:
 private:
     void Construct();
     // The subsystems' parts of the window, made when the window is made and stopped when it closes.
-    void CreateContextCommands();    // catalogue: selection, flags and the small commands of the list menus
-    void CreatePictureParts();       // pictures
-    void CreateMediaCentreCommand(); // pictures: after the film list's tool bar
-    void CreateDetailPages();        // pictures: after every list page has its controls
-    void CreateFilmEditorParts();    // film editor: the film list's commands
+    void CreateContextCommands(); // catalogue: selection, flags and the small commands of the list menus
     void CreateControls();
     void CreateCatalogueViews();
     void CreateSortingParts(); // catalogue: header sorting, sort-order and own-filter buttons
@@ -623,7 +548,6 @@ private:
     void CreateCollectionCommands();
     bool CollectionMediaSortedByPlace() const;
     void MoveCollectionMedium(bool down);
-    void CreateFilmListCommands();   // film
     void CreateMediumFilmCommands(); // media: the films of the medium, after the list menus
     void ReopenMediumFilms();        // the films of the current medium in the order they were shown
     bool OfferToDeleteEmptiedMedium(const QString& mediumId);
@@ -632,7 +556,6 @@ private:
     // DESC;").
     static bool SortedFirstByPlace(const DataSet* list);
     void MoveMediumFilm(bool down);
-    void CreateFilmActions(); // film: delete, play, pictures, loan history
     void LoadGridLayouts();
     void LoadGridLayoutOf(QTableView* grid);
     void RememberAsLastDatabase();
@@ -651,7 +574,14 @@ private:
     int loadingLayout_ = 0; // a layout being applied does not count as the user's change
 };
 
-// ---- hooks: each subsystem makes its part of the window at its points of the construction ----
+// ---- hooks: each subsystem makes its part of the window at these points of the construction ----
+void CreateFilmPart(TFdb& db);               // film: the part, before anything may attach to it
+void CreateFilmListCommands(TFdb& db);       // film: with the controls, after the medium commands
+void CreatePicturesPart(TFdb& db);           // pictures: after the tool-bar settings
+void CreateFilmCommands(TFdb& db);           // film: the film list's commands, after the pictures part
+void CreateMediaCentreCommand(TFdb& db);     // pictures: after the film list's tool bar
+void CreateFilmDetailPages(TFdb& db);        // film: after every list page has its controls
+void CreateMediaDetailPages(TFdb& db);       // media: after the film detail pages
 void CreateLendingPart(TFdb& db);            // first: the part and its overdue check
 void CreateLendingContactCommands(TFdb& db); // the contact page's commands, after the list filters
 void CreateLendingOverviews(TFdb& db);       // the loan lists and histories, after FormCreate

@@ -73,7 +73,6 @@ void TFdb::CreateQueries() {
     for (auto [grid, set] : bound)
         grid->setModel(new DataSetModel(set, {}, grid));
 
-    connect(UQfilm, &DataSet::AfterScroll, this, &TFdb::UQfilmAfterScroll);
     connect(UQmedium, &DataSet::AfterScroll, this, &TFdb::UQmediumAfterScroll);
     connect(UQkolekce, &DataSet::AfterScroll, this, &TFdb::UQkolekceAfterScroll);
 }

@@ -7,8 +7,9 @@
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "film/Addlide.h"
+#include "film/FilmPart.h"
 #include "film/FilmPeople.h"
-#include "media/MediumEditorServices.h"
+#include "film/MediumLoans.h"
 #include "pictures/Nahled.h"
 #include "pictures/PictureCommands.h"
 #include "pictures/PicturePage.h"
@@ -1211,8 +1212,9 @@ void TFaddfilm::UpdateLoanGroup() {
 void TFaddfilm::SBpujcitClick() {
     if (!SBpujcit->isEnabled() || DBzakaznik->currentIndex() < 0) return;
     // The pieces the editor holds change only for a loan that was really made.
-    if (!MediumEditorServices::Lend(this, DbWindow, MediumId, DBzakaznik->currentData().toInt(),
-                                    SEpc->value(), Dod->date(), Ddo->date()))
+    MediumLoans* loans = DbWindow.Film ? DbWindow.Film->Loans : nullptr;
+    if (!loans || !loans->Lend(this, DbWindow, MediumId, DBzakaznik->currentData().toInt(), SEpc->value(),
+                               Dod->date(), Ddo->date()))
         return;
     --MediumPiecesIn;
     LoanChanged = true;
@@ -1221,8 +1223,8 @@ void TFaddfilm::SBpujcitClick() {
 
 void TFaddfilm::SBvratitClick() {
     if (!UQvypujcky->IsOpen() || UQvypujcky->RecordCount() == 0) return;
-    if (!MediumEditorServices::Return(this, DbWindow, MediumId, UQvypujcky->Int(QStringLiteral("id"))))
-        return;
+    MediumLoans* loans = DbWindow.Film ? DbWindow.Film->Loans : nullptr;
+    if (!loans || !loans->Return(this, DbWindow, MediumId, UQvypujcky->Int(QStringLiteral("id")))) return;
     ++MediumPiecesIn;
     LoanChanged = true;
     UpdateLoanGroup();

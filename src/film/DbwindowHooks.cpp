@@ -3,7 +3,7 @@
 #include "film/Addfilm.h"
 #include "film/FilmEditorRules.h"
 #include "film/FilmListState.h"
-#include "media/MediumFilmEditor.h"
+#include "film/FilmPart.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
@@ -20,17 +20,13 @@
 using FilmEditorRules::OpenMode;
 using ListSql::CodeList;
 
-namespace {
-
-void UpdateFilmCommands(TFdb& db) {
+void FilmPart::UpdateFilmCommands() {
     const bool rows = db.UQfilm && db.UQfilm->IsOpen() && db.UQfilm->RecordCount() > 0;
-    if (db.SBeditujfilm) db.SBeditujfilm->setEnabled(rows);
-    if (db.SBduplikujfilm) db.SBduplikujfilm->setEnabled(rows);
+    if (SBeditujfilm) SBeditujfilm->setEnabled(rows);
+    if (SBduplikujfilm) SBduplikujfilm->setEnabled(rows);
 }
 
-} // namespace
-
-QVariantMap MediumFilmEditor::NewFilmDefaults(TFdb& db, const TMyAppConfig& config, bool numberWithinType) {
+QVariantMap FilmPart::NewFilmDefaults(TFdb& db, const TMyAppConfig& config, bool numberWithinType) {
     auto id = [&](CodeList list, const QString& name) {
         return FilmEditorRules::DefaultCodeListId(db.CodeListQuery(list), name, db.LocateOptions);
     };
@@ -53,15 +49,16 @@ QVariantMap MediumFilmEditor::NewFilmDefaults(TFdb& db, const TMyAppConfig& conf
         {QStringLiteral("vhodnoceni"), config.NewFilmRating}};
 }
 
-void TFdb::CreateFilmEditorParts() {
-    auto* bar = new QToolBar(TSfilmy);
+void FilmPart::CreateFilmEditorParts() {
+    QWidget* page = db.TSfilmy;
+    auto* bar = new QToolBar(page);
     bar->setObjectName(QStringLiteral("ATBfilm"));
     auto command = [&](const char* name, const QString& caption, Qt::Key key) {
-        auto* a = new QAction(caption, this);
+        auto* a = new QAction(caption, &db);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(QKeySequence(key));
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        TSfilmy->addAction(a);
+        page->addAction(a);
         bar->addAction(a);
         // Shortcuts of a disabled action do not fire: a key acts only while its command can.
         connect(a, &QAction::triggered, this, [this, a] { SBpridatfilmClick(a->objectName()); });
@@ -72,14 +69,22 @@ void TFdb::CreateFilmEditorParts() {
     SBduplikujfilm = command("SBduplikujfilm", QStringLiteral("F2 Duplikovat"), Qt::Key_F2);
     SBpridatfilmkvl = command("SBpridatfilmkvl", QStringLiteral("F7 Přidat z KVL.cz"), Qt::Key_F7);
     SBpridatfilmkvl->setToolTip(QStringLiteral("Přidat film včetně informací z KVL.cz"));
-    if (auto* box = qobject_cast<QBoxLayout*>(TSfilmy->layout())) box->insertWidget(0, bar);
-    connect(UQfilm, &DataSet::ViewReset, this, [this] { UpdateFilmCommands(*this); });
-    UpdateFilmCommands(*this);
+    if (auto* box = qobject_cast<QBoxLayout*>(page->layout())) box->insertWidget(0, bar);
+    connect(db.UQfilm, &DataSet::ViewReset, this, [this] { UpdateFilmCommands(); });
+    UpdateFilmCommands();
+    // The film list menu's mini detail and number swap, made with the list's other small commands.
+    const std::pair<const char*, void (FilmPart::*)()> small[] = {
+        {"PMFminidetail", &FilmPart::PMFminidetailClick}, {"PMFzamenitza", &FilmPart::PMFzamenitzaClick}};
+    for (auto [name, handler] : small)
+        if (auto* a = db.findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly))
+            connect(a, &QAction::triggered, this, handler);
     CreateFilmActions();
-    // The list's state also when it was filtered or sorted without a move, and when the film page shows.
-    connect(UQfilm, &DataSet::ViewReset, this, &TFdb::UQfilmAfterScroll);
-    connect(PC, &QTabWidget::currentChanged, this, [this] {
-        if (PC->currentWidget() == TSfilmy) UQfilmAfterScroll();
+    // The list's state follows its row, also when it was filtered or sorted without a move, and when the
+    // film page shows.
+    connect(db.UQfilm, &DataSet::AfterScroll, this, &FilmPart::UQfilmAfterScroll);
+    connect(db.UQfilm, &DataSet::ViewReset, this, &FilmPart::UQfilmAfterScroll);
+    connect(db.PC, &QTabWidget::currentChanged, this, [this] {
+        if (db.PC->currentWidget() == db.TSfilmy) UQfilmAfterScroll();
     });
     UQfilmAfterScroll();
 }
@@ -122,16 +127,17 @@ bool InWindow(const QObject* object, const QObject* window) {
 
 // An export or a bulk change walks the list and must not pay for this on every row. The film commands and
 // pages of every part of the program are found by name, so that a part built later follows the list too.
-void TFdb::UQfilmAfterScroll() {
-    if (ExportRunning || BulkChangeRunning) return;
-    UpdateFilmCommands(*this);
+void FilmPart::UQfilmAfterScroll() {
+    if (db.ExportRunning || db.BulkChangeRunning) return;
+    UpdateFilmCommands();
     // A window whose film list is not open yet (being built, no database) leaves its commands as they are.
-    if (!UQfilm || !UQfilm->IsOpen()) return;
-    const int count = UQfilm->RecordCount();
-    const int recNo = count > 0 ? UQfilm->RecNo() + 1 : 0;
-    const FilmListState::State state = FilmListState::Compute(
-        count, recNo, count == 0 || UQfilm->Bof(), count == 0 || UQfilm->Eof(),
-        count > 0 ? UQfilm->Text(QStringLiteral("kvl_id")) : QString(), PC && PC->currentWidget() == TSfilmy);
+    if (!db.UQfilm || !db.UQfilm->IsOpen()) return;
+    const int count = db.UQfilm->RecordCount();
+    const int recNo = count > 0 ? db.UQfilm->RecNo() + 1 : 0;
+    const FilmListState::State state =
+        FilmListState::Compute(count, recNo, count == 0 || db.UQfilm->Bof(), count == 0 || db.UQfilm->Eof(),
+                               count > 0 ? db.UQfilm->Text(QStringLiteral("kvl_id")) : QString(),
+                               db.PC && db.PC->currentWidget() == db.TSfilmy);
     static const QSet<QString> navigator = {QStringLiteral("SBFDfirst"), QStringLiteral("SBFDprior"),
                                             QStringLiteral("SBFDnext"), QStringLiteral("SBFDlast"),
                                             QStringLiteral("LFDpocet")};
@@ -139,12 +145,12 @@ void TFdb::UQfilmAfterScroll() {
         const QStringList& names = FilmListState::RowCommands();
         return QSet<QString>(names.begin(), names.end());
     }();
-    for (QObject* object : findChildren<QObject*>()) {
+    for (QObject* object : db.findChildren<QObject*>()) {
         // The name decides first: this runs on every move in the list, and nearly all of the window's
         // objects are none of these.
         const QString name = object->objectName();
         const bool command = commands.contains(name);
-        if ((!command && !navigator.contains(name)) || !InWindow(object, this)) continue;
+        if ((!command && !navigator.contains(name)) || !InWindow(object, &db)) continue;
         if (name == QLatin1String("TSprofil"))
             SetEnabledOf(object, state.profileEnabled);
         else if (command)
@@ -156,48 +162,48 @@ void TFdb::UQfilmAfterScroll() {
         else
             object->setProperty("enabled", state.nextLastEnabled);
     }
-    if (state.showCount) emit statusText(state.countText);
-    emit filmListHasRows(state.hasRows);
+    if (state.showCount) emit db.statusText(state.countText);
+    emit db.filmListHasRows(state.hasRows);
 }
 
-void TFdb::SBpridatfilmClick(const QString& senderName) {
+void FilmPart::SBpridatfilmClick(const QString& senderName) {
     using namespace FilmEditorRules;
     const OpenMode mode = ModeFromSender(senderName);
     const bool fromList = mode == OpenMode::Edit || mode == OpenMode::Duplicate;
-    if (fromList && (!UQfilm->IsOpen() || UQfilm->RecordCount() == 0)) return;
+    if (fromList && (!db.UQfilm->IsOpen() || db.UQfilm->RecordCount() == 0)) return;
 
     // The film's medium must be found in the medium list whatever it is filtered by; the filter comes back
     // afterwards in every case.
-    const QString mediumFilter = UQmedium->Filter();
-    const bool mediumFiltered = UQmedium->Filtered();
-    UQmedium->SetFiltered(false);
-    UQmedium->SetFilter(QString());
+    const QString mediumFilter = db.UQmedium->Filter();
+    const bool mediumFiltered = db.UQmedium->Filtered();
+    db.UQmedium->SetFiltered(false);
+    db.UQmedium->SetFilter(QString());
     const auto restoreFilter = qScopeGuard([&] {
-        UQmedium->SetFilter(mediumFilter);
-        UQmedium->SetFiltered(mediumFiltered);
+        db.UQmedium->SetFilter(mediumFilter);
+        db.UQmedium->SetFiltered(mediumFiltered);
     });
 
     TMyAppConfig fallback;
     fallback.ShowFilmPages.fill(true);
-    const TMyAppConfig& config = Config ? *Config : fallback;
-    Connection& conn = *UniDatabase;
+    const TMyAppConfig& config = db.Config ? *db.Config : fallback;
+    Connection& conn = *db.UniDatabase;
 
-    TFaddfilm editor(this, *this, config);
-    editor.HasContacts = UQzakaznik && UQzakaznik->RecordCount() > 0;
+    TFaddfilm editor(&db, db, config);
+    editor.HasContacts = db.UQzakaznik && db.UQzakaznik->RecordCount() > 0;
     editor.FillCheckLists();
 
     if (fromList) {
-        const QString sourceId = UQfilm->Text(QStringLiteral("id"));
+        const QString sourceId = db.UQfilm->Text(QStringLiteral("id"));
         bool ok = false;
         const QVariantMap film = ReadRow(conn, FilmRowSql(sourceId), &ok);
         if (film.isEmpty()) {
             // Opening on a film that is not there would save a blank film over nothing.
-            Ui::Message(this, ok ? QStringLiteral("Film nebyl v databázi nalezen.") : conn.LastError(),
+            Ui::Message(&db, ok ? QStringLiteral("Film nebyl v databázi nalezen.") : conn.LastError(),
                         QStringLiteral("Přidej/edituj film"), Ui::Icon::Warning);
             return;
         }
         const QString sourceMedium = film.value(QStringLiteral("medium_id")).toString();
-        UQmedium->Locate(QStringLiteral("id"), sourceMedium, LocateOptions);
+        db.UQmedium->Locate(QStringLiteral("id"), sourceMedium, db.LocateOptions);
         const QVariantMap medium = ReadRow(conn, MediumRowSql(sourceMedium), &ok);
         if (mode == OpenMode::Edit) {
             editor.ExistingFilm = true;
@@ -208,31 +214,31 @@ void TFdb::SBpridatfilmClick(const QString& senderName) {
             if (EditFromDetail) editor.StartPage = StartPageFromDetail(DetailPageName);
         } else {
             editor.ExistingFilm = false;
-            editor.FilmId = QString::number(NextId(QStringLiteral("film")));
+            editor.FilmId = QString::number(db.NextId(QStringLiteral("film")));
             editor.ApplyFilmValues(
-                DuplicateFilmValues(film, NextNumber(QStringLiteral("film"), QStringLiteral("cislo"), {}),
-                                    NextNumber(QStringLiteral("film"), QStringLiteral("vlicislo"), {})));
+                DuplicateFilmValues(film, db.NextNumber(QStringLiteral("film"), QStringLiteral("cislo"), {}),
+                                    db.NextNumber(QStringLiteral("film"), QStringLiteral("vlicislo"), {})));
             QString error;
             if (!CopyForDuplicate(conn, sourceId, editor.FilmId, &error)) {
-                Ui::Message(this, error, QStringLiteral("Přidej/edituj film"), Ui::Icon::Critical);
+                Ui::Message(&db, error, QStringLiteral("Přidej/edituj film"), Ui::Icon::Critical);
                 return;
             }
-            editor.MediumId = QString::number(NextId(QStringLiteral("medium")));
+            editor.MediumId = QString::number(db.NextId(QStringLiteral("medium")));
             editor.ApplyMediumValues(DuplicateMediumValues(
-                medium, NextNumber(QStringLiteral("medium"), QStringLiteral("cislo"), {}),
-                NextNumber(QStringLiteral("medium"), QStringLiteral("vlicislo"), {})));
+                medium, db.NextNumber(QStringLiteral("medium"), QStringLiteral("cislo"), {}),
+                db.NextNumber(QStringLiteral("medium"), QStringLiteral("vlicislo"), {})));
             editor.MediumPiecesIn = 1;
             editor.MediumPiecesForLoan = 1;
         }
     } else {
         editor.ExistingFilm = false;
-        editor.FilmId = QString::number(NextId(QStringLiteral("film")));
-        editor.MediumId = QString::number(NextId(QStringLiteral("medium")));
+        editor.FilmId = QString::number(db.NextId(QStringLiteral("film")));
+        editor.MediumId = QString::number(db.NextId(QStringLiteral("medium")));
         editor.KvlId = -1;
         auto id = [&](CodeList list, const QString& name) {
-            return DefaultCodeListId(CodeListQuery(list), name, LocateOptions);
+            return DefaultCodeListId(db.CodeListQuery(list), name, db.LocateOptions);
         };
-        const QVariantMap film = MediumFilmEditor::NewFilmDefaults(*this, config, true);
+        const QVariantMap film = NewFilmDefaults(db, config, true);
         editor.ApplyFilmValues(film);
         const int mediumType = id(CodeList::Typ, config.NewMediumType);
         QVariantMap medium{
@@ -244,9 +250,9 @@ void TFdb::SBpridatfilmClick(const QString& senderName) {
             {QStringLiteral("datum"), Clock::Today()},
             {QStringLiteral("copyprotected"), config.NewMediumCopyProtected ? 1 : 0},
             {QStringLiteral("vyrazeno"), config.NewMediumWithdrawn ? 1 : 0},
-            {QStringLiteral("cislo"), NextNumber(QStringLiteral("medium"), QStringLiteral("cislo"), {})},
+            {QStringLiteral("cislo"), db.NextNumber(QStringLiteral("medium"), QStringLiteral("cislo"), {})},
             {QStringLiteral("vlicislo"),
-             NextNumber(QStringLiteral("medium"), QStringLiteral("vlicislo"), TypeCondition(mediumType))},
+             db.NextNumber(QStringLiteral("medium"), QStringLiteral("vlicislo"), TypeCondition(mediumType))},
             {QStringLiteral("velikost"), config.NewMediumSize},
             {QStringLiteral("ksmedii"), config.NewMediumDiscs},
             {QStringLiteral("dks"), config.NewMediumPieces},
@@ -264,29 +270,29 @@ void TFdb::SBpridatfilmClick(const QString& senderName) {
     if (editor.Saved) {
         const bool existing = mode == OpenMode::Edit;
         const AfterSave action =
-            AfterSaveAction(existing, editor.FilmId, UQfilm->RecordCount() == 0, UQfilm->Filtered());
-        const QString filmSort = UQfilm->IndexFieldNames();
-        const QString mediumSort = UQmedium->IndexFieldNames();
+            AfterSaveAction(existing, editor.FilmId, db.UQfilm->RecordCount() == 0, db.UQfilm->Filtered());
+        const QString filmSort = db.UQfilm->IndexFieldNames();
+        const QString mediumSort = db.UQmedium->IndexFieldNames();
         if (action == AfterSave::Full) {
-            UQfilm->Refresh();
-            UQmedium->Refresh();
+            db.UQfilm->Refresh();
+            db.UQmedium->Refresh();
         } else {
-            UQfilm->RefreshRow(editor.FilmId.toLongLong());
-            UQmedium->RefreshRow(editor.MediumId.toLongLong());
-            UQfilm->Locate(QStringLiteral("id"), editor.FilmId, LocateOptions);
-            UQmedium->Locate(QStringLiteral("id"), editor.MediumId, LocateOptions);
+            db.UQfilm->RefreshRow(editor.FilmId.toLongLong());
+            db.UQmedium->RefreshRow(editor.MediumId.toLongLong());
+            db.UQfilm->Locate(QStringLiteral("id"), editor.FilmId, db.LocateOptions);
+            db.UQmedium->Locate(QStringLiteral("id"), editor.MediumId, db.LocateOptions);
         }
-        UQfilm->SetIndexFieldNames(filmSort);
-        UQmedium->SetIndexFieldNames(mediumSort);
+        db.UQfilm->SetIndexFieldNames(filmSort);
+        db.UQmedium->SetIndexFieldNames(mediumSort);
     }
-    if (editor.LoanChanged && UQzakaznik) UQzakaznik->Refresh();
+    if (editor.LoanChanged && db.UQzakaznik) db.UQzakaznik->Refresh();
 }
 
 namespace {
 // Enter on the film grid opens the mini detail of the current film.
 class FilmGridKeys : public QObject {
 public:
-    FilmGridKeys(TFdb& db, QObject* parent) : QObject(parent), db_(db) {}
+    FilmGridKeys(FilmPart& film, QObject* parent) : QObject(parent), film_(film) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -294,7 +300,7 @@ protected:
             const auto* key = static_cast<QKeyEvent*>(event);
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                 (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-                db_.PMFminidetailClick();
+                film_.PMFminidetailClick();
                 return true;
             }
         }
@@ -302,33 +308,33 @@ protected:
     }
 
 private:
-    TFdb& db_;
+    FilmPart& film_;
 };
 } // namespace
 
-void TFdb::CreateFilmListCommands() {
-    DBGfilm->installEventFilter(new FilmGridKeys(*this, DBGfilm));
+void FilmPart::CreateFilmListCommands() {
+    db.DBGfilm->installEventFilter(new FilmGridKeys(*this, db.DBGfilm));
 }
 
-void TFdb::PMFminidetailClick() {
-    if (!UQfilm || UQfilm->IsEmpty()) return;
-    TFminid dialog(this, *this);
+void FilmPart::PMFminidetailClick() {
+    if (!db.UQfilm || db.UQfilm->IsEmpty()) return;
+    TFminid dialog(&db, db);
     Ui::RunModal(dialog);
 }
 
-void TFdb::PMFzamenitzaClick() {
-    if (!UQfilm || UQfilm->IsEmpty()) return;
-    const int number = int(UQfilm->Int(QStringLiteral("cislo")));
-    const QVariant id = UQfilm->Value(QStringLiteral("id"));
-    const QString order = UQfilm->IndexFieldNames();
+void FilmPart::PMFzamenitzaClick() {
+    if (!db.UQfilm || db.UQfilm->IsEmpty()) return;
+    const int number = int(db.UQfilm->Int(QStringLiteral("cislo")));
+    const QVariant id = db.UQfilm->Value(QStringLiteral("id"));
+    const QString order = db.UQfilm->IndexFieldNames();
     {
-        TFzamen dialog(this, *this);
+        TFzamen dialog(&db, db);
         dialog.Pfilm->setText(
             QStringLiteral("<p align=\"center\">%1 <b>%2</b></p>").arg(MessageText(85)).arg(number));
         dialog.FilmNumber = number;
         dialog.FilmId = id.toString();
         Ui::RunModal(dialog);
     }
-    UQfilm->SetIndexFieldNames(order);
-    UQfilm->Locate(QStringLiteral("id"), id, LocateOptions);
+    db.UQfilm->SetIndexFieldNames(order);
+    db.UQfilm->Locate(QStringLiteral("id"), id, db.LocateOptions);
 }

@@ -3,13 +3,14 @@
 // of its medium.
 #include "db/Dbhlavni.h"
 #include "film/FilmDelete.h"
-#include "film/FilmServices.h"
-#include "media/MediumFilmEditor.h"
+#include "film/FilmPart.h"
 #include "pictures/PictureStore.h"
+#include "pictures/Slideshow.h"
 #include "platform/Launcher.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
 #include <QAction>
@@ -33,17 +34,17 @@ QList<int> SelectedRows(QTableView* grid) {
 
 } // namespace
 
-void TFdb::CreateFilmActions() {
+void FilmPart::CreateFilmActions() {
     auto newAction = [this](const char* name, const QString& caption) {
-        auto* a = new QAction(caption, this);
+        auto* a = new QAction(caption, &db);
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
     SBFsmaz = newAction("SBFsmaz", QStringLiteral("Smazat"));
     SBFsmaz->setToolTip(QStringLiteral("Smazat film"));
     // "F11 Přehled" (the media centre) and the loan history item come with their own parts.
-    if (auto* bar = TSfilmy->findChild<QToolBar*>(QStringLiteral("ATBfilm"))) bar->addAction(SBFsmaz);
-    connect(SBFsmaz, &QAction::triggered, this, &TFdb::SBFsmazClick);
+    if (auto* bar = db.TSfilmy->findChild<QToolBar*>(QStringLiteral("ATBfilm"))) bar->addAction(SBFsmaz);
+    connect(SBFsmaz, &QAction::triggered, this, &FilmPart::SBFsmazClick);
 
     // The popup menu's items; their keys work while the film list has the focus.
     auto item = [&](const char* name, const QString& caption, QKeySequence key) {
@@ -51,12 +52,12 @@ void TFdb::CreateFilmActions() {
         if (!key.isEmpty()) {
             a->setShortcut(key);
             a->setShortcutContext(Qt::WidgetShortcut);
-            DBGfilm->addAction(a);
+            db.DBGfilm->addAction(a);
         }
-        if (PMfilm) PMfilm->addAction(a);
+        if (db.PMfilm) db.PMfilm->addAction(a);
         return a;
     };
-    if (PMfilm) PMfilm->addSeparator();
+    if (db.PMfilm) db.PMfilm->addSeparator();
     PMFpridat = item("PMFpridat", QStringLiteral("Přidat"), {});
     PMFeditovat = item("PMFeditovat", QStringLiteral("Editovat"), {});
     PMFsmaz = item("PMFsmaz", QStringLiteral("Smazat"), QKeySequence(Qt::Key_Delete));
@@ -75,66 +76,63 @@ void TFdb::CreateFilmActions() {
     connect(PMFsmaz, &QAction::triggered, this, [this] {
         if (SBFsmaz->isEnabled()) SBFsmaz->trigger();
     });
-    connect(PMFobaly, &QAction::triggered, this, &TFdb::PMFobalyClick);
-    connect(PMFgalerie, &QAction::triggered, this, &TFdb::PMFgalerieClick);
-    connect(PMFprehrat, &QAction::triggered, this, &TFdb::PMFprehratClick);
-    // The medium editor opens the film editor for the films of its medium through the film part.
-    MediumFilmEditor::Install();
+    connect(PMFobaly, &QAction::triggered, this, &FilmPart::PMFobalyClick);
+    connect(PMFgalerie, &QAction::triggered, this, &FilmPart::PMFgalerieClick);
+    connect(PMFprehrat, &QAction::triggered, this, &FilmPart::PMFprehratClick);
 }
 
 // ---- delete ----
 
-void TFdb::SBFsmazClick() {
-    if (!HasRows(UQfilm)) {
-        Ui::Message(this, MessageText(9), MessageText(1), Ui::Icon::Warning);
+void FilmPart::SBFsmazClick() {
+    if (!HasRows(db.UQfilm)) {
+        Ui::Message(&db, MessageText(9), MessageText(1), Ui::Icon::Warning);
         return;
     }
-    const QString pictureBase = DbConfig ? DbConfig->PictureBase : QString();
-    const int idField = UQfilm->FieldIndex(QStringLiteral("id"));
-    const int mediumField = UQfilm->FieldIndex(QStringLiteral("medium_id"));
-    const QList<int> selected = SelectedRows(DBGfilm);
+    const QString pictureBase = db.DbConfig ? db.DbConfig->PictureBase : QString();
+    const int idField = db.UQfilm->FieldIndex(QStringLiteral("id"));
+    const int mediumField = db.UQfilm->FieldIndex(QStringLiteral("medium_id"));
+    const QList<int> selected = SelectedRows(db.DBGfilm);
     const bool several = selected.size() >= 2;
     QVector<FilmDelete::Film> films;
     if (several) {
         const QString question = MessageText(127) + QStringLiteral(" více filmů současně? (") +
                                  QString::number(selected.size()) + QStringLiteral(" filmů)");
-        if (Ui::AskYesNo(this, question, MessageText(1)) != QMessageBox::Yes) return;
+        if (Ui::AskYesNo(&db, question, MessageText(1)) != QMessageBox::Yes) return;
         for (int row : selected)
-            films.append({UQfilm->RowText(row, idField), UQfilm->RowText(row, mediumField)});
+            films.append({db.UQfilm->RowText(row, idField), db.UQfilm->RowText(row, mediumField)});
     } else {
-        const QString question = MessageText(75) + QLatin1Char(' ') + UQfilm->Text(QStringLiteral("nazev")) +
-                                 QStringLiteral(" (") + UQfilm->Text(QStringLiteral("original_nazev")) +
-                                 QStringLiteral(")?");
-        if (Ui::AskYesNo(this, question, MessageText(1)) != QMessageBox::Yes) return;
-        films.append({UQfilm->Text(QStringLiteral("id")), UQfilm->Text(QStringLiteral("medium_id"))});
+        const QString question = MessageText(75) + QLatin1Char(' ') +
+                                 db.UQfilm->Text(QStringLiteral("nazev")) + QStringLiteral(" (") +
+                                 db.UQfilm->Text(QStringLiteral("original_nazev")) + QStringLiteral(")?");
+        if (Ui::AskYesNo(&db, question, MessageText(1)) != QMessageBox::Yes) return;
+        films.append({db.UQfilm->Text(QStringLiteral("id")), db.UQfilm->Text(QStringLiteral("medium_id"))});
     }
-    const FilmDelete::Outcome out = FilmDelete::DeleteFilms(*UniDatabase, films, false, several, pictureBase);
+    const FilmDelete::Outcome out =
+        FilmDelete::DeleteFilms(*db.UniDatabase, films, false, several, pictureBase);
     if (out.result != FilmDelete::Outcome::Deleted) {
-        Ui::Message(this, FilmDelete::OutcomeMessage(out), MessageText(1),
+        Ui::Message(&db, FilmDelete::OutcomeMessage(out), MessageText(1),
                     out.result == FilmDelete::Outcome::Lent ? Ui::Icon::Warning : Ui::Icon::Critical);
         return;
     }
     // The film that followed the deleted one (after several, the one that followed the last selected row)
     // becomes the current row; after the list's last row the search finds nothing.
-    if (several) UQfilm->Locate(QStringLiteral("id"), films.last().filmId);
-    UQfilm->Next();
-    const QString keep = UQfilm->Text(QStringLiteral("id"));
+    if (several) db.UQfilm->Locate(QStringLiteral("id"), films.last().filmId);
+    db.UQfilm->Next();
+    const QString keep = db.UQfilm->Text(QStringLiteral("id"));
     if (!out.deletedMedia.isEmpty() || several) {
-        UQmedium->Refresh();
-        OpenMediumFilmsQuery();
+        db.UQmedium->Refresh();
+        db.OpenMediumFilmsQuery();
     }
-    if (DBGfilm && DBGfilm->selectionModel()) DBGfilm->selectionModel()->clearSelection();
-    UQfilm->Refresh();
-    UQfilm->Locate(QStringLiteral("id"), keep, LocateOptions);
+    if (db.DBGfilm && db.DBGfilm->selectionModel()) db.DBGfilm->selectionModel()->clearSelection();
+    db.UQfilm->Refresh();
+    db.UQfilm->Locate(QStringLiteral("id"), keep, db.LocateOptions);
 }
 
-// ---- pictures, play, history ----
+// ---- pictures, play ----
 
-namespace {
-
-void ShowFilmSlideshow(TFdb& db, FilmServices::SlideKind kind) {
-    if (!HasRows(db.UQfilm)) return;
-    const bool covers = kind == FilmServices::SlideKind::Covers;
+bool FilmPart::SlideItemsOf(SlideKind kind, QList<SlideItem>& items) {
+    items.clear();
+    const bool covers = kind == SlideKind::Covers;
     const QString table = covers ? QStringLiteral("obaly") : QStringLiteral("galerie");
     const QString folder = (db.DbConfig ? db.DbConfig->PictureBase : QString()) +
                            (covers ? QStringLiteral("_obal/") : QStringLiteral("_galerie/"));
@@ -145,36 +143,49 @@ void ShowFilmSlideshow(TFdb& db, FilmServices::SlideKind kind) {
                                &ok);
     if (!ok) {
         Ui::Message(&db, db.UniDatabase->LastError(), MessageText(1), Ui::Icon::Critical);
-        return;
+        return false;
     }
-    QList<FilmServices::SlideItem> items;
     while (q.next()) {
         const QString file = q.value(0).toString();
         // A name that could lead out of the picture folder names no picture.
         if (!PictureStore::IsBareFileName(file)) continue;
         items.append({folder + file, covers ? folder + file : QString()});
     }
-    FilmServices::ShowSlideshow(&db, kind, items);
+    return true;
+}
+
+namespace {
+
+// Shows the pictures modally (an empty list shows an empty slideshow).
+void ShowFilmSlideshow(FilmPart& film, FilmPart::SlideKind kind) {
+    TFdb& db = film.db;
+    if (!HasRows(db.UQfilm)) return;
+    QList<FilmPart::SlideItem> items;
+    if (!film.SlideItemsOf(kind, items)) return;
+    QStringList files;
+    for (const FilmPart::SlideItem& item : items)
+        files << item.file;
+    PictureViews::ShowSlideshow(&db, db.Placements, db.Config ? db.Config->DockIniFile : QString(), files);
 }
 
 } // namespace
 
-void TFdb::PMFobalyClick() {
-    ShowFilmSlideshow(*this, FilmServices::SlideKind::Covers);
+void FilmPart::PMFobalyClick() {
+    ShowFilmSlideshow(*this, SlideKind::Covers);
 }
 
-void TFdb::PMFgalerieClick() {
-    ShowFilmSlideshow(*this, FilmServices::SlideKind::Gallery);
+void FilmPart::PMFgalerieClick() {
+    ShowFilmSlideshow(*this, SlideKind::Gallery);
 }
 
-void TFdb::PMFprehratClick() {
-    if (!HasRows(UQfilm)) return;
-    const QString file = UQfilm->Text(QStringLiteral("file"));
+void FilmPart::PMFprehratClick() {
+    if (!HasRows(db.UQfilm)) return;
+    const QString file = db.UQfilm->Text(QStringLiteral("file"));
     if (file.isEmpty()) return;
-    const QString folder = UQfilm->Text(QStringLiteral("file_path"));
-    const QString path = (folder.isEmpty() ? QString() : AddTrailingBackslash(folder)) + file;
+    const QString folder = db.UQfilm->Text(QStringLiteral("file_path"));
+    const QString path = (folder.isEmpty() ? QString() : db.AddTrailingBackslash(folder)) + file;
     // Only a plain video file is handed to the desktop; anything else is shown, never run.
     if (!Launcher::OpenVideoFile(path))
-        Ui::Message(this, QStringLiteral("Soubor filmu nelze přehrát:\n") + path, MessageText(1),
+        Ui::Message(&db, QStringLiteral("Soubor filmu nelze přehrát:\n") + path, MessageText(1),
                     Ui::Icon::Warning);
 }

@@ -1,9 +1,19 @@
 #pragma once
 // The database window's film part: the handlers, actions, menus and state that film adds to the window.
 // Created by the film hook when the window is made; reaches the window through the reference it is given.
+#include <QList>
 #include <QObject>
+#include <QString>
+#include <QVariantMap>
 
+class FilmDetailPage;
+class MediumLoans;
+class FilmProfilePage;
+class QAction;
+class QTabWidget;
+class QWidget;
 class TFdb;
+class TMyAppConfig;
 
 class FilmPart : public QObject {
     Q_OBJECT
@@ -12,4 +22,83 @@ public:
     ~FilmPart() override;
 
     TFdb& db;
+
+    // ---- film editor ----
+    // The film list's commands: new film, edit, duplicate and new film from the online service. Their
+    // object names are the senders the film editor's opener tells the mode by.
+    QAction* SBpridatfilm = nullptr;
+    QAction* SBeditujfilm = nullptr;
+    QAction* SBduplikujfilm = nullptr;
+    QAction* SBpridatfilmkvl = nullptr;
+    // Set by the film detail panel while its edit button runs: the editor opens on the page the panel
+    // shows (DetailPageName).
+    bool EditFromDetail = false;
+    QString DetailPageName;
+    // Opens the film editor in the mode the sender names, and brings the lists up to date after a save.
+    void SBpridatfilmClick(const QString& senderName);
+    // The values a new film starts with, from the new-film settings: today, the default code-list rows, the
+    // next numbers (the number within the type limited to the default type when numberWithinType).
+    static QVariantMap NewFilmDefaults(TFdb& db, const TMyAppConfig& config, bool numberWithinType);
+    // The loans of the film editor's loan group; set by lending.
+    MediumLoans* Loans = nullptr;
+
+    // The film list's row changed (or it was filtered, sorted or shown): the film commands and pages of the
+    // window follow it.
+    void UQfilmAfterScroll();
+
+    // ---- actions on the current or selected films (film list tool bar and popup menu) ----
+    QAction* SBFsmaz = nullptr; // "Smazat"
+    QAction* PMFpridat = nullptr;
+    QAction* PMFeditovat = nullptr;
+    QAction* PMFsmaz = nullptr;
+    QAction* PMFobaly = nullptr;
+    QAction* PMFgalerie = nullptr;
+    QAction* PMFprehrat = nullptr;
+    // Deletes the current film, or every selected film when two or more rows are selected, after a question.
+    void SBFsmazClick();
+    void PMFobalyClick();   // slideshow of the current film's covers
+    void PMFgalerieClick(); // slideshow of its gallery
+    // Opens the current film's video file; a path that is no playable video file is shown, not run.
+    void PMFprehratClick();
+
+    // One picture of a film's slideshow: the file and, for a cover, its location shown with it.
+    struct SlideItem {
+        QString file;
+        QString location; // empty for a gallery picture
+    };
+    enum class SlideKind { Covers, Gallery };
+    // The current film's covers or gallery as the slideshow shows them: only names inside the picture
+    // folder. False (with a message) when they could not be read.
+    bool SlideItemsOf(SlideKind kind, QList<SlideItem>& items);
+
+    // ---- small windows of the film list (its popup menu calls these; Enter on the film grid opens the mini
+    // detail) ----
+    void PMFminidetailClick(); // the mini detail of the current film, when the list has rows
+    // The number swap for the current film; afterwards the list has its previous order again and the film is
+    // its current row.
+    void PMFzamenitzaClick();
+
+    // ---- the film page's detail pages: the list, the film's detail and its profile on the online service
+    // ----
+    QTabWidget* PCfilm = nullptr;
+    QWidget* TSfilmprehled = nullptr;
+    FilmDetailPage* TSfilmdetail = nullptr;
+    FilmProfilePage* TSprofil = nullptr;
+
+    // Opening a page of the online service for a film: "2" the film's page, "3" its comments; onlineId is
+    // the film's id on the service. Whoever shows the service's pages connects to servicePageRequested.
+    void OpenServicePage(const QString& page, const QString& onlineId);
+
+signals:
+    void servicePageRequested(const QString& page, const QString& onlineId);
+
+private:
+    friend void CreateFilmListCommands(TFdb& db);
+    friend void CreateFilmCommands(TFdb& db);
+    friend void CreateFilmDetailPages(TFdb& db);
+    void CreateFilmListCommands();
+    void CreateFilmEditorParts();
+    void CreateFilmActions(); // delete, play, pictures
+    void CreateDetailPages();
+    void UpdateFilmCommands();
 };

@@ -1,7 +1,7 @@
 #include "film/Minid.h"
 
 #include "db/Dbhlavni.h"
-#include "film/FilmServices.h"
+#include "film/FilmPart.h"
 #include "film/MiniDetail.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -146,9 +146,9 @@ void TFminid::SBokClick() {
 }
 
 void TFminid::LkkvlClick() {
-    FilmServices::OpenServicePage(QStringLiteral("3"), OnlineId);
+    if (DbWindow.Film) DbWindow.Film->OpenServicePage(QStringLiteral("3"), OnlineId);
 }
 
 void TFminid::LkvlClick() {
-    FilmServices::OpenServicePage(QStringLiteral("2"), OnlineId);
+    if (DbWindow.Film) DbWindow.Film->OpenServicePage(QStringLiteral("2"), OnlineId);
 }

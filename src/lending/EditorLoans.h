@@ -1,6 +1,6 @@
 #pragma once
 // The quick loan group of the medium editor lends and returns through the window's lending part.
-#include "media/MediumLoans.h"
+#include "film/MediumLoans.h"
 
 class EditorLoans final : public MediumLoans {
 public:

@@ -1,15 +1,16 @@
 #include "lending/LendingPart.h"
 
 #include "db/Dbhlavni.h"
+#include "film/FilmPart.h"
+#include "film/MediumLoans.h"
 #include "lending/EditorLoans.h"
 #include "lending/OverdueCheck.h"
-#include "media/MediaPart.h"
 
 LendingPart::LendingPart(TFdb& window) : QObject(&window), db(window) {}
 
 LendingPart::~LendingPart() {
-    // The medium editors lend no more through a part that is gone.
-    if (db.Media && db.Media->Loans == mediumLoans_.get()) db.Media->Loans = nullptr;
+    // The film and medium editors lend no more through a part that is gone.
+    if (db.Film && db.Film->Loans == mediumLoans_.get()) db.Film->Loans = nullptr;
     // The worker is stopped and waited for before it goes; its result is dropped.
     if (ThreadVyp) {
         ThreadVyp->Terminate();
@@ -22,9 +23,9 @@ void TFdbPartDeleter::operator()(LendingPart* part) const {
 }
 
 void LendingPart::AttachMediumLoans() {
-    if (!db.Media) return;
+    if (!db.Film) return;
     if (!mediumLoans_) mediumLoans_ = std::make_unique<EditorLoans>();
-    db.Media->Loans = mediumLoans_.get();
+    db.Film->Loans = mediumLoans_.get();
 }
 
 // ---- the window's hooks ----

@@ -4,6 +4,7 @@
 #include "film/FilmDelete.h"
 #include "media/MediaCommands.h"
 #include "media/MediumEditorServices.h"
+#include "media/MediumFilmEditor.h"
 #include "media/MediumRules.h"
 #include "pictures/PicturePage.h"
 #include "platform/Clock.h"
@@ -645,12 +646,7 @@ void TFaddmedium::UQmediumfilmAfterScroll() {
 }
 
 void TFaddmedium::SBpridatfilmClick(const QString& senderName) {
-    if (!MediumEditorServices::HasFilmEditor()) {
-        Ui::Message(this, QStringLiteral("Přidávání filmů z editoru média zatím není k dispozici."),
-                    QStringLiteral("Informace"), Ui::Icon::Information);
-        return;
-    }
-    MediumEditorServices::OpenFilmEditor(*this, senderName);
+    MediumFilmEditor::Open(*this, senderName);
 }
 
 void TFaddmedium::SBFsmazClick() {

@@ -3,7 +3,6 @@
 // Created by the media hook when the window is made; reaches the window through the reference it is given.
 #include <QObject>
 
-class MediumLoans;
 class TFdb;
 
 class MediaPart : public QObject {
@@ -13,6 +12,4 @@ public:
     ~MediaPart() override;
 
     TFdb& db;
-    // Attached by the lending part when it is made; null while the window has no lending.
-    MediumLoans* Loans = nullptr;
 };

@@ -3,8 +3,8 @@
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "film/FilmEditorRules.h"
+#include "film/FilmPart.h"
 #include "media/Addmedium.h"
-#include "media/MediumEditorServices.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
@@ -73,7 +73,7 @@ void Open(TFaddmedium& medium, const QString& senderName) {
         editor.FilmId = QString::number(db.NextId(QStringLiteral("film")));
         editor.KvlId = -1;
         // Until the user chooses a type the number within the type follows every film.
-        editor.ApplyFilmValues(NewFilmDefaults(db, config, false));
+        editor.ApplyFilmValues(FilmPart::NewFilmDefaults(db, config, false));
         editor.Leditovano->hide();
     }
 
@@ -109,10 +109,6 @@ void Open(TFaddmedium& medium, const QString& senderName) {
     medium.UQmediumfilm->Locate(QStringLiteral("id"), editor.FilmId);
     if (db.UQmediumfilm && db.UQmediumfilm->IsOpen())
         db.UQmediumfilm->Locate(QStringLiteral("id"), editor.FilmId, db.LocateOptions);
-}
-
-void Install() {
-    MediumEditorServices::SetFilmEditor(&Open);
 }
 
 } // namespace MediumFilmEditor

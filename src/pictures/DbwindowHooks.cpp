@@ -1,12 +1,11 @@
 // The database window's picture and output parts: its film output record and the template renders, which
 // work on the window's connection, its current film and the settings its opener handed it.
 #include "db/Dbhlavni.h"
-#include "media/CollectionServices.h"
-#include "pictures/Addwebimage.h"
 #include "pictures/Dataout.h"
 #include "pictures/Mediacenter.h"
 #include "pictures/PictureCommands.h"
 #include "pictures/PictureStore.h"
+#include "pictures/PicturesPart.h"
 #include "pictures/TemplateTags.h"
 #include "platform/FileNames.h"
 #include "platform/db/Connection.h"
@@ -36,20 +35,10 @@ QString CurrentFilmId(const TFdb& w) {
 
 } // namespace
 
-void TFdbPartDeleter::operator()(TDataOut* part) const {
-    delete part;
-}
-
-void TFdb::CreatePictureParts() {
+void PicturesPart::CreatePictureParts() {
     DataOut.reset(new TDataOut());
-    // The collection editor takes a picture from the internet through this part's dialog.
-    CollectionServices::SetWebImage([](QWidget* parent, TFdb& db) {
-        TFaddwebimage dialog(parent, db.Config, db.Placements);
-        Ui::RunModal(dialog);
-        return dialog.Accepted ? dialog.Picture() : QImage();
-    });
-    if (!PMfilm) return;
-    QMenu* save = PMfilm->addMenu(QStringLiteral("Uložit booklet,obaly, .."));
+    if (!db.PMfilm) return;
+    QMenu* save = db.PMfilm->addMenu(QStringLiteral("Uložit booklet,obaly, .."));
     save->setObjectName(QStringLiteral("PMFuloz"));
     auto item = [this, save](const char* name, const QString& caption) {
         QAction* a = save->addAction(caption);
@@ -62,22 +51,22 @@ void TFdb::CreatePictureParts() {
     PMFulozgalerii = item("PMFulozgalerii", QStringLiteral("Uložit galerii na disk"));
 }
 
-bool TFdb::EnsureDefaultImage(const QString& table, const QString& owner, const QString& ownerId) {
-    PictureStore store = PictureCommands::StoreOf(*this);
+bool PicturesPart::EnsureDefaultImage(const QString& table, const QString& owner, const QString& ownerId) {
+    PictureStore store = PictureCommands::StoreOf(db);
     return store.EnsureDefaultImage(table, owner, ownerId);
 }
 
-void TFdb::PMFulozbookletClick(QAction* item) {
-    if (!UQfilm || !UQfilm->IsOpen() || UQfilm->RecNo() < 0) return;
+void PicturesPart::PMFulozbookletClick(QAction* item) {
+    if (!db.UQfilm || !db.UQfilm->IsOpen() || db.UQfilm->RecNo() < 0) return;
     const QString caption = QStringLiteral("Export obrázků");
-    const QString filmId = UQfilm->Text(QStringLiteral("id"));
-    const QString name = UQfilm->Text(QStringLiteral("nazev"));
-    const QString lastFolder = Config ? Config->LastPictureFolder : QString();
-    PictureStore store = PictureCommands::StoreOf(*this);
+    const QString filmId = db.UQfilm->Text(QStringLiteral("id"));
+    const QString name = db.UQfilm->Text(QStringLiteral("nazev"));
+    const QString lastFolder = db.Config ? db.Config->LastPictureFolder : QString();
+    PictureStore store = PictureCommands::StoreOf(db);
     QString text = QStringLiteral("Export byl úspěšně dokončen");
 
     if (item == PMFulozbooklet) {
-        const QString target = Ui::SaveFile(this, caption,
+        const QString target = Ui::SaveFile(&db, caption,
                                             FileNames::AddTrailingBackslash(lastFolder) +
                                                 FileNames::SafeFileName(name) + QStringLiteral(".jpg"),
                                             QStringLiteral("JPG (*.jpg);;JPEG (*.jpeg)"));
@@ -94,31 +83,31 @@ void TFdb::PMFulozbookletClick(QAction* item) {
             text = QStringLiteral("Export se nezdařil");
             break;
         }
-        Ui::Message(this, text, caption, Ui::Icon::Information);
+        Ui::Message(&db, text, caption, Ui::Icon::Information);
         return;
     }
 
     const bool gallery = item == PMFulozgalerii;
-    const QString folder = Ui::ChooseFolder(this, caption, lastFolder);
+    const QString folder = Ui::ChooseFolder(&db, caption, lastFolder);
     if (folder.isEmpty()) return;
     if (!QFileInfo(folder).isDir()) {
-        Ui::Message(this, MessageText(115), MessageText(1), Ui::Icon::Warning);
+        Ui::Message(&db, MessageText(115), MessageText(1), Ui::Icon::Warning);
         return;
     }
-    if (Progress) {
-        Progress->ClearLines();
-        Progress->SetTitle(gallery ? QStringLiteral("Ukládám galerii...")
-                                   : QStringLiteral("Ukládám obaly ..."));
-        Progress->show();
+    if (db.Progress) {
+        db.Progress->ClearLines();
+        db.Progress->SetTitle(gallery ? QStringLiteral("Ukládám galerii...")
+                                      : QStringLiteral("Ukládám obaly ..."));
+        db.Progress->show();
     }
     const PictureStore::Export e =
         store.ExportFilmPictures(gallery ? PictureKind::Gallery : PictureKind::FilmCover, filmId, name,
                                  folder, [this](const QString& line) {
-                                     if (!Progress) return;
-                                     Progress->AddLine(line);
+                                     if (!db.Progress) return;
+                                     db.Progress->AddLine(line);
                                      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                                  });
-    if (Progress) Progress->hide();
+    if (db.Progress) db.Progress->hide();
     // Only what was written counts as exported; what was not is named.
     if (!e.ok)
         text = QStringLiteral("Export se nezdařil: ") + e.error;
@@ -130,62 +119,63 @@ void TFdb::PMFulozbookletClick(QAction* item) {
                    .arg(e.written.size())
                    .arg(e.rows) +
                e.failures.join(QLatin1Char('\n'));
-    Ui::Message(this, text, caption,
-                e.ok && e.failures.isEmpty() ? Ui::Icon::Information : Ui::Icon::Warning);
+    Ui::Message(&db, text, caption, e.ok && e.failures.isEmpty() ? Ui::Icon::Information : Ui::Icon::Warning);
 }
 
-void TFdb::CreateMediaCentreCommand() {
-    SBFmediacenter = new QAction(QStringLiteral("F11 Přehled"), this);
+void PicturesPart::CreateMediaCentreCommand() {
+    SBFmediacenter = new QAction(QStringLiteral("F11 Přehled"), &db);
     SBFmediacenter->setObjectName(QStringLiteral("SBFmediacenter"));
     // F11 reaches it through the window's key map (on the film overview page).
-    TSfilmy->addAction(SBFmediacenter);
-    if (auto* bar = TSfilmy->findChild<QToolBar*>(QStringLiteral("ATBfilm"))) bar->addAction(SBFmediacenter);
-    connect(SBFmediacenter, &QAction::triggered, this, &TFdb::SBFmediacenterClick);
+    db.TSfilmy->addAction(SBFmediacenter);
+    if (auto* bar = db.TSfilmy->findChild<QToolBar*>(QStringLiteral("ATBfilm")))
+        bar->addAction(SBFmediacenter);
+    connect(SBFmediacenter, &QAction::triggered, this, &PicturesPart::SBFmediacenterClick);
     auto follow = [this] {
-        SBFmediacenter->setEnabled(UQfilm && UQfilm->IsOpen() && UQfilm->RecordCount() > 0);
+        SBFmediacenter->setEnabled(db.UQfilm && db.UQfilm->IsOpen() && db.UQfilm->RecordCount() > 0);
     };
-    connect(UQfilm, &DataSet::ViewReset, this, follow);
-    connect(UQfilm, &DataSet::Loaded, this, follow);
+    connect(db.UQfilm, &DataSet::ViewReset, this, follow);
+    connect(db.UQfilm, &DataSet::Loaded, this, follow);
     follow();
 }
 
-void TFdb::SBFmediacenterClick() {
-    if (!UQfilm || !UQfilm->IsOpen() || UQfilm->RecordCount() == 0) return;
-    TFmediacenter centre(window(), *this);
+void PicturesPart::SBFmediacenterClick() {
+    if (!db.UQfilm || !db.UQfilm->IsOpen() || db.UQfilm->RecordCount() == 0) return;
+    TFmediacenter centre(db.window(), db);
     centre.Execute();
 }
 
 namespace {
-TemplateContext ContextOf(TFdb& w) {
-    w.DataOut->Settings = w.Config;
-    return TemplateContext{*w.UniDatabase, *w.DataOut, SettingsOf(w.Config),
-                           w.DbConfig ? w.DbConfig->PictureBase : QString(), &w.TemplateProblems};
+TemplateContext ContextOf(PicturesPart& p) {
+    TFdb& w = p.db;
+    p.DataOut->Settings = w.Config;
+    return TemplateContext{*w.UniDatabase, *p.DataOut, SettingsOf(w.Config),
+                           w.DbConfig ? w.DbConfig->PictureBase : QString(), &p.TemplateProblems};
 }
 } // namespace
 
-void TFdb::LoadFilmOutput(const QString& filmId) {
-    DataOut->Settings = Config;
-    ::LoadFilmOutput(*UniDatabase, filmId, *DataOut);
+void PicturesPart::LoadFilmOutput(const QString& filmId) {
+    DataOut->Settings = db.Config;
+    ::LoadFilmOutput(*db.UniDatabase, filmId, *DataOut);
 }
 
-QString TFdb::EvaluateDetailTag(const QString& tagText, bool templateInfo, bool convertLineBreaks,
-                                bool resizeBooklet) {
+QString PicturesPart::EvaluateDetailTag(const QString& tagText, bool templateInfo, bool convertLineBreaks,
+                                        bool resizeBooklet) {
     return ::EvaluateDetailTag(ContextOf(*this), tagText, templateInfo, convertLineBreaks, resizeBooklet);
 }
 
-QString TFdb::RenderDetailTemplate(const QString& templatePath, const QString& outputPath,
-                                   bool convertLineBreaks, bool resizeBooklet) {
+QString PicturesPart::RenderDetailTemplate(const QString& templatePath, const QString& outputPath,
+                                           bool convertLineBreaks, bool resizeBooklet) {
     TemplateProblems.clear();
     return ::RenderDetailTemplate(ContextOf(*this), Mdecode, templatePath, outputPath, convertLineBreaks,
                                   resizeBooklet);
 }
 
-QString TFdb::RenderDetailPart(int part, const QString& navigationText) {
-    if (part == 1) LoadFilmOutput(CurrentFilmId(*this));
-    return ::RenderDetailPart(ContextOf(*this), Mdecode, part, SettingsOf(Config).HtmlExportResize,
+QString PicturesPart::RenderDetailPart(int part, const QString& navigationText) {
+    if (part == 1) LoadFilmOutput(CurrentFilmId(db));
+    return ::RenderDetailPart(ContextOf(*this), Mdecode, part, SettingsOf(db.Config).HtmlExportResize,
                               navigationText);
 }
 
-QString TFdb::RenderListTemplate(int part, QStringList& uploadList) {
-    return ::RenderListTemplate(ContextOf(*this), Mdecode, part, CurrentFilmId(*this), uploadList);
+QString PicturesPart::RenderListTemplate(int part, QStringList& uploadList) {
+    return ::RenderListTemplate(ContextOf(*this), Mdecode, part, CurrentFilmId(db), uploadList);
 }

@@ -1,7 +1,7 @@
 // The embedded browser of the detail pages. The styled detail is a page file the template engine wrote from
 // database values; it may show the pictures of its own folder but its scripts read no local file and reach
 // no remote address, and a link it holds opens in the desktop's browser (web addresses only).
-#include "pictures/DetailPages.h"
+#include "pictures/DetailPage.h"
 
 #include "platform/Launcher.h"
 

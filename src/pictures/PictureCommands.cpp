@@ -131,6 +131,12 @@ Outcome AddFromClipboard(QWidget* parent, TFdb& db, PictureKind kind, const QStr
                                   QStringLiteral("schránka"), kind, ownerId, hadPictures));
 }
 
+QImage WebPicture(QWidget* parent, TFdb& db) {
+    TFaddwebimage dialog(parent, db.Config, db.Placements);
+    Ui::RunModal(dialog);
+    return dialog.Accepted ? dialog.Picture() : QImage();
+}
+
 Outcome AddFromUrl(QWidget* parent, TFdb& db, PictureKind kind, const QString& ownerId, const QString& letter,
                    bool hadPictures) {
     TFaddwebimage dialog(parent, db.Config, db.Placements);

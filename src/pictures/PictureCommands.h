@@ -37,6 +37,8 @@ Outcome AddFromDisk(QWidget* parent, TFdb& db, PictureKind kind, const QString& 
 // shown, when given, receives the pasted picture.
 Outcome AddFromClipboard(QWidget* parent, TFdb& db, PictureKind kind, const QString& ownerId,
                          const QString& letter, bool hadPictures, QImage* shown = nullptr);
+// "Obrázek z internetu" on its own: the picture the user downloaded and confirmed, or a null picture.
+QImage WebPicture(QWidget* parent, TFdb& db);
 // "z internetu": the picture downloaded in "Obrázek z internetu", stored as downloaded.
 Outcome AddFromUrl(QWidget* parent, TFdb& db, PictureKind kind, const QString& ownerId, const QString& letter,
                    bool hadPictures);

@@ -3,7 +3,12 @@
 // window. Created by the pictures hook when the window is made; reaches the window through the reference it
 // is given.
 #include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
 
+class QAction;
+class TDataOut;
 class TFdb;
 
 class PicturesPart : public QObject {
@@ -13,4 +18,40 @@ public:
     ~PicturesPart() override;
 
     TFdb& db;
+
+    // ---- the film output record and the templates ----
+    std::unique_ptr<TDataOut> DataOut;
+    // The template being rendered: RenderDetailTemplate loads its file here and leaves the rendered text;
+    // the HTML export puts its template here for RenderDetailPart and RenderListTemplate.
+    QString Mdecode;
+    // What the renders refused (names leading out of their folder...); RenderDetailTemplate starts it
+    // afresh, the parts of an export add to it until their caller clears it.
+    QStringList TemplateProblems;
+    void LoadFilmOutput(const QString& filmId);
+    QString EvaluateDetailTag(const QString& tagText, bool templateInfo, bool convertLineBreaks,
+                              bool resizeBooklet);
+    QString RenderDetailTemplate(const QString& templatePath, const QString& outputPath,
+                                 bool convertLineBreaks, bool resizeBooklet);
+    QString RenderDetailPart(int part, const QString& navigationText);
+    QString RenderListTemplate(int part, QStringList& uploadList);
+    // "F11 Přehled" of the film list: the films as full-screen tiles; enabled while the list has rows.
+    QAction* SBFmediacenter = nullptr;
+    void SBFmediacenterClick();
+
+    // ---- picture store ----
+    // Gives the owner ("film", "medium", "kolekce") a default picture of the table ("obaly", "potisky")
+    // when it has pictures but none is the default. False when a statement failed.
+    bool EnsureDefaultImage(const QString& table, const QString& owner, const QString& ownerId);
+    // The film list's "Uložit booklet,obaly, .." items: the current film's booklet, covers or gallery to
+    // disk.
+    QAction* PMFulozbooklet = nullptr;
+    QAction* PMFulozobal = nullptr;
+    QAction* PMFulozgalerii = nullptr;
+    void PMFulozbookletClick(QAction* item);
+
+private:
+    friend void CreatePicturesPart(TFdb& db);
+    friend void CreateMediaCentreCommand(TFdb& db);
+    void CreatePictureParts();
+    void CreateMediaCentreCommand();
 };

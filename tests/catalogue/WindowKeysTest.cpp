@@ -4,6 +4,7 @@
 #include "catalogue/KeyMap.h"
 #include "catalogue/ServiceLogin.h"
 #include "db/Dbhlavni.h"
+#include "film/FilmPart.h"
 #include "platform/Launcher.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -161,14 +162,14 @@ private slots:
         // F4 on the film list: the edit command has a key of its own on the page, and still runs once; on an
         // empty list it is disabled and the key does nothing.
         db.PC->setCurrentWidget(db.TSfilmy);
-        QSignalSpy edit(db.SBeditujfilm, &QAction::triggered);
+        QSignalSpy edit(db.Film->SBeditujfilm, &QAction::triggered);
         script.Cancel();
         QTest::keyClick(db.DBGfilm, Qt::Key_F4);
         QCOMPARE(edit.count(), 1);
         QVERIFY(db.UQfilm->SetFilter(QStringLiteral("nazev = 'nic'")));
         QVERIFY(db.UQfilm->SetFiltered(true));
         QCOMPARE(db.UQfilm->RecordCount(), 0);
-        QVERIFY(!db.SBeditujfilm->isEnabled());
+        QVERIFY(!db.Film->SBeditujfilm->isEnabled());
         QTest::keyClick(db.DBGfilm, Qt::Key_F4);
         QCOMPARE(edit.count(), 1);
         QVERIFY(db.UQfilm->SetFiltered(false));

@@ -1,9 +1,10 @@
 #include "db/Dbhlavni.h"
 #include "film/FilmDelete.h"
 #include "film/FilmListState.h"
-#include "film/FilmServices.h"
+#include "film/FilmPart.h"
 #include "lending/Historie.h"
 #include "lending/LendingPart.h"
+#include "pictures/Slideshow.h"
 #include "platform/Launcher.h"
 #include "platform/db/DataSet.h"
 #include "settings/Messages.h"
@@ -103,10 +104,7 @@ int RowOfFilm(DataSet& films, int id) {
 class FilmActionsTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() {
-        Launcher::SetHandler(nullptr);
-        FilmServices::SetSlideshowHandler({});
-    }
+    void cleanup() { Launcher::SetHandler(nullptr); }
 
     // A film goes with every row of it; its medium goes with its last film unless it is kept, and a
     // medium that is lent or reserved keeps its films: one of them refused, several passed over.
@@ -243,14 +241,14 @@ private slots:
         db.PC->setCurrentWidget(db.TSfilmy);
 
         QVERIFY(db.UQfilm->Locate(QStringLiteral("id"), 1)); // kvl_id -1
-        db.UQfilmAfterScroll();
-        QVERIFY(db.SBFsmaz->isEnabled() && db.PMFprehrat->isEnabled());
+        db.Film->UQfilmAfterScroll();
+        QVERIFY(db.Film->SBFsmaz->isEnabled() && db.Film->PMFprehrat->isEnabled());
         QVERIFY(!pages->isTabEnabled(1));
         QCOMPARE(status.last().at(0).toString(), QStringLiteral("Počet zobrazených filmů: <b>2</b>"));
         QVERIFY(db.UniDatabase->Exec("update film set kvl_id=12 where id=1"));
         db.UQfilm->RefreshRow(1);
         db.UQfilm->Locate(QStringLiteral("id"), 1);
-        db.UQfilmAfterScroll();
+        db.Film->UQfilmAfterScroll();
         QVERIFY(pages->isTabEnabled(1));
         const int at = db.UQfilm->RecNo() + 1;
         QCOMPARE(position->text(), QStringLiteral("%1 z 2").arg(at));
@@ -260,8 +258,8 @@ private slots:
         const int counted = int(status.size());
         QVERIFY(db.UQfilm->SetFilter(QStringLiteral("id = 999")));
         QVERIFY(db.UQfilm->SetFiltered(true));
-        db.UQfilmAfterScroll();
-        QVERIFY(!db.SBFsmaz->isEnabled() && !db.Lending->PMFhistorie->isEnabled());
+        db.Film->UQfilmAfterScroll();
+        QVERIFY(!db.Film->SBFsmaz->isEnabled() && !db.Lending->PMFhistorie->isEnabled());
         QVERIFY(!pages->isTabEnabled(1));
         QCOMPARE(position->text(), QStringLiteral("0 z 0"));
         QCOMPARE(int(status.size()), counted);
@@ -288,7 +286,7 @@ private slots:
             script.Button(QMessageBox::Yes);
             SelectRows(db.DBGfilm, {RowOfFilm(*db.UQfilm, 5)});
             QVERIFY(db.UQfilm->Locate(QStringLiteral("id"), 3));
-            db.SBFsmazClick();
+            db.Film->SBFsmazClick();
             QCOMPARE(script.Asked.size(), 1);
             QCOMPARE(script.Asked[0].text, MessageText(75) + QStringLiteral(" Samotáři ()?"));
             QCOMPARE(script.Asked[0].caption, MessageText(1));
@@ -300,7 +298,7 @@ private slots:
             DialogScript script;
             script.Button(QMessageBox::Yes).AutoOkMessages();
             QVERIFY(db.UQfilm->Locate(QStringLiteral("id"), 6));
-            db.SBFsmazClick();
+            db.Film->SBFsmazClick();
             QCOMPARE(script.MessageTexts().last(),
                      QStringLiteral("Tento film je půjčen nebo rezervován. Nejde smazat"));
             QCOMPARE(FilmRows(conn, 6), 2);
@@ -312,7 +310,7 @@ private slots:
             script.Button(QMessageBox::Yes);
             SelectRows(db.DBGfilm,
                        {RowOfFilm(*db.UQfilm, 1), RowOfFilm(*db.UQfilm, 2), RowOfFilm(*db.UQfilm, 6)});
-            db.SBFsmazClick();
+            db.Film->SBFsmazClick();
             QCOMPARE(script.Asked.size(), 1);
             QCOMPARE(script.Asked[0].text,
                      MessageText(127) + QStringLiteral(" více filmů současně? (3 filmů)"));
@@ -325,14 +323,14 @@ private slots:
             DialogScript script;
             script.Button(QMessageBox::No);
             QVERIFY(db.UQfilm->Locate(QStringLiteral("id"), 5));
-            db.SBFsmazClick();
+            db.Film->SBFsmazClick();
             QCOMPARE(FilmRows(conn, 5), 3);
         }
         QVERIFY(db.UQfilm->SetFilter(QStringLiteral("id = 999")));
         QVERIFY(db.UQfilm->SetFiltered(true));
         DialogScript script;
         script.AutoOkMessages();
-        db.SBFsmazClick();
+        db.Film->SBFsmazClick();
         QCOMPARE(script.MessageTexts(), QStringList{MessageText(9)});
     }
 
@@ -379,7 +377,7 @@ private slots:
         Launcher::SetHandler([&](const QUrl& url) { opened << url; });
         DialogScript script;
         script.AutoOkMessages();
-        db.PMFprehratClick();
+        db.Film->PMFprehratClick();
         QCOMPARE(opened.size(), opens ? 1 : 0);
         if (opens) {
             QCOMPARE(opened[0].toLocalFile(), path);
@@ -400,19 +398,28 @@ private slots:
         QVERIFY(db.UniDatabase->Exec("insert into obaly (film_id,medium_id,kolekce_id,file) values "
                                      "(1,0,0,'../../etc/passwd')"));
         QVERIFY(db.UQfilm->Locate(QStringLiteral("id"), 1));
-        QList<FilmServices::SlideItem> shown;
-        int shows = 0;
-        FilmServices::SetSlideshowHandler(
-            [&](QWidget*, FilmServices::SlideKind kind, const QList<FilmServices::SlideItem>& items) {
+        {
+            DialogScript slides;
+            QStringList shownFiles;
+            int shows = 0;
+            auto show = [&](TFslideshow& s) {
                 ++shows;
-                if (kind == FilmServices::SlideKind::Covers) shown = items;
-            });
-        db.PMFobalyClick();
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].file, w.PictureBase() + QStringLiteral("_obal/000001_1.jpg"));
-        QCOMPARE(shown[0].location, shown[0].file);
-        db.PMFgalerieClick(); // an empty gallery still shows
-        QCOMPARE(shows, 2);
+                for (int i = 0; i < s.Slide->Count(); ++i)
+                    shownFiles << s.Slide->ItemFile(i);
+                return int(QDialog::Rejected);
+            };
+            slides.ModalOf<TFslideshow>(show).ModalOf<TFslideshow>(show);
+            db.Film->PMFobalyClick();
+            QList<FilmPart::SlideItem> shown;
+            QVERIFY(db.Film->SlideItemsOf(FilmPart::SlideKind::Covers, shown));
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].file, w.PictureBase() + QStringLiteral("_obal/000001_1.jpg"));
+            QCOMPARE(shown[0].location, shown[0].file);
+            QCOMPARE(shownFiles, QStringList{shown[0].file});
+            db.Film->PMFgalerieClick(); // an empty gallery still shows
+            QCOMPARE(shows, 2);
+            QCOMPARE(shownFiles.size(), 1);
+        }
 
         DialogScript script;
         QString medium;
@@ -425,7 +432,7 @@ private slots:
 
         QList<QUrl> opened;
         Launcher::SetHandler([&](const QUrl& url) { opened << url; });
-        db.PMFprehratClick();
+        db.Film->PMFprehratClick();
         QVERIFY(opened.isEmpty());
         QCOMPARE(script.Asked.size(), 1);
     }

@@ -1,5 +1,6 @@
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
+#include "film/FilmPart.h"
 #include "platform/db/DataSet.h"
 #include "support/DialogScript.h"
 #include "support/FilmFixture.h"
@@ -76,7 +77,7 @@ private slots:
             d.SBulozClick();
             return d.result();
         });
-        w.db->SBpridatfilmClick("SBeditujfilm");
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QCOMPARE(SizeOf(conn.ReadPicture("booklet", "booklet", "film_id=2")), QSize(150, 100));
         QCOMPARE(TestDb::Rows(conn, "select jebooklet from film where id=2"), QString("1"));
 
@@ -87,7 +88,7 @@ private slots:
             d.SBstornoClick();
             return d.result();
         });
-        w.db->SBpridatfilmClick("SBeditujfilm");
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QCOMPARE(conn.ReadPicture("booklet", "booklet", "film_id=1"), FilmFixture::BookletJpeg());
 
         QVERIFY(w.db->UQfilm->Locate("id", "1"));
@@ -97,7 +98,7 @@ private slots:
             d.SBulozClick();
             return d.result();
         });
-        w.db->SBpridatfilmClick("SBeditujfilm");
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QVERIFY(conn.ReadPicture("booklet", "booklet", "film_id=1").isEmpty());
         QCOMPARE(TestDb::Rows(conn, "select jebooklet from film where id=1"), QString("0"));
         QCOMPARE(script.Unexpected.size(), 0);

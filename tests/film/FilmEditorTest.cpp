@@ -4,6 +4,7 @@
 #include "film/Addbonus.h"
 #include "film/Addceny.h"
 #include "film/Addfilm.h"
+#include "film/FilmPart.h"
 #include "media/Addciselnik.h"
 #include "media/Addciselnikzeme.h"
 #include "platform/db/DataSet.h"
@@ -121,7 +122,7 @@ private slots:
             d.SBstornoClick();
             return d.result();
         });
-        w.db->SBpridatfilmClick("SBeditujfilm");
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QCOMPARE(script.Unexpected.size(), 0);
         QCOMPARE(seen.value(0), QString("Kolja"));
         // Two directors, in the order the database returns them.
@@ -157,7 +158,7 @@ private slots:
             d.SBstornoClick();
             return d.result();
         });
-        w.db->SBpridatfilmClick("SBeditujfilm");
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QVERIFY(!booklet);
     }
 
@@ -192,7 +193,7 @@ private slots:
             d.SBstornoClick();
             return d.result();
         });
-        w.db->SBpridatfilmClick("SBeditujfilm");
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QVERIFY(changedInEditor);
         QCOMPARE(script.MessageTexts(), QStringList());
         QString expectedCrew = crew;
@@ -249,7 +250,7 @@ private slots:
             d.SBstornoClick();
             return d.result();
         });
-        w.db->SBpridatfilmClick("SBpridatfilm");
+        w.db->Film->SBpridatfilmClick("SBpridatfilm");
         QCOMPARE(filmId, QString("3"));
         QCOMPARE(mediumId, QString("2"));
         QCOMPARE(before, 0);
@@ -292,7 +293,7 @@ private slots:
             d.SBstornoClick();
             return d.result();
         });
-        w.db->SBpridatfilmClick("SBduplikujfilm");
+        w.db->Film->SBpridatfilmClick("SBduplikujfilm");
         QCOMPARE(filmId, QString("3"));
         // 2 genres, 2 audio tracks, 1 subtitle, 2 countries, 9 crew rows, 3 actors
         QCOMPARE(links, QString("221293"));
@@ -314,13 +315,13 @@ private slots:
         script.AutoOkMessages();
         w.db->UQfilm->SetFilter("id=999");
         w.db->UQfilm->SetFiltered(true);
-        QVERIFY(!w.db->SBeditujfilm->isEnabled());
-        QVERIFY(!w.db->SBduplikujfilm->isEnabled());
-        QVERIFY(w.db->SBpridatfilm->isEnabled());
-        w.db->SBpridatfilmClick("SBeditujfilm");
+        QVERIFY(!w.db->Film->SBeditujfilm->isEnabled());
+        QVERIFY(!w.db->Film->SBduplikujfilm->isEnabled());
+        QVERIFY(w.db->Film->SBpridatfilm->isEnabled());
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QCOMPARE(script.Asked.size(), 0);
         w.db->UQfilm->SetFiltered(false);
-        QVERIFY(w.db->SBeditujfilm->isEnabled());
+        QVERIFY(w.db->Film->SBeditujfilm->isEnabled());
 
         QVERIFY(w.db->UQfilm->Locate("id", "1"));
         QList<bool> results;
@@ -343,7 +344,7 @@ private slots:
             return d.result();
         });
         script.ModalOf<TFaddbonus>([](TFaddbonus&) { return int(QDialog::Rejected); });
-        w.db->SBpridatfilmClick("SBeditujfilm");
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QVERIFY(lazy);
         QVERIFY(loaded);
         QVERIFY(oscar);
@@ -377,7 +378,7 @@ private slots:
             e.Changed = true;
             return int(QDialog::Accepted);
         });
-        w.db->SBpridatfilmClick("SBeditujfilm");
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QCOMPARE(ticks, QString("30,40//2"));
         QVERIFY(chosen != "0");
         QCOMPARE(kept, chosen + "/" + chosen);
@@ -429,7 +430,7 @@ private slots:
             return int(QDialog::Accepted);
         });
         script.Button(QMessageBox::Yes);
-        w.db->SBpridatfilmClick("SBeditujfilm");
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QCOMPARE(bonusRows, QString::fromUtf8("Making of|Upoutávka"));
         QCOMPARE(prizeRows, QString::fromUtf8("Nejlepší film's/2010"));
         QCOMPARE(Count(conn, "select count(*) from bonus where film_id=2"), 0);

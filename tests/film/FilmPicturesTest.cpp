@@ -1,5 +1,6 @@
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
+#include "film/FilmPart.h"
 #include "pictures/Nahled.h"
 #include "pictures/PicturePage.h"
 #include "pictures/Slideshow.h"
@@ -114,7 +115,7 @@ private slots:
             d.SBstornoClick();
             return d.result();
         });
-        w.db->SBpridatfilmClick("SBeditujfilm");
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QCOMPARE(script.Unexpected.size(), 0);
     }
 
@@ -150,7 +151,7 @@ private slots:
             d.SBstornoClick();
             return d.result();
         });
-        w.db->SBpridatfilmClick("SBeditujfilm");
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QCOMPARE(TestDb::Rows(conn, "select file from obaly where medium_id=1 order by id"),
                  QString("000001_1.jpg|000001_2.jpg"));
         QCOMPARE(TestDb::Rows(conn, "select file from obaly where medium_id=1 and default_medium=1"),
@@ -203,7 +204,7 @@ private slots:
             d.SBstornoClick();
             return d.result();
         });
-        w.db->SBpridatfilmClick("SBeditujfilm");
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QCOMPARE(items, 5);
         QVERIFY(fourthEmpty);
         QVERIFY(firstShown);
@@ -228,7 +229,7 @@ private slots:
             d.SBstornoClick();
             return d.result();
         });
-        w.db->SBpridatfilmClick("SBeditujfilm");
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"000001_1.png"});
         QCOMPARE(script.Unexpected.size(), 0);
     }

@@ -3,6 +3,7 @@
 #include "db/Dbhlavni.h"
 #include "db/DefaultCodeLists.h"
 #include "film/Addfilm.h"
+#include "film/FilmPart.h"
 #include "platform/db/DataSet.h"
 #include "support/DialogScript.h"
 #include "support/FilmFixture.h"
@@ -35,7 +36,7 @@ QString RunEditor(TFdb& db, const char* sender, const std::function<void(TFaddfi
         if (!d.Saved) d.SBstornoClick();
         return d.result();
     });
-    db.SBpridatfilmClick(QString::fromLatin1(sender));
+    db.Film->SBpridatfilmClick(QString::fromLatin1(sender));
     return filmId + (script.MessageTexts().isEmpty() ? QString() : "|" + script.MessageTexts().join("|"));
 }
 
@@ -174,7 +175,7 @@ private slots:
             return d.result();
         });
         script.Button(QMessageBox::No);
-        w.db->SBpridatfilmClick("SBpridatfilm");
+        w.db->Film->SBpridatfilmClick("SBpridatfilm");
         QVERIFY(!saved);
         QCOMPARE(script.Asked.size(), 2);
         QVERIFY(script.Asked[1].text.contains("Film číslo: "));

@@ -1,7 +1,7 @@
 #include "film/MiniDetail.h"
 #include "SwapFixture.h"
 #include "db/Dbhlavni.h"
-#include "film/FilmServices.h"
+#include "film/FilmPart.h"
 #include "film/Minid.h"
 #include "platform/db/DataSet.h"
 #include "support/DialogScript.h"
@@ -100,7 +100,8 @@ private slots:
         DataSet& films = *w.db->UQfilm;
         QVERIFY(films.Locate(QStringLiteral("id"), 1));
         QStringList opened;
-        FilmServices::SetServicePageHandler(
+        QObject::connect(
+            w.db->Film.get(), &FilmPart::servicePageRequested,
             [&](const QString& page, const QString& id) { opened << page + QLatin1Char(':') + id; });
 
         DialogScript script;
@@ -131,8 +132,7 @@ private slots:
             }();
             return int(QDialog::Accepted);
         });
-        w.db->PMFminidetailClick();
-        FilmServices::SetServicePageHandler({});
+        w.db->Film->PMFminidetailClick();
         QVERIFY(checked);
         QVERIFY(script.Unexpected.isEmpty());
         QCOMPARE(opened, QStringList({QStringLiteral("3:12345"), QStringLiteral("2:12345")}));

@@ -1,6 +1,7 @@
 #include "SwapFixture.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmNumberSwap.h"
+#include "film/FilmPart.h"
 #include "film/Zamen.h"
 #include "platform/db/DataSet.h"
 #include "support/DialogScript.h"
@@ -98,7 +99,7 @@ private slots:
             d.DBGprehledCellDblClick(RowOfFilm(films, 2));
             return d.result();
         });
-        w.db->PMFzamenitzaClick();
+        w.db->Film->PMFzamenitzaClick();
         QVERIFY(script.Unexpected.isEmpty());
         QCOMPARE(shownNumber, 1);
         QVERIFY(panel.contains(QStringLiteral("Záměna filmu číslo <b>1</b>")));
@@ -135,7 +136,7 @@ private slots:
             return d.result();
         });
         script.Button(QMessageBox::Ok).Button(QMessageBox::No).Button(QMessageBox::Yes);
-        w.db->PMFzamenitzaClick();
+        w.db->Film->PMFzamenitzaClick();
         QVERIFY(script.Unexpected.isEmpty());
         QCOMPARE(steps, QStringList({QStringLiteral("1,2,3,3 open"), QStringLiteral("1,2,3,3 open"),
                                      QStringLiteral("3,2,1,1 closed")}));

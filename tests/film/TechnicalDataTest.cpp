@@ -5,6 +5,7 @@
 #include "film/TechnicalData.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
+#include "film/FilmPart.h"
 #include "film/Importzvuky.h"
 #include "media/Addmedium.h"
 #include "platform/Launcher.h"
@@ -316,7 +317,7 @@ private slots:
         AnswerDisc(script, unread);
         AnswerDisc(script, {"Pal", "16:9", "4700,00"});
         AnswerDisc(script, {"P_l", "%", "25000,00"});
-        w.db->SBpridatfilmClick("SBpridatfilm");
+        w.db->Film->SBpridatfilmClick("SBpridatfilm");
         QCOMPARE(script.Unexpected.size(), 0);
         QCOMPARE(after.value(0), QString("7"));
         QCOMPARE(after.value(1), QString("0"));

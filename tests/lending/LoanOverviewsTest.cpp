@@ -1,6 +1,7 @@
 #include "LendingFixture.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
+#include "film/FilmPart.h"
 #include "lending/LendingPart.h"
 #include "lending/LoanBook.h"
 #include "lending/Pujcit.h"
@@ -389,7 +390,7 @@ private slots:
             e.SBuloz->click();
             return e.result();
         });
-        w.SBpridatfilmClick(QStringLiteral("SBeditujfilm"));
+        w.Film->SBpridatfilmClick(QStringLiteral("SBeditujfilm"));
         QVERIFY(ran);
         QCOMPARE(o.Pieces(3), 0);
         QCOMPARE(o.Rows("select count(*) from medium where id=3 and ks=0"), 1); // a number, not a text

@@ -1,7 +1,11 @@
-#include "pictures/DetailPages.h"
 #include "catalogue/ServiceLogin.h"
 #include "db/Dbhlavni.h"
 #include "film/Addshlednuto.h"
+#include "film/FilmDetailPage.h"
+#include "film/FilmPart.h"
+#include "media/CollectionDetailPage.h"
+#include "media/MediaDetailPages.h"
+#include "media/MediumDetailPage.h"
 #include "pictures/DetailRules.h"
 #include "pictures/PictureNavigator.h"
 #include "pictures/SeenRules.h"
@@ -91,7 +95,7 @@ struct Window {
         }
         return true;
     }
-    FilmDetailPage& Film() { return *db->Details->TSfilmdetail; }
+    FilmDetailPage& Film() { return *db->Film->TSfilmdetail; }
     bool Go(int id) { return db->UQfilm->Locate(QStringLiteral("id"), QString::number(id)); }
     bool Exec(const QString& sql) { return db->UniDatabase->Exec(sql); }
     // The film's row as stored: "shlednuto|krat|datum".
@@ -305,7 +309,7 @@ private slots:
         w.config.UseDetailStyle = true;
         FilmDetailPage& page = w.Film();
         QVERIFY(w.Go(2));
-        w.db->Details->PCfilm->setCurrentWidget(&page);
+        w.db->Film->PCfilm->setCurrentWidget(&page);
         QVERIFY(page.Browser());
         QCOMPARE(lastBrowser->shown.value(0), QStringLiteral("file:") + w.config.DetailTempFile);
         QVERIFY(page.Pbezstylu->isHidden());
@@ -340,7 +344,7 @@ private slots:
         w.db->UQfilm->SetFiltered(true);
         QCOMPARE(page.LFDpocet->text(), QStringLiteral("0 z 0"));
         QVERIFY(!page.SBFDfirst->isEnabled() && !page.SBFDlast->isEnabled());
-        QVERIFY(!w.db->Details->PCfilm->isTabEnabled(1));
+        QVERIFY(!w.db->Film->PCfilm->isTabEnabled(1));
     }
 
     void profile_data() { TestEnv::AddProviderRows(); }
@@ -354,9 +358,9 @@ private slots:
         ServiceLogin::SetSource([account](const QString& page, const QString& id) {
             return DetailRules::ServicePageAddress(account, page, id);
         });
-        FilmProfilePage& profile = *w.db->Details->TSprofil;
+        FilmProfilePage& profile = *w.db->Film->TSprofil;
         QVERIFY(w.Go(1));
-        QVERIFY(w.db->Details->PCfilm->isTabEnabled(2));
+        QVERIFY(w.db->Film->PCfilm->isTabEnabled(2));
         profile.ShowProfile();
         QCOMPARE(lastBrowser->shown.value(0),
                  QStringLiteral(
@@ -375,7 +379,7 @@ private slots:
         QCOMPARE(opened,
                  QStringList{QStringLiteral("https://kvl.example/film.php?id=99")}); // never the login
         QVERIFY(w.Go(3));
-        QVERIFY(!w.db->Details->PCfilm->isTabEnabled(2));
+        QVERIFY(!w.db->Film->PCfilm->isTabEnabled(2));
         profile.ShowProfile();
         QCOMPARE(opened.size(), 1);
     }
@@ -451,9 +455,9 @@ private slots:
     void mediumAndCollection_data() { TestEnv::AddProviderRows(); }
     void mediumAndCollection() {
         OPEN_WINDOW(w);
-        MediumDetailPage& medium = *w.db->Details->TSmediumdetail;
+        MediumDetailPage& medium = *w.db->MediaDetails->TSmediumdetail;
         QVERIFY(w.db->UQmedium->Locate(QStringLiteral("id"), QStringLiteral("1")));
-        w.db->Details->PCmedium->setCurrentWidget(&medium);
+        w.db->MediaDetails->PCmedium->setCurrentWidget(&medium);
         QCOMPARE(medium.LMregion->text(), QStringLiteral("2. B. "));
         QCOMPARE(medium.LMvlicislo->text(), QStringLiteral("5/Film"));
         QCOMPARE(medium.CheckMcopyprotected->property("ImageIndex").toInt(), 1);
@@ -466,9 +470,9 @@ private slots:
         QCOMPARE(medium.LMregion->toolTip(), QString());
         QCOMPARE(medium.LMvlicislo->text(), QStringLiteral("/Film"));
 
-        CollectionDetailPage& collection = *w.db->Details->TSkolekcedetail;
+        CollectionDetailPage& collection = *w.db->MediaDetails->TSkolekcedetail;
         QVERIFY(w.db->UQkolekce->Locate(QStringLiteral("id"), QStringLiteral("1")));
-        w.db->Details->PCkolekce->setCurrentWidget(&collection);
+        w.db->MediaDetails->PCkolekce->setCurrentWidget(&collection);
         QVERIFY(!collection.LKnazev->text().isEmpty());
         QCOMPARE(collection.NKobaly->Model().Owner(), QStringLiteral("1"));
     }

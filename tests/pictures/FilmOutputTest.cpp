@@ -4,6 +4,7 @@
 #include "db/Dbhlavni.h"
 #include "db/Schema.h"
 #include "pictures/Dataout.h"
+#include "pictures/PicturesPart.h"
 #include "settings/Appconfig.h"
 #include "support/FilmFixture.h"
 #include "support/TestEnv.h"
@@ -75,9 +76,9 @@ struct Catalogue {
 
     // Renders a template of golden/ for a film as the detail page does; the page's bytes.
     QByteArray Render(const QString& templateName, const QString& filmId, bool resize = false) {
-        window->LoadFilmOutput(filmId);
+        window->Pictures->LoadFilmOutput(filmId);
         const QString out = Path("detail/page.html");
-        window->RenderDetailTemplate(kGolden + templateName, out, true, resize);
+        window->Pictures->RenderDetailTemplate(kGolden + templateName, out, true, resize);
         return ReadAll(out);
     }
 };
@@ -102,8 +103,8 @@ private slots:
     void recordCapsAndReset() {
         QFETCH(QString, provider);
         OPEN_CATALOGUE(c, provider, true);
-        TDataOut& d = *c.window->DataOut;
-        c.window->LoadFilmOutput("1");
+        TDataOut& d = *c.window->Pictures->DataOut;
+        c.window->Pictures->LoadFilmOutput("1");
         QCOMPARE(d.pocet_zanru, 6);
         QCOMPARE(d.zanry[5], "Muzikal");
         QCOMPARE(d.pocet_zvuku, 20);
@@ -117,7 +118,7 @@ private slots:
         QVERIFY(d.region2 && d.regionb && !d.region1);
 
         d.stat_cf = "7"; // statistics describe the database and stay
-        c.window->LoadFilmOutput("2");
+        c.window->Pictures->LoadFilmOutput("2");
         QCOMPARE(d.nazev, "<script>alert('x')</script>");
         QCOMPARE(d.distributor, "");
         QCOMPARE(d.typ, "");
@@ -129,8 +130,8 @@ private slots:
         QCOMPARE(d.stat_cf, "7");
 
         for (const char* id : {"999", "1 or 1=1", ""}) {
-            c.window->LoadFilmOutput("1");
-            c.window->LoadFilmOutput(id);
+            c.window->Pictures->LoadFilmOutput("1");
+            c.window->Pictures->LoadFilmOutput(id);
             QCOMPARE(d.nazev, "");
             QCOMPARE(d.pocet_hercu, 0);
         }
@@ -179,7 +180,7 @@ private slots:
         QCOMPARE(QImage(c.Path("export/obrazky/b_1.jpg")).size(), QSize(600, 800));
         QCOMPARE(ReadAll(c.Path("export/obrazky/o_000001_2.jpg")),
                  ReadAll(c.Path("data/katalog_obal/000001_2.jpg")));
-        QVERIFY(c.window->TemplateProblems.isEmpty());
+        QVERIFY(c.window->Pictures->TemplateProblems.isEmpty());
 
         c.Render("tags.html", "1", true);
         QCOMPARE(QImage(c.Path("export/obrazky/b_1.jpg")).size(), QSize(155, 212));
@@ -191,8 +192,8 @@ private slots:
         c.Render("tags.html", "3");
         QVERIFY(!QFile::exists(c.Path("export/obrazky/b_3.jpg")));
         // Film 3's cover names a file outside the cover folder: nothing is copied, the render says so.
-        QCOMPARE(c.window->TemplateProblems.size(), 1);
-        QVERIFY(c.window->TemplateProblems[0].contains("../tajne.jpg"));
+        QCOMPARE(c.window->Pictures->TemplateProblems.size(), 1);
+        QVERIFY(c.window->Pictures->TemplateProblems[0].contains("../tajne.jpg"));
         QVERIFY(!FilesUnder(c.Path("export")).join(' ').contains("tajne"));
     }
 
@@ -215,14 +216,15 @@ private slots:
                    "[<TAVR NAME=\"OBAL\" ADRESAR=\"../detail\">]");
         evil.close();
         const QStringList before = FilesUnder(c.dir.path());
-        c.window->LoadFilmOutput("1");
-        QCOMPARE(c.window->RenderDetailTemplate(c.Path("zle.html"), c.Path("export/zle.html"), true, false),
+        c.window->Pictures->LoadFilmOutput("1");
+        QCOMPARE(c.window->Pictures->RenderDetailTemplate(c.Path("zle.html"), c.Path("export/zle.html"), true,
+                                                          false),
                  "[][]");
         QStringList after = FilesUnder(c.dir.path());
         after.removeAll("/export/zle.html");
         QCOMPARE(after, before);
         QVERIFY(!QFile::exists(c.Path("../x")) && !QFile::exists("/tmp/tavrino-x"));
-        QCOMPARE(c.window->TemplateProblems.size(), 5);
+        QCOMPARE(c.window->Pictures->TemplateProblems.size(), 5);
     }
 
     // The paged export: header, body for the current film of the list, footer with the navigation bar in
@@ -234,20 +236,21 @@ private slots:
         TFdb& w = *c.window;
         QVERIFY(w.OpenFilmQuery());
         QVERIFY(w.UQfilm->Locate("id", 1));
-        w.Mdecode = "<h1><TAVR NAME=\"STAT_CF\"> filmů</h1><TAVR NAME=\"MKDIR\" TEXT=\"Obrazky\">\r\n"
-                    "<tavr name=\"konec_hlavicky\">\r\n"
-                    "<p><TAVR NAME=\"NAZEV\"> <img src=\"<TAVR NAME=\"BOOKLET\" ADRESAR=\"obrazky\">\">"
-                    "<TAVR NAME=\"OBAL\" ADRESAR=\"obrazky\"><TAVR NAME=\"COPY\" TEXT=\"Styl.css\"></p>\r\n"
-                    "<TAVR NAME=\"KONEC_TELA\">\r\n"
-                    "<TAVR NAME=\"LISTA\">|<TAVR NAME=\"LISTA\">|<TAVR NAME=\"AUTORSTYLU\" TEXT=\"Jan\">";
-        QCOMPARE(w.RenderDetailPart(0, "nav"), "<h1>3 filmů</h1>\r\n");
-        QCOMPARE(w.RenderDetailPart(1, "nav"), "<tavr name=\"konec_hlavicky\">\r\n<p>Pelíšky <img "
-                                               "src=\"b_1.jpg\">o_000001_2.jpg</p>\r");
-        QCOMPARE(w.RenderDetailPart(2, "nav"), "\nnav|<TAVR name=\"LISTA\">|JAN");
-        QCOMPARE(w.RenderDetailPart(3, "nav"), "");
+        w.Pictures->Mdecode =
+            "<h1><TAVR NAME=\"STAT_CF\"> filmů</h1><TAVR NAME=\"MKDIR\" TEXT=\"Obrazky\">\r\n"
+            "<tavr name=\"konec_hlavicky\">\r\n"
+            "<p><TAVR NAME=\"NAZEV\"> <img src=\"<TAVR NAME=\"BOOKLET\" ADRESAR=\"obrazky\">\">"
+            "<TAVR NAME=\"OBAL\" ADRESAR=\"obrazky\"><TAVR NAME=\"COPY\" TEXT=\"Styl.css\"></p>\r\n"
+            "<TAVR NAME=\"KONEC_TELA\">\r\n"
+            "<TAVR NAME=\"LISTA\">|<TAVR NAME=\"LISTA\">|<TAVR NAME=\"AUTORSTYLU\" TEXT=\"Jan\">";
+        QCOMPARE(w.Pictures->RenderDetailPart(0, "nav"), "<h1>3 filmů</h1>\r\n");
+        QCOMPARE(w.Pictures->RenderDetailPart(1, "nav"), "<tavr name=\"konec_hlavicky\">\r\n<p>Pelíšky <img "
+                                                         "src=\"b_1.jpg\">o_000001_2.jpg</p>\r");
+        QCOMPARE(w.Pictures->RenderDetailPart(2, "nav"), "\nnav|<TAVR name=\"LISTA\">|JAN");
+        QCOMPARE(w.Pictures->RenderDetailPart(3, "nav"), "");
         QStringList upload;
-        w.RenderListTemplate(0, upload);
-        w.RenderListTemplate(1, upload);
+        w.Pictures->RenderListTemplate(0, upload);
+        w.Pictures->RenderListTemplate(1, upload);
         QCOMPARE(upload,
                  QStringList({"##MKDIRobrazky", "obrazky/b_1.jpg", "obrazky/o_000001_2.jpg", "styl.css"}));
         QVERIFY(QFile::exists(c.Path("export/styl.css")));
@@ -256,11 +259,11 @@ private slots:
     // The shipped detail template shows every tag group and leaves no tag behind.
     void shippedDetailTemplate() {
         OPEN_CATALOGUE(c, "SQLite", true);
-        c.window->LoadFilmOutput("1");
-        const QString page = c.window->RenderDetailTemplate(
+        c.window->Pictures->LoadFilmOutput("1");
+        const QString page = c.window->Pictures->RenderDetailTemplate(
             QStringLiteral(TAVRINO_SOURCE_DIR "/resources/detail/klapka.html"), QString(), true, false);
         QVERIFY(!page.contains("<tavr", Qt::CaseInsensitive));
-        QVERIFY(c.window->TemplateProblems.isEmpty());
+        QVERIFY(c.window->Pictures->TemplateProblems.isEmpty());
         for (const char* shown :
              {"<title>Pelíšky</title>", "src=\"b_1.jpg\"", "src=\"o_000001_2.jpg\"",
               ">Jiří Kodet (Kraus)</A>", "Akce / Drama", "Anglie / Česko", "Konec &amp; dost",
@@ -277,7 +280,7 @@ private slots:
         QFETCH(QString, provider);
         OPEN_CATALOGUE(c, provider, false);
         TFdb& w = *c.window;
-        w.LoadFilmOutput("1");
+        w.Pictures->LoadFilmOutput("1");
         QFile t(c.Path("stat.html"));
         QVERIFY(t.open(QIODevice::WriteOnly));
         t.write("<TAVR NAME=\"STAT_CF\">|<TAVR NAME=\"STAT_CZ\">|<TAVR NAME=\"STAT_KM\">|<TAVR "
@@ -285,13 +288,13 @@ private slots:
                 "<TAVR NAME=\"STAT_PCF\">|<TAVR NAME=\"STAT_CDF\">|<TAVR NAME=\"STAT_PDF\">|<TAVR "
                 "NAME=\"STAT_CF\">");
         t.close();
-        QCOMPARE(w.RenderDetailTemplate(c.Path("stat.html"), QString(), false, false),
+        QCOMPARE(w.Pictures->RenderDetailTemplate(c.Path("stat.html"), QString(), false, false),
                  "0|0|0|0 Kč|0 Kč|0 min.|0 min.|0");
         QVERIFY(!c.config.StatisticsStale);
         QVERIFY(w.UniDatabase->Exec("insert into film (id, nazev, delka) values (1, 'A', 90)"));
         QVERIFY(w.UniDatabase->Exec("insert into film (id, nazev, delka) values (2, 'B', 95)"));
         QVERIFY(w.UniDatabase->Exec("insert into medium (id, ksmedii, nakupni_cena) values (1, 2, 10.5)"));
-        QCOMPARE(w.RenderDetailTemplate(c.Path("stat.html"), QString(), false, false),
+        QCOMPARE(w.Pictures->RenderDetailTemplate(c.Path("stat.html"), QString(), false, false),
                  "2|1|2|10.5 Kč|10.5 Kč|185 min.|92.5 min.|2");
         QVERIFY(ReadAll(c.config.DetailTempFile).endsWith("92.5 min.|2"));
     }

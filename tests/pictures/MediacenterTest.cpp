@@ -1,6 +1,7 @@
 #include "pictures/Mediacenter.h"
 #include "catalogue/BookletSource.h"
 #include "db/Dbhlavni.h"
+#include "pictures/PicturesPart.h"
 #include "platform/Launcher.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -223,8 +224,8 @@ private slots:
         m.PMprehrat->trigger();
         m.SLItemDblClick(QModelIndex());
         QCOMPARE(opened.size(), 0);
-        QVERIFY(!w.SBFmediacenter->isEnabled());
-        w.SBFmediacenter->trigger(); // disabled: does nothing
+        QVERIFY(!w.Pictures->SBFmediacenter->isEnabled());
+        w.Pictures->SBFmediacenter->trigger(); // disabled: does nothing
     }
 };
 

@@ -4,6 +4,7 @@
 #include "pictures/Addwebimage.h"
 #include "pictures/Piclist.h"
 #include "pictures/PicturePage.h"
+#include "pictures/PicturesPart.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "settings/Appconfig.h"
@@ -268,18 +269,18 @@ private slots:
         QVERIFY(w.db->UQfilm->Locate("id", "12"));
         QTemporaryDir out1;
         script.File(out1.path()).Button(QMessageBox::Ok);
-        w.db->PMFulozbookletClick(w.db->PMFulozobal);
+        w.db->Pictures->PMFulozbookletClick(w.db->Pictures->PMFulozobal);
         QVERIFY(QFile::exists(out1.path() + QString::fromUtf8("/Léto_ 1999_o000003_1k.jpg")));
         const QString said = script.MessageTexts().last();
         QVERIFY2(said.startsWith(QString::fromUtf8("Uloženo 1 z 2 obrázků.")), qPrintable(said));
         QVERIFY(said.contains("000012_9.jpg"));
 
         script.File(out1.path()).Button(QMessageBox::Ok);
-        w.db->PMFulozbookletClick(w.db->PMFulozgalerii);
+        w.db->Pictures->PMFulozbookletClick(w.db->Pictures->PMFulozgalerii);
         QCOMPARE(script.MessageTexts().last(),
                  QString::fromUtf8("Film neobsahuje galerii, nebyla tedy uložena"));
         script.File(out1.path() + "/b.jpg").Button(QMessageBox::Ok);
-        w.db->PMFulozbookletClick(w.db->PMFulozbooklet);
+        w.db->Pictures->PMFulozbookletClick(w.db->Pictures->PMFulozbooklet);
         QCOMPARE(script.MessageTexts().last(),
                  QString::fromUtf8("Film neobsahoval booklet, nebyl tedy uložen"));
         QVERIFY(!QFile::exists(out1.path() + "/b.jpg"));

@@ -1,17 +1,14 @@
 #pragma once
-// The detail pages of the database window: the film detail (a styled page rendered from the chosen detail
-// template, or the plain panel of seven pages), the film's profile on the online service, and the medium
-// and collection details. Each page shows the current row of its list and follows it; the window makes
-// them once (TFdb::CreateDetailPages) and keeps them as children of its list pages.
-#include "pictures/DetailRules.h"
+// The film page's detail pages: the film detail (a styled page rendered from the chosen detail template, or
+// the plain panel of seven pages) and the film's profile on the online service. Each shows the current row of
+// the film list and follows it; the film part makes them once and keeps them as children of the film page.
+#include "pictures/DetailPage.h"
 
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <functional>
 #include <memory>
-#include <optional>
 
 class DataSet;
 class PictureNavigator;
@@ -25,43 +22,10 @@ class QTabWidget;
 class QTableView;
 class QTextEdit;
 class QToolButton;
-class TFaddshlednuto;
 class TFdb;
 
-// The embedded browser of the styled detail and of the profile page. The real one is a web view; tests
-// install a factory that records what it is asked to show, so that no page is ever loaded.
-class DetailBrowser {
-public:
-    virtual ~DetailBrowser() = default;
-    virtual QWidget* Widget() = 0;
-    // A page file written by the template engine: its scripts may read nothing but the files of its folder.
-    virtual void ShowFile(const QString& path) = 0;
-    // A page of the online service.
-    virtual void ShowAddress(const QString& address) = 0;
-};
-
-// What the detail pages need of parts built elsewhere. Each has a default that does nothing, so that the
-// pages work before those parts exist; the parts install theirs. The profile's logged-in address comes from
-// ServiceLogin.
-namespace DetailServices {
-using BrowserFactory = std::function<std::unique_ptr<DetailBrowser>(QWidget* parent)>;
-void SetBrowserFactory(BrowserFactory factory); // empty: the web view
-std::unique_ptr<DetailBrowser> MakeBrowser(QWidget* parent);
-
-// The style chooser: given the style folder and the current template, the chosen template file, or none
-// when the user went back.
-using StyleChooser =
-    std::function<std::optional<QString>(TFdb& db, const QString& folder, const QString& current)>;
-void SetStyleChooser(StyleChooser chooser);
-// The film list's print command and the slideshow of the film's gallery.
-void SetPrintFilm(std::function<void(TFdb&)> print);
-void SetGallerySlideshow(std::function<void(TFdb&, const QStringList& pictures)> show);
-// Runs the seen dialog modally (through the dialog seam); true when it was confirmed.
-bool RunSeenDialog(TFaddshlednuto& dialog);
-} // namespace DetailServices
-
 // ---- the film detail ----
-class FilmDetailPage : public QWidget {
+class FilmDetailPage : public DetailPage {
     Q_OBJECT
 public:
     explicit FilmDetailPage(TFdb& db, QWidget* parent = nullptr);
@@ -71,7 +35,7 @@ public:
     void FillFilmDetailPanel();
     void ShowSeenInfo();
     // The counter and the four buttons from the film list's current row.
-    void UpdateNavigation();
+    void UpdateNavigation() override;
     // The film list became empty after a refresh: "0 z 0", buttons off, no booklet.
     void ShowEmptyList();
 
@@ -161,7 +125,6 @@ private:
     void SetLinksEnabled(bool on);
     void AfterSeenChange(bool redraw);
     void Navigate(int step);
-    TFdb& db_;
     QPixmap booklet_; // the booklet at its own size, for the preview
     QWidget* browserHolder_ = nullptr;
     std::unique_ptr<DetailBrowser> browser_;
@@ -187,61 +150,4 @@ public:
 private:
     TFdb& db_;
     std::unique_ptr<DetailBrowser> browser_;
-};
-
-// ---- medium and collection details ----
-class MediumDetailPage : public QWidget {
-    Q_OBJECT
-public:
-    explicit MediumDetailPage(TFdb& db, QWidget* parent = nullptr);
-    void FillMediumDetailPanel();
-
-    QLabel *LMnazev = nullptr, *LMcislo = nullptr, *LMvlicislo = nullptr, *LMckod = nullptr,
-           *LMdatum = nullptr, *LMdelka = nullptr, *LMvelikost = nullptr, *LMumisteni = nullptr,
-           *LMmedium = nullptr, *LMmenu = nullptr, *LMncena = nullptr, *LMpcena = nullptr, *LMdks = nullptr,
-           *LMksmedii = nullptr, *LMstav = nullptr, *LMregion = nullptr;
-    QCheckBox *CheckMcopyprotected = nullptr, *CheckVyrazeno = nullptr;
-    PictureNavigator *NMobaly = nullptr, *NMpotisky = nullptr;
-    QTableView* FilmsOnMedium = nullptr;
-    QToolButton *SBeditmedium1 = nullptr, *SBtisk = nullptr;
-    QToolButton *SBMDfirst = nullptr, *SBMDprior = nullptr, *SBMDnext = nullptr, *SBMDlast = nullptr;
-    QLabel* LMDpocet = nullptr;
-    void UpdateNavigation();
-
-private:
-    TFdb& db_;
-};
-
-class CollectionDetailPage : public QWidget {
-    Q_OBJECT
-public:
-    explicit CollectionDetailPage(TFdb& db, QWidget* parent = nullptr);
-    void FillCollectionDetailPanel();
-
-    QLabel *LKnazev = nullptr, *LKcislo = nullptr, *LKckod = nullptr, *LKdatum = nullptr, *LKtema = nullptr,
-           *LKdelka = nullptr, *LKncena = nullptr;
-    QCheckBox* CheckKomplet = nullptr;
-    QTextEdit* MKinfo = nullptr;
-    PictureNavigator* NKobaly = nullptr;
-    QToolButton *SBeditkolekce = nullptr, *SBtisk = nullptr;
-    QToolButton *SBKDfirst = nullptr, *SBKDprior = nullptr, *SBKDnext = nullptr, *SBKDlast = nullptr;
-    QLabel* LKDpocet = nullptr;
-    void UpdateNavigation();
-
-private:
-    TFdb& db_;
-};
-
-// The page controls the window's film, medium and collection pages get, and their detail pages.
-struct DetailPages {
-    QTabWidget* PCfilm = nullptr;
-    QWidget* TSfilmprehled = nullptr;
-    FilmDetailPage* TSfilmdetail = nullptr;
-    FilmProfilePage* TSprofil = nullptr;
-    QTabWidget* PCmedium = nullptr;
-    QWidget* TSmediumprehled = nullptr;
-    MediumDetailPage* TSmediumdetail = nullptr;
-    QTabWidget* PCkolekce = nullptr;
-    QWidget* TSkolekceprehled = nullptr;
-    CollectionDetailPage* TSkolekcedetail = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// What the medium editor's lending page needs of lending: the quick loan and the return of one loan. Lending
-// sits above the media and implements this; the media part holds it once lending has attached it.
+// What the loan groups of the film and medium editors need of lending: the quick loan of a medium and the
+// return of one of its loans. Lending sits above both and implements this; the film part holds it once
+// lending has attached it, and without it the editors lend nothing.
 #include <QDate>
 #include <QString>
 

@@ -1,14 +1,16 @@
-#include "pictures/DetailPages.h"
+#include "film/FilmDetailPage.h"
 
 #include "catalogue/ServiceLogin.h"
 #include "db/Dbhlavni.h"
 #include "film/Addshlednuto.h"
 #include "film/FilmEditorRules.h"
-#include "film/FilmServices.h"
+#include "film/FilmPart.h"
 #include "pictures/Dataout.h"
+#include "pictures/DetailRules.h"
 #include "pictures/Nahled.h"
 #include "pictures/PictureNavigator.h"
 #include "pictures/PictureStore.h"
+#include "pictures/PicturesPart.h"
 #include "pictures/SeenRules.h"
 #include "pictures/Slideshow.h"
 #include "platform/Clock.h"
@@ -20,6 +22,7 @@
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -43,50 +46,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-// ---- services of other parts ----
-
-namespace DetailServices {
-namespace {
-BrowserFactory& Factory() {
-    static BrowserFactory f;
-    return f;
-}
-StyleChooser& Chooser() {
-    static StyleChooser c;
-    return c;
-}
-std::function<void(TFdb&)>& Printer() {
-    static std::function<void(TFdb&)> p;
-    return p;
-}
-std::function<void(TFdb&, const QStringList&)>& Slideshow() {
-    static std::function<void(TFdb&, const QStringList&)> s;
-    return s;
-}
-} // namespace
-
-std::unique_ptr<DetailBrowser> MakeWebBrowser(QWidget* parent); // DetailBrowser.cpp
-
-void SetBrowserFactory(BrowserFactory factory) {
-    Factory() = std::move(factory);
-}
-std::unique_ptr<DetailBrowser> MakeBrowser(QWidget* parent) {
-    return Factory() ? Factory()(parent) : MakeWebBrowser(parent);
-}
-void SetStyleChooser(StyleChooser chooser) {
-    Chooser() = std::move(chooser);
-}
-void SetPrintFilm(std::function<void(TFdb&)> print) {
-    Printer() = std::move(print);
-}
-void SetGallerySlideshow(std::function<void(TFdb&, const QStringList&)> show) {
-    Slideshow() = std::move(show);
-}
-bool RunSeenDialog(TFaddshlednuto& dialog) {
-    Ui::RunModal(dialog);
-    return dialog.Accepted;
-}
-} // namespace DetailServices
+using namespace DetailParts;
 
 namespace {
 
@@ -96,110 +56,17 @@ TMyAppConfig& SettingsOf(TFdb& db) {
     return db.Config ? *db.Config : defaults;
 }
 
-template <class W> W* Named(QWidget* parent, const char* name) {
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QToolButton* Button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = Named<QToolButton>(parent, name);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QLineEdit* Field(QWidget* parent, const char* name) {
-    auto* e = Named<QLineEdit>(parent, name);
-    e->setReadOnly(true);
-    return e;
-}
-
-QSpinBox* Spin(QWidget* parent, const char* name) {
-    auto* s = Named<QSpinBox>(parent, name);
-    s->setReadOnly(true);
-    s->setRange(-2147483647, 2147483647);
-    s->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    return s;
-}
-
-QTextEdit* Memo(QWidget* parent, const char* name) {
-    auto* m = Named<QTextEdit>(parent, name);
-    m->setReadOnly(true);
-    m->setAcceptRichText(false);
-    return m;
-}
-
-// The counter and the four buttons of a list's navigation bar, by the list's current row.
-void SetNavigation(DataSet* list, QLabel* counter, QToolButton* first, QToolButton* prior, QToolButton* next,
-                   QToolButton* last) {
-    const bool open = list && list->IsOpen();
-    const int count = open ? list->RecordCount() : 0;
-    const int recNo = open && count > 0 ? list->RecNo() + 1 : 0;
-    const bool atEnd = count == 0 || list->Eof() || recNo == count;
-    const bool atStart = count == 0 || list->Bof() || recNo == 1;
-    next->setEnabled(!atEnd);
-    last->setEnabled(!atEnd);
-    first->setEnabled(!atStart);
-    prior->setEnabled(!atStart);
-    counter->setText(QString::number(recNo) + QStringLiteral(" z ") + QString::number(count));
-}
-
-bool HasRow(DataSet* list) {
-    return list && list->IsOpen() && list->RecordCount() > 0 && list->RecNo() >= 0;
-}
-
-// Moves a list with rows: -2 first, -1 prior, 1 next, anything else last.
-void Move(DataSet* list, int step) {
-    if (!HasRow(list)) return;
-    if (step == -2)
-        list->First();
-    else if (step == -1)
-        list->Prior();
-    else if (step == 1)
-        list->Next();
-    else
-        list->Last();
-}
-
-// Gives a navigator's controls the window's names: "I" + letter + what for the picture, "L" + letter +
-// "pocet" + what for the counter and "SB" + letter + first/prior/next/last/slide + what for the buttons.
-PictureNavigator* NameControls(PictureNavigator* nav, const char* letter, const char* what) {
-    const QString l = QString::fromLatin1(letter), w = QString::fromLatin1(what);
-    nav->ImageLabel()->setObjectName(QStringLiteral("I") + l + w);
-    nav->CounterLabel()->setObjectName(QStringLiteral("L") + l + QStringLiteral("pocet") + w);
-    const std::pair<QToolButton*, const char*> buttons[] = {{nav->FirstButton(), "first"},
-                                                            {nav->PriorButton(), "prior"},
-                                                            {nav->NextButton(), "next"},
-                                                            {nav->LastButton(), "last"},
-                                                            {nav->SlideshowButton(), "slide"}};
-    for (auto [button, step] : buttons)
-        button->setObjectName(QStringLiteral("SB") + l + QLatin1String(step) + w);
-    return nav;
-}
-
-QString PictureBaseOf(TFdb& db) {
-    return db.DbConfig ? db.DbConfig->PictureBase : QString();
-}
-
-QWidget* Page(QTabWidget* tabs, const char* name, const QString& caption) {
-    auto* page = Named<QWidget>(tabs, name);
-    tabs->addTab(page, caption);
-    return page;
-}
-
-QLabel* Caption(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: #555"));
-    return l;
+// Runs the seen dialog modally (through the dialog seam); true when it was confirmed.
+bool RunSeenDialog(TFaddshlednuto& dialog) {
+    Ui::RunModal(dialog);
+    return dialog.Accepted;
 }
 
 } // namespace
 
 // ==== the film detail ====
 
-FilmDetailPage::FilmDetailPage(TFdb& db, QWidget* parent) : QWidget(parent), db_(db) {
+FilmDetailPage::FilmDetailPage(TFdb& db, QWidget* parent) : DetailPage(db, parent) {
     setObjectName(QStringLiteral("TSfilmdetail"));
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(2, 2, 2, 2);
@@ -625,11 +492,11 @@ void FilmDetailPage::ShowFilmDetail() {
     const QString filmId = db_.UQfilm->Text(QStringLiteral("id"));
     if (config.UseDetailStyle) {
         QFile::remove(config.DetailTempFile);
-        db_.LoadFilmOutput(filmId);
-        SetLinksEnabled(DetailRules::OnlineLinksEnabled(db_.DataOut->kvl_id));
+        db_.Pictures->LoadFilmOutput(filmId);
+        SetLinksEnabled(DetailRules::OnlineLinksEnabled(db_.Pictures->DataOut->kvl_id));
         if (!config.PictureExportFolder.isEmpty() && !config.PictureExportFolder.endsWith(QLatin1Char('/')))
             config.PictureExportFolder += QLatin1Char('/');
-        db_.RenderDetailTemplate(config.DetailTemplateFile, QString(), true, false);
+        db_.Pictures->RenderDetailTemplate(config.DetailTemplateFile, QString(), true, false);
         if (!browser_) {
             browser_ = DetailServices::MakeBrowser(browserHolder_);
             browserHolder_->layout()->addWidget(browser_->Widget());
@@ -652,8 +519,8 @@ void FilmDetailPage::FillFilmDetailPanel() {
     if (!HasRow(db_.UQfilm)) return;
     DataSet& film = *db_.UQfilm;
     const QString filmId = film.Text(QStringLiteral("id"));
-    db_.LoadFilmOutput(filmId);
-    const TDataOut& o = *db_.DataOut;
+    db_.Pictures->LoadFilmOutput(filmId);
+    const TDataOut& o = *db_.Pictures->DataOut;
     const QString sep = QStringLiteral(", ");
 
     Ltypfilmu->setText(o.typ);
@@ -826,7 +693,7 @@ void FilmDetailPage::PMshlednutozadatClick() {
     TFaddshlednuto dialog(window());
     dialog.Datum->setDate(SeenRules::EntryDate(film.Date(QStringLiteral("shlednuto_datum")), Clock::Today()));
     dialog.SEkrat->setValue(int(film.Int(QStringLiteral("shlednuto_krat"))));
-    if (!DetailServices::RunSeenDialog(dialog)) return;
+    if (!RunSeenDialog(dialog)) return;
     SeenRules::WriteEntry(*db_.UniDatabase, film.Text(QStringLiteral("id")), dialog.Datum->date(),
                           dialog.SEkrat->value(), int(film.Int(QStringLiteral("shlednuto"))));
     AfterSeenChange(true);
@@ -842,9 +709,7 @@ void FilmDetailPage::SBFDprepnoutvzhledClick() {
 void FilmDetailPage::SBFDzmenitstylClick() {
     TMyAppConfig& config = SettingsOf(db_);
     config.PictureExportFolder = config.DetailFolder;
-    const auto chosen = DetailServices::Chooser()
-                            ? DetailServices::Chooser()(db_, config.DetailFolder, config.DetailTemplateFile)
-                            : std::nullopt;
+    const auto chosen = DetailServices::ChooseStyle(db_, config.DetailFolder, config.DetailTemplateFile);
     if (!chosen) return;
     config.DetailTemplateFile = *chosen;
     ShowFilmDetail();
@@ -857,15 +722,15 @@ QString FilmDetailPage::CurrentPanelPageName() const {
 }
 
 void FilmDetailPage::SBFDeditujfilmClick() {
-    db_.EditFromDetail = true;
-    db_.DetailPageName = CurrentPanelPageName();
-    if (db_.SBeditujfilm) db_.SBeditujfilm->trigger();
+    db_.Film->EditFromDetail = true;
+    db_.Film->DetailPageName = CurrentPanelPageName();
+    if (db_.Film->SBeditujfilm) db_.Film->SBeditujfilm->trigger();
     ShowFilmDetail();
-    db_.EditFromDetail = false;
+    db_.Film->EditFromDetail = false;
 }
 
 void FilmDetailPage::SBFDtiskClick() {
-    if (DetailServices::Printer()) DetailServices::Printer()(db_);
+    DetailServices::PrintFilm(db_);
 }
 
 void FilmDetailPage::SBFDgalerieClick() {
@@ -873,9 +738,7 @@ void FilmDetailPage::SBFDgalerieClick() {
     PictureNavigatorModel gallery;
     gallery.Load(*db_.UniDatabase, PictureBaseOf(db_), PictureKind::Gallery,
                  db_.UQfilm->Text(QStringLiteral("id")));
-    if (DetailServices::Slideshow())
-        DetailServices::Slideshow()(db_, gallery.Paths());
-    else
+    if (!DetailServices::ShowGallerySlideshow(db_, gallery.Paths()))
         PictureViews::ShowSlideshow(window(), db_.Placements, SettingsOf(db_).DockIniFile, gallery.Paths());
 }
 
@@ -889,9 +752,10 @@ bool FilmDetailPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FilmDetailPage::OpenServiceLink(const QString& page) {
-    const QString onlineId = db_.DataOut ? db_.DataOut->kvl_id : QString();
+    const QString onlineId =
+        db_.Pictures && db_.Pictures->DataOut ? db_.Pictures->DataOut->kvl_id : QString();
     if (!DetailRules::OnlineLinksEnabled(onlineId)) return;
-    FilmServices::OpenServicePage(page, onlineId);
+    db_.Film->OpenServicePage(page, onlineId);
 }
 
 void FilmDetailPage::SBplayaviClick() {
@@ -990,228 +854,48 @@ void FilmProfilePage::SBinterniprohlizecClick() {
     ShowProfile();
 }
 
-// ==== the medium detail ====
+// ==== the film page's page control ====
 
-namespace {
-
-QLabel* ValueLabel(QWidget* parent, QFormLayout* form, const char* name, const QString& caption) {
-    auto* l = Named<QLabel>(parent, name);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    form->addRow(caption, l);
-    return l;
-}
-
-// The bar of a detail page: edit, print, the four moving buttons and the counter.
-QHBoxLayout* NavigationBar(QWidget* parent, QToolButton*& edit, const char* editName, const QString& editText,
-                           QToolButton*& print, std::array<QToolButton**, 4> moves, const char* prefix,
-                           QLabel*& counter, const char* counterName) {
-    auto* bar = new QHBoxLayout;
-    edit = Button(parent, editName, editText);
-    print = Button(parent, "SBtisk", QStringLiteral("F6 Tisk"));
-    bar->addWidget(edit);
-    bar->addWidget(print);
-    bar->addStretch(1);
-    static const char* const suffixes[4] = {"first", "prior", "next", "last"};
-    static const char* const texts[4] = {"|<", "<", ">", ">|"};
-    for (int i = 0; i < 4; ++i) {
-        *moves[i] = Button(parent, qPrintable(QString::fromLatin1(prefix) + QLatin1String(suffixes[i])),
-                           QString::fromLatin1(texts[i]));
-        if (i == 2) {
-            counter = Named<QLabel>(parent, counterName);
-            counter->setText(QStringLiteral("0 z 0"));
-            bar->addWidget(counter);
+void FilmPart::CreateDetailPages() {
+    PCfilm = WrapInPageControl(db.TSfilmy, "PCfilm", "TSfilmprehled", QStringLiteral("Přehled filmů"),
+                               &TSfilmprehled);
+    TSfilmdetail = new FilmDetailPage(db, PCfilm);
+    PCfilm->addTab(TSfilmdetail, QStringLiteral("Detail filmu"));
+    TSprofil = new FilmProfilePage(db, PCfilm);
+    PCfilm->addTab(TSprofil, QStringLiteral("Profil na KVL.cz"));
+    connect(PCfilm, &QTabWidget::currentChanged, this, [this] {
+        if (PCfilm->currentWidget() == TSfilmdetail) {
+            TSfilmdetail->ShowFilmDetail();
+            TSfilmdetail->UpdateNavigation();
+            TSfilmdetail->setFocus();
+        } else if (PCfilm->currentWidget() == TSprofil) {
+            TSprofil->ShowProfile();
         }
-        bar->addWidget(*moves[i]);
-    }
-    return bar;
-}
-
-} // namespace
-
-MediumDetailPage::MediumDetailPage(TFdb& db, QWidget* parent) : QWidget(parent), db_(db) {
-    setObjectName(QStringLiteral("TSmediumdetail"));
-    auto* top = new QVBoxLayout(this);
-    top->addLayout(NavigationBar(this, SBeditmedium1, "SBeditmedium1", QStringLiteral("F4 Editovat"), SBtisk,
-                                 {&SBMDfirst, &SBMDprior, &SBMDnext, &SBMDlast}, "SBMDD", LMDpocet,
-                                 "LMDDpocet"));
-    auto* body = new QHBoxLayout;
-    auto* panel = Named<QWidget>(this, "AdvPanel4");
-    auto* form = new QFormLayout(panel);
-    LMnazev = ValueLabel(panel, form, "LMnazev", QStringLiteral("Název média"));
-    LMcislo = ValueLabel(panel, form, "LMcislo", QStringLiteral("Čislo média"));
-    LMvlicislo = ValueLabel(panel, form, "LMvlicislo", QStringLiteral("Číslo/typ"));
-    LMckod = ValueLabel(panel, form, "LMckod", QStringLiteral("Čárový kód"));
-    LMdatum = ValueLabel(panel, form, "LMdatum", QStringLiteral("Datum založení"));
-    LMdelka = ValueLabel(panel, form, "LMdelka", QStringLiteral("Délka"));
-    LMvelikost = ValueLabel(panel, form, "LMvelikost", QStringLiteral("Velikost média:"));
-    LMumisteni = ValueLabel(panel, form, "LMumisteni", QStringLiteral("Umístění:"));
-    LMmedium = ValueLabel(panel, form, "LMmedium", QStringLiteral("Medium:"));
-    LMmenu = ValueLabel(panel, form, "LMmenu", QStringLiteral("Menu:"));
-    LMncena = ValueLabel(panel, form, "LMncena", QStringLiteral("Nákupní cena:"));
-    LMpcena = ValueLabel(panel, form, "LMpcena", QStringLiteral("Cena za půjčení:"));
-    LMdks = ValueLabel(panel, form, "LMdks", QStringLiteral("Ks k půjčení:"));
-    LMksmedii = ValueLabel(panel, form, "LMksmedii", QStringLiteral("Ks médií:"));
-    LMstav = ValueLabel(panel, form, "LMstav", QStringLiteral("Stav média:"));
-    LMregion = ValueLabel(panel, form, "LMregion", QStringLiteral("Region:"));
-    CheckMcopyprotected = Named<QCheckBox>(panel, "CheckMcopyprotected");
-    CheckMcopyprotected->setText(QStringLiteral("Chráněno proti kopírování"));
-    CheckVyrazeno = Named<QCheckBox>(panel, "CheckVyrazeno");
-    CheckVyrazeno->setText(QStringLiteral("Vyřazeno"));
-    for (QCheckBox* c : {CheckMcopyprotected, CheckVyrazeno}) {
-        c->setAttribute(Qt::WA_TransparentForMouseEvents);
-        form->addRow(QString(), c);
-    }
-    body->addWidget(panel, 1);
-    auto* pictures = Named<QTabWidget>(this, "PCMobrazky");
-    auto* covers = Named<QWidget>(pictures, "TSMobaly");
-    pictures->addTab(covers, QStringLiteral("Obaly"));
-    (new QVBoxLayout(covers))
-        ->addWidget(NMobaly = NameControls(Named<PictureNavigator>(covers, "NMobaly"), "M", "obal"));
-    auto* prints = Named<QWidget>(pictures, "TSMpotisky");
-    pictures->addTab(prints, QStringLiteral("Potisky"));
-    (new QVBoxLayout(prints))
-        ->addWidget(NMpotisky = NameControls(Named<PictureNavigator>(prints, "NMpotisky"), "M", "potisk"));
-    PictureViews::Attach(*NMobaly, db_, true);
-    PictureViews::Attach(*NMpotisky, db_, false);
-    body->addWidget(pictures, 1);
-    auto* films = new QVBoxLayout;
-    films->addWidget(new QLabel(QStringLiteral("Filmy na médiu"), this));
-    FilmsOnMedium = Named<QTableView>(this, "DBAdvSmoothImageListBox1");
-    if (db_.UQmediumfilm)
-        FilmsOnMedium->setModel(
-            new DataSetModel(db_.UQmediumfilm,
-                             {{QStringLiteral("nazev"), QStringLiteral("Název"), 0},
-                              {QStringLiteral("original_nazev"), QStringLiteral("Původní název"), 0}},
-                             FilmsOnMedium));
-    films->addWidget(FilmsOnMedium, 1);
-    body->addLayout(films, 1);
-    top->addLayout(body, 1);
-
-    // The list's own moving commands, which keep their enabling with the list's row; the page refills itself
-    // after each of them while it shows.
-    const std::pair<QToolButton*, QAction*> moves[] = {{SBMDfirst, db_.SBMDfirst},
-                                                       {SBMDprior, db_.SBMDprior},
-                                                       {SBMDnext, db_.SBMDnext},
-                                                       {SBMDlast, db_.SBMDlast}};
-    for (auto [button, action] : moves) {
-        if (!action) continue;
-        button->setDefaultAction(action);
-        connect(action, &QAction::triggered, this, [this] {
-            if (isVisible()) FillMediumDetailPanel();
-        });
-    }
-    connect(SBeditmedium1, &QToolButton::clicked, this, [this] {
-        if (db_.Aeditmedium) db_.Aeditmedium->trigger();
-        FillMediumDetailPanel();
     });
-}
-
-void MediumDetailPage::UpdateNavigation() {
-    SetNavigation(db_.UQmedium, LMDpocet, SBMDfirst, SBMDprior, SBMDnext, SBMDlast);
-}
-
-void MediumDetailPage::FillMediumDetailPanel() {
-    UpdateNavigation();
-    DataSet* m = db_.UQmedium;
-    if (!HasRow(m)) {
-        NMobaly->Clear();
-        NMpotisky->Clear();
-        return;
-    }
-    auto t = [m](const char* field) { return m->Text(QString::fromLatin1(field)); };
-    auto set = [m](const char* field) { return m->Int(QString::fromLatin1(field)) != 0; };
-    const auto region = DetailRules::MediumRegion({set("region1"), set("region2"), set("region3"),
-                                                   set("region4"), set("region5"), set("region6"),
-                                                   set("regiona"), set("regionb"), set("regionc")});
-    LMregion->setText(region.text);
-    LMregion->setToolTip(region.hint);
-    CheckMcopyprotected->setProperty("ImageIndex", int(m->Int(QStringLiteral("copyprotected"))));
-    CheckMcopyprotected->setChecked(m->Int(QStringLiteral("copyprotected")) != 0);
-    CheckVyrazeno->setChecked(set("vyrazeno"));
-    LMnazev->setText(t("nazev"));
-    LMcislo->setText(t("cislo"));
-    LMvlicislo->setText(t("vlicislo") + QLatin1Char('/') + t("typ"));
-    LMckod->setText(t("carovy_kod"));
-    LMdatum->setText(t("datum"));
-    LMdelka->setText(t("delka"));
-    LMvelikost->setText(t("velikost"));
-    LMumisteni->setText(t("lokace"));
-    LMmedium->setText(t("medium"));
-    LMmenu->setText(t("dvdmenu"));
-    LMncena->setText(t("nakupni_cena"));
-    LMpcena->setText(t("pujcovne"));
-    LMdks->setText(t("dks"));
-    LMksmedii->setText(t("ksmedii"));
-    LMstav->setText(t("stav"));
-    const QString id = t("id");
-    NMobaly->Load(*db_.UniDatabase, PictureBaseOf(db_), PictureKind::MediumCover, id);
-    NMpotisky->Load(*db_.UniDatabase, PictureBaseOf(db_), PictureKind::MediumPrint, id);
-}
-
-// ==== the collection detail ====
-
-CollectionDetailPage::CollectionDetailPage(TFdb& db, QWidget* parent) : QWidget(parent), db_(db) {
-    setObjectName(QStringLiteral("TSkolekcedetail"));
-    auto* top = new QVBoxLayout(this);
-    top->addLayout(NavigationBar(this, SBeditkolekce, "SBeditkolekce", QStringLiteral("F4 Edituj kolekci"),
-                                 SBtisk, {&SBKDfirst, &SBKDprior, &SBKDnext, &SBKDlast}, "SBKD", LKDpocet,
-                                 "LKDpocet"));
-    auto* body = new QHBoxLayout;
-    auto* panel = Named<QWidget>(this, "AdvPanel5");
-    auto* form = new QFormLayout(panel);
-    LKnazev = ValueLabel(panel, form, "LKnazev", QStringLiteral("Název kolekce"));
-    LKcislo = ValueLabel(panel, form, "LKcislo", QStringLiteral("Čislo"));
-    LKckod = ValueLabel(panel, form, "LKckod", QStringLiteral("Čárový kód"));
-    LKdatum = ValueLabel(panel, form, "LKdatum", QStringLiteral("Datum založení"));
-    LKtema = ValueLabel(panel, form, "LKtema", QStringLiteral("Téma"));
-    LKdelka = ValueLabel(panel, form, "LKdelka", QStringLiteral("Délka"));
-    LKncena = ValueLabel(panel, form, "LKncena", QStringLiteral("Nákupní cena"));
-    CheckKomplet = Named<QCheckBox>(panel, "CheckKomplet");
-    CheckKomplet->setText(QStringLiteral("Kompletní"));
-    CheckKomplet->setAttribute(Qt::WA_TransparentForMouseEvents);
-    form->addRow(QString(), CheckKomplet);
-    MKinfo = Memo(panel, "MKinfo");
-    form->addRow(MKinfo);
-    body->addWidget(panel, 1);
-    NKobaly = NameControls(Named<PictureNavigator>(this, "NKobaly"), "K", "obal");
-    PictureViews::Attach(*NKobaly, db_, true);
-    body->addWidget(NKobaly, 1);
-    top->addLayout(body, 1);
-
-    connect(SBKDfirst, &QToolButton::clicked, this,
-            [this] { Move(db_.UQkolekce, -2), FillCollectionDetailPanel(); });
-    connect(SBKDprior, &QToolButton::clicked, this,
-            [this] { Move(db_.UQkolekce, -1), FillCollectionDetailPanel(); });
-    connect(SBKDnext, &QToolButton::clicked, this,
-            [this] { Move(db_.UQkolekce, 1), FillCollectionDetailPanel(); });
-    connect(SBKDlast, &QToolButton::clicked, this,
-            [this] { Move(db_.UQkolekce, 2), FillCollectionDetailPanel(); });
-    connect(SBeditkolekce, &QToolButton::clicked, this, [this] {
-        if (auto* edit = db_.findChild<QAction*>(QStringLiteral("SBeditujkolekce"))) edit->trigger();
-        FillCollectionDetailPanel();
+    auto followFilm = [this] {
+        const bool rows = HasRows(db.UQfilm);
+        PCfilm->setTabEnabled(PCfilm->indexOf(TSfilmdetail), rows);
+        PCfilm->setTabEnabled(PCfilm->indexOf(TSprofil), rows && db.UQfilm->RecNo() >= 0 &&
+                                                             db.UQfilm->Int(QStringLiteral("kvl_id")) > 0);
+        if (rows)
+            TSfilmdetail->UpdateNavigation();
+        else
+            TSfilmdetail->ShowEmptyList();
+    };
+    connect(db.UQfilm, &DataSet::AfterScroll, this, followFilm);
+    connect(db.UQfilm, &DataSet::ViewReset, this, followFilm);
+    connect(db.UQfilm, &DataSet::Loaded, this, followFilm);
+    connect(db.DBGfilm, &QAbstractItemView::doubleClicked, this, [this] {
+        if (HasRows(db.UQfilm)) PCfilm->setCurrentWidget(TSfilmdetail);
     });
-}
-
-void CollectionDetailPage::UpdateNavigation() {
-    SetNavigation(db_.UQkolekce, LKDpocet, SBKDfirst, SBKDprior, SBKDnext, SBKDlast);
-}
-
-void CollectionDetailPage::FillCollectionDetailPanel() {
-    UpdateNavigation();
-    DataSet* k = db_.UQkolekce;
-    if (!HasRow(k)) {
-        NKobaly->Clear();
-        return;
+    // The film list's "Změnit shlédnuto", among its editing commands.
+    if (db.PMfilm) {
+        QMenu* editing = nullptr;
+        for (QAction* a : db.PMfilm->actions())
+            if (a->menu() && a->text() == QStringLiteral("Editační funkce")) editing = a->menu();
+        if (!editing) editing = db.PMfilm->addMenu(QStringLiteral("Editační funkce"));
+        QAction* toggle = editing->addAction(QStringLiteral("Změnit shlédnuto"));
+        toggle->setObjectName(QStringLiteral("Zmnitshldnuto1"));
+        connect(toggle, &QAction::triggered, this, [this] { TSfilmdetail->ToggleSeenFromList(); });
     }
-    auto t = [k](const char* field) { return k->Text(QString::fromLatin1(field)); };
-    LKnazev->setText(t("nazev"));
-    LKcislo->setText(t("cislo"));
-    LKckod->setText(t("carovy_kod"));
-    LKdatum->setText(t("datum"));
-    LKtema->setText(t("tema"));
-    LKdelka->setText(t("delka"));
-    LKncena->setText(t("nakupni_cena"));
-    CheckKomplet->setChecked(k->Int(QStringLiteral("kompletni")) != 0);
-    MKinfo->setPlainText(t("info"));
-    NKobaly->Load(*db_.UniDatabase, PictureBaseOf(db_), PictureKind::CollectionCover, t("id"));
 }

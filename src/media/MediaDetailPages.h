@@ -1,0 +1,16 @@
+#pragma once
+// The page controls the window's medium and collection pages get, and their detail pages; made by the media
+// detail hook after the film page's.
+class CollectionDetailPage;
+class MediumDetailPage;
+class QTabWidget;
+class QWidget;
+
+struct MediaDetailPages {
+    QTabWidget* PCmedium = nullptr;
+    QWidget* TSmediumprehled = nullptr;
+    MediumDetailPage* TSmediumdetail = nullptr;
+    QTabWidget* PCkolekce = nullptr;
+    QWidget* TSkolekceprehled = nullptr;
+    CollectionDetailPage* TSkolekcedetail = nullptr;
+};
