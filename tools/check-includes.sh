@@ -29,15 +29,8 @@ src/catalogue/ContextCommands.cpp -> media/MediaCommands.h
 src/catalogue/ContextCommands.cpp -> media/MediumRules.h
 src/catalogue/FilmMove.cpp -> media/FilmsOnMedia.h
 src/catalogue/FilmMove.cpp -> media/Vybermedium.h
-src/film/Addfilm.cpp -> media/MediumEditorServices.h
-src/film/DbwindowHooks.cpp -> media/MediumFilmEditor.h
-src/film/FilmActions.cpp -> media/MediumFilmEditor.h
 src/film/FilmDelete.h -> media/MediumRules.h
 src/film/FilmPeople.cpp -> media/CodeListRules.h
-src/pictures/DbwindowHooks.cpp -> media/CollectionServices.h
-src/pictures/DetailPages.cpp -> film/Addshlednuto.h
-src/pictures/DetailPages.cpp -> film/FilmEditorRules.h
-src/pictures/DetailPages.cpp -> film/FilmServices.h
 LIST
 )
 
