@@ -1,12 +1,10 @@
 // The main window's look: icon sets, colour schemes, the tool-bar layout of DPmain, the window placement,
 // the "Výchozí nastavení" commands, favourite links and the settings dialogs.
-#include "settings/Appconfig.h"
 #include "app/Hlavni.h"
-#include "settings/IconLists.h"
 #include "app/Layouts.h"
 #include "app/Nastaveni.h"
-#include "settings/Nastavodkazy.h"
 #include "app/Wizard.h"
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "platform/ui/ColorSchemes.h"
 #include "platform/ui/DataGrid.h"
@@ -14,6 +12,9 @@
 #include "platform/ui/DockPanel.h"
 #include "platform/ui/PlacementStorage.h"
 #include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
+#include "settings/IconLists.h"
+#include "settings/Nastavodkazy.h"
 
 #include <QAction>
 #include <QLabel>
@@ -166,7 +167,7 @@ void TFTAVR::ApplyIconSet(int iconSet) {
     // Open windows renew their own pictures: database windows their bars, start pages their buttons.
     for (QWidget* child : MDIChildren()) {
         if (auto* db = qobject_cast<TFdb*>(child); db && IsDbWindow(child))
-            db->ApplyToolbarSettings();
+            db->Catalogue->ApplyToolbarSettings();
         else if (auto* wizard = qobject_cast<TFwizard*>(child))
             wizard->ApplyIcons();
     }

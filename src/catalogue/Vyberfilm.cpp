@@ -1,6 +1,6 @@
 #include "catalogue/Vyberfilm.h"
 
-#include "settings/Appconfig.h"
+#include "catalogue/CataloguePart.h"
 #include "catalogue/ListFilterTexts.h"
 #include "catalogue/SortOrders.h"
 #include "catalogue/Vyberfiltr.h"
@@ -13,6 +13,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -250,7 +251,7 @@ int TFvyberfilm::Execute() {
 }
 
 void TFvyberfilm::FormShow() {
-    DbWindow->ApplyGridLook(DBGfilm);
+    DbWindow->Catalogue->ApplyGridLook(DBGfilm);
 }
 
 void TFvyberfilm::done(int result) {

@@ -54,17 +54,17 @@ void TFdb::Construct() {
     LocateOptions = {};
     CreateControls();
     CreateQueries();
-    CreateCatalogueViews();
+    CreateCataloguePart(*this);
     CreateCollectionCommands(); // needs the lists and their menus
     CreateMediumFilmCommands();
-    CreateListFilters();
+    CreateCatalogueFilters(*this);
     CreateContactCommands();
-    CreateSortingParts();
-    CreateWindowEvents();
+    CreateCatalogueEvents(*this);
     FormCreate();
     // After FormCreate: the loan lists' menus take the selection commands it makes.
     CreateLoanOverviews();
     CreateDetailPages();
+    CreateReportsPart(*this);
     FormShow();
 }
 
@@ -223,9 +223,7 @@ void TFdb::FormCreate() {
         key(QStringLiteral("flags%1").arg(n),
             QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key(Qt::Key_0 + n)));
     }
-    CreateContextCommands();
-
-    ApplyToolbarSettings();
+    CreateCatalogueCommands(*this);
     CreatePictureParts();
     CreateFilmEditorParts();
     CreateMediaCentreCommand();
@@ -315,11 +313,8 @@ QString TFdb::AppendEan13CheckDigit(const QString& text) {
 void TFdb::FormShow() {
     LoadGridLayouts();
     ShowStartPage();
-    FillSqlFavourites();
-    ApplyCurrencyText();
-    ApplyLookSettings();
-    ApplyCustomFieldCaptions();
-    ApplySwatchModes();
+    ShowReportsPart(*this);
+    ShowCatalogueViews(*this);
 }
 
 void TFdb::LoadGridLayouts() {
@@ -330,7 +325,7 @@ void TFdb::LoadGridLayouts() {
         ++loadingLayout_;
         LoadGridLayoutOf(grid);
         --loadingLayout_;
-        LoadGridFont(grid);
+        emit gridLayoutLoaded(grid);
     }
 }
 
@@ -338,4 +333,9 @@ void TFdb::FormCloseQuery(bool& canClose) {
     RememberAsLastDatabase();
     StopOverdueCheck();
     canClose = true;
+}
+
+// The main window's database commands follow the active child.
+void TFdb::FormActivate() {
+    emit activated();
 }

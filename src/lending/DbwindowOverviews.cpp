@@ -1,6 +1,7 @@
 // The lending page of the database window: the current contact's loans under the contact list, the film and
 // medium loan overviews with their radio filters, returning and cancelling from the three lists, and the
 // loan histories of the contact, film and medium lists.
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "lending/Historie.h"
 #include "lending/LendingGrid.h"
@@ -175,7 +176,7 @@ void TFdb::CreateLoanOverviews() {
     addSelection(PMzakpujc, QStringLiteral("PMZAKPUJC"), DBGzakpujc, nullptr);
     connect(Item(this, PMzakpujc, "Nastavenpehledu4", QStringLiteral("Nastavení přehledu")),
             &QAction::triggered, this, [this] {
-                ChooseGridColumns(DBGzakpujc, QString());
+                Catalogue->ChooseGridColumns(DBGzakpujc, QString());
                 GridLayoutChanged[GZakpujc] = true;
             });
     QMenu* widths = PMzakpujc->addMenu(QStringLiteral("Automaticky upravit šířku sloupců"));
@@ -184,9 +185,9 @@ void TFdb::CreateLoanOverviews() {
                                                         {"PMPodleobojho1", "Podle obojího"}};
     for (int mode = 0; mode < 3; ++mode)
         connect(Item(this, widths, fits[mode].first, QString::fromUtf8(fits[mode].second)),
-                &QAction::triggered, this, [this, mode] { FitGridColumns(GZakpujc, mode); });
+                &QAction::triggered, this, [this, mode] { Catalogue->FitGridColumns(GZakpujc, mode); });
     connect(Item(this, PMzakpujc, "PMPPZnastavfont1", QStringLiteral("Nastavení fontu")), &QAction::triggered,
-            this, [this] { ChooseGridFont(DBGzakpujc); });
+            this, [this] { Catalogue->ChooseGridFont(DBGzakpujc); });
 
     connect(PMPPFvratit, &QAction::triggered, this, &TFdb::PMPPFvratitClick);
     connect(PMPPFzrusit, &QAction::triggered, this, &TFdb::PMPPFzrusitClick);

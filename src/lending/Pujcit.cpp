@@ -1,6 +1,6 @@
 #include "lending/Pujcit.h"
 
-#include "settings/Appconfig.h"
+#include "catalogue/CataloguePart.h"
 #include "catalogue/Vyberfiltr.h"
 #include "db/Dbhlavni.h"
 #include "lending/LendingGrid.h"
@@ -11,6 +11,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DockPanel.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -309,8 +310,8 @@ int TFpujcit::Execute() {
 
 void TFpujcit::FormShow() {
     Accepted = false;
-    DbWindow->ApplyGridLook(DBGmedium);
-    DbWindow->ApplyGridLook(DBGfilm);
+    DbWindow->Catalogue->ApplyGridLook(DBGmedium);
+    DbWindow->Catalogue->ApplyGridLook(DBGfilm);
     PC->setCurrentWidget(TSmedium);
     PCChange();
     Ehledejmedium->setFocus();

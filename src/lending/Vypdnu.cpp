@@ -1,7 +1,6 @@
 #include "lending/Vypdnu.h"
 
-#include "settings/Appconfig.h"
-#include "settings/IconLists.h"
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "db/GridLayouts.h"
 #include "lending/LendingGrid.h"
@@ -13,6 +12,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IconSets.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/Appconfig.h"
+#include "settings/IconLists.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -98,7 +99,7 @@ void TFvypdnu::FormShow() {
     if (config_) GridLayouts::Load(DBGppf, kLayoutPrefix, *config_);
     --loadingLayout_;
     LayoutChanged = false;
-    DbWindow->ApplyGridLook(DBGppf);
+    DbWindow->Catalogue->ApplyGridLook(DBGppf);
 }
 
 bool TFvypdnu::LoadOverdueLoans() {

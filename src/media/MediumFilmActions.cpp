@@ -1,8 +1,6 @@
 // The films of the current medium on the media page: films moved onto it and off it, copied from and to
 // other media, deleted, renumbered and moved up or down; a film shown in the film list; and a collection's
 // barcode written into its media.
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "catalogue/Vyberfilm.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmDelete.h"
@@ -13,6 +11,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/GridSelection.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -30,7 +31,7 @@ namespace {
 QStringList ActedOnFilms(const TFdb& db) {
     QStringList ids;
     const int id = db.UQmediumfilm->FieldIndex(QStringLiteral("id"));
-    const QList<int> selected = TFdb::SelectedGridRows(db.DBGmediumfilm);
+    const QList<int> selected = SelectedGridRows(db.DBGmediumfilm);
     if (selected.size() >= 2) {
         for (int row : selected)
             ids << db.UQmediumfilm->RowText(row, id);
@@ -236,7 +237,7 @@ void TFdb::TBMprekopirujfilmnajinemediumClick() {
     // Only the selected rows are copied: a current row that is not selected is not.
     QStringList films;
     const int id = UQmediumfilm->FieldIndex(QStringLiteral("id"));
-    for (int row : TFdb::SelectedGridRows(DBGmediumfilm))
+    for (int row : SelectedGridRows(DBGmediumfilm))
         films << UQmediumfilm->RowText(row, id);
     const QString target = MediumPicker::ChooseOne(this, *this);
     if (!target.isEmpty()) {
