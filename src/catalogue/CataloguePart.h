@@ -12,9 +12,7 @@
 
 class BookletCache;
 class QAbstractItemView;
-class QImage;
 class QKeySequence;
-class QSize;
 class BookletSource;
 class CardList;
 class DataGrid;
@@ -216,8 +214,6 @@ private:
     void PaintCells(DataGrid* grid, int section, bool formatting, int states);
     // Swatches before the code-list texts of the film and medium lists.
     void PaintSwatches(DataGrid* grid, int section);
-    // A film's booklet for the film views; the placeholder while there is none or it is being decoded.
-    QImage BookletOfRow(int row, const QSize& size) const;
 
     // ---- the context commands of each list ----
     // A menu item whose key works while its list's grid has the focus.

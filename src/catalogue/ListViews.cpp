@@ -153,16 +153,15 @@ void CataloguePart::CreateBookletViews() {
     });
 }
 
-QImage CataloguePart::BookletOfRow(int row, const QSize& size) const {
-    // A film without a booklet, and one whose picture is still being decoded, show the placeholder.
-    const int id = db.UQfilm->FieldIndex(QStringLiteral("id"));
-    if (id < 0 || row < 0 || row >= db.UQfilm->RecordCount()) return QImage();
-    const QImage picture = BookletPictures->Picture(db.UQfilm->RowValue(row, id).toLongLong(), size);
-    return picture.isNull() ? BookletCache::Placeholder(QSize(65, 96)) : picture;
-}
-
 void CataloguePart::CreateFilmListViews() {
-    auto bookletOfRow = [this](int row, const QSize& size) { return BookletOfRow(row, size); };
+    BookletCache* pictures = BookletPictures.get();
+    // A film without a booklet, and one whose picture is still being decoded, show the placeholder.
+    auto bookletOfRow = [this, pictures](int row, const QSize& size) {
+        const int id = db.UQfilm->FieldIndex(QStringLiteral("id"));
+        if (id < 0 || row < 0 || row >= db.UQfilm->RecordCount()) return QImage();
+        const QImage picture = pictures->Picture(db.UQfilm->RowValue(row, id).toLongLong(), size);
+        return picture.isNull() ? BookletCache::Placeholder(QSize(65, 96)) : picture;
+    };
     db.DBCLfilm = NewCardList(db.TSfilmy, "DBCLfilm");
     db.TSfilmy->layout()->addWidget(db.DBCLfilm);
     db.DBCLfilm->SetTemplate(QStringLiteral("nazev"),
@@ -174,7 +173,7 @@ void CataloguePart::CreateFilmListViews() {
     PaintCells(db.DBGfilm, 0, true, int(StateList::Film));
     PaintSwatches(db.DBGfilm, 0);
     db.DBGfilm->PictureForRow = bookletOfRow;
-    connect(BookletPictures.get(), &BookletCache::Ready, this, [this] {
+    connect(pictures, &BookletCache::Ready, this, [this] {
         if (db.DBGfilm->isVisible()) db.DBGfilm->viewport()->update();
         if (db.DBCLfilm->isVisible()) db.DBCLfilm->viewport()->update();
     });

@@ -8,12 +8,13 @@
 // Every film gets a booklet: a 600 x 800 JPEG, one of 40 different ones (the catalogue of bench_dataset has
 // booklet rows without pictures), handed out by a booklet source as the film list's own would.
 // Usage: bench_mediacenter <catalogue file>
-#include "settings/Appconfig.h"
 #include "catalogue/BookletSource.h"
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "pictures/Mediacenter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "settings/Appconfig.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -120,8 +121,8 @@ int main(int argc, char** argv) {
     const int films = window.UQfilm->RecordCount();
     out << "film list: " << films << " films loaded in " << t.elapsed() << " ms" << Qt::endl;
     auto samples = std::make_shared<SampleBooklets>();
-    window.Booklets = samples;
-    window.BookletPictures = std::make_shared<BookletCache>(samples);
+    window.Catalogue->Booklets = samples;
+    window.Catalogue->BookletPictures = std::make_shared<BookletCache>(samples);
     out << "booklets: 600 x 800 JPEG, " << samples->Bytes() / 1024 << " KB each" << Qt::endl;
 
     TFmediacenter centre(nullptr, window);
