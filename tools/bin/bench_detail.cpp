@@ -6,10 +6,10 @@
 //   (b) the same films after giving each 40 actors, 7 crew members, 2 countries, a 600 x 800 booklet JPEG
 //       and a cover file.
 // Usage: bench_detail <catalogue file> [films]   (the catalogue is copied first; the copy is enriched)
+#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "pictures/Dataout.h"
 #include "platform/db/Connection.h"
-#include "settings/Appconfig.h"
 
 #include <QApplication>
 #include <QBuffer>
