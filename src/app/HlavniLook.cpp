@@ -4,6 +4,7 @@
 #include "app/Layouts.h"
 #include "app/Nastaveni.h"
 #include "app/Wizard.h"
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "platform/ui/ColorSchemes.h"
 #include "platform/ui/DataGrid.h"
@@ -175,7 +176,7 @@ void TFTAVR::ApplyIconSet(int iconSet) {
     // Open windows renew their own pictures: database windows their bars, start pages their buttons.
     for (QWidget* child : MDIChildren()) {
         if (auto* db = qobject_cast<TFdb*>(child); db && IsDbWindow(child))
-            db->ApplyToolbarSettings();
+            db->Catalogue->ApplyToolbarSettings();
         else if (auto* wizard = qobject_cast<TFwizard*>(child))
             wizard->ApplyIcons();
     }

@@ -1,6 +1,7 @@
 #include "app/Nastaveni.h"
 
 #include "app/Hlavni.h"
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
@@ -516,11 +517,11 @@ void TFnastaveni::SBulozClick() {
     const bool languageChanged = NastaveniForm::Save(ReadForm(), *config_);
     config_->Save();
     if (Database) {
-        Database->ApplyCurrencyText();
-        Database->ApplyLookSettings();
-        Database->ApplyCustomFieldCaptions();
+        Database->Catalogue->ApplyCurrencyText();
+        Database->Catalogue->ApplyLookSettings();
+        Database->Catalogue->ApplyCustomFieldCaptions();
         // The swatch columns follow their switches (the genre colours are read when they are switched on).
-        Database->ApplySwatchModes();
+        Database->Catalogue->ApplySwatchModes();
         // The film list shows its country, subtitle and audio texts in the new naming.
         if (languageChanged) {
             RegenerateFilmLanguageTexts(Database);

@@ -1,11 +1,6 @@
-// The database window's handlers that belong to the catalogue views (the list views are in ListViews.cpp).
+// The catalogue's hook of the window's tool bars (the list views are in ListViews.cpp).
 // The window's tool bars are not built yet; the step that gives them their icons stays in place until they
 // are.
-#include "db/Dbhlavni.h"
+#include "catalogue/CataloguePart.h"
 
-void TFdb::ApplyToolbarSettings() {}
-
-// The main window's database commands follow the active child.
-void TFdb::FormActivate() {
-    emit activated();
-}
+void CataloguePart::ApplyToolbarSettings() {}

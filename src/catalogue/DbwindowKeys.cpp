@@ -1,12 +1,13 @@
 // The database window's keys, page changes and its two pages of the online service. The keys are those of
 // the key map: a key clicks the button the page showing assigns to it, and only while that button can act.
+#include "catalogue/CataloguePart.h"
 #include "catalogue/KeyMap.h"
 #include "catalogue/ServiceLogin.h"
-#include "db/Dbhlavni.h"
 #include "platform/Launcher.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/EmbeddedBrowser.h"
+#include "platform/ui/GridSelection.h"
 #include "settings/Appconfig.h"
 
 #include <QAbstractButton>
@@ -37,13 +38,14 @@ QString CommandName(const QString& button) {
 // Watches the program's key events for one database window and its main pager's changes.
 class WindowEvents : public QObject {
 public:
-    explicit WindowEvents(TFdb& db) : QObject(&db), db_(db), lastPage_(db.PC->currentIndex()) {
+    explicit WindowEvents(CataloguePart& part)
+        : QObject(&part), part_(part), db_(part.db), lastPage_(part.db.PC->currentIndex()) {
         qApp->installEventFilter(this);
-        connect(db.PC, &QTabWidget::currentChanged, this, [this](int index) {
+        connect(db_.PC, &QTabWidget::currentChanged, this, [this](int index) {
             const int from = lastPage_;
             lastPage_ = index;
-            db_.PCmainChanging(from, index);
-            db_.PCmainChange();
+            part_.PCmainChanging(from, index);
+            part_.PCmainChange();
         });
     }
 
@@ -58,13 +60,13 @@ protected:
         // The window's own keys, while the focus is inside it (dialogs are windows of their own).
         if (widget != &db_ && !db_.isAncestorOf(widget)) return false;
         const Key mapped = KeyMap::KeyOf(key->keyCombination());
-        if (mapped != Key::None && db_.KeyActs(int(mapped))) {
+        if (mapped != Key::None && part_.KeyActs(int(mapped))) {
             // The key is the page's: no other shortcut of the window takes it.
             if (type == QEvent::ShortcutOverride) {
                 key->accept();
                 return true;
             }
-            db_.PressMappedKey(int(mapped));
+            part_.PressMappedKey(int(mapped));
             return true;
         }
         if (type == QEvent::KeyPress) return GridKey(widget, key);
@@ -93,7 +95,7 @@ private:
         default:
             return false;
         }
-        if (QApplication::activeModalWidget() || db_.KeyPage() != int(Page::FilmDetail)) return false;
+        if (QApplication::activeModalWidget() || part_.KeyPage() != int(Page::FilmDetail)) return false;
         QObject* command = db_.findChild<QObject*>(QLatin1String(button));
         if (auto* a = qobject_cast<QAction*>(command); a && a->isEnabled()) {
             a->trigger();
@@ -130,18 +132,19 @@ private:
             if (m.list->IsOpen())
                 m.list->Locate(QString::fromLatin1(m.field), text,
                                DataSet::LocateCaseInsensitive | DataSet::LocatePartialKey);
-            TFdb::ClearGridSelection(m.grid);
+            ClearGridSelection(m.grid);
             return true;
         }
         return false;
     }
 
+    CataloguePart& part_;
     TFdb& db_;
     int lastPage_;
 };
 
-QWidget* ServicePage(TFdb& db, QTabWidget* pages, const char* name, const QString& caption, QWidget*& panel,
-                     const char* panelName, const char* buttonName) {
+QWidget* ServicePage(CataloguePart& part, QTabWidget* pages, const char* name, const QString& caption,
+                     QWidget*& panel, const char* panelName, const char* buttonName) {
     auto* page = new QWidget(pages);
     page->setObjectName(QString::fromLatin1(name));
     auto* layout = new QVBoxLayout(page);
@@ -160,25 +163,25 @@ QWidget* ServicePage(TFdb& db, QTabWidget* pages, const char* name, const QStrin
     panelLayout->addStretch(1);
     panel->hide();
     layout->addWidget(panel);
-    QObject::connect(button, &QPushButton::clicked, &db,
-                     [&db, button] { db.SBinterniprohlizecClick(button); });
+    QObject::connect(button, &QPushButton::clicked, &part,
+                     [&part, button] { part.SBinterniprohlizecClick(button); });
     pages->addTab(page, caption);
     return page;
 }
 } // namespace
 
-void TFdb::CreateWindowEvents() {
-    TSkvl = ServicePage(*this, PC, "TSkvl", QStringLiteral("KVL"), Pkvl, "Pkvl", "SBkvl");
-    TStv = ServicePage(*this, PC, "TStv", QStringLiteral("TV program"), Ptv, "Ptv", "SBtv");
+void CataloguePart::CreateWindowEvents() {
+    db.TSkvl = ServicePage(*this, db.PC, "TSkvl", QStringLiteral("KVL"), Pkvl, "Pkvl", "SBkvl");
+    db.TStv = ServicePage(*this, db.PC, "TStv", QStringLiteral("TV program"), Ptv, "Ptv", "SBtv");
     new WindowEvents(*this);
 }
 
-int TFdb::KeyPage() const {
-    const QWidget* page = PC->currentWidget();
+int CataloguePart::KeyPage() const {
+    const QWidget* page = db.PC->currentWidget();
     if (!page) return int(Page::None);
-    if (page == TSfilmy) {
+    if (page == db.TSfilmy) {
         // The film page's sub-pages, once it has them.
-        if (auto* sub = TSfilmy->findChild<QTabWidget*>(QStringLiteral("PCfilm"));
+        if (auto* sub = db.TSfilmy->findChild<QTabWidget*>(QStringLiteral("PCfilm"));
             sub && sub->currentWidget()) {
             const QString name = sub->currentWidget()->objectName();
             if (name == QLatin1String("TSfilmdetail")) return int(Page::FilmDetail);
@@ -186,29 +189,29 @@ int TFdb::KeyPage() const {
         }
         return int(Page::FilmOverview);
     }
-    if (page == TSmedia) return int(Page::Media);
-    if (page == TSkolekce) return int(Page::Collections);
-    if (page == TSpujcovna) {
-        const QWidget* shown = PCpujcovna->currentWidget();
-        if (shown == TSstatistika) return int(Page::Statistics);
-        if (shown == TSppz) return int(Page::MediumLoans);
-        if (shown == TSppf) return int(Page::FilmLoans);
+    if (page == db.TSmedia) return int(Page::Media);
+    if (page == db.TSkolekce) return int(Page::Collections);
+    if (page == db.TSpujcovna) {
+        const QWidget* shown = db.PCpujcovna->currentWidget();
+        if (shown == db.TSstatistika) return int(Page::Statistics);
+        if (shown == db.TSppz) return int(Page::MediumLoans);
+        if (shown == db.TSppf) return int(Page::FilmLoans);
         return int(Page::Contacts);
     }
     const QString name = page->objectName();
     if (name == QLatin1String("TSsql")) return int(Page::Sql);
-    if (page == TSkvl) return int(Page::Service);
-    if (page == TStv) return int(Page::Tv);
+    if (page == db.TSkvl) return int(Page::Service);
+    if (page == db.TStv) return int(Page::Tv);
     return int(Page::None);
 }
 
-bool TFdb::KeyActs(int key) const {
+bool CataloguePart::KeyActs(int key) const {
     const auto k = static_cast<Key>(key);
     if (k == Key::CtrlAltP) return true;
     return !KeyMap::Commands(k, static_cast<Page>(KeyPage())).isEmpty();
 }
 
-bool TFdb::PressMappedKey(int key) {
+bool CataloguePart::PressMappedKey(int key) {
     const auto k = static_cast<Key>(key);
     if (k == Key::CtrlAltP) {
         PMsql1Click();
@@ -216,10 +219,10 @@ bool TFdb::PressMappedKey(int key) {
     }
     // A command is found among the window's own controls, not in the dialogs it has open.
     auto command = [this](const QString& button) -> QObject* {
-        for (QObject* o : findChildren<QObject*>(CommandName(button))) {
+        for (QObject* o : db.findChildren<QObject*>(CommandName(button))) {
             if (!qobject_cast<QAction*>(o) && !qobject_cast<QAbstractButton*>(o)) continue;
             bool inDialog = false;
-            for (QObject* p = o->parent(); p && p != this; p = p->parent())
+            for (QObject* p = o->parent(); p && p != &db; p = p->parent())
                 if (auto* w = qobject_cast<QWidget*>(p); w && w->isWindow()) inDialog = true;
             if (!inDialog) return o;
         }
@@ -245,60 +248,62 @@ bool TFdb::PressMappedKey(int key) {
     return acted;
 }
 
-void TFdb::PMsql1Click() {
-    QWidget* sql = PC->findChild<QWidget*>(QStringLiteral("TSsql"));
-    const int index = sql ? PC->indexOf(sql) : -1;
+void CataloguePart::PMsql1Click() {
+    QWidget* sql = db.PC->findChild<QWidget*>(QStringLiteral("TSsql"));
+    const int index = sql ? db.PC->indexOf(sql) : -1;
     if (index < 0) return;
-    const bool shown = PC->isTabVisible(index);
-    PC->setTabVisible(index, !shown);
-    if (!shown) PC->setCurrentIndex(index);
+    const bool shown = db.PC->isTabVisible(index);
+    db.PC->setTabVisible(index, !shown);
+    if (!shown) db.PC->setCurrentIndex(index);
 }
 
-void TFdb::PCmainChanging(int from, int to) {
-    const int films = PC->indexOf(TSfilmy);
-    const int media = PC->indexOf(TSmedia);
-    if (from == films && to == media && UQfilm->IsOpen() && UQfilm->RecordCount() > 0) {
-        const int f = UQfilm->FieldIndex(QStringLiteral("medium_id"));
+void CataloguePart::PCmainChanging(int from, int to) {
+    const int films = db.PC->indexOf(db.TSfilmy);
+    const int media = db.PC->indexOf(db.TSmedia);
+    if (from == films && to == media && db.UQfilm->IsOpen() && db.UQfilm->RecordCount() > 0) {
+        const int f = db.UQfilm->FieldIndex(QStringLiteral("medium_id"));
         if (f >= 0)
-            UQmedium->Locate(QStringLiteral("id"), UQfilm->RowValue(UQfilm->RecNo(), f), LocateOptions);
-    } else if (from == media && to == films && UQmediumfilm->IsOpen() && UQmediumfilm->RecordCount() > 0) {
-        const int f = UQmediumfilm->FieldIndex(QStringLiteral("id"));
+            db.UQmedium->Locate(QStringLiteral("id"), db.UQfilm->RowValue(db.UQfilm->RecNo(), f),
+                                db.LocateOptions);
+    } else if (from == media && to == films && db.UQmediumfilm->IsOpen() &&
+               db.UQmediumfilm->RecordCount() > 0) {
+        const int f = db.UQmediumfilm->FieldIndex(QStringLiteral("id"));
         if (f >= 0)
-            UQfilm->Locate(QStringLiteral("id"), UQmediumfilm->RowValue(UQmediumfilm->RecNo(), f),
-                           LocateOptions);
+            db.UQfilm->Locate(QStringLiteral("id"), db.UQmediumfilm->RowValue(db.UQmediumfilm->RecNo(), f),
+                              db.LocateOptions);
     }
 }
 
-void TFdb::PCmainChange() {
-    QWidget* page = PC->currentWidget();
+void CataloguePart::PCmainChange() {
+    QWidget* page = db.PC->currentWidget();
     auto count = [](const DataSet* list) {
         return QString::number(list && list->IsOpen() ? list->RecordCount() : 0);
     };
     auto status = [this](const char* text, const QString& n) {
-        emit statusText(QString::fromUtf8(text) + QStringLiteral("<b>") + n + QStringLiteral("</b>"));
+        emit db.statusText(QString::fromUtf8(text) + QStringLiteral("<b>") + n + QStringLiteral("</b>"));
     };
-    if (page == TSfilmy) {
-        if (auto* sub = TSfilmy->findChild<QTabWidget*>(QStringLiteral("PCfilm")))
+    if (page == db.TSfilmy) {
+        if (auto* sub = db.TSfilmy->findChild<QTabWidget*>(QStringLiteral("PCfilm")))
             if (auto* overview = sub->findChild<QWidget*>(QStringLiteral("TSfilmprehled")))
                 sub->setCurrentWidget(overview);
-        status("Počet zobrazených filmů: ", count(UQfilm));
-        ClearGridSelection(DBGfilm);
-    } else if (page == TSmedia) {
-        status("Počet zobrazených médií: ", count(UQmedium));
-        ClearGridSelection(DBGmedium);
-    } else if (page == TSkolekce) {
-        status("Počet zobrazených kolekcí: ", count(UQkolekce));
-        ClearGridSelection(DBGkolekce);
-    } else if (page == TSpujcovna) {
-        if (KeyPage() == int(Page::Contacts)) status("Počet zobrazených kontaktů: ", count(UQzakaznik));
-        ClearGridSelection(DBGzakaznik);
-    } else if (page == TSkvl || page == TStv) {
-        const bool tv = page == TStv;
+        status("Počet zobrazených filmů: ", count(db.UQfilm));
+        ClearGridSelection(db.DBGfilm);
+    } else if (page == db.TSmedia) {
+        status("Počet zobrazených médií: ", count(db.UQmedium));
+        ClearGridSelection(db.DBGmedium);
+    } else if (page == db.TSkolekce) {
+        status("Počet zobrazených kolekcí: ", count(db.UQkolekce));
+        ClearGridSelection(db.DBGkolekce);
+    } else if (page == db.TSpujcovna) {
+        if (KeyPage() == int(Page::Contacts)) status("Počet zobrazených kontaktů: ", count(db.UQzakaznik));
+        ClearGridSelection(db.DBGzakaznik);
+    } else if (page == db.TSkvl || page == db.TStv) {
+        const bool tv = page == db.TStv;
         QWidget*& browser = tv ? WBtv : WBkvl;
         QWidget* panel = tv ? Ptv : Pkvl;
-        const QString home = Config ? Config->ServiceHomeUrl : QString();
+        const QString home = db.Config ? db.Config->ServiceHomeUrl : QString();
         const QString plain = tv ? home + QStringLiteral("tv/") : home;
-        if (Config && Config->ExternalBrowser) {
+        if (db.Config && db.Config->ExternalBrowser) {
             if (browser) browser->hide();
             panel->show();
             // The outside browser gets the plain address: a login never goes on a command line.
@@ -325,8 +330,8 @@ void TFdb::PCmainChange() {
     }
 }
 
-void TFdb::SBinterniprohlizecClick(QObject* sender) {
-    if (Config) Config->ExternalBrowser = false;
+void CataloguePart::SBinterniprohlizecClick(QObject* sender) {
+    if (db.Config) db.Config->ExternalBrowser = false;
     // The film profile page's button re-runs that page's own change, which comes with the film page's
     // sub-pages; the service and TV pages' buttons re-run the main page change.
     if (sender && sender->objectName() == QLatin1String("SBinterniprohlizec")) return;

@@ -1,9 +1,11 @@
 #include "catalogue/Filtry.h"
 
+#include "catalogue/CataloguePart.h"
 #include "catalogue/SavedLists.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
 #include <QCheckBox>
@@ -175,7 +177,7 @@ bool TFfiltry::RowsAcceptable() {
 
 bool TFfiltry::SBaplikujClick() {
     if (!RowsAcceptable()) return false;
-    DataSet* list = DbWindow->MainListQuery(ListKind);
+    DataSet* list = DbWindow->Catalogue->MainListQuery(ListKind);
     if (!list) return false;
     if (SavedFilters::Apply(*list, BuildFilterSql())) return true;
     Ui::Message(this, MessageText(130), MessageText(1), Ui::Icon::Warning);

@@ -1,5 +1,6 @@
 // The database window's quick search, A-Z bars and film filter panel: created with the window's controls,
 // above the grids of the four main lists.
+#include "catalogue/CataloguePart.h"
 #include "catalogue/ListFilterBars.h"
 #include "catalogue/ListFilters.h"
 #include "db/Dbhlavni.h"
@@ -22,43 +23,43 @@ void AddAbove(QTableView* grid, std::initializer_list<QWidget*> bars) {
 }
 } // namespace
 
-void TFdb::CreateListFilters() {
+void CataloguePart::CreateListFilters() {
     using ListFilterTexts::ListKind;
-    const std::pair<ListKind, DataSet*> lists[] = {{ListKind::Films, UQfilm},
-                                                   {ListKind::Media, UQmedium},
-                                                   {ListKind::Collections, UQkolekce},
-                                                   {ListKind::Contacts, UQzakaznik}};
+    const std::pair<ListKind, DataSet*> lists[] = {{ListKind::Films, db.UQfilm},
+                                                   {ListKind::Media, db.UQmedium},
+                                                   {ListKind::Collections, db.UQkolekce},
+                                                   {ListKind::Contacts, db.UQzakaznik}};
     for (size_t i = 0; i < 4; ++i)
-        Overviews[i] = new ListOverview(lists[i].first, lists[i].second, this);
+        Overviews[i] = new ListOverview(lists[i].first, lists[i].second, &db);
     // A letter on the collection page shows the media of the collection that is now current.
-    Overviews[2]->afterLetter = [this] { OpenCollectionMediaQuery(); };
+    Overviews[2]->afterLetter = [this] { db.OpenCollectionMediaQuery(); };
 
     FilmFilter::Context context;
-    context.genres = CodeListQuery(ListSql::CodeList::Zanr);
-    context.audioLanguages = UQc_zvuk;
-    context.countries = CodeListQuery(ListSql::CodeList::Zeme);
+    context.genres = db.CodeListQuery(ListSql::CodeList::Zanr);
+    context.audioLanguages = db.UQc_zvuk;
+    context.countries = db.CodeListQuery(ListSql::CodeList::Zeme);
     context.settings = [this] {
         FilmFilter::Settings s;
-        if (Config) {
-            s.newDays = Config->NewDays;
-            s.audioAbbreviations = Config->AudioAsAbbrev;
-            s.subtitleAbbreviations = Config->SubtitlesAsAbbrev;
+        if (db.Config) {
+            s.newDays = db.Config->NewDays;
+            s.audioAbbreviations = db.Config->AudioAsAbbrev;
+            s.subtitleAbbreviations = db.Config->SubtitlesAsAbbrev;
         }
         return s;
     };
-    context.pick = [this](const QStringList& items) { return PickFromList(this, items); };
-    FilmFilters = new FilmFilter(Overviews[0], context, this);
+    context.pick = [this](const QStringList& items) { return PickFromList(&db, items); };
+    FilmFilters = new FilmFilter(Overviews[0], context, &db);
     connect(FilmFilters, &FilmFilter::Changed, this, [this] {
         const auto& s = FilmFilters->GetState();
-        GenreFilter = s.genreFilter;
-        AudioFilter = s.audioFilter;
-        SubtitleFilter = s.subtitleFilter;
+        db.GenreFilter = s.genreFilter;
+        db.AudioFilter = s.audioFilter;
+        db.SubtitleFilter = s.subtitleFilter;
     });
 
-    auto* filmBar = new FilmFilterBar(FilmFilters, Overviews[0], TSfilmy);
+    auto* filmBar = new FilmFilterBar(FilmFilters, Overviews[0], db.TSfilmy);
     auto* filmLetters = new LetterBar(Overviews[0], "ATBfilm3", QStringLiteral("A-Z filmy"), "TBpismenaFA",
-                                      "TBPismenaFVse", TSfilmy);
-    AddAbove(DBGfilm, {filmBar, filmLetters});
+                                      "TBPismenaFVse", db.TSfilmy);
+    AddAbove(db.DBGfilm, {filmBar, filmLetters});
 
     struct Bar {
         int list;
@@ -73,11 +74,11 @@ void TFdb::CreateListFilters() {
         const char* all;
     };
     const Bar bars[] = {
-        {1, DBGmedium, "ATBmedium2", "Filtr - médium", "Ehledejmedium", "SBhledejmedium", "ATBmedium3",
+        {1, db.DBGmedium, "ATBmedium2", "Filtr - médium", "Ehledejmedium", "SBhledejmedium", "ATBmedium3",
          "A-Z médium", "TBPismenaMA", "TBPismenaMVse"},
-        {2, DBGkolekce, "ATBkolekce2", "Filtr kolekcí", "Ehledejkolekce", "SBhledejkolekce", "ATBkolekce3",
+        {2, db.DBGkolekce, "ATBkolekce2", "Filtr kolekcí", "Ehledejkolekce", "SBhledejkolekce", "ATBkolekce3",
          "Kolekce - lišta přehledu", "AdvToolBarButton1", "TBPismenaKVse"},
-        {3, DBGzakaznik, "ATBzakaznik3", "Filtr kontaktů", "Ehledejzakaznik", "SBhledejzakaznik",
+        {3, db.DBGzakaznik, "ATBzakaznik3", "Filtr kontaktů", "Ehledejzakaznik", "SBhledejzakaznik",
          "ATBzakaznik2", "Kontakty - lišta přehledu", "AdvToolBarButton2", "TBPismenaZVse"},
     };
     for (const Bar& b : bars) {
@@ -86,13 +87,13 @@ void TFdb::CreateListFilters() {
         filterBar->setObjectName(QString::fromLatin1(b.filterBar));
         new SearchControls(Overviews[size_t(b.list)], filterBar, b.edit, b.end);
         PanelFilter::Context panel;
-        panel.newDays = [this] { return Config ? Config->NewDays : 10; };
-        if (b.list == 1) panel.afterApply = [this] { UQmediumAfterScroll(); };
+        panel.newDays = [this] { return db.Config ? db.Config->NewDays : 10; };
+        if (b.list == 1) panel.afterApply = [this] { db.UQmediumAfterScroll(); };
         if (b.list == 2) {
-            panel.afterApply = [this] { UQkolekceAfterScroll(); };
+            panel.afterApply = [this] { db.UQkolekceAfterScroll(); };
             panel.switching = &CollectionFilterSwitching;
         }
-        PanelFilters[size_t(b.list - 1)] = new PanelFilter(Overviews[size_t(b.list)], panel, this);
+        PanelFilters[size_t(b.list - 1)] = new PanelFilter(Overviews[size_t(b.list)], panel, &db);
         new PanelFilterControls(PanelFilters[size_t(b.list - 1)], filterBar);
         auto* letters = new LetterBar(Overviews[size_t(b.list)], b.letterBar,
                                       QString::fromUtf8(b.letterCaption), b.first, b.all, holder);
@@ -100,14 +101,14 @@ void TFdb::CreateListFilters() {
     }
 }
 
-void TFdb::ApplyMediumFilter() {
+void CataloguePart::ApplyMediumFilter() {
     PanelFilters[0]->Apply();
 }
 
-void TFdb::ApplyCollectionFilter() {
+void CataloguePart::ApplyCollectionFilter() {
     PanelFilters[1]->Apply();
 }
 
-void TFdb::ApplyContactFilter() {
+void CataloguePart::ApplyContactFilter() {
     PanelFilters[2]->Apply();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // "Vyberte řazení": the saved sort orders of one list kind. On apply the chosen order's sort text is left
-// in the settings' ChosenSortOrder of the list kind for the caller (TFdb::SBFVRaditClick).
+// in the settings' ChosenSortOrder of the list kind for the caller (CataloguePart::SBFVRaditClick).
 #include "catalogue/SavedPicker.h"
 
 class TMyAppConfig;

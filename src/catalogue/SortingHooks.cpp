@@ -1,12 +1,12 @@
 // The database window's header sorting, its "Vlastní řazení" buttons and its own-filter buttons ("Vlastní
 // filtry") of the four main lists.
+#include "catalogue/CataloguePart.h"
 #include "catalogue/ListFilterBars.h"
 #include "catalogue/ListFilters.h"
 #include "catalogue/Ngvyber.h"
 #include "catalogue/SavedFilters.h"
 #include "catalogue/SortOrders.h"
 #include "catalogue/Vyberfiltr.h"
-#include "db/Dbhlavni.h"
 #include "platform/db/DataSetModel.h"
 #include "settings/Appconfig.h"
 
@@ -47,35 +47,35 @@ QToolButton* Button(QWidget* bar, const char* name, const QString& caption, cons
 }
 } // namespace
 
-DataSet* TFdb::MainListQuery(int listKind) const {
+DataSet* CataloguePart::MainListQuery(int listKind) const {
     switch (listKind) {
     case 0:
-        return UQfilm;
+        return db.UQfilm;
     case 1:
-        return UQmedium;
+        return db.UQmedium;
     case 2:
-        return UQkolekce;
+        return db.UQkolekce;
     case 3:
-        return UQzakaznik;
+        return db.UQzakaznik;
     default:
         return nullptr;
     }
 }
 
-void TFdb::CreateSortingParts() {
+void CataloguePart::CreateSortingParts() {
     struct Sortable {
         DataGrid* grid;
-        void (TFdb::*handler)(int, bool);
+        void (CataloguePart::*handler)(int, bool);
     };
     const Sortable grids[] = {
-        {DBGfilm, &TFdb::DBGfilmSortColumn},
-        {DBGmedium, &TFdb::DBGmediumSortColumn},
-        {DBGmediumfilm, &TFdb::DBGmediumfilmSortColumn},
-        {DBGkolekce, &TFdb::DBGkolekceSortColumn},
-        {DBGkolekcemedium, &TFdb::DBGkolekcemediumSortColumn},
-        {DBGzakaznik, &TFdb::DBGzakaznikSortColumn},
-        {DBGppf, &TFdb::DBGppfSortColumn},
-        {DBGppz, &TFdb::DBGppzSortColumn},
+        {db.DBGfilm, &CataloguePart::DBGfilmSortColumn},
+        {db.DBGmedium, &CataloguePart::DBGmediumSortColumn},
+        {db.DBGmediumfilm, &CataloguePart::DBGmediumfilmSortColumn},
+        {db.DBGkolekce, &CataloguePart::DBGkolekceSortColumn},
+        {db.DBGkolekcemedium, &CataloguePart::DBGkolekcemediumSortColumn},
+        {db.DBGzakaznik, &CataloguePart::DBGzakaznikSortColumn},
+        {db.DBGppf, &CataloguePart::DBGppfSortColumn},
+        {db.DBGppz, &CataloguePart::DBGppzSortColumn},
     };
     for (const Sortable& s : grids) {
         if (!s.grid) continue;
@@ -91,15 +91,16 @@ void TFdb::CreateSortingParts() {
 
     for (int kind = 0; kind < 4; ++kind) {
         const ListButtons& b = kButtons[kind];
-        auto* bar = findChild<QToolBar*>(QString::fromLatin1(b.bar));
+        auto* bar = db.findChild<QToolBar*>(QString::fromLatin1(b.bar));
         if (!bar) continue;
         QToolButton* sort = Button(bar, b.sort, QString::fromUtf8("Řazení"), QString::fromUtf8(b.sortHint));
         connect(sort, &QToolButton::clicked, this, [this, kind] { SBFVRaditClick(kind); });
         // The own-filter button comes with the list's filter bar, whose "Deaktivuj filtry" also takes the
         // saved filter's name off it.
         if (auto* own = bar->findChild<QToolButton*>(QString::fromLatin1(b.own))) {
-            void (TFdb::*click[4])() = {&TFdb::SBFFvlastniClick, &TFdb::SBFMvlastniClick,
-                                        &TFdb::SBFKvlastniClick, &TFdb::SBFZvlastniClick};
+            void (CataloguePart::*click[4])() = {
+                &CataloguePart::SBFFvlastniClick, &CataloguePart::SBFMvlastniClick,
+                &CataloguePart::SBFKvlastniClick, &CataloguePart::SBFZvlastniClick};
             connect(own, &QToolButton::clicked, this, click[kind]);
         }
     }
@@ -114,77 +115,77 @@ void SortByHeader(DataGrid* grid, DataSet* list, int column, bool ascending) {
 }
 } // namespace
 
-void TFdb::DBGfilmSortColumn(int column, bool ascending) {
-    if (!Initialized) return;
-    SortByHeader(DBGfilm, UQfilm, column, ascending);
+void CataloguePart::DBGfilmSortColumn(int column, bool ascending) {
+    if (!db.Initialized) return;
+    SortByHeader(db.DBGfilm, db.UQfilm, column, ascending);
 }
 
-void TFdb::DBGmediumSortColumn(int column, bool ascending) {
-    if (!Initialized || FieldOf(DBGmedium, column) == QLatin1String("bookletobr")) return;
-    SortByHeader(DBGmedium, UQmedium, column, ascending);
+void CataloguePart::DBGmediumSortColumn(int column, bool ascending) {
+    if (!db.Initialized || FieldOf(db.DBGmedium, column) == QLatin1String("bookletobr")) return;
+    SortByHeader(db.DBGmedium, db.UQmedium, column, ascending);
 }
 
-void TFdb::DBGmediumfilmSortColumn(int column, bool ascending) {
-    if (!Initialized || !UQmediumfilm->IsOpen()) return;
-    SortByHeader(DBGmediumfilm, UQmediumfilm, column, ascending);
+void CataloguePart::DBGmediumfilmSortColumn(int column, bool ascending) {
+    if (!db.Initialized || !db.UQmediumfilm->IsOpen()) return;
+    SortByHeader(db.DBGmediumfilm, db.UQmediumfilm, column, ascending);
 }
 
-void TFdb::DBGkolekceSortColumn(int column, bool ascending) {
-    if (!Initialized || !UQkolekce->IsOpen()) return;
-    SortByHeader(DBGkolekce, UQkolekce, column, ascending);
+void CataloguePart::DBGkolekceSortColumn(int column, bool ascending) {
+    if (!db.Initialized || !db.UQkolekce->IsOpen()) return;
+    SortByHeader(db.DBGkolekce, db.UQkolekce, column, ascending);
 }
 
-void TFdb::DBGkolekcemediumSortColumn(int column, bool ascending) {
-    if (!Initialized || !UQkolekcemedium->IsOpen()) return;
-    SortByHeader(DBGkolekcemedium, UQkolekcemedium, column, ascending);
+void CataloguePart::DBGkolekcemediumSortColumn(int column, bool ascending) {
+    if (!db.Initialized || !db.UQkolekcemedium->IsOpen()) return;
+    SortByHeader(db.DBGkolekcemedium, db.UQkolekcemedium, column, ascending);
 }
 
-void TFdb::DBGzakaznikSortColumn(int column, bool ascending) {
-    if (!Initialized) return;
-    SortByHeader(DBGzakaznik, UQzakaznik, column, ascending);
+void CataloguePart::DBGzakaznikSortColumn(int column, bool ascending) {
+    if (!db.Initialized) return;
+    SortByHeader(db.DBGzakaznik, db.UQzakaznik, column, ascending);
 }
 
-void TFdb::DBGppfSortColumn(int column, bool ascending) {
-    if (!Initialized) return;
-    SortByHeader(DBGppf, UQppf, column, ascending);
+void CataloguePart::DBGppfSortColumn(int column, bool ascending) {
+    if (!db.Initialized) return;
+    SortByHeader(db.DBGppf, db.UQppf, column, ascending);
 }
 
-void TFdb::DBGppzSortColumn(int column, bool ascending) {
-    if (!Initialized) return;
-    SortByHeader(DBGppz, UQppz, column, ascending);
+void CataloguePart::DBGppzSortColumn(int column, bool ascending) {
+    if (!db.Initialized) return;
+    SortByHeader(db.DBGppz, db.UQppz, column, ascending);
 }
 
-void TFdb::SBFVRaditClick(int listKind) {
+void CataloguePart::SBFVRaditClick(int listKind) {
     DataSet* list = MainListQuery(listKind);
-    if (!list || !Config) return;
-    TFngvyber picker(this, *Config, listKind);
+    if (!list || !db.Config) return;
+    TFngvyber picker(&db, *db.Config, listKind);
     picker.Execute();
-    if (picker.Applied) SortOrders::Apply(*list, Config->ChosenSortOrder[size_t(listKind)]);
+    if (picker.Applied) SortOrders::Apply(*list, db.Config->ChosenSortOrder[size_t(listKind)]);
 }
 
-void TFdb::ApplySavedFilter(int listKind) {
+void CataloguePart::ApplySavedFilter(int listKind) {
     DataSet* list = MainListQuery(listKind);
-    if (!list || !Config) return;
+    if (!list || !db.Config) return;
     QString name;
-    if (!PickSavedFilter(this, *this, *Config, listKind, *list, &name)) return;
+    if (!PickSavedFilter(&db, db, *db.Config, listKind, *list, &name)) return;
     if (listKind == 0 && FilmFilters) {
         FilmFilters->SavedFilterApplied(name);
         return;
     }
-    if (auto* own = findChild<QToolButton*>(QString::fromLatin1(kButtons[listKind].own)))
+    if (auto* own = db.findChild<QToolButton*>(QString::fromLatin1(kButtons[listKind].own)))
         own->setToolTip(name);
     PanelFilters[size_t(listKind - 1)]->SavedFilterApplied();
 }
 
-void TFdb::SBFFvlastniClick() {
+void CataloguePart::SBFFvlastniClick() {
     ApplySavedFilter(0);
 }
-void TFdb::SBFMvlastniClick() {
+void CataloguePart::SBFMvlastniClick() {
     ApplySavedFilter(1);
 }
-void TFdb::SBFKvlastniClick() {
+void CataloguePart::SBFKvlastniClick() {
     ApplySavedFilter(2);
 }
-void TFdb::SBFZvlastniClick() {
+void CataloguePart::SBFZvlastniClick() {
     ApplySavedFilter(3);
 }

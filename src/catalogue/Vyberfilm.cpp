@@ -1,5 +1,6 @@
 #include "catalogue/Vyberfilm.h"
 
+#include "catalogue/CataloguePart.h"
 #include "catalogue/ListFilterTexts.h"
 #include "catalogue/Vyberfiltr.h"
 #include "db/Dbhlavni.h"
@@ -208,7 +209,7 @@ int TFvyberfilm::Execute() {
 }
 
 void TFvyberfilm::FormShow() {
-    DbWindow->ApplyGridLook(DBGfilm);
+    DbWindow->Catalogue->ApplyGridLook(DBGfilm);
 }
 
 void TFvyberfilm::done(int result) {

@@ -54,18 +54,18 @@ void TFdb::Construct() {
     LocateOptions = {};
     CreateControls();
     CreateQueries();
-    CreateCatalogueViews();
+    CreateCataloguePart(*this);
     CreateCollectionCommands(); // needs the lists and their menus
     CreateMediumFilmCommands();
-    CreateListFilters();
+    CreateCatalogueFilters(*this);
     CreateLendingContactCommands(*this);
-    CreateSortingParts();
-    CreateWindowEvents();
+    CreateCatalogueEvents(*this);
     FormCreate();
     // After FormCreate: the loan lists' menus take the selection commands it makes.
     CreateLendingOverviews(*this);
     CreateFilmDetailPages(*this);
     CreateMediaDetailPages(*this);
+    CreateReportsPart(*this);
     FormShow();
 }
 
@@ -215,9 +215,7 @@ void TFdb::FormCreate() {
         key(QStringLiteral("flags%1").arg(n),
             QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key(Qt::Key_0 + n)));
     }
-    CreateContextCommands();
-
-    ApplyToolbarSettings();
+    CreateCatalogueCommands(*this);
     CreatePicturesPart(*this);
     CreateFilmCommands(*this);
     CreateMediaCentreCommand(*this);
@@ -307,11 +305,8 @@ QString TFdb::AppendEan13CheckDigit(const QString& text) {
 void TFdb::FormShow() {
     LoadGridLayouts();
     ShowStartPage();
-    FillSqlFavourites();
-    ApplyCurrencyText();
-    ApplyLookSettings();
-    ApplyCustomFieldCaptions();
-    ApplySwatchModes();
+    ShowReportsPart(*this);
+    ShowCatalogueViews(*this);
 }
 
 void TFdb::LoadGridLayouts() {
@@ -322,7 +317,7 @@ void TFdb::LoadGridLayouts() {
         ++loadingLayout_;
         LoadGridLayoutOf(grid);
         --loadingLayout_;
-        LoadGridFont(grid);
+        emit gridLayoutLoaded(grid);
     }
 }
 
@@ -330,4 +325,9 @@ void TFdb::FormCloseQuery(bool& canClose) {
     RememberAsLastDatabase();
     StopLendingPart(*this);
     canClose = true;
+}
+
+// The main window's database commands follow the active child.
+void TFdb::FormActivate() {
+    emit activated();
 }

@@ -21,20 +21,14 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataGrid.h"
 
-class BookletCache;
 class CataloguePart;
 class FilmPart;
 class LendingPart;
 class MediaPart;
 class PicturesPart;
 class ReportsPart;
-class BookletSource;
 class CardList;
 class Connection;
-class FilmFilter;
-class PanelFilter;
-class ListOverview;
-class GenreColours;
 class QMenu;
 class ProgressWindow;
 class QAction;
@@ -68,6 +62,18 @@ struct TFdbPartDeleter {
     void operator()(PicturesPart* part) const;
     void operator()(ReportsPart* part) const;
 };
+
+class TFdb;
+
+// The subsystems' hooks: each makes its part of the window at its step of the construction (the order of the
+// steps gives the menus and tool bars their items in order).
+void CreateCataloguePart(TFdb& db);     // the part and the views of the lists, after the lists' queries
+void CreateCatalogueFilters(TFdb& db);  // quick search, A-Z bars and filter panels
+void CreateCatalogueEvents(TFdb& db);   // header sorting, saved filters, keys, page changes
+void CreateCatalogueCommands(TFdb& db); // the context commands, after the selection and flag commands
+void ShowCatalogueViews(TFdb& db);      // the looks of the settings, as the window is shown
+void CreateReportsPart(TFdb& db);
+void ShowReportsPart(TFdb& db); // the SQL manager's favourites, as the window is shown
 
 // The main window recognises a database window by its properties: Tag 100, CloseWithoutAsking, and
 // GridLayoutChanged (nine flags in the order of Grid); it finds the grids among the children by name.
@@ -374,150 +380,27 @@ public:
     void UpgradeDatabase(const QString& majorVersion, const QString& minorVersion);
     QString UpgradeError;
 
-    // ---- narrowing the four main lists: quick search, A-Z bars, the film filter panel ----
-    std::array<ListOverview*, 4> Overviews{}; // films, media, collections, contacts
-    FilmFilter* FilmFilters = nullptr;
-    // The filter panels and flag buttons of the media, collection and contact lists.
-    std::array<PanelFilter*, 3> PanelFilters{};
-    void ApplyMediumFilter();
-    void ApplyCollectionFilter();
-    void ApplyContactFilter();
-    // Set only while the collection filter is being switched on: the collection list's after-scroll work
-    // waits for the end of the switch.
-    bool CollectionFilterSwitching = false;
-    void CreateListFilters();
-    // ---- views of the lists: view modes, columns, widths, fonts, looks, colours ----
-    enum MainList { LFilm, LMedium, LKolekce, LZakaznik, MainListCount };
-    enum ListView { ViewNormal, ViewDetail, ViewCards };
-    // The items of a main list's "Nastavení přehledu" and its tool-bar buttons.
-    struct ViewItems {
-        QAction* normal = nullptr;     // "Normální"
-        QAction* detail = nullptr;     // "Detailní"
-        QAction* cards = nullptr;      // "Karty"
-        QAction* gridLines = nullptr;  // "Zobrazit mřížku"
-        QAction* columns = nullptr;    // "Nastavení sloupců"
-        QAction* font = nullptr;       // "Nastavení fontu"
-        QAction* editDetail = nullptr; // "Editace detailního přehledu"
-        QAction* loadDetail = nullptr; // "Nahrát vzhled detailního přehledu" (films only)
-        QAction* cycle = nullptr;      // the tool-bar button that steps through the views
-        QAction* columnsButton = nullptr;
-    };
-    std::array<ViewItems, MainListCount> ListViewItems;
-    ListView ListViewOf(MainList list) const;
-    void SetListView(MainList list, ListView view);
-    // The view-mode button: "Normální" -> "Detailní" -> "Karty" -> "Normální".
-    void CycleListView(MainList list);
-    void ToggleGridLines(MainList list);
-    // The column chooser item of a grid; the main lists' items act only in "Normální".
-    void ChooseColumnsOf(Grid g);
-    void ChooseGridColumns(QTableView* grid, const QString& prefix);
-    // Fits the widths: 0 to the captions, 1 to the cells, 2 to both.
-    void FitGridColumns(Grid g, int mode);
-    void SaveGridFont(QTableView* grid);
-    void ChooseGridFont(QTableView* grid);
-    void ApplyGridLook(QTableView* grid);
-    // The drawing mode of the seven swatch columns, from their settings.
-    void ApplySwatchModes();
-    // Applies the list's active detail layout when it enters "Detailní" (the designed block while there is
-    // none).
-    void LoadActiveDetailLayout(MainList list);
-    // The editor of a main list's detail layout ("Editace detailního přehledu"); nothing while the list shows
-    // "Normální".
-    void EditDetailLayout(MainList list);
-    // "Nahrát vzhled detailního přehledu" of the film list: a layout file chosen by the user becomes the
-    // active film layout.
-    void PMFnahratdetailClick();
-    // Where the film cards and the booklet column read booklet pictures. Both parts are made by the
-    // catalogue views (shared pointers, so that this folder needs neither type).
-    std::shared_ptr<BookletSource> Booklets;
-    // The film list's booklets scaled for the views, read by film id when shown (never with the list).
-    std::shared_ptr<BookletCache> BookletPictures;
-    // The genre colours of the films, kept with the film list.
-    std::shared_ptr<GenreColours> GenreCache;
-
-    // ---- sorting and saved filters of the four main lists (defined with the catalogue views) ----
-    // The list query of a list kind: 0 films, 1 media, 2 collections, 3 contacts (null for another).
-    DataSet* MainListQuery(int listKind) const;
-    // Header clicks: the list sorts by that one column and goes to its first row. Nothing happens before the
-    // window has finished opening, on the booklet picture of the media, or on a detail list that is closed.
-    void DBGfilmSortColumn(int column, bool ascending);
-    void DBGmediumSortColumn(int column, bool ascending);
-    void DBGmediumfilmSortColumn(int column, bool ascending);
-    void DBGkolekceSortColumn(int column, bool ascending);
-    void DBGkolekcemediumSortColumn(int column, bool ascending);
-    void DBGzakaznikSortColumn(int column, bool ascending);
-    void DBGppfSortColumn(int column, bool ascending);
-    void DBGppzSortColumn(int column, bool ascending);
-    // "Vlastní řazení": the saved sort orders of a list kind; the chosen one is applied, a refused one leaves
-    // the list's order as it was.
-    void SBFVRaditClick(int listKind);
-    // "Vlastní filtry": a saved filter replaces the list's filter expression.
-    void SBFFvlastniClick();
-    void SBFMvlastniClick();
-    void SBFKvlastniClick();
-    void SBFZvlastniClick();
-
-    // ---- keys, pages and window events (catalogue) ----
-    // The online service's page "KVL" and its TV programme page "TV program", each with its embedded
-    // browser (made on the first visit) and the panel shown instead while the external browser is set.
+    // ---- the online service's pages ----
+    // "KVL" and its TV programme page "TV program", made by the catalogue with the window's events.
     QWidget* TSkvl = nullptr;
     QWidget* TStv = nullptr;
-    QWidget* Pkvl = nullptr;
-    QWidget* Ptv = nullptr;
-    QWidget* WBkvl = nullptr;
-    QWidget* WBtv = nullptr;
-    // Set the first time each page is shown in the embedded browser; never cleared.
-    bool ServicePageVisited = false;
-    bool TvPageVisited = false;
-    // The page showing as the keys tell pages apart (a KeyMap::Page).
-    int KeyPage() const;
-    // Runs what the page showing assigns to a key (a KeyMap::Key): each button is clicked only while it or
-    // its action is enabled. False when the key does nothing on this page.
-    bool PressMappedKey(int key);
-    // Whether the key is the page's (so that no other shortcut takes it).
-    bool KeyActs(int key) const;
-    // Ctrl+Alt+P: shows the "SQL manažer" page's tab when hidden (and goes there), hides it when shown.
-    void PMsql1Click();
-    // After every change of the main page: status texts, selections, the service pages.
-    void PCmainChange();
-    // Before it, with the pages left and entered: films and media follow each other.
-    void PCmainChanging(int from, int to);
-    // "Zobrazovat v okně programu": the external browser is switched off and the page shown inside.
-    void SBinterniprohlizecClick(QObject* sender);
-    // ---- selection and context commands of the lists ----
-    // Unselect every row of a grid, or flip the selection of every row; any grid, also a dialog's.
-    static void ClearGridSelection(QTableView* grid);
-    // The rows selected in a grid, in ascending order.
-    static QList<int> SelectedGridRows(const QTableView* grid);
-    static void InvertGridSelection(QTableView* grid);
+    // ---- small commands of the list menus (wired by the catalogue's context commands) ----
     // "Dekódovat čárový kód" of the film (the film's medium), medium and collection lists.
     void PMdekodovatckodClick();
     void PMMdekodujckodClick();
     void PMKdekodujckodClick();
-    // Opens the current film's web link; anything but a web address is shown, not opened.
-    void PMotevritodkazClick();
     void PMprejitnamediumClick();  // the current film's medium on the media page
     void PMprejitnakolekciClick(); // the current medium's collection on the collections page
     void DBGkolekcemediumCellDblClick();
     // Moves the current film to a medium the user chooses; a medium left without films may be deleted.
     void PMFprenesfilmnamediumClick();
-    // ---- flags of the rows of the four main lists ----
-    // Captions of the toggle submenu from the current row ("Odebrat" for a set flag, else "Přidat").
-    void FlagMenuShown(MainList list);
-    // Flag k (0..7) of the current row switched.
-    void ToggleRowFlag(MainList list, int k);
-    // Flag k set or cleared, or every flag cleared, in the rows selected in the list's grid, after a
-    // question; one transaction.
-    void SetFlagInSelectedRows(MainList list, int k, bool on);
-    void ClearFlagsInSelectedRows(MainList list);
 
-    // ---- hooks of the catalogue views, reports and tools ----
-    void ApplyToolbarSettings();
-    void LoadGridFont(QTableView* grid);
-    void ApplyCurrencyText();
-    void ApplyLookSettings();
-    void ApplyCustomFieldCaptions();
-    void FillSqlFavourites();
+    // ---- grid layouts ----
+    // Applies a grid's saved column layout; a layout being applied does not count as the user's change,
+    // and the appliers of widths and columns hold the layout flags the same way.
+    void LoadGridLayoutOf(QTableView* grid);
+    void HoldLayoutFlags() { ++loadingLayout_; }
+    void ReleaseLayoutFlags() { --loadingLayout_; }
 
 public slots:
     // The window became the active child: the main window's database commands follow it.
@@ -527,6 +410,8 @@ signals:
     void overdueLoansFound();
     // A text for the main window's status bar; "<b>" and "</b>" mark bold.
     void statusText(const QString& text);
+    // A grid's saved layout was applied as the window is shown: the list's font follows.
+    void gridLayoutLoaded(QTableView* grid);
     // The window became the active child: the main window's database commands follow it.
     void activated();
     // The film list has rows or has none: the main window's film print commands follow.
@@ -538,12 +423,7 @@ protected:
 private:
     void Construct();
     // The subsystems' parts of the window, made when the window is made and stopped when it closes.
-    void CreateContextCommands(); // catalogue: selection, flags and the small commands of the list menus
     void CreateControls();
-    void CreateCatalogueViews();
-    void CreateSortingParts(); // catalogue: header sorting, sort-order and own-filter buttons
-    void ApplySavedFilter(int listKind);
-    void CreateWindowEvents(); // catalogue: keys, page changes, the service pages
     void CreateMediumCommands();
     void CreateCollectionCommands();
     bool CollectionMediaSortedByPlace() const;
@@ -557,7 +437,6 @@ private:
     static bool SortedFirstByPlace(const DataSet* list);
     void MoveMediumFilm(bool down);
     void LoadGridLayouts();
-    void LoadGridLayoutOf(QTableView* grid);
     void RememberAsLastDatabase();
     void ShowStartPage();
     void CreateQueries();

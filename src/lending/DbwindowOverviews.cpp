@@ -1,6 +1,7 @@
 // The lending part's page of the window: the current contact's loans under the contact list, the film and
 // medium loan overviews with their radio filters, returning and cancelling from the three lists, and the
 // loan histories of the contact, film and medium lists.
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "lending/Historie.h"
 #include "lending/LendingGrid.h"
@@ -167,7 +168,7 @@ void LendingPart::CreateContactLoans() {
     PMzakpujc->addSeparator();
     connect(Item(&db, PMzakpujc, "Nastavenpehledu4", QStringLiteral("Nastavení přehledu")),
             &QAction::triggered, this, [this, grid] {
-                db.ChooseGridColumns(grid, QString());
+                db.Catalogue->ChooseGridColumns(grid, QString());
                 db.GridLayoutChanged[TFdb::GZakpujc] = true;
             });
     QMenu* widths = PMzakpujc->addMenu(QStringLiteral("Automaticky upravit šířku sloupců"));
@@ -176,9 +177,10 @@ void LendingPart::CreateContactLoans() {
                                                         {"PMPodleobojho1", "Podle obojího"}};
     for (int mode = 0; mode < 3; ++mode)
         connect(Item(&db, widths, fits[mode].first, QString::fromUtf8(fits[mode].second)),
-                &QAction::triggered, this, [this, mode] { db.FitGridColumns(TFdb::GZakpujc, mode); });
+                &QAction::triggered, this,
+                [this, mode] { db.Catalogue->FitGridColumns(TFdb::GZakpujc, mode); });
     connect(Item(&db, PMzakpujc, "PMPPZnastavfont1", QStringLiteral("Nastavení fontu")), &QAction::triggered,
-            this, [this, grid] { db.ChooseGridFont(grid); });
+            this, [this, grid] { db.Catalogue->ChooseGridFont(grid); });
 
     connect(PMZAKPUJCvratit, &QAction::triggered, this, &LendingPart::PMZAKPUJCvratitClick);
     connect(PMZAKPUJCzrusit, &QAction::triggered, this, &LendingPart::PMZAKPUJCzrusitClick);

@@ -1,5 +1,6 @@
 #include "lending/Pujcit.h"
 
+#include "catalogue/CataloguePart.h"
 #include "catalogue/Vyberfiltr.h"
 #include "db/Dbhlavni.h"
 #include "lending/LendingGrid.h"
@@ -278,8 +279,8 @@ int TFpujcit::Execute() {
 
 void TFpujcit::FormShow() {
     Accepted = false;
-    DbWindow->ApplyGridLook(DBGmedium);
-    DbWindow->ApplyGridLook(DBGfilm);
+    DbWindow->Catalogue->ApplyGridLook(DBGmedium);
+    DbWindow->Catalogue->ApplyGridLook(DBGfilm);
     PC->setCurrentWidget(TSmedium);
     PCChange();
     Ehledejmedium->setFocus();

@@ -1,5 +1,6 @@
 #include "lending/Vypdnu.h"
 
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "db/GridLayouts.h"
 #include "lending/LendingGrid.h"
@@ -99,7 +100,7 @@ void TFvypdnu::FormShow() {
     if (config_) GridLayouts::Load(DBGppf, kLayoutPrefix, *config_);
     --loadingLayout_;
     LayoutChanged = false;
-    DbWindow->ApplyGridLook(DBGppf);
+    DbWindow->Catalogue->ApplyGridLook(DBGppf);
 }
 
 bool TFvypdnu::LoadOverdueLoans() {

@@ -1,5 +1,6 @@
 // The database window's collection page: adding, editing and deleting collections, the media in a
 // collection and their order, and the state that follows the collection list's current row.
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "media/Addkolekce.h"
 #include "media/CollectionRules.h"
@@ -8,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/GridSelection.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
@@ -153,7 +155,7 @@ void TFdb::AaddkolekceExecute(QObject* sender) {
 void TFdb::AsmazkolekciExecute() {
     if (!UQkolekce || !UQkolekce->IsOpen()) return;
     const QString pictureBase = DbConfig ? DbConfig->PictureBase : QString();
-    const QList<int> selected = TFdb::SelectedGridRows(DBGkolekce);
+    const QList<int> selected = SelectedGridRows(DBGkolekce);
     if (selected.size() > 1) {
         const QString question = MessageText(127) + QStringLiteral(" více kolekcí současně? (") +
                                  QString::number(selected.size()) + QStringLiteral(" kolekce)");
@@ -221,7 +223,7 @@ void TFdb::TBKpridejkolekcemediumClick() {
 
 void TFdb::TBKodebermediumClick() {
     if (!HasRows(UQkolekcemedium)) return;
-    const QList<int> selected = TFdb::SelectedGridRows(DBGkolekcemedium);
+    const QList<int> selected = SelectedGridRows(DBGkolekcemedium);
     QStringList ids;
     if (selected.size() > 1) {
         const QString question = QStringLiteral("Opravdu chcete hromadně odebrat média (") +
@@ -310,7 +312,7 @@ void TFdb::SBKMupClick() {
 void TFdb::UQkolekceAfterScroll() {
     // While the collection filter is switched on the list is reopened more than once: the media follow at
     // the end.
-    if (!Initialized || SuppressCollectionScroll || CollectionFilterSwitching) return;
+    if (!Initialized || SuppressCollectionScroll || Catalogue->CollectionFilterSwitching) return;
     const bool rows = HasRows(UQkolekce);
     for (QAction* a : {Aeditkolekce, Asmazkolekci, TBKodebermedium, TBKpridejkolekcemedium, SBKpridatmedium,
                        PModeberkolekcemedium, PrecislujKolekcemedium})

@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/GridSelection.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
@@ -30,7 +31,7 @@ namespace {
 QStringList ActedOnFilms(const TFdb& db) {
     QStringList ids;
     const int id = db.UQmediumfilm->FieldIndex(QStringLiteral("id"));
-    const QList<int> selected = TFdb::SelectedGridRows(db.DBGmediumfilm);
+    const QList<int> selected = SelectedGridRows(db.DBGmediumfilm);
     if (selected.size() >= 2) {
         for (int row : selected)
             ids << db.UQmediumfilm->RowText(row, id);
@@ -236,7 +237,7 @@ void TFdb::TBMprekopirujfilmnajinemediumClick() {
     // Only the selected rows are copied: a current row that is not selected is not.
     QStringList films;
     const int id = UQmediumfilm->FieldIndex(QStringLiteral("id"));
-    for (int row : TFdb::SelectedGridRows(DBGmediumfilm))
+    for (int row : SelectedGridRows(DBGmediumfilm))
         films << UQmediumfilm->RowText(row, id);
     const QString target = MediumPicker::ChooseOne(this, *this);
     if (!target.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "media/Vybermedium.h"
 
+#include "catalogue/CataloguePart.h"
+#include "catalogue/SortOrders.h"
 #include "catalogue/Vyberfiltr.h"
 #include "db/Dbhlavni.h"
 #include "db/GridLayouts.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DockPanel.h"
+#include "platform/ui/GridSelection.h"
 #include "platform/ui/PlacementStorage.h"
 #include "settings/Appconfig.h"
 
@@ -161,8 +164,8 @@ TFvybermedium::TFvybermedium(QWidget* parent, TFdb& db, const TMyAppConfig& conf
                            QKeySequence(Qt::KeypadModifier | Qt::Key_Asterisk));
     connect(columns, &QAction::triggered, this, &TFvybermedium::Nastavenpehledu3Click);
     connect(all, &QAction::triggered, DBGmedium, &QTableView::selectAll);
-    connect(none, &QAction::triggered, this, [this] { TFdb::ClearGridSelection(DBGmedium); });
-    connect(invert, &QAction::triggered, this, [this] { TFdb::InvertGridSelection(DBGmedium); });
+    connect(none, &QAction::triggered, this, [this] { ClearGridSelection(DBGmedium); });
+    connect(invert, &QAction::triggered, this, [this] { InvertGridSelection(DBGmedium); });
     DBGmedium->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGmedium, &QWidget::customContextMenuRequested, PMgrid,
             [this](const QPoint& at) { PMgrid->popup(DBGmedium->viewport()->mapToGlobal(at)); });
@@ -234,7 +237,7 @@ int TFvybermedium::Execute() {
 void TFvybermedium::FormShow() {
     ++loadingLayout_;
     GridLayouts::Load(DBGmedium, kLayoutPrefix, config_);
-    DbWindow->ApplyGridLook(DBGmedium);
+    DbWindow->Catalogue->ApplyGridLook(DBGmedium);
     --loadingLayout_;
     LayoutChanged = false;
     Ehledejmedium->setFocus();
@@ -372,7 +375,7 @@ void TFvybermedium::DBGmediumSortColumn(int column, bool ascending) {
 }
 
 void TFvybermedium::Nastavenpehledu3Click() {
-    DbWindow->ChooseGridColumns(DBGmedium, kLayoutPrefix);
+    DbWindow->Catalogue->ChooseGridColumns(DBGmedium, kLayoutPrefix);
     LayoutChanged = true;
 }
 

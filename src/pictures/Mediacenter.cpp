@@ -1,6 +1,7 @@
 #include "pictures/Mediacenter.h"
 
 #include "catalogue/BookletSource.h"
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "platform/Launcher.h"
 #include "platform/db/DataSet.h"
@@ -98,10 +99,11 @@ TFmediacenter::TFmediacenter(QWidget* parent, TFdb& db) : QDialog(parent), DbWin
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
 
     // The window's booklet pictures, shared with its film cards; read by film id only when a tile shows.
-    pictures_ = db.BookletPictures;
+    pictures_ = db.Catalogue->BookletPictures;
     if (!pictures_)
         pictures_ = std::make_shared<BookletCache>(
-            db.Booklets ? db.Booklets : std::make_shared<StoredBookletSource>(db.UniDatabase.get()));
+            db.Catalogue->Booklets ? db.Catalogue->Booklets
+                                   : std::make_shared<StoredBookletSource>(db.UniDatabase.get()));
 
     SL = new QListView(this);
     SL->setObjectName(QStringLiteral("SL"));

@@ -1,5 +1,5 @@
-// The database window's handlers that belong to reports and tools.
-#include "db/Dbhlavni.h"
+// The reports part's handlers of the database window.
+#include "reports/ReportsPart.h"
 
 // The SQL manager's favourites: the manager itself is not built yet.
-void TFdb::FillSqlFavourites() {}
+void ReportsPart::FillSqlFavourites() {}

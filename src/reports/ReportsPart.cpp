@@ -9,3 +9,11 @@ ReportsPart::~ReportsPart() = default;
 void TFdbPartDeleter::operator()(ReportsPart* part) const {
     delete part;
 }
+
+void CreateReportsPart(TFdb& db) {
+    db.Reports.reset(new ReportsPart(db));
+}
+
+void ShowReportsPart(TFdb& db) {
+    db.Reports->FillSqlFavourites();
+}

@@ -12,4 +12,7 @@ public:
     ~ReportsPart() override;
 
     TFdb& db;
+
+    // The favourite statements of the SQL manager, filled as the window is shown.
+    void FillSqlFavourites();
 };

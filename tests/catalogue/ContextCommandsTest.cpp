@@ -1,4 +1,5 @@
 #include "OtherListsFixture.h"
+#include "catalogue/CataloguePart.h"
 #include "catalogue/FilmMove.h"
 #include "catalogue/ListFilters.h"
 #include "db/Dbhlavni.h"
@@ -7,6 +8,7 @@
 #include "media/Barcode.h"
 #include "platform/Launcher.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/GridSelection.h"
 #include "support/DialogScript.h"
 #include "support/TestRegistry.h"
 
@@ -46,7 +48,7 @@ private slots:
     // Invert and clear on a filtered list, through the commands the menus and the keypad run.
     void selection() {
         SQLITE_WINDOW(tmp, w);
-        w->PanelFilters[0]->TextChanged(0, "d"); // Prázdné, Jeden, Dva
+        w->Catalogue->PanelFilters[0]->TextChanged(0, "d"); // Prázdné, Jeden, Dva
         QCOMPARE(w->UQmedium->RecordCount(), 3);
         QTableView* grid = w->DBGmedium;
         grid->selectionModel()->clearSelection();
@@ -55,7 +57,7 @@ private slots:
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         w->findChild<QAction*>("PMMivse")->trigger();
         QCOMPARE(SelectedRows(grid), QList<int>({1}));
-        TFdb::InvertGridSelection(grid);
+        InvertGridSelection(grid);
         QCOMPARE(SelectedRows(grid), QList<int>({0, 2}));
         w->findChild<QAction*>("PMMzvse")->trigger();
         QVERIFY(SelectedRows(grid).isEmpty());
@@ -104,7 +106,7 @@ private slots:
         script.AutoOkMessages();
         for (int id : {1, 2, 3, 4}) {
             QVERIFY(w->UQfilm->Locate("id", id));
-            w->PMotevritodkazClick();
+            w->Catalogue->PMotevritodkazClick();
         }
         QCOMPARE(opened, QList<QUrl>{QUrl("https://example.org/film")});
         const QStringList shown = script.MessageTexts();
@@ -142,8 +144,8 @@ private slots:
             w->Lending->PMMhistorieClick();
             QCOMPARE(medium, QString("2"));
         }
-        w->PanelFilters[0]->YesNoTicked(3, true); // no film
-        w->PanelFilters[0]->YesNoTicked(4, true); // and more than one: nothing listed
+        w->Catalogue->PanelFilters[0]->YesNoTicked(3, true); // no film
+        w->Catalogue->PanelFilters[0]->YesNoTicked(4, true); // and more than one: nothing listed
         QVERIFY(w->UQmedium->IsEmpty());
         DialogScript script;
         w->Lending->PMMhistorieClick();
@@ -168,7 +170,7 @@ private slots:
         QVERIFY(w->UniDatabase->Exec("update film set poradi=1 where id=4"));
 
         // The medium list is filtered: the chooser sees all media, the filter comes back.
-        w->PanelFilters[0]->YesNoTicked(1, true); // lent: media 2 and 3
+        w->Catalogue->PanelFilters[0]->YesNoTicked(1, true); // lent: media 2 and 3
         const QString filter = w->UQmedium->Filter();
         QVERIFY(w->UQfilm->Locate("id", 4));
         {

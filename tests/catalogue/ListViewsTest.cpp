@@ -1,5 +1,6 @@
 #include "app/Hlavni.h"
 #include "catalogue/BookletSource.h"
+#include "catalogue/CataloguePart.h"
 #include "catalogue/GenreColours.h"
 #include "catalogue/Lbdbg.h"
 #include "db/Dbhlavni.h"
@@ -107,7 +108,7 @@ struct Window {
         if (settings) settings(*main->AppConfig);
         db = std::make_unique<TFdb>();
         db->Config = main->AppConfig;
-        db->ApplyLookSettings();
+        db->Catalogue->ApplyLookSettings();
         db->resize(1000, 700);
         db->show();
         return db->UniDatabase->Open(database.Connection()) && db->OpenAllTables(false);
@@ -142,8 +143,8 @@ private slots:
         Window w;
         QVERIFY(w.Open(database, [](TMyAppConfig& c) { c.FilmColourByGenre = true; }));
         TFdb& db = *w.db;
-        QCOMPARE(db.GenreCache->Colours(1), QStringList({"clRed", "", "clGreen"}));
-        QVERIFY(db.GenreCache->Colours(2).isEmpty());
+        QCOMPARE(db.Catalogue->GenreCache->Colours(1), QStringList({"clRed", "", "clGreen"}));
+        QVERIFY(db.Catalogue->GenreCache->Colours(2).isEmpty());
 
         QVERIFY(db.OpenQuery(db.UQdotaz, QStringLiteral("select id, nazev from kolekce")));
         const QString sql = db.UQdotaz->Sql();
@@ -168,7 +169,7 @@ private slots:
         // A film whose genres changed is read again with its row.
         QVERIFY(Insert(*db.UniDatabase, "f_zanr", {{"film_id", 2}, {"zanr_id", 3}}));
         QVERIFY(db.UQfilm->RefreshRow(2));
-        QCOMPARE(db.GenreCache->Colours(2), QStringList({"clGreen"}));
+        QCOMPARE(db.Catalogue->GenreCache->Colours(2), QStringList({"clGreen"}));
         // A failed read leaves an empty cache, never stale colours.
         GenreColours cache;
         QVERIFY(cache.Load(*db.UniDatabase));
@@ -181,10 +182,10 @@ private slots:
         MAKE_CATALOGUE(database, "SQLite");
         Window w;
         QVERIFY(w.Open(database));
-        QVERIFY(!w.db->GenreCache->IsLoaded());
+        QVERIFY(!w.db->Catalogue->GenreCache->IsLoaded());
         w.config().FilmColourByGenre = true;
-        w.db->ApplySwatchModes();
-        QCOMPARE(w.db->GenreCache->Colours(1).size(), 3);
+        w.db->Catalogue->ApplySwatchModes();
+        QCOMPARE(w.db->Catalogue->GenreCache->Colours(1).size(), 3);
         QCOMPARE(w.db->DBGfilm->ColumnAt(w.Column(w.db->DBGfilm, "zanr")).mode,
                  DataGrid::DrawMode::BackgroundOnly);
     }
@@ -206,7 +207,7 @@ private slots:
         QCOMPARE(shown("Aliens"), 1);
         QCOMPARE(shown("Kolja"), 0);
 
-        db.SetListView(TFdb::LFilm, TFdb::ViewDetail);
+        db.Catalogue->SetListView(CataloguePart::LFilm, CataloguePart::ViewDetail);
         QVERIFY(db.DBGfilm->IsSlides() && db.DBGfilm->isVisible());
         QVERIFY(db.DBGfilm->horizontalHeader()->isHidden());
         QCOMPARE(db.DBGfilm->rowHeight(0), 100); // the designed block
@@ -217,12 +218,12 @@ private slots:
         QVERIFY(db.UQfilm->Locate("id", 1));
         // The first paint asks for the picture, which is decoded off the user-interface thread.
         db.DBGfilm->viewport()->grab();
-        db.BookletPictures->WaitForPending();
+        db.Catalogue->BookletPictures->WaitForPending();
         const QImage slides = db.DBGfilm->viewport()->grab().toImage();
         const int top = db.DBGfilm->rowViewportPosition(db.UQfilm->RecNo());
         QCOMPARE(slides.pixelColor(8 + 20, top + 2 + 30), QColor(Qt::blue));
 
-        db.SetListView(TFdb::LFilm, TFdb::ViewCards);
+        db.Catalogue->SetListView(CataloguePart::LFilm, CataloguePart::ViewCards);
         QVERIFY(db.DBCLfilm->isVisible() && db.DBGfilm->isHidden());
         QCOMPARE(db.DBCLfilm->model()->rowCount(), 2);
         // The cards follow the list's current row.
@@ -231,7 +232,7 @@ private slots:
         db.DBCLfilm->setCurrentIndex(db.DBCLfilm->model()->index(0, 0));
         QCOMPARE(db.UQfilm->RecNo(), 0);
 
-        db.SetListView(TFdb::LFilm, TFdb::ViewNormal);
+        db.Catalogue->SetListView(CataloguePart::LFilm, CataloguePart::ViewNormal);
         QVERIFY(!db.DBCLfilm->model());
         QVERIFY(db.DBGfilm->isColumnHidden(w.Column(db.DBGfilm, "bookletobr")));
         QCOMPARE(db.DBGfilm->model()->rowCount(), 2);
@@ -260,7 +261,7 @@ private slots:
         const QImage placeholder = BookletCache::Placeholder(QSize(65, 96));
         auto shown = [&](int id) {
             db.DBGfilm->PictureForRow(rowOf(id), size);
-            db.BookletPictures->WaitForPending();
+            db.Catalogue->BookletPictures->WaitForPending();
             return db.DBGfilm->PictureForRow(rowOf(id), size);
         };
         QImage one = shown(1);
@@ -340,14 +341,14 @@ private slots:
         Window w;
         QVERIFY(w.Open(database));
         TFdb& db = *w.db;
-        const auto l = TFdb::MainList(list);
-        const TFdb::ViewItems& items = db.ListViewItems[l];
+        const auto l = CataloguePart::MainList(list);
+        const CataloguePart::ViewItems& items = db.Catalogue->ListViewItems[l];
         // Every list starts in "Normální" with grid lines and without the detail items.
         QVERIFY(items.normal->isChecked() && items.gridLines->isChecked());
         QVERIFY(!items.editDetail->isEnabled());
-        if (view == 2) db.SetListView(l, TFdb::ViewDetail);
+        if (view == 2) db.Catalogue->SetListView(l, CataloguePart::ViewDetail);
         (view == 0 ? items.normal : view == 1 ? items.detail : items.cards)->trigger();
-        QCOMPARE(db.ListViewOf(l), TFdb::ListView(view));
+        QCOMPARE(db.Catalogue->ListViewOf(l), CataloguePart::ListView(view));
         QCOMPARE(items.columns->isEnabled(), columns);
         QCOMPARE(items.columnsButton->isEnabled(), columns);
         QCOMPARE(items.gridLines->isEnabled(), gridLines);
@@ -368,18 +369,18 @@ private slots:
         TFdb& db = *w.db;
         QAction* cycle = w.Item("AdvToolBarButton135");
         QCOMPARE(cycle->toolTip(), QString::fromUtf8("Změna vzhledu přehledu médií"));
-        const TFdb::ListView expected[] = {TFdb::ViewDetail, TFdb::ViewCards, TFdb::ViewNormal,
-                                           TFdb::ViewDetail};
-        for (TFdb::ListView v : expected) {
+        const CataloguePart::ListView expected[] = {CataloguePart::ViewDetail, CataloguePart::ViewCards,
+                                                    CataloguePart::ViewNormal, CataloguePart::ViewDetail};
+        for (CataloguePart::ListView v : expected) {
             cycle->trigger();
-            QCOMPARE(db.ListViewOf(TFdb::LMedium), v);
+            QCOMPARE(db.Catalogue->ListViewOf(CataloguePart::LMedium), v);
         }
         // The lines follow the tick, and stay as chosen through a change of view.
-        db.SetListView(TFdb::LMedium, TFdb::ViewNormal);
+        db.Catalogue->SetListView(CataloguePart::LMedium, CataloguePart::ViewNormal);
         w.Item("PMMzobrazitmrizku")->trigger();
         QVERIFY(!db.DBGmedium->showGrid());
-        db.SetListView(TFdb::LMedium, TFdb::ViewDetail);
-        db.SetListView(TFdb::LMedium, TFdb::ViewNormal);
+        db.Catalogue->SetListView(CataloguePart::LMedium, CataloguePart::ViewDetail);
+        db.Catalogue->SetListView(CataloguePart::LMedium, CataloguePart::ViewNormal);
         QVERIFY(!db.DBGmedium->showGrid());
         w.Item("PMMzobrazitmrizku")->trigger();
         QVERIFY(db.DBGmedium->showGrid());
@@ -443,7 +444,7 @@ private slots:
         QCOMPARE(f.readAll(), before);
 
         // Outside "Normální" the main lists' chooser does nothing.
-        db.SetListView(TFdb::LKolekce, TFdb::ViewCards);
+        db.Catalogue->SetListView(CataloguePart::LKolekce, CataloguePart::ViewCards);
         DialogScript script;
         w.Item("PMMKnastavsloupce")->trigger();
         QVERIFY(script.Asked.isEmpty());
@@ -464,11 +465,11 @@ private slots:
         }
         db.DBGkolekce->setColumnWidth(name, 50);
         QVERIFY(db.GridLayoutChanged[TFdb::GKolekce]);
-        db.SetListView(TFdb::LKolekce, TFdb::ViewDetail);
+        db.Catalogue->SetListView(CataloguePart::LKolekce, CataloguePart::ViewDetail);
         // Every column shows in the slides, the number column left-aligned.
         QVERIFY(!db.DBGkolekce->isColumnHidden(w.Column(db.DBGkolekce, "id")));
         QCOMPARE(db.DBGkolekce->ColumnAt(w.Column(db.DBGkolekce, "cislo")).alignment, Qt::AlignLeft);
-        db.SetListView(TFdb::LKolekce, TFdb::ViewNormal);
+        db.Catalogue->SetListView(CataloguePart::LKolekce, CataloguePart::ViewNormal);
         QCOMPARE(db.DBGkolekce->columnWidth(name), 222);
         QVERIFY(db.DBGkolekce->isColumnHidden(w.Column(db.DBGkolekce, "id")));
         QVERIFY(db.GridLayoutChanged[TFdb::GKolekce]);
@@ -483,7 +484,7 @@ private slots:
         const QString fonts = w.config().GridFontsIniFile;
         QFile::remove(fonts);
         // A list never given a font reads Tahoma 8 and its rows are 16 high.
-        db.LoadGridFont(db.DBGmedium);
+        db.Catalogue->LoadGridFont(db.DBGmedium);
         QCOMPARE(db.DBGmedium->ColumnFont(4).family(), QString("Tahoma"));
         QCOMPARE(db.DBGmedium->ColumnFont(4).pointSize(), 8);
         QCOMPARE(db.DBGmedium->RowHeight(), 16);
@@ -516,10 +517,10 @@ private slots:
         chosen.setBold(true);
         chosen.setUnderline(true);
         db.DBGmedium->Column(4).font = chosen;
-        db.SaveGridFont(db.DBGmedium);
+        db.Catalogue->SaveGridFont(db.DBGmedium);
         QCOMPARE(IniFile(fonts).ReadString("DBGmedium_Italic", "0"), QString("0"));
         db.DBGmedium->Column(4).font = QFont("Tahoma", 8);
-        db.LoadGridFont(db.DBGmedium);
+        db.Catalogue->LoadGridFont(db.DBGmedium);
         QCOMPARE(db.DBGmedium->ColumnFont(0), db.DBGmedium->ColumnFont(4));
         QCOMPARE(db.DBGmedium->ColumnFont(4).pointSize(), 12);
         QVERIFY(db.DBGmedium->ColumnFont(4).bold() && db.DBGmedium->ColumnFont(4).underline());
@@ -559,7 +560,7 @@ private slots:
         c.GridFont = "DejaVu Serif";
         c.GridFontSize = 11;
         c.GridRowHeight = 23;
-        db.ApplyLookSettings();
+        db.Catalogue->ApplyLookSettings();
         for (DataGrid* grid : {db.DBGfilm, db.DBGppf}) {
             QCOMPARE(!grid->horizontalHeader()->styleSheet().isEmpty(), styled);
             QCOMPARE(grid->RowHeight(), 23);
@@ -583,14 +584,14 @@ private slots:
         c.ShowPages = {false, false, true, true, true, true};
         c.Currency = "EUR";
         c.UserFieldNames[0] = QString::fromUtf8("Na disku");
-        db.ApplyCurrencyText();
-        db.ApplyLookSettings();
-        db.ApplyCustomFieldCaptions();
+        db.Catalogue->ApplyCurrencyText();
+        db.Catalogue->ApplyLookSettings();
+        db.Catalogue->ApplyCustomFieldCaptions();
         // Neither films nor media: the films page shows all the same.
         QVERIFY(db.PC->isTabVisible(db.PC->indexOf(db.TSfilmy)));
         QVERIFY(!db.PC->isTabVisible(db.PC->indexOf(db.TSmedia)));
         c.ShowPages = {false, true, true, true, true, true};
-        db.ApplyLookSettings();
+        db.Catalogue->ApplyLookSettings();
         QVERIFY(!db.PC->isTabVisible(db.PC->indexOf(db.TSfilmy)));
 
         QCOMPARE(db.DBGmedium->ColumnAt(w.Column(db.DBGmedium, "nakupni_cena")).textAfter, QString(" EUR"));

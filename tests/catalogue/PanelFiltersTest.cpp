@@ -1,4 +1,5 @@
 #include "OtherListsFixture.h"
+#include "catalogue/CataloguePart.h"
 #include "catalogue/ListFilterBars.h"
 #include "catalogue/ListFilters.h"
 #include "db/Dbhlavni.h"
@@ -75,9 +76,9 @@ private slots:
     // Which rows each condition keeps, on the loaded rows of every provider, through the window's panels.
     void filtering() {
         OTHER_LISTS_WINDOW(tmp, w);
-        PanelFilter& media = *w->PanelFilters[0];
-        PanelFilter& collections = *w->PanelFilters[1];
-        PanelFilter& contacts = *w->PanelFilters[2];
+        PanelFilter& media = *w->Catalogue->PanelFilters[0];
+        PanelFilter& collections = *w->Catalogue->PanelFilters[1];
+        PanelFilter& contacts = *w->Catalogue->PanelFilters[2];
         DataSet& m = *w->UQmedium;
         QCOMPARE(Ids(m), QList<int>({1, 2, 3, 4}));
 
@@ -151,7 +152,7 @@ private slots:
     // filter; the next condition filters alone.
     void filtersOff() {
         OTHER_LISTS_WINDOW(tmp, w);
-        PanelFilter& media = *w->PanelFilters[0];
+        PanelFilter& media = *w->Catalogue->PanelFilters[0];
         DataSet& m = *w->UQmedium;
         media.YesNoTicked(P::MPujceno, true);
         media.TextChanged(P::MNazev, "dva");
@@ -167,7 +168,7 @@ private slots:
         QCOMPARE(Ids(m), QList<int>({2}));
 
         // Collections keep their comparisons and numbers, not their ticks.
-        PanelFilter& collections = *w->PanelFilters[1];
+        PanelFilter& collections = *w->Catalogue->PanelFilters[1];
         collections.ComparisonClicked(P::KVkolekci);
         collections.NumberChanged(P::KVkolekci, 3);
         collections.FlagClicked(7);
@@ -179,7 +180,7 @@ private slots:
         QVERIFY(!s.flags[7] && !s.yesNo[P::KKomplet] && !s.numbers[P::KVkolekci].ticked);
         QCOMPARE(s.numbers[P::KVkolekci].op, QString("<"));
         QCOMPARE(s.numbers[P::KVkolekci].value, 3);
-        QVERIFY(!w->CollectionFilterSwitching);
+        QVERIFY(!w->Catalogue->CollectionFilterSwitching);
 
         // An empty list locates nothing.
         media.FiltersOff();
@@ -197,25 +198,25 @@ private slots:
         QVERIFY2(OtherListsFixture::Make(tmp, QDate::currentDate(), &error), qPrintable(error));
         std::unique_ptr<TFdb> w = TestDb::OpenWindow(tmp, &error);
         QVERIFY2(w, qPrintable(error));
-        ListOverview& overview = *w->Overviews[1];
+        ListOverview& overview = *w->Catalogue->Overviews[1];
         overview.SearchTextChanged("jeden");
         QCOMPARE(Ids(*w->UQmedium), QList<int>({2}));
-        w->PanelFilters[0]->YesNoTicked(P::MReserve, true);
+        w->Catalogue->PanelFilters[0]->YesNoTicked(P::MReserve, true);
         QVERIFY(!overview.SearchActive());
         QVERIFY(overview.SearchText().isEmpty());
         QCOMPARE(Ids(*w->UQmedium), QList<int>({3, 4}));
         // Typing a search switches the panel off.
         overview.SearchTextChanged("o'neil");
-        QVERIFY(!w->PanelFilters[0]->FiltersOffEnabled());
+        QVERIFY(!w->Catalogue->PanelFilters[0]->FiltersOffEnabled());
         QCOMPARE(Ids(*w->UQmedium), QList<int>({4}));
         overview.EndSearch();
 
         QList<bool> switching;
         connect(w->UQkolekce, &DataSet::AfterScroll, this,
-                [&] { switching << w->CollectionFilterSwitching; });
-        w->PanelFilters[1]->YesNoTicked(P::KKomplet, true);
+                [&] { switching << w->Catalogue->CollectionFilterSwitching; });
+        w->Catalogue->PanelFilters[1]->YesNoTicked(P::KKomplet, true);
         QVERIFY(switching.contains(true));
-        QVERIFY(!w->CollectionFilterSwitching);
+        QVERIFY(!w->Catalogue->CollectionFilterSwitching);
 
         // The bar and the panel of the contact list.
         auto* defiltr = w->findChild<QToolButton*>("SBZdefiltr");

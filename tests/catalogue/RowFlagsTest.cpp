@@ -1,5 +1,6 @@
 #include "catalogue/RowFlags.h"
 #include "OtherListsFixture.h"
+#include "catalogue/CataloguePart.h"
 #include "catalogue/ListFilters.h"
 #include "db/Dbhlavni.h"
 #include "support/DialogScript.h"
@@ -90,7 +91,7 @@ private slots:
             {1, 1, "01000000"}, {2, 0, "00000000"}, {3, 1, "1100000000"}, {4, 0, "10000000'x"}};
         for (const auto& [id, flag, expected] : cases) {
             QVERIFY(m.Locate("id", id));
-            w->ToggleRowFlag(TFdb::LMedium, flag);
+            w->Catalogue->ToggleRowFlag(CataloguePart::LMedium, flag);
             QCOMPARE(MediumFlags(tmp, id), expected);
             // The list shows the row as written.
             QVERIFY(m.Locate("id", id));
@@ -98,15 +99,15 @@ private slots:
         }
         // The captions of the submenu follow the current row.
         QVERIFY(m.Locate("id", 3));
-        w->FlagMenuShown(TFdb::LMedium);
+        w->Catalogue->FlagMenuShown(CataloguePart::LMedium);
         QCOMPARE(w->findChild<QAction*>("PMMflags1")->text(), QString("Odebrat"));
         QCOMPARE(w->findChild<QAction*>("PMMflags3")->text(), QString::fromUtf8("Přidat"));
 
         // With the flag filter on, clearing the flag of the current row takes the row out of the list.
-        w->PanelFilters[0]->FlagClicked(1);
+        w->Catalogue->PanelFilters[0]->FlagClicked(1);
         QCOMPARE(m.RecordCount(), 1);
         QCOMPARE(m.Int("id"), 1);
-        w->ToggleRowFlag(TFdb::LMedium, 1);
+        w->Catalogue->ToggleRowFlag(CataloguePart::LMedium, 1);
         QVERIFY(m.IsEmpty());
         QCOMPARE(MediumFlags(tmp, 1), QString("00000000"));
     }
@@ -122,7 +123,7 @@ private slots:
         {
             DialogScript script;
             script.Button(QMessageBox::No);
-            w->SetFlagInSelectedRows(TFdb::LMedium, 4, true);
+            w->Catalogue->SetFlagInSelectedRows(CataloguePart::LMedium, 4, true);
             QCOMPARE(script.Asked.size(), 1);
             QCOMPARE(script.Asked[0].text,
                      QString::fromUtf8("Opravdu chcete u více médií současně přidat vlaječku? (3 médií)"));
@@ -132,7 +133,7 @@ private slots:
         {
             DialogScript script;
             script.Button(QMessageBox::Yes);
-            w->SetFlagInSelectedRows(TFdb::LMedium, 4, true);
+            w->Catalogue->SetFlagInSelectedRows(CataloguePart::LMedium, 4, true);
             QVERIFY(script.Unexpected.isEmpty());
         }
         QCOMPARE(MediumFlags(tmp, 1), QString("00001000"));
@@ -145,7 +146,7 @@ private slots:
         {
             DialogScript script;
             script.Button(QMessageBox::Yes);
-            w->SetFlagInSelectedRows(TFdb::LMedium, 0, false);
+            w->Catalogue->SetFlagInSelectedRows(CataloguePart::LMedium, 0, false);
         }
         QCOMPARE(MediumFlags(tmp, 3), QString("0000100000"));
         QCOMPARE(MediumFlags(tmp, 1), QString("00001000"));
@@ -154,7 +155,7 @@ private slots:
         {
             DialogScript script;
             script.Button(QMessageBox::Yes);
-            w->ClearFlagsInSelectedRows(TFdb::LMedium);
+            w->Catalogue->ClearFlagsInSelectedRows(CataloguePart::LMedium);
             QCOMPARE(script.Asked[0].text,
                      QString::fromUtf8("Opravdu chcete u více médií odebrat všechny vlaječky? (2 médií)"));
         }
@@ -165,13 +166,13 @@ private slots:
 
         // The other lists write their own tables.
         QVERIFY(w->UQzakaznik->Locate("id", 3));
-        w->ToggleRowFlag(TFdb::LZakaznik, 7);
+        w->Catalogue->ToggleRowFlag(CataloguePart::LZakaznik, 7);
         QCOMPARE(Value(tmp, "select vlajecky from zakaznik where id=3"), QString("00000001"));
         QVERIFY(w->UQfilm->Locate("id", 2));
-        w->ToggleRowFlag(TFdb::LFilm, 2);
+        w->Catalogue->ToggleRowFlag(CataloguePart::LFilm, 2);
         QCOMPARE(Value(tmp, "select vlajecky from film where id=2"), QString("00100000"));
         QVERIFY(w->UQkolekce->Locate("id", 2));
-        w->ToggleRowFlag(TFdb::LKolekce, 7);
+        w->Catalogue->ToggleRowFlag(CataloguePart::LKolekce, 7);
         QCOMPARE(Value(tmp, "select vlajecky from kolekce where id=2"), QString("00000000"));
     }
 

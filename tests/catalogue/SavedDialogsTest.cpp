@@ -1,6 +1,7 @@
 // The database window's header sorting, the sort-order and filter pickers with their editors, the own-filter
 // buttons and the film picker, driven through the dialog seam.
 #include "FilterFixture.h"
+#include "catalogue/CataloguePart.h"
 #include "catalogue/Filtry.h"
 #include "catalogue/Ngradit.h"
 #include "catalogue/Ngvyber.h"
@@ -183,7 +184,7 @@ private slots:
             }();
             return picker.result();
         });
-        db.SBFVRaditClick(0);
+        db.Catalogue->SBFVRaditClick(0);
         QCOMPARE(db.UQfilm->IndexFieldNames(), QStringLiteral("rok desc"));
         QCOMPARE(db.UQfilm->RowValue(0, db.UQfilm->FieldIndex(QStringLiteral("id"))).toInt(), int(Abel));
 
@@ -195,7 +196,7 @@ private slots:
             [&] { picker.SBaplikujClick(); }();
             return picker.result();
         });
-        db.SBFVRaditClick(0);
+        db.Catalogue->SBFVRaditClick(0);
         QCOMPARE(db.UQfilm->IndexFieldNames(), QStringLiteral("rok desc"));
         QVERIFY(script.Unexpected.isEmpty());
     }
@@ -351,13 +352,13 @@ private slots:
         QVERIFY(contacts.Applied);
         QCOMPARE(contacts.Condition, QString());
         QCOMPARE(contacts.CurrentName, QString());
-        db.SBFMvlastniClick(); // no script answer: cancelled
+        db.Catalogue->SBFMvlastniClick(); // no script answer: cancelled
         QVERIFY(!db.UQmedium->Filtered());
         script.ModalOf<TFvyberfiltr>([](TFvyberfiltr& p) -> int {
             p.SBaplikujClick();
             return p.result();
         });
-        db.SBFMvlastniClick();
+        db.Catalogue->SBFMvlastniClick();
         QCOMPARE(Ids(*db.UQmedium), QList<int>({1}));
         auto* mediaOwn = db.findChild<QToolButton*>(QStringLiteral("SBFMvlastni"));
         auto* mediaOff = db.findChild<QToolButton*>(QStringLiteral("SBMdefiltr"));

@@ -1,4 +1,5 @@
 #include "FilterFixture.h"
+#include "catalogue/CataloguePart.h"
 #include "catalogue/DetailLayouts.h"
 #include "catalogue/Dpedit.h"
 #include "catalogue/KeyMap.h"
@@ -149,7 +150,7 @@ private slots:
         TFdb& db = *w.db;
         DialogScript script;
         db.PC->setCurrentWidget(db.TSmedia);
-        QCOMPARE(db.KeyPage(), int(Page::Media));
+        QCOMPARE(db.Catalogue->KeyPage(), int(Page::Media));
         QVERIFY(db.UQmediumfilm->RecordCount() > 0);
         QSignalSpy copy(db.TBMprekopirujfilmnajinemedium, &QAction::triggered);
         db.TBMprekopirujfilmnajinemedium->setEnabled(false);
@@ -180,8 +181,8 @@ private slots:
             [&visits](QWidget* parent) { return new RecordingBrowser(parent, &visits); });
         db.PC->setCurrentWidget(db.TSkvl);
         for (int k = 0; k < KeyMap::KeyCount - 1; ++k)
-            QVERIFY(!db.KeyActs(k));
-        QVERIFY(!db.PressMappedKey(int(Key::F4)));
+            QVERIFY(!db.Catalogue->KeyActs(k));
+        QVERIFY(!db.Catalogue->PressMappedKey(int(Key::F4)));
         QCOMPARE(edit.count(), 1);
         EmbeddedBrowser::SetFactory({});
 
@@ -195,8 +196,8 @@ private slots:
         QTest::keyClick(db.DBGfilm, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
         QVERIFY(db.PC->isTabVisible(index));
         QCOMPARE(db.PC->currentWidget(), sql);
-        QCOMPARE(db.KeyPage(), int(Page::Sql));
-        db.PMsql1Click();
+        QCOMPARE(db.Catalogue->KeyPage(), int(Page::Sql));
+        db.Catalogue->PMsql1Click();
         QVERIFY(!db.PC->isTabVisible(index));
     }
 
@@ -293,7 +294,7 @@ private slots:
         w.Lending()->setCurrentIndex(1);
         const int before = int(status.size());
         db.PC->setCurrentWidget(db.TSpujcovna);
-        QCOMPARE(db.KeyPage(), int(Page::FilmLoans));
+        QCOMPARE(db.Catalogue->KeyPage(), int(Page::FilmLoans));
         QCOMPARE(int(status.size()), before);
     }
 
@@ -319,7 +320,7 @@ private slots:
         QTest::keyClick(db.DBGfilm, Qt::Key_Right); // the overview shows
         QCOMPARE(nexts.count(), 0);
         sub->setCurrentWidget(detail);
-        QCOMPARE(db.KeyPage(), int(Page::FilmDetail));
+        QCOMPARE(db.Catalogue->KeyPage(), int(Page::FilmDetail));
         QLineEdit elsewhere; // a key meant for another window
         QTest::keyClick(&elsewhere, Qt::Key_Right);
         QCOMPARE(nexts.count(), 1);
@@ -368,7 +369,7 @@ private slots:
                  QStringList({"https://kvl.example/login?page=0&id=-1&hash=SECRET", "https://kvl.example/",
                               "https://kvl.example/login?page=21&id=-1&hash=SECRET", "https://kvl.example/",
                               "https://kvl.example/tv/"}));
-        QVERIFY(db.Pkvl->isHidden());
+        QVERIFY(db.Catalogue->Pkvl->isHidden());
         {
             // Another window visits for the first time again.
             TFdb other(&w.config, nullptr);
@@ -386,15 +387,15 @@ private slots:
         fresh.PC->setCurrentWidget(fresh.TSkvl);
         QCOMPARE(launched, QStringList({"https://kvl.example/", "https://kvl.example/"}));
         QVERIFY(visits.isEmpty());
-        QVERIFY(fresh.Pkvl->isVisible());
-        auto* label = fresh.Pkvl->findChild<QLabel*>(QStringLiteral("Pkvltext"));
+        QVERIFY(fresh.Catalogue->Pkvl->isVisible());
+        auto* label = fresh.Catalogue->Pkvl->findChild<QLabel*>(QStringLiteral("Pkvltext"));
         QCOMPARE(label->text(),
                  QString::fromUtf8("Máte nastaveno zobrazování v externím prohlížeči, pokud chcete "
                                    "zobrazování změnit zpět do tohoto okna klikněte prosím níže na "
                                    "\"Zobrazovat v okně programu\""));
-        fresh.Pkvl->findChild<QPushButton*>(QStringLiteral("SBkvl"))->click();
+        fresh.Catalogue->Pkvl->findChild<QPushButton*>(QStringLiteral("SBkvl"))->click();
         QVERIFY(!w.config.ExternalBrowser);
-        QVERIFY(fresh.Pkvl->isHidden());
+        QVERIFY(fresh.Catalogue->Pkvl->isHidden());
         QCOMPARE(visits, QStringList({"https://kvl.example/login?page=0&id=-1&hash=SECRET"}));
         fresh.PC->setCurrentWidget(fresh.TStv);
         QCOMPARE(launched.size(), 2);
@@ -428,15 +429,15 @@ private slots:
         other.close();
 
         DialogScript script;
-        db.EditDetailLayout(TFdb::LFilm); // "Normální": nothing
+        db.Catalogue->EditDetailLayout(CataloguePart::LFilm); // "Normální": nothing
         QVERIFY(script.Asked.isEmpty());
-        db.SetListView(TFdb::LFilm, TFdb::ViewDetail);
+        db.Catalogue->SetListView(CataloguePart::LFilm, CataloguePart::ViewDetail);
         QCOMPARE(db.DBGfilm->ColumnAt(0).slide.bounds.left(), 333);
         QCOMPARE(db.DBGfilm->SlideSize(), 140);
         QCOMPARE(w.config.OverviewLayouts[0], QStringLiteral("default.pini")); // not stored
 
         script.File(dir.filePath("jiny.pini"));
-        db.ListViewItems[TFdb::LFilm].loadDetail->trigger();
+        db.Catalogue->ListViewItems[CataloguePart::LFilm].loadDetail->trigger();
         QCOMPARE(db.DBGfilm->ColumnAt(0).slide.bounds.left(), 444);
         QCOMPARE(w.config.OverviewLayouts[0], QStringLiteral("jiny"));
 
@@ -445,7 +446,7 @@ private slots:
             rows = e.NCPGrid->rowCount();
             return int(QDialog::Rejected);
         });
-        db.ListViewItems[TFdb::LFilm].editDetail->trigger();
+        db.Catalogue->ListViewItems[CataloguePart::LFilm].editDetail->trigger();
         QCOMPARE(rows, db.DBGfilm->model()->columnCount());
     }
 };

@@ -9,6 +9,7 @@
 // that size; "load" then prints the load time and the memory the loaded list took, "cards" times painting
 // the film cards screen by screen (first paint of a new screen with its pictures, and a cached one).
 #include "catalogue/BookletSource.h"
+#include "catalogue/CataloguePart.h"
 #include "catalogue/ListFilters.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
@@ -525,7 +526,7 @@ void CardScrolling(const ConnectionParams& params) {
     }
     window.resize(1600, 1000);
     window.show();
-    window.SetListView(TFdb::LFilm, TFdb::ViewCards);
+    window.Catalogue->SetListView(CataloguePart::LFilm, CataloguePart::ViewCards);
     CardList* cards = window.DBCLfilm;
     // The cards run in columns from left to right.
     QScrollBar* bar = cards->horizontalScrollBar()->maximum() > 0 ? cards->horizontalScrollBar()
@@ -539,8 +540,8 @@ void CardScrolling(const ConnectionParams& params) {
         t.start();
         cards->viewport()->grab(); // reads the screen's booklets and starts their decoding
         asked.push_back(t.nsecsElapsed() / 1e6);
-        pictures += window.BookletPictures->PendingCount();
-        window.BookletPictures->WaitForPending();
+        pictures += window.Catalogue->BookletPictures->PendingCount();
+        window.Catalogue->BookletPictures->WaitForPending();
         cards->viewport()->grab(); // the screen with its pictures
         first.push_back(t.nsecsElapsed() / 1e6);
         t.start();

@@ -3,6 +3,7 @@
 // paints a screen of rows at 60 positions spread over the list, timing each paint. The alternating and
 // state colours and every swatch (the genre swatches too) are on, so every cell rule runs.
 // Usage: bench_grids <catalogue file>
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
 
     TFdb window;
     window.Config = &config;
-    window.ApplyLookSettings();
+    window.Catalogue->ApplyLookSettings();
     window.resize(1600, 1000);
     window.show();
     QElapsedTimer t;
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
 
     const char* const names[] = {"Normální", "Detailní", "Karty"};
     for (int view = 0; view < 3; ++view) {
-        window.SetListView(TFdb::LFilm, TFdb::ListView(view));
+        window.Catalogue->SetListView(CataloguePart::LFilm, CataloguePart::ListView(view));
         QApplication::processEvents();
         QAbstractItemView* shown = view == 2 ? static_cast<QAbstractItemView*>(window.DBCLfilm)
                                              : static_cast<QAbstractItemView*>(window.DBGfilm);
@@ -150,7 +151,7 @@ int main(int argc, char** argv) {
             << " ms; processor median " << QString::number(f.cpuMedian, 'f', 2) << " ms" << Qt::endl;
     }
     // The same screen without the cell events, to show what the colour rules cost.
-    window.SetListView(TFdb::LFilm, TFdb::ViewNormal);
+    window.Catalogue->SetListView(CataloguePart::LFilm, CataloguePart::ViewNormal);
     window.DBGfilm->CellColoring = nullptr;
     window.DBGfilm->CellFormatting = nullptr;
     window.DBGfilm->CustomDrawCell = nullptr;

@@ -9,6 +9,7 @@
 // booklet rows without pictures), handed out by a booklet source as the film list's own would.
 // Usage: bench_mediacenter <catalogue file>
 #include "catalogue/BookletSource.h"
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "pictures/Mediacenter.h"
 #include "platform/db/Connection.h"
@@ -120,8 +121,8 @@ int main(int argc, char** argv) {
     const int films = window.UQfilm->RecordCount();
     out << "film list: " << films << " films loaded in " << t.elapsed() << " ms" << Qt::endl;
     auto samples = std::make_shared<SampleBooklets>();
-    window.Booklets = samples;
-    window.BookletPictures = std::make_shared<BookletCache>(samples);
+    window.Catalogue->Booklets = samples;
+    window.Catalogue->BookletPictures = std::make_shared<BookletCache>(samples);
     out << "booklets: 600 x 800 JPEG, " << samples->Bytes() / 1024 << " KB each" << Qt::endl;
 
     TFmediacenter centre(nullptr, window);
