@@ -8,6 +8,7 @@
 // Usage: bench_detail <catalogue file> [films]   (the catalogue is copied first; the copy is enriched)
 #include "db/Dbhlavni.h"
 #include "pictures/Dataout.h"
+#include "pictures/PicturesPart.h"
 #include "platform/db/Connection.h"
 #include "settings/Appconfig.h"
 
@@ -50,9 +51,9 @@ Times Run(TFdb& w, const QList<int>& ids, const QString& templateFile, const QSt
     for (int id : ids) {
         QElapsedTimer timer;
         timer.start();
-        w.LoadFilmOutput(QString::number(id));
+        w.Pictures->LoadFilmOutput(QString::number(id));
         const double loaded = timer.nsecsElapsed() / 1e6;
-        w.RenderDetailTemplate(templateFile, page, true, false);
+        w.Pictures->RenderDetailTemplate(templateFile, page, true, false);
         t.load.push_back(loaded);
         t.render.push_back(timer.nsecsElapsed() / 1e6);
     }
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
     Run(w, ids.mid(0, 20), templateFile, page); // warm the caches
 
     const Times plain = Run(w, ids, templateFile, page);
-    out << "(a) as built: " << w.DataOut->pocet_zanru << " genres, " << w.DataOut->pocet_hercu
+    out << "(a) as built: " << w.Pictures->DataOut->pocet_zanru << " genres, " << w.Pictures->DataOut->pocet_hercu
         << " actors in the last film" << Qt::endl;
     Report("load of the output record", plain.load);
     Report("load + render to temp.html", plain.render);
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
     }
     Run(w, ids.mid(0, 20), templateFile, page);
     const Times rich = Run(w, ids, templateFile, page);
-    out << "(b) enriched: " << w.DataOut->pocet_hercu << " actors, " << w.DataOut->pocet_lidi
+    out << "(b) enriched: " << w.Pictures->DataOut->pocet_hercu << " actors, " << w.Pictures->DataOut->pocet_lidi
         << " crew, booklet and cover files written" << Qt::endl;
     Report("load of the output record", rich.load);
     Report("load + render to temp.html", rich.render);
@@ -201,11 +202,11 @@ int main(int argc, char** argv) {
     for (const auto& [what, tag] : tags) {
         std::vector<double> times;
         for (int id : ids.mid(0, 100)) {
-            w.LoadFilmOutput(QString::number(id));
+            w.Pictures->LoadFilmOutput(QString::number(id));
             config.StatisticsStale = true;
             QElapsedTimer timer;
             timer.start();
-            w.EvaluateDetailTag(tag, false, true, false);
+            w.Pictures->EvaluateDetailTag(tag, false, true, false);
             times.push_back(timer.nsecsElapsed() / 1e6);
         }
         Report(what, times);
