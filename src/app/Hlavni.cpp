@@ -1,19 +1,17 @@
 #include "app/Hlavni.h"
 #include "platform/ui/ProgressWindow.h"
 
-#include "settings/Appconfig.h"
 #include "app/Hooks.h"
-#include "settings/IconLists.h"
 #include "app/Web.h"
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmServices.h"
-#include "media/CollectionServices.h"
-#include "media/MediumEditorServices.h"
 #include "pictures/Slideshow.h"
 #include "platform/WorkerThread.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/Appconfig.h"
+#include "settings/IconLists.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,12 +95,6 @@ void TFTAVR::FormCreate() {
 
     CreateAppConfig();
     Lifecycle << QStringLiteral("TMyAppConfig");
-    // The medium and collection editors edit the favourite links through the same dialog as the main menu.
-    auto editLinks = [self = QPointer<TFTAVR>(this)](QWidget* parent) {
-        return self && self->EditFavouriteLinks(parent);
-    };
-    MediumEditorServices::SetFavouriteLinksEditor(editLinks);
-    CollectionServices::SetLinksEditor(editLinks);
     // The film list's slideshows of a film's covers and gallery.
     FilmServices::SetSlideshowHandler(
         [self = QPointer<TFTAVR>(this)](QWidget* parent, FilmServices::SlideKind,
@@ -320,6 +312,8 @@ QMdiSubWindow* TFTAVR::AddChildWindow(QWidget* window, CloseHandler onClose) {
             if (db->UQfilm && db->UQfilm->IsOpen()) db->UQfilmAfterScroll();
         });
         connect(db, &TFdb::filmListHasRows, this, filmCommands);
+        // The medium and collection editors change the favourite links of the same settings.
+        connect(db, &TFdb::favouriteLinksChanged, this, &TFTAVR::UpdateFavouriteLinkMenu);
         connect(db, &TFdb::statusText, this, [this](const QString& text) {
             if (QLabel* panel = StatusPanel(0)) panel->setText(text);
         });

@@ -1,23 +1,19 @@
 // The database window's selection commands, the flags of the rows and the small commands of the list menus
 // that open another page, a dialog or an outside program.
-#include "settings/Messages.h"
-#include "catalogue/FilmMove.h"
 #include "catalogue/RowFlags.h"
 #include "db/Dbhlavni.h"
 #include "lending/Historie.h"
-#include "media/MediaCommands.h"
-#include "media/MediumRules.h"
 #include "platform/Launcher.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/CellColours.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <functional>
@@ -173,60 +169,36 @@ void TFdb::CreateContextCommands() {
         connect(toggle, &QMenu::aboutToShow, this, [this, list] { FlagMenuShown(list); });
     }
 
-    // The small commands.
+    // The small commands. The media part connects its items (the barcodes, going to the medium or the
+    // collection, moving a film to another medium) when the menus stand.
     PMfilm->addSeparator();
     connect(item(PMfilm, DBGfilm, "PMFminidetail", QStringLiteral("Mini detail")), &QAction::triggered, this,
             &TFdb::PMFminidetailClick);
-    connect(item(PMfilm, DBGfilm, "PMdekodovatckod", QStringLiteral("Dekódovat čárový kód"),
-                 QKeySequence(Qt::CTRL | Qt::Key_O)),
-            &QAction::triggered, this, &TFdb::PMdekodovatckodClick);
+    item(PMfilm, DBGfilm, "PMdekodovatckod", QStringLiteral("Dekódovat čárový kód"),
+         QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(item(PMfilm, DBGfilm, "PMotevritodkaz", QStringLiteral("Otevřít odkaz"),
                  QKeySequence(Qt::CTRL | Qt::Key_U)),
             &QAction::triggered, this, &TFdb::PMotevritodkazClick);
-    connect(item(PMfilm, DBGfilm, "PMprejitnamedium", QStringLiteral("Přejít na médium"),
-                 QKeySequence(Qt::CTRL | Qt::Key_M)),
-            &QAction::triggered, this, &TFdb::PMprejitnamediumClick);
+    item(PMfilm, DBGfilm, "PMprejitnamedium", QStringLiteral("Přejít na médium"),
+         QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(item(PMfilm, DBGfilm, "PMFzamenitza", QStringLiteral("Zaměnit za ..."),
                  QKeySequence(Qt::CTRL | Qt::Key_Z)),
             &QAction::triggered, this, &TFdb::PMFzamenitzaClick);
-    connect(item(PMfilm, DBGfilm, "PMFprenesfilmnamedium", QStringLiteral("Přenést film na jiné médium"),
-                 QKeySequence(Qt::CTRL | Qt::Key_J)),
-            &QAction::triggered, this, &TFdb::PMFprenesfilmnamediumClick);
+    item(PMfilm, DBGfilm, "PMFprenesfilmnamedium", QStringLiteral("Přenést film na jiné médium"),
+         QKeySequence(Qt::CTRL | Qt::Key_J));
 
     PMmedium->addSeparator();
-    connect(item(PMmedium, DBGmedium, "PMMdekodujckod", QStringLiteral("Dekódovat čárový kód"),
-                 QKeySequence(Qt::CTRL | Qt::Key_O)),
-            &QAction::triggered, this, &TFdb::PMMdekodujckodClick);
-    connect(item(PMmedium, DBGmedium, "PMprejitnakolekci", QStringLiteral("Přejít na kolekci"),
-                 QKeySequence(Qt::CTRL | Qt::Key_K)),
-            &QAction::triggered, this, &TFdb::PMprejitnakolekciClick);
+    item(PMmedium, DBGmedium, "PMMdekodujckod", QStringLiteral("Dekódovat čárový kód"),
+         QKeySequence(Qt::CTRL | Qt::Key_O));
+    item(PMmedium, DBGmedium, "PMprejitnakolekci", QStringLiteral("Přejít na kolekci"),
+         QKeySequence(Qt::CTRL | Qt::Key_K));
     connect(item(PMmedium, DBGmedium, "PMMhistorie", QStringLiteral("Historie půjčení média"),
                  QKeySequence(Qt::CTRL | Qt::Key_H)),
             &QAction::triggered, this, &TFdb::PMMhistorieClick);
 
     PMkolekce->addSeparator();
-    connect(item(PMkolekce, DBGkolekce, "PMKdekodujckod", QStringLiteral("Dekódovat čárový kód"),
-                 QKeySequence(Qt::CTRL | Qt::Key_O)),
-            &QAction::triggered, this, &TFdb::PMKdekodujckodClick);
-
-    connect(DBGkolekcemedium, &QAbstractItemView::doubleClicked, this, &TFdb::DBGkolekcemediumCellDblClick);
-}
-
-// ---- barcodes ----
-
-void TFdb::PMdekodovatckodClick() {
-    if (HasRows(UQfilm))
-        MediaCommands::DecodeLocationBarcode(this, *this, UQfilm->Text(QStringLiteral("carovy_kod")), {});
-}
-
-void TFdb::PMMdekodujckodClick() {
-    if (HasRows(UQmedium))
-        MediaCommands::DecodeLocationBarcode(this, *this, UQmedium->Text(QStringLiteral("carovy_kod")), {});
-}
-
-void TFdb::PMKdekodujckodClick() {
-    if (HasRows(UQkolekce))
-        MediaCommands::DecodeLocationBarcode(this, *this, UQkolekce->Text(QStringLiteral("carovy_kod")), {});
+    item(PMkolekce, DBGkolekce, "PMKdekodujckod", QStringLiteral("Dekódovat čárový kód"),
+         QKeySequence(Qt::CTRL | Qt::Key_O));
 }
 
 // ---- the film's web link ----
@@ -240,85 +212,6 @@ void TFdb::PMotevritodkazClick() {
     if (!Launcher::OpenWebAddress(url))
         Ui::Message(this, QStringLiteral("Odkaz není webová adresa, proto nebyl otevřen:\n") + url,
                     MessageText(1), Ui::Icon::Warning);
-}
-
-// ---- going to another list ----
-
-void TFdb::PMprejitnamediumClick() {
-    if (!HasRows(UQfilm)) return;
-    UQmedium->Locate(QStringLiteral("id"), UQfilm->Value(QStringLiteral("medium_id")), LocateOptions);
-    PC->setCurrentWidget(TSmedia);
-}
-
-void TFdb::PMprejitnakolekciClick() {
-    if (!HasRows(UQmedium)) return;
-    UQkolekce->Locate(QStringLiteral("id"), UQmedium->Value(QStringLiteral("kolekce_id")), LocateOptions);
-    PC->setCurrentWidget(TSkolekce);
-}
-
-void TFdb::DBGkolekcemediumCellDblClick() {
-    if (!HasRows(UQkolekcemedium)) return;
-    ClearGridSelection(DBGmedium);
-    UQmedium->Locate(QStringLiteral("id"), UQkolekcemedium->Value(QStringLiteral("id")), LocateOptions);
-    PC->setCurrentWidget(TSmedia);
-}
-
-// ---- moving a film to another medium ----
-
-void TFdb::PMFprenesfilmnamediumClick() {
-    if (!HasRows(UQfilm) || !UQmedium->IsOpen()) return;
-    const QString filmId = UQfilm->Text(QStringLiteral("id"));
-    const QString oldMedium = UQfilm->Text(QStringLiteral("medium_id"));
-
-    // The chooser browses the whole medium list; the films below it do not follow meanwhile, and the list's
-    // filter comes back afterwards in every case.
-    const bool follow = ReloadMediumFilmsOnScroll;
-    const QString filter = UQmedium->Filter();
-    const bool filtered = UQmedium->Filtered();
-    ReloadMediumFilmsOnScroll = false;
-    UQmedium->SetFiltered(false);
-    UQmedium->SetFilter(QString());
-    const QVariant shownMedium = UQmedium->IsEmpty() ? QVariant() : UQmedium->Value(QStringLiteral("id"));
-    auto restore = qScopeGuard([&] {
-        UQmedium->SetFilter(filter);
-        UQmedium->SetFiltered(filtered);
-        ReloadMediumFilmsOnScroll = follow;
-    });
-
-    if (!FilmMove::ChooseMedium(this, *UQmedium) || UQmedium->IsEmpty()) {
-        if (!shownMedium.isNull()) UQmedium->Locate(QStringLiteral("id"), shownMedium, LocateOptions);
-        return;
-    }
-    const QString newMedium = UQmedium->Text(QStringLiteral("id"));
-    QString error;
-    // Choosing the film's own medium leaves the film where it is, position and all.
-    if (newMedium != oldMedium && !FilmMove::MoveFilm(*UniDatabase, filmId, newMedium, &error)) {
-        Ui::Message(this, QStringLiteral("Film se nepodařilo přenést: ") + error, MessageText(1),
-                    Ui::Icon::Critical);
-        return;
-    }
-
-    const MediumRules::Guard films = MediumRules::CountMediumFilms(*UniDatabase, oldMedium);
-    if (films == MediumRules::Guard::No && newMedium != oldMedium) {
-        if (Ui::Ask(this, QStringLiteral("Původní médium již nemá žádny film, chcete jej smazat?"),
-                    QStringLiteral("Odstranit médium"))) {
-            // The medium delete keeps a lent or reserved medium and takes the medium's covers and prints
-            // along.
-            const MediumRules::DeleteOutcome out = MediumRules::DeleteMedium(
-                *UniDatabase, oldMedium, DbConfig ? DbConfig->PictureBase : QString());
-            if (out.result != MediumRules::DeleteOutcome::Deleted)
-                Ui::Message(this, MediumRules::DeleteMessage(out), QStringLiteral("Informace"),
-                            Ui::Icon::Warning);
-            UQmedium->Refresh();
-            OpenMediumFilmsQuery();
-            UQfilm->Refresh();
-            return;
-        }
-    }
-    // Both media change their film counts, and the film its medium.
-    UQmedium->RefreshRow(oldMedium.toLongLong());
-    UQmedium->RefreshRow(newMedium.toLongLong());
-    UQfilm->RefreshRecord();
 }
 
 // ---- loan history ----

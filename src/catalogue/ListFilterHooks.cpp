@@ -1,9 +1,9 @@
 // The database window's quick search, A-Z bars and film filter panel: created with the window's controls,
 // above the grids of the four main lists.
-#include "settings/Appconfig.h"
 #include "catalogue/ListFilterBars.h"
 #include "catalogue/ListFilters.h"
 #include "db/Dbhlavni.h"
+#include "settings/Appconfig.h"
 
 #include <QBoxLayout>
 #include <QSplitter>
@@ -87,9 +87,9 @@ void TFdb::CreateListFilters() {
         new SearchControls(Overviews[size_t(b.list)], filterBar, b.edit, b.end);
         PanelFilter::Context panel;
         panel.newDays = [this] { return Config ? Config->NewDays : 10; };
-        if (b.list == 1) panel.afterApply = [this] { UQmediumAfterScroll(); };
+        if (b.list == 1) panel.afterApply = [this] { emit listFilterApplied(1); };
         if (b.list == 2) {
-            panel.afterApply = [this] { UQkolekceAfterScroll(); };
+            panel.afterApply = [this] { emit listFilterApplied(2); };
             panel.switching = &CollectionFilterSwitching;
         }
         PanelFilters[size_t(b.list - 1)] = new PanelFilter(Overviews[size_t(b.list)], panel, this);

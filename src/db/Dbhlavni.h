@@ -22,6 +22,7 @@
 #include "platform/ui/DataGrid.h"
 
 class BookletCache;
+class CodeListEditing;
 class CataloguePart;
 class FilmPart;
 class LendingPart;
@@ -74,6 +75,13 @@ struct TFdbPartDeleter {
     void operator()(PicturesPart* part) const;
     void operator()(ReportsPart* part) const;
 };
+
+// The hooks by which the subsystems make their parts of the window, in the order of its construction.
+class TFdb;
+void CreateMediaPart(TFdb& db);          // media: the part and the medium list's commands, with the controls
+void ConnectMediaLists(TFdb& db);        // media: the medium and collection lists' row changes
+void CreateMediaCommands(TFdb& db);      // media: the collection and medium-film commands, after the menus
+void WireMediaContextCommands(TFdb& db); // media: its items of the list menus, once they stand
 
 // The main window recognises a database window by its properties: Tag 100, CloseWithoutAsking, and
 // GridLayoutChanged (nine flags in the order of Grid); it finds the grids among the children by name.
@@ -203,21 +211,9 @@ public:
     QMenu* PMzakaznik = nullptr;
     QMenu* PMppf = nullptr;
     QMenu* PMppz = nullptr;
-    // Commands of the detail lists, enabled while their list has rows.
-    QAction* TBKodebermedium = nullptr;
-    QAction* PModeberkolekcemedium = nullptr;
-    QAction* PrecislujKolekcemedium = nullptr;
-    QAction* TBModebermediumfilm = nullptr;
-    QAction* TBMprekopirujfilmnajinemedium = nullptr;
-    // The medium list's commands and the state that follows its current row.
-    QAction* Aaddmedium = nullptr;
-    QAction* Aeditmedium = nullptr;
-    QAction* Asmazmedium = nullptr;
-    QLabel* LMDpocet = nullptr; // "3 z 17"
-    QAction* SBMDfirst = nullptr;
-    QAction* SBMDprior = nullptr;
-    QAction* SBMDnext = nullptr;
-    QAction* SBMDlast = nullptr;
+    // Commands of the detail lists (the media part's), enabled by the lists' openers while they have rows.
+    QList<QAction*> CollectionMediaCommands;
+    QList<QAction*> MediumFilmCommands;
 
     // ---- life cycle ----
     void FormCreate();
@@ -284,6 +280,8 @@ public:
     void LinkFilmSubtitles(const QString& list, const QString& filmId);
     void LinkFilmCrew(const QString& list, const QString& filmId, int profession);
     void LinkFilmActors(const QString& list, const QString& filmId, const QString& mainRoles);
+    // The code-list editors (the media part's); the lists showing the changed code list are loaded again.
+    CodeListEditing* CodeListEditor = nullptr;
     bool EditCodeList(const QString& table, bool showAbbreviation, bool showColour);
     bool EditCountryCodeList();
     void RegenerateFilmLanguageColumns();
@@ -338,8 +336,6 @@ public:
 
     // ---- row changes of the lists ----
     void UQfilmAfterScroll();
-    void UQmediumAfterScroll();
-    bool SuppressMediumScroll = false; // set while a dialog walks the medium list
 
     // ---- actions on the current or selected films (film list tool bar and popup menu) ----
     QAction* SBFsmaz = nullptr; // "Smazat"
@@ -362,75 +358,6 @@ public:
     // The number swap for the current film; afterwards the list has its previous order again and the film is
     // its current row.
     void PMFzamenitzaClick();
-
-    // ---- medium actions ----
-    // Edits the current medium when the sender is the edit action or the medium grid, creates a new medium
-    // on the current collection for SBKpridatmedium, and a new medium for any other sender.
-    void AaddmediumExecute(QObject* sender);
-    void AeditmediumExecute(QObject* sender);
-    void AsmazmediumExecute();
-    // Guards before a delete or change: true when the contact or medium has loans or reservations, the
-    // collection holds media, the medium carries films; also true when the count cannot be read, so that
-    // nothing is deleted on a guess.
-    bool CountContactLoans(const QString& id);
-    bool CountMediumLoans(const QString& id);
-    bool CountCollectionMedia(const QString& id);
-    bool CountMediumFilms(const QString& id);
-    void RefreshMediumFilmRows(const QString& mediumId);
-    void UQkolekceAfterScroll();
-
-    // ---- collection actions ----
-    QAction* Aaddkolekce = nullptr;
-    QAction* Aeditkolekce = nullptr;
-    QAction* Asmazkolekci = nullptr;
-    QAction* TBKpridejkolekcemedium = nullptr;
-    QAction* SBKpridatmedium = nullptr;
-    QAction* SBKMup = nullptr;
-    QAction* SBKMdown = nullptr;
-    bool SuppressCollectionScroll = false; // set while a dialog walks the collection list
-    // Edits the current collection when the sender is the edit action, the collection grid or
-    // EditujKolekcePM; any other sender creates a new collection.
-    void AaddkolekceExecute(QObject* sender);
-    void AeditkolekceExecute(QObject* sender);
-    void AsmazkolekciExecute();
-    void TBKpridejkolekcemediumClick(); // put media into the current collection
-    void TBKodebermediumClick();        // take the selected media out of it
-    void SBKpridatmediumClick();        // a new medium in the current collection
-    void PrecislujKolekcemediumClick(); // number the collection's media 1..n in the order shown
-    void SBKMdownClick();
-    void SBKMupClick();
-    void UQkolekcemediumAfterScroll();
-
-    // ---- films on media (media page, defined with media) ----
-    QToolBar* ATBmediumfilm = nullptr; // "Filmy na médiu"
-    QAction* Apridejfilmnamedium = nullptr;
-    QAction* Aodeberfilmzmedia = nullptr;
-    QAction* TBMpridejmediumfilm = nullptr;
-    QAction* TBMprekopirujfimzjinehomedia = nullptr;
-    QAction* SBMFup = nullptr;
-    QAction* SBMFdown = nullptr;
-    QAction* Pridejfilmnamedium = nullptr; // popup items of the films of the medium
-    QAction* Odeberfilmzmedia = nullptr;
-    QAction* PrecislujMediumfilm = nullptr;
-    QAction* Smazfilmnamediu = nullptr;
-    QAction* PrenestbarcodenamediumPM = nullptr; // collection list: "Přenést čárový kód na média"
-    // Films chosen in the film picker moved onto the current medium; films of the current medium moved to
-    // a medium chosen in the medium picker. A medium left without films may be deleted.
-    void ApridejfilmnamediumExecute();
-    void AodeberfilmzmediaExecute();
-    // Copies of films chosen in the film picker on the current medium; copies of the selected films of the
-    // current medium on a medium chosen in the medium picker.
-    void TBMprekopirujfimzjinehomediaClick();
-    void TBMprekopirujfilmnajinemediumClick();
-    // Deletes the selected films of the current medium (or its current film) after a question; the medium
-    // stays.
-    void SmazfilmnamediuClick();
-    void PrecislujMediumfilmClick(); // positions 1..n in the order shown
-    void SBMFdownClick();
-    void SBMFupClick();
-    void DBGmediumfilmCellDblClick(); // the film in the film list
-    void UQmediumfilmAfterScroll();
-    void PrenestbarcodenamediumPMClick(); // the collection's barcode into its media
 
     // ---- loans and reservations (defined with lending) ----
     // Each runs as one transaction on UniDatabase and then brings the medium and film lists up to date; none
@@ -657,17 +584,8 @@ public:
     // The rows selected in a grid, in ascending order.
     static QList<int> SelectedGridRows(const QTableView* grid);
     static void InvertGridSelection(QTableView* grid);
-    // "Dekódovat čárový kód" of the film (the film's medium), medium and collection lists.
-    void PMdekodovatckodClick();
-    void PMMdekodujckodClick();
-    void PMKdekodujckodClick();
     // Opens the current film's web link; anything but a web address is shown, not opened.
     void PMotevritodkazClick();
-    void PMprejitnamediumClick();  // the current film's medium on the media page
-    void PMprejitnakolekciClick(); // the current medium's collection on the collections page
-    void DBGkolekcemediumCellDblClick();
-    // Moves the current film to a medium the user chooses; a medium left without films may be deleted.
-    void PMFprenesfilmnamediumClick();
     void PMMhistorieClick(); // the loan history of the current medium
     // ---- flags of the rows of the four main lists ----
     // Captions of the toggle submenu from the current row ("Odebrat" for a set flag, else "Přidat").
@@ -699,6 +617,10 @@ signals:
     void activated();
     // The film list has rows or has none: the main window's film print commands follow.
     void filmListHasRows(bool hasRows);
+    // The favourite links of the settings were changed from an editor of the window.
+    void favouriteLinksChanged();
+    // A filter panel was applied to a main list (0 films, 1 media, 2 collections, 3 contacts).
+    void listFilterApplied(int listKind);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -719,21 +641,9 @@ private:
     void CreateCatalogueViews();
     void CreateSortingParts(); // catalogue: header sorting, sort-order and own-filter buttons
     void ApplySavedFilter(int listKind);
-    void CreateWindowEvents(); // catalogue: keys, page changes, the service pages
-    void CreateMediumCommands();
-    void CreateCollectionCommands();
-    bool CollectionMediaSortedByPlace() const;
-    void MoveCollectionMedium(bool down);
-    void CreateFilmListCommands();   // film
-    void CreateMediumFilmCommands(); // media: the films of the medium, after the list menus
-    void ReopenMediumFilms();        // the films of the current medium in the order they were shown
-    bool OfferToDeleteEmptiedMedium(const QString& mediumId);
-    bool MediumFilmsSortedByPlace() const;
-    // The list's first sort field is its position column, in either direction ("poradi ASC;" or "poradi
-    // DESC;").
-    static bool SortedFirstByPlace(const DataSet* list);
-    void MoveMediumFilm(bool down);
-    void CreateFilmActions(); // film: delete, play, pictures, loan history
+    void CreateWindowEvents();     // catalogue: keys, page changes, the service pages
+    void CreateFilmListCommands(); // film
+    void CreateFilmActions();      // film: delete, play, pictures, loan history
     void LoadGridLayouts();
     void LoadGridLayoutOf(QTableView* grid);
     void RememberAsLastDatabase();
@@ -743,7 +653,7 @@ private:
     bool OpenMainList(DataSet* query, const QString& select, const QString& from, const QString& where,
                       const char* refreshKey, int list);
     bool OpenDetailList(DataSet* query, const QString& sql, QTableView* grid,
-                        std::initializer_list<QAction*> commands);
+                        const QList<QAction*>& commands);
     bool OpenBookletTable();
     // The saved start order of a main list (0 films, 1 media, 2 collections, 3 contacts).
     QString SavedOrderText(int list) const;

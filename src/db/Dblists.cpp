@@ -1,12 +1,12 @@
 // The lists of a database window: every list is loaded whole by one statement on the window's connection,
 // then sorted and filtered on the loaded rows.
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "db/GridColumns.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -74,8 +74,7 @@ void TFdb::CreateQueries() {
         grid->setModel(new DataSetModel(set, {}, grid));
 
     connect(UQfilm, &DataSet::AfterScroll, this, &TFdb::UQfilmAfterScroll);
-    connect(UQmedium, &DataSet::AfterScroll, this, &TFdb::UQmediumAfterScroll);
-    connect(UQkolekce, &DataSet::AfterScroll, this, &TFdb::UQkolekceAfterScroll);
+    ConnectMediaLists(*this);
 }
 
 // A grid gets the fields of its list when the list first opens, and then its saved layout.
@@ -173,7 +172,7 @@ bool TFdb::OpenContactQuery() {
 }
 
 bool TFdb::OpenDetailList(DataSet* query, const QString& sql, QTableView* grid,
-                          std::initializer_list<QAction*> commands) {
+                          const QList<QAction*>& commands) {
     query->Close();
     query->SetSql(sql);
     if (!query->Open()) {
@@ -198,15 +197,14 @@ bool TFdb::OpenCollectionMediaQuery() {
                            ? UQkolekce->Text(QStringLiteral("id"))
                            : QStringLiteral("-1");
     return OpenDetailList(UQkolekcemedium, ListSql::CollectionMediaStatement(ProviderName(), id),
-                          DBGkolekcemedium, {TBKodebermedium, PModeberkolekcemedium, PrecislujKolekcemedium});
+                          DBGkolekcemedium, CollectionMediaCommands);
 }
 
 bool TFdb::OpenMediumFilmsQuery() {
     const QString id = UQmedium->IsOpen() && UQmedium->RecordCount() > 0
                            ? UQmedium->Text(QStringLiteral("id"))
                            : QStringLiteral("0");
-    return OpenDetailList(UQmediumfilm, ListSql::MediumFilmsStatement(id), DBGmediumfilm,
-                          {TBModebermediumfilm, TBMprekopirujfilmnajinemedium});
+    return OpenDetailList(UQmediumfilm, ListSql::MediumFilmsStatement(id), DBGmediumfilm, MediumFilmCommands);
 }
 
 bool TFdb::OpenMediumLoansQuery() {

@@ -1,13 +1,12 @@
 // The database window's handlers that belong to the film editor.
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "film/FilmEditorRules.h"
 #include "film/FilmListState.h"
-#include "media/MediumFilmEditor.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QLayout>
@@ -30,7 +29,7 @@ void UpdateFilmCommands(TFdb& db) {
 
 } // namespace
 
-QVariantMap MediumFilmEditor::NewFilmDefaults(TFdb& db, const TMyAppConfig& config, bool numberWithinType) {
+QVariantMap FilmEditorRules::NewFilmDefaults(TFdb& db, const TMyAppConfig& config, bool numberWithinType) {
     auto id = [&](CodeList list, const QString& name) {
         return FilmEditorRules::DefaultCodeListId(db.CodeListQuery(list), name, db.LocateOptions);
     };
@@ -84,11 +83,11 @@ void TFdb::CreateFilmEditorParts() {
     UQfilmAfterScroll();
 }
 
-#include "settings/Messages.h"
 #include "film/Minid.h"
 #include "film/Zamen.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Messages.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -232,7 +231,7 @@ void TFdb::SBpridatfilmClick(const QString& senderName) {
         auto id = [&](CodeList list, const QString& name) {
             return DefaultCodeListId(CodeListQuery(list), name, LocateOptions);
         };
-        const QVariantMap film = MediumFilmEditor::NewFilmDefaults(*this, config, true);
+        const QVariantMap film = FilmEditorRules::NewFilmDefaults(*this, config, true);
         editor.ApplyFilmValues(film);
         const int mediumType = id(CodeList::Typ, config.NewMediumType);
         QVariantMap medium{

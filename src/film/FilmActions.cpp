@@ -1,16 +1,15 @@
 // The database window's actions on the films of its film list: deleting the current or the selected films,
 // the slideshows of a film's covers and gallery, playing its video file, the cover view and the loan history
 // of its medium.
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmDelete.h"
 #include "film/FilmServices.h"
-#include "media/MediumFilmEditor.h"
 #include "pictures/PictureStore.h"
 #include "platform/Launcher.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -78,8 +77,6 @@ void TFdb::CreateFilmActions() {
     connect(PMFobaly, &QAction::triggered, this, &TFdb::PMFobalyClick);
     connect(PMFgalerie, &QAction::triggered, this, &TFdb::PMFgalerieClick);
     connect(PMFprehrat, &QAction::triggered, this, &TFdb::PMFprehratClick);
-    // The medium editor opens the film editor for the films of its medium through the film part.
-    MediumFilmEditor::Install();
 }
 
 // ---- delete ----

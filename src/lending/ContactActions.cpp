@@ -1,13 +1,14 @@
 #include "lending/ContactActions.h"
 
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/Addzakaznik.h"
+#include "media/MediaPart.h"
 #include "media/MediumRules.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/FilterExpression.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QItemSelectionModel>
 #include <QStringList>
@@ -110,7 +111,7 @@ void DeleteContacts(QWidget* parent, TFdb& db, QTableView* grid, const QString& 
     if (Ui::AskYesNo(parent, question, MessageText(1)) == QMessageBox::No) return;
     const QString id = list->Text(QStringLiteral("id"));
     // A count that failed refuses as well: deleting a contact with open loans would leave its media out.
-    if (db.CountContactLoans(id)) {
+    if (db.Media->CountContactLoans(id)) {
         Ui::Message(parent, kRefused, MessageText(194), Ui::Icon::Warning);
         return;
     }

@@ -1,9 +1,10 @@
 // The contact page of the database window: its tool bar and popup menu add, edit and delete contacts and
 // open the lending dialogs for the current contact; the film list's popup lends the current film.
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/ContactActions.h"
+#include "lending/EditorLoans.h"
 #include "platform/db/DataSet.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -26,6 +27,7 @@ QMenu* Popup(TFdb* window, QTableView* grid, const char* name) {
 } // namespace
 
 void TFdb::CreateContactCommands() {
+    EditorLoans::AttachToMedia(*this);
     // The contact grid sits in a splitter on the contact page; the tool bar goes above the splitter.
     QWidget* page = DBGzakaznik->parentWidget() ? DBGzakaznik->parentWidget()->parentWidget() : nullptr;
     auto* layout = page ? qobject_cast<QBoxLayout*>(page->layout()) : nullptr;

@@ -1,11 +1,13 @@
 #include "lending/EditorLoans.h"
 
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "lending/LendingGrid.h"
+#include "media/MediaPart.h"
 #include "media/MediumEditorServices.h"
+#include "media/MediumLoans.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Messages.h"
 
 namespace EditorLoans {
 
@@ -49,8 +51,25 @@ bool Return(QWidget* editor, TFdb& db, const QString&, qint64 loanId) {
 }
 } // namespace
 
+// The medium editor's loans are the same operations.
+class MediumEditorLoans : public MediumLoans {
+public:
+    bool Lend(QWidget* editor, TFdb& db, const QString& mediumId, int contactId, double fee,
+              const QDate& from, const QDate& until) override {
+        return EditorLoans::Lend(editor, db, mediumId, contactId, fee, from, until);
+    }
+    bool Return(QWidget* editor, TFdb& db, const QString& mediumId, qint64 loanId) override {
+        return EditorLoans::Return(editor, db, mediumId, loanId);
+    }
+};
+
 void Install() {
     MediumEditorServices::SetLending(&Lend, &Return);
+}
+
+void AttachToMedia(TFdb& db) {
+    static MediumEditorLoans loans;
+    if (db.Media) db.Media->Loans = &loans;
 }
 
 } // namespace EditorLoans

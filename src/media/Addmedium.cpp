@@ -1,11 +1,11 @@
 #include "media/Addmedium.h"
 
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmDelete.h"
 #include "media/MediaCommands.h"
-#include "media/MediumEditorServices.h"
+#include "media/MediaPart.h"
+#include "media/MediumFilmEditor.h"
+#include "media/MediumLoans.h"
 #include "media/MediumRules.h"
 #include "pictures/PicturePage.h"
 #include "platform/Clock.h"
@@ -17,6 +17,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DockPanel.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -610,14 +612,14 @@ void TFaddmedium::SBbarcodeClick() {
 void TFaddmedium::SBpujcitClick() {
     if (!SBpujcit->isEnabled()) return;
     const int contact = DBzakaznik->currentIndex() >= 0 ? DBzakaznik->currentData().toInt() : -1;
-    if (!MediumEditorServices::HasLending()) {
+    MediumLoans* loans = Db.Media ? Db.Media->Loans : nullptr;
+    if (!loans) {
         Ui::Message(this, QStringLiteral("Půjčování z editoru média zatím není k dispozici."),
                     QStringLiteral("Informace"), Ui::Icon::Information);
         return;
     }
     // The pieces change only for a loan that was really made.
-    if (!MediumEditorServices::Lend(this, Db, MediumId, contact, SEpc->value(), Dod->date(), Ddo->date()))
-        return;
+    if (!loans->Lend(this, Db, MediumId, contact, SEpc->value(), Dod->date(), Ddo->date())) return;
     --AvailablePieces;
     LoanChanged = true;
     PCChange();
@@ -625,12 +627,13 @@ void TFaddmedium::SBpujcitClick() {
 
 void TFaddmedium::SBvratitClick() {
     if (!UQvypujcky->IsOpen() || UQvypujcky->RecordCount() == 0) return;
-    if (!MediumEditorServices::HasLending()) {
+    MediumLoans* loans = Db.Media ? Db.Media->Loans : nullptr;
+    if (!loans) {
         Ui::Message(this, QStringLiteral("Vracení z editoru média zatím není k dispozici."),
                     QStringLiteral("Informace"), Ui::Icon::Information);
         return;
     }
-    if (!MediumEditorServices::Return(this, Db, MediumId, UQvypujcky->Int(QStringLiteral("id")))) return;
+    if (!loans->Return(this, Db, MediumId, UQvypujcky->Int(QStringLiteral("id")))) return;
     ++AvailablePieces;
     LoanChanged = true;
     PCChange();
@@ -645,12 +648,7 @@ void TFaddmedium::UQmediumfilmAfterScroll() {
 }
 
 void TFaddmedium::SBpridatfilmClick(const QString& senderName) {
-    if (!MediumEditorServices::HasFilmEditor()) {
-        Ui::Message(this, QStringLiteral("Přidávání filmů z editoru média zatím není k dispozici."),
-                    QStringLiteral("Informace"), Ui::Icon::Information);
-        return;
-    }
-    MediumEditorServices::OpenFilmEditor(*this, senderName);
+    MediumFilmEditor::Open(*this, senderName);
 }
 
 void TFaddmedium::SBFsmazClick() {
@@ -733,7 +731,7 @@ void TFaddmedium::UpdateFavouriteLinkMenu() {
 }
 
 void TFaddmedium::SB2Click() {
-    if (MediumEditorServices::EditFavouriteLinks(this)) UpdateFavouriteLinkMenu();
+    if (Db.Media && Db.Media->EditFavouriteLinks(this)) UpdateFavouriteLinkMenu();
 }
 
 // ---- type ----

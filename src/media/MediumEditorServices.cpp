@@ -5,8 +5,6 @@ namespace {
 struct Handlers {
     LendHandler lend;
     ReturnHandler giveBack;
-    FilmEditorHandler filmEditor;
-    LinksHandler links;
 };
 Handlers& Installed() {
     static Handlers h;
@@ -17,30 +15,6 @@ Handlers& Installed() {
 void SetLending(LendHandler lend, ReturnHandler giveBack) {
     Installed().lend = std::move(lend);
     Installed().giveBack = std::move(giveBack);
-}
-
-void SetFilmEditor(FilmEditorHandler open) {
-    Installed().filmEditor = std::move(open);
-}
-
-void SetFavouriteLinksEditor(LinksHandler edit) {
-    Installed().links = std::move(edit);
-}
-
-bool EditFavouriteLinks(QWidget* editor) {
-    return Installed().links && Installed().links(editor);
-}
-
-bool HasFilmEditor() {
-    return bool(Installed().filmEditor);
-}
-
-void OpenFilmEditor(TFaddmedium& editor, const QString& senderName) {
-    if (Installed().filmEditor) Installed().filmEditor(editor, senderName);
-}
-
-bool HasLending() {
-    return Installed().lend && Installed().giveBack;
 }
 
 bool Lend(QWidget* editor, TFdb& db, const QString& mediumId, int contactId, double fee, const QDate& from,

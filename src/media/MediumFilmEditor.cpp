@@ -1,14 +1,13 @@
 #include "media/MediumFilmEditor.h"
 
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "film/FilmEditorRules.h"
 #include "media/Addmedium.h"
-#include "media/MediumEditorServices.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -109,10 +108,6 @@ void Open(TFaddmedium& medium, const QString& senderName) {
     medium.UQmediumfilm->Locate(QStringLiteral("id"), editor.FilmId);
     if (db.UQmediumfilm && db.UQmediumfilm->IsOpen())
         db.UQmediumfilm->Locate(QStringLiteral("id"), editor.FilmId, db.LocateOptions);
-}
-
-void Install() {
-    MediumEditorServices::SetFilmEditor(&Open);
 }
 
 } // namespace MediumFilmEditor

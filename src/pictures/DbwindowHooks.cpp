@@ -1,10 +1,6 @@
 // The database window's picture and output parts: its film output record and the template renders, which
 // work on the window's connection, its current film and the settings its opener handed it.
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "db/Dbhlavni.h"
-#include "media/CollectionServices.h"
-#include "pictures/Addwebimage.h"
 #include "pictures/Dataout.h"
 #include "pictures/Mediacenter.h"
 #include "pictures/PictureCommands.h"
@@ -15,6 +11,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -42,12 +40,6 @@ void TFdbPartDeleter::operator()(TDataOut* part) const {
 
 void TFdb::CreatePictureParts() {
     DataOut.reset(new TDataOut());
-    // The collection editor takes a picture from the internet through this part's dialog.
-    CollectionServices::SetWebImage([](QWidget* parent, TFdb& db) {
-        TFaddwebimage dialog(parent, db.Config, db.Placements);
-        Ui::RunModal(dialog);
-        return dialog.Accepted ? dialog.Picture() : QImage();
-    });
     if (!PMfilm) return;
     QMenu* save = PMfilm->addMenu(QStringLiteral("Uložit booklet,obaly, .."));
     save->setObjectName(QStringLiteral("PMFuloz"));

@@ -1,12 +1,10 @@
 #include "pictures/DetailPages.h"
 
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "catalogue/ServiceLogin.h"
 #include "db/Dbhlavni.h"
+#include "film/Addshlednuto.h"
 #include "film/FilmEditorRules.h"
 #include "film/FilmServices.h"
-#include "film/Addshlednuto.h"
 #include "pictures/Dataout.h"
 #include "pictures/Nahled.h"
 #include "pictures/PictureNavigator.h"
@@ -19,6 +17,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -1087,12 +1087,15 @@ MediumDetailPage::MediumDetailPage(TFdb& db, QWidget* parent) : QWidget(parent),
     body->addLayout(films, 1);
     top->addLayout(body, 1);
 
-    // The list's own moving commands, which keep their enabling with the list's row; the page refills itself
-    // after each of them while it shows.
-    const std::pair<QToolButton*, QAction*> moves[] = {{SBMDfirst, db_.SBMDfirst},
-                                                       {SBMDprior, db_.SBMDprior},
-                                                       {SBMDnext, db_.SBMDnext},
-                                                       {SBMDlast, db_.SBMDlast}};
+    // The list's own moving commands (the window's actions of these names), which keep their enabling with
+    // the list's row; the page refills itself after each of them while it shows.
+    auto windowAction = [this](const char* name) {
+        return db_.findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    };
+    const std::pair<QToolButton*, QAction*> moves[] = {{SBMDfirst, windowAction("SBMDfirst")},
+                                                       {SBMDprior, windowAction("SBMDprior")},
+                                                       {SBMDnext, windowAction("SBMDnext")},
+                                                       {SBMDlast, windowAction("SBMDlast")}};
     for (auto [button, action] : moves) {
         if (!action) continue;
         button->setDefaultAction(action);
@@ -1100,8 +1103,8 @@ MediumDetailPage::MediumDetailPage(TFdb& db, QWidget* parent) : QWidget(parent),
             if (isVisible()) FillMediumDetailPanel();
         });
     }
-    connect(SBeditmedium1, &QToolButton::clicked, this, [this] {
-        if (db_.Aeditmedium) db_.Aeditmedium->trigger();
+    connect(SBeditmedium1, &QToolButton::clicked, this, [this, edit = windowAction("Aeditmedium")] {
+        if (edit) edit->trigger();
         FillMediumDetailPanel();
     });
 }

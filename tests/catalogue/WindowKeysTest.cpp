@@ -1,15 +1,16 @@
 #include "FilterFixture.h"
-#include "settings/Appconfig.h"
 #include "catalogue/DetailLayouts.h"
 #include "catalogue/Dpedit.h"
 #include "catalogue/KeyMap.h"
 #include "catalogue/ServiceLogin.h"
 #include "db/Dbhlavni.h"
+#include "media/MediaPart.h"
 #include "platform/Launcher.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/EmbeddedBrowser.h"
+#include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -153,11 +154,11 @@ private slots:
         db.PC->setCurrentWidget(db.TSmedia);
         QCOMPARE(db.KeyPage(), int(Page::Media));
         QVERIFY(db.UQmediumfilm->RecordCount() > 0);
-        QSignalSpy copy(db.TBMprekopirujfilmnajinemedium, &QAction::triggered);
-        db.TBMprekopirujfilmnajinemedium->setEnabled(false);
+        QSignalSpy copy(db.Media->TBMprekopirujfilmnajinemedium, &QAction::triggered);
+        db.Media->TBMprekopirujfilmnajinemedium->setEnabled(false);
         QTest::keyClick(db.DBGmedium, Qt::Key_F8, Qt::ControlModifier);
         QCOMPARE(copy.count(), 0);
-        db.TBMprekopirujfilmnajinemedium->setEnabled(true);
+        db.Media->TBMprekopirujfilmnajinemedium->setEnabled(true);
         QTest::keyClick(db.DBGmedium, Qt::Key_F8, Qt::ControlModifier);
         QCOMPARE(copy.count(), 1);
 

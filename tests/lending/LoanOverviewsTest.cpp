@@ -1,15 +1,16 @@
 #include "LendingFixture.h"
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "lending/LoanBook.h"
 #include "lending/Pujcit.h"
 #include "lending/Vypdnu.h"
 #include "media/Addmedium.h"
+#include "media/MediaPart.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/PlacementStorage.h"
+#include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -309,7 +310,7 @@ private slots:
             e.SBsave->click();
             return e.result();
         });
-        w.AeditmediumExecute(w.Aeditmedium);
+        w.Media->AeditmediumExecute(w.Media->Aeditmedium);
         QVERIFY(ran);
         // 3 pieces, one lent elsewhere, one by the editor, one more in all: 2 available of 4.
         QCOMPARE(o.Rows("select count(*) from medium where id=2 and ks=2"), 1); // a number, not a text
@@ -335,14 +336,14 @@ private slots:
             }();
             return int(QDialog::Rejected);
         });
-        w.AeditmediumExecute(w.Aeditmedium);
+        w.Media->AeditmediumExecute(w.Media->Aeditmedium);
         script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
             e.show();
             e.PC->setCurrentWidget(e.TSpujcovna);
             [&] { QVERIFY(!e.SBpujcit->isEnabled()); }();
             return int(QDialog::Rejected);
         });
-        w.AaddmediumExecute(w.Aaddmedium);
+        w.Media->AaddmediumExecute(w.Media->Aaddmedium);
     }
 
     // The film editor's group works on the film's medium alike.

@@ -1,13 +1,14 @@
 // The medium picker and the films of a medium on the media page, driven through the database window.
 #include "MediumFixture.h"
-#include "settings/Appconfig.h"
-#include "settings/Messages.h"
 #include "catalogue/Vyberfilm.h"
 #include "db/Dbhlavni.h"
+#include "media/MediaPart.h"
 #include "media/Vybermedium.h"
 #include "platform/Clock.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataGrid.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -229,7 +230,7 @@ private slots:
             return p.result();
         });
         script.Button(QMessageBox::Yes); // delete the emptied medium 4
-        w.ApridejfilmnamediumExecute();
+        w.Media->ApridejfilmnamediumExecute();
         QVERIFY(script.Unexpected.isEmpty());
         QCOMPARE(win.Value("select poradi from film where id=9"), QStringLiteral("6"));
         QCOMPARE(win.Value("select count(*) from medium where id=4"), QStringLiteral("0"));
@@ -251,7 +252,7 @@ private slots:
             return ChooseByName(p, "Disk 1");
         });
         script.Button(QMessageBox::Yes);
-        w.AodeberfilmzmediaExecute();
+        w.Media->AodeberfilmzmediaExecute();
         QCOMPARE(win.Value("select medium_id from film where id=10"), QStringLiteral("1"));
         QCOMPARE(win.Value("select poradi from film where id=10"), QStringLiteral("6"));
         QCOMPARE(win.Value("select count(*) from medium where id=2"), QStringLiteral("1"));
@@ -261,9 +262,9 @@ private slots:
         QCOMPARE(w.UQmedium->Text("id"), QStringLiteral("2"));
         QCOMPARE(w.UQmediumfilm->RecordCount(), 0);
         // The popup items follow the list: nothing to delete, renumber or move on an empty medium.
-        QVERIFY(!w.Smazfilmnamediu->isEnabled() && !w.PrecislujMediumfilm->isEnabled());
+        QVERIFY(!w.Media->Smazfilmnamediu->isEnabled() && !w.Media->PrecislujMediumfilm->isEnabled());
         QVERIFY(w.UQmedium->Locate("id", 1));
-        QVERIFY(w.Smazfilmnamediu->isEnabled() && w.Odeberfilmzmedia->isEnabled());
+        QVERIFY(w.Media->Smazfilmnamediu->isEnabled() && w.Media->Odeberfilmzmedia->isEnabled());
     }
 
     // Copying the selected films of the current medium to another medium: new rows at that medium's next
@@ -278,7 +279,7 @@ private slots:
                                w.UQmediumfilm->RowText(2, w.UQmediumfilm->FieldIndex("id"));
         DialogScript script;
         script.ModalOf<TFvybermedium>([](TFvybermedium& p) { return ChooseByName(p, "Disk 4"); });
-        w.TBMprekopirujfilmnajinemediumClick();
+        w.Media->TBMprekopirujfilmnajinemediumClick();
         QVERIFY(script.Unexpected.isEmpty());
         QCOMPARE(win.Column("select poradi from film where medium_id=4 order by poradi"),
                  QStringLiteral("1,2,3"));
@@ -301,7 +302,7 @@ private slots:
         {
             DialogScript script;
             script.Button(QMessageBox::No);
-            w.SmazfilmnamediuClick();
+            w.Media->SmazfilmnamediuClick();
             QVERIFY(script.MessageTexts().first().startsWith(MessageText(127)));
         }
         QCOMPARE(win.Value("select count(*) from film where medium_id=1"), QStringLiteral("3"));
@@ -309,7 +310,7 @@ private slots:
         {
             DialogScript script;
             script.Button(QMessageBox::Yes);
-            w.SmazfilmnamediuClick();
+            w.Media->SmazfilmnamediuClick();
         }
         QCOMPARE(win.Value("select count(*) from film where medium_id=1"), QStringLiteral("1"));
         QCOMPARE(win.Value("select count(*) from medium where id=1"), QStringLiteral("1"));
@@ -318,7 +319,7 @@ private slots:
         {
             DialogScript script;
             script.Button(QMessageBox::Yes).AutoOkMessages();
-            w.SmazfilmnamediuClick();
+            w.Media->SmazfilmnamediuClick();
             QVERIFY(script.MessageTexts().first().startsWith(MessageText(75)));
             QCOMPARE(script.MessageTexts().last(),
                      QStringLiteral("Tento film je půjčen nebo rezervován. Nejde smazat"));
@@ -336,18 +337,18 @@ private slots:
         QVERIFY(w.UQmediumfilm->SetIndexFieldNames("nazev DESC;"));
         {
             DialogScript script;
-            w.SBMFdownClick();
+            w.Media->SBMFdownClick();
             QCOMPARE(script.Asked.size(), 1);
             QVERIFY(script.Asked[0].text.startsWith("Abyste mohli posunout"));
         }
-        w.PrecislujMediumfilmClick(); // Kolja, Film 8, Film 7
+        w.Media->PrecislujMediumfilmClick(); // Kolja, Film 8, Film 7
         QCOMPARE(win.Column("select poradi from film where medium_id=1 order by id"),
                  QStringLiteral("1,3,2"));
         QVERIFY(win.w->UniDatabase->Exec("update film set poradi=0 where id in (7,8)"));
         QVERIFY(w.UQmediumfilm->SetIndexFieldNames("poradi ASC;"));
         w.UQmediumfilm->Refresh();
         QVERIFY(w.UQmediumfilm->Locate("id", 7));
-        w.SBMFdownClick(); // 7 (0) past its neighbour at 0: 7 takes 1, the other 0
+        w.Media->SBMFdownClick(); // 7 (0) past its neighbour at 0: 7 takes 1, the other 0
         QCOMPARE(win.Value("select poradi from film where id=7"), QStringLiteral("1"));
         QCOMPARE(w.UQmediumfilm->Text("id"), QStringLiteral("7"));
         // Place order the other way round counts as place order too.
@@ -355,12 +356,12 @@ private slots:
         QVERIFY(w.UQmediumfilm->Locate("id", 7));
         {
             DialogScript script;
-            w.SBMFupClick();
+            w.Media->SBMFupClick();
             QVERIFY(script.Asked.isEmpty());
         }
         QCOMPARE(w.UQmediumfilm->Text("id"), QStringLiteral("7"));
         // A double click shows the film in the film list.
-        w.DBGmediumfilmCellDblClick();
+        w.Media->DBGmediumfilmCellDblClick();
         QCOMPARE(w.PC->currentWidget(), w.TSfilmy);
         QCOMPARE(w.UQfilm->Text("id"), QStringLiteral("7"));
     }
@@ -375,7 +376,7 @@ private slots:
         {
             DialogScript script;
             script.AutoOkMessages();
-            w.PrenestbarcodenamediumPMClick();
+            w.Media->PrenestbarcodenamediumPMClick();
             QCOMPARE(script.MessageTexts(), QStringList{QStringLiteral("Čárový kód byl úspěšně přenesen.")});
         }
         QCOMPARE(win.Column("select carovy_kod from medium where kolekce_id=1 order by id"),
@@ -383,7 +384,7 @@ private slots:
         QVERIFY(w.UQkolekce->Locate("id", 2));
         w.OpenCollectionMediaQuery();
         DialogScript script;
-        w.PrenestbarcodenamediumPMClick();
+        w.Media->PrenestbarcodenamediumPMClick();
         QVERIFY(script.Asked.isEmpty());
     }
 };

@@ -1,9 +1,10 @@
 #include "MediumFixture.h"
-#include "settings/Appconfig.h"
 #include "db/Dbhlavni.h"
 #include "media/Addmedium.h"
+#include "media/MediaPart.h"
 #include "pictures/PicturePage.h"
 #include "platform/db/DataSet.h"
+#include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -87,7 +88,7 @@ private slots:
             e.SBstornoClick();
             return e.result();
         });
-        w.AeditmediumExecute(w.Aeditmedium);
+        w.Media->AeditmediumExecute(w.Media->Aeditmedium);
         QCOMPARE(covers.section(' ', 2), QString("2"));
         QCOMPARE(prints, QString("2 z 2"));
         Connection& c = *w.UniDatabase;
