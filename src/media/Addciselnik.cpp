@@ -1,7 +1,6 @@
 #include "media/Addciselnik.h"
 
-#include "settings/Messages.h"
-#include "media/CodeListRules.h"
+#include "db/CodeListRules.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldErrorHint.h"
 #include "platform/ui/SlidingPanel.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QApplication>

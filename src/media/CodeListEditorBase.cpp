@@ -1,12 +1,12 @@
 #include "media/CodeListEditorBase.h"
 
-#include "settings/Messages.h"
-#include "media/CodeListRules.h"
+#include "db/CodeListRules.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldErrorHint.h"
 #include "platform/ui/SlidingPanel.h"
+#include "settings/Messages.h"
 
 #include <QAction>
 #include <QHeaderView>
