@@ -6,8 +6,6 @@
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmPart.h"
-#include "media/CollectionServices.h"
-#include "media/MediumEditorServices.h"
 #include "platform/WorkerThread.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PlacementStorage.h"
@@ -102,12 +100,6 @@ void TFTAVR::FormCreate() {
 
     CreateAppConfig();
     Lifecycle << QStringLiteral("TMyAppConfig");
-    // The medium and collection editors edit the favourite links through the same dialog as the main menu.
-    auto editLinks = [self = QPointer<TFTAVR>(this)](QWidget* parent) {
-        return self && self->EditFavouriteLinks(parent);
-    };
-    MediumEditorServices::SetFavouriteLinksEditor(editLinks);
-    CollectionServices::SetLinksEditor(editLinks);
 
     RestoreDockLayout();
     Lifecycle << QStringLiteral("DockLayout");
@@ -315,6 +307,8 @@ QMdiSubWindow* TFTAVR::AddChildWindow(QWidget* window, CloseHandler onClose) {
             if (db->UQfilm && db->UQfilm->IsOpen()) db->Film->UQfilmAfterScroll();
         });
         connect(db, &TFdb::filmListHasRows, this, filmCommands);
+        // The medium and collection editors change the favourite links of the same settings.
+        connect(db, &TFdb::favouriteLinksChanged, this, &TFTAVR::UpdateFavouriteLinkMenu);
         connect(db, &TFdb::statusText, this, [this](const QString& text) {
             if (QLabel* panel = StatusPanel(0)) panel->setText(text);
         });

@@ -1,11 +1,8 @@
 // The database window's selection commands, the flags of the rows and the small commands of the list menus
 // that open another page, a dialog or an outside program.
 #include "catalogue/CataloguePart.h"
-#include "catalogue/FilmMove.h"
 #include "catalogue/RowFlags.h"
 #include "db/Dbhlavni.h"
-#include "media/MediaCommands.h"
-#include "media/MediumRules.h"
 #include "platform/Launcher.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -18,7 +15,6 @@
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <functional>
@@ -144,22 +140,20 @@ void CataloguePart::CreateFilmMenuCommands() {
     AddSelectionCommands({menu, grid, "PMF", "Vyber vše", "Invertovat výběr všech", false});
     AddFlagCommands(LFilm, menu);
     menu->addSeparator();
-    // The film part connects the mini detail and the number swap.
+    // The film part connects the mini detail and the number swap, the media part the barcode, go-to and film
+    // move items.
     NewCommandItem(menu, grid, "PMFminidetail", QStringLiteral("Mini detail"), {});
-    connect(NewCommandItem(menu, grid, "PMdekodovatckod", QStringLiteral("Dekódovat čárový kód"),
-                           QKeySequence(Qt::CTRL | Qt::Key_O)),
-            &QAction::triggered, &db, &TFdb::PMdekodovatckodClick);
+    NewCommandItem(menu, grid, "PMdekodovatckod", QStringLiteral("Dekódovat čárový kód"),
+                   QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(NewCommandItem(menu, grid, "PMotevritodkaz", QStringLiteral("Otevřít odkaz"),
                            QKeySequence(Qt::CTRL | Qt::Key_U)),
             &QAction::triggered, this, &CataloguePart::PMotevritodkazClick);
-    connect(NewCommandItem(menu, grid, "PMprejitnamedium", QStringLiteral("Přejít na médium"),
-                           QKeySequence(Qt::CTRL | Qt::Key_M)),
-            &QAction::triggered, &db, &TFdb::PMprejitnamediumClick);
+    NewCommandItem(menu, grid, "PMprejitnamedium", QStringLiteral("Přejít na médium"),
+                   QKeySequence(Qt::CTRL | Qt::Key_M));
     NewCommandItem(menu, grid, "PMFzamenitza", QStringLiteral("Zaměnit za ..."),
                    QKeySequence(Qt::CTRL | Qt::Key_Z));
-    connect(NewCommandItem(menu, grid, "PMFprenesfilmnamedium", QStringLiteral("Přenést film na jiné médium"),
-                           QKeySequence(Qt::CTRL | Qt::Key_J)),
-            &QAction::triggered, &db, &TFdb::PMFprenesfilmnamediumClick);
+    NewCommandItem(menu, grid, "PMFprenesfilmnamedium", QStringLiteral("Přenést film na jiné médium"),
+                   QKeySequence(Qt::CTRL | Qt::Key_J));
 }
 
 void CataloguePart::CreateMediumMenuCommands() {
@@ -168,12 +162,10 @@ void CataloguePart::CreateMediumMenuCommands() {
     AddSelectionCommands({menu, grid, "PMM", "Vybrat vše", "Invertovat výběr", false});
     AddFlagCommands(LMedium, menu);
     menu->addSeparator();
-    connect(NewCommandItem(menu, grid, "PMMdekodujckod", QStringLiteral("Dekódovat čárový kód"),
-                           QKeySequence(Qt::CTRL | Qt::Key_O)),
-            &QAction::triggered, &db, &TFdb::PMMdekodujckodClick);
-    connect(NewCommandItem(menu, grid, "PMprejitnakolekci", QStringLiteral("Přejít na kolekci"),
-                           QKeySequence(Qt::CTRL | Qt::Key_K)),
-            &QAction::triggered, &db, &TFdb::PMprejitnakolekciClick);
+    NewCommandItem(menu, grid, "PMMdekodujckod", QStringLiteral("Dekódovat čárový kód"),
+                   QKeySequence(Qt::CTRL | Qt::Key_O));
+    NewCommandItem(menu, grid, "PMprejitnakolekci", QStringLiteral("Přejít na kolekci"),
+                   QKeySequence(Qt::CTRL | Qt::Key_K));
     // The lending part adds the medium's loan history after these.
 }
 
@@ -188,15 +180,13 @@ void CataloguePart::CreateCollectionMenuCommands() {
     AddSelectionCommands({menu, grid, "PMK", "Vybrat vše", "Invertovat výběr", false});
     AddFlagCommands(LKolekce, menu);
     menu->addSeparator();
-    connect(NewCommandItem(menu, grid, "PMKdekodujckod", QStringLiteral("Dekódovat čárový kód"),
-                           QKeySequence(Qt::CTRL | Qt::Key_O)),
-            &QAction::triggered, &db, &TFdb::PMKdekodujckodClick);
+    NewCommandItem(menu, grid, "PMKdekodujckod", QStringLiteral("Dekódovat čárový kód"),
+                   QKeySequence(Qt::CTRL | Qt::Key_O));
 }
 
 void CataloguePart::CreateCollectionMediumMenuCommands() {
     AddSelectionCommands(
         {db.PMkolekcemedium, db.DBGkolekcemedium, "PMMK", "Vyber vše", "Invertovat výběr", false});
-    connect(db.DBGkolekcemedium, &QAbstractItemView::doubleClicked, &db, &TFdb::DBGkolekcemediumCellDblClick);
 }
 
 void CataloguePart::CreateContactMenuCommands() {
@@ -207,23 +197,6 @@ void CataloguePart::CreateContactMenuCommands() {
 void CataloguePart::CreateLoanMenuCommands() {
     AddSelectionCommands({db.PMppf, db.DBGppf, "PMPPF", "Vybrat vše", "Invertovat výběr", false});
     AddSelectionCommands({db.PMppz, db.DBGppz, "PMPPZ", "Vybrat vše", "Invertovat výběr", false});
-}
-
-// ---- barcodes ----
-
-void TFdb::PMdekodovatckodClick() {
-    if (HasRows(UQfilm))
-        MediaCommands::DecodeLocationBarcode(this, *this, UQfilm->Text(QStringLiteral("carovy_kod")), {});
-}
-
-void TFdb::PMMdekodujckodClick() {
-    if (HasRows(UQmedium))
-        MediaCommands::DecodeLocationBarcode(this, *this, UQmedium->Text(QStringLiteral("carovy_kod")), {});
-}
-
-void TFdb::PMKdekodujckodClick() {
-    if (HasRows(UQkolekce))
-        MediaCommands::DecodeLocationBarcode(this, *this, UQkolekce->Text(QStringLiteral("carovy_kod")), {});
 }
 
 // ---- the film's web link ----
@@ -237,85 +210,6 @@ void CataloguePart::PMotevritodkazClick() {
     if (!Launcher::OpenWebAddress(url))
         Ui::Message(&db, QStringLiteral("Odkaz není webová adresa, proto nebyl otevřen:\n") + url,
                     MessageText(1), Ui::Icon::Warning);
-}
-
-// ---- going to another list ----
-
-void TFdb::PMprejitnamediumClick() {
-    if (!HasRows(UQfilm)) return;
-    UQmedium->Locate(QStringLiteral("id"), UQfilm->Value(QStringLiteral("medium_id")), LocateOptions);
-    PC->setCurrentWidget(TSmedia);
-}
-
-void TFdb::PMprejitnakolekciClick() {
-    if (!HasRows(UQmedium)) return;
-    UQkolekce->Locate(QStringLiteral("id"), UQmedium->Value(QStringLiteral("kolekce_id")), LocateOptions);
-    PC->setCurrentWidget(TSkolekce);
-}
-
-void TFdb::DBGkolekcemediumCellDblClick() {
-    if (!HasRows(UQkolekcemedium)) return;
-    ClearGridSelection(DBGmedium);
-    UQmedium->Locate(QStringLiteral("id"), UQkolekcemedium->Value(QStringLiteral("id")), LocateOptions);
-    PC->setCurrentWidget(TSmedia);
-}
-
-// ---- moving a film to another medium ----
-
-void TFdb::PMFprenesfilmnamediumClick() {
-    if (!HasRows(UQfilm) || !UQmedium->IsOpen()) return;
-    const QString filmId = UQfilm->Text(QStringLiteral("id"));
-    const QString oldMedium = UQfilm->Text(QStringLiteral("medium_id"));
-
-    // The chooser browses the whole medium list; the films below it do not follow meanwhile, and the list's
-    // filter comes back afterwards in every case.
-    const bool follow = ReloadMediumFilmsOnScroll;
-    const QString filter = UQmedium->Filter();
-    const bool filtered = UQmedium->Filtered();
-    ReloadMediumFilmsOnScroll = false;
-    UQmedium->SetFiltered(false);
-    UQmedium->SetFilter(QString());
-    const QVariant shownMedium = UQmedium->IsEmpty() ? QVariant() : UQmedium->Value(QStringLiteral("id"));
-    auto restore = qScopeGuard([&] {
-        UQmedium->SetFilter(filter);
-        UQmedium->SetFiltered(filtered);
-        ReloadMediumFilmsOnScroll = follow;
-    });
-
-    if (!FilmMove::ChooseMedium(this, *UQmedium) || UQmedium->IsEmpty()) {
-        if (!shownMedium.isNull()) UQmedium->Locate(QStringLiteral("id"), shownMedium, LocateOptions);
-        return;
-    }
-    const QString newMedium = UQmedium->Text(QStringLiteral("id"));
-    QString error;
-    // Choosing the film's own medium leaves the film where it is, position and all.
-    if (newMedium != oldMedium && !FilmMove::MoveFilm(*UniDatabase, filmId, newMedium, &error)) {
-        Ui::Message(this, QStringLiteral("Film se nepodařilo přenést: ") + error, MessageText(1),
-                    Ui::Icon::Critical);
-        return;
-    }
-
-    const MediumRules::Guard films = MediumRules::CountMediumFilms(*UniDatabase, oldMedium);
-    if (films == MediumRules::Guard::No && newMedium != oldMedium) {
-        if (Ui::Ask(this, QStringLiteral("Původní médium již nemá žádny film, chcete jej smazat?"),
-                    QStringLiteral("Odstranit médium"))) {
-            // The medium delete keeps a lent or reserved medium and takes the medium's covers and prints
-            // along.
-            const MediumRules::DeleteOutcome out = MediumRules::DeleteMedium(
-                *UniDatabase, oldMedium, DbConfig ? DbConfig->PictureBase : QString());
-            if (out.result != MediumRules::DeleteOutcome::Deleted)
-                Ui::Message(this, MediumRules::DeleteMessage(out), QStringLiteral("Informace"),
-                            Ui::Icon::Warning);
-            UQmedium->Refresh();
-            OpenMediumFilmsQuery();
-            UQfilm->Refresh();
-            return;
-        }
-    }
-    // Both media change their film counts, and the film its medium.
-    UQmedium->RefreshRow(oldMedium.toLongLong());
-    UQmedium->RefreshRow(newMedium.toLongLong());
-    UQfilm->RefreshRecord();
 }
 
 // ---- flags ----

@@ -88,9 +88,9 @@ void CataloguePart::CreateListFilters() {
         new SearchControls(Overviews[size_t(b.list)], filterBar, b.edit, b.end);
         PanelFilter::Context panel;
         panel.newDays = [this] { return db.Config ? db.Config->NewDays : 10; };
-        if (b.list == 1) panel.afterApply = [this] { db.UQmediumAfterScroll(); };
+        if (b.list == 1) panel.afterApply = [this] { emit db.listFilterApplied(1); };
         if (b.list == 2) {
-            panel.afterApply = [this] { db.UQkolekceAfterScroll(); };
+            panel.afterApply = [this] { emit db.listFilterApplied(2); };
             panel.switching = &CollectionFilterSwitching;
         }
         PanelFilters[size_t(b.list - 1)] = new PanelFilter(Overviews[size_t(b.list)], panel, &db);

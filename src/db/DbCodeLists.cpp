@@ -1,5 +1,6 @@
 // The database window's code-list rows, people and film links: thin members over CodeListRows that supply
-// the window's connection and its loaded code lists.
+// the window's connection and its loaded code lists; and the window's side of the code-list editors.
+#include "db/CodeListEditing.h"
 #include "db/CodeListRows.h"
 #include "db/Dbhlavni.h"
 
@@ -82,4 +83,36 @@ void TFdb::RegenerateFilmLanguageColumns() {
         PB.EndUpdate();
     });
     PB.hide();
+}
+
+bool TFdb::EditCodeList(const QString& table, bool showAbbreviation, bool showColour) {
+    if (!CodeListEditor || !CodeListEditor->EditCodeList(table, showAbbreviation, showColour)) return false;
+    static const struct {
+        const char* table;
+        CodeList list;
+    } ownList[] = {{"c_kanal", CodeList::Kanal},         {"c_zeme", CodeList::Zeme},
+                   {"c_format", CodeList::Format},       {"c_norma", CodeList::Norma},
+                   {"c_menu", CodeList::Menu},           {"c_distributor", CodeList::Distributor},
+                   {"c_bonus", CodeList::Bonus},         {"c_soutez", CodeList::Soutez},
+                   {"c_kategorie", CodeList::Kategorie}, {"c_medium", CodeList::Medium},
+                   {"c_edice", CodeList::Edice}};
+    if (table == QLatin1String("c_zanr")) {
+        OpenCodeListQuery(CodeList::Zanr);
+        if (UQfilm) UQfilm->Refresh();
+    } else if (table == QLatin1String("c_typ") || table == QLatin1String("c_lokace") ||
+               table == QLatin1String("c_stav") || table == QLatin1String("c_status")) {
+        // Their names and colours show in the film and medium lists.
+        OpenAllTables(false);
+    } else {
+        for (const auto& o : ownList)
+            if (table == QLatin1String(o.table)) OpenCodeListQuery(o.list);
+    }
+    return true;
+}
+
+bool TFdb::EditCountryCodeList() {
+    if (CodeListEditor) CodeListEditor->EditCountryCodeList();
+    if (DataSet* countries = CodeListQuery(CodeList::Zeme)) countries->Refresh();
+    OpenAudioLanguageQuery();
+    return true;
 }

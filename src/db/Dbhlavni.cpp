@@ -55,8 +55,7 @@ void TFdb::Construct() {
     CreateControls();
     CreateQueries();
     CreateCataloguePart(*this);
-    CreateCollectionCommands(); // needs the lists and their menus
-    CreateMediumFilmCommands();
+    CreateMediaCommands(*this); // needs the lists and their menus
     CreateCatalogueFilters(*this);
     CreateLendingContactCommands(*this);
     CreateCatalogueEvents(*this);
@@ -165,19 +164,7 @@ void TFdb::CreateControls() {
         });
     }
 
-    auto newAction = [this](const char* name, const QString& caption) {
-        auto* a = new QAction(caption, this);
-        a->setObjectName(QString::fromLatin1(name));
-        addAction(a);
-        return a;
-    };
-    TBKodebermedium = newAction("TBKodebermedium", QStringLiteral("Ctrl+F8 Odeber z kolekce médium"));
-    PModeberkolekcemedium = newAction("PModeberkolekcemedium", QStringLiteral("Odeber z kolekce médium"));
-    PrecislujKolekcemedium = newAction("PrecislujKolekcemedium", QStringLiteral("Přečísluj pořadí"));
-    TBModebermediumfilm = newAction("TBModebermediumfilm", QString());
-    TBMprekopirujfilmnajinemedium =
-        newAction("TBMprekopirujfilmnajinemedium", QStringLiteral("Ctrl+F8 Překopíruj film na jiné médium"));
-    CreateMediumCommands();
+    CreateMediaPart(*this);
     CreateFilmListCommands(*this);
 }
 
@@ -216,6 +203,7 @@ void TFdb::FormCreate() {
             QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key(Qt::Key_0 + n)));
     }
     CreateCatalogueCommands(*this);
+    WireMediaContextCommands(*this);
     CreatePicturesPart(*this);
     CreateFilmCommands(*this);
     CreateMediaCentreCommand(*this);

@@ -21,6 +21,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataGrid.h"
 
+class CodeListEditing;
 class CataloguePart;
 class FilmPart;
 class LendingPart;
@@ -73,7 +74,11 @@ void CreateCatalogueEvents(TFdb& db);   // header sorting, saved filters, keys, 
 void CreateCatalogueCommands(TFdb& db); // the context commands, after the selection and flag commands
 void ShowCatalogueViews(TFdb& db);      // the looks of the settings, as the window is shown
 void CreateReportsPart(TFdb& db);
-void ShowReportsPart(TFdb& db); // the SQL manager's favourites, as the window is shown
+void ShowReportsPart(TFdb& db);          // the SQL manager's favourites, as the window is shown
+void CreateMediaPart(TFdb& db);          // media: the part and the medium list's commands, with the controls
+void ConnectMediaLists(TFdb& db);        // media: the medium and collection lists' row changes
+void CreateMediaCommands(TFdb& db);      // media: the collection and medium-film commands, after the menus
+void WireMediaContextCommands(TFdb& db); // media: its items of the list menus, once they stand
 
 // The main window recognises a database window by its properties: Tag 100, CloseWithoutAsking, and
 // GridLayoutChanged (nine flags in the order of Grid); it finds the grids among the children by name.
@@ -205,21 +210,9 @@ public:
     QMenu* PMzakaznik = nullptr;
     QMenu* PMppf = nullptr;
     QMenu* PMppz = nullptr;
-    // Commands of the detail lists, enabled while their list has rows.
-    QAction* TBKodebermedium = nullptr;
-    QAction* PModeberkolekcemedium = nullptr;
-    QAction* PrecislujKolekcemedium = nullptr;
-    QAction* TBModebermediumfilm = nullptr;
-    QAction* TBMprekopirujfilmnajinemedium = nullptr;
-    // The medium list's commands and the state that follows its current row.
-    QAction* Aaddmedium = nullptr;
-    QAction* Aeditmedium = nullptr;
-    QAction* Asmazmedium = nullptr;
-    QLabel* LMDpocet = nullptr; // "3 z 17"
-    QAction* SBMDfirst = nullptr;
-    QAction* SBMDprior = nullptr;
-    QAction* SBMDnext = nullptr;
-    QAction* SBMDlast = nullptr;
+    // Commands of the detail lists (the media part's), enabled by the lists' openers while they have rows.
+    QList<QAction*> CollectionMediaCommands;
+    QList<QAction*> MediumFilmCommands;
 
     // ---- life cycle ----
     void FormCreate();
@@ -288,83 +281,13 @@ public:
     void LinkFilmSubtitles(const QString& list, const QString& filmId);
     void LinkFilmCrew(const QString& list, const QString& filmId, int profession);
     void LinkFilmActors(const QString& list, const QString& filmId, const QString& mainRoles);
+    // The code-list editors (the media part's); the lists showing the changed code list are loaded again.
+    CodeListEditing* CodeListEditor = nullptr;
     bool EditCodeList(const QString& table, bool showAbbreviation, bool showColour);
     bool EditCountryCodeList();
     void RegenerateFilmLanguageColumns();
 
     // ---- row changes of the lists ----
-    void UQmediumAfterScroll();
-    bool SuppressMediumScroll = false; // set while a dialog walks the medium list
-
-    // ---- medium actions ----
-    // Edits the current medium when the sender is the edit action or the medium grid, creates a new medium
-    // on the current collection for SBKpridatmedium, and a new medium for any other sender.
-    void AaddmediumExecute(QObject* sender);
-    void AeditmediumExecute(QObject* sender);
-    void AsmazmediumExecute();
-    // Guards before a delete or change: true when the contact or medium has loans or reservations, the
-    // collection holds media, the medium carries films; also true when the count cannot be read, so that
-    // nothing is deleted on a guess.
-    bool CountContactLoans(const QString& id);
-    bool CountMediumLoans(const QString& id);
-    bool CountCollectionMedia(const QString& id);
-    bool CountMediumFilms(const QString& id);
-    void RefreshMediumFilmRows(const QString& mediumId);
-    void UQkolekceAfterScroll();
-
-    // ---- collection actions ----
-    QAction* Aaddkolekce = nullptr;
-    QAction* Aeditkolekce = nullptr;
-    QAction* Asmazkolekci = nullptr;
-    QAction* TBKpridejkolekcemedium = nullptr;
-    QAction* SBKpridatmedium = nullptr;
-    QAction* SBKMup = nullptr;
-    QAction* SBKMdown = nullptr;
-    bool SuppressCollectionScroll = false; // set while a dialog walks the collection list
-    // Edits the current collection when the sender is the edit action, the collection grid or
-    // EditujKolekcePM; any other sender creates a new collection.
-    void AaddkolekceExecute(QObject* sender);
-    void AeditkolekceExecute(QObject* sender);
-    void AsmazkolekciExecute();
-    void TBKpridejkolekcemediumClick(); // put media into the current collection
-    void TBKodebermediumClick();        // take the selected media out of it
-    void SBKpridatmediumClick();        // a new medium in the current collection
-    void PrecislujKolekcemediumClick(); // number the collection's media 1..n in the order shown
-    void SBKMdownClick();
-    void SBKMupClick();
-    void UQkolekcemediumAfterScroll();
-
-    // ---- films on media (media page, defined with media) ----
-    QToolBar* ATBmediumfilm = nullptr; // "Filmy na médiu"
-    QAction* Apridejfilmnamedium = nullptr;
-    QAction* Aodeberfilmzmedia = nullptr;
-    QAction* TBMpridejmediumfilm = nullptr;
-    QAction* TBMprekopirujfimzjinehomedia = nullptr;
-    QAction* SBMFup = nullptr;
-    QAction* SBMFdown = nullptr;
-    QAction* Pridejfilmnamedium = nullptr; // popup items of the films of the medium
-    QAction* Odeberfilmzmedia = nullptr;
-    QAction* PrecislujMediumfilm = nullptr;
-    QAction* Smazfilmnamediu = nullptr;
-    QAction* PrenestbarcodenamediumPM = nullptr; // collection list: "Přenést čárový kód na média"
-    // Films chosen in the film picker moved onto the current medium; films of the current medium moved to
-    // a medium chosen in the medium picker. A medium left without films may be deleted.
-    void ApridejfilmnamediumExecute();
-    void AodeberfilmzmediaExecute();
-    // Copies of films chosen in the film picker on the current medium; copies of the selected films of the
-    // current medium on a medium chosen in the medium picker.
-    void TBMprekopirujfimzjinehomediaClick();
-    void TBMprekopirujfilmnajinemediumClick();
-    // Deletes the selected films of the current medium (or its current film) after a question; the medium
-    // stays.
-    void SmazfilmnamediuClick();
-    void PrecislujMediumfilmClick(); // positions 1..n in the order shown
-    void SBMFdownClick();
-    void SBMFupClick();
-    void DBGmediumfilmCellDblClick(); // the film in the film list
-    void UQmediumfilmAfterScroll();
-    void PrenestbarcodenamediumPMClick(); // the collection's barcode into its media
-
     // ---- the lending page's tabs (its lists and commands are the lending part's) ----
     QTabWidget* PCpujcovna = nullptr;
     QWidget* TSzakaznik = nullptr;   // "Kontakty"
@@ -384,16 +307,6 @@ public:
     // "KVL" and its TV programme page "TV program", made by the catalogue with the window's events.
     QWidget* TSkvl = nullptr;
     QWidget* TStv = nullptr;
-    // ---- small commands of the list menus (wired by the catalogue's context commands) ----
-    // "Dekódovat čárový kód" of the film (the film's medium), medium and collection lists.
-    void PMdekodovatckodClick();
-    void PMMdekodujckodClick();
-    void PMKdekodujckodClick();
-    void PMprejitnamediumClick();  // the current film's medium on the media page
-    void PMprejitnakolekciClick(); // the current medium's collection on the collections page
-    void DBGkolekcemediumCellDblClick();
-    // Moves the current film to a medium the user chooses; a medium left without films may be deleted.
-    void PMFprenesfilmnamediumClick();
 
     // ---- grid layouts ----
     // Applies a grid's saved column layout; a layout being applied does not count as the user's change,
@@ -416,6 +329,10 @@ signals:
     void activated();
     // The film list has rows or has none: the main window's film print commands follow.
     void filmListHasRows(bool hasRows);
+    // The favourite links of the settings were changed from an editor of the window.
+    void favouriteLinksChanged();
+    // A filter panel was applied to a main list (0 films, 1 media, 2 collections, 3 contacts).
+    void listFilterApplied(int listKind);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -424,18 +341,6 @@ private:
     void Construct();
     // The subsystems' parts of the window, made when the window is made and stopped when it closes.
     void CreateControls();
-    void CreateMediumCommands();
-    void CreateCollectionCommands();
-    bool CollectionMediaSortedByPlace() const;
-    void MoveCollectionMedium(bool down);
-    void CreateMediumFilmCommands(); // media: the films of the medium, after the list menus
-    void ReopenMediumFilms();        // the films of the current medium in the order they were shown
-    bool OfferToDeleteEmptiedMedium(const QString& mediumId);
-    bool MediumFilmsSortedByPlace() const;
-    // The list's first sort field is its position column, in either direction ("poradi ASC;" or "poradi
-    // DESC;").
-    static bool SortedFirstByPlace(const DataSet* list);
-    void MoveMediumFilm(bool down);
     void LoadGridLayouts();
     void RememberAsLastDatabase();
     void ShowStartPage();
@@ -443,7 +348,7 @@ private:
     bool OpenMainList(DataSet* query, const QString& select, const QString& from, const QString& where,
                       const char* refreshKey, int list);
     bool OpenDetailList(DataSet* query, const QString& sql, QTableView* grid,
-                        std::initializer_list<QAction*> commands);
+                        const QList<QAction*>& commands);
     bool OpenBookletTable();
     // The saved start order of a main list (0 films, 1 media, 2 collections, 3 contacts).
     QString SavedOrderText(int list) const;

@@ -73,8 +73,7 @@ void TFdb::CreateQueries() {
     for (auto [grid, set] : bound)
         grid->setModel(new DataSetModel(set, {}, grid));
 
-    connect(UQmedium, &DataSet::AfterScroll, this, &TFdb::UQmediumAfterScroll);
-    connect(UQkolekce, &DataSet::AfterScroll, this, &TFdb::UQkolekceAfterScroll);
+    ConnectMediaLists(*this);
 }
 
 // A grid gets the fields of its list when the list first opens, and then its saved layout.
@@ -172,7 +171,7 @@ bool TFdb::OpenContactQuery() {
 }
 
 bool TFdb::OpenDetailList(DataSet* query, const QString& sql, QTableView* grid,
-                          std::initializer_list<QAction*> commands) {
+                          const QList<QAction*>& commands) {
     query->Close();
     query->SetSql(sql);
     if (!query->Open()) {
@@ -197,15 +196,14 @@ bool TFdb::OpenCollectionMediaQuery() {
                            ? UQkolekce->Text(QStringLiteral("id"))
                            : QStringLiteral("-1");
     return OpenDetailList(UQkolekcemedium, ListSql::CollectionMediaStatement(ProviderName(), id),
-                          DBGkolekcemedium, {TBKodebermedium, PModeberkolekcemedium, PrecislujKolekcemedium});
+                          DBGkolekcemedium, CollectionMediaCommands);
 }
 
 bool TFdb::OpenMediumFilmsQuery() {
     const QString id = UQmedium->IsOpen() && UQmedium->RecordCount() > 0
                            ? UQmedium->Text(QStringLiteral("id"))
                            : QStringLiteral("0");
-    return OpenDetailList(UQmediumfilm, ListSql::MediumFilmsStatement(id), DBGmediumfilm,
-                          {TBModebermediumfilm, TBMprekopirujfilmnajinemedium});
+    return OpenDetailList(UQmediumfilm, ListSql::MediumFilmsStatement(id), DBGmediumfilm, MediumFilmCommands);
 }
 
 bool TFdb::OpenMediumLoansQuery() {

@@ -26,7 +26,9 @@ void FilmPart::UpdateFilmCommands() {
     if (SBduplikujfilm) SBduplikujfilm->setEnabled(rows);
 }
 
-QVariantMap FilmPart::NewFilmDefaults(TFdb& db, const TMyAppConfig& config, bool numberWithinType) {
+} // namespace
+
+QVariantMap FilmEditorRules::NewFilmDefaults(TFdb& db, const TMyAppConfig& config, bool numberWithinType) {
     auto id = [&](CodeList list, const QString& name) {
         return FilmEditorRules::DefaultCodeListId(db.CodeListQuery(list), name, db.LocateOptions);
     };
@@ -238,7 +240,7 @@ void FilmPart::SBpridatfilmClick(const QString& senderName) {
         auto id = [&](CodeList list, const QString& name) {
             return DefaultCodeListId(db.CodeListQuery(list), name, db.LocateOptions);
         };
-        const QVariantMap film = NewFilmDefaults(db, config, true);
+        const QVariantMap film = FilmEditorRules::NewFilmDefaults(db, config, true);
         editor.ApplyFilmValues(film);
         const int mediumType = id(CodeList::Typ, config.NewMediumType);
         QVariantMap medium{

@@ -16,6 +16,8 @@
 #include <set>
 
 class Connection;
+class TFdb;
+class TMyAppConfig;
 
 // One item of the audio check list: an audio track in one language on one sound channel.
 struct AudioItem {
@@ -65,6 +67,9 @@ QString MediumRowSql(const QString& mediumId);
 // Czech Lion); the medium of a duplicate is a new copy with one piece owned and in stock.
 QVariantMap DuplicateFilmValues(const QVariantMap& source, qint64 nextNumber, qint64 nextNumberInType);
 QVariantMap DuplicateMediumValues(const QVariantMap& source, qint64 nextNumber, qint64 nextNumberInType);
+// The values a new film starts with, from the new-film settings: today, the default code-list rows, the
+// next numbers (the number within the type limited to the default type when numberWithinType).
+QVariantMap NewFilmDefaults(TFdb& db, const TMyAppConfig& config, bool numberWithinType);
 
 // The condition of the next number within a type (the id is a code-list id, a number).
 QString TypeCondition(int typeId);

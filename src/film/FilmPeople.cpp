@@ -1,7 +1,7 @@
 #include "film/FilmPeople.h"
 
+#include "db/CodeListRules.h"
 #include "db/DataAccess.h"
-#include "media/CodeListRules.h"
 #include "platform/db/Connection.h"
 
 #include <QSqlQuery>

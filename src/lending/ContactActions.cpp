@@ -2,6 +2,7 @@
 
 #include "db/Dbhlavni.h"
 #include "lending/Addzakaznik.h"
+#include "media/MediaPart.h"
 #include "media/MediumRules.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/FilterExpression.h"
@@ -110,7 +111,7 @@ void DeleteContacts(QWidget* parent, TFdb& db, QTableView* grid, const QString& 
     if (Ui::AskYesNo(parent, question, MessageText(1)) == QMessageBox::No) return;
     const QString id = list->Text(QStringLiteral("id"));
     // A count that failed refuses as well: deleting a contact with open loans would leave its media out.
-    if (db.CountContactLoans(id)) {
+    if (db.Media->CountContactLoans(id)) {
         Ui::Message(parent, kRefused, MessageText(194), Ui::Icon::Warning);
         return;
     }

@@ -1,6 +1,6 @@
 #include "media/Addciselnikzeme.h"
 
-#include "media/CodeListRules.h"
+#include "db/CodeListRules.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldErrorHint.h"

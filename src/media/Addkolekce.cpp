@@ -2,8 +2,9 @@
 
 #include "db/Dbhlavni.h"
 #include "media/CollectionRules.h"
-#include "media/CollectionServices.h"
 #include "media/MediaCommands.h"
+#include "media/MediaPart.h"
+#include "pictures/Addwebimage.h"
 #include "pictures/PicturePage.h"
 #include "pictures/PictureStore.h"
 #include "platform/Clock.h"
@@ -17,12 +18,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -36,6 +39,40 @@ namespace {
 
 constexpr PictureKind kKind = PictureKind::CollectionCover;
 const QString kLetter = QStringLiteral("k");
+
+// One cover offered for taking over.
+struct PictureChoice {
+    QString caption;
+    QString path; // the file to show; may be empty
+    QString tag;  // the cover's row id
+};
+
+// A list to tick several covers from; gives the tags of the ticked ones in list order, none when cancelled.
+QStringList ChoosePictures(QWidget* parent, const QList<PictureChoice>& pictures) {
+    QDialog d(parent);
+    d.setObjectName(QStringLiteral("ChooseFromList"));
+    d.setWindowTitle(QStringLiteral("Výběr obrázků"));
+    auto* layout = new QVBoxLayout(&d);
+    auto* list = new QListWidget(&d);
+    list->setObjectName(QStringLiteral("LBitems"));
+    for (const PictureChoice& p : pictures) {
+        auto* item = new QListWidgetItem(p.caption + QStringLiteral(" (") + p.path + QLatin1Char(')'), list);
+        item->setData(Qt::UserRole, p.tag);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    layout->addWidget(buttons);
+    QStringList chosen;
+    if (Ui::RunModal(d) != QDialog::Accepted) return chosen;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            chosen << list->item(i)->data(Qt::UserRole).toString();
+    return chosen;
+}
 
 QToolButton* NewButton(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QToolButton(parent);
@@ -214,7 +251,9 @@ void TFaddkolekce::CreateControls() {
     connect(ASmazat, &QAction::triggered, PGobaly, &PicturePage::DeleteCurrent);
     connect(AzInternetu, &QAction::triggered, this, &TFaddkolekce::AddFromInternet);
     connect(SBvyber, &QAction::triggered, this, &TFaddkolekce::TakeOverCovers);
-    connect(SB2, &QToolButton::clicked, this, [this] { CollectionServices::EditLinks(this); });
+    connect(SB2, &QToolButton::clicked, this, [this] {
+        if (Db.Media) Db.Media->EditFavouriteLinks(this);
+    });
 }
 
 void TFaddkolekce::showEvent(QShowEvent* event) {
@@ -328,13 +367,10 @@ void TFaddkolekce::AfterAdding(const QString& lastRowId) {
 // ---- adding ----
 
 void TFaddkolekce::AddFromInternet() {
-    if (!CollectionServices::HasWebImage()) {
-        Ui::Message(this, QStringLiteral("Vložení obrázku z internetu není k dispozici."),
-                    QStringLiteral("Informace"), Ui::Icon::Information);
-        return;
-    }
-    const QImage image = CollectionServices::WebPicture(this, Db);
-    if (image.isNull()) return;
+    TFaddwebimage dialog(this, Db.Config, Db.Placements);
+    Ui::RunModal(dialog);
+    if (!dialog.Accepted || dialog.Picture().isNull()) return;
+    const QImage image = dialog.Picture();
     if (CoversToLoad) LoadCovers();
     const bool had = PGobaly->HasPictures();
     PictureStore store(*Db.UniDatabase, PictureBase());
@@ -351,7 +387,7 @@ void TFaddkolekce::AddFromInternet() {
 void TFaddkolekce::TakeOverCovers() {
     Connection& conn = *Db.UniDatabase;
     PictureStore store(conn, PictureBase());
-    QList<CollectionServices::PictureChoice> choices;
+    QList<PictureChoice> choices;
     auto addCovers = [&](const QString& ownerColumn, const QString& ownerId, const QString& caption) {
         QSqlQuery q = conn.Select(QStringLiteral("select id, file from obaly where %1='%2' order by id")
                                       .arg(ownerColumn, Db.EscapeSqlText(ownerId)));
@@ -380,7 +416,7 @@ void TFaddkolekce::TakeOverCovers() {
                     Ui::Icon::Information);
         return;
     }
-    const QStringList chosen = CollectionServices::PickPictures(this, choices);
+    const QStringList chosen = ChoosePictures(this, choices);
     if (chosen.isEmpty()) return;
     if (CoversToLoad) LoadCovers();
     const PictureStore::Batch b = store.TakeOver(kKind, CollectionId, chosen, PGobaly->HasPictures());

@@ -2,8 +2,10 @@
 
 #include "db/Dbhlavni.h"
 #include "film/FilmDelete.h"
+#include "film/FilmPart.h"
+#include "film/MediumLoans.h"
 #include "media/MediaCommands.h"
-#include "media/MediumEditorServices.h"
+#include "media/MediaPart.h"
 #include "media/MediumFilmEditor.h"
 #include "media/MediumRules.h"
 #include "pictures/PicturePage.h"
@@ -611,14 +613,14 @@ void TFaddmedium::SBbarcodeClick() {
 void TFaddmedium::SBpujcitClick() {
     if (!SBpujcit->isEnabled()) return;
     const int contact = DBzakaznik->currentIndex() >= 0 ? DBzakaznik->currentData().toInt() : -1;
-    if (!MediumEditorServices::HasLending()) {
+    MediumLoans* loans = Db.Film ? Db.Film->Loans : nullptr;
+    if (!loans) {
         Ui::Message(this, QStringLiteral("Půjčování z editoru média zatím není k dispozici."),
                     QStringLiteral("Informace"), Ui::Icon::Information);
         return;
     }
     // The pieces change only for a loan that was really made.
-    if (!MediumEditorServices::Lend(this, Db, MediumId, contact, SEpc->value(), Dod->date(), Ddo->date()))
-        return;
+    if (!loans->Lend(this, Db, MediumId, contact, SEpc->value(), Dod->date(), Ddo->date())) return;
     --AvailablePieces;
     LoanChanged = true;
     PCChange();
@@ -626,12 +628,13 @@ void TFaddmedium::SBpujcitClick() {
 
 void TFaddmedium::SBvratitClick() {
     if (!UQvypujcky->IsOpen() || UQvypujcky->RecordCount() == 0) return;
-    if (!MediumEditorServices::HasLending()) {
+    MediumLoans* loans = Db.Film ? Db.Film->Loans : nullptr;
+    if (!loans) {
         Ui::Message(this, QStringLiteral("Vracení z editoru média zatím není k dispozici."),
                     QStringLiteral("Informace"), Ui::Icon::Information);
         return;
     }
-    if (!MediumEditorServices::Return(this, Db, MediumId, UQvypujcky->Int(QStringLiteral("id")))) return;
+    if (!loans->Return(this, Db, MediumId, UQvypujcky->Int(QStringLiteral("id")))) return;
     ++AvailablePieces;
     LoanChanged = true;
     PCChange();
@@ -729,7 +732,7 @@ void TFaddmedium::UpdateFavouriteLinkMenu() {
 }
 
 void TFaddmedium::SB2Click() {
-    if (MediumEditorServices::EditFavouriteLinks(this)) UpdateFavouriteLinkMenu();
+    if (Db.Media && Db.Media->EditFavouriteLinks(this)) UpdateFavouriteLinkMenu();
 }
 
 // ---- type ----

@@ -1,6 +1,6 @@
 #include "media/CodeListEditorBase.h"
 
-#include "media/CodeListRules.h"
+#include "db/CodeListRules.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"

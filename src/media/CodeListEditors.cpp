@@ -1,9 +1,9 @@
 #include "media/CodeListEditors.h"
 
+#include "db/CodeListRules.h"
 #include "db/Dbhlavni.h"
 #include "media/Addciselnik.h"
 #include "media/Addciselnikzeme.h"
-#include "media/CodeListRules.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 

@@ -4,7 +4,8 @@
 #include "db/Dbhlavni.h"
 #include "media/Addkolekce.h"
 #include "media/CollectionRules.h"
-#include "media/CollectionServices.h"
+#include "media/MediaPart.h"
+#include "media/Vybermedium.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -36,9 +37,9 @@ void ShowFailure(TFdb& db, const QString& error) {
 }
 } // namespace
 
-void TFdb::CreateCollectionCommands() {
+void MediaPart::CreateCollectionCommands() {
     auto newAction = [this](const char* name, const QString& caption, const QString& hint = {}) {
-        auto* a = new QAction(caption, this);
+        auto* a = new QAction(caption, &db);
         a->setObjectName(QString::fromLatin1(name));
         if (!hint.isEmpty()) a->setToolTip(hint);
         return a;
@@ -60,7 +61,7 @@ void TFdb::CreateCollectionCommands() {
     for (QAction* a : {Aaddkolekce, Aeditkolekce, TBKpridejkolekcemedium, TBKodebermedium, SBKpridatmedium})
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
-    auto* bar = new QToolBar(TSkolekce);
+    auto* bar = new QToolBar(db.TSkolekce);
     bar->setObjectName(QStringLiteral("ATBkolekce"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (QAction* a : {Aaddkolekce, Aeditkolekce, Asmazkolekci})
@@ -69,14 +70,14 @@ void TFdb::CreateCollectionCommands() {
     for (QAction* a : {TBKpridejkolekcemedium, TBKodebermedium, SBKpridatmedium, SBKMup, SBKMdown})
         bar->addAction(a);
     for (QAction* a : {Aaddkolekce, Aeditkolekce, TBKpridejkolekcemedium, TBKodebermedium, SBKpridatmedium})
-        TSkolekce->addAction(a);
-    if (auto* box = qobject_cast<QBoxLayout*>(TSkolekce->layout())) box->insertWidget(0, bar);
-    if (PMkolekcemedium) PMkolekcemedium->addAction(PrecislujKolekcemedium);
+        db.TSkolekce->addAction(a);
+    if (auto* box = qobject_cast<QBoxLayout*>(db.TSkolekce->layout())) box->insertWidget(0, bar);
+    if (db.PMkolekcemedium) db.PMkolekcemedium->addAction(PrecislujKolekcemedium);
 
     connect(Aaddkolekce, &QAction::triggered, this, [this] { AaddkolekceExecute(Aaddkolekce); });
     connect(Aeditkolekce, &QAction::triggered, this, [this] { AeditkolekceExecute(Aeditkolekce); });
     connect(Asmazkolekci, &QAction::triggered, this, [this] { AsmazkolekciExecute(); });
-    connect(DBGkolekce, &QTableView::doubleClicked, this, [this] { AaddkolekceExecute(DBGkolekce); });
+    connect(db.DBGkolekce, &QTableView::doubleClicked, this, [this] { AaddkolekceExecute(db.DBGkolekce); });
     connect(TBKpridejkolekcemedium, &QAction::triggered, this, [this] { TBKpridejkolekcemediumClick(); });
     for (QAction* a : {TBKodebermedium, PModeberkolekcemedium})
         connect(a, &QAction::triggered, this, [this] { TBKodebermediumClick(); });
@@ -84,25 +85,25 @@ void TFdb::CreateCollectionCommands() {
     connect(PrecislujKolekcemedium, &QAction::triggered, this, [this] { PrecislujKolekcemediumClick(); });
     connect(SBKMup, &QAction::triggered, this, [this] { SBKMupClick(); });
     connect(SBKMdown, &QAction::triggered, this, [this] { SBKMdownClick(); });
-    connect(UQkolekcemedium, &DataSet::AfterScroll, this, &TFdb::UQkolekcemediumAfterScroll);
+    connect(db.UQkolekcemedium, &DataSet::AfterScroll, this, &MediaPart::UQkolekcemediumAfterScroll);
 }
 
 // ---- add and edit ----
 
-void TFdb::AeditkolekceExecute(QObject* sender) {
-    if (HasRows(UQkolekce)) AaddkolekceExecute(sender);
+void MediaPart::AeditkolekceExecute(QObject* sender) {
+    if (HasRows(db.UQkolekce)) AaddkolekceExecute(sender);
 }
 
-void TFdb::AaddkolekceExecute(QObject* sender) {
+void MediaPart::AaddkolekceExecute(QObject* sender) {
     const QString senderName = sender ? sender->objectName() : QString();
-    const bool edit = sender && (sender == Aeditkolekce || sender == DBGkolekce ||
+    const bool edit = sender && (sender == Aeditkolekce || sender == db.DBGkolekce ||
                                  senderName == QLatin1String("EditujKolekcePM"));
-    if (edit && !HasRows(UQkolekce)) return;
-    const TMyAppConfig& config = Settings();
-    TFaddkolekce e(this, *this, config);
+    if (edit && !HasRows(db.UQkolekce)) return;
+    const TMyAppConfig& config = db.Settings();
+    TFaddkolekce e(&db, db, config);
     QString oldName, oldTheme;
     if (edit) {
-        DataSet* k = UQkolekce;
+        DataSet* k = db.UQkolekce;
         e.ExistingCollection = true;
         e.CollectionId = k->Text(QStringLiteral("id"));
         oldName = k->Text(QStringLiteral("nazev"));
@@ -119,16 +120,17 @@ void TFdb::AaddkolekceExecute(QObject* sender) {
         e.Leditovano->setText(QStringLiteral("Editováno ") + k->Text(QStringLiteral("datum_editace")));
         e.Minfo->setPlainText(k->Text(QStringLiteral("info")));
     } else {
-        const qint64 id = CollectionRules::NextCollectionId(*UniDatabase);
+        const qint64 id = CollectionRules::NextCollectionId(*db.UniDatabase);
         if (id < 0) {
-            Ui::Message(this, QStringLiteral("Nelze určit číslo nové kolekce: ") + UniDatabase->LastError(),
+            Ui::Message(&db, QStringLiteral("Nelze určit číslo nové kolekce: ") + db.UniDatabase->LastError(),
                         MessageText(1), Ui::Icon::Critical);
             return;
         }
         e.Leditovano->hide();
         e.CollectionId = QString::number(id);
         e.Edatum->setDate(Clock::Today());
-        e.SEcislo->setValue(int(NextNumber(QStringLiteral("kolekce"), QStringLiteral("cislo"), QString())));
+        e.SEcislo->setValue(
+            int(db.NextNumber(QStringLiteral("kolekce"), QStringLiteral("cislo"), QString())));
         e.CheckKomplet->setChecked(config.NewCollectionComplete);
         e.Minfo->clear();
         e.SBsectidelku->hide();
@@ -137,195 +139,197 @@ void TFdb::AaddkolekceExecute(QObject* sender) {
     Ui::RunModal(e);
     if (!e.Saved) return;
     if (edit) {
-        UQkolekce->RefreshRecord();
-        if (UQkolekce->Text(QStringLiteral("nazev")) != oldName ||
-            UQkolekce->Text(QStringLiteral("tema")) != oldTheme) {
+        db.UQkolekce->RefreshRecord();
+        if (db.UQkolekce->Text(QStringLiteral("nazev")) != oldName ||
+            db.UQkolekce->Text(QStringLiteral("tema")) != oldTheme) {
             // The film and medium lists show the collection's name and theme.
-            if (UQfilm && UQfilm->IsOpen()) UQfilm->Refresh();
-            if (UQmedium && UQmedium->IsOpen()) UQmedium->Refresh();
+            if (db.UQfilm && db.UQfilm->IsOpen()) db.UQfilm->Refresh();
+            if (db.UQmedium && db.UQmedium->IsOpen()) db.UQmedium->Refresh();
         }
         return;
     }
-    OpenCollectionQuery();
-    UQkolekce->Locate(QStringLiteral("id"), e.CollectionId, LocateOptions);
+    db.OpenCollectionQuery();
+    db.UQkolekce->Locate(QStringLiteral("id"), e.CollectionId, db.LocateOptions);
 }
 
 // ---- delete ----
 
-void TFdb::AsmazkolekciExecute() {
-    if (!UQkolekce || !UQkolekce->IsOpen()) return;
-    const QString pictureBase = DbConfig ? DbConfig->PictureBase : QString();
-    const QList<int> selected = SelectedGridRows(DBGkolekce);
+void MediaPart::AsmazkolekciExecute() {
+    if (!db.UQkolekce || !db.UQkolekce->IsOpen()) return;
+    const QString pictureBase = db.DbConfig ? db.DbConfig->PictureBase : QString();
+    const QList<int> selected = SelectedGridRows(db.DBGkolekce);
     if (selected.size() > 1) {
         const QString question = MessageText(127) + QStringLiteral(" více kolekcí současně? (") +
                                  QString::number(selected.size()) + QStringLiteral(" kolekce)");
-        if (Ui::AskYesNo(this, question, MessageText(1)) == QMessageBox::No) return;
-        const int idField = UQkolekce->FieldIndex(QStringLiteral("id"));
+        if (Ui::AskYesNo(&db, question, MessageText(1)) == QMessageBox::No) return;
+        const int idField = db.UQkolekce->FieldIndex(QStringLiteral("id"));
         QStringList failed;
         for (int row : selected) {
-            const QString id = UQkolekce->RowText(row, idField);
-            const CollectionRules::DeleteOutcome out = CollectionRules::Delete(*UniDatabase, id, pictureBase);
+            const QString id = db.UQkolekce->RowText(row, idField);
+            const CollectionRules::DeleteOutcome out =
+                CollectionRules::Delete(*db.UniDatabase, id, pictureBase);
             // A collection that holds media is passed over quietly; a failure is said.
             if (out.result == CollectionRules::DeleteResult::Failed)
-                failed << UQkolekce->RowText(row, UQkolekce->FieldIndex(QStringLiteral("nazev"))) +
+                failed << db.UQkolekce->RowText(row, db.UQkolekce->FieldIndex(QStringLiteral("nazev"))) +
                               QStringLiteral(": ") + out.error;
         }
-        OpenCollectionQuery();
-        OpenCollectionMediaQuery();
+        db.OpenCollectionQuery();
+        db.OpenCollectionMediaQuery();
         if (!failed.isEmpty())
-            Ui::Message(this, failed.join(QLatin1Char('\n')), QStringLiteral("Informace"), Ui::Icon::Warning);
+            Ui::Message(&db, failed.join(QLatin1Char('\n')), QStringLiteral("Informace"), Ui::Icon::Warning);
         return;
     }
     const QString question =
-        MessageText(127) + QLatin1Char(' ') + UQkolekce->Text(QStringLiteral("nazev")) + QLatin1Char('?');
-    if (Ui::AskYesNo(this, question, MessageText(1)) == QMessageBox::No) return;
-    if (UQkolekce->RecordCount() == 0) return;
-    const QString id = UQkolekce->Text(QStringLiteral("id"));
-    const CollectionRules::DeleteOutcome out = CollectionRules::Delete(*UniDatabase, id, pictureBase);
+        MessageText(127) + QLatin1Char(' ') + db.UQkolekce->Text(QStringLiteral("nazev")) + QLatin1Char('?');
+    if (Ui::AskYesNo(&db, question, MessageText(1)) == QMessageBox::No) return;
+    if (db.UQkolekce->RecordCount() == 0) return;
+    const QString id = db.UQkolekce->Text(QStringLiteral("id"));
+    const CollectionRules::DeleteOutcome out = CollectionRules::Delete(*db.UniDatabase, id, pictureBase);
     if (out.result == CollectionRules::DeleteResult::HasMedia) {
-        Ui::Message(this, QStringLiteral("Kolekci nelze smazat, obsahuje médium."),
+        Ui::Message(&db, QStringLiteral("Kolekci nelze smazat, obsahuje médium."),
                     QStringLiteral("Informace"), Ui::Icon::Warning);
         return;
     }
     if (out.result == CollectionRules::DeleteResult::Failed) {
-        ShowFailure(*this, out.error);
+        ShowFailure(db, out.error);
         return;
     }
-    UQkolekce->Next();
-    const QString keep = UQkolekce->Text(QStringLiteral("id"));
-    OpenCollectionQuery();
-    UQkolekce->Locate(QStringLiteral("id"), keep, LocateOptions);
+    db.UQkolekce->Next();
+    const QString keep = db.UQkolekce->Text(QStringLiteral("id"));
+    db.OpenCollectionQuery();
+    db.UQkolekce->Locate(QStringLiteral("id"), keep, db.LocateOptions);
 }
 
 // ---- media in and out ----
 
-void TFdb::TBKpridejkolekcemediumClick() {
-    if (!HasRows(UQmedium) || !HasRows(UQkolekce)) return;
-    const QString collectionId = UQkolekce->Text(QStringLiteral("id"));
-    const QString filter = UQmedium->Filter();
-    const bool filtered = UQmedium->Filtered();
+void MediaPart::TBKpridejkolekcemediumClick() {
+    if (!HasRows(db.UQmedium) || !HasRows(db.UQkolekce)) return;
+    const QString collectionId = db.UQkolekce->Text(QStringLiteral("id"));
+    const QString filter = db.UQmedium->Filter();
+    const bool filtered = db.UQmedium->Filtered();
     // The picker offers every medium, whatever the list's filter.
-    UQmedium->SetFiltered(false);
-    const QStringList chosen = CollectionServices::PickMedia(this, *this, collectionId);
+    db.UQmedium->SetFiltered(false);
+    const QStringList chosen = MediumPicker::ChooseForCollection(&db, db, collectionId);
     if (!chosen.isEmpty()) {
-        const CollectionRules::Outcome out = CollectionRules::PutMedia(*UniDatabase, collectionId, chosen);
-        if (!out.ok) ShowFailure(*this, out.error);
+        const CollectionRules::Outcome out = CollectionRules::PutMedia(*db.UniDatabase, collectionId, chosen);
+        if (!out.ok) ShowFailure(db, out.error);
         for (const QString& id : chosen) {
-            if (UQmedium->Locate(QStringLiteral("id"), id, LocateOptions)) UQmedium->RefreshRecord();
+            if (db.UQmedium->Locate(QStringLiteral("id"), id, db.LocateOptions)) db.UQmedium->RefreshRecord();
             RefreshMediumFilmRows(id);
         }
-        UQkolekce->RefreshRecord();
-        OpenCollectionMediaQuery();
+        db.UQkolekce->RefreshRecord();
+        db.OpenCollectionMediaQuery();
     }
-    UQmedium->SetFilter(filter);
-    UQmedium->SetFiltered(filtered);
+    db.UQmedium->SetFilter(filter);
+    db.UQmedium->SetFiltered(filtered);
 }
 
-void TFdb::TBKodebermediumClick() {
-    if (!HasRows(UQkolekcemedium)) return;
-    const QList<int> selected = SelectedGridRows(DBGkolekcemedium);
+void MediaPart::TBKodebermediumClick() {
+    if (!HasRows(db.UQkolekcemedium)) return;
+    const QList<int> selected = SelectedGridRows(db.DBGkolekcemedium);
     QStringList ids;
     if (selected.size() > 1) {
         const QString question = QStringLiteral("Opravdu chcete hromadně odebrat média (") +
                                  QString::number(selected.size()) + QStringLiteral(" ks) z kolekce ?");
-        if (!Ui::Ask(this, question, QStringLiteral("Upozornění"))) return;
-        const int idField = UQkolekcemedium->FieldIndex(QStringLiteral("id"));
+        if (!Ui::Ask(&db, question, QStringLiteral("Upozornění"))) return;
+        const int idField = db.UQkolekcemedium->FieldIndex(QStringLiteral("id"));
         for (int row : selected)
-            ids << UQkolekcemedium->RowText(row, idField);
+            ids << db.UQkolekcemedium->RowText(row, idField);
     } else {
         const QString question = QStringLiteral("Opravdu chcete odebrat médium ") +
-                                 UQkolekcemedium->Text(QStringLiteral("nazev")) +
+                                 db.UQkolekcemedium->Text(QStringLiteral("nazev")) +
                                  QStringLiteral(" z kolekce ?");
-        if (!Ui::Ask(this, question, QStringLiteral("Upozornění"))) return;
-        ids << UQkolekcemedium->Text(QStringLiteral("id"));
+        if (!Ui::Ask(&db, question, QStringLiteral("Upozornění"))) return;
+        ids << db.UQkolekcemedium->Text(QStringLiteral("id"));
     }
-    const CollectionRules::Outcome out = CollectionRules::TakeOutMedia(*UniDatabase, ids);
-    if (!out.ok) ShowFailure(*this, out.error);
+    const CollectionRules::Outcome out = CollectionRules::TakeOutMedia(*db.UniDatabase, ids);
+    if (!out.ok) ShowFailure(db, out.error);
     for (const QString& id : ids) {
-        if (UQmedium->Locate(QStringLiteral("id"), id, LocateOptions)) UQmedium->RefreshRecord();
+        if (db.UQmedium->Locate(QStringLiteral("id"), id, db.LocateOptions)) db.UQmedium->RefreshRecord();
         RefreshMediumFilmRows(id);
     }
-    UQkolekce->RefreshRecord();
-    OpenCollectionMediaQuery();
+    db.UQkolekce->RefreshRecord();
+    db.OpenCollectionMediaQuery();
 }
 
-void TFdb::SBKpridatmediumClick() {
+void MediaPart::SBKpridatmediumClick() {
     AaddmediumExecute(SBKpridatmedium);
-    if (UQkolekce->IsOpen()) UQkolekce->RefreshRecord();
-    OpenCollectionMediaQuery();
+    if (db.UQkolekce->IsOpen()) db.UQkolekce->RefreshRecord();
+    db.OpenCollectionMediaQuery();
 }
 
 // ---- order within the collection ----
 
-void TFdb::PrecislujKolekcemediumClick() {
-    if (!HasRows(UQkolekcemedium)) return;
-    const int idField = UQkolekcemedium->FieldIndex(QStringLiteral("id"));
+void MediaPart::PrecislujKolekcemediumClick() {
+    if (!HasRows(db.UQkolekcemedium)) return;
+    const int idField = db.UQkolekcemedium->FieldIndex(QStringLiteral("id"));
     QStringList ids;
     // The order the list shows, whatever column it is sorted by.
-    for (int row = 0; row < UQkolekcemedium->RecordCount(); ++row)
-        ids << UQkolekcemedium->RowText(row, idField);
-    const CollectionRules::Outcome out = CollectionRules::Renumber(*UniDatabase, ids);
-    if (!out.ok) ShowFailure(*this, out.error);
-    UQkolekcemedium->Refresh();
+    for (int row = 0; row < db.UQkolekcemedium->RecordCount(); ++row)
+        ids << db.UQkolekcemedium->RowText(row, idField);
+    const CollectionRules::Outcome out = CollectionRules::Renumber(*db.UniDatabase, ids);
+    if (!out.ok) ShowFailure(db, out.error);
+    db.UQkolekcemedium->Refresh();
 }
 
-bool TFdb::CollectionMediaSortedByPlace() const {
+bool MediaPart::CollectionMediaSortedByPlace() const {
     // The list opens in its position order, so no sort of its own counts as sorted by position.
-    return UQkolekcemedium->IndexFieldNames().trimmed().isEmpty() || SortedFirstByPlace(UQkolekcemedium);
+    return db.UQkolekcemedium->IndexFieldNames().trimmed().isEmpty() ||
+           SortedFirstByPlace(db.UQkolekcemedium);
 }
 
-void TFdb::MoveCollectionMedium(bool down) {
-    if (!HasRows(UQkolekcemedium)) return;
+void MediaPart::MoveCollectionMedium(bool down) {
+    if (!HasRows(db.UQkolekcemedium)) return;
     if (!CollectionMediaSortedByPlace()) {
         Ui::Message(
-            this,
+            &db,
             QStringLiteral("Abyste mohli posunout pořadí nahoru či dolů, musíte si dát řadit podle pořadí\n"
                            "Seřazení podle pořadí provedete kliknutím na nadpis sloupce \"Pořadí\""),
             QStringLiteral("Upozornění"), Ui::Icon::Warning);
         return;
     }
-    const QString a = UQkolekcemedium->Text(QStringLiteral("id"));
-    const qint64 placeA = UQkolekcemedium->Int(QStringLiteral("poradi"));
+    const QString a = db.UQkolekcemedium->Text(QStringLiteral("id"));
+    const qint64 placeA = db.UQkolekcemedium->Int(QStringLiteral("poradi"));
     if (down)
-        UQkolekcemedium->Next();
+        db.UQkolekcemedium->Next();
     else
-        UQkolekcemedium->Prior();
-    const QString b = UQkolekcemedium->Text(QStringLiteral("id"));
-    const qint64 placeB = UQkolekcemedium->Int(QStringLiteral("poradi"));
-    const CollectionRules::Outcome out = CollectionRules::SwapPlaces(*UniDatabase, a, placeA, b, placeB);
-    if (!out.ok) ShowFailure(*this, out.error);
-    UQkolekcemedium->Refresh();
-    UQkolekcemedium->Locate(QStringLiteral("id"), a);
-    if (DBGkolekcemedium->selectionModel()) DBGkolekcemedium->selectionModel()->clearSelection();
+        db.UQkolekcemedium->Prior();
+    const QString b = db.UQkolekcemedium->Text(QStringLiteral("id"));
+    const qint64 placeB = db.UQkolekcemedium->Int(QStringLiteral("poradi"));
+    const CollectionRules::Outcome out = CollectionRules::SwapPlaces(*db.UniDatabase, a, placeA, b, placeB);
+    if (!out.ok) ShowFailure(db, out.error);
+    db.UQkolekcemedium->Refresh();
+    db.UQkolekcemedium->Locate(QStringLiteral("id"), a);
+    if (db.DBGkolekcemedium->selectionModel()) db.DBGkolekcemedium->selectionModel()->clearSelection();
 }
 
-void TFdb::SBKMdownClick() {
+void MediaPart::SBKMdownClick() {
     MoveCollectionMedium(true);
 }
 
-void TFdb::SBKMupClick() {
+void MediaPart::SBKMupClick() {
     MoveCollectionMedium(false);
 }
 
 // ---- state after a scroll ----
 
-void TFdb::UQkolekceAfterScroll() {
+void MediaPart::UQkolekceAfterScroll() {
     // While the collection filter is switched on the list is reopened more than once: the media follow at
     // the end.
-    if (!Initialized || SuppressCollectionScroll || Catalogue->CollectionFilterSwitching) return;
-    const bool rows = HasRows(UQkolekce);
+    if (!db.Initialized || SuppressCollectionScroll || db.Catalogue->CollectionFilterSwitching) return;
+    const bool rows = HasRows(db.UQkolekce);
     for (QAction* a : {Aeditkolekce, Asmazkolekci, TBKodebermedium, TBKpridejkolekcemedium, SBKpridatmedium,
                        PModeberkolekcemedium, PrecislujKolekcemedium})
         if (a) a->setEnabled(rows);
-    OpenCollectionMediaQuery();
-    const int count = UQkolekce && UQkolekce->IsOpen() ? UQkolekce->RecordCount() : 0;
-    if (PC && PC->currentWidget() == TSkolekce)
-        emit statusText(QStringLiteral("Počet zobrazených kolekcí: <b>") + QString::number(count) +
-                        QStringLiteral("</b>"));
+    db.OpenCollectionMediaQuery();
+    const int count = db.UQkolekce && db.UQkolekce->IsOpen() ? db.UQkolekce->RecordCount() : 0;
+    if (db.PC && db.PC->currentWidget() == db.TSkolekce)
+        emit db.statusText(QStringLiteral("Počet zobrazených kolekcí: <b>") + QString::number(count) +
+                           QStringLiteral("</b>"));
 }
 
-void TFdb::UQkolekcemediumAfterScroll() {
-    const bool rows = HasRows(UQkolekcemedium);
+void MediaPart::UQkolekcemediumAfterScroll() {
+    const bool rows = HasRows(db.UQkolekcemedium);
     for (QAction* a : {TBKodebermedium, PModeberkolekcemedium})
         if (a) a->setEnabled(rows);
 }

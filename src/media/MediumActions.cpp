@@ -2,6 +2,7 @@
 // that follows the list's current row.
 #include "db/Dbhlavni.h"
 #include "media/Addmedium.h"
+#include "media/MediaPart.h"
 #include "media/MediumRules.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
@@ -52,9 +53,9 @@ QList<int> SelectedRows(QTableView* grid) {
 
 } // namespace
 
-void TFdb::CreateMediumCommands() {
+void MediaPart::CreateMediumCommands() {
     auto newAction = [this](const char* name, const QString& caption, const QString& hint = {}) {
-        auto* a = new QAction(caption, this);
+        auto* a = new QAction(caption, &db);
         a->setObjectName(QString::fromLatin1(name));
         if (!hint.isEmpty()) a->setToolTip(hint);
         return a;
@@ -71,7 +72,7 @@ void TFdb::CreateMediumCommands() {
     for (QAction* a : {Aaddmedium, Aeditmedium})
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
-    auto* bar = new QToolBar(TSmedia);
+    auto* bar = new QToolBar(db.TSmedia);
     bar->setObjectName(QStringLiteral("ATBmedium"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addAction(Aaddmedium);
@@ -86,78 +87,78 @@ void TFdb::CreateMediumCommands() {
     bar->addAction(SBMDnext);
     bar->addAction(SBMDlast);
     // Keys act on the medium page only.
-    TSmedia->addAction(Aaddmedium);
-    TSmedia->addAction(Aeditmedium);
-    if (auto* box = qobject_cast<QBoxLayout*>(TSmedia->layout())) box->insertWidget(0, bar);
+    db.TSmedia->addAction(Aaddmedium);
+    db.TSmedia->addAction(Aeditmedium);
+    if (auto* box = qobject_cast<QBoxLayout*>(db.TSmedia->layout())) box->insertWidget(0, bar);
 
     connect(Aaddmedium, &QAction::triggered, this, [this] { AaddmediumExecute(Aaddmedium); });
     connect(Aeditmedium, &QAction::triggered, this, [this] { AeditmediumExecute(Aeditmedium); });
     connect(Asmazmedium, &QAction::triggered, this, [this] { AsmazmediumExecute(); });
-    connect(DBGmedium, &QTableView::doubleClicked, this, [this] { AaddmediumExecute(DBGmedium); });
-    connect(SBMDfirst, &QAction::triggered, this, [this] { UQmedium->First(); });
-    connect(SBMDprior, &QAction::triggered, this, [this] { UQmedium->Prior(); });
-    connect(SBMDnext, &QAction::triggered, this, [this] { UQmedium->Next(); });
-    connect(SBMDlast, &QAction::triggered, this, [this] { UQmedium->Last(); });
-    connect(PC, &QTabWidget::currentChanged, this, [this] {
-        if (PC->currentWidget() == TSmedia) UQmediumAfterScroll();
+    connect(db.DBGmedium, &QTableView::doubleClicked, this, [this] { AaddmediumExecute(db.DBGmedium); });
+    connect(SBMDfirst, &QAction::triggered, this, [this] { db.UQmedium->First(); });
+    connect(SBMDprior, &QAction::triggered, this, [this] { db.UQmedium->Prior(); });
+    connect(SBMDnext, &QAction::triggered, this, [this] { db.UQmedium->Next(); });
+    connect(SBMDlast, &QAction::triggered, this, [this] { db.UQmedium->Last(); });
+    connect(db.PC, &QTabWidget::currentChanged, this, [this] {
+        if (db.PC->currentWidget() == db.TSmedia) UQmediumAfterScroll();
     });
 }
 
 // ---- guards ----
 
-bool TFdb::CountContactLoans(const QString& id) {
-    return Refuses(MediumRules::CountContactLoans(*UniDatabase, id));
+bool MediaPart::CountContactLoans(const QString& id) {
+    return Refuses(MediumRules::CountContactLoans(*db.UniDatabase, id));
 }
 
-bool TFdb::CountMediumLoans(const QString& id) {
-    return Refuses(MediumRules::CountMediumLoans(*UniDatabase, id));
+bool MediaPart::CountMediumLoans(const QString& id) {
+    return Refuses(MediumRules::CountMediumLoans(*db.UniDatabase, id));
 }
 
-bool TFdb::CountCollectionMedia(const QString& id) {
-    return Refuses(MediumRules::CountCollectionMedia(*UniDatabase, id));
+bool MediaPart::CountCollectionMedia(const QString& id) {
+    return Refuses(MediumRules::CountCollectionMedia(*db.UniDatabase, id));
 }
 
-bool TFdb::CountMediumFilms(const QString& id) {
-    return Refuses(MediumRules::CountMediumFilms(*UniDatabase, id));
+bool MediaPart::CountMediumFilms(const QString& id) {
+    return Refuses(MediumRules::CountMediumFilms(*db.UniDatabase, id));
 }
 
-void TFdb::RefreshMediumFilmRows(const QString& mediumId) {
-    if (!OpenQuery(UQdotaz, QStringLiteral("select id from film where medium_id='") +
-                                EscapeSqlText(mediumId) + QLatin1Char('\'')))
+void MediaPart::RefreshMediumFilmRows(const QString& mediumId) {
+    if (!db.OpenQuery(db.UQdotaz, QStringLiteral("select id from film where medium_id='") +
+                                      db.EscapeSqlText(mediumId) + QLatin1Char('\'')))
         return;
     QList<qint64> films;
-    for (int row = 0; row < UQdotaz->RecordCount(); ++row)
-        films << UQdotaz->RowValue(row, 0).toLongLong();
-    UQdotaz->Close();
+    for (int row = 0; row < db.UQdotaz->RecordCount(); ++row)
+        films << db.UQdotaz->RowValue(row, 0).toLongLong();
+    db.UQdotaz->Close();
     if (films.isEmpty()) return;
     for (qint64 id : films)
-        UQfilm->Locate(QStringLiteral("id"), id, LocateOptions);
-    UQfilm->Refresh();
+        db.UQfilm->Locate(QStringLiteral("id"), id, db.LocateOptions);
+    db.UQfilm->Refresh();
 }
 
 // ---- add and edit ----
 
-void TFdb::AeditmediumExecute(QObject* sender) {
-    if (UQmedium->IsOpen() && UQmedium->RecordCount() > 0) AaddmediumExecute(sender);
+void MediaPart::AeditmediumExecute(QObject* sender) {
+    if (db.UQmedium->IsOpen() && db.UQmedium->RecordCount() > 0) AaddmediumExecute(sender);
 }
 
-void TFdb::AaddmediumExecute(QObject* sender) {
+void MediaPart::AaddmediumExecute(QObject* sender) {
     const QString senderName = sender ? sender->objectName() : QString();
-    const bool edit = sender && (sender == Aeditmedium || sender == DBGmedium ||
+    const bool edit = sender && (sender == Aeditmedium || sender == db.DBGmedium ||
                                  senderName == QLatin1String("EditujMediumPM"));
-    if (edit && (!UQmedium->IsOpen() || UQmedium->RecordCount() == 0)) return;
+    if (edit && (!db.UQmedium->IsOpen() || db.UQmedium->RecordCount() == 0)) return;
     const bool intoCollection = !edit && senderName == QLatin1String("SBKpridatmedium");
-    const TMyAppConfig& config = Settings();
+    const TMyAppConfig& config = db.Settings();
 
-    auto editor = std::make_unique<TFaddmedium>(this, *this, config);
+    auto editor = std::make_unique<TFaddmedium>(&db, db, config);
     TFaddmedium& e = *editor;
-    e.HasContacts = UQzakaznik->IsOpen() && UQzakaznik->RecordCount() > 0;
+    e.HasContacts = db.UQzakaznik->IsOpen() && db.UQzakaznik->RecordCount() > 0;
     auto fill = [&](CodeList list, QComboBox* combo, int id) {
-        return QString::number(FillCodeListCombo(CodeListQuery(list), combo, id, true));
+        return QString::number(db.FillCodeListCombo(db.CodeListQuery(list), combo, id, true));
     };
 
     if (edit) {
-        DataSet* m = UQmedium;
+        DataSet* m = db.UQmedium;
         e.ExistingMedium = true;
         e.MediumId = m->Text(QStringLiteral("id"));
         e.CollectionId = m->Text(QStringLiteral("kolekce_id"));
@@ -189,34 +190,34 @@ void TFdb::AaddmediumExecute(QObject* sender) {
         e.SEdks->setValue(e.TotalPieces);
     } else {
         e.ExistingMedium = false;
-        const qint64 id = MediumRules::NextMediumId(*UniDatabase);
+        const qint64 id = MediumRules::NextMediumId(*db.UniDatabase);
         if (id < 0) {
-            Ui::Message(this, QStringLiteral("Nelze určit číslo nového média: ") + UniDatabase->LastError(),
+            Ui::Message(&db, QStringLiteral("Nelze určit číslo nového média: ") + db.UniDatabase->LastError(),
                         MessageText(1), Ui::Icon::Critical);
             return;
         }
         e.MediumId = QString::number(id);
         e.Datum->setDate(Clock::Today());
         e.Leditovano->hide();
-        e.SEcislo->setValue(int(NextNumber(QStringLiteral("medium"), QStringLiteral("cislo"), QString())));
+        e.SEcislo->setValue(int(db.NextNumber(QStringLiteral("medium"), QStringLiteral("cislo"), QString())));
         e.AvailablePieces = config.NewMediumPieces;
         e.TotalPieces = config.NewMediumPieces;
         e.SEdks->setValue(config.NewMediumPieces);
         e.MenuId = fill(CodeList::Menu, e.CBmenu,
-                        DefaultCodeListId(*this, CodeListQuery(CodeList::Menu), config.NewFilmMenu));
+                        DefaultCodeListId(db, db.CodeListQuery(CodeList::Menu), config.NewFilmMenu));
         e.TypeId = fill(CodeList::Typ, e.CBtyp,
-                        DefaultCodeListId(*this, CodeListQuery(CodeList::Typ), config.NewMediumType));
-        e.SEcislotyp->setValue(
-            int(NextNumber(QStringLiteral("medium"), QStringLiteral("vlicislo"),
-                           QStringLiteral(" and typ_id='") + EscapeSqlText(e.TypeId) + QLatin1Char('\''))));
+                        DefaultCodeListId(db, db.CodeListQuery(CodeList::Typ), config.NewMediumType));
+        e.SEcislotyp->setValue(int(
+            db.NextNumber(QStringLiteral("medium"), QStringLiteral("vlicislo"),
+                          QStringLiteral(" and typ_id='") + db.EscapeSqlText(e.TypeId) + QLatin1Char('\''))));
         e.KindId = fill(CodeList::Medium, e.CBmedium,
-                        DefaultCodeListId(*this, CodeListQuery(CodeList::Medium), config.NewMediumKind));
+                        DefaultCodeListId(db, db.CodeListQuery(CodeList::Medium), config.NewMediumKind));
         e.LocationId =
             fill(CodeList::Lokace, e.CBlokace,
-                 DefaultCodeListId(*this, CodeListQuery(CodeList::Lokace), config.NewMediumLocation));
+                 DefaultCodeListId(db, db.CodeListQuery(CodeList::Lokace), config.NewMediumLocation));
         e.ConditionId =
             fill(CodeList::Stav, e.CBstav,
-                 DefaultCodeListId(*this, CodeListQuery(CodeList::Stav), config.NewMediumCondition));
+                 DefaultCodeListId(db, db.CodeListQuery(CodeList::Stav), config.NewMediumCondition));
         e.SEvelikostmedia->setValue(config.NewMediumSize);
         e.SEksmedii->setValue(config.NewMediumDiscs);
         e.CheckCopyprotected->setChecked(config.NewMediumCopyProtected);
@@ -230,81 +231,81 @@ void TFdb::AaddmediumExecute(QObject* sender) {
             regions[i] = !everyRegion && config.NewMediumRegions[i];
         e.SetRegions(regions);
         e.SetNoRestriction(everyRegion);
-        if (intoCollection && UQkolekce->IsOpen() && UQkolekce->RecordCount() > 0) {
+        if (intoCollection && db.UQkolekce->IsOpen() && db.UQkolekce->RecordCount() > 0) {
             e.IntoCollection = true;
-            e.CollectionId = UQkolekce->Text(QStringLiteral("id"));
-            e.Eckod->setText(UQkolekce->Text(QStringLiteral("carovy_kod")));
+            e.CollectionId = db.UQkolekce->Text(QStringLiteral("id"));
+            e.Eckod->setText(db.UQkolekce->Text(QStringLiteral("carovy_kod")));
         }
     }
 
     Ui::RunModal(e);
     if (e.Saved) {
-        OpenMediumFilmsQuery();
+        db.OpenMediumFilmsQuery();
         if (intoCollection) RefreshMediumFilmRows(e.MediumId);
     }
-    if (e.LoanChanged && UQzakaznik->IsOpen()) UQzakaznik->Refresh();
+    if (e.LoanChanged && db.UQzakaznik->IsOpen()) db.UQzakaznik->Refresh();
 }
 
 // ---- delete ----
 
-void TFdb::AsmazmediumExecute() {
-    if (!UQmedium->IsOpen()) return;
-    const QString picturesBase = DbConfig ? DbConfig->PictureBase : QString();
-    const QList<int> selected = SelectedRows(DBGmedium);
+void MediaPart::AsmazmediumExecute() {
+    if (!db.UQmedium->IsOpen()) return;
+    const QString picturesBase = db.DbConfig ? db.DbConfig->PictureBase : QString();
+    const QList<int> selected = SelectedRows(db.DBGmedium);
     if (selected.size() > 1) {
         const QString question = MessageText(127) + QStringLiteral(" více médií současně? (") +
                                  QString::number(selected.size()) + QStringLiteral(" médií)");
-        if (Ui::AskYesNo(this, question, MessageText(1)) == QMessageBox::No) return;
-        const int idField = UQmedium->FieldIndex(QStringLiteral("id"));
+        if (Ui::AskYesNo(&db, question, MessageText(1)) == QMessageBox::No) return;
+        const int idField = db.UQmedium->FieldIndex(QStringLiteral("id"));
         QStringList refused;
         for (int row : selected) {
-            const QString id = UQmedium->RowText(row, idField);
-            const MediumRules::DeleteOutcome out = MediumRules::DeleteMedium(*UniDatabase, id, picturesBase);
+            const QString id = db.UQmedium->RowText(row, idField);
+            const MediumRules::DeleteOutcome out =
+                MediumRules::DeleteMedium(*db.UniDatabase, id, picturesBase);
             // A medium that carries films is passed over quietly; anything else that keeps one is said.
             if (out.result != MediumRules::DeleteOutcome::Deleted &&
                 out.result != MediumRules::DeleteOutcome::HasFilms)
-                refused << UQmedium->RowText(row, UQmedium->FieldIndex(QStringLiteral("nazev"))) +
+                refused << db.UQmedium->RowText(row, db.UQmedium->FieldIndex(QStringLiteral("nazev"))) +
                                QStringLiteral(": ") + MediumRules::DeleteMessage(out);
         }
-        OpenMediumQuery();
+        db.OpenMediumQuery();
         if (!refused.isEmpty())
-            Ui::Message(this, refused.join(QLatin1Char('\n')), QStringLiteral("Informace"),
-                        Ui::Icon::Warning);
+            Ui::Message(&db, refused.join(QLatin1Char('\n')), QStringLiteral("Informace"), Ui::Icon::Warning);
         return;
     }
     const QString question =
-        MessageText(127) + QLatin1Char(' ') + UQmedium->Text(QStringLiteral("nazev")) + QLatin1Char('?');
-    if (Ui::AskYesNo(this, question, MessageText(1)) == QMessageBox::No) return;
-    if (UQmedium->RecordCount() == 0) return;
-    const QString id = UQmedium->Text(QStringLiteral("id"));
-    const MediumRules::DeleteOutcome out = MediumRules::DeleteMedium(*UniDatabase, id, picturesBase);
+        MessageText(127) + QLatin1Char(' ') + db.UQmedium->Text(QStringLiteral("nazev")) + QLatin1Char('?');
+    if (Ui::AskYesNo(&db, question, MessageText(1)) == QMessageBox::No) return;
+    if (db.UQmedium->RecordCount() == 0) return;
+    const QString id = db.UQmedium->Text(QStringLiteral("id"));
+    const MediumRules::DeleteOutcome out = MediumRules::DeleteMedium(*db.UniDatabase, id, picturesBase);
     if (out.result != MediumRules::DeleteOutcome::Deleted) {
-        Ui::Message(this, MediumRules::DeleteMessage(out), QStringLiteral("Informace"), Ui::Icon::Warning);
+        Ui::Message(&db, MediumRules::DeleteMessage(out), QStringLiteral("Informace"), Ui::Icon::Warning);
         return;
     }
     // The row after the deleted one stays current; at the end of the list the search finds nothing.
-    UQmedium->Next();
-    const QString keep = UQmedium->Text(QStringLiteral("id"));
-    OpenMediumQuery();
-    UQmedium->Locate(QStringLiteral("id"), keep, LocateOptions);
+    db.UQmedium->Next();
+    const QString keep = db.UQmedium->Text(QStringLiteral("id"));
+    db.OpenMediumQuery();
+    db.UQmedium->Locate(QStringLiteral("id"), keep, db.LocateOptions);
 }
 
 // ---- state after a scroll ----
 
-void TFdb::UQmediumAfterScroll() {
-    if (!Initialized || SuppressMediumScroll) return;
-    const bool rows = UQmedium->IsOpen() && UQmedium->RecordCount() > 0;
+void MediaPart::UQmediumAfterScroll() {
+    if (!db.Initialized || SuppressMediumScroll) return;
+    const bool rows = db.UQmedium->IsOpen() && db.UQmedium->RecordCount() > 0;
     if (Aeditmedium) Aeditmedium->setEnabled(rows);
     if (Asmazmedium) Asmazmedium->setEnabled(rows);
-    if (ReloadMediumFilmsOnScroll) OpenMediumFilmsQuery();
-    const int count = UQmedium->IsOpen() ? UQmedium->RecordCount() : 0;
-    if (PC && PC->currentWidget() == TSmedia)
-        emit statusText(QStringLiteral("Počet zobrazených médií: <b>") + QString::number(count) +
-                        QStringLiteral("</b>"));
+    if (db.ReloadMediumFilmsOnScroll) db.OpenMediumFilmsQuery();
+    const int count = db.UQmedium->IsOpen() ? db.UQmedium->RecordCount() : 0;
+    if (db.PC && db.PC->currentWidget() == db.TSmedia)
+        emit db.statusText(QStringLiteral("Počet zobrazených médií: <b>") + QString::number(count) +
+                           QStringLiteral("</b>"));
     if (!SBMDfirst) return;
-    const int recNo = UQmedium->RecNo() + 1;
-    const bool atEnd = !rows || UQmedium->Eof() || recNo == count;
-    const bool atStart = !rows || UQmedium->Bof() || recNo == 1;
+    const int recNo = db.UQmedium->RecNo() + 1;
+    const bool atEnd = !rows || db.UQmedium->Eof() || recNo == count;
+    const bool atStart = !rows || db.UQmedium->Bof() || recNo == 1;
     SBMDnext->setEnabled(!atEnd);
     SBMDlast->setEnabled(!atEnd);
     SBMDfirst->setEnabled(!atStart);

@@ -5,6 +5,7 @@
 #include "db/Dbhlavni.h"
 #include "film/FilmDelete.h"
 #include "media/FilmsOnMedia.h"
+#include "media/MediaPart.h"
 #include "media/MediumRules.h"
 #include "media/Vybermedium.h"
 #include "platform/Clock.h"
@@ -47,12 +48,12 @@ void ShowFailure(TFdb& db, const QString& error) {
 
 } // namespace
 
-void TFdb::CreateMediumFilmCommands() {
+void MediaPart::CreateMediumFilmCommands() {
     auto newAction = [this](const char* name, const QString& caption, const QString& hint = {}) {
-        auto* a = new QAction(caption, this);
+        auto* a = new QAction(caption, &db);
         a->setObjectName(QString::fromLatin1(name));
         if (!hint.isEmpty()) a->setToolTip(hint);
-        addAction(a);
+        db.addAction(a);
         return a;
     };
     Apridejfilmnamedium = newAction("Apridejfilmnamedium", QStringLiteral("Přidej film na médium"));
@@ -72,77 +73,77 @@ void TFdb::CreateMediumFilmCommands() {
     for (QAction* a : {TBMpridejmediumfilm, TBModebermediumfilm, TBMprekopirujfimzjinehomedia,
                        TBMprekopirujfilmnajinemedium, SBMFup, SBMFdown})
         ATBmediumfilm->addAction(a);
-    if (auto* split = qobject_cast<QSplitter*>(DBGmediumfilm->parentWidget())) {
+    if (auto* split = qobject_cast<QSplitter*>(db.DBGmediumfilm->parentWidget())) {
         auto* box = new QWidget;
         box->setObjectName(QStringLiteral("Pmediumfilm"));
         auto* layout = new QVBoxLayout(box);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        split->insertWidget(split->indexOf(DBGmediumfilm), box);
+        split->insertWidget(split->indexOf(db.DBGmediumfilm), box);
         layout->addWidget(ATBmediumfilm);
-        layout->addWidget(DBGmediumfilm);
+        layout->addWidget(db.DBGmediumfilm);
     }
 
     // The popup menu's own items come before its selection items.
     auto item = [this](const char* name, const QString& caption) {
-        auto* a = new QAction(caption, this);
+        auto* a = new QAction(caption, &db);
         a->setObjectName(QString::fromLatin1(name));
-        if (PMmediumfilm) PMmediumfilm->addAction(a);
+        if (db.PMmediumfilm) db.PMmediumfilm->addAction(a);
         return a;
     };
-    if (PMmediumfilm) PMmediumfilm->addSeparator();
+    if (db.PMmediumfilm) db.PMmediumfilm->addSeparator();
     Pridejfilmnamedium = item("Pridejfilmnamedium", QStringLiteral("Přidej film na médium"));
     Odeberfilmzmedia = item("Odeberfilmzmedia", QStringLiteral("Přenést film na jiné médium"));
     PrecislujMediumfilm = item("PrecislujMediumfilm", QStringLiteral("Přečíslovat pořadí"));
     Smazfilmnamediu = item("Smazfilmnamediu", QStringLiteral("Smazat film"));
-    PrenestbarcodenamediumPM = new QAction(QStringLiteral("Přenést čárový kód na média"), this);
+    PrenestbarcodenamediumPM = new QAction(QStringLiteral("Přenést čárový kód na média"), &db);
     PrenestbarcodenamediumPM->setObjectName(QStringLiteral("PrenestbarcodenamediumPM"));
-    if (PMkolekce) {
-        PMkolekce->addSeparator();
-        PMkolekce->addAction(PrenestbarcodenamediumPM);
+    if (db.PMkolekce) {
+        db.PMkolekce->addSeparator();
+        db.PMkolekce->addAction(PrenestbarcodenamediumPM);
     }
 
-    connect(Apridejfilmnamedium, &QAction::triggered, this, &TFdb::ApridejfilmnamediumExecute);
-    connect(Aodeberfilmzmedia, &QAction::triggered, this, &TFdb::AodeberfilmzmediaExecute);
+    connect(Apridejfilmnamedium, &QAction::triggered, this, &MediaPart::ApridejfilmnamediumExecute);
+    connect(Aodeberfilmzmedia, &QAction::triggered, this, &MediaPart::AodeberfilmzmediaExecute);
     connect(TBMpridejmediumfilm, &QAction::triggered, Apridejfilmnamedium, &QAction::trigger);
     connect(Pridejfilmnamedium, &QAction::triggered, Apridejfilmnamedium, &QAction::trigger);
     connect(TBModebermediumfilm, &QAction::triggered, Aodeberfilmzmedia, &QAction::trigger);
     connect(Odeberfilmzmedia, &QAction::triggered, Aodeberfilmzmedia, &QAction::trigger);
     connect(TBMprekopirujfimzjinehomedia, &QAction::triggered, this,
-            &TFdb::TBMprekopirujfimzjinehomediaClick);
+            &MediaPart::TBMprekopirujfimzjinehomediaClick);
     connect(TBMprekopirujfilmnajinemedium, &QAction::triggered, this,
-            &TFdb::TBMprekopirujfilmnajinemediumClick);
-    connect(SBMFup, &QAction::triggered, this, &TFdb::SBMFupClick);
-    connect(SBMFdown, &QAction::triggered, this, &TFdb::SBMFdownClick);
-    connect(PrecislujMediumfilm, &QAction::triggered, this, &TFdb::PrecislujMediumfilmClick);
-    connect(Smazfilmnamediu, &QAction::triggered, this, &TFdb::SmazfilmnamediuClick);
-    connect(PrenestbarcodenamediumPM, &QAction::triggered, this, &TFdb::PrenestbarcodenamediumPMClick);
-    connect(DBGmediumfilm, &QAbstractItemView::doubleClicked, this, &TFdb::DBGmediumfilmCellDblClick);
-    connect(UQmediumfilm, &DataSet::AfterScroll, this, &TFdb::UQmediumfilmAfterScroll);
-    connect(UQmediumfilm, &DataSet::Loaded, this, &TFdb::UQmediumfilmAfterScroll);
+            &MediaPart::TBMprekopirujfilmnajinemediumClick);
+    connect(SBMFup, &QAction::triggered, this, &MediaPart::SBMFupClick);
+    connect(SBMFdown, &QAction::triggered, this, &MediaPart::SBMFdownClick);
+    connect(PrecislujMediumfilm, &QAction::triggered, this, &MediaPart::PrecislujMediumfilmClick);
+    connect(Smazfilmnamediu, &QAction::triggered, this, &MediaPart::SmazfilmnamediuClick);
+    connect(PrenestbarcodenamediumPM, &QAction::triggered, this, &MediaPart::PrenestbarcodenamediumPMClick);
+    connect(db.DBGmediumfilm, &QAbstractItemView::doubleClicked, this, &MediaPart::DBGmediumfilmCellDblClick);
+    connect(db.UQmediumfilm, &DataSet::AfterScroll, this, &MediaPart::UQmediumfilmAfterScroll);
+    connect(db.UQmediumfilm, &DataSet::Loaded, this, &MediaPart::UQmediumfilmAfterScroll);
 }
 
 // ---- what follows a move or copy ----
 
-void TFdb::ReopenMediumFilms() {
+void MediaPart::ReopenMediumFilms() {
     // The list keeps the order it was shown in.
-    const QString sort = UQmediumfilm->IndexFieldNames();
-    OpenMediumFilmsQuery();
-    if (!sort.isEmpty()) UQmediumfilm->SetIndexFieldNames(sort);
+    const QString sort = db.UQmediumfilm->IndexFieldNames();
+    db.OpenMediumFilmsQuery();
+    if (!sort.isEmpty()) db.UQmediumfilm->SetIndexFieldNames(sort);
 }
 
-bool TFdb::OfferToDeleteEmptiedMedium(const QString& mediumId) {
-    if (MediumRules::CountMediumFilms(*UniDatabase, mediumId) != MediumRules::Guard::No) return false;
-    if (Ui::AskYesNo(this,
+bool MediaPart::OfferToDeleteEmptiedMedium(const QString& mediumId) {
+    if (MediumRules::CountMediumFilms(*db.UniDatabase, mediumId) != MediumRules::Guard::No) return false;
+    if (Ui::AskYesNo(&db,
                      QStringLiteral("Původní médium již nemá žádny film, chcete jej smazat?\n\n"
                                     "Pokud zvolíte ano, bude médium nenávratně vymazáno"),
                      QStringLiteral("Odstranění média")) != QMessageBox::Yes)
         return false;
     // The medium delete keeps a lent or reserved medium and takes the medium's covers and prints along.
-    const MediumRules::DeleteOutcome out =
-        MediumRules::DeleteMedium(*UniDatabase, mediumId, DbConfig ? DbConfig->PictureBase : QString());
+    const MediumRules::DeleteOutcome out = MediumRules::DeleteMedium(
+        *db.UniDatabase, mediumId, db.DbConfig ? db.DbConfig->PictureBase : QString());
     if (out.result != MediumRules::DeleteOutcome::Deleted) {
-        Ui::Message(this, MediumRules::DeleteMessage(out), QStringLiteral("Informace"), Ui::Icon::Warning);
+        Ui::Message(&db, MediumRules::DeleteMessage(out), QStringLiteral("Informace"), Ui::Icon::Warning);
         return false;
     }
     return true;
@@ -150,11 +151,11 @@ bool TFdb::OfferToDeleteEmptiedMedium(const QString& mediumId) {
 
 // ---- moving films ----
 
-void TFdb::ApridejfilmnamediumExecute() {
+void MediaPart::ApridejfilmnamediumExecute() {
     // Films come onto the current medium: without one there is nowhere to put them.
-    if (!HasRows(UQfilm) || !HasRows(UQmedium)) return;
-    const QString target = UQmedium->Text(QStringLiteral("id"));
-    TFvyberfilm picker(this, *this, Settings());
+    if (!HasRows(db.UQfilm) || !HasRows(db.UQmedium)) return;
+    const QString target = db.UQmedium->Text(QStringLiteral("id"));
+    TFvyberfilm picker(&db, db, db.Settings());
     picker.MediumId = target;
     picker.Execute();
     if (!picker.Selected) return;
@@ -163,55 +164,55 @@ void TFdb::ApridejfilmnamediumExecute() {
         films << c.filmId;
         if (c.mediumId != target && !left.contains(c.mediumId)) left << c.mediumId;
     }
-    const FilmsOnMedia::Outcome out = FilmsOnMedia::MoveFilms(*UniDatabase, films, target);
-    if (!out.ok) ShowFailure(*this, out.error);
+    const FilmsOnMedia::Outcome out = FilmsOnMedia::MoveFilms(*db.UniDatabase, films, target);
+    if (!out.ok) ShowFailure(db, out.error);
     bool mediumDeleted = false;
     if (out.ok)
         for (const QString& medium : left)
             mediumDeleted = OfferToDeleteEmptiedMedium(medium) || mediumDeleted;
     for (const QString& film : films)
-        UQfilm->RefreshRow(film.toLongLong());
+        db.UQfilm->RefreshRow(film.toLongLong());
     if (mediumDeleted) {
-        UQmedium->Refresh();
-        UQmedium->Locate(QStringLiteral("id"), target, LocateOptions);
+        db.UQmedium->Refresh();
+        db.UQmedium->Locate(QStringLiteral("id"), target, db.LocateOptions);
     } else {
         for (const QString& medium : left)
-            UQmedium->RefreshRow(medium.toLongLong());
-        UQmedium->RefreshRow(target.toLongLong());
+            db.UQmedium->RefreshRow(medium.toLongLong());
+        db.UQmedium->RefreshRow(target.toLongLong());
     }
     ReopenMediumFilms();
 }
 
-void TFdb::AodeberfilmzmediaExecute() {
-    if (!HasRows(UQmediumfilm) || !HasRows(UQmedium)) return;
-    const bool follow = ReloadMediumFilmsOnScroll;
-    ReloadMediumFilmsOnScroll = false;
-    const QString source = UQmedium->Text(QStringLiteral("id"));
-    const QString target = MediumPicker::ChooseOne(this, *this);
+void MediaPart::AodeberfilmzmediaExecute() {
+    if (!HasRows(db.UQmediumfilm) || !HasRows(db.UQmedium)) return;
+    const bool follow = db.ReloadMediumFilmsOnScroll;
+    db.ReloadMediumFilmsOnScroll = false;
+    const QString source = db.UQmedium->Text(QStringLiteral("id"));
+    const QString target = MediumPicker::ChooseOne(&db, db);
     if (!target.isEmpty()) {
-        const QStringList films = ActedOnFilms(*this);
-        const FilmsOnMedia::Outcome out = FilmsOnMedia::MoveFilms(*UniDatabase, films, target);
-        if (!out.ok) ShowFailure(*this, out.error);
+        const QStringList films = ActedOnFilms(db);
+        const FilmsOnMedia::Outcome out = FilmsOnMedia::MoveFilms(*db.UniDatabase, films, target);
+        if (!out.ok) ShowFailure(db, out.error);
         for (const QString& film : films)
-            UQfilm->RefreshRow(film.toLongLong());
+            db.UQfilm->RefreshRow(film.toLongLong());
         if (out.ok && target != source && OfferToDeleteEmptiedMedium(source)) {
-            UQmedium->Refresh();
+            db.UQmedium->Refresh();
         } else {
-            UQmedium->RefreshRow(target.toLongLong());
-            UQmedium->RefreshRow(source.toLongLong());
-            UQmedium->Locate(QStringLiteral("id"), source, LocateOptions);
+            db.UQmedium->RefreshRow(target.toLongLong());
+            db.UQmedium->RefreshRow(source.toLongLong());
+            db.UQmedium->Locate(QStringLiteral("id"), source, db.LocateOptions);
         }
     }
-    ReloadMediumFilmsOnScroll = follow;
+    db.ReloadMediumFilmsOnScroll = follow;
     ReopenMediumFilms();
 }
 
 // ---- copying films ----
 
-void TFdb::TBMprekopirujfimzjinehomediaClick() {
-    if (!HasRows(UQfilm) || !HasRows(UQmedium)) return;
-    const QString target = UQmedium->Text(QStringLiteral("id"));
-    TFvyberfilm picker(this, *this, Settings());
+void MediaPart::TBMprekopirujfimzjinehomediaClick() {
+    if (!HasRows(db.UQfilm) || !HasRows(db.UQmedium)) return;
+    const QString target = db.UQmedium->Text(QStringLiteral("id"));
+    TFvyberfilm picker(&db, db, db.Settings());
     picker.MediumId = target;
     picker.Execute();
     if (picker.Selected) {
@@ -219,160 +220,160 @@ void TFdb::TBMprekopirujfimzjinehomediaClick() {
         for (const TFvyberfilm::Choice& c : picker.SelectedFilms())
             films << c.filmId;
         const FilmsOnMedia::Outcome out =
-            FilmsOnMedia::CopyFilms(*UniDatabase, films, target, Clock::Today());
-        if (!out.ok) ShowFailure(*this, out.error);
-        UQmedium->RefreshRow(target.toLongLong());
+            FilmsOnMedia::CopyFilms(*db.UniDatabase, films, target, Clock::Today());
+        if (!out.ok) ShowFailure(db, out.error);
+        db.UQmedium->RefreshRow(target.toLongLong());
         ReopenMediumFilms();
-        UQfilm->Refresh();
+        db.UQfilm->Refresh();
         return;
     }
     ReopenMediumFilms();
 }
 
-void TFdb::TBMprekopirujfilmnajinemediumClick() {
-    if (!HasRows(UQmediumfilm) || !HasRows(UQmedium)) return;
-    const bool follow = ReloadMediumFilmsOnScroll;
-    ReloadMediumFilmsOnScroll = false;
-    const QString source = UQmedium->Text(QStringLiteral("id"));
+void MediaPart::TBMprekopirujfilmnajinemediumClick() {
+    if (!HasRows(db.UQmediumfilm) || !HasRows(db.UQmedium)) return;
+    const bool follow = db.ReloadMediumFilmsOnScroll;
+    db.ReloadMediumFilmsOnScroll = false;
+    const QString source = db.UQmedium->Text(QStringLiteral("id"));
     // Only the selected rows are copied: a current row that is not selected is not.
     QStringList films;
-    const int id = UQmediumfilm->FieldIndex(QStringLiteral("id"));
-    for (int row : SelectedGridRows(DBGmediumfilm))
-        films << UQmediumfilm->RowText(row, id);
-    const QString target = MediumPicker::ChooseOne(this, *this);
+    const int id = db.UQmediumfilm->FieldIndex(QStringLiteral("id"));
+    for (int row : SelectedGridRows(db.DBGmediumfilm))
+        films << db.UQmediumfilm->RowText(row, id);
+    const QString target = MediumPicker::ChooseOne(&db, db);
     if (!target.isEmpty()) {
         if (!films.isEmpty()) {
             const FilmsOnMedia::Outcome out =
-                FilmsOnMedia::CopyFilms(*UniDatabase, films, target, Clock::Today());
-            if (!out.ok) ShowFailure(*this, out.error);
+                FilmsOnMedia::CopyFilms(*db.UniDatabase, films, target, Clock::Today());
+            if (!out.ok) ShowFailure(db, out.error);
         }
-        UQfilm->Refresh();
-        UQmedium->RefreshRow(target.toLongLong());
+        db.UQfilm->Refresh();
+        db.UQmedium->RefreshRow(target.toLongLong());
         // The lists end on the medium the films came from, as after a move.
-        UQmedium->Locate(QStringLiteral("id"), source, LocateOptions);
+        db.UQmedium->Locate(QStringLiteral("id"), source, db.LocateOptions);
     }
-    ReloadMediumFilmsOnScroll = follow;
+    db.ReloadMediumFilmsOnScroll = follow;
     ReopenMediumFilms();
-    ClearGridSelection(DBGmedium);
+    TFdb::ClearGridSelection(db.DBGmedium);
 }
 
 // ---- deleting, renumbering, moving up and down ----
 
-void TFdb::SmazfilmnamediuClick() {
-    if (!HasRows(UQmediumfilm) || !HasRows(UQmedium)) return;
-    const QString medium = UQmedium->Text(QStringLiteral("id"));
-    const QStringList ids = ActedOnFilms(*this);
+void MediaPart::SmazfilmnamediuClick() {
+    if (!HasRows(db.UQmediumfilm) || !HasRows(db.UQmedium)) return;
+    const QString medium = db.UQmedium->Text(QStringLiteral("id"));
+    const QStringList ids = ActedOnFilms(db);
     // Deleting a film takes all its rows with it: the user confirms first.
     const QString question =
         ids.size() >= 2 ? MessageText(127) + QStringLiteral(" více filmů současně? (") +
                               QString::number(ids.size()) + QStringLiteral(" filmů)")
-                        : MessageText(75) + QLatin1Char(' ') + UQmediumfilm->Text(QStringLiteral("nazev")) +
-                              QStringLiteral(" (") + UQmediumfilm->Text(QStringLiteral("original_nazev")) +
-                              QStringLiteral(")?");
-    if (Ui::AskYesNo(this, question, MessageText(1)) != QMessageBox::Yes) return;
+                        : MessageText(75) + QLatin1Char(' ') +
+                              db.UQmediumfilm->Text(QStringLiteral("nazev")) + QStringLiteral(" (") +
+                              db.UQmediumfilm->Text(QStringLiteral("original_nazev")) + QStringLiteral(")?");
+    if (Ui::AskYesNo(&db, question, MessageText(1)) != QMessageBox::Yes) return;
     QVector<FilmDelete::Film> films;
     for (const QString& id : ids)
         films.append({id, medium});
     // The medium stays even when no film is left on it; a lent or reserved medium keeps its films.
-    const FilmDelete::Outcome out = FilmDelete::DeleteFilms(*UniDatabase, films, true, false,
-                                                            DbConfig ? DbConfig->PictureBase : QString());
+    const FilmDelete::Outcome out = FilmDelete::DeleteFilms(
+        *db.UniDatabase, films, true, false, db.DbConfig ? db.DbConfig->PictureBase : QString());
     if (out.result != FilmDelete::Outcome::Deleted)
-        Ui::Message(this, FilmDelete::OutcomeMessage(out), MessageText(1),
+        Ui::Message(&db, FilmDelete::OutcomeMessage(out), MessageText(1),
                     out.result == FilmDelete::Outcome::Lent ? Ui::Icon::Warning : Ui::Icon::Critical);
-    UQmedium->RefreshRecord();
+    db.UQmedium->RefreshRecord();
     ReopenMediumFilms();
-    UQfilm->Refresh();
+    db.UQfilm->Refresh();
 }
 
-void TFdb::PrecislujMediumfilmClick() {
-    if (!HasRows(UQmediumfilm)) return;
+void MediaPart::PrecislujMediumfilmClick() {
+    if (!HasRows(db.UQmediumfilm)) return;
     // The order the list shows, whatever column it is sorted by.
     QStringList ids;
-    const int id = UQmediumfilm->FieldIndex(QStringLiteral("id"));
-    for (int row = 0; row < UQmediumfilm->RecordCount(); ++row)
-        ids << UQmediumfilm->RowText(row, id);
-    const FilmsOnMedia::Outcome out = FilmsOnMedia::Renumber(*UniDatabase, ids);
-    if (!out.ok) ShowFailure(*this, out.error);
-    UQmediumfilm->Refresh();
+    const int id = db.UQmediumfilm->FieldIndex(QStringLiteral("id"));
+    for (int row = 0; row < db.UQmediumfilm->RecordCount(); ++row)
+        ids << db.UQmediumfilm->RowText(row, id);
+    const FilmsOnMedia::Outcome out = FilmsOnMedia::Renumber(*db.UniDatabase, ids);
+    if (!out.ok) ShowFailure(db, out.error);
+    db.UQmediumfilm->Refresh();
 }
 
-bool TFdb::SortedFirstByPlace(const DataSet* list) {
+bool MediaPart::SortedFirstByPlace(const DataSet* list) {
     const QString first = list->IndexFieldNames().section(QLatin1Char(';'), 0, 0).trimmed();
     return first.section(QLatin1Char(' '), 0, 0).compare(QLatin1String("poradi"), Qt::CaseInsensitive) == 0;
 }
 
 // Moving up or down swaps neighbours, which means something only while the positions give the order shown.
-bool TFdb::MediumFilmsSortedByPlace() const {
-    return SortedFirstByPlace(UQmediumfilm);
+bool MediaPart::MediumFilmsSortedByPlace() const {
+    return SortedFirstByPlace(db.UQmediumfilm);
 }
 
-void TFdb::MoveMediumFilm(bool down) {
-    if (!HasRows(UQmediumfilm)) return;
+void MediaPart::MoveMediumFilm(bool down) {
+    if (!HasRows(db.UQmediumfilm)) return;
     if (!MediumFilmsSortedByPlace()) {
         Ui::Message(
-            this,
+            &db,
             QStringLiteral("Abyste mohli posunout pořadí nahoru či dolů, musíte si dát řadit podle pořadí\n"
                            "Seřazení podle pořadí provedete kliknutím na nadpis sloupce \"Pořadí\""),
             QStringLiteral("Upozornění"), Ui::Icon::Warning);
         return;
     }
-    const QString a = UQmediumfilm->Text(QStringLiteral("id"));
-    const qint64 placeA = UQmediumfilm->Int(QStringLiteral("poradi"));
+    const QString a = db.UQmediumfilm->Text(QStringLiteral("id"));
+    const qint64 placeA = db.UQmediumfilm->Int(QStringLiteral("poradi"));
     if (down)
-        UQmediumfilm->Next();
+        db.UQmediumfilm->Next();
     else
-        UQmediumfilm->Prior();
-    const QString b = UQmediumfilm->Text(QStringLiteral("id"));
-    const qint64 placeB = UQmediumfilm->Int(QStringLiteral("poradi"));
-    const FilmsOnMedia::Outcome out = FilmsOnMedia::SwapPlaces(*UniDatabase, a, placeA, b, placeB);
-    if (!out.ok) ShowFailure(*this, out.error);
-    UQmediumfilm->Refresh();
-    UQmediumfilm->Locate(QStringLiteral("id"), a);
-    ClearGridSelection(DBGmediumfilm);
+        db.UQmediumfilm->Prior();
+    const QString b = db.UQmediumfilm->Text(QStringLiteral("id"));
+    const qint64 placeB = db.UQmediumfilm->Int(QStringLiteral("poradi"));
+    const FilmsOnMedia::Outcome out = FilmsOnMedia::SwapPlaces(*db.UniDatabase, a, placeA, b, placeB);
+    if (!out.ok) ShowFailure(db, out.error);
+    db.UQmediumfilm->Refresh();
+    db.UQmediumfilm->Locate(QStringLiteral("id"), a);
+    TFdb::ClearGridSelection(db.DBGmediumfilm);
 }
 
-void TFdb::SBMFdownClick() {
+void MediaPart::SBMFdownClick() {
     MoveMediumFilm(true);
 }
 
-void TFdb::SBMFupClick() {
+void MediaPart::SBMFupClick() {
     MoveMediumFilm(false);
 }
 
 // ---- the film list, the popup items, the collection's barcode ----
 
-void TFdb::DBGmediumfilmCellDblClick() {
-    if (!HasRows(UQmediumfilm)) return;
+void MediaPart::DBGmediumfilmCellDblClick() {
+    if (!HasRows(db.UQmediumfilm)) return;
     // The film list's own filters stay: a film they hide is not found and the list stays where it was.
-    ClearGridSelection(DBGfilm);
-    UQfilm->Locate(QStringLiteral("id"), UQmediumfilm->Value(QStringLiteral("id")), LocateOptions);
-    PC->setCurrentWidget(TSfilmy);
+    TFdb::ClearGridSelection(db.DBGfilm);
+    db.UQfilm->Locate(QStringLiteral("id"), db.UQmediumfilm->Value(QStringLiteral("id")), db.LocateOptions);
+    db.PC->setCurrentWidget(db.TSfilmy);
 }
 
-void TFdb::UQmediumfilmAfterScroll() {
-    const bool rows = HasRows(UQmediumfilm);
+void MediaPart::UQmediumfilmAfterScroll() {
+    const bool rows = HasRows(db.UQmediumfilm);
     for (QAction* a : {Smazfilmnamediu, Pridejfilmnamedium, Odeberfilmzmedia, PrecislujMediumfilm})
         if (a) a->setEnabled(rows);
     for (const char* name : {"PMMFvse", "PMMFzvse", "PMMFivse"})
-        if (auto* a = findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+        if (auto* a = db.findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
             a->setEnabled(rows);
 }
 
-void TFdb::PrenestbarcodenamediumPMClick() {
-    if (!HasRows(UQkolekcemedium) || !HasRows(UQkolekce)) return;
-    const QString barcode = UQkolekce->Text(QStringLiteral("carovy_kod"));
+void MediaPart::PrenestbarcodenamediumPMClick() {
+    if (!HasRows(db.UQkolekcemedium) || !HasRows(db.UQkolekce)) return;
+    const QString barcode = db.UQkolekce->Text(QStringLiteral("carovy_kod"));
     if (barcode.isEmpty()) return;
     QStringList media;
-    const int id = UQkolekcemedium->FieldIndex(QStringLiteral("id"));
-    for (int row = 0; row < UQkolekcemedium->RecordCount(); ++row)
-        media << UQkolekcemedium->RowText(row, id);
-    const FilmsOnMedia::Outcome out = FilmsOnMedia::CopyBarcode(*UniDatabase, barcode, media);
-    OpenCollectionMediaQuery();
-    UQmedium->Refresh();
+    const int id = db.UQkolekcemedium->FieldIndex(QStringLiteral("id"));
+    for (int row = 0; row < db.UQkolekcemedium->RecordCount(); ++row)
+        media << db.UQkolekcemedium->RowText(row, id);
+    const FilmsOnMedia::Outcome out = FilmsOnMedia::CopyBarcode(*db.UniDatabase, barcode, media);
+    db.OpenCollectionMediaQuery();
+    db.UQmedium->Refresh();
     if (!out.ok) {
-        ShowFailure(*this, out.error);
+        ShowFailure(db, out.error);
         return;
     }
-    Ui::Message(this, QStringLiteral("Čárový kód byl úspěšně přenesen."), QStringLiteral("Informace"),
+    Ui::Message(&db, QStringLiteral("Čárový kód byl úspěšně přenesen."), QStringLiteral("Informace"),
                 Ui::Icon::Information);
 }

@@ -1,11 +1,12 @@
 #include "OtherListsFixture.h"
 #include "catalogue/CataloguePart.h"
-#include "catalogue/FilmMove.h"
 #include "catalogue/ListFilters.h"
 #include "db/Dbhlavni.h"
 #include "lending/Historie.h"
 #include "lending/LendingPart.h"
 #include "media/Barcode.h"
+#include "media/FilmMove.h"
+#include "media/MediaPart.h"
 #include "platform/Launcher.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/GridSelection.h"
@@ -77,7 +78,7 @@ private slots:
         {
             DialogScript script;
             script.AutoOkMessages();
-            w->PMdekodovatckodClick();
+            w->Media->PMdekodovatckodClick();
             QCOMPARE(script.MessageTexts(), QStringList{QString::fromUtf8("Čárový kód nemá správný tvar")});
             QCOMPARE(script.Asked.size(), 1);
             QCOMPARE(script.Asked[0].caption, QString::fromUtf8("Upozornění"));
@@ -90,7 +91,7 @@ private slots:
                 decoded = d.Evstup->text();
                 return int(QDialog::Accepted);
             });
-            w->PMMdekodujckodClick();
+            w->Media->PMMdekodujckodClick();
             QVERIFY(script.Unexpected.isEmpty());
         }
         QCOMPARE(decoded, QString("2000000000022"));
@@ -118,14 +119,14 @@ private slots:
     void goTo() {
         SQLITE_WINDOW(tmp, w);
         QVERIFY(w->UQfilm->Locate("id", 4));
-        w->PMprejitnamediumClick();
+        w->Media->PMprejitnamediumClick();
         QCOMPARE(w->PC->currentWidget(), w->TSmedia);
         QCOMPARE(w->UQmedium->Int("id"), 4);
-        w->PMprejitnakolekciClick();
+        w->Media->PMprejitnakolekciClick();
         QCOMPARE(w->PC->currentWidget(), w->TSkolekce);
         QCOMPARE(w->UQkolekce->Int("id"), 2);
         QVERIFY(w->UQkolekcemedium->Locate("id", 4));
-        w->DBGkolekcemediumCellDblClick();
+        w->Media->DBGkolekcemediumCellDblClick();
         QCOMPARE(w->PC->currentWidget(), w->TSmedia);
         QCOMPARE(w->UQmedium->Int("id"), 4);
     }
@@ -176,7 +177,7 @@ private slots:
         {
             DialogScript script;
             script.Cancel();
-            w->PMFprenesfilmnamediumClick();
+            w->Media->PMFprenesfilmnamediumClick();
             QCOMPARE(script.Asked.size(), 1);
             QCOMPARE(script.Asked[0].text,
                      QString::fromUtf8("Původní médium již nemá žádny film, chcete jej smazat?"));
@@ -191,7 +192,7 @@ private slots:
         QVERIFY(w->UQfilm->Locate("id", 4));
         {
             DialogScript script;
-            w->PMFprenesfilmnamediumClick();
+            w->Media->PMFprenesfilmnamediumClick();
             QVERIFY(script.Asked.isEmpty());
         }
         QCOMPARE(Value(tmp, "select poradi from film where id=4"), QString("6"));
@@ -201,14 +202,14 @@ private slots:
         // Back to medium 4 and again, this time deleting the emptied medium.
         target = 4;
         QVERIFY(w->UQfilm->Locate("id", 4));
-        w->PMFprenesfilmnamediumClick();
+        w->Media->PMFprenesfilmnamediumClick();
         QCOMPARE(Value(tmp, "select medium_id from film where id=4"), QString("4"));
         target = 3;
         QVERIFY(w->UQfilm->Locate("id", 4));
         {
             DialogScript script;
             script.Button(QMessageBox::Ok);
-            w->PMFprenesfilmnamediumClick();
+            w->Media->PMFprenesfilmnamediumClick();
             QVERIFY(script.Unexpected.isEmpty());
         }
         QCOMPARE(mediumCount(), QString("3"));
@@ -219,7 +220,7 @@ private slots:
         {
             DialogScript script;
             script.Button(QMessageBox::Ok).AutoOkMessages();
-            w->PMFprenesfilmnamediumClick();
+            w->Media->PMFprenesfilmnamediumClick();
             QCOMPARE(script.MessageTexts().size(), 2); // the question, then why the medium stays
             QCOMPARE(script.MessageTexts().last(),
                      QString::fromUtf8("Médium nelze smazat, je půjčené nebo rezervované."));
@@ -232,13 +233,13 @@ private slots:
         target = 1;
         {
             DialogScript script;
-            w->PMFprenesfilmnamediumClick();
+            w->Media->PMFprenesfilmnamediumClick();
             QVERIFY(script.Asked.isEmpty());
         }
         QCOMPARE(Value(tmp, "select medium_id from film where id=2"), QString("1"));
         FilmMove::SetMediumChooser([](QWidget*, DataSet&) { return false; });
         QVERIFY(w->UQfilm->Locate("id", 3));
-        w->PMFprenesfilmnamediumClick();
+        w->Media->PMFprenesfilmnamediumClick();
         QCOMPARE(Value(tmp, "select medium_id from film where id=3"), QString("3"));
     }
 };

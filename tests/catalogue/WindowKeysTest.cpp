@@ -6,6 +6,7 @@
 #include "catalogue/ServiceLogin.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmPart.h"
+#include "media/MediaPart.h"
 #include "platform/Launcher.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -152,11 +153,11 @@ private slots:
         db.PC->setCurrentWidget(db.TSmedia);
         QCOMPARE(db.Catalogue->KeyPage(), int(Page::Media));
         QVERIFY(db.UQmediumfilm->RecordCount() > 0);
-        QSignalSpy copy(db.TBMprekopirujfilmnajinemedium, &QAction::triggered);
-        db.TBMprekopirujfilmnajinemedium->setEnabled(false);
+        QSignalSpy copy(db.Media->TBMprekopirujfilmnajinemedium, &QAction::triggered);
+        db.Media->TBMprekopirujfilmnajinemedium->setEnabled(false);
         QTest::keyClick(db.DBGmedium, Qt::Key_F8, Qt::ControlModifier);
         QCOMPARE(copy.count(), 0);
-        db.TBMprekopirujfilmnajinemedium->setEnabled(true);
+        db.Media->TBMprekopirujfilmnajinemedium->setEnabled(true);
         QTest::keyClick(db.DBGmedium, Qt::Key_F8, Qt::ControlModifier);
         QCOMPARE(copy.count(), 1);
 

@@ -3,6 +3,7 @@
 #include "db/Dbhlavni.h"
 #include "db/Schema.h"
 #include "lending/LendingPart.h"
+#include "media/MediaPart.h"
 #include "platform/Clock.h"
 #include "platform/Ini.h"
 #include "platform/db/DataSet.h"
@@ -128,16 +129,17 @@ private slots:
         QCOMPARE(w.UQkolekcemedium->RecordCount(), 2);
         QVERIFY(At(w.UQkolekcemedium, 1));
         QCOMPARE(w.UQkolekcemedium->Text("kdispozici"), QStringLiteral("2 z 3"));
-        QVERIFY(w.TBKodebermedium->isEnabled() && w.PModeberkolekcemedium->isEnabled() &&
-                w.PrecislujKolekcemedium->isEnabled());
+        QVERIFY(w.Media->TBKodebermedium->isEnabled() && w.Media->PModeberkolekcemedium->isEnabled() &&
+                w.Media->PrecislujKolekcemedium->isEnabled());
         QVERIFY(At(w.UQkolekce, 2));
         QCOMPARE(w.UQkolekcemedium->RecordCount(), 0);
-        QVERIFY(!w.TBKodebermedium->isEnabled() && !w.PModeberkolekcemedium->isEnabled() &&
-                !w.PrecislujKolekcemedium->isEnabled());
+        QVERIFY(!w.Media->TBKodebermedium->isEnabled() && !w.Media->PModeberkolekcemedium->isEnabled() &&
+                !w.Media->PrecislujKolekcemedium->isEnabled());
 
         QVERIFY(At(w.UQmedium, 1));
         QCOMPARE(w.UQmediumfilm->RecordCount(), 2);
-        QVERIFY(w.TBModebermediumfilm->isEnabled() && w.TBMprekopirujfilmnajinemedium->isEnabled());
+        QVERIFY(w.Media->TBModebermediumfilm->isEnabled() &&
+                w.Media->TBMprekopirujfilmnajinemedium->isEnabled());
         QVERIFY(At(w.UQmedium, 3));
         QCOMPARE(w.UQmediumfilm->RecordCount(), 1);
         QCOMPARE(w.UQmediumfilm->Text("nazev"), QStringLiteral("Vesničko má středisková"));
@@ -218,7 +220,7 @@ private slots:
         QVERIFY(w.UQkolekcemedium->Sql().endsWith("kolekce_id=-1"));
         QVERIFY(w.UQmediumfilm->Sql().endsWith("medium_id=0"));
         QCOMPARE(w.UQkolekcemedium->RecordCount(), 0);
-        QVERIFY(!w.TBKodebermedium->isEnabled() && !w.TBModebermediumfilm->isEnabled());
+        QVERIFY(!w.Media->TBKodebermedium->isEnabled() && !w.Media->TBModebermediumfilm->isEnabled());
 
         // A code list that cannot be read fails the opening; every other list is still opened and the
         // saved orders are not restored.

@@ -1,6 +1,7 @@
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "media/Addmedium.h"
+#include "media/MediaPart.h"
 #include "platform/db/DataSet.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
@@ -131,7 +132,7 @@ private slots:
         });
         Seen added;
         SaveInEditor(script, &added, QStringLiteral("Kuky se vrací"));
-        db.AeditmediumExecute(db.Aeditmedium);
+        db.Media->AeditmediumExecute(db.Media->Aeditmedium);
         QVERIFY(script.Unexpected.isEmpty());
         QCOMPARE(inEditorList, 3);
         QVERIFY(db.UQfilm->Locate(QStringLiteral("nazev"), QStringLiteral("Kuky se vrací")));

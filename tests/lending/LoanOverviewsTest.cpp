@@ -7,6 +7,7 @@
 #include "lending/Pujcit.h"
 #include "lending/Vypdnu.h"
 #include "media/Addmedium.h"
+#include "media/MediaPart.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -322,7 +323,7 @@ private slots:
             e.SBsave->click();
             return e.result();
         });
-        w.AeditmediumExecute(w.Aeditmedium);
+        w.Media->AeditmediumExecute(w.Media->Aeditmedium);
         QVERIFY(ran);
         // 3 pieces, one lent elsewhere, one by the editor, one more in all: 2 available of 4.
         QCOMPARE(o.Rows("select count(*) from medium where id=2 and ks=2"), 1); // a number, not a text
@@ -348,14 +349,14 @@ private slots:
             }();
             return int(QDialog::Rejected);
         });
-        w.AeditmediumExecute(w.Aeditmedium);
+        w.Media->AeditmediumExecute(w.Media->Aeditmedium);
         script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
             e.show();
             e.PC->setCurrentWidget(e.TSpujcovna);
             [&] { QVERIFY(!e.SBpujcit->isEnabled()); }();
             return int(QDialog::Rejected);
         });
-        w.AaddmediumExecute(w.Aaddmedium);
+        w.Media->AaddmediumExecute(w.Media->Aaddmedium);
     }
 
     // The film editor's group works on the film's medium alike.

@@ -1,4 +1,4 @@
-#include "media/CodeListRules.h"
+#include "db/CodeListRules.h"
 #include "MediaFixture.h"
 #include "support/TestRegistry.h"
 

@@ -2,6 +2,7 @@
 #include "db/Dbhlavni.h"
 #include "media/Addkolekce.h"
 #include "media/CollectionRules.h"
+#include "media/MediaPart.h"
 #include "media/Vybermedium.h"
 #include "platform/Clock.h"
 #include "platform/db/DataSet.h"
@@ -235,7 +236,7 @@ private slots:
             return e.result();
         });
         script.Files(sources);
-        win.w->AaddkolekceExecute(win.w->Aaddkolekce);
+        win.w->Media->AaddkolekceExecute(win.w->Media->Aaddkolekce);
         QCOMPARE(script.Unexpected.size(), 0);
         QCOMPARE(label, QStringLiteral("4 z 4"));
         QCOMPARE(win.Value("select nazev from kolekce where id=3"), QStringLiteral("Nová"));
@@ -275,7 +276,7 @@ private slots:
             return e.result();
         });
         script.Files({WritePicture(dir.path(), "a.png", "PNG")});
-        win.w->AaddkolekceExecute(win.w->Aaddkolekce);
+        win.w->Media->AaddkolekceExecute(win.w->Media->Aaddkolekce);
         QCOMPARE(coversWhileOpen, 1);
         QCOMPARE(win.Value("select count(*) from kolekce where id=3").toInt(), 0);
         QCOMPARE(win.Value("select count(*) from obaly where kolekce_id=3").toInt(), 0);
@@ -304,7 +305,7 @@ private slots:
             e.SBsave->click();
             return e.result();
         });
-        win.w->AeditkolekceExecute(win.w->Aeditkolekce);
+        win.w->Media->AeditkolekceExecute(win.w->Media->Aeditkolekce);
         QVERIFY(stayedOpen);
         QCOMPARE(script.MessageTexts().size(), 1);
         QVERIFY(script.MessageTexts().first().startsWith(MessageText(21)));
@@ -317,7 +318,7 @@ private slots:
             e.SBstorno->click();
             return e.result();
         });
-        win.w->AeditkolekceExecute(win.w->Aeditkolekce);
+        win.w->Media->AeditkolekceExecute(win.w->Media->Aeditkolekce);
         QVERIFY(stayedOpen);
         QCOMPARE(win.Value("select nazev from kolekce where id=1"), QStringLiteral("Romantika"));
     }
@@ -367,7 +368,7 @@ private slots:
         });
         // The three questions "Opravdu chcete smazat obrázek?".
         script.Button(QMessageBox::Ok).Button(QMessageBox::Ok).Button(QMessageBox::Ok);
-        win.w->AeditkolekceExecute(win.w->Aeditkolekce);
+        win.w->Media->AeditkolekceExecute(win.w->Media->Aeditkolekce);
         QCOMPARE(script.Unexpected.size(), 0);
         QVERIFY(panel.contains("&lt;b&gt;"));
         QVERIFY(!panel.contains("x<b>"));
@@ -399,28 +400,28 @@ private slots:
             p.SBsaveClick();
             return p.result();
         });
-        w.TBKpridejkolekcemediumClick();
+        w.Media->TBKpridejkolekcemediumClick();
         QCOMPARE(red, QStringLiteral("1"));
         QCOMPARE(win.Value("select poradi from medium where id=4").toInt(), 5);
         QCOMPARE(w.UQkolekcemedium->RecordCount(), 4);
         // Out: the current medium of the collection's list (the first, Disk 1).
         w.UQkolekcemedium->First();
         script.Button(QMessageBox::Ok);
-        w.TBKodebermediumClick();
+        w.Media->TBKodebermediumClick();
         QCOMPARE(win.Value("select kolekce_id from medium where id=1").toInt(), 0);
         QCOMPARE(w.UQkolekcemedium->RecordCount(), 3);
-        w.PrecislujKolekcemediumClick();
+        w.Media->PrecislujKolekcemediumClick();
         QCOMPARE(win.Value("select poradi from medium where id=2").toInt(), 1);
         QCOMPARE(win.Value("select poradi from medium where id=3").toInt(), 2);
         QCOMPARE(win.Value("select poradi from medium where id=4").toInt(), 3);
         QVERIFY(w.UQkolekcemedium->Locate("id", 2));
-        w.SBKMdownClick();
+        w.Media->SBKMdownClick();
         QCOMPARE(win.Value("select poradi from medium where id=2").toInt(), 2);
         QCOMPARE(win.Value("select poradi from medium where id=3").toInt(), 1);
         // Sorted by another column the move only warns.
         QVERIFY(w.UQkolekcemedium->SetIndexFieldNames("nazev DESC;"));
         const int messages = script.MessageTexts().size();
-        w.SBKMupClick();
+        w.Media->SBKMupClick();
         QCOMPARE(script.MessageTexts().size(), messages + 1);
         QCOMPARE(win.Value("select poradi from medium where id=3").toInt(), 1);
         QCOMPARE(script.Unexpected.size(), 0);
@@ -437,11 +438,11 @@ private slots:
         script.AutoOkMessages();
         QVERIFY(win.w->UQkolekce->Locate("id", 1));
         script.Button(QMessageBox::Yes);
-        win.w->AsmazkolekciExecute();
+        win.w->Media->AsmazkolekciExecute();
         QCOMPARE(script.MessageTexts().last(), QStringLiteral("Kolekci nelze smazat, obsahuje médium."));
         QVERIFY(win.w->UQkolekce->Locate("id", 2));
         script.Button(QMessageBox::Yes);
-        win.w->AsmazkolekciExecute();
+        win.w->Media->AsmazkolekciExecute();
         QCOMPARE(win.Value("select count(*) from kolekce").toInt(), 1);
     }
 };

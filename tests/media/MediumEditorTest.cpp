@@ -1,9 +1,11 @@
 #include "MediumFixture.h"
 #include "db/Dbhlavni.h"
+#include "film/FilmPart.h"
+#include "film/MediumLoans.h"
 #include "media/Addmedium.h"
 #include "media/Barcode.h"
 #include "media/CodeListEditors.h"
-#include "media/MediumEditorServices.h"
+#include "media/MediaPart.h"
 #include "platform/Clock.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/PlacementStorage.h"
@@ -95,7 +97,7 @@ private slots:
             e.SBsave->click();
             return e.result();
         });
-        win.w->AeditmediumExecute(win.w->Aeditmedium);
+        win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
         QVERIFY(refusedStayedOpen);
         QVERIFY(filmFilterOff);
         QCOMPARE(script.MessageTexts(), QStringList{MessageText(133)});
@@ -157,7 +159,7 @@ private slots:
             [&] { QVERIFY(!savedWhileDisabled); }();
             return e.result();
         });
-        win.w->AaddmediumExecute(win.w->Aaddmedium);
+        win.w->Media->AaddmediumExecute(win.w->Media->Aaddmedium);
         QCOMPARE(win.Value("select nazev from medium where id=7"), QStringLiteral("Nový disk"));
         QCOMPARE(win.Value("select typ_id from medium where id=7").toInt(), 2);
         QCOMPARE(win.Value("select vlicislo from medium where id=7").toInt(), 8);
@@ -176,7 +178,7 @@ private slots:
             }();
             return int(QDialog::Rejected);
         });
-        win.w->AaddmediumExecute(win.w->Aaddmedium);
+        win.w->Media->AaddmediumExecute(win.w->Media->Aaddmedium);
         QCOMPARE(win.w->UQmedium->RecordCount(), 5);
     }
 
@@ -198,7 +200,7 @@ private slots:
             e.SBsave->click();
             return e.result();
         });
-        win.w->AaddmediumExecute(&collectionButton);
+        win.w->Media->AaddmediumExecute(&collectionButton);
         QCOMPARE(win.Value("select kolekce_id from medium where id=7").toInt(), 1);
         QCOMPARE(win.Value("select poradi from medium where id=7").toInt(), 5);
     }
@@ -222,7 +224,7 @@ private slots:
                 e.SBsave->click();
                 return e.result();
             });
-            w.AaddmediumExecute(w.Aaddmedium);
+            w.Media->AaddmediumExecute(w.Media->Aaddmedium);
         };
         save(QStringLiteral("První"));
         QCOMPARE(win.Value("select cislo from medium where id=1").toInt(), 1);
@@ -258,7 +260,7 @@ private slots:
             e.SBstorno->click();
             return e.result();
         });
-        win.w->AeditmediumExecute(win.w->Aeditmedium);
+        win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
         QVERIFY(stayedOpen);
         QCOMPARE(script.MessageTexts().size(), 1);
         QVERIFY(script.MessageTexts().first().startsWith(QStringLiteral("Médium se nepodařilo uložit")));
@@ -275,7 +277,7 @@ private slots:
         QVERIFY(win.AtMedium(1));
         DialogScript script;
         script.Button(QMessageBox::Yes).AutoOkMessages();
-        w.AsmazmediumExecute();
+        w.Media->AsmazmediumExecute();
         QCOMPARE(script.MessageTexts().last(), QStringLiteral("Médium nelze smazat, obsahuje filmy."));
         QCOMPARE(script.Asked.first().text, MessageText(127) + QStringLiteral(" Disk 1?"));
 
@@ -286,7 +288,7 @@ private slots:
                 selection->select(w.DBGmedium->model()->index(row, 0),
                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
         script.Button(QMessageBox::Yes);
-        w.AsmazmediumExecute();
+        w.Media->AsmazmediumExecute();
         QCOMPARE(script.Asked.at(2).text,
                  MessageText(127) + QStringLiteral(" více médií současně? (3 médií)"));
         QCOMPARE(win.Value("select count(*) from medium where id in (1,2)").toInt(), 2);
@@ -301,7 +303,7 @@ private slots:
         QVERIFY(w.UniDatabase->Exec(QStringLiteral("delete from z_item")));
         selection->clearSelection();
         script.Button(QMessageBox::Yes);
-        w.AsmazmediumExecute();
+        w.Media->AsmazmediumExecute();
         QCOMPARE(win.Value("select count(*) from medium where id=2").toInt(), 0);
         QCOMPARE(w.UQmedium->Int("id"), 3);
     }
@@ -318,9 +320,12 @@ private slots:
             return db.UniDatabase->Exec(QStringLiteral("update c_typ set nazev='Blu-ray 3D' where id=2"));
         });
         QStringList loans;
-        MediumEditorServices::SetLending(
-            [&](QWidget*, TFdb& db, const QString& medium, int contact, double fee, const QDate& from,
-                const QDate& until) {
+        // Lending records each loan and makes its row; no return succeeds.
+        struct RecordingLoans : MediumLoans {
+            QStringList& loans;
+            explicit RecordingLoans(QStringList& l) : loans(l) {}
+            bool Lend(QWidget*, TFdb& db, const QString& medium, int contact, double fee, const QDate& from,
+                      const QDate& until) override {
                 loans << QStringLiteral("%1 %2 %3 %4 %5")
                              .arg(medium)
                              .arg(contact)
@@ -328,8 +333,10 @@ private slots:
                              .arg(from.toString("d.M."), until.toString("d.M."));
                 return TestDb::Insert(*db.UniDatabase, "z_item",
                                       {{"zakaznik_id", contact}, {"medium_id", medium}, {"reserve", 0}});
-            },
-            [&](QWidget*, TFdb&, const QString&, qint64) { return false; });
+            }
+            bool Return(QWidget*, TFdb&, const QString&, qint64) override { return false; }
+        } lending(loans);
+        win.w->Film->Loans = &lending;
         // Location parts: rooms 0 and 2, one part of each other kind.
         for (const char* part :
              {"'N/A',0,0", "'obyvák',2,0", "'skříň',1,1", "'horní',3,2", "'přední',1,3", "'slim',2,4"})
@@ -381,9 +388,9 @@ private slots:
             e.SBsave->click();
             return e.result();
         });
-        win.w->AeditmediumExecute(win.w->Aeditmedium);
+        win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
         CodeListEditors::SetCodeListEditor({});
-        MediumEditorServices::SetLending({}, {});
+        win.w->Film->Loans = nullptr;
         QCOMPARE(win.Value("select carovy_kod from medium where id=3"), QStringLiteral("0201031200036"));
         // The prints were never shown, yet the save knows of them.
         QCOMPARE(win.Value("select jeobal from medium where id=3").toInt(), 1);
@@ -408,7 +415,7 @@ private slots:
             e.SBstorno->click();
             return e.result();
         });
-        win.w->AeditmediumExecute(win.w->Aeditmedium);
+        win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
         QVERIFY(placements.HasPlacement("Faddmedium\\"));
         QFile dock(dir.path() + "/dock.ini");
         QVERIFY(dock.open(QIODevice::ReadOnly));
@@ -417,7 +424,7 @@ private slots:
             [&] { QCOMPARE(e.size(), QSize(900, 640)); }();
             return int(QDialog::Rejected);
         });
-        win.w->AeditmediumExecute(win.w->Aeditmedium);
+        win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
     }
 
     // The page's commands, the status text and the navigator follow the current medium.
@@ -428,24 +435,26 @@ private slots:
         w.PC->setCurrentWidget(w.TSmedia);
         w.UQmedium->First();
         QCOMPARE(status.last().first().toString(), QStringLiteral("Počet zobrazených médií: <b>4</b>"));
-        QCOMPARE(w.LMDpocet->text(), QStringLiteral("1 z 4"));
-        QVERIFY(!w.SBMDfirst->isEnabled() && !w.SBMDprior->isEnabled() && w.SBMDnext->isEnabled());
-        w.SBMDlast->trigger();
-        QCOMPARE(w.LMDpocet->text(), QStringLiteral("4 z 4"));
-        QVERIFY(w.SBMDfirst->isEnabled() && !w.SBMDnext->isEnabled() && !w.SBMDlast->isEnabled());
-        QVERIFY(w.Aeditmedium->isEnabled() && w.Asmazmedium->isEnabled());
+        QCOMPARE(w.Media->LMDpocet->text(), QStringLiteral("1 z 4"));
+        QVERIFY(!w.Media->SBMDfirst->isEnabled() && !w.Media->SBMDprior->isEnabled() &&
+                w.Media->SBMDnext->isEnabled());
+        w.Media->SBMDlast->trigger();
+        QCOMPARE(w.Media->LMDpocet->text(), QStringLiteral("4 z 4"));
+        QVERIFY(w.Media->SBMDfirst->isEnabled() && !w.Media->SBMDnext->isEnabled() &&
+                !w.Media->SBMDlast->isEnabled());
+        QVERIFY(w.Media->Aeditmedium->isEnabled() && w.Media->Asmazmedium->isEnabled());
         // Suppressed while a dialog walks the list.
-        w.SuppressMediumScroll = true;
+        w.Media->SuppressMediumScroll = true;
         w.UQmedium->First();
-        QCOMPARE(w.LMDpocet->text(), QStringLiteral("4 z 4"));
-        w.SuppressMediumScroll = false;
+        QCOMPARE(w.Media->LMDpocet->text(), QStringLiteral("4 z 4"));
+        w.Media->SuppressMediumScroll = false;
         w.UQmedium->SetFilter(QStringLiteral("id > 100"));
         w.UQmedium->SetFiltered(true);
-        QVERIFY(!w.Aeditmedium->isEnabled() && !w.Asmazmedium->isEnabled());
-        QCOMPARE(w.LMDpocet->text(), QStringLiteral("0 z 0"));
+        QVERIFY(!w.Media->Aeditmedium->isEnabled() && !w.Media->Asmazmedium->isEnabled());
+        QCOMPARE(w.Media->LMDpocet->text(), QStringLiteral("0 z 0"));
         // Editing an empty list does nothing.
         DialogScript script;
-        w.AeditmediumExecute(w.Aeditmedium);
+        w.Media->AeditmediumExecute(w.Media->Aeditmedium);
         QVERIFY(script.Asked.isEmpty());
     }
 };

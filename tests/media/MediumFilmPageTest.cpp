@@ -2,6 +2,7 @@
 #include "MediumFixture.h"
 #include "catalogue/Vyberfilm.h"
 #include "db/Dbhlavni.h"
+#include "media/MediaPart.h"
 #include "media/Vybermedium.h"
 #include "platform/Clock.h"
 #include "platform/db/DataSet.h"
@@ -208,7 +209,7 @@ private slots:
             return p.result();
         });
         script.Button(QMessageBox::Yes); // delete the emptied medium 4
-        w.ApridejfilmnamediumExecute();
+        w.Media->ApridejfilmnamediumExecute();
         QVERIFY(script.Unexpected.isEmpty());
         QCOMPARE(win.Value("select poradi from film where id=9"), QStringLiteral("6"));
         QCOMPARE(win.Value("select count(*) from medium where id=4"), QStringLiteral("0"));
@@ -230,7 +231,7 @@ private slots:
             return ChooseByName(p, "Disk 1");
         });
         script.Button(QMessageBox::Yes);
-        w.AodeberfilmzmediaExecute();
+        w.Media->AodeberfilmzmediaExecute();
         QCOMPARE(win.Value("select medium_id from film where id=10"), QStringLiteral("1"));
         QCOMPARE(win.Value("select poradi from film where id=10"), QStringLiteral("6"));
         QCOMPARE(win.Value("select count(*) from medium where id=2"), QStringLiteral("1"));
@@ -240,9 +241,9 @@ private slots:
         QCOMPARE(w.UQmedium->Text("id"), QStringLiteral("2"));
         QCOMPARE(w.UQmediumfilm->RecordCount(), 0);
         // The popup items follow the list: nothing to delete, renumber or move on an empty medium.
-        QVERIFY(!w.Smazfilmnamediu->isEnabled() && !w.PrecislujMediumfilm->isEnabled());
+        QVERIFY(!w.Media->Smazfilmnamediu->isEnabled() && !w.Media->PrecislujMediumfilm->isEnabled());
         QVERIFY(w.UQmedium->Locate("id", 1));
-        QVERIFY(w.Smazfilmnamediu->isEnabled() && w.Odeberfilmzmedia->isEnabled());
+        QVERIFY(w.Media->Smazfilmnamediu->isEnabled() && w.Media->Odeberfilmzmedia->isEnabled());
     }
 
     // Copying the selected films of the current medium to another medium: new rows at that medium's next
@@ -257,7 +258,7 @@ private slots:
                                w.UQmediumfilm->RowText(2, w.UQmediumfilm->FieldIndex("id"));
         DialogScript script;
         script.ModalOf<TFvybermedium>([](TFvybermedium& p) { return ChooseByName(p, "Disk 4"); });
-        w.TBMprekopirujfilmnajinemediumClick();
+        w.Media->TBMprekopirujfilmnajinemediumClick();
         QVERIFY(script.Unexpected.isEmpty());
         QCOMPARE(win.Column("select poradi from film where medium_id=4 order by poradi"),
                  QStringLiteral("1,2,3"));
@@ -280,7 +281,7 @@ private slots:
         {
             DialogScript script;
             script.Button(QMessageBox::No);
-            w.SmazfilmnamediuClick();
+            w.Media->SmazfilmnamediuClick();
             QVERIFY(script.MessageTexts().first().startsWith(MessageText(127)));
         }
         QCOMPARE(win.Value("select count(*) from film where medium_id=1"), QStringLiteral("3"));
@@ -288,7 +289,7 @@ private slots:
         {
             DialogScript script;
             script.Button(QMessageBox::Yes);
-            w.SmazfilmnamediuClick();
+            w.Media->SmazfilmnamediuClick();
         }
         QCOMPARE(win.Value("select count(*) from film where medium_id=1"), QStringLiteral("1"));
         QCOMPARE(win.Value("select count(*) from medium where id=1"), QStringLiteral("1"));
@@ -297,7 +298,7 @@ private slots:
         {
             DialogScript script;
             script.Button(QMessageBox::Yes).AutoOkMessages();
-            w.SmazfilmnamediuClick();
+            w.Media->SmazfilmnamediuClick();
             QVERIFY(script.MessageTexts().first().startsWith(MessageText(75)));
             QCOMPARE(script.MessageTexts().last(),
                      QStringLiteral("Tento film je půjčen nebo rezervován. Nejde smazat"));
@@ -315,18 +316,18 @@ private slots:
         QVERIFY(w.UQmediumfilm->SetIndexFieldNames("nazev DESC;"));
         {
             DialogScript script;
-            w.SBMFdownClick();
+            w.Media->SBMFdownClick();
             QCOMPARE(script.Asked.size(), 1);
             QVERIFY(script.Asked[0].text.startsWith("Abyste mohli posunout"));
         }
-        w.PrecislujMediumfilmClick(); // Kolja, Film 8, Film 7
+        w.Media->PrecislujMediumfilmClick(); // Kolja, Film 8, Film 7
         QCOMPARE(win.Column("select poradi from film where medium_id=1 order by id"),
                  QStringLiteral("1,3,2"));
         QVERIFY(win.w->UniDatabase->Exec("update film set poradi=0 where id in (7,8)"));
         QVERIFY(w.UQmediumfilm->SetIndexFieldNames("poradi ASC;"));
         w.UQmediumfilm->Refresh();
         QVERIFY(w.UQmediumfilm->Locate("id", 7));
-        w.SBMFdownClick(); // 7 (0) past its neighbour at 0: 7 takes 1, the other 0
+        w.Media->SBMFdownClick(); // 7 (0) past its neighbour at 0: 7 takes 1, the other 0
         QCOMPARE(win.Value("select poradi from film where id=7"), QStringLiteral("1"));
         QCOMPARE(w.UQmediumfilm->Text("id"), QStringLiteral("7"));
         // Place order the other way round counts as place order too.
@@ -334,12 +335,12 @@ private slots:
         QVERIFY(w.UQmediumfilm->Locate("id", 7));
         {
             DialogScript script;
-            w.SBMFupClick();
+            w.Media->SBMFupClick();
             QVERIFY(script.Asked.isEmpty());
         }
         QCOMPARE(w.UQmediumfilm->Text("id"), QStringLiteral("7"));
         // A double click shows the film in the film list.
-        w.DBGmediumfilmCellDblClick();
+        w.Media->DBGmediumfilmCellDblClick();
         QCOMPARE(w.PC->currentWidget(), w.TSfilmy);
         QCOMPARE(w.UQfilm->Text("id"), QStringLiteral("7"));
     }
@@ -354,7 +355,7 @@ private slots:
         {
             DialogScript script;
             script.AutoOkMessages();
-            w.PrenestbarcodenamediumPMClick();
+            w.Media->PrenestbarcodenamediumPMClick();
             QCOMPARE(script.MessageTexts(), QStringList{QStringLiteral("Čárový kód byl úspěšně přenesen.")});
         }
         QCOMPARE(win.Column("select carovy_kod from medium where kolekce_id=1 order by id"),
@@ -362,7 +363,7 @@ private slots:
         QVERIFY(w.UQkolekce->Locate("id", 2));
         w.OpenCollectionMediaQuery();
         DialogScript script;
-        w.PrenestbarcodenamediumPMClick();
+        w.Media->PrenestbarcodenamediumPMClick();
         QVERIFY(script.Asked.isEmpty());
     }
 };

@@ -1,17 +1,18 @@
 #include "MediumFixture.h"
 #include "db/Dbhlavni.h"
 #include "media/Addmedium.h"
-#include "media/MediumEditorServices.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
+#include "settings/Nastavodkazy.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -49,8 +50,6 @@ void SelectAll(QTableView* grid) {
 class MediumFilmsTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { MediumEditorServices::SetFavouriteLinksEditor({}); }
-
     // The films of the edited medium: their lengths summed, all three deleted after one question while the
     // medium stays, the film buttons following the list; on a lent medium nothing is deleted, one film with
     // the refusal, several without a word.
@@ -137,9 +136,12 @@ private slots:
         QCOMPARE(e.FavouriteLinkItems[0]->text(), QStringLiteral("https://a.example"));
         QCOMPARE(e.FavouriteLinkItems[1]->text(), QStringLiteral("Bé"));
         QCOMPARE(e.SB2->menu(), e.AdvToolBarButton5->menu());
-        MediumEditorServices::SetFavouriteLinksEditor([&](QWidget*) {
-            win.config.FavouriteLinks[0].Caption = QStringLiteral("Á");
-            return true;
+        DialogScript script;
+        script.ModalOf<TFnastavodkazy>([](TFnastavodkazy& d) {
+            d.FormShow();
+            d.EP[0]->setText(QStringLiteral("Á"));
+            d.SBulozClick();
+            return int(QDialog::Accepted);
         });
         e.SB2->click();
         QCOMPARE(e.FavouriteLinkItems[0]->text(), QStringLiteral("Á"));

@@ -1,6 +1,7 @@
 #include "MediumFixture.h"
 #include "db/Dbhlavni.h"
 #include "media/Addmedium.h"
+#include "media/MediaPart.h"
 #include "pictures/PicturePage.h"
 #include "platform/db/DataSet.h"
 #include "settings/Appconfig.h"
@@ -73,7 +74,7 @@ private slots:
             e.SBstornoClick();
             return e.result();
         });
-        w.AeditmediumExecute(w.Aeditmedium);
+        w.Media->AeditmediumExecute(w.Media->Aeditmedium);
         QCOMPARE(covers.section(' ', 2), QString("2"));
         QCOMPARE(prints, QString("2 z 2"));
         Connection& c = *w.UniDatabase;

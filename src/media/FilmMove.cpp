@@ -1,4 +1,4 @@
-#include "catalogue/FilmMove.h"
+#include "media/FilmMove.h"
 
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"

@@ -1,4 +1,4 @@
-#include "media/CodeListRules.h"
+#include "db/CodeListRules.h"
 
 #include "platform/db/Connection.h"
 
