@@ -25,12 +25,7 @@ src/db/OpenDatabase.cpp -> settings/Appconfig.h
 src/db/Presun.cpp -> settings/Appconfig.h
 src/db/Presun.cpp -> settings/Messages.h
 # Subsystems reaching up past each other; being removed as each subsystem gets its one part of the window.
-src/catalogue/ContextCommands.cpp -> media/MediaCommands.h
-src/catalogue/ContextCommands.cpp -> media/MediumRules.h
-src/catalogue/FilmMove.cpp -> media/FilmsOnMedia.h
-src/catalogue/FilmMove.cpp -> media/Vybermedium.h
 src/film/FilmDelete.h -> media/MediumRules.h
-src/film/FilmPeople.cpp -> media/CodeListRules.h
 LIST
 )
 

@@ -26,8 +26,6 @@ void FilmPart::UpdateFilmCommands() {
     if (SBduplikujfilm) SBduplikujfilm->setEnabled(rows);
 }
 
-} // namespace
-
 QVariantMap FilmEditorRules::NewFilmDefaults(TFdb& db, const TMyAppConfig& config, bool numberWithinType) {
     auto id = [&](CodeList list, const QString& name) {
         return FilmEditorRules::DefaultCodeListId(db.CodeListQuery(list), name, db.LocateOptions);

@@ -36,9 +36,6 @@ public:
     QString DetailPageName;
     // Opens the film editor in the mode the sender names, and brings the lists up to date after a save.
     void SBpridatfilmClick(const QString& senderName);
-    // The values a new film starts with, from the new-film settings: today, the default code-list rows, the
-    // next numbers (the number within the type limited to the default type when numberWithinType).
-    static QVariantMap NewFilmDefaults(TFdb& db, const TMyAppConfig& config, bool numberWithinType);
     // The loans of the film editor's loan group; set by lending.
     MediumLoans* Loans = nullptr;
 

@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/GridSelection.h"
 #include "settings/Messages.h"
 
 #include <QAction>
@@ -65,7 +66,7 @@ void MediaPart::PMprejitnakolekciClick() {
 
 void MediaPart::DBGkolekcemediumCellDblClick() {
     if (!HasRows(db.UQkolekcemedium)) return;
-    TFdb::ClearGridSelection(db.DBGmedium);
+    ClearGridSelection(db.DBGmedium);
     db.UQmedium->Locate(QStringLiteral("id"), db.UQkolekcemedium->Value(QStringLiteral("id")),
                         db.LocateOptions);
     db.PC->setCurrentWidget(db.TSmedia);

@@ -1,6 +1,7 @@
 #include "media/MediumDetailPage.h"
 
 #include "db/Dbhlavni.h"
+#include "media/MediaPart.h"
 #include "pictures/DetailRules.h"
 #include "pictures/PictureNavigator.h"
 #include "pictures/PictureStore.h"
@@ -83,10 +84,10 @@ MediumDetailPage::MediumDetailPage(TFdb& db, QWidget* parent) : DetailPage(db, p
 
     // The list's own moving commands, which keep their enabling with the list's row; the page refills itself
     // after each of them while it shows.
-    const std::pair<QToolButton*, QAction*> moves[] = {{SBMDfirst, db_.SBMDfirst},
-                                                       {SBMDprior, db_.SBMDprior},
-                                                       {SBMDnext, db_.SBMDnext},
-                                                       {SBMDlast, db_.SBMDlast}};
+    const std::pair<QToolButton*, QAction*> moves[] = {{SBMDfirst, db_.Media->SBMDfirst},
+                                                       {SBMDprior, db_.Media->SBMDprior},
+                                                       {SBMDnext, db_.Media->SBMDnext},
+                                                       {SBMDlast, db_.Media->SBMDlast}};
     for (auto [button, action] : moves) {
         if (!action) continue;
         button->setDefaultAction(action);
@@ -95,7 +96,7 @@ MediumDetailPage::MediumDetailPage(TFdb& db, QWidget* parent) : DetailPage(db, p
         });
     }
     connect(SBeditmedium1, &QToolButton::clicked, this, [this] {
-        if (db_.Aeditmedium) db_.Aeditmedium->trigger();
+        if (db_.Media->Aeditmedium) db_.Media->Aeditmedium->trigger();
         FillMediumDetailPanel();
     });
 }

@@ -254,7 +254,7 @@ void MediaPart::TBMprekopirujfilmnajinemediumClick() {
     }
     db.ReloadMediumFilmsOnScroll = follow;
     ReopenMediumFilms();
-    TFdb::ClearGridSelection(db.DBGmedium);
+    ClearGridSelection(db.DBGmedium);
 }
 
 // ---- deleting, renumbering, moving up and down ----
@@ -329,7 +329,7 @@ void MediaPart::MoveMediumFilm(bool down) {
     if (!out.ok) ShowFailure(db, out.error);
     db.UQmediumfilm->Refresh();
     db.UQmediumfilm->Locate(QStringLiteral("id"), a);
-    TFdb::ClearGridSelection(db.DBGmediumfilm);
+    ClearGridSelection(db.DBGmediumfilm);
 }
 
 void MediaPart::SBMFdownClick() {
@@ -345,7 +345,7 @@ void MediaPart::SBMFupClick() {
 void MediaPart::DBGmediumfilmCellDblClick() {
     if (!HasRows(db.UQmediumfilm)) return;
     // The film list's own filters stay: a film they hide is not found and the list stays where it was.
-    TFdb::ClearGridSelection(db.DBGfilm);
+    ClearGridSelection(db.DBGfilm);
     db.UQfilm->Locate(QStringLiteral("id"), db.UQmediumfilm->Value(QStringLiteral("id")), db.LocateOptions);
     db.PC->setCurrentWidget(db.TSfilmy);
 }

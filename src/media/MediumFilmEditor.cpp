@@ -73,7 +73,7 @@ void Open(TFaddmedium& medium, const QString& senderName) {
         editor.FilmId = QString::number(db.NextId(QStringLiteral("film")));
         editor.KvlId = -1;
         // Until the user chooses a type the number within the type follows every film.
-        editor.ApplyFilmValues(FilmPart::NewFilmDefaults(db, config, false));
+        editor.ApplyFilmValues(FilmEditorRules::NewFilmDefaults(db, config, false));
         editor.Leditovano->hide();
     }
 
