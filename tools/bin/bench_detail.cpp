@@ -175,8 +175,8 @@ int main(int argc, char** argv) {
     Run(w, ids.mid(0, 20), templateFile, page); // warm the caches
 
     const Times plain = Run(w, ids, templateFile, page);
-    out << "(a) as built: " << w.Pictures->DataOut->pocet_zanru << " genres, " << w.Pictures->DataOut->pocet_hercu
-        << " actors in the last film" << Qt::endl;
+    out << "(a) as built: " << w.Pictures->DataOut->pocet_zanru << " genres, "
+        << w.Pictures->DataOut->pocet_hercu << " actors in the last film" << Qt::endl;
     Report("load of the output record", plain.load);
     Report("load + render to temp.html", plain.render);
 
@@ -186,8 +186,8 @@ int main(int argc, char** argv) {
     }
     Run(w, ids.mid(0, 20), templateFile, page);
     const Times rich = Run(w, ids, templateFile, page);
-    out << "(b) enriched: " << w.Pictures->DataOut->pocet_hercu << " actors, " << w.Pictures->DataOut->pocet_lidi
-        << " crew, booklet and cover files written" << Qt::endl;
+    out << "(b) enriched: " << w.Pictures->DataOut->pocet_hercu << " actors, "
+        << w.Pictures->DataOut->pocet_lidi << " crew, booklet and cover files written" << Qt::endl;
     Report("load of the output record", rich.load);
     Report("load + render to temp.html", rich.render);
 
