@@ -24,8 +24,6 @@ src/db/NewDatabase.cpp -> settings/Appconfig.h
 src/db/OpenDatabase.cpp -> settings/Appconfig.h
 src/db/Presun.cpp -> settings/Appconfig.h
 src/db/Presun.cpp -> settings/Messages.h
-# Subsystems reaching up past each other; being removed as each subsystem gets its one part of the window.
-src/film/FilmDelete.h -> media/MediumRules.h
 LIST
 )
 

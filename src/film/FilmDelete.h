@@ -3,7 +3,7 @@
 // the films of a medium. A film whose medium is lent or reserved stays; a medium that no film is left on
 // goes with its last film unless the caller keeps it. One user action is one transaction: either all of
 // its films go or, on the first failure, none.
-#include "media/MediumRules.h"
+#include "film/MediumRows.h"
 
 #include <QString>
 #include <QStringList>

@@ -41,16 +41,6 @@ qint64 ReadNumber(Connection& conn, const QString& sql, bool* ok) {
     return q.value(0).toLongLong();
 }
 
-Guard Count(Connection& conn, const QString& table, const QString& column, const QString& id) {
-    bool ok = false;
-    const qint64 n = ReadNumber(conn,
-                                QStringLiteral("select count(*) as max from %1 where %2='%3'")
-                                    .arg(table, column, DataAccess::EscapeSqlText(conn, id)),
-                                &ok);
-    if (!ok) return Guard::Failed;
-    return n > 0 ? Guard::Yes : Guard::No;
-}
-
 } // namespace
 
 QString RegionColumn(int index) {
@@ -180,64 +170,6 @@ qint64 NextMediumId(Connection& conn) {
         top = std::max(top, n);
     }
     return top + 1;
-}
-
-Guard CountMediumFilms(Connection& conn, const QString& mediumId) {
-    return Count(conn, QStringLiteral("film"), QStringLiteral("medium_id"), mediumId);
-}
-
-Guard CountMediumLoans(Connection& conn, const QString& mediumId) {
-    return Count(conn, QStringLiteral("z_item"), QStringLiteral("medium_id"), mediumId);
-}
-
-Guard CountContactLoans(Connection& conn, const QString& contactId) {
-    return Count(conn, QStringLiteral("z_item"), QStringLiteral("zakaznik_id"), contactId);
-}
-
-Guard CountCollectionMedia(Connection& conn, const QString& collectionId) {
-    return Count(conn, QStringLiteral("medium"), QStringLiteral("kolekce_id"), collectionId);
-}
-
-DeleteOutcome::Result DeleteMediumRows(Connection& conn, const QString& mediumId, PictureFiles* files) {
-    const QString id = DataAccess::EscapeSqlText(conn, mediumId);
-    switch (CountMediumFilms(conn, mediumId)) {
-    case Guard::Yes:
-        return DeleteOutcome::HasFilms;
-    case Guard::Failed:
-        return DeleteOutcome::GuardFailed;
-    case Guard::No:
-        break;
-    }
-    switch (CountMediumLoans(conn, mediumId)) {
-    case Guard::Yes:
-        return DeleteOutcome::HasLoans;
-    case Guard::Failed:
-        return DeleteOutcome::GuardFailed;
-    case Guard::No:
-        break;
-    }
-    const std::pair<const char*, QStringList*> pictures[] = {{"obaly", &files->covers},
-                                                             {"potisky", &files->prints}};
-    for (auto [table, names] : pictures) {
-        bool ok = false;
-        QSqlQuery q = conn.Select(
-            QStringLiteral("select file from %1 where medium_id='%2'").arg(QLatin1String(table), id), &ok);
-        if (!ok) return DeleteOutcome::Failed;
-        while (q.next())
-            *names << q.value(0).toString();
-        if (!conn.Exec(QStringLiteral("delete from %1 where medium_id='%2'").arg(QLatin1String(table), id)))
-            return DeleteOutcome::Failed;
-    }
-    if (!conn.Exec(QStringLiteral("delete from medium where id='%1'").arg(id))) return DeleteOutcome::Failed;
-    return DeleteOutcome::Deleted;
-}
-
-QStringList RemovePictureFiles(Connection& conn, const PictureFiles& files, const QString& pictureBase) {
-    if (pictureBase.isEmpty()) return {};
-    // A file is removed only when no row names it any more (a copied medium may share it).
-    PictureStore store(conn, pictureBase);
-    return store.RemoveUnsharedFiles(QStringLiteral("obaly"), QStringLiteral("_obal"), files.covers) +
-           store.RemoveUnsharedFiles(QStringLiteral("potisky"), QStringLiteral("_potisk"), files.prints);
 }
 
 DeleteOutcome DeleteMedium(Connection& conn, const QString& mediumId, const QString& pictureBase) {

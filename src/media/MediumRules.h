@@ -2,6 +2,8 @@
 // What the medium editor and the medium list write: the row of a medium with its regions and pieces, its
 // save (one transaction: a new medium's insert, the update, its place in a collection), the guards that keep
 // a medium with films or loans, and its deletion with its covers and disc prints.
+#include "film/MediumRows.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -76,32 +78,10 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
 // statement failed.
 qint64 NextMediumId(Connection& conn);
 
-// Answers of the count guards: a count that cannot be read is its own answer, so callers refuse.
-enum class Guard { No, Yes, Failed };
-Guard CountMediumFilms(Connection& conn, const QString& mediumId);
-Guard CountMediumLoans(Connection& conn, const QString& mediumId);
-Guard CountContactLoans(Connection& conn, const QString& contactId);
-Guard CountCollectionMedia(Connection& conn, const QString& collectionId);
-
-struct DeleteOutcome {
-    enum Result { Deleted, HasFilms, HasLoans, GuardFailed, Failed };
-    Result result = Failed;
-    QString error;
-    QStringList removedFiles; // picture files removed after the rows were gone
-};
 // Deletes a medium that carries no films and has no open loans or reservations, with its cover and disc
 // print rows, in one transaction. Afterwards the picture files of those rows are removed from
 // pictureBase + "_obal" / "_potisk", each only when no other row names it and its name is a plain file name.
 DeleteOutcome DeleteMedium(Connection& conn, const QString& mediumId, const QString& pictureBase);
-
-// The same rows inside a transaction the caller holds, which it commits or rolls back: the guards, then the
-// cover, print and medium rows. The picture files of the removed rows are collected for RemovePictureFiles,
-// which runs after the caller's commit and gives the files it removed.
-struct PictureFiles {
-    QStringList covers, prints;
-};
-DeleteOutcome::Result DeleteMediumRows(Connection& conn, const QString& mediumId, PictureFiles* files);
-QStringList RemovePictureFiles(Connection& conn, const PictureFiles& files, const QString& pictureBase);
 
 // The message for a delete that was refused or failed; empty for Deleted.
 QString DeleteMessage(const DeleteOutcome& outcome);

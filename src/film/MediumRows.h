@@ -1,0 +1,35 @@
+#pragma once
+// The guards that keep a medium with films or loans (and a contact with loans, a collection with media), and
+// the removal of a medium's rows with its covers and disc prints. The film delete takes a film's medium with
+// its last film through these; the medium's own rules build its delete on them.
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+namespace MediumRules {
+
+// Answers of the count guards: a count that cannot be read is its own answer, so callers refuse.
+enum class Guard { No, Yes, Failed };
+Guard CountMediumFilms(Connection& conn, const QString& mediumId);
+Guard CountMediumLoans(Connection& conn, const QString& mediumId);
+Guard CountContactLoans(Connection& conn, const QString& contactId);
+Guard CountCollectionMedia(Connection& conn, const QString& collectionId);
+
+struct DeleteOutcome {
+    enum Result { Deleted, HasFilms, HasLoans, GuardFailed, Failed };
+    Result result = Failed;
+    QString error;
+    QStringList removedFiles; // picture files removed after the rows were gone
+};
+
+// The rows of a medium inside a transaction the caller holds, which it commits or rolls back: the guards,
+// then the cover, print and medium rows. The picture files of the removed rows are collected for
+// RemovePictureFiles, which runs after the caller's commit and gives the files it removed.
+struct PictureFiles {
+    QStringList covers, prints;
+};
+DeleteOutcome::Result DeleteMediumRows(Connection& conn, const QString& mediumId, PictureFiles* files);
+QStringList RemovePictureFiles(Connection& conn, const PictureFiles& files, const QString& pictureBase);
+
+} // namespace MediumRules
