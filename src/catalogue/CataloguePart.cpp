@@ -1,5 +1,7 @@
 #include "catalogue/CataloguePart.h"
 
+#include "db/DbwindowHooks.h"
+
 CataloguePart::CataloguePart(TFdb& window) : QObject(&window), db(window) {}
 
 CataloguePart::~CataloguePart() = default;

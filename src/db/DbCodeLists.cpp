@@ -11,8 +11,8 @@
 
 using ListSql::CodeList;
 
-QString TFdb::FindOrAddCodeListItem(DataSet* query, const QString& table, const QString& name,
-                                    bool byAbbreviation, bool byOwnName) {
+QString DbWindowData::FindOrAddCodeListItem(DataSet* query, const QString& table, const QString& name,
+                                            bool byAbbreviation, bool byOwnName) {
     const int rows = query && query->IsOpen() ? query->RecordCount() : 0;
     bool added = false;
     const QString id = CodeListRows::FindOrAddCodeListItem(*UniDatabase, rows, table, name, byAbbreviation,
@@ -21,12 +21,12 @@ QString TFdb::FindOrAddCodeListItem(DataSet* query, const QString& table, const 
     return id;
 }
 
-QString TFdb::FindOrCreatePerson(const QString& fullName, const QString& onlineId,
-                                 const QString& profession) {
+QString DbWindowData::FindOrCreatePerson(const QString& fullName, const QString& onlineId,
+                                         const QString& profession) {
     return CodeListRows::FindOrCreatePerson(*UniDatabase, fullName, onlineId, profession);
 }
 
-void TFdb::LinkFilmGenres(const QString& list, const QString& filmId) {
+void DbWindowData::LinkFilmGenres(const QString& list, const QString& filmId) {
     CodeListRows::LinkFilmGenres(
         *UniDatabase,
         [this](const QString& n) {
@@ -36,7 +36,7 @@ void TFdb::LinkFilmGenres(const QString& list, const QString& filmId) {
         list, filmId);
 }
 
-void TFdb::LinkFilmCountries(const QString& list, const QString& filmId, QChar separator) {
+void DbWindowData::LinkFilmCountries(const QString& list, const QString& filmId, QChar separator) {
     CodeListRows::LinkFilmCountries(
         *UniDatabase,
         [this](const QString& n) {
@@ -46,19 +46,19 @@ void TFdb::LinkFilmCountries(const QString& list, const QString& filmId, QChar s
         list, filmId, separator);
 }
 
-void TFdb::LinkFilmAudio(const QString& list, const QString& filmId) {
+void DbWindowData::LinkFilmAudio(const QString& list, const QString& filmId) {
     CodeListRows::LinkFilmAudio(*UniDatabase, list, filmId);
 }
 
-void TFdb::LinkFilmSubtitles(const QString& list, const QString& filmId) {
+void DbWindowData::LinkFilmSubtitles(const QString& list, const QString& filmId) {
     CodeListRows::LinkFilmSubtitles(*UniDatabase, list, filmId);
 }
 
-void TFdb::LinkFilmCrew(const QString& list, const QString& filmId, int profession) {
+void DbWindowData::LinkFilmCrew(const QString& list, const QString& filmId, int profession) {
     CodeListRows::LinkFilmCrew(*UniDatabase, list, filmId, profession);
 }
 
-void TFdb::LinkFilmActors(const QString& list, const QString& filmId, const QString& mainRoles) {
+void DbWindowData::LinkFilmActors(const QString& list, const QString& filmId, const QString& mainRoles) {
     CodeListRows::LinkFilmActors(*UniDatabase, list, filmId, mainRoles);
 }
 

@@ -1,4 +1,5 @@
 #include "db/Dbhlavni.h"
+#include "db/DbwindowHooks.h"
 
 #include "platform/db/Connection.h"
 #include "platform/ui/DataGrid.h"
@@ -41,7 +42,8 @@ TFdb::TFdb(QWidget* parent) : QWidget(parent) {
 }
 
 TFdb::TFdb(TMyAppConfig* config, ProgressWindow* progress, QWidget* parent)
-    : QWidget(parent), Config(config), Progress(progress) {
+    : QWidget(parent), Progress(progress) {
+    Config = config;
     Construct();
 }
 
@@ -73,7 +75,7 @@ TFdb::~TFdb() {
     Lending.reset();
 }
 
-QString TFdb::ProviderName() const {
+QString DbWindowData::ProviderName() const {
     const QString provider = UniDatabase->ProviderName();
     return provider.isEmpty() ? QStringLiteral("SQLite") : provider;
 }
@@ -271,7 +273,7 @@ void TFdb::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-QString TFdb::PadLeft(const QString& text, int length, const QString& fill) {
+QString DbWindowData::PadLeft(const QString& text, int length, const QString& fill) {
     if (text.size() > length || fill.isEmpty()) return text;
     QString out = text;
     while (out.size() < length)
@@ -279,7 +281,7 @@ QString TFdb::PadLeft(const QString& text, int length, const QString& fill) {
     return out;
 }
 
-QString TFdb::AppendEan13CheckDigit(const QString& text) {
+QString DbWindowData::AppendEan13CheckDigit(const QString& text) {
     if (text.size() != 12) return text;
     int sum = 0;
     for (int i = 0; i < 12; ++i) {

@@ -1,5 +1,5 @@
 // The database window's test of the database format, run by every opening before the lists are loaded.
-#include "db/Dbhlavni.h"
+#include "db/DbwindowData.h"
 #include "db/SchemaUpgrade.h"
 #include "settings/Appconfig.h"
 
@@ -18,7 +18,7 @@ void AfterStep(int step) {
 }
 } // namespace
 
-bool TFdb::CheckDatabaseVersion() {
+bool DbWindowData::CheckDatabaseVersion() {
     UpgradeError.clear();
     const auto [major, minor] = TargetVersion(Config);
     const SchemaUpgrade::Result r =
@@ -28,7 +28,7 @@ bool TFdb::CheckDatabaseVersion() {
     return r.Accepted();
 }
 
-void TFdb::UpgradeDatabase(const QString& majorVersion, const QString& minorVersion) {
+void DbWindowData::UpgradeDatabase(const QString& majorVersion, const QString& minorVersion) {
     Q_UNUSED(majorVersion); // the step number comes from the minor version alone
     UpgradeError.clear();
     const auto [major, minor] = TargetVersion(Config);

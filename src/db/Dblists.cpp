@@ -1,6 +1,7 @@
 // The lists of a database window: every list is loaded whole by one statement on the window's connection,
 // then sorted and filtered on the loaded rows.
 #include "db/Dbhlavni.h"
+#include "db/DbwindowHooks.h"
 #include "db/GridColumns.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -250,7 +251,7 @@ bool TFdb::OpenBarcodePartQueries() {
     return ok;
 }
 
-bool TFdb::OpenQuery(DataSet* query, const QString& sql) {
+bool DbWindowData::OpenQuery(DataSet* query, const QString& sql) {
     if (!query) return false;
     query->Close();
     query->SetSql(sql);
@@ -259,7 +260,7 @@ bool TFdb::OpenQuery(DataSet* query, const QString& sql) {
     return true;
 }
 
-bool TFdb::QueryHasRows(const QString& sql) {
+bool DbWindowData::QueryHasRows(const QString& sql) {
     UQdotaz->Close();
     UQdotaz->SetSql(sql);
     if (!UQdotaz->Open()) return false;

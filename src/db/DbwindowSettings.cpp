@@ -6,7 +6,7 @@
 
 #include <QTabWidget>
 
-const TMyAppConfig& TFdb::Settings() const {
+const TMyAppConfig& DbWindowData::Settings() const {
     if (Config) return *Config;
     static const TMyAppConfig defaults = [] {
         TMyAppConfig c;

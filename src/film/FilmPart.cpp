@@ -1,6 +1,7 @@
 #include "film/FilmPart.h"
 
 #include "db/Dbhlavni.h"
+#include "db/DbwindowHooks.h"
 
 FilmPart::FilmPart(TFdb& window) : QObject(&window), db(window) {}
 

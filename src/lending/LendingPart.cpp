@@ -1,6 +1,7 @@
 #include "lending/LendingPart.h"
 
 #include "db/Dbhlavni.h"
+#include "db/DbwindowHooks.h"
 #include "film/FilmPart.h"
 #include "film/MediumLoans.h"
 #include "lending/EditorLoans.h"

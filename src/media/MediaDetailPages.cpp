@@ -3,6 +3,7 @@
 #include "media/MediaDetailPages.h"
 
 #include "db/Dbhlavni.h"
+#include "db/DbwindowHooks.h"
 #include "media/CollectionDetailPage.h"
 #include "media/MediumDetailPage.h"
 #include "pictures/DetailPage.h"

@@ -1,6 +1,7 @@
 #include "media/MediaPart.h"
 
 #include "db/Dbhlavni.h"
+#include "db/DbwindowHooks.h"
 #include "media/CodeListEditors.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"

@@ -1,6 +1,7 @@
 #include "pictures/PicturesPart.h"
 
 #include "db/Dbhlavni.h"
+#include "db/DbwindowHooks.h"
 #include "pictures/Dataout.h"
 
 PicturesPart::PicturesPart(TFdb& window) : QObject(&window), db(window) {}

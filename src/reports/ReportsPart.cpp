@@ -1,6 +1,7 @@
 #include "reports/ReportsPart.h"
 
 #include "db/Dbhlavni.h"
+#include "db/DbwindowHooks.h"
 
 ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {}
 
