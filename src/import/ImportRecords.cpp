@@ -416,34 +416,50 @@ void MediumRecordFromCurrent(Connection& target, const QSqlRecord& source, const
     rec.delka = TextOf(source, "delka");
 }
 
+namespace {
+
+// The derived columns, each behind the field it comes from.
+const char* DerivedAfter(const char* field) {
+    if (qstrcmp(field, "nazev") == 0) return "d_nazev";
+    if (qstrcmp(field, "original_nazev") == 0) return "n,o_n";
+    if (qstrcmp(field, "info") == 0) return "info_text";
+    if (qstrcmp(field, "vinfo") == 0) return "vinfo_text";
+    return nullptr;
+}
+
+const QString& FilmColumns() {
+    static const QString columns = [] {
+        QStringList names;
+        for (const FieldInfo& f : TImportFilm::Fields()) {
+            names << QLatin1String(f.name);
+            if (const char* derived = DerivedAfter(f.name)) names << QLatin1String(derived);
+        }
+        return names.join(QLatin1Char(','));
+    }();
+    return columns;
+}
+
+} // namespace
+
 QString FilmInsertStatement(const QString& provider, const TImportFilm& rec) {
-    QStringList columns, values;
-    columns.reserve(81);
-    values.reserve(81);
-    auto add = [&](const QString& column, const QString& literal) {
-        columns << column;
-        values << literal;
-    };
     auto text = [&](const QString& value) { return Literal(provider, FieldKind::Text, value); };
+    QStringList values;
+    values.reserve(81);
     const auto& fields = TImportFilm::Fields();
     for (int i = 0; i < TImportFilm::FieldCount; ++i) {
-        const QString name = QLatin1String(fields[size_t(i)].name);
         const QString& value = rec.Field(i);
-        add(name, Literal(provider, fields[size_t(i)].kind, value));
-        // The derived columns follow the field they come from, computed from it as given.
-        if (name == QLatin1String("nazev")) {
-            add(QStringLiteral("d_nazev"), text(DataAccess::FoldDiacritics(value)));
-        } else if (name == QLatin1String("original_nazev")) {
-            add(QStringLiteral("n"), text(DataAccess::IndexLetter(rec.nazev)));
-            add(QStringLiteral("o_n"), text(DataAccess::IndexLetter(value)));
-        } else if (name == QLatin1String("info")) {
-            add(QStringLiteral("info_text"), text(DataAccess::LeftWhole(value, 251)));
-        } else if (name == QLatin1String("vinfo")) {
-            add(QStringLiteral("vinfo_text"), text(DataAccess::LeftWhole(value, 251)));
+        values << Literal(provider, fields[size_t(i)].kind, value);
+        // Computed from the field as given, before the escaping trims it.
+        if (&value == &rec.nazev) {
+            values << text(DataAccess::FoldDiacritics(value));
+        } else if (&value == &rec.original_nazev) {
+            values << text(DataAccess::IndexLetter(rec.nazev)) << text(DataAccess::IndexLetter(value));
+        } else if (&value == &rec.info || &value == &rec.vinfo) {
+            values << text(DataAccess::LeftWhole(value, 251));
         }
     }
-    return QStringLiteral("insert into film (") + columns.join(QLatin1Char(',')) +
-           QStringLiteral(") values (") + values.join(QLatin1Char(',')) + QLatin1Char(')');
+    return QStringLiteral("insert into film (") + FilmColumns() + QStringLiteral(") values (") +
+           values.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 QString MediumInsertStatement(const QString& provider, const TImportMedium& rec) {

@@ -75,8 +75,17 @@ int main(int argc, char** argv) {
     script.write("COMMIT TRANSACTION;\n");
     script.close();
 
-    double best = 1e18, bestShell = 1e18;
+    double best = 1e18, bestShell = 1e18, bestBuild = 1e18;
     for (int run = 0; run < runs; ++run) {
+        {
+            QElapsedTimer t;
+            t.start();
+            qsizetype length = 0;
+            for (const Import::TImportFilm& f : films)
+                length += Import::FilmInsertStatement(QStringLiteral("SQLite"), f).size();
+            bestBuild = std::min(bestBuild, double(t.nsecsElapsed()) / 1e6);
+            if (length == 0) return 1;
+        }
         const QString file = dir.filePath(QStringLiteral("records.kvl7"));
         {
             Connection conn;
@@ -121,11 +130,13 @@ int main(int argc, char** argv) {
     out << QStringLiteral("%1 film records in one transaction, best of %2 runs:\n"
                           "  InsertFilmRecord:  %3 ms (statements built and run)\n"
                           "  sqlite3 shell:     %4 ms (the same statements from a file)\n"
-                          "  ratio:             %5\n")
+                          "  ratio:             %5\n"
+                          "  of which building the statements alone: %6 ms\n")
                .arg(Films)
                .arg(runs)
                .arg(best, 0, 'f', 1)
                .arg(bestShell, 0, 'f', 1)
-               .arg(best / bestShell, 0, 'f', 2);
+               .arg(best / bestShell, 0, 'f', 2)
+               .arg(bestBuild, 0, 'f', 1);
     return 0;
 }
