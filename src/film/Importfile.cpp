@@ -2,7 +2,6 @@
 
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
-#include "film/FilmEditorRules.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/db/Connection.h"
