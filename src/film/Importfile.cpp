@@ -2,7 +2,6 @@
 
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
-#include "film/FilmEditorRules.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/db/Connection.h"
@@ -240,41 +239,10 @@ void TFimportfile::SBsmazvseClick() {
     SBimport->setEnabled(false);
 }
 
-FilmSave::Input TFimportfile::NewRecordDefaults() const {
-    auto id = [&](CodeList list, const QString& name, QString* rowName = nullptr) {
-        return QString::number(FilmEditorRules::DefaultCodeListId(DbWindow.CodeListQuery(list), name,
-                                                                  DbWindow.LocateOptions, rowName));
-    };
-    FilmSave::Input in;
-    in.today = Clock::Today();
-    in.datum = in.today;
-    in.typeId = id(CodeList::Typ, Config.NewFilmType);
-    in.formatId = id(CodeList::Format, Config.NewFilmPictureFormat);
-    in.normId = id(CodeList::Norma, Config.NewFilmPictureNorm);
-    in.editionId = id(CodeList::Edice, Config.NewFilmEdition);
-    in.statusId = id(CodeList::Status, Config.NewFilmStatus);
-    in.distributorId = id(CodeList::Distributor, Config.NewFilmDistributor, &in.distributor);
-    in.shlednuto = Config.NewFilmSeen;
-    in.kvalita = Config.NewFilmQuality;
-    in.vhodnoceni = Config.NewFilmRating;
-    in.mediumDatum = in.today;
-    in.mediumTypeId = id(CodeList::Typ, Config.NewMediumType);
-    in.menuId = id(CodeList::Menu, Config.NewFilmMenu);
-    in.kindId = id(CodeList::Medium, Config.NewMediumKind);
-    in.locationId = id(CodeList::Lokace, Config.NewMediumLocation);
-    in.stateId = id(CodeList::Stav, Config.NewMediumCondition);
-    in.copyprotected = Config.NewMediumCopyProtected;
-    in.vyrazeno = Config.NewMediumWithdrawn;
-    in.mediumVelikost = Config.NewMediumSize;
-    in.ksmedii = Config.NewMediumDiscs;
-    in.nakupniCena = Config.NewMediumPrice;
-    in.pujcovne = Config.NewMediumRentalFee;
-    in.regions = FilmEditorRules::RegionItemsFromDefaults(Config.NewMediumRegions);
-    // One piece owned and for loan, then as many as the setting says, as a new film's medium gets them.
-    in.ks = 1;
-    in.dks = 1;
-    FilmSave::AdjustPieces(Config.NewMediumPieces, &in.dks, &in.ks);
-    return in;
+void TFimportfile::NewRecordDefaults(::Import::TImportFilm& film, ::Import::TImportMedium& medium) const {
+    const QDate today = Clock::Today();
+    ::Import::SetFilmRecordDefaults(*DbWindow.UniDatabase, Config, today, film);
+    ::Import::SetMediumRecordDefaults(*DbWindow.UniDatabase, Config, today, medium);
 }
 
 void TFimportfile::SBimportClick() {
@@ -284,8 +252,11 @@ void TFimportfile::SBimportClick() {
     PB->show();
     int done = 0;
     const int total = int(Rows.size());
+    ::Import::TImportFilm film;
+    ::Import::TImportMedium medium;
+    NewRecordDefaults(film, medium);
     const VideoImport::Result result =
-        VideoImport::Import(*DbWindow.UniDatabase, NewRecordDefaults(), Rows, [&](const QString& title) {
+        VideoImport::Import(*DbWindow.UniDatabase, film, medium, Rows, [&](const QString& title) {
             PB->ClearLines();
             PB->AddLine(title.toHtmlEscaped());
             SetProgress(++done, total);

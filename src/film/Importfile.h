@@ -60,7 +60,8 @@ public:
     void SBsmazvseClick();
     void SBimportClick();
     // The defaults of a new film and medium in the window, as the film editor starts a new film.
-    FilmSave::Input NewRecordDefaults() const;
+    // The records of a new film and medium in the window's catalogue.
+    void NewRecordDefaults(::Import::TImportFilm& film, ::Import::TImportMedium& medium) const;
 
 protected:
     void showEvent(QShowEvent* event) override;

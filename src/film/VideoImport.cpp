@@ -60,46 +60,35 @@ QVector<Row> ListSubfolders(const QString& folder, const QDate& today) {
     return rows;
 }
 
-FilmSave::Input RowInput(const FilmSave::Input& defaults, const Row& row) {
-    FilmSave::Input in = defaults;
-    in.nazev = row.title;
-    in.mediumNazev = row.title;
-    in.kvlId = 0;
-    in.file = row.file;
-    in.filePath = row.folder;
-    in.fvidea = row.videoCodec;
-    in.faudia = row.audioCodec;
-    in.vkb = QString::number(row.videoKbps);
-    in.akb = QString::number(row.audioKbps);
-    in.framerate = row.frameRate;
-    in.rozliseni = row.resolution;
-    in.velikost = TechnicalData::SizeInMB(row.sizeBytes);
-    return in;
+void RowRecords(const Row& row, ::Import::TImportFilm& film, ::Import::TImportMedium& medium) {
+    film.nazev = row.title;
+    medium.nazev = row.title;
+    film.kvl_id = QStringLiteral("0");
+    film.file = row.file;
+    film.file_path = row.folder;
+    film.fvidea = row.videoCodec;
+    film.faudia = row.audioCodec;
+    film.vkb = QString::number(row.videoKbps);
+    film.akb = QString::number(row.audioKbps);
+    film.framerate = row.frameRate;
+    film.rozliseni = row.resolution;
+    film.velikost = QString::number(TechnicalData::SizeInMB(row.sizeBytes));
 }
 
 namespace {
 
-bool InsertRow(Connection& conn, const FilmSave::Input& in, QString* error) {
-    const QStringList statements = {
-        QStringLiteral("insert into medium (id,kolekce_id) values (%1,0)").arg(in.mediumId),
-        FilmSave::MediumStatement(conn, in, false, false),
-        QStringLiteral("insert into film (id) values (%1)").arg(in.filmId),
-        QStringLiteral("update film set medium_id='%1',magic='0',cstat='0',stat='0',shlednuto_datum='%2',"
-                       "shlednuto_krat='0',poradi='1' where id='%3'")
-            .arg(in.mediumId, DataAccess::DateToSql(in.today), in.filmId),
-        FilmSave::FilmStatement(conn, in, false),
-        QStringLiteral("insert into booklet (film_id) values (%1)").arg(in.filmId)};
-    for (const QString& sql : statements)
-        if (!conn.Exec(sql)) {
-            *error = conn.LastError();
-            return false;
-        }
-    return true;
+bool InsertRow(Connection& conn, const ::Import::TImportFilm& film, const ::Import::TImportMedium& medium,
+               QString* error) {
+    const bool ok = ::Import::InsertMediumRecord(conn, medium) && ::Import::InsertFilmRecord(conn, film) &&
+                    conn.Exec(QStringLiteral("insert into booklet (film_id) values (%1)").arg(film.id));
+    if (!ok) *error = conn.LastError();
+    return ok;
 }
 
 } // namespace
 
-Result Import(Connection& conn, const FilmSave::Input& defaults, const QVector<Row>& rows,
+Result Import(Connection& conn, const ::Import::TImportFilm& filmDefaults,
+              const ::Import::TImportMedium& mediumDefaults, const QVector<Row>& rows,
               const std::function<void(const QString& title)>& progress) {
     Result result;
     int ticked = 0;
@@ -117,14 +106,17 @@ Result Import(Connection& conn, const FilmSave::Input& defaults, const QVector<R
     for (const Row& row : rows) {
         if (!row.checked) continue;
         if (progress) progress(row.title);
-        FilmSave::Input in = RowInput(defaults, row);
-        in.mediumId = QString::number(DataAccess::NextId(conn, QStringLiteral("medium")));
-        in.filmId = QString::number(DataAccess::NextId(conn, QStringLiteral("film")));
-        in.mediumCislo = QString::number(mediumNumber++);
-        in.mediumVlicislo = QString::number(mediumOwn++);
-        in.cislo = QString::number(filmNumber++);
-        in.vlicislo = QString::number(filmOwn++);
-        if (!InsertRow(conn, in, &result.error)) {
+        ::Import::TImportFilm film = filmDefaults;
+        ::Import::TImportMedium medium = mediumDefaults;
+        RowRecords(row, film, medium);
+        medium.id = QString::number(DataAccess::NextId(conn, QStringLiteral("medium")));
+        film.id = QString::number(DataAccess::NextId(conn, QStringLiteral("film")));
+        film.medium_id = medium.id;
+        medium.cislo = QString::number(mediumNumber++);
+        medium.vlicislo = QString::number(mediumOwn++);
+        film.cislo = QString::number(filmNumber++);
+        film.vlicislo = QString::number(filmOwn++);
+        if (!InsertRow(conn, film, medium, &result.error)) {
             if (result.error.isEmpty()) result.error = QStringLiteral("?");
             result.failedRow = row.title;
             DataAccess::RollbackTransaction(conn);

@@ -1,7 +1,7 @@
 #pragma once
 // The import of video files as new media and films, without widgets: the candidate rows read from a folder
 // (one per video file, or one per subfolder) and the import of the ticked rows, all in one transaction.
-#include "film/FilmSave.h"
+#include "import/ImportRecords.h"
 #include "platform/mediainfo/MediaInfoSource.h"
 
 #include <QDate>
@@ -37,10 +37,9 @@ QVector<Row> ReadFileRows(const QString& folder, const QStringList& patterns,
 // One row per direct subfolder, titled with its name, dated today.
 QVector<Row> ListSubfolders(const QString& folder, const QDate& today);
 
-// The film and medium columns of an imported row: the defaults of a new film and medium with the row's
-// name, numbers, file and technical data. The film's size is written in whole MB, as the film editor
-// fills it.
-FilmSave::Input RowInput(const FilmSave::Input& defaults, const Row& row);
+// Puts an imported row into the records of its new film and medium (filled with the defaults already): the
+// row's name, file and technical data. The film's size is written in whole MB, as the film editor fills it.
+void RowRecords(const Row& row, ::Import::TImportFilm& film, ::Import::TImportMedium& medium);
 
 struct Result {
     int imported = 0;  // rows written (0 after a failure: nothing stays)
@@ -50,9 +49,11 @@ struct Result {
     bool ok() const { return error.isEmpty(); }
 };
 // Imports the ticked rows in one transaction: four next numbers (medium and film number and own number)
-// taken once and counted up per row, a new medium, a new film on it and the film's booklet row for each.
-// On the first failure everything is rolled back. Told the row's title before each row.
-Result Import(Connection& conn, const FilmSave::Input& defaults, const QVector<Row>& rows,
+// taken once and counted up per row, a new medium, a new film on it and the film's booklet row for each,
+// each medium and film from a copy of the default records. On the first failure everything is rolled back.
+// Told the row's title before each row.
+Result Import(Connection& conn, const ::Import::TImportFilm& filmDefaults,
+              const ::Import::TImportMedium& mediumDefaults, const QVector<Row>& rows,
               const std::function<void(const QString& title)>& progress = {});
 
 } // namespace VideoImport

@@ -93,12 +93,14 @@ private slots:
         row.title = "a.b";
         row.sizeBytes = 1536LL * 1048576 + 5;
         row.videoKbps = 1250;
-        const FilmSave::Input in = VideoImport::RowInput({}, row);
-        QCOMPARE(in.nazev, QString("a.b"));
-        QCOMPARE(in.mediumNazev, QString("a.b"));
-        QCOMPARE(in.velikost, 1536);
-        QCOMPARE(in.vkb, QString("1250"));
-        QCOMPARE(in.kvlId, 0);
+        Import::TImportFilm film;
+        Import::TImportMedium medium;
+        VideoImport::RowRecords(row, film, medium);
+        QCOMPARE(film.nazev, QString("a.b"));
+        QCOMPARE(medium.nazev, QString("a.b"));
+        QCOMPARE(film.velikost, QString("1536"));
+        QCOMPARE(film.vkb, QString("1250"));
+        QCOMPARE(film.kvl_id, QString("0"));
     }
 
     // The dialog on a catalogue: F6 lists the two files, the import adds consecutive media and films (an
