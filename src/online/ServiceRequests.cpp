@@ -108,14 +108,21 @@ QString ListAddress(const QString& base, int akce, const Account& account, const
     return Signed(base, akce, account, hash) + QStringLiteral("&check=") + EncodeValue(machineId);
 }
 
-bool Fetch(const TMyAppConfig& config, const QString& address, QString* answer, const Progress& progress) {
+bool FetchBytes(const TMyAppConfig& config, const QString& address, QByteArray* body,
+                const Progress& progress) {
+    // The client speaks http and https only, also after a redirect, so an address out of an answer cannot
+    // reach a local file or another kind of service.
     HttpClient client;
     config.SetupHttpClient(client);
     client.TimeoutMs = RequestTimeoutMs;
     client.MaxBodyBytes = MaxAnswerBytes;
     if (progress) client.Progress = progress;
+    return client.Get(address, body);
+}
+
+bool Fetch(const TMyAppConfig& config, const QString& address, QString* answer, const Progress& progress) {
     QByteArray bytes;
-    const bool ok = client.Get(address, &bytes);
+    const bool ok = FetchBytes(config, address, &bytes, progress);
     if (answer) *answer = ok ? FromWindows1250(bytes) : QString();
     return ok;
 }

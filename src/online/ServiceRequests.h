@@ -85,7 +85,10 @@ QString ListAddress(const QString& base, int akce, const Account& account, const
 // Called while an answer arrives (the callers keep their window alive there); false stops the request.
 using Progress = std::function<bool(qint64 received, qint64 total)>;
 
-// One GET of the address through a client prepared by the settings; the answer read as windows-1250.
+// One GET of the address through a client prepared by the settings, the body kept as it came (pictures).
+bool FetchBytes(const TMyAppConfig& config, const QString& address, QByteArray* body,
+                const Progress& progress = {});
+// The same, the answer read as windows-1250.
 // False when the request failed (no connection, time-out, an HTTP error, an answer over the size limit).
 bool Fetch(const TMyAppConfig& config, const QString& address, QString* answer,
            const Progress& progress = {});

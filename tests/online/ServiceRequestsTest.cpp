@@ -127,9 +127,12 @@ private slots:
         const QString hash = MakeServiceHash(config);
         QCOMPARE(hash, LoginHash(AccountOf(config), QStringLiteral("zeton9")));
         QString answer;
+        bool progressed = false;
+        const auto progress = [&progressed](qint64, qint64) { return progressed = true; };
         QVERIFY(Fetch(config,
                       FilmAddress(config.ServiceBaseUrl, AccountOf(config), hash, QStringLiteral("4711")),
-                      &answer));
+                      &answer, progress));
+        QVERIFY(progressed);
         QCOMPARE(answer, QStringLiteral("%#%jmeno_filmu#Pelíšky$$"));
 
         const auto requests = service.Requests();
@@ -141,6 +144,23 @@ private slots:
                                                       {"hash", hash},
                                                       {"verze", "513"}};
         QCOMPARE(FakeKvlService::Parameters(requests[1].target), expected);
+    }
+
+    // Pictures come as bytes; a picture address that is not http or https is refused, as is a redirect to
+    // one.
+    void pictures() {
+        FakeKvlService service;
+        service.SetPicture(3, QByteArray("\xFF\xD8\xFFpicture", 10));
+        service.SetPicture(4, "other");
+        service.Fail(-4, FakeKvlService::Failure::ToFile);
+        TMyAppConfig config;
+        QByteArray bytes;
+        QVERIFY(FetchBytes(config, service.SiteUrl() + QStringLiteral("/img/3.jpg"), &bytes));
+        QCOMPARE(bytes, QByteArray("\xFF\xD8\xFFpicture", 10));
+        QVERIFY(!FetchBytes(config, service.SiteUrl() + QStringLiteral("/img/4.jpg"), &bytes));
+        QVERIFY(bytes.isEmpty());
+        QVERIFY(!FetchBytes(config, QStringLiteral("file:///etc/hostname"), &bytes));
+        QVERIFY(bytes.isEmpty());
     }
 
     // A failed token request is not reported: the hash is made with an empty token.
@@ -158,6 +178,7 @@ private slots:
         QTest::newRow("500") << FakeKvlService::Failure::ServerError;
         QTest::newRow("closed connection") << FakeKvlService::Failure::Close;
         QTest::newRow("over 20 MB") << FakeKvlService::Failure::Oversize;
+        QTest::newRow("redirect to a local file") << FakeKvlService::Failure::ToFile;
     }
     void failures() {
         QFETCH(FakeKvlService::Failure, failure);

@@ -124,6 +124,7 @@ bool FakeKvlService::Answer(const FakeHttpServer::Request& request, FakeHttpServ
     } else if (page.startsWith("/img/") && page.endsWith(".jpg")) {
         const int n = page.mid(5, page.size() - 9).toInt();
         if (pictures_.contains(n)) body = pictures_.value(n);
+        akce = -n;
         response.contentType = "image/jpeg";
     }
     if (!body) return false;
@@ -146,6 +147,10 @@ bool FakeKvlService::Answer(const FakeHttpServer::Request& request, FakeHttpServ
         break;
     case Failure::Oversize:
         response.body = QByteArray(20 * 1024 * 1024 + 1, 'x');
+        break;
+    case Failure::ToFile:
+        response.status = 302;
+        response.headers.append(qMakePair(QByteArray("Location"), QByteArray("file:///etc/hostname")));
         break;
     }
     return true;

@@ -18,6 +18,7 @@ public:
         Close,       // the connection is dropped without an answer
         Stall,       // the answer starts and then trickles one byte a second
         Oversize,    // a body just over 20 MB
+        ToFile,      // a redirect to a local file
     };
 
     FakeKvlService();
@@ -34,7 +35,7 @@ public:
     void SetList(int akce, const QByteArray& answer);              // akce 13, 20, 21, 22
     void SetPicture(int n, const QByteArray& jpeg);                // /img/N.jpg
     void SetUploadAnswer(const QByteArray& answer);
-    void Fail(int akce, Failure failure); // akce 0: the upload page
+    void Fail(int akce, Failure failure); // akce 0: the upload page, -N: picture N
 
     // The parameters of a recorded request, decoded (form encoding over windows-1250); in their order.
     static QList<QPair<QString, QString>> Parameters(const QByteArray& target);
