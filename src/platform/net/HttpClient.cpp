@@ -130,17 +130,14 @@ bool HttpClient::Perform(const QString& url, Sink& sink, const QList<FormPart>* 
 
     curl_mime* mime = nullptr;
     curl_slist* headers = nullptr;
-    QList<QByteArray> fileNames; // alive until the transfer ends
     if (form) {
         mime = curl_mime_init(curl);
         for (const FormPart& part : *form) {
             curl_mimepart* field = curl_mime_addpart(mime);
             curl_mime_name(field, part.name.constData());
             curl_mime_data(field, part.data.constData(), size_t(part.data.size()));
-            if (!part.fileName.isNull()) {
-                fileNames.append(part.fileName.toUtf8());
-                curl_mime_filename(field, fileNames.last().constData());
-            }
+            // libcurl keeps copies of the name, the data and the file name.
+            if (!part.fileName.isNull()) curl_mime_filename(field, part.fileName.toUtf8().constData());
             if (!part.contentType.isEmpty()) curl_mime_type(field, part.contentType.constData());
         }
         curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
