@@ -207,6 +207,7 @@ void TMyAppConfig::Load() {
     const IniFile ini(AppIniFile);
     for (const ConfigKeys::Key& key : ConfigKeys::All())
         LoadKey(ini, key, *this);
+    ServiceProtocolVersion = QStringLiteral("513");
     // The export offers the user-defined fields under their own captions.
     for (int i = 0; i < 9; ++i)
         XlsColumns[50 + i].Caption = UserFieldNames[i];

@@ -156,10 +156,11 @@ public:
     // ---- stored passwords ----
     QString Passphrase; // memory only, never written anywhere
 
-    // ---- account of the online film database service (not in app.ini) ----
-    QString ServiceEmail;
-    QString ServicePassword;
-    QString ServiceProtocolVersion;
+    // ---- the online film database service ([kvl]; the password stored encrypted only) ----
+    QString ServiceEmail;           // kvl_email
+    QString ServicePassword;        // kvl_password, in the clear in memory only
+    QString ServiceBaseUrl;         // kvl_server: requests append ".php?akce=" and the code
+    QString ServiceProtocolVersion; // "513", not stored
 
     // ---- fixed tables (constructor) ----
     static constexpr int FilmColumnCount = 55;

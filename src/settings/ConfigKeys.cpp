@@ -122,6 +122,12 @@ std::vector<Key> MakeKeys() {
     text("smtp", S("smtp_jemail"), K::Text, QString(), AT(SmtpSenderName));
     flag("smtp", S("smtp_ssl"), false, AT(SmtpSsl));
 
+    // The account on the online film database service; the service's address is a setting so that a test
+    // (or a mirror) can stand in for it.
+    text("kvl", S("kvl_email"), K::Text, QString(), AT(ServiceEmail));
+    text("kvl", S("kvl_password"), K::Password, QString(), AT(ServicePassword));
+    text("kvl", S("kvl_server"), K::Text, S("https://localhost/tavr/aplikace_v2011"), AT(ServiceBaseUrl));
+
     text("ftp", S("ftp_host"), K::Text, QString(), AT(FtpHost));
     integer("ftp", S("ftp_port"), 21, AT(FtpPort));
     text("ftp", S("ftp_name"), K::Text, QString(), AT(FtpUser));

@@ -180,6 +180,29 @@ private slots:
         QCOMPARE(client.LastError(), HttpClient::Error::Cancelled);
     }
 
+    void postForm() {
+        FakeHttpServer server;
+        FakeHttpServer::Response r;
+        r.body = "OK";
+        server.Route("/up", r);
+        HttpClient client;
+        const QList<HttpClient::FormPart> parts{{"hash", "0123abcd", QString(), QByteArray()},
+                                                {"soubor", "<filmoteka/>", "filmdata.xml", "text/xml"}};
+        QByteArray answer;
+        QVERIFY2(client.PostForm(server.Url("/up"), parts, &answer), qPrintable(client.ErrorText()));
+        QCOMPARE(answer, QByteArray("OK"));
+        const FakeHttpServer::Request got = server.Requests().value(0);
+        QCOMPARE(got.method, QByteArray("POST"));
+        QVERIFY(got.Header("Content-Type").startsWith("multipart/form-data; boundary="));
+        const QByteArray boundary = got.Header("Content-Type").mid(30);
+        QVERIFY(got.body.contains("Content-Disposition: form-data; name=\"hash\"\r\n\r\n0123abcd\r\n--" +
+                                  boundary));
+        QVERIFY(
+            got.body.contains("Content-Disposition: form-data; name=\"soubor\"; filename=\"filmdata.xml\"\r\n"
+                              "Content-Type: text/xml\r\n\r\n<filmoteka/>\r\n--" +
+                              boundary + "--"));
+    }
+
     void timeout() {
         FakeHttpServer server;
         FakeHttpServer::Response r;

@@ -81,6 +81,11 @@ void FakeHttpServer::RequireProxyAuthorization(const QByteArray& value) {
     proxyAuth_ = value;
 }
 
+void FakeHttpServer::SetHandler(Handler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handler_ = std::move(handler);
+}
+
 QList<FakeHttpServer::Request> FakeHttpServer::Requests() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
@@ -122,6 +127,23 @@ void FakeHttpServer::Serve(int fd) {
         r.target = requestLine.value(1);
         r.headers = lineEnd < 0 ? QByteArray() : head.mid(lineEnd + 2);
         r.headers.replace("\r\n", "\n");
+        const qsizetype length = r.Header("Content-Length").toLongLong();
+        if (length > 0 && r.Header("Expect").compare("100-continue", Qt::CaseInsensitive) == 0 &&
+            buffer.isEmpty() && !SendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n"))
+            return;
+        while (buffer.size() < length) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) {
+                if (stop_) return;
+                continue;
+            }
+            char chunk[65536];
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            if (n <= 0) return;
+            buffer.append(chunk, n);
+        }
+        r.body = buffer.left(length);
+        buffer.remove(0, length);
 
         Response resp;
         resp.status = 404;
@@ -136,8 +158,12 @@ void FakeHttpServer::Serve(int fd) {
                     qMakePair(QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"test\"")));
             } else if (routes_.contains(r.target)) {
                 resp = routes_.value(r.target);
+            } else if (handler_) {
+                Response handled;
+                if (handler_(r, handled)) resp = handled;
             }
         }
+        if (resp.closeWithoutAnswer) return;
         if (resp.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(resp.delayMs));
         QByteArray out = "HTTP/1.1 " + QByteArray::number(resp.status) + " " + ReasonOf(resp.status) + "\r\n";
         out += "Content-Type: " + resp.contentType + "\r\n";

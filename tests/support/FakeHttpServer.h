@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -21,11 +22,13 @@ public:
         int delayMs = 0;                              // before the answer
         int chunkSize = 0;                            // > 0: send the body in pieces of this size ...
         int chunkDelayMs = 0;                         // ... with this pause between them
+        bool closeWithoutAnswer = false;              // drop the connection instead of answering
     };
     struct Request {
         QByteArray method;
         QByteArray target;
         QByteArray headers; // the raw header lines
+        QByteArray body;    // by Content-Length
         QByteArray Header(const QByteArray& name) const;
     };
 
@@ -37,6 +40,10 @@ public:
     void Route(const QByteArray& target, const Response& response);
     // When set, a request whose Proxy-Authorization header differs gets 407.
     void RequireProxyAuthorization(const QByteArray& value);
+    // Answers the requests no route names: fills the response and returns true, or false for 404. Runs on
+    // the server's thread.
+    using Handler = std::function<bool(const Request& request, Response& response)>;
+    void SetHandler(Handler handler);
     QList<Request> Requests() const;
 
 private:
@@ -50,5 +57,6 @@ private:
     mutable std::mutex mutex_;
     QMap<QByteArray, Response> routes_;
     QByteArray proxyAuth_;
+    Handler handler_;
     QList<Request> requests_;
 };

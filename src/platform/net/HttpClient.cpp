@@ -75,7 +75,7 @@ int HttpClient::ProgressCallback(void* user, qint64 dlTotal, qint64 dlNow, qint6
     return 0;
 }
 
-bool HttpClient::Perform(const QString& url, Sink& sink) {
+bool HttpClient::Perform(const QString& url, Sink& sink, const QList<FormPart>* form) {
     error_ = Error::None;
     status_ = 0;
     contentType_.clear();
@@ -128,6 +128,24 @@ bool HttpClient::Perform(const QString& url, Sink& sink) {
         curl_easy_setopt(curl, CURLOPT_PROXY, ""); // not the environment's proxy either
     }
 
+    curl_mime* mime = nullptr;
+    curl_slist* headers = nullptr;
+    if (form) {
+        mime = curl_mime_init(curl);
+        for (const FormPart& part : *form) {
+            curl_mimepart* field = curl_mime_addpart(mime);
+            curl_mime_name(field, part.name.constData());
+            curl_mime_data(field, part.data.constData(), size_t(part.data.size()));
+            // libcurl keeps copies of the name, the data and the file name.
+            if (!part.fileName.isNull()) curl_mime_filename(field, part.fileName.toUtf8().constData());
+            if (!part.contentType.isEmpty()) curl_mime_type(field, part.contentType.constData());
+        }
+        curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+        // The whole form at once: no round trip for "100 Continue" that some servers never answer.
+        headers = curl_slist_append(headers, "Expect:");
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    }
+
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpClient::WriteCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -142,6 +160,8 @@ bool HttpClient::Perform(const QString& url, Sink& sink) {
     if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
         contentType_ = QString::fromLatin1(type);
     curl_easy_cleanup(curl);
+    curl_mime_free(mime);
+    curl_slist_free_all(headers);
 
     if (rc != CURLE_OK) {
         errorText_ = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
@@ -175,6 +195,15 @@ bool HttpClient::Get(const QString& url, QByteArray* body) {
     Sink sink;
     sink.bytes = &bytes;
     const bool ok = Perform(url, sink);
+    if (body) *body = ok ? bytes : QByteArray();
+    return ok;
+}
+
+bool HttpClient::PostForm(const QString& url, const QList<FormPart>& parts, QByteArray* body) {
+    QByteArray bytes;
+    Sink sink;
+    sink.bytes = &bytes;
+    const bool ok = Perform(url, sink, &parts);
     if (body) *body = ok ? bytes : QByteArray();
     return ok;
 }

@@ -5,6 +5,7 @@
 // spoken (also after a redirect), and the system's proxy variables are ignored: the proxy is what the
 // settings say (TMyAppConfig::SetupHttpClient).
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -52,6 +53,16 @@ public:
     // Writes the body into the file through a temporary file; on any failure the file is left as it was.
     bool GetToFile(const QString& url, const QString& fileName);
 
+    // One field of a multipart form: a plain value, or a file's contents when fileName is set.
+    struct FormPart {
+        QByteArray name;
+        QByteArray data;
+        QString fileName;       // the name the server sees; the data is sent from memory
+        QByteArray contentType; // empty: libcurl's choice
+    };
+    // A multipart/form-data POST of the parts; the answer's body into memory (limited like Get).
+    bool PostForm(const QString& url, const QList<FormPart>& parts, QByteArray* body);
+
     // Stops the running request as soon as libcurl lets it; callable from any thread. The flag stays set
     // until ResetCancel(), so a request that starts after Cancel() stops at once too.
     void Cancel() { cancel_ = true; }
@@ -67,7 +78,7 @@ public:
 
 private:
     struct Sink;
-    bool Perform(const QString& url, Sink& sink);
+    bool Perform(const QString& url, Sink& sink, const QList<FormPart>* form = nullptr);
     static size_t WriteCallback(char* data, size_t size, size_t count, void* user);
     static int ProgressCallback(void* user, qint64 dlTotal, qint64 dlNow, qint64 ulTotal, qint64 ulNow);
 

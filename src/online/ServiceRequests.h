@@ -1,0 +1,104 @@
+#pragma once
+// Requests to the online film database service. Every request is one GET address: the service's base
+// address, ".php?akce=", the request code and its parameters in the order the service expects. Requests that
+// act for the user carry the account's e-mail (lower case), a login hash made anew with a fresh server token,
+// and the protocol version.
+//
+// The full address of a signed request holds the login hash: it is handed to the HTTP client (or to the
+// embedded browser for the service pages) and to nothing else: never to a log, a message or a setting.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class TMyAppConfig;
+
+namespace ServiceRequests {
+
+// ---- what the service and this program agree on (the test service uses the same values) ----
+//
+// Parameter values travel form-encoded: the value's windows-1250 bytes, ASCII letters, digits and "-", ".",
+// "_", "~" as they are, a blank as "+", every other byte as "%" and two upper-case hexadecimal digits.
+// Characters that windows-1250 cannot hold are sent as "?" (they cannot be in the service's data either).
+//
+// The search's check word: shows the service that the search comes from this program.
+inline constexpr char SearchCheckWord[] = "tavrinodva";
+// The fixed words of the two digests of the login hash.
+inline constexpr char HashWordA1[] = "kobaltek"; // 8 letters
+inline constexpr char HashWordA2[] = "ruzenec";  // 7 letters
+inline constexpr char HashWordB1[] = "lis";      // 3 letters
+inline constexpr char HashWordB2[] = "42zb";     // two digits, two letters
+// The longest answer kept in memory, and how long one request may take in all.
+inline constexpr qint64 MaxAnswerBytes = 20 * 1024 * 1024;
+inline constexpr int RequestTimeoutMs = 60000;
+
+// The request codes.
+enum Akce {
+    Film = 2,
+    ServicePage = 3,
+    Token = 8,
+    Search = 12,
+    Collection = 13,
+    Reminders = 20,
+    RemindersToday = 21,
+    RemindersSoon = 22
+};
+
+// The account a signed request acts for.
+struct Account {
+    QString email;    // sent in lower case
+    QString password; // never sent, only mixed into digests
+    QString version;  // the protocol version ("513")
+};
+Account AccountOf(const TMyAppConfig& config);
+
+// One parameter value, form-encoded as above.
+QString EncodeValue(const QString& value);
+
+// The MD5 digest of the text's windows-1250 bytes as 32 lower-case hexadecimal characters.
+QString Md5Of(const QString& text);
+
+// The server token out of the answer to akce 8: the text before the first "$"; empty without one.
+QString TokenOfAnswer(const QString& answer);
+// The 64-character login hash of an account for a server token.
+QString LoginHash(const Account& account, const QString& token);
+// MD5 of the lower-case e-mail; MD5 of the password followed by the lower-case e-mail.
+QString HashEmail(const Account& account);
+QString HashEmailPassword(const Account& account);
+
+// The machine id sent as "check": a signed 32-bit decimal number, cut to 10 characters, from the first eight
+// hexadecimal digits of the contents of a machine-id file; "0" when they cannot be read.
+QString MachineIdOf(const QByteArray& machineIdFile);
+QString GetMachineId(const QString& machineIdPath = QStringLiteral("/etc/machine-id"));
+
+// ---- the addresses; base is the service's base address, hash a fresh login hash ----
+QString TokenAddress(const QString& base);
+QString FilmAddress(const QString& base, const Account& account, const QString& hash, const QString& id);
+QString PageAddress(const QString& base, const Account& account, const QString& hash, const QString& kam,
+                    const QString& id);
+QString SearchAddress(const QString& base, const Account& account, const QString& hash, const QString& text);
+// akce 13, 20, 21 or 22: the account's lists, checked with the machine id.
+QString ListAddress(const QString& base, int akce, const Account& account, const QString& hash,
+                    const QString& machineId);
+
+// ---- sending ----
+
+// Called while an answer arrives (the callers keep their window alive there); false stops the request.
+using Progress = std::function<bool(qint64 received, qint64 total)>;
+
+// One GET of the address through a client prepared by the settings, the body kept as it came (pictures).
+bool FetchBytes(const TMyAppConfig& config, const QString& address, QByteArray* body,
+                const Progress& progress = {});
+// The same, the answer read as windows-1250.
+// False when the request failed (no connection, time-out, an HTTP error, an answer over the size limit).
+bool Fetch(const TMyAppConfig& config, const QString& address, QString* answer,
+           const Progress& progress = {});
+
+// A fresh login hash: one akce 8 request for the token (a failed one gives an empty token, and the service's
+// answer to the signed request decides).
+QString MakeServiceHash(const TMyAppConfig& config);
+
+// The answer words the callers test, anywhere in an answer.
+bool IsVersionDown(const QString& answer);
+bool IsNoFilm(const QString& answer);
+
+} // namespace ServiceRequests
