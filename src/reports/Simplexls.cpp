@@ -7,7 +7,7 @@
 #include "platform/ui/ExportDone.h"
 #include "platform/ui/ProgressWindow.h"
 #include "platform/xls/XlsWorkbook.h"
-#include "reports/SimpleXls.h"
+#include "reports/SimpleXlsSheet.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 

@@ -4,7 +4,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/ExportDone.h"
 #include "platform/xls/XlsWorkbook.h"
-#include "reports/SimpleXls.h"
+#include "reports/SimpleXlsSheet.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 #include "support/DialogScript.h"

@@ -1,4 +1,4 @@
-#include "reports/SimpleXls.h"
+#include "reports/SimpleXlsSheet.h"
 
 #include "pictures/Dataout.h"
 #include "platform/xls/XlsWorkbook.h"
