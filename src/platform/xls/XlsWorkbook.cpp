@@ -62,11 +62,16 @@ bool IsWide(const QString& s) {
 }
 
 void Chars(QByteArray& b, QStringView s, bool wide) {
-    for (QChar c : s) {
-        if (wide)
-            U16(b, c.unicode());
-        else
-            U8(b, quint8(c.unicode()));
+    if (wide) {
+        const qsizetype at = b.size();
+        b.resize(at + s.size() * 2);
+        qToLittleEndian<quint16>(s.utf16(), s.size(), b.data() + at);
+    } else {
+        const qsizetype at = b.size();
+        b.resize(at + s.size());
+        char* out = b.data() + at;
+        for (QChar c : s)
+            *out++ = char(c.unicode());
     }
 }
 
@@ -221,6 +226,7 @@ bool XlsWorkbook::PutCell(int sheet, int row, int column, const QByteArray& reco
     }
     s->used[size_t(c)] = true;
     s->textWidth[size_t(c)] = std::max(s->textWidth[size_t(c)], textWidth);
+    if (s->cells.capacity() < SpillBytes) s->cells.reserve(SpillBytes + 64);
     s->cells.append(record);
     if (s->cells.size() >= SpillBytes) {
         if (!s->spill) {
@@ -233,7 +239,7 @@ bool XlsWorkbook::PutCell(int sheet, int row, int column, const QByteArray& reco
         }
         if (s->spill->write(s->cells) == s->cells.size()) {
             s->spilledBytes += s->cells.size();
-            s->cells.clear();
+            s->cells.resize(0); // keeps its room for the next rows
         }
     }
     return true;
@@ -249,24 +255,26 @@ bool XlsWorkbook::SetText(int sheet, int row, int column, const QString& text, X
         return false;
     }
     if (!At(sheet)) return PutCell(sheet, row, column, {}, 0);
-    QString t = text.left(MaxTextLength);
-    int widest = 0;
-    for (QStringView line : QStringView(t).split(QLatin1Char('\n')))
-        widest = std::max(widest, int(line.size()));
-    QByteArray d;
-    U16(d, quint16(row - 1));
-    U16(d, quint16(column - 1));
-    U16(d, quint16(FirstCellXf + int(style)));
-    QByteArray r;
+    const QString t = text.size() > MaxTextLength ? text.left(MaxTextLength) : text;
+    int widest = 0, line = 0;
+    for (QChar c : t) {
+        line = c == QLatin1Char('\n') ? 0 : line + 1;
+        widest = std::max(widest, line);
+    }
+    // The record is built in place: a long export writes millions of them.
+    char r[14];
+    qToLittleEndian<quint16>(t.isEmpty() ? RecBlank : RecLabelSst, r);
+    qToLittleEndian<quint16>(t.isEmpty() ? 6 : 10, r + 2);
+    qToLittleEndian<quint16>(quint16(row - 1), r + 4);
+    qToLittleEndian<quint16>(quint16(column - 1), r + 6);
+    qToLittleEndian<quint16>(quint16(FirstCellXf + int(style)), r + 8);
     if (t.isEmpty()) {
         // An empty text is a formatted blank cell, as spreadsheet programs store it; readers choke on an
         // empty shared string.
-        Record(r, RecBlank, d);
-        return PutCell(sheet, row, column, r, 0);
+        return PutCell(sheet, row, column, QByteArray::fromRawData(r, 10), 0);
     }
-    U32(d, SharedString(t));
-    Record(r, RecLabelSst, d);
-    return PutCell(sheet, row, column, r, widest);
+    qToLittleEndian<quint32>(SharedString(t), r + 10);
+    return PutCell(sheet, row, column, QByteArray::fromRawData(r, 14), widest);
 }
 
 bool XlsWorkbook::SetNumber(int sheet, int row, int column, double value, XlsStyle style) {
@@ -316,11 +324,16 @@ void XlsWorkbook::AutofitColumns(int sheet, double factor) {
 // inside its header; its characters may continue in the next record, which then starts with the flag byte.
 static QByteArray SharedStringTable(const QStringList& strings, quint32 uses) {
     QByteArray out;
+    qsizetype estimate = 0;
+    for (const QString& str : strings)
+        estimate += 3 + str.size() * 2;
+    out.reserve(estimate + estimate / MaxRecordData * 8 + 64);
     QByteArray rec;
+    rec.reserve(MaxRecordData);
     quint16 id = RecSst;
     auto flush = [&] {
         Record(out, id, rec);
-        rec.clear();
+        rec.resize(0);
         id = RecContinue;
     };
     U32(rec, uses);
@@ -396,9 +409,7 @@ QByteArray XlsWorkbook::Globals(const std::vector<quint32>& sheetOffsets) const 
         ShortText(d, sheets[i]->name);
         Record(g, RecBoundSheet, d);
     }
-    g.append(SharedStringTable(sharedStrings, sharedStringUses));
-    Record(g, RecEof, {});
-    return g;
+    return g; // the shared string table and the end of the globals follow
 }
 
 namespace {
@@ -516,7 +527,9 @@ QByteArray AllocationTables(const Layout& l) {
 bool XlsWorkbook::Save(const QString& path) {
     error.clear();
     std::vector<quint32> offsets;
-    qint64 globalsSize = Globals(offsets).size();
+    QByteArray sst = SharedStringTable(sharedStrings, sharedStringUses);
+    Record(sst, RecEof, {});
+    qint64 globalsSize = Globals(offsets).size() + sst.size();
     qint64 pos = globalsSize;
     for (const auto& s : sheets) {
         offsets.push_back(quint32(pos));
@@ -538,7 +551,7 @@ bool XlsWorkbook::Save(const QString& path) {
     if (!file.open(QIODevice::WriteOnly)) return fail({});
     auto put = [&](const QByteArray& b) { return file.write(b) == b.size(); };
 
-    bool ok = put(Header(layout)) && put(Globals(offsets));
+    bool ok = put(Header(layout)) && put(Globals(offsets)) && put(sst);
     for (const auto& s : sheets) {
         if (!ok) break;
         QByteArray head = Bof(0x0010);
