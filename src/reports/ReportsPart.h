@@ -3,6 +3,7 @@
 // Created by the reports hook when the window is made; reaches the window through the reference it is given.
 #include <QObject>
 
+class QAction;
 class TFdb;
 
 class ReportsPart : public QObject {
@@ -12,6 +13,7 @@ public:
     ~ReportsPart() override;
 
     TFdb& db;
+    QAction* PMFexportxls = nullptr; // the film list's simple XLS export
 
     // The favourite statements of the SQL manager, filled as the window is shown.
     void FillSqlFavourites();
