@@ -4,6 +4,7 @@
 #include "film/Addbonus.h"
 #include "film/Addceny.h"
 #include "film/Addfilm.h"
+#include "film/BonusPrizes.h"
 #include "film/FilmPart.h"
 #include "media/Addciselnik.h"
 #include "media/Addciselnikzeme.h"
@@ -438,6 +439,29 @@ private slots:
         QVERIFY(script.Asked[4].text.contains(
             QString::fromUtf8("Opravdu chcete smazat více bonusů zaráz? (2 bonusů)")));
         QCOMPARE(script.Unexpected.size(), 0);
+    }
+
+    // A bonus item's texts may hold "%" followed by digits; an edit stores them as typed.
+    void bonusEditKeepsPercentTexts_data() { TestEnv::AddProviderRows(); }
+    void bonusEditKeepsPercentTexts() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, FilmFixture::Make);
+        QVERIFY(
+            TestDb::Insert(conn, "bonus", {{"film_id", 2}, {"cislo", 1}, {"nazev", "b"}, {"zanr_id", 1}}));
+        const QString id = TestDb::Value(conn, "select max(id) from bonus");
+        BonusPrizes::Bonus b;
+        b.genreId = "1";
+        b.cislo = 3;
+        b.delka = 12;
+        b.rating = 7;
+        for (const QString& text : {QString("Sleva 50%1 a 20%"), QString("%2%10%11 it's")}) {
+            b.nazev = text;
+            b.info = text + " %9";
+            QVERIFY2(conn.Exec(BonusPrizes::BonusUpdateSql(conn, id, b)), qPrintable(conn.LastError()));
+            QCOMPARE(Rows(conn, "select nazev from bonus where id=" + id), text);
+            QCOMPARE(Rows(conn, "select info from bonus where id=" + id), text + " %9");
+            QCOMPARE(Rows(conn, "select vhodnoceni from bonus where id=" + id), QString("7"));
+        }
     }
 };
 
