@@ -108,7 +108,8 @@ qint64 NextNumber(Connection& conn, const QString& table, const QString& column,
                             .arg(column, type, table, condition);
     bool ok = false;
     QSqlQuery q = conn.Select(sql, &ok);
-    if (!ok || !q.next()) return 1;
+    if (!ok) throw DbError(conn.LastError());
+    if (!q.next()) return 1;
     const QString max = q.value(0).toString();
     if (max.isEmpty()) return 1;
     bool isNumber = false;

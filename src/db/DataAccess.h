@@ -46,8 +46,8 @@ QString FloatToSql(double value);
 QString LookupId(Connection& conn, const QString& sql);
 
 // One more than the greatest positive value of the column among the rows the condition selects, 1 when there
-// is none or the statement fails. The condition is empty or begins with " and "; it is appended unchanged.
-// The number is not reserved: two calls without an insert between them give the same number.
+// is none. A failing statement raises DbError. The condition is empty or begins with " and "; it is appended
+// unchanged. The number is not reserved: two calls without an insert between them give the same number.
 qint64 NextNumber(Connection& conn, const QString& table, const QString& column, const QString& condition);
 // NextNumber of the table's column `id` with no condition.
 qint64 NextId(Connection& conn, const QString& table);

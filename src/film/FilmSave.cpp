@@ -256,7 +256,13 @@ bool InsertNewRow(Connection& conn, const QString& table, const QString& insertS
                 return false;
             }
         }
-        const QString newId = QString::number(DataAccess::NextId(conn, table));
+        QString newId;
+        try {
+            newId = QString::number(DataAccess::NextId(conn, table));
+        } catch (const DbError& e) {
+            *error = QString::fromStdString(e.what());
+            return false;
+        }
         for (const QString& owned : ownedTables)
             if (!conn.Exec(
                     QStringLiteral("update %1 set %2=%3 where %2=%4").arg(owned, ownerColumn, newId, *id))) {
@@ -301,12 +307,15 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error) {
                           &in->filmId, FilmDelete::FilmTables(), QStringLiteral("film_id"), error))
             return fail(*error);
         done.filmInserted = true;
-        const qint64 position =
-            in->filmId == QLatin1String("1")
-                ? 1
-                : DataAccess::NextNumber(conn, QStringLiteral("film"), QStringLiteral("poradi"),
-                                         QStringLiteral(" and medium_id='") + in->mediumId +
-                                             QLatin1Char('\''));
+        qint64 position = 1;
+        try {
+            if (in->filmId != QLatin1String("1"))
+                position = DataAccess::NextNumber(conn, QStringLiteral("film"), QStringLiteral("poradi"),
+                                                  QStringLiteral(" and medium_id='") + in->mediumId +
+                                                      QLatin1Char('\''));
+        } catch (const DbError& e) {
+            return fail(QString::fromStdString(e.what()));
+        }
         if (!conn.Exec(QStringLiteral(
                            "update film set medium_id='%1',magic='0',cstat='0',stat='0',shlednuto_datum='%2',"
                            "shlednuto_krat='0',poradi='%3' where id='%4'")

@@ -110,29 +110,40 @@ Result Import(Connection& conn, const FilmSave::Input& defaults, const QVector<R
         result.failed = ticked;
         return result;
     }
-    qint64 mediumNumber = DataAccess::NextNumber(conn, QStringLiteral("medium"), QStringLiteral("cislo"), {});
-    qint64 mediumOwn = DataAccess::NextNumber(conn, QStringLiteral("medium"), QStringLiteral("vlicislo"), {});
-    qint64 filmNumber = DataAccess::NextNumber(conn, QStringLiteral("film"), QStringLiteral("cislo"), {});
-    qint64 filmOwn = DataAccess::NextNumber(conn, QStringLiteral("film"), QStringLiteral("vlicislo"), {});
-    for (const Row& row : rows) {
-        if (!row.checked) continue;
-        if (progress) progress(row.title);
-        FilmSave::Input in = RowInput(defaults, row);
-        in.mediumId = QString::number(DataAccess::NextId(conn, QStringLiteral("medium")));
-        in.filmId = QString::number(DataAccess::NextId(conn, QStringLiteral("film")));
-        in.mediumCislo = QString::number(mediumNumber++);
-        in.mediumVlicislo = QString::number(mediumOwn++);
-        in.cislo = QString::number(filmNumber++);
-        in.vlicislo = QString::number(filmOwn++);
-        if (!InsertRow(conn, in, &result.error)) {
-            if (result.error.isEmpty()) result.error = QStringLiteral("?");
-            result.failedRow = row.title;
-            DataAccess::RollbackTransaction(conn);
-            result.failed = ticked;
-            result.imported = 0;
-            return result;
+    // A number that cannot be read is an error: the import stops and leaves nothing behind.
+    try {
+        qint64 mediumNumber =
+            DataAccess::NextNumber(conn, QStringLiteral("medium"), QStringLiteral("cislo"), {});
+        qint64 mediumOwn =
+            DataAccess::NextNumber(conn, QStringLiteral("medium"), QStringLiteral("vlicislo"), {});
+        qint64 filmNumber = DataAccess::NextNumber(conn, QStringLiteral("film"), QStringLiteral("cislo"), {});
+        qint64 filmOwn = DataAccess::NextNumber(conn, QStringLiteral("film"), QStringLiteral("vlicislo"), {});
+        for (const Row& row : rows) {
+            if (!row.checked) continue;
+            if (progress) progress(row.title);
+            FilmSave::Input in = RowInput(defaults, row);
+            in.mediumId = QString::number(DataAccess::NextId(conn, QStringLiteral("medium")));
+            in.filmId = QString::number(DataAccess::NextId(conn, QStringLiteral("film")));
+            in.mediumCislo = QString::number(mediumNumber++);
+            in.mediumVlicislo = QString::number(mediumOwn++);
+            in.cislo = QString::number(filmNumber++);
+            in.vlicislo = QString::number(filmOwn++);
+            if (!InsertRow(conn, in, &result.error)) {
+                if (result.error.isEmpty()) result.error = QStringLiteral("?");
+                result.failedRow = row.title;
+                DataAccess::RollbackTransaction(conn);
+                result.failed = ticked;
+                result.imported = 0;
+                return result;
+            }
+            ++result.imported;
         }
-        ++result.imported;
+    } catch (const DataAccess::DbError& e) {
+        DataAccess::RollbackTransaction(conn);
+        result.error = QString::fromStdString(e.what());
+        result.failed = ticked;
+        result.imported = 0;
+        return result;
     }
     if (!DataAccess::CommitTransaction(conn)) {
         result.error = conn.LastError();

@@ -126,11 +126,16 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
     qint64 place = 0;
     if (!request.existing) {
         // The place is read before the row exists, so the new medium is not counted in its own collection.
-        if (request.intoCollection)
-            place =
-                DataAccess::NextNumber(conn, QStringLiteral("medium"), QStringLiteral("poradi"),
-                                       QStringLiteral(" and kolekce_id='%1'")
-                                           .arg(DataAccess::EscapeSqlText(provider, request.collectionId)));
+        if (request.intoCollection) try {
+                place = DataAccess::NextNumber(
+                    conn, QStringLiteral("medium"), QStringLiteral("poradi"),
+                    QStringLiteral(" and kolekce_id='%1'")
+                        .arg(DataAccess::EscapeSqlText(provider, request.collectionId)));
+            } catch (const DataAccess::DbError& e) {
+                conn.Rollback();
+                out.error = QString::fromStdString(e.what());
+                return out;
+            }
         // An id that another row already has must not let the update below overwrite that row. PostgreSQL
         // catalogues keep no key on the id, so the insert alone would not refuse it there.
         bool counted = false;
