@@ -54,9 +54,18 @@ QString WithoutLoneSurrogates(QString s) {
 } // namespace
 
 QString EscapeSqlText(const QString& provider, const QString& text) {
-    QString s = WithoutLoneSurrogates(TrimControl(text));
+    return EscapeSqlTextUntrimmed(provider, TrimControl(text));
+}
+
+QString EscapeSqlTextUntrimmed(const Connection& conn, const QString& text) {
+    return EscapeSqlTextUntrimmed(conn.ProviderName(), text);
+}
+
+QString EscapeSqlTextUntrimmed(const QString& provider, const QString& text) {
+    QString s = WithoutLoneSurrogates(text);
     s.replace(QLatin1Char('\''), QLatin1String("''"));
-    return EscapeBackslashes(provider, s);
+    if (provider == kMySQL) s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    return s;
 }
 
 QString EscapeBackslashes(const Connection& conn, const QString& text) {

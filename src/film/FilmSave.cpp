@@ -20,14 +20,6 @@ QString Esc(const Connection& conn, const QString& text) {
     return DataAccess::EscapeSqlText(conn, text);
 }
 
-// Escaped like every other text but not trimmed: a barcode may carry blanks on purpose.
-QString EscUntrimmed(const Connection& conn, const QString& text) {
-    QString out = text;
-    if (conn.IsMySQL()) out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    out.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return out;
-}
-
 QString Assignments(const QVector<std::pair<QString, QString>>& columns) {
     QStringList parts;
     for (const auto& [column, value] : columns)
@@ -119,24 +111,25 @@ QStringList LinkStatements(const Input& in) {
 
 QString MediumStatement(const Connection& conn, const Input& in, bool mediumHasPrint, bool mediumHasCover) {
     const Regions regions = RegionsOf(in.regions);
-    QVector<std::pair<QString, QString>> c = {{"magic", "0"},
-                                              {"datum", DataAccess::DateToSql(in.mediumDatum)},
-                                              {"datum_editace", DataAccess::DateToSql(in.today)},
-                                              {"cislo", in.mediumCislo},
-                                              {"carovy_kod", EscUntrimmed(conn, in.carovyKod)},
-                                              {"typ_id", in.mediumTypeId},
-                                              {"lokace_id", in.locationId},
-                                              {"stav_id", in.stateId},
-                                              {"copyprotected", Flag(in.copyprotected)},
-                                              {"vyrazeno", Flag(in.vyrazeno)},
-                                              {"nazev", Esc(conn, in.mediumNazev)},
-                                              {"vlicislo", Esc(conn, in.mediumVlicislo)},
-                                              {"menu_id", in.menuId},
-                                              {"velikost", QString::number(in.mediumVelikost)},
-                                              {"jepotisk", Flag(mediumHasPrint)},
-                                              {"jeobal", Flag(mediumHasCover)},
-                                              {"delka", QString::number(in.mediumDelka)},
-                                              {"region", Esc(conn, regions.text)}};
+    QVector<std::pair<QString, QString>> c = {
+        {"magic", "0"},
+        {"datum", DataAccess::DateToSql(in.mediumDatum)},
+        {"datum_editace", DataAccess::DateToSql(in.today)},
+        {"cislo", in.mediumCislo},
+        {"carovy_kod", DataAccess::EscapeSqlTextUntrimmed(conn, in.carovyKod)},
+        {"typ_id", in.mediumTypeId},
+        {"lokace_id", in.locationId},
+        {"stav_id", in.stateId},
+        {"copyprotected", Flag(in.copyprotected)},
+        {"vyrazeno", Flag(in.vyrazeno)},
+        {"nazev", Esc(conn, in.mediumNazev)},
+        {"vlicislo", Esc(conn, in.mediumVlicislo)},
+        {"menu_id", in.menuId},
+        {"velikost", QString::number(in.mediumVelikost)},
+        {"jepotisk", Flag(mediumHasPrint)},
+        {"jeobal", Flag(mediumHasCover)},
+        {"delka", QString::number(in.mediumDelka)},
+        {"region", Esc(conn, regions.text)}};
     for (int i = 0; i < 9; ++i)
         c.append({QString::fromLatin1(FilmEditorRules::RegionColumns[i]), Flag(regions.flags[i])});
     c += {{"medium_id", in.kindId},
@@ -259,7 +252,7 @@ bool InsertNewRow(Connection& conn, const QString& table, const QString& insertS
         QString newId;
         try {
             newId = QString::number(DataAccess::NextId(conn, table));
-        } catch (const DbError& e) {
+        } catch (const DataAccess::DbError& e) {
             *error = QString::fromStdString(e.what());
             return false;
         }
@@ -313,7 +306,7 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error) {
                 position = DataAccess::NextNumber(conn, QStringLiteral("film"), QStringLiteral("poradi"),
                                                   QStringLiteral(" and medium_id='") + in->mediumId +
                                                       QLatin1Char('\''));
-        } catch (const DbError& e) {
+        } catch (const DataAccess::DbError& e) {
             return fail(QString::fromStdString(e.what()));
         }
         if (!conn.Exec(QStringLiteral(
