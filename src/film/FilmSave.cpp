@@ -2,6 +2,7 @@
 
 #include "db/DataAccess.h"
 #include "film/FilmDelete.h"
+#include "film/MediumRows.h"
 #include "platform/db/Connection.h"
 
 #include <QSqlQuery>
@@ -251,7 +252,11 @@ bool InsertNewRow(Connection& conn, const QString& table, const QString& insertS
         }
         QString newId;
         try {
-            newId = QString::number(DataAccess::NextId(conn, table));
+            // A medium's id is also above the ids that loans, history and pictures still name.
+            const qint64 next = table == QLatin1String("medium") ? MediumRules::NextMediumId(conn)
+                                                                 : DataAccess::NextId(conn, table);
+            if (next < 0) throw DataAccess::DbError(conn.LastError());
+            newId = QString::number(next);
         } catch (const DataAccess::DbError& e) {
             *error = QString::fromStdString(e.what());
             return false;

@@ -1,6 +1,7 @@
 #include "film/VideoImport.h"
 
 #include "db/DataAccess.h"
+#include "film/MediumRows.h"
 #include "film/TechnicalData.h"
 #include "platform/db/Connection.h"
 #include "platform/mediainfo/FolderListing.h"
@@ -122,7 +123,9 @@ Result Import(Connection& conn, const FilmSave::Input& defaults, const QVector<R
             if (!row.checked) continue;
             if (progress) progress(row.title);
             FilmSave::Input in = RowInput(defaults, row);
-            in.mediumId = QString::number(DataAccess::NextId(conn, QStringLiteral("medium")));
+            const qint64 mediumId = MediumRules::NextMediumId(conn);
+            if (mediumId < 0) throw DataAccess::DbError(conn.LastError());
+            in.mediumId = QString::number(mediumId);
             in.filmId = QString::number(DataAccess::NextId(conn, QStringLiteral("film")));
             in.mediumCislo = QString::number(mediumNumber++);
             in.mediumVlicislo = QString::number(mediumOwn++);

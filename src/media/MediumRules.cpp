@@ -160,23 +160,6 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
     return out;
 }
 
-qint64 NextMediumId(Connection& conn) {
-    static const char* const sources[][2] = {
-        {"medium", "id"},       {"z_item", "medium_id"},  {"z_historie", "medium_id"},
-        {"obaly", "medium_id"}, {"potisky", "medium_id"}, {"film", "medium_id"}};
-    qint64 top = 0;
-    for (const auto& source : sources) {
-        bool ok = false;
-        const qint64 n = ReadNumber(
-            conn,
-            QStringLiteral("select max(%2) from %1").arg(QLatin1String(source[0]), QLatin1String(source[1])),
-            &ok);
-        if (!ok) return -1;
-        top = std::max(top, n);
-    }
-    return top + 1;
-}
-
 DeleteOutcome DeleteMedium(Connection& conn, const QString& mediumId, const QString& pictureBase) {
     DeleteOutcome out;
     auto fail = [&](DeleteOutcome::Result result) {

@@ -263,6 +263,38 @@ private slots:
         QCOMPARE(Count(conn, "select count(*) from obaly where film_id=1"), 1);
     }
 
+    // A new or duplicated film's new medium takes an id above the loan history a deleted medium left, and
+    // "Storno" never deletes loan history.
+    void newMediumIdAboveKeptHistory_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("sender");
+        for (const char* p : {"SQLite", "MySQL", "PostgreSQL"})
+            for (const char* sender : {"SBpridatfilm", "SBduplikujfilm"})
+                QTest::addRow("%s %s", p, sender) << QString::fromLatin1(p) << QString::fromLatin1(sender);
+    }
+    void newMediumIdAboveKeptHistory() {
+        QFETCH(QString, provider);
+        QFETCH(QString, sender);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY(conn.Exec("insert into z_historie (medium_id,zakaznik_id) values (7,1)"));
+        QVERIFY(w.db->UQfilm->Locate("id", "1"));
+        DialogScript script;
+        QString mediumId;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            mediumId = d.MediumId;
+            d.FormShow();
+            // A loan of the new medium returned while the editor was open.
+            conn.Exec("insert into z_historie (medium_id,zakaznik_id) values (" + d.MediumId + ",1)");
+            d.SBstornoClick();
+            return d.result();
+        });
+        w.db->Film->SBpridatfilmClick(sender);
+        QCOMPARE(mediumId, QString("8"));
+        QCOMPARE(Rows(conn, "select medium_id from z_historie order by medium_id"), QString("7|8"));
+        QCOMPARE(script.Unexpected.size(), 0);
+    }
+
     // A duplicate has its links and booklet under the new id before the editor shows; "Storno" removes
     // them and leaves the original as it was.
     void duplicate_data() { TestEnv::AddProviderRows(); }
