@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace SavedLists {
 
@@ -118,7 +119,8 @@ FileHead ReadFile(const IniFile& ini, std::vector<FileRow>* rows) {
     FileHead head{ini.ReadString(kPopis, QStringLiteral("text")),
                   ini.ReadString(kSql, QStringLiteral("filtr"))};
     if (!rows) return head;
-    const int count = ini.ReadInteger(kGrid, QStringLiteral("count"), 1);
+    // The count comes from a file anyone may edit: no grid holds more rows than this.
+    const int count = std::clamp(ini.ReadInteger(kGrid, QStringLiteral("count"), 1), 0, kMaxFileRows);
     for (int i = 0; i < count; ++i) {
         const QString key = QString::number(i);
         rows->push_back(FileRow{ini.ReadInteger(kPolozka, key, 0), ini.ReadInteger(kArgument, key, 0),

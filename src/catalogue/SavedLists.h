@@ -46,8 +46,9 @@ struct FileRow {
     int argument = 0;
     bool next = false;
 };
-// Reads the head and, when rows is given, [grid] count rows (1 when the key is missing; missing keys read
-// as 0 and no).
+// Reads the head and, when rows is given, [grid] count rows (1 when the key is missing, at most
+// kMaxFileRows; missing keys read as 0 and no).
+inline constexpr int kMaxFileRows = 1000;
 FileHead ReadFile(const IniFile& ini, std::vector<FileRow>* rows = nullptr);
 // Writes the head and the rows over what the file has; ownKeys writes a row's keys of its own (key is the
 // row's number as text), between its argument and its "Další" box.

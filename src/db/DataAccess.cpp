@@ -54,9 +54,18 @@ QString WithoutLoneSurrogates(QString s) {
 } // namespace
 
 QString EscapeSqlText(const QString& provider, const QString& text) {
-    QString s = WithoutLoneSurrogates(TrimControl(text));
+    return EscapeSqlTextUntrimmed(provider, TrimControl(text));
+}
+
+QString EscapeSqlTextUntrimmed(const Connection& conn, const QString& text) {
+    return EscapeSqlTextUntrimmed(conn.ProviderName(), text);
+}
+
+QString EscapeSqlTextUntrimmed(const QString& provider, const QString& text) {
+    QString s = WithoutLoneSurrogates(text);
     s.replace(QLatin1Char('\''), QLatin1String("''"));
-    return EscapeBackslashes(provider, s);
+    if (provider == kMySQL) s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    return s;
 }
 
 QString EscapeBackslashes(const Connection& conn, const QString& text) {
@@ -108,7 +117,8 @@ qint64 NextNumber(Connection& conn, const QString& table, const QString& column,
                             .arg(column, type, table, condition);
     bool ok = false;
     QSqlQuery q = conn.Select(sql, &ok);
-    if (!ok || !q.next()) return 1;
+    if (!ok) throw DbError(conn.LastError());
+    if (!q.next()) return 1;
     const QString max = q.value(0).toString();
     if (max.isEmpty()) return 1;
     bool isNumber = false;

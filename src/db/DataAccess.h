@@ -13,7 +13,7 @@ class Connection;
 
 namespace DataAccess {
 
-// Raised by LookupId when its statement fails; what() is the database's message.
+// Raised by LookupId and NextNumber when their statement fails; what() is the database's message.
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString& message) : std::runtime_error(message.toStdString()) {}
@@ -29,6 +29,9 @@ bool ExecSql(Connection& conn, const QString& sql);
 // store two). Adds no apostrophes.
 QString EscapeSqlText(const Connection& conn, const QString& text);
 QString EscapeSqlText(const QString& provider, const QString& text);
+// The same without the trimming, for a value whose blanks at either end are meant (a barcode).
+QString EscapeSqlTextUntrimmed(const Connection& conn, const QString& text);
+QString EscapeSqlTextUntrimmed(const QString& provider, const QString& text);
 
 // On SQLite the text unchanged (not even trimmed); elsewhere trimmed as above, with backslashes doubled on
 // MySQL only.
@@ -46,8 +49,8 @@ QString FloatToSql(double value);
 QString LookupId(Connection& conn, const QString& sql);
 
 // One more than the greatest positive value of the column among the rows the condition selects, 1 when there
-// is none or the statement fails. The condition is empty or begins with " and "; it is appended unchanged.
-// The number is not reserved: two calls without an insert between them give the same number.
+// is none. A failing statement raises DbError. The condition is empty or begins with " and "; it is appended
+// unchanged. The number is not reserved: two calls without an insert between them give the same number.
 qint64 NextNumber(Connection& conn, const QString& table, const QString& column, const QString& condition);
 // NextNumber of the table's column `id` with no condition.
 qint64 NextId(Connection& conn, const QString& table);

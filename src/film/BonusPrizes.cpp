@@ -35,13 +35,15 @@ QString BonusInsertSql(const Connection& conn, const QString& filmId, const Bonu
 }
 
 QString BonusUpdateSql(const Connection& conn, const QString& id, const Bonus& b) {
-    return QStringLiteral(
-               "update bonus set cislo='%1', nazev='%2',delka='%3',cz_zvuk='%4',cz_tit='%5', "
-               "shlednuto='%6', zanr_id='%7',info='%8',info_text='%9',vhodnoceni='%10' where id=%11")
-        .arg(QString::number(b.cislo), DataAccess::EscapeSqlText(conn, b.nazev), QString::number(b.delka),
-             Flag(b.czZvuk), Flag(b.czTit), Flag(b.shlednuto), b.genreId,
-             DataAccess::EscapeSqlText(conn, b.info), DataAccess::EscapeSqlText(conn, b.info.left(251)))
-        .arg(QString::number(b.rating), id);
+    // Joined piece by piece: a placeholder pass over the escaped texts would read the user's "%1" as its own.
+    return QStringLiteral("update bonus set cislo='") + QString::number(b.cislo) +
+           QStringLiteral("', nazev='") + DataAccess::EscapeSqlText(conn, b.nazev) +
+           QStringLiteral("',delka='") + QString::number(b.delka) + QStringLiteral("',cz_zvuk='") +
+           Flag(b.czZvuk) + QStringLiteral("',cz_tit='") + Flag(b.czTit) + QStringLiteral("', shlednuto='") +
+           Flag(b.shlednuto) + QStringLiteral("', zanr_id='") + b.genreId + QStringLiteral("',info='") +
+           DataAccess::EscapeSqlText(conn, b.info) + QStringLiteral("',info_text='") +
+           DataAccess::EscapeSqlText(conn, b.info.left(251)) + QStringLiteral("',vhodnoceni='") +
+           QString::number(b.rating) + QStringLiteral("' where id=") + id;
 }
 
 QString PrizeInsertSql(const Connection& conn, const QString& filmId, const Prize& p) {

@@ -4,6 +4,7 @@
 #include "film/FilmEditorRules.h"
 #include "film/FilmListState.h"
 #include "film/FilmPart.h"
+#include "film/MediumRows.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
@@ -218,12 +219,17 @@ void FilmPart::SBpridatfilmClick(const QString& senderName) {
             editor.ApplyFilmValues(
                 DuplicateFilmValues(film, db.NextNumber(QStringLiteral("film"), QStringLiteral("cislo"), {}),
                                     db.NextNumber(QStringLiteral("film"), QStringLiteral("vlicislo"), {})));
+            const qint64 mediumId = MediumRules::NextMediumId(conn);
+            if (mediumId < 0) {
+                Ui::Message(&db, conn.LastError(), QStringLiteral("Přidej/edituj film"), Ui::Icon::Critical);
+                return;
+            }
             QString error;
             if (!CopyForDuplicate(conn, sourceId, editor.FilmId, &error)) {
                 Ui::Message(&db, error, QStringLiteral("Přidej/edituj film"), Ui::Icon::Critical);
                 return;
             }
-            editor.MediumId = QString::number(db.NextId(QStringLiteral("medium")));
+            editor.MediumId = QString::number(mediumId);
             editor.ApplyMediumValues(DuplicateMediumValues(
                 medium, db.NextNumber(QStringLiteral("medium"), QStringLiteral("cislo"), {}),
                 db.NextNumber(QStringLiteral("medium"), QStringLiteral("vlicislo"), {})));
@@ -232,8 +238,13 @@ void FilmPart::SBpridatfilmClick(const QString& senderName) {
         }
     } else {
         editor.ExistingFilm = false;
+        const qint64 mediumId = MediumRules::NextMediumId(conn);
+        if (mediumId < 0) {
+            Ui::Message(&db, conn.LastError(), QStringLiteral("Přidej/edituj film"), Ui::Icon::Critical);
+            return;
+        }
         editor.FilmId = QString::number(db.NextId(QStringLiteral("film")));
-        editor.MediumId = QString::number(db.NextId(QStringLiteral("medium")));
+        editor.MediumId = QString::number(mediumId);
         editor.KvlId = -1;
         auto id = [&](CodeList list, const QString& name) {
             return DefaultCodeListId(db.CodeListQuery(list), name, db.LocateOptions);

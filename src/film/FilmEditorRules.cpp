@@ -401,10 +401,10 @@ QStringList UndoStatements(const UndoInput& input, const QString& provider) {
     const qint64 film = f.toLongLong(&isNumber);
     if (!isNumber) return sql;
     sql << FilmDelete::FilmRowStatements(film);
-    // Its new medium was never saved: covers, prints and loans made on the medium page would otherwise be
-    // inherited by the next new medium, which gets the same id.
+    // Its new medium was never saved: covers, prints and open loans made on the medium page go with it. The
+    // loan history stays: it is the record of what happened, and no later medium takes an id it names.
     if (input.mediumIsNew && IsId(input.mediumId)) {
-        for (const char* table : {"obaly", "potisky", "z_item", "z_historie"})
+        for (const char* table : {"obaly", "potisky", "z_item"})
             sql << QStringLiteral("DELETE FROM %1 WHERE medium_id=").arg(QLatin1String(table)) +
                        input.mediumId;
     }

@@ -69,10 +69,18 @@ QString FilmPeopleSql(const QString& filmId, int profession) {
 }
 
 QString PeopleFilter(const QString& text) {
-    // The filter is evaluated on the loaded rows, not by the database: only its own quoting applies.
+    // The filter is evaluated on the loaded rows, not by the database: only its own quoting applies. A typed
+    // "%" or "_" is looked for as written, not taken for a wildcard.
     const QString t = DataAccess::EscapeSqlText(QStringLiteral("SQLite"), text);
     if (t.isEmpty()) return {};
-    return QStringLiteral("jmeno like '%%1%' or prijmeni like '%%1%'").arg(t);
+    QString pattern;
+    for (QChar c : t) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            pattern += QLatin1Char('!');
+        pattern += c;
+    }
+    return QStringLiteral("jmeno like '%") + pattern + QStringLiteral("%' escape '!' or prijmeni like '%") +
+           pattern + QStringLiteral("%' escape '!'");
 }
 
 bool IsLinked(Connection& conn, const QString& filmId, const QString& personId, int profession, bool* ok) {

@@ -2,6 +2,7 @@
 
 #include "db/DataAccess.h"
 #include "film/FilmDelete.h"
+#include "film/MediumRows.h"
 #include "platform/db/Connection.h"
 
 #include <QSqlQuery>
@@ -18,14 +19,6 @@ QString Flag(bool on) {
 
 QString Esc(const Connection& conn, const QString& text) {
     return DataAccess::EscapeSqlText(conn, text);
-}
-
-// Escaped like every other text but not trimmed: a barcode may carry blanks on purpose.
-QString EscUntrimmed(const Connection& conn, const QString& text) {
-    QString out = text;
-    if (conn.IsMySQL()) out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    out.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return out;
 }
 
 QString Assignments(const QVector<std::pair<QString, QString>>& columns) {
@@ -119,24 +112,25 @@ QStringList LinkStatements(const Input& in) {
 
 QString MediumStatement(const Connection& conn, const Input& in, bool mediumHasPrint, bool mediumHasCover) {
     const Regions regions = RegionsOf(in.regions);
-    QVector<std::pair<QString, QString>> c = {{"magic", "0"},
-                                              {"datum", DataAccess::DateToSql(in.mediumDatum)},
-                                              {"datum_editace", DataAccess::DateToSql(in.today)},
-                                              {"cislo", in.mediumCislo},
-                                              {"carovy_kod", EscUntrimmed(conn, in.carovyKod)},
-                                              {"typ_id", in.mediumTypeId},
-                                              {"lokace_id", in.locationId},
-                                              {"stav_id", in.stateId},
-                                              {"copyprotected", Flag(in.copyprotected)},
-                                              {"vyrazeno", Flag(in.vyrazeno)},
-                                              {"nazev", Esc(conn, in.mediumNazev)},
-                                              {"vlicislo", Esc(conn, in.mediumVlicislo)},
-                                              {"menu_id", in.menuId},
-                                              {"velikost", QString::number(in.mediumVelikost)},
-                                              {"jepotisk", Flag(mediumHasPrint)},
-                                              {"jeobal", Flag(mediumHasCover)},
-                                              {"delka", QString::number(in.mediumDelka)},
-                                              {"region", Esc(conn, regions.text)}};
+    QVector<std::pair<QString, QString>> c = {
+        {"magic", "0"},
+        {"datum", DataAccess::DateToSql(in.mediumDatum)},
+        {"datum_editace", DataAccess::DateToSql(in.today)},
+        {"cislo", in.mediumCislo},
+        {"carovy_kod", DataAccess::EscapeSqlTextUntrimmed(conn, in.carovyKod)},
+        {"typ_id", in.mediumTypeId},
+        {"lokace_id", in.locationId},
+        {"stav_id", in.stateId},
+        {"copyprotected", Flag(in.copyprotected)},
+        {"vyrazeno", Flag(in.vyrazeno)},
+        {"nazev", Esc(conn, in.mediumNazev)},
+        {"vlicislo", Esc(conn, in.mediumVlicislo)},
+        {"menu_id", in.menuId},
+        {"velikost", QString::number(in.mediumVelikost)},
+        {"jepotisk", Flag(mediumHasPrint)},
+        {"jeobal", Flag(mediumHasCover)},
+        {"delka", QString::number(in.mediumDelka)},
+        {"region", Esc(conn, regions.text)}};
     for (int i = 0; i < 9; ++i)
         c.append({QString::fromLatin1(FilmEditorRules::RegionColumns[i]), Flag(regions.flags[i])});
     c += {{"medium_id", in.kindId},
@@ -256,7 +250,17 @@ bool InsertNewRow(Connection& conn, const QString& table, const QString& insertS
                 return false;
             }
         }
-        const QString newId = QString::number(DataAccess::NextId(conn, table));
+        QString newId;
+        try {
+            // A medium's id is also above the ids that loans, history and pictures still name.
+            const qint64 next = table == QLatin1String("medium") ? MediumRules::NextMediumId(conn)
+                                                                 : DataAccess::NextId(conn, table);
+            if (next < 0) throw DataAccess::DbError(conn.LastError());
+            newId = QString::number(next);
+        } catch (const DataAccess::DbError& e) {
+            *error = QString::fromStdString(e.what());
+            return false;
+        }
         for (const QString& owned : ownedTables)
             if (!conn.Exec(
                     QStringLiteral("update %1 set %2=%3 where %2=%4").arg(owned, ownerColumn, newId, *id))) {
@@ -301,12 +305,15 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error) {
                           &in->filmId, FilmDelete::FilmTables(), QStringLiteral("film_id"), error))
             return fail(*error);
         done.filmInserted = true;
-        const qint64 position =
-            in->filmId == QLatin1String("1")
-                ? 1
-                : DataAccess::NextNumber(conn, QStringLiteral("film"), QStringLiteral("poradi"),
-                                         QStringLiteral(" and medium_id='") + in->mediumId +
-                                             QLatin1Char('\''));
+        qint64 position = 1;
+        try {
+            if (in->filmId != QLatin1String("1"))
+                position = DataAccess::NextNumber(conn, QStringLiteral("film"), QStringLiteral("poradi"),
+                                                  QStringLiteral(" and medium_id='") + in->mediumId +
+                                                      QLatin1Char('\''));
+        } catch (const DataAccess::DbError& e) {
+            return fail(QString::fromStdString(e.what()));
+        }
         if (!conn.Exec(QStringLiteral(
                            "update film set medium_id='%1',magic='0',cstat='0',stat='0',shlednuto_datum='%2',"
                            "shlednuto_krat='0',poradi='%3' where id='%4'")

@@ -1,13 +1,18 @@
 #pragma once
-// The guards that keep a medium with films or loans (and a contact with loans, a collection with media), and
-// the removal of a medium's rows with its covers and disc prints. The film delete takes a film's medium with
-// its last film through these; the medium's own rules build its delete on them.
+// The id of a new medium, the guards that keep a medium with films or loans (and a contact with loans, a
+// collection with media), and the removal of a medium's rows with its covers and disc prints. The film delete
+// takes a film's medium with its last film through these; the medium's own rules build its delete on them.
 #include <QString>
 #include <QStringList>
 
 class Connection;
 
 namespace MediumRules {
+
+// The id for a new medium: above every medium id and above every id that rows of loans, loan history,
+// covers, prints or films still name, so a new medium never inherits the rows of a deleted one. -1 when a
+// statement failed. Every new medium takes its id from here.
+qint64 NextMediumId(Connection& conn);
 
 // Answers of the count guards: a count that cannot be read is its own answer, so callers refuse.
 enum class Guard { No, Yes, Failed };

@@ -24,7 +24,9 @@ QSize PictureSize(const QSize& picture, const QSize& area) {
 }
 
 bool ShowsServiceLinks(const QString& onlineId) {
-    return onlineId != QLatin1String("-1");
+    bool ok = false;
+    const qlonglong id = onlineId.trimmed().toLongLong(&ok);
+    return ok && id > 0;
 }
 
 FilmValues ReadFilm(Connection& conn, qint64 filmId) {

@@ -23,7 +23,8 @@ std::array<int, FlagCount> FlagPositions(const QString& vlajecky);
 // width and height, else scaled down keeping its proportions to fit.
 QSize PictureSize(const QSize& picture, const QSize& area);
 
-// The links to the film's pages on the online service show for a film that has an online id.
+// The links to the film's pages on the online service show for a film that has an online id: a positive
+// number; 0, -1, empty or any other text has no page.
 bool ShowsServiceLinks(const QString& onlineId);
 
 struct FilmValues {

@@ -1,6 +1,7 @@
 #include "film/VideoImport.h"
 
 #include "db/DataAccess.h"
+#include "film/MediumRows.h"
 #include "film/TechnicalData.h"
 #include "platform/db/Connection.h"
 #include "platform/mediainfo/FolderListing.h"
@@ -99,32 +100,45 @@ Result Import(Connection& conn, const ::Import::TImportFilm& filmDefaults,
         result.failed = ticked;
         return result;
     }
-    qint64 mediumNumber = DataAccess::NextNumber(conn, QStringLiteral("medium"), QStringLiteral("cislo"), {});
-    qint64 mediumOwn = DataAccess::NextNumber(conn, QStringLiteral("medium"), QStringLiteral("vlicislo"), {});
-    qint64 filmNumber = DataAccess::NextNumber(conn, QStringLiteral("film"), QStringLiteral("cislo"), {});
-    qint64 filmOwn = DataAccess::NextNumber(conn, QStringLiteral("film"), QStringLiteral("vlicislo"), {});
-    for (const Row& row : rows) {
-        if (!row.checked) continue;
-        if (progress) progress(row.title);
-        ::Import::TImportFilm film = filmDefaults;
-        ::Import::TImportMedium medium = mediumDefaults;
-        RowRecords(row, film, medium);
-        medium.id = QString::number(DataAccess::NextId(conn, QStringLiteral("medium")));
-        film.id = QString::number(DataAccess::NextId(conn, QStringLiteral("film")));
-        film.medium_id = medium.id;
-        medium.cislo = QString::number(mediumNumber++);
-        medium.vlicislo = QString::number(mediumOwn++);
-        film.cislo = QString::number(filmNumber++);
-        film.vlicislo = QString::number(filmOwn++);
-        if (!InsertRow(conn, film, medium, &result.error)) {
-            if (result.error.isEmpty()) result.error = QStringLiteral("?");
-            result.failedRow = row.title;
-            DataAccess::RollbackTransaction(conn);
-            result.failed = ticked;
-            result.imported = 0;
-            return result;
+    // A number that cannot be read is an error: the import stops and leaves nothing behind.
+    try {
+        qint64 mediumNumber =
+            DataAccess::NextNumber(conn, QStringLiteral("medium"), QStringLiteral("cislo"), {});
+        qint64 mediumOwn =
+            DataAccess::NextNumber(conn, QStringLiteral("medium"), QStringLiteral("vlicislo"), {});
+        qint64 filmNumber = DataAccess::NextNumber(conn, QStringLiteral("film"), QStringLiteral("cislo"), {});
+        qint64 filmOwn = DataAccess::NextNumber(conn, QStringLiteral("film"), QStringLiteral("vlicislo"), {});
+        for (const Row& row : rows) {
+            if (!row.checked) continue;
+            if (progress) progress(row.title);
+            ::Import::TImportFilm film = filmDefaults;
+            ::Import::TImportMedium medium = mediumDefaults;
+            RowRecords(row, film, medium);
+            const qint64 mediumId = MediumRules::NextMediumId(conn);
+            if (mediumId < 0) throw DataAccess::DbError(conn.LastError());
+            medium.id = QString::number(mediumId);
+            film.id = QString::number(DataAccess::NextId(conn, QStringLiteral("film")));
+            film.medium_id = medium.id;
+            medium.cislo = QString::number(mediumNumber++);
+            medium.vlicislo = QString::number(mediumOwn++);
+            film.cislo = QString::number(filmNumber++);
+            film.vlicislo = QString::number(filmOwn++);
+            if (!InsertRow(conn, film, medium, &result.error)) {
+                if (result.error.isEmpty()) result.error = QStringLiteral("?");
+                result.failedRow = row.title;
+                DataAccess::RollbackTransaction(conn);
+                result.failed = ticked;
+                result.imported = 0;
+                return result;
+            }
+            ++result.imported;
         }
-        ++result.imported;
+    } catch (const DataAccess::DbError& e) {
+        DataAccess::RollbackTransaction(conn);
+        result.error = QString::fromStdString(e.what());
+        result.failed = ticked;
+        result.imported = 0;
+        return result;
     }
     if (!DataAccess::CommitTransaction(conn)) {
         result.error = conn.LastError();

@@ -101,8 +101,11 @@ LoanBook::LendResult LoanBook::LendMedium(const QString& mediumIdText, const QSt
         return NoPiece;
     }
     if (!Run(ItemInsert(contactId, mediumId, now, price, "0")) ||
-        !Run(QStringLiteral("update zakaznik set stat=stat+1, cstat=cstat+1 where id='%1'").arg(contactId)) ||
-        !Run(QStringLiteral("update film set stat=stat+1, cstat=cstat+1 where medium_id='%1'")
+        !Run(QStringLiteral(
+                 "update zakaznik set stat=coalesce(stat,0)+1, cstat=coalesce(cstat,0)+1 where id='%1'")
+                 .arg(contactId)) ||
+        !Run(QStringLiteral(
+                 "update film set stat=coalesce(stat,0)+1, cstat=coalesce(cstat,0)+1 where medium_id='%1'")
                  .arg(mediumId))) {
         Fail();
         return LendFailed;

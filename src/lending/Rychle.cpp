@@ -129,7 +129,8 @@ void TFrychleBase::Enter(QLineEdit* field, bool byBarcode, bool closes) {
 void TFrychleBase::Status(const QString& text, bool success) {
     statusText_ = text;
     statusSuccess_ = success;
-    Pstatus->setText(QStringLiteral("<center><b>") + text + QStringLiteral("</b></center>"));
+    // Film names and numbers come from the catalogue: shown as text, never as markup.
+    Pstatus->setText(QStringLiteral("<center><b>") + text.toHtmlEscaped() + QStringLiteral("</b></center>"));
     QPalette palette = Pstatus->palette();
     palette.setColor(QPalette::Window, success ? QColor(0, 255, 0) : QColor(255, 0, 0));
     Pstatus->setPalette(palette);

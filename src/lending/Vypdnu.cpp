@@ -15,6 +15,7 @@
 #include "platform/ui/PlacementStorage.h"
 #include "settings/Appconfig.h"
 #include "settings/IconLists.h"
+#include "settings/Messages.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -111,12 +112,7 @@ bool TFvypdnu::LoadOverdueLoans() {
 
 void TFvypdnu::SBvratitClick() {
     if (!HasRows(UQppf)) return;
-    for (const LoanOverviews::Item& item :
-         LoanOverviews::ItemsOf(*UQppf, {UQppf->RecNo()}, false, Clock::Today()))
-        DbWindow->Lending->ReturnMedium(item.zid, item.mediumId, item.contactId, item.date, item.time,
-                                        item.price);
-    LoadOverdueLoans();
-    Returned = true;
+    ReturnItems(LoanOverviews::ItemsOf(*UQppf, {UQppf->RecNo()}, false, Clock::Today()));
 }
 
 // A loan stands in as many rows as its medium has films; it is returned once.
@@ -125,11 +121,20 @@ void TFvypdnu::SBvratitvseClick() {
     QList<int> rows;
     for (int row = 0; row < UQppf->RecordCount(); ++row)
         rows << row;
-    for (const LoanOverviews::Item& item : LoanOverviews::ItemsOf(*UQppf, rows, false, Clock::Today()))
-        DbWindow->Lending->ReturnMedium(item.zid, item.mediumId, item.contactId, item.date, item.time,
-                                        item.price);
+    ReturnItems(LoanOverviews::ItemsOf(*UQppf, rows, false, Clock::Today()));
+}
+
+// A return that fails is said once, with the database's words, as the other return paths do.
+void TFvypdnu::ReturnItems(const QList<LoanOverviews::Item>& items) {
+    QString failure;
+    for (const LoanOverviews::Item& item : items)
+        if (DbWindow->Lending->ReturnMedium(item.zid, item.mediumId, item.contactId, item.date, item.time,
+                                            item.price) == 2 &&
+            failure.isEmpty())
+            failure = DbWindow->Lending->LoanError;
     LoadOverdueLoans();
     Returned = true;
+    if (!failure.isEmpty()) Ui::Message(this, failure, MessageText(1), Ui::Icon::Warning);
 }
 
 void TFvypdnu::SBzpetClick() {

@@ -4,12 +4,16 @@
 // (Execute) and deletes it; the list reads through the database window's connection and every return goes
 // through the window's loan operations.
 #include <QDialog>
+#include <QList>
 
 class DataSet;
 class QPushButton;
 class QTableView;
 class TFdb;
 class TMyAppConfig;
+namespace LoanOverviews {
+struct Item;
+}
 
 class TFvypdnu : public QDialog {
     Q_OBJECT
@@ -36,6 +40,8 @@ public:
     void FormCloseQuery();
 
 private:
+    void ReturnItems(const QList<LoanOverviews::Item>& items);
+
     const TMyAppConfig* config_;
     int loadingLayout_ = 0;
 };

@@ -31,7 +31,13 @@ template <class Steps> Outcome InTransaction(Connection& conn, Steps steps) {
         out.error = conn.LastError();
         return out;
     }
-    if (!steps(out) || !conn.Commit()) {
+    bool done = false;
+    try {
+        done = steps(out);
+    } catch (const DataAccess::DbError& e) {
+        out.error = QString::fromStdString(e.what());
+    }
+    if (!done || !conn.Commit()) {
         if (out.error.isEmpty()) out.error = conn.LastError();
         if (conn.InTransaction()) conn.Rollback();
         return out;

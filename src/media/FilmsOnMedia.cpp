@@ -25,7 +25,13 @@ Outcome InTransaction(Connection& conn, const std::function<bool(Outcome&)>& wor
         out.error = conn.LastError();
         return out;
     }
-    if (!work(out)) {
+    bool done = false;
+    try {
+        done = work(out);
+    } catch (const DataAccess::DbError& e) {
+        out.error = QString::fromStdString(e.what());
+    }
+    if (!done) {
         if (out.error.isEmpty()) out.error = conn.LastError();
         conn.Rollback();
         out.newFilmIds.clear();

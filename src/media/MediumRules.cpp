@@ -126,11 +126,16 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
     qint64 place = 0;
     if (!request.existing) {
         // The place is read before the row exists, so the new medium is not counted in its own collection.
-        if (request.intoCollection)
-            place =
-                DataAccess::NextNumber(conn, QStringLiteral("medium"), QStringLiteral("poradi"),
-                                       QStringLiteral(" and kolekce_id='%1'")
-                                           .arg(DataAccess::EscapeSqlText(provider, request.collectionId)));
+        if (request.intoCollection) try {
+                place = DataAccess::NextNumber(
+                    conn, QStringLiteral("medium"), QStringLiteral("poradi"),
+                    QStringLiteral(" and kolekce_id='%1'")
+                        .arg(DataAccess::EscapeSqlText(provider, request.collectionId)));
+            } catch (const DataAccess::DbError& e) {
+                conn.Rollback();
+                out.error = QString::fromStdString(e.what());
+                return out;
+            }
         // An id that another row already has must not let the update below overwrite that row. PostgreSQL
         // catalogues keep no key on the id, so the insert alone would not refuse it there.
         bool counted = false;
@@ -153,23 +158,6 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
     if (!conn.Commit()) return fail();
     out.ok = true;
     return out;
-}
-
-qint64 NextMediumId(Connection& conn) {
-    static const char* const sources[][2] = {
-        {"medium", "id"},       {"z_item", "medium_id"},  {"z_historie", "medium_id"},
-        {"obaly", "medium_id"}, {"potisky", "medium_id"}, {"film", "medium_id"}};
-    qint64 top = 0;
-    for (const auto& source : sources) {
-        bool ok = false;
-        const qint64 n = ReadNumber(
-            conn,
-            QStringLiteral("select max(%2) from %1").arg(QLatin1String(source[0]), QLatin1String(source[1])),
-            &ok);
-        if (!ok) return -1;
-        top = std::max(top, n);
-    }
-    return top + 1;
 }
 
 DeleteOutcome DeleteMedium(Connection& conn, const QString& mediumId, const QString& pictureBase) {

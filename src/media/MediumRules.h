@@ -73,11 +73,6 @@ struct Outcome {
 // goes into a collection, placed after the collection's last medium. Any failure rolls everything back.
 Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& request);
 
-// The id for a new medium: above every medium id and above every id that rows of loans, loan history,
-// covers, prints or films still name, so a new medium never inherits the rows of a deleted one. -1 when a
-// statement failed.
-qint64 NextMediumId(Connection& conn);
-
 // Deletes a medium that carries no films and has no open loans or reservations, with its cover and disc
 // print rows, in one transaction. Afterwards the picture files of those rows are removed from
 // pictureBase + "_obal" / "_potisk", each only when no other row names it and its name is a plain file name.

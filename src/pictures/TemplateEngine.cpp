@@ -64,6 +64,9 @@ QString ReplaceTags(const QString& text, const Evaluator& evaluate) {
     QString out;
     out.reserve(text.size() + text.size() / 2);
     qsizetype pos = 0;
+    // Once no close follows one tag, none follows any later tag either: the search is not repeated, so a
+    // text full of tags that never close is still read once.
+    bool closeAhead = true;
     while (true) {
         const qsizetype start = text.indexOf(open, pos);
         if (start < 0) {
@@ -72,8 +75,9 @@ QString ReplaceTags(const QString& text, const Evaluator& evaluate) {
         }
         out += QStringView(text).mid(pos, start - pos);
         const qsizetype tag = start + 1; // the tag text starts with "TAVR"
-        const qsizetype end = text.indexOf(close, tag);
+        const qsizetype end = closeAhead ? text.indexOf(close, tag) : -1;
         if (end < 0) {
+            closeAhead = false;
             // A tag that never closes: only its "<T" goes, the rest stays as text.
             out += evaluate(QStringLiteral("T"));
             pos = tag + 1;

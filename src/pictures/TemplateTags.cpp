@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 
 using TemplateEngine::TagAttributes;
 
@@ -43,9 +44,6 @@ const QHash<QString, QString TDataOut::*>& PlainTags() {
         {QStringLiteral("EDICE"), &TDataOut::edice},
         {QStringLiteral("DISTRIBUTOR"), &TDataOut::distributor},
         {QStringLiteral("STATUS"), &TDataOut::status},
-        {QStringLiteral("URL"), &TDataOut::url},
-        {QStringLiteral("KVLURL"), &TDataOut::kvlurl},
-        {QStringLiteral("KKVLURL"), &TDataOut::kkvlurl},
         {QStringLiteral("CENA"), &TDataOut::cena},
         {QStringLiteral("PUJCOVNE"), &TDataOut::pujcovne},
         {QStringLiteral("FVIDEA"), &TDataOut::fvidea},
@@ -81,6 +79,24 @@ const QHash<QString, QString TDataOut::*>& PlainTags() {
         {QStringLiteral("VERZE"), &TDataOut::velikost},
     };
     return tags;
+}
+
+// The tags that give a web address, meant for an href: an address goes in only with a scheme a browser
+// fetches (http, https, ftp), so a "javascript:" or "data:" value never becomes a link.
+const QHash<QString, QString TDataOut::*>& AddressTags() {
+    static const QHash<QString, QString TDataOut::*> tags = {
+        {QStringLiteral("URL"), &TDataOut::url},
+        {QStringLiteral("KVLURL"), &TDataOut::kvlurl},
+        {QStringLiteral("KKVLURL"), &TDataOut::kkvlurl},
+    };
+    return tags;
+}
+
+QString WebAddress(const QString& text) {
+    static const QRegularExpression web(QStringLiteral("^(https?|ftp)://"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QString address = text.trimmed();
+    return web.match(address).hasMatch() ? address : QString();
 }
 
 // The database statistics: computed (when stale) before their field is read.
@@ -174,6 +190,8 @@ QString Evaluate(const TemplateContext& ctx, const TagAttributes& a, bool templa
     const QString& name = a.name;
     if (const auto plain = PlainTags().constFind(name); plain != PlainTags().constEnd())
         return (d.*plain.value()).toHtmlEscaped();
+    if (const auto address = AddressTags().constFind(name); address != AddressTags().constEnd())
+        return WebAddress(d.*address.value()).toHtmlEscaped();
     if (const auto crew = CrewTags().constFind(name); crew != CrewTags().constEnd())
         return d.CrewList(a.asLinks, a.separator, crew.value(), kHtml);
     if (const auto stat = StatisticsTags().constFind(name); stat != StatisticsTags().constEnd()) {

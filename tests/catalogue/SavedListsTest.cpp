@@ -123,6 +123,14 @@ private slots:
         QCOMPARE(ini.ReadString(QStringLiteral("dalsi"), QStringLiteral("0")), QStringLiteral("0"));
         QCOMPARE(ini.ReadString(QStringLiteral("polozka"), QStringLiteral("2")), QStringLiteral("4"));
         QCOMPARE(int(SortOrders::Load(path).rows.size()), 1);
+
+        // A count far beyond any grid is not read row by row.
+        WriteFile(path, "[grid]\ncount=2147483647\n[polozka]\n0=2\n1=3\n");
+        f = SortOrders::Load(path);
+        QVERIFY(f.rows.size() <= size_t(SavedLists::kMaxFileRows));
+        QCOMPARE(f.rows[1].item, 3);
+        WriteFile(path, "[grid]\ncount=-5\n[polozka]\n0=2\n");
+        QVERIFY(SortOrders::Load(path).rows.empty());
     }
 
     // A save that cannot be written says so (a folder stands where the file should be, which stops root

@@ -272,8 +272,9 @@ private slots:
         QCOMPARE(NextId(conn, "film"), expected);
         // Not reserved: asking again without an insert gives the same number.
         QCOMPARE(NextId(conn, "film"), expected);
-        // A statement that fails gives 1.
-        QCOMPARE(NextId(conn, "neni"), qint64(1));
+        // A statement that fails is an error, not number 1.
+        QVERIFY_THROWS_EXCEPTION(DbError, NextId(conn, "neni"));
+        QVERIFY_THROWS_EXCEPTION(DbError, NextNumber(conn, "film", "neni", ""));
     }
 
     void nextNumberWithCondition_data() { TestEnv::AddProviderRows(); }

@@ -129,7 +129,9 @@ private slots:
         fresh.crewChanged = true;
         fresh.mediumIsNew = true;
         const QStringList all = UndoStatements(fresh, "PostgreSQL");
-        QCOMPARE(all.size(), 16);
+        QCOMPARE(all.size(), 15);
+        // Loan history is never undone.
+        QVERIFY(all.filter("z_historie").isEmpty());
         QCOMPARE(all.first(), QString("DELETE FROM f_lide WHERE film_id=6"));
         QVERIFY(all.contains("DELETE FROM booklet WHERE film_id=6"));
         QVERIFY(all.contains("DELETE FROM galerie WHERE film_id=6"));

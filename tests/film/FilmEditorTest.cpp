@@ -4,6 +4,7 @@
 #include "film/Addbonus.h"
 #include "film/Addceny.h"
 #include "film/Addfilm.h"
+#include "film/BonusPrizes.h"
 #include "film/FilmPart.h"
 #include "media/Addciselnik.h"
 #include "media/Addciselnikzeme.h"
@@ -262,6 +263,38 @@ private slots:
         QCOMPARE(Count(conn, "select count(*) from obaly where film_id=1"), 1);
     }
 
+    // A new or duplicated film's new medium takes an id above the loan history a deleted medium left, and
+    // "Storno" never deletes loan history.
+    void newMediumIdAboveKeptHistory_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("sender");
+        for (const char* p : {"SQLite", "MySQL", "PostgreSQL"})
+            for (const char* sender : {"SBpridatfilm", "SBduplikujfilm"})
+                QTest::addRow("%s %s", p, sender) << QString::fromLatin1(p) << QString::fromLatin1(sender);
+    }
+    void newMediumIdAboveKeptHistory() {
+        QFETCH(QString, provider);
+        QFETCH(QString, sender);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY(conn.Exec("insert into z_historie (medium_id,zakaznik_id) values (7,1)"));
+        QVERIFY(w.db->UQfilm->Locate("id", "1"));
+        DialogScript script;
+        QString mediumId;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            mediumId = d.MediumId;
+            d.FormShow();
+            // A loan of the new medium returned while the editor was open.
+            conn.Exec("insert into z_historie (medium_id,zakaznik_id) values (" + d.MediumId + ",1)");
+            d.SBstornoClick();
+            return d.result();
+        });
+        w.db->Film->SBpridatfilmClick(sender);
+        QCOMPARE(mediumId, QString("8"));
+        QCOMPARE(Rows(conn, "select medium_id from z_historie order by medium_id"), QString("7|8"));
+        QCOMPARE(script.Unexpected.size(), 0);
+    }
+
     // A duplicate has its links and booklet under the new id before the editor shows; "Storno" removes
     // them and leaves the original as it was.
     void duplicate_data() { TestEnv::AddProviderRows(); }
@@ -438,6 +471,29 @@ private slots:
         QVERIFY(script.Asked[4].text.contains(
             QString::fromUtf8("Opravdu chcete smazat více bonusů zaráz? (2 bonusů)")));
         QCOMPARE(script.Unexpected.size(), 0);
+    }
+
+    // A bonus item's texts may hold "%" followed by digits; an edit stores them as typed.
+    void bonusEditKeepsPercentTexts_data() { TestEnv::AddProviderRows(); }
+    void bonusEditKeepsPercentTexts() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, FilmFixture::Make);
+        QVERIFY(
+            TestDb::Insert(conn, "bonus", {{"film_id", 2}, {"cislo", 1}, {"nazev", "b"}, {"zanr_id", 1}}));
+        const QString id = TestDb::Value(conn, "select max(id) from bonus");
+        BonusPrizes::Bonus b;
+        b.genreId = "1";
+        b.cislo = 3;
+        b.delka = 12;
+        b.rating = 7;
+        for (const QString& text : {QString("Sleva 50%1 a 20%"), QString("%2%10%11 it's")}) {
+            b.nazev = text;
+            b.info = text + " %9";
+            QVERIFY2(conn.Exec(BonusPrizes::BonusUpdateSql(conn, id, b)), qPrintable(conn.LastError()));
+            QCOMPARE(Rows(conn, "select nazev from bonus where id=" + id), text);
+            QCOMPARE(Rows(conn, "select info from bonus where id=" + id), text + " %9");
+            QCOMPARE(Rows(conn, "select vhodnoceni from bonus where id=" + id), QString("7"));
+        }
     }
 };
 

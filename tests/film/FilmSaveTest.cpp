@@ -115,6 +115,23 @@ private slots:
         QVERIFY(DuplicateSql(conn, "Ocean's", "").contains("nazev = 'Ocean''s' "));
     }
 
+    // The barcode keeps its blanks and is escaped like every text: a lone surrogate half does not break the
+    // statement, an apostrophe and a backslash are stored as typed.
+    void barcodeStored_data() { TestEnv::AddProviderRows(); }
+    void barcodeStored() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, FilmFixture::Make);
+        Input in;
+        in.mediumId = TestDb::FirstId(conn, "medium");
+        in.today = in.mediumDatum = QDate(2026, 12, 13);
+        in.mediumCislo = in.mediumVlicislo = "5";
+        in.mediumTypeId = in.locationId = in.stateId = in.menuId = in.kindId = "1";
+        in.carovyKod = QString(" 12'\\") + QChar(0xD800) + " ";
+        QVERIFY2(conn.Exec(MediumStatement(conn, in, false, false)), qPrintable(conn.LastError()));
+        QCOMPARE(Rows(conn, "select carovy_kod from medium where id=" + in.mediumId),
+                 QString(" 12'\\") + QChar(QChar::ReplacementCharacter) + " ");
+    }
+
     // The first film of an empty catalogue, with a name that needs escaping, then its edit and a duplicate
     // refused and accepted.
     void saveEndToEnd_data() { TestEnv::AddProviderRows(); }

@@ -76,8 +76,10 @@ private slots:
     }
 
     void serviceLinks() {
-        QVERIFY(!MiniDetail::ShowsServiceLinks(QStringLiteral("-1")));
+        for (const char* none : {"-1", "0", "", " ", "abc", "-7"})
+            QVERIFY2(!MiniDetail::ShowsServiceLinks(QString::fromLatin1(none)), none);
         QVERIFY(MiniDetail::ShowsServiceLinks(QStringLiteral("12345")));
+        QVERIFY(MiniDetail::ShowsServiceLinks(QStringLiteral("1")));
     }
 
     // The dialog on every provider: a film with values, flags, an online id and a 100x120 booklet, then a

@@ -117,6 +117,8 @@ private slots:
         const int media = Count(conn, "select count(*) from medium");
         const qint64 film = Count(conn, "select max(cislo) from film");
         const qint64 medium = Count(conn, "select max(cislo) from medium");
+        // The kept loan history of a deleted medium: new media take ids above it.
+        QVERIFY(conn.Exec("insert into z_historie (medium_id,zakaznik_id) values (40,1)"));
 
         TFimportfile d(nullptr, *w.db, config);
         d.FormShow();
@@ -146,6 +148,9 @@ private slots:
         QCOMPARE(Rows(conn, "select m.nazev from film f join medium m on m.id=f.medium_id where f.cislo>" +
                                 QString::number(film) + " order by f.cislo"),
                  QString("ZIMA|léto"));
+        QCOMPARE(
+            Rows(conn, "select medium_id from film where cislo>" + QString::number(film) + " order by cislo"),
+            QString("41|42"));
         QCOMPARE(Rows(conn, "select velikost from film where nazev='ZIMA'"), QString("3"));
         QCOMPARE(Rows(conn, "select file from film where nazev='ZIMA'"), QString("ZIMA.AVI"));
         QCOMPARE(Rows(conn, "select file_path from film where nazev='ZIMA'"), folder + "/");

@@ -203,6 +203,27 @@ private slots:
         QCOMPARE(o.Rows(QStringLiteral("select count(*) from z_item where reserve=1")), 0);
     }
 
+    // A film name is shown in the quick dialogs' status line as written, not read as markup.
+    void quickDialogStatusIsText_data() { TestEnv::AddProviderRows(); }
+    void quickDialogStatusIsText() {
+        QFETCH(QString, provider);
+        Window o(provider);
+        TAVRINO_REQUIRE_DB(o.db);
+        QVERIFY2(o.Open(1), qPrintable(o.error));
+        QVERIFY(o.Exec(QStringLiteral("update film set nazev='<i>Alien</i> & <img src=x>' where cislo=2")));
+        QVERIFY(o.Reopen());
+        o.Contact(1);
+        TFrychle d(nullptr, o.w);
+        d.ContactId = QStringLiteral("1");
+        d.FormShow();
+        d.Ecislo->setText(QStringLiteral("2"));
+        emit d.Ecislo->returnPressed();
+        QVERIFY(d.StatusSuccess());
+        QVERIFY2(d.Pstatus->text().contains("&lt;i&gt;Alien&lt;/i&gt; &amp; &lt;img src=x&gt;"),
+                 qPrintable(d.Pstatus->text()));
+        QVERIFY(!d.Pstatus->text().contains("<i>"));
+    }
+
     // The quick dialogs: a barcode in other letter case, a film number exact (leading zeros are another
     // number), no piece, an unreliable contact, returns by barcode and number, a reservation refused.
     void quickDialogs_data() { TestEnv::AddProviderRows(); }

@@ -72,6 +72,25 @@ private slots:
     void init() { Clock::SetFixed(kLent); }
     void cleanup() { Clock::Reset(); }
 
+    // Imported rows may hold no counters at all: a loan counts them from zero.
+    void lendCountsFromEmptyCounters_data() { TestEnv::AddProviderRows(); }
+    void lendCountsFromEmptyCounters() {
+        QFETCH(QString, provider);
+        Db d(provider);
+        TAVRINO_REQUIRE_DB(d.db);
+        QVERIFY2(d.Make(2), qPrintable(d.error));
+        Connection& c = d.conn;
+        QVERIFY(c.Exec("update film set stat=null, cstat=null"));
+        QVERIFY(c.Exec("update zakaznik set stat=null, cstat=null"));
+        LoanBook book(c);
+        QVERIFY2(book.LendMedium(QStringLiteral("3"), QStringLiteral("1"), 1.0f, {}) == LoanBook::Lent,
+                 qPrintable(book.LastError()));
+        QCOMPARE(Count(c, "select count(*) from film where medium_id=3 and stat=1 and cstat=1"), 3);
+        QCOMPARE(Value(c, "select stat from zakaznik where id=1") + "/" +
+                     Value(c, "select cstat from zakaznik where id=1"),
+                 QString("1/1"));
+    }
+
     // A loan takes a piece and counts on the contact and on every film of the medium; its return gives the
     // piece back and writes the history with the loan's own moment and price; a second return changes
     // nothing. A medium without a piece is refused and nothing is written.

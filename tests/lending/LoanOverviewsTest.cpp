@@ -280,6 +280,34 @@ private slots:
         QVERIFY(!found.wait(1500));
     }
 
+    // A return the database refuses is said in the overdue window, once for "Vrátit vše" too, and the loans
+    // stay listed.
+    void overdueWindowFailedReturn_data() { TestEnv::AddProviderRows(); }
+    void overdueWindowFailedReturn() {
+        QFETCH(QString, provider);
+        Window o(provider);
+        TAVRINO_REQUIRE_DB(o.db);
+        QVERIFY2(o.Open(2), qPrintable(o.error));
+        o.config.OverdueDays = 7;
+        o.Item(3, 1, false, 7);
+        o.Item(2, 2, false, 9);
+        TFvypdnu d(&o.w, o.w, &o.config);
+        QVERIFY(d.LoadOverdueLoans());
+        QCOMPARE(d.UQppf->RecordCount(), 4);
+        QVERIFY(o.w.UniDatabase->Exec("alter table z_historie rename to z_historie_off"));
+        DialogScript script;
+        script.AutoOkMessages();
+        d.SBvratitClick();
+        QCOMPARE(script.MessageTexts().size(), 1);
+        QVERIFY(!script.MessageTexts().first().isEmpty());
+        d.SBvratitvseClick();
+        QCOMPARE(script.MessageTexts().size(), 2);
+        QCOMPARE(d.UQppf->RecordCount(), 4);
+        QCOMPARE(o.Pieces(3), 1);
+        QCOMPARE(script.Unexpected.size(), 0);
+        QVERIFY(o.w.UniDatabase->Exec("alter table z_historie_off rename to z_historie"));
+    }
+
     // The medium editor's loan group lends and returns at once; its save moves ks only by the change of the
     // total, so a loan made elsewhere while it was open stays counted.
     void mediumEditorGroup_data() { TestEnv::AddProviderRows(); }

@@ -28,6 +28,34 @@ int Count(Connection& conn, const QString& sql) {
 class FilmPeopleTest : public QObject {
     Q_OBJECT
 private slots:
+    // The people filter looks for what was typed: "%", "_" and "!" are no wildcards, apostrophes are text.
+    void peopleFilterTakesTypedText_data() { TestEnv::AddProviderRows(); }
+    void peopleFilterTakesTypedText() {
+        QFETCH(QString, provider);
+        MEDIA_CATALOGUE(tmp, conn, provider);
+        QVERIFY(conn.Exec(
+            "insert into lide (jmeno,prijmeni,profese,kvl_id) values ('Ann_a','100% O''Hara!',1,-1)"));
+        QVERIFY(
+            conn.Exec("insert into lide (jmeno,prijmeni,profese,kvl_id) values ('Annxa','1000 Ohara',1,-1)"));
+        DataSet people;
+        people.SetConnection(&conn);
+        people.SetSql("select jmeno, prijmeni from lide order by jmeno");
+        QVERIFY2(people.Open(), qPrintable(people.LastError()));
+        const std::pair<const char*, const char*> cases[] = {
+            {"n_a", "Ann_a"}, {"0%", "Ann_a"},         {"0% O'h", "Ann_a"}, {"a!", "Ann_a"},
+            {"%", "Ann_a"},   {"hara", "Ann_a|Annxa"}, {"nxa", "Annxa"},
+        };
+        for (const auto& [typed, names] : cases) {
+            QVERIFY2(people.SetFilter(PeopleFilter(QString::fromUtf8(typed))),
+                     qPrintable(people.LastError()));
+            QVERIFY(people.SetFiltered(true));
+            QStringList shown;
+            for (int r = 0; r < people.RecordCount(); ++r)
+                shown << people.RowText(r, people.FieldIndex("jmeno"));
+            QCOMPARE(shown.join('|'), QString::fromUtf8(names));
+        }
+    }
+
     // Crew once per profession, cast once per film; unlinking keeps the person; a person named by a film is
     // not deleted.
     void linkRules_data() { TestEnv::AddProviderRows(); }

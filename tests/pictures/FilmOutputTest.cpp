@@ -227,6 +227,40 @@ private slots:
         QCOMPARE(c.window->Pictures->TemplateProblems.size(), 5);
     }
 
+    // The address tags give only addresses a browser fetches; a script or data address gives nothing.
+    void addressTagsOnlyWebAddresses_data() { TestEnv::AddProviderRows(); }
+    void addressTagsOnlyWebAddresses() {
+        QFETCH(QString, provider);
+        OPEN_CATALOGUE(c, provider, true);
+        QFile page(c.Path("url.html"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<a href=\"<TAVR NAME=\"URL\">\">|<TAVR NAME=\"KVLURL\">");
+        page.close();
+        const std::pair<const char*, const char*> cases[] = {
+            {"https://film.example/a?b=1&c=2", "https://film.example/a?b=1&amp;c=2"},
+            {" FTP://film.example/x ", "FTP://film.example/x"},
+            {"javascript:alert(1)", ""},
+            {"JavaScript://%0aalert(1)", ""},
+            {"data:text/html,<b>x</b>", ""},
+            {"www.film.example", ""},
+        };
+        for (const auto& [stored, shown] : cases) {
+            QVERIFY(c.window->UniDatabase->Exec(
+                QStringLiteral("update film set url='%1' where id=1").arg(QLatin1String(stored))));
+            c.window->Pictures->LoadFilmOutput("1");
+            QCOMPARE(
+                c.window->Pictures->RenderDetailTemplate(c.Path("url.html"), c.Path("export/url.html"), true,
+                                                         false),
+                QStringLiteral("<a href=\"%1\">|http://kvl.test/film.php?id=").arg(QLatin1String(shown)) +
+                    c.window->Pictures->DataOut->kvl_id);
+        }
+        c.config.ServiceHomeUrl = QStringLiteral("javascript:x//");
+        c.window->Pictures->LoadFilmOutput("1");
+        QVERIFY(c.window->Pictures
+                    ->RenderDetailTemplate(c.Path("url.html"), c.Path("export/url.html"), true, false)
+                    .endsWith("|"));
+    }
+
     // The paged export: header, body for the current film of the list, footer with the navigation bar in
     // place of the first LISTA; the list pass collects what an upload must transfer.
     void exportParts_data() { TestEnv::AddProviderRows(); }

@@ -3,6 +3,7 @@
 #include "settings/Appconfig.h"
 #include "support/TestRegistry.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -40,6 +41,16 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(ReplaceTags(text, Echo), expected);
+    }
+
+    // A page full of tags that never close is read in one pass, not once per tag.
+    void unclosedTagsScanOnce() {
+        const QString text = QString("<TAVR NAME=\"A").repeated(200000);
+        QElapsedTimer timer;
+        timer.start();
+        const QString out = ReplaceTags(text, Echo);
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(out, QString("[T]AVR NAME=\"A").repeated(200000));
     }
 
     void attributes() {

@@ -163,6 +163,12 @@ private slots:
             {"nazev like 'Alie_'", "1"},
             {"nazev like '%%'", "1,2,3,4,5,6,7,8,9,10"},
             {"nazev like '%Tom''s%'", "5"},
+            // with an escape character, the "%" or "_" after it is no wildcard
+            {"nazev like 'Alie!_' escape '!'", ""},
+            {"nazev like '%!%%' escape '!'", ""},
+            {"nazev not like '%!%%' escape '!'", "1,2,3,4,5,6,7,8,9,10"},
+            {"nazev like '%T!om''s%' escape '!'", "5"},
+            {"vlajecky like '!_1______' escape '!'", ""},
             {"nazev not like '%a%'", "4,5,6,9,10"},
             {"original_nazev is null", "3"},
             {"original_nazev not null", "1,2,4,5,6,7,8,9,10"},
@@ -274,6 +280,8 @@ private slots:
         QTest::newRow("unknown link column") << "f_zanr.neni = 1";
         QTest::newRow("picture") << "booklet = 'x'";
         QTest::newRow("not without like") << "nazev not 'a'";
+        QTest::newRow("escape of two characters") << "nazev like 'a' escape '!!'";
+        QTest::newRow("escape without a character") << "nazev like 'a' escape";
         QTest::newRow("25000 parentheses") << QString(25000, '(') + "rok > 1990" + QString(25000, ')');
         QTest::newRow("201 parentheses") << QString(201, '(') + "rok > 1990" + QString(201, ')');
     }

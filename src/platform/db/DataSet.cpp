@@ -72,28 +72,50 @@ U16View FoldedCell(const Column& c, int r) {
     return U16View(c.folded.At(c.foldedOff[size_t(r)]), c.foldedLen[size_t(r)]);
 }
 
-// A "like" pattern: "%" any run of characters, "_" exactly one; the whole value must match.
+// A "like" pattern: "%" any run of characters, "_" exactly one; the whole value must match. With an escape
+// character, the character after it stands for itself, a "%" or "_" included.
 class LikePattern {
 public:
-    explicit LikePattern(const QString& pattern) : p_(Folded(pattern)) {
-        const size_t first = p_.find_first_of(u"%_");
-        if (first == std::u16string::npos) {
+    explicit LikePattern(const QString& pattern, QChar escape = QChar()) {
+        QString text;
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            QChar ch = pattern.at(i);
+            bool wild = ch == QLatin1Char('%') || ch == QLatin1Char('_');
+            if (!escape.isNull() && ch == escape && i + 1 < pattern.size()) {
+                ch = pattern.at(++i);
+                wild = false;
+            }
+            text += ch;
+            wild_.push_back(wild);
+        }
+        p_ = Folded(text);
+        const size_t m0 = p_.size();
+        size_t wilds = 0, ones = 0;
+        for (size_t i = 0; i < m0; ++i) {
+            wilds += wild_[i];
+            ones += IsOne(i);
+        }
+        if (wilds == 0) {
             shape_ = Shape::Equal;
             lit_ = p_;
             return;
         }
-        if (p_.find(u'_') != std::u16string::npos) return;
+        if (ones > 0) return;
         // Only "%": recognise "%x%", "x%", "%x" and plain "%" runs for a fast check.
-        const size_t lead = p_.find_first_not_of(u'%');
-        if (lead == std::u16string::npos) {
+        size_t lead = 0;
+        while (lead < m0 && IsAny(lead))
+            ++lead;
+        if (lead == m0) {
             shape_ = Shape::Any;
             return;
         }
-        const size_t trail = p_.find_last_not_of(u'%');
-        const std::u16string middle = p_.substr(lead, trail - lead + 1);
-        if (middle.find(u'%') != std::u16string::npos) return;
-        lit_ = middle;
-        const bool before = lead > 0, after = trail + 1 < p_.size();
+        size_t trail = m0 - 1;
+        while (IsAny(trail))
+            --trail;
+        for (size_t i = lead; i <= trail; ++i)
+            if (IsAny(i)) return;
+        lit_ = p_.substr(lead, trail - lead + 1);
+        const bool before = lead > 0, after = trail + 1 < m0;
         shape_ = before && after ? Shape::Contains : before ? Shape::EndsWith : Shape::StartsWith;
         // Skips of a Horspool search, by the low byte of a character (so a skip is never too long).
         const size_t m = lit_.size();
@@ -166,13 +188,13 @@ private:
         size_t si = 0, pi = 0, star = std::u16string::npos, mark = 0;
         const size_t m = p_.size();
         while (si < s.size()) {
-            if (pi < m && p_[pi] == u'%') {
+            if (pi < m && IsAny(pi)) {
                 star = pi++;
                 mark = si;
-            } else if (pi < m && p_[pi] == u'_') {
+            } else if (pi < m && IsOne(pi)) {
                 si += CharLength(s, si);
                 ++pi;
-            } else if (pi < m && p_[pi] == s[si]) {
+            } else if (pi < m && !wild_[pi] && p_[pi] == s[si]) {
                 ++si;
                 ++pi;
             } else if (star != std::u16string::npos) {
@@ -183,13 +205,17 @@ private:
                 return false;
             }
         }
-        while (pi < m && p_[pi] == u'%')
+        while (pi < m && IsAny(pi))
             ++pi;
         return pi == m;
     }
 
+    bool IsAny(size_t i) const { return wild_[i] && p_[i] == u'%'; }
+    bool IsOne(size_t i) const { return wild_[i] && p_[i] == u'_'; }
+
     enum class Shape { General, Any, Equal, StartsWith, EndsWith, Contains };
     std::u16string p_;
+    std::vector<bool> wild_; // per character of p_: a "%" or "_" that is a wildcard
     std::u16string lit_;
     Shape shape_ = Shape::General;
     size_t skip_[256] = {};
@@ -275,7 +301,7 @@ struct LikePred : Pred {
     const Column* c;
     LikePattern pattern;
     bool negate;
-    LikePred(const Column* col, const QString& p, bool neg) : c(col), pattern(p), negate(neg) {}
+    LikePred(const Column* col, const LikePattern& p, bool neg) : c(col), pattern(p), negate(neg) {}
     bool Eval(int r) const override {
         if (c->state[size_t(r)] == CellState::Null) return false;
         return pattern.Match(FoldedCell(*c, r)) != negate;
@@ -575,10 +601,10 @@ private:
                 return Fail(QStringLiteral("Pole „%1“ nelze porovnávat").arg(field.text));
             if (!c->kindKnown) return std::make_unique<ConstPred>(false); // nothing but nulls
             c->BuildFolded();
-            const LikePattern pattern(value.text);
+            const LikePattern pattern(value.text, n.escape);
             if (pattern.IsContains())
                 return std::make_unique<ContainsPred>(c, pattern, n.kind == Node::Kind::NotLike);
-            return std::make_unique<LikePred>(c, value.text, n.kind == Node::Kind::NotLike);
+            return std::make_unique<LikePred>(c, pattern, n.kind == Node::Kind::NotLike);
         }
 
         if (!c->kindKnown) return std::make_unique<ConstPred>(false);

@@ -259,9 +259,22 @@ private:
     }
 
     static bool IsReserved(const Token& t) {
-        for (const char* w : {"and", "or", "not", "like", "is", "null"})
+        for (const char* w : {"and", "or", "not", "like", "escape", "is", "null"})
             if (IsKeyword(t, w)) return true;
         return false;
+    }
+
+    // An optional "escape 'c'" after a like pattern: one character between apostrophes.
+    bool ParseEscape(Node* node) {
+        if (!IsKeyword(tok_, "escape")) return true;
+        Advance();
+        if (tok_.kind != Token::Kind::Text || tok_.text.size() != 1) {
+            Fail(QStringLiteral("Za „escape“ má stát jeden znak v apostrofech"));
+            return false;
+        }
+        node->escape = tok_.text.at(0);
+        Advance();
+        return error_.isEmpty();
     }
 
     std::unique_ptr<Node> ParseCondition() {
@@ -287,7 +300,7 @@ private:
         if (IsKeyword(tok_, "like")) {
             node->kind = Node::Kind::Like;
             Advance();
-            if (!ParseOperand(&node->right)) return nullptr;
+            if (!ParseOperand(&node->right) || !ParseEscape(node.get())) return nullptr;
             return node;
         }
         if (IsKeyword(tok_, "is")) {
@@ -310,7 +323,7 @@ private:
             if (IsKeyword(tok_, "like")) {
                 Advance();
                 node->kind = Node::Kind::NotLike;
-                if (!ParseOperand(&node->right)) return nullptr;
+                if (!ParseOperand(&node->right) || !ParseEscape(node.get())) return nullptr;
                 return node;
             }
             Fail(QStringLiteral("Za „not“ má stát „like“ nebo „null“"));

@@ -7,7 +7,7 @@
 //   and-expr   := primary ("and" primary)*
 //   primary    := "(" expr ")" | condition
 //   condition  := operand ("=" | "<" | "<=" | ">=" | ">") operand
-//               | operand ["not"] "like" operand
+//               | operand ["not"] "like" operand ["escape" 'c']
 //               | operand "is" "null" | operand "not" "null"
 //   operand    := name | table "." name | 'text' ('' for an apostrophe) | number
 #include <QString>
@@ -32,6 +32,8 @@ struct Node {
     CompareOp op = CompareOp::Equal;
     Operand left;
     Operand right;
+    QChar escape; // Like, NotLike: the character that makes the next "%" or "_" stand for itself; none when
+                  // null
     std::vector<std::unique_ptr<Node>> children; // And, Or
 };
 
