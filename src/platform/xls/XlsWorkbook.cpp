@@ -62,6 +62,8 @@ bool IsWide(const QString& s) {
 }
 
 void Chars(QByteArray& b, QStringView s, bool wide) {
+    // An empty view may have no data at all, and the byte-order copy must not be handed a null source.
+    if (s.isEmpty()) return;
     if (wide) {
         const qsizetype at = b.size();
         b.resize(at + s.size() * 2);
