@@ -10,6 +10,7 @@
 #include "media/MediaCommands.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
+#include "reports/Simplexls.h"
 #include "settings/Appconfig.h"
 
 #include <QAction>
@@ -644,7 +645,9 @@ void TFTAVR::AvzhledstrankyExecute() {
 }
 
 void TFTAVR::Exportfilmdoexcelusimple1Click() {
-    Hooks::Catalogue::ShowSimpleXlsExport(ActiveMDIChild());
+    // The command is enabled only with a database window in front; the export reads that window's film list.
+    auto* db = qobject_cast<TFdb*>(ActiveMDIChild());
+    if (db && AppConfig) Reports::ShowSimpleXlsExport(this, *db, *AppConfig);
 }
 void TFTAVR::PMimportz5Click() {
     Hooks::Catalogue::ShowImportV5(ActiveMDIChild());

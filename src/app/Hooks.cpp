@@ -29,9 +29,6 @@ namespace Catalogue {
 void ShowImportV5(QWidget*) {
     Reached(QStringLiteral("Catalogue::ShowImportV5"));
 }
-void ShowSimpleXlsExport(QWidget*) {
-    Reached(QStringLiteral("Catalogue::ShowSimpleXlsExport"));
-}
 } // namespace Catalogue
 
 namespace OnlineData {

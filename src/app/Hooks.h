@@ -17,7 +17,6 @@ void Reached(const QString& name);
 // Catalogue views and search: operations of the active database window.
 namespace Catalogue {
 void ShowImportV5(QWidget* dbWindow);
-void ShowSimpleXlsExport(QWidget* dbWindow);
 } // namespace Catalogue
 
 // Online film data and the TV reminders.

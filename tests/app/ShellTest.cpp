@@ -560,7 +560,8 @@ private slots:
         row("Soubor > Otevřít databázi", "TFTAVR::AotevridbExecute(Aotevridb)");
         row("Soubor > Připojit se k databázi", "Modal(Připojení k databázi)");
         row("Soubor > Otevřít poslední databázi", "TFTAVR::AotevridbExecute(Aotevrilastdb)");
-        row("Nástroje > Export > Export filmů do Excelu (jednoduchý)", "Catalogue::ShowSimpleXlsExport");
+        row("Nástroje > Export > Export filmů do Excelu (jednoduchý)",
+            "Modal(Jednoduchý export filmů do excelu)");
         row("Nástroje > Export > Export filmů do Excelu",
             "ReportsTools::ShowXlsTemplateExport({ReportFilmXlsFolder})");
         row("Nástroje > Export > Export filmů do HTML",
