@@ -76,8 +76,8 @@ const char* XlrdScript = R"(
 import sys, json, xlrd
 book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
 out = {"names": book.sheet_names(), "cells": [], "widths": []}
-for spec in sys.argv[2:]:
-    kind, s, r, c = spec.split(":")
+for query in sys.argv[2:]:
+    kind, s, r, c = query.split(":")
     sh = book.sheet_by_index(int(s))
     if kind == "w":
         ci = sh.colinfo_map.get(int(c))
@@ -96,9 +96,9 @@ QString Python() {
     return QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
 }
 
-QJsonObject RunXlrd(const QString& path, const QStringList& specs) {
+QJsonObject RunXlrd(const QString& path, const QStringList& queries) {
     QProcess p;
-    p.start(Python(), QStringList{"-c", XlrdScript, path} + specs);
+    p.start(Python(), QStringList{"-c", XlrdScript, path} + queries);
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return QJsonObject{{"error", QString::fromUtf8(p.readAllStandardError())}};
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
