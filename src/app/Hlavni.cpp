@@ -6,6 +6,7 @@
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmPart.h"
+#include "platform/Launcher.h"
 #include "platform/WorkerThread.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PlacementStorage.h"
@@ -41,6 +42,7 @@ TFTAVR::TFTAVR(const AppEnvironment& environment, QWidget* parent)
     FTAVR = this;
     // Windows made before this one shows its icon set take the default set.
     IconSets::SetFormImages(nullptr, nullptr);
+    IconSets::SetDockImages(nullptr, nullptr);
     setObjectName(QStringLiteral("FTAVR"));
     MDItab = new QMdiArea(this);
     MDItab->setObjectName(QStringLiteral("MDItab"));
@@ -64,6 +66,14 @@ TFTAVR::TFTAVR(const AppEnvironment& environment, QWidget* parent)
     CreateStatusBar();
     CreateTimersAndThreads();
     FormCreate();
+    // Links, help and files are handed to the desktop, which says only later that nothing could open one.
+    Launcher::SetFailureNotifier([this](const QUrl& url) {
+        Ui::Message(this,
+                    QStringLiteral("„%1“ se nepodařilo otevřít, v systému není nastaven program, který by "
+                                   "ho otevřel.")
+                        .arg(Launcher::DisplayName(url)),
+                    QStringLiteral("Otevřít"), Ui::Icon::Warning);
+    });
 }
 
 TFTAVR::~TFTAVR() {
@@ -72,7 +82,9 @@ TFTAVR::~TFTAVR() {
     delete AppConfig;
     AppConfig = nullptr;
     if (FTAVR == this) {
+        Launcher::SetFailureNotifier(nullptr);
         IconSets::SetFormImages(nullptr, nullptr); // the lists go with the window
+        IconSets::SetDockImages(nullptr, nullptr);
         FTAVR = nullptr;
     }
 }

@@ -177,6 +177,8 @@ public:
     void AnapovedaExecute();
     void PMBmistnostClick(int partKind);
     void PanelItemClick(QAction* item, const char* toolBarName);
+    // Ticks the panel items of Nastavení > Panely after the bars of a database window.
+    void TickPanelItems(QWidget* dbWindow);
 
     // ---------------------------------------------------------------------------------------------------
     // Opening databases (filled by the database core): each quick command only calls AotevridbExecute with

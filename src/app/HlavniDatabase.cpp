@@ -70,6 +70,7 @@ void ShowDbWindow(TFTAVR& main, TFdb* window, bool startOverdueCheck) {
                         [frame](QWidget* w, CloseAction& action) { frame->DbWindowClose(w, action); });
     window->Tag = TFdb::DbWindowTag;
     if (startOverdueCheck) window->Lending->ThreadTimer->start();
+    main.TickPanelItems(window);
     ++main.OpenWindowCount;
     HideProgress(main.SplashNovadb);
     main.UpdateMainActions(false, false);

@@ -148,10 +148,13 @@ void TFTAVR::ApplyDockIcons(QToolBar* toolBar) {
 
 void TFTAVR::PublishFormIcons() {
     if (FTAVR != this) return; // the windows take the icons of the main window that was made last
-    if (IconLists && AppConfig)
+    if (IconLists && AppConfig) {
         IconSets::SetFormImages(GetIconList(), GetDisabledIconList());
-    else
+        IconSets::SetDockImages(GetDockIconList(), GetDisabledDockIconList());
+    } else {
         IconSets::SetFormImages(nullptr, nullptr);
+        IconSets::SetDockImages(nullptr, nullptr);
+    }
 }
 
 void TFTAVR::ApplyIconSet(int iconSet) {
@@ -175,9 +178,10 @@ void TFTAVR::ApplyIconSet(int iconSet) {
         IconSets::ApplyImages(bar, IconLists->StatusIconList(iconSet), nullptr);
     // Open windows renew their own pictures: database windows their bars, start pages their buttons.
     for (QWidget* child : MDIChildren()) {
-        if (auto* db = qobject_cast<TFdb*>(child); db && IsDbWindow(child))
+        if (auto* db = qobject_cast<TFdb*>(child); db && IsDbWindow(child)) {
             db->Catalogue->ApplyToolbarSettings();
-        else if (auto* wizard = qobject_cast<TFwizard*>(child))
+            TickPanelItems(db);
+        } else if (auto* wizard = qobject_cast<TFwizard*>(child))
             wizard->ApplyIcons();
     }
 }

@@ -449,6 +449,7 @@ void TFTAVR::CreateMainMenu() {
             QAction* a = MenuItem(m, p.item, QString::fromUtf8(p.caption), nullptr);
             a->setCheckable(true);
             a->setChecked(true);
+            a->setProperty("panelBar", QString::fromLatin1(p.toolBar));
             const char* bar = p.toolBar;
             connect(a, &QAction::triggered, this, [this, a, bar] { PanelItemClick(a, bar); });
         }
@@ -706,6 +707,15 @@ void TFTAVR::AseznampripomenutiExecute() {
 }
 void TFTAVR::PMBmistnostClick(int partKind) {
     MediaCommands::ShowBarcodeTypes(this, qobject_cast<TFdb*>(ActiveMDIChild()), partKind);
+}
+
+void TFTAVR::TickPanelItems(QWidget* dbWindow) {
+    if (!dbWindow) return;
+    for (QAction* item : findChildren<QAction*>()) {
+        const QString barName = item->property("panelBar").toString();
+        if (barName.isEmpty()) continue;
+        if (auto* bar = dbWindow->findChild<QWidget*>(barName)) item->setChecked(!bar->isHidden());
+    }
 }
 
 void TFTAVR::PanelItemClick(QAction* item, const char* toolBarName) {

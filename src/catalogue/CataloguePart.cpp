@@ -28,7 +28,6 @@ void CreateCatalogueEvents(TFdb& db) {
 
 void CreateCatalogueCommands(TFdb& db) {
     db.Catalogue->CreateContextCommands();
-    db.Catalogue->ApplyToolbarSettings();
 }
 
 void ShowCatalogueViews(TFdb& db) {
@@ -37,4 +36,6 @@ void ShowCatalogueViews(TFdb& db) {
     part.ApplyLookSettings();
     part.ApplyCustomFieldCaptions();
     part.ApplySwatchModes();
+    // Shown, every part has made its bars.
+    part.ApplyToolbarSettings();
 }

@@ -84,7 +84,14 @@ bool ChooseDatabase(QWidget* dialogParent, TMyAppConfig& config, const QString& 
         }
     } else if (senderName == QLatin1String("Aukazka")) {
         t.database = config.DemoFolder + QLatin1String(DemoCatalogue::FileName);
-        if (!FileExists(t.database)) return false;
+        if (!FileExists(t.database)) {
+            Ui::Message(dialogParent,
+                        QStringLiteral("Ukázková databáze „%1“ nebyla nalezena. Program ji zřejmě nemá "
+                                       "nainstalovanou.")
+                            .arg(QDir::toNativeSeparators(t.database)),
+                        QStringLiteral("Ukázková databáze"), Ui::Icon::Warning);
+            return false;
+        }
     } else if (senderName == QLatin1String("Aotevrilastdb") || senderName == QLatin1String("TimerOpenDb")) {
         t.database = config.AutoOpenFile;
         if (config.AutoOpenType == 1) {

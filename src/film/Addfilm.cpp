@@ -718,7 +718,7 @@ void TFaddfilm::BuildOtherPages() {
                           {&Eformat_audia, "Eformat_audia", "Formát audia:"},
                           {&Evkb, "Evkb", "Video kb/s:"},
                           {&Eakb, "Eakb", "Audio kb/s:"},
-                          {&Eframerate, "Eframerate", "Snímková frekvence:"},
+                          {&Eframerate, "Eframerate", "Framerate:"},
                           {&Erozliseni, "Erozliseni", "Rozlišení:"},
                           {&Esoubor, "Esoubor", "Soubor:"},
                           {&Ecesta, "Ecesta", "Cesta:"}};

@@ -53,7 +53,7 @@ QVariantMap FilmEditorRules::NewFilmDefaults(TFdb& db, const TMyAppConfig& confi
 void FilmPart::CreateFilmEditorParts() {
     QWidget* page = db.TSfilmy;
     auto* bar = new QToolBar(page);
-    bar->setObjectName(QStringLiteral("ATBfilm"));
+    bar->setObjectName(QStringLiteral("ATBfilm1"));
     auto command = [&](const char* name, const QString& caption, Qt::Key key) {
         auto* a = new QAction(caption, &db);
         a->setObjectName(QString::fromLatin1(name));

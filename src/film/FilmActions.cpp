@@ -43,7 +43,7 @@ void FilmPart::CreateFilmActions() {
     SBFsmaz = newAction("SBFsmaz", QStringLiteral("Smazat"));
     SBFsmaz->setToolTip(QStringLiteral("Smazat film"));
     // "F11 Přehled" (the media centre) and the loan history item come with their own parts.
-    if (auto* bar = db.TSfilmy->findChild<QToolBar*>(QStringLiteral("ATBfilm"))) bar->addAction(SBFsmaz);
+    if (auto* bar = db.TSfilmy->findChild<QToolBar*>(QStringLiteral("ATBfilm1"))) bar->addAction(SBFsmaz);
     connect(SBFsmaz, &QAction::triggered, this, &FilmPart::SBFsmazClick);
 
     // The popup menu's items; their keys work while the film list has the focus.

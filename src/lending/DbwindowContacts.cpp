@@ -58,8 +58,8 @@ void LendingPart::CreateContactCommands() {
     // The contact grid sits in a splitter on the contact page; the tool bar goes above the splitter.
     QWidget* page = db.DBGzakaznik->parentWidget() ? db.DBGzakaznik->parentWidget()->parentWidget() : nullptr;
     auto* layout = page ? qobject_cast<QBoxLayout*>(page->layout()) : nullptr;
-    ATBzakaznik = new QToolBar(QStringLiteral("Kontakty - menu"), page ? page : &db);
-    ATBzakaznik->setObjectName(QStringLiteral("ATBzakaznik"));
+    ATBzakaznik = new QToolBar(QStringLiteral("Kontakty menu"), page ? page : &db);
+    ATBzakaznik->setObjectName(QStringLiteral("ATBzakaznik1"));
     ATBzakaznik->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     if (layout) layout->insertWidget(0, ATBzakaznik);
 

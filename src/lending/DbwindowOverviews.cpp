@@ -261,6 +261,9 @@ void LendingPart::FollowLendingPage() {
 
 void LendingPart::PCpujcovnaChange() {
     QWidget* page = db.PCpujcovna->currentWidget();
+    // The contact count belongs to the contact page only; left in the status bar it reads as a count of the
+    // overview shown now.
+    if (page != db.TSzakaznik) emit db.statusText(QString());
     if (page == db.TSppz) {
         db.OpenMediumLoansQuery();
         ApplyOverviewFilter(db.UQppz, ShowOf(RBppz_pujcene, RBppz_rezervovane));

@@ -62,7 +62,7 @@ void MediaPart::CreateCollectionCommands() {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
     auto* bar = new QToolBar(db.TSkolekce);
-    bar->setObjectName(QStringLiteral("ATBkolekce"));
+    bar->setObjectName(QStringLiteral("ATBkolekce1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (QAction* a : {Aaddkolekce, Aeditkolekce, Asmazkolekci})
         bar->addAction(a);

@@ -73,7 +73,7 @@ void MediaPart::CreateMediumCommands() {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
     auto* bar = new QToolBar(db.TSmedia);
-    bar->setObjectName(QStringLiteral("ATBmedium"));
+    bar->setObjectName(QStringLiteral("ATBmedium1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addAction(Aaddmedium);
     bar->addAction(Aeditmedium);

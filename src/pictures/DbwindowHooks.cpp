@@ -127,7 +127,7 @@ void PicturesPart::CreateMediaCentreCommand() {
     SBFmediacenter->setObjectName(QStringLiteral("SBFmediacenter"));
     // F11 reaches it through the window's key map (on the film overview page).
     db.TSfilmy->addAction(SBFmediacenter);
-    if (auto* bar = db.TSfilmy->findChild<QToolBar*>(QStringLiteral("ATBfilm")))
+    if (auto* bar = db.TSfilmy->findChild<QToolBar*>(QStringLiteral("ATBfilm1")))
         bar->addAction(SBFmediacenter);
     connect(SBFmediacenter, &QAction::triggered, this, &PicturesPart::SBFmediacenterClick);
     auto follow = [this] {

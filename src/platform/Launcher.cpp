@@ -1,13 +1,20 @@
 #include "platform/Launcher.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace Launcher {
 namespace {
 std::function<bool(const QUrl&)>& CurrentHandler() {
     static std::function<bool(const QUrl&)> handler;
     return handler;
+}
+std::function<void(const QUrl&)>& FailureNotifier() {
+    static std::function<void(const QUrl&)> notifier;
+    return notifier;
 }
 } // namespace
 
@@ -31,9 +38,41 @@ QUrl Resolve(const QString& target) {
 }
 
 namespace {
+void TellFailure(const QUrl& url) {
+    if (FailureNotifier()) FailureNotifier()(url);
+}
+
+// xdg-open answers only by its exit status whether some program took the target (3: no program for it, 4: the
+// program failed), so it is run and watched rather than started and forgotten. A successful opener usually
+// ends at once; one that waits for the program it started is left running when the program ends (the process
+// object is deliberately not destroyed then, which would kill the program the user is looking at).
+bool OpenWithXdgOpen(const QString& opener, const QUrl& url) {
+    auto* process = new QProcess();
+    process->setProgram(opener);
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, url](int code, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || code != 0) TellFailure(url);
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, url](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart) return;
+                         TellFailure(url);
+                         process->deleteLater();
+                     });
+    process->start();
+    return true;
+}
+
 bool Hand(const QUrl& url) {
     if (!url.isValid() || url.isEmpty()) return false;
     if (CurrentHandler()) return CurrentHandler()(url);
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty() && QCoreApplication::instance()) return OpenWithXdgOpen(opener, url);
     return QDesktopServices::openUrl(url);
 }
 } // namespace
@@ -84,6 +123,15 @@ void SetHandler(std::function<void(const QUrl&)> handler) {
         handler(url);
         return true;
     };
+}
+
+void SetFailureNotifier(std::function<void(const QUrl&)> notifier) {
+    FailureNotifier() = std::move(notifier);
+}
+
+QString DisplayName(const QUrl& url) {
+    if (url.isLocalFile()) return url.toLocalFile();
+    return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
 }
 
 void SetAnsweringHandler(std::function<bool(const QUrl&)> handler) {

@@ -23,6 +23,13 @@ bool OpenWebAddress(const QString& address);
 // The video file patterns, in the order the file import lists them ("*.avi", "*.m1v", ... "*.rmp4").
 const QStringList& VideoFilePatterns();
 
+// Told, later, of an accepted target that no program of the desktop could open (the opener ended with an
+// error). Without a notifier such a failure goes unsaid.
+void SetFailureNotifier(std::function<void(const QUrl&)> notifier);
+// The target as it may be shown in a message: a file's path, or an address without its query and user part,
+// which can hold a login.
+QString DisplayName(const QUrl& url);
+
 // Tests: receive the accepted URLs instead of the desktop.
 void SetHandler(std::function<void(const QUrl&)> handler);
 // Tests: receive the accepted URLs and answer whether the desktop could open them.

@@ -45,9 +45,5 @@ TImageList* TIconLists::StatusIconList(int iconSet) const {
 }
 
 void TIconLists::ApplyDockIcons(QToolBar* toolBar, int iconSet) const {
-    const TImageList* list = DockIconList(iconSet);
-    toolBar->setIconSize(QSize(list->Width(), list->Width()));
-    IconSets::ApplyImages(toolBar, list, DisabledDockIconList(iconSet));
-    // No automatic sizing: the bar keeps 34 pixels whatever its buttons ask for.
-    if (toolBar->orientation() == Qt::Horizontal) toolBar->setFixedHeight(34);
+    IconSets::ApplyDockImages(toolBar, DockIconList(iconSet), DisabledDockIconList(iconSet));
 }

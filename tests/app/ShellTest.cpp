@@ -10,6 +10,7 @@
 #include "platform/Ini.h"
 #include "platform/Launcher.h"
 #include "platform/WorkerThread.h"
+#include "platform/ui/IconSets.h"
 #include "platform/ui/PlacementStorage.h"
 #include "settings/Appconfig.h"
 #include "settings/IconLists.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -301,6 +303,47 @@ private slots:
         Activate(w, wizard);
         QVERIFY(w.StatusPanel(0)->text().isEmpty());
         QCOMPARE(w.OpenWindowCount, 2);
+    }
+
+    // Nastavení > Panely: each "Menu", "Filtry" and "Filtry A-Z" item hides and shows its bar of the active
+    // database window.
+    void panelItemsHideTheDatabaseWindowsBars() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.show();
+        TFdb* db = OpenDbWindow(w, "Filmy");
+        const char* const pairs[][2] = {
+            {"PMFmenu", "ATBfilm1"},     {"PMFfiltry", "ATBfilm2"},  {"PMMmenu", "ATBmedium1"},
+            {"PMMfiltry", "ATBmedium2"}, {"PMKmenu", "ATBkolekce1"}, {"PMZmenu", "ATBzakaznik1"},
+        };
+        for (const auto& pair : pairs) {
+            auto* item = w.findChild<QAction*>(QLatin1String(pair[0]));
+            QVERIFY2(item, pair[0]);
+            auto* bar = db->findChild<QWidget*>(QLatin1String(pair[1]));
+            QVERIFY2(bar, pair[1]);
+            QVERIFY2(!bar->isHidden(), pair[1]);
+            item->trigger();
+            QVERIFY2(bar->isHidden(), pair[1]);
+            item->trigger();
+            QVERIFY2(!bar->isHidden(), pair[1]);
+        }
+        // A new icon set gives the window's bars the tool-bar pictures of the set and ticks the items after
+        // the bars shown.
+        auto* medium = db->findChild<QToolBar*>("ATBmedium1");
+        medium->hide();
+        w.ApplyIconSet(0);
+        QVERIFY(!w.findChild<QAction*>("PMMmenu")->isChecked());
+        QVERIFY(w.findChild<QAction*>("PMFmenu")->isChecked());
+        int checked = 0;
+        for (QAction* a : db->findChild<QToolBar*>("ATBfilm1")->actions()) {
+            const int index = IconSets::ImageIndexOf(a);
+            if (index < 0) continue;
+            const QImage expected = w.IconLists->DockIconList(0)->Picture(index).toImage();
+            QCOMPARE(a->icon().pixmap(expected.size()).toImage().convertToFormat(expected.format()),
+                     expected);
+            ++checked;
+        }
+        QVERIFY(checked > 0);
     }
 
     void closingWindows() {

@@ -171,8 +171,19 @@ private slots:
         QCOMPARE(script.Asked.last().filter, QString("*.kvl7 (*.kvl7)"));
         QCOMPARE(script.Asked.last().directory, Folder(b));
 
-        // The demo and the last database file must exist; the last database of kind 5 is not tested.
-        QVERIFY(!choose("Aukazka"));
+        // The demo and the last database file must exist, and a missing one is said so; the last database
+        // of kind 5 is not tested.
+        script.AutoOkMessages();
+        auto toldBy = [&](const QString& sender) {
+            const int before = script.MessageTexts().size();
+            [&] { QVERIFY(!choose(sender)); }();
+            return script.MessageTexts().mid(before);
+        };
+        c.DemoFolder = dir + "/demo/";
+        QCOMPARE(toldBy("Aukazka"),
+                 QStringList{QString("Ukázková databáze „%1“ nebyla nalezena. Program ji zřejmě nemá "
+                                     "nainstalovanou.")
+                                 .arg(dir + "/demo/" + DemoCatalogue::FileName)});
         // A last database that is gone is said so, by the menu command and by the opening at start;
         // with none remembered only the menu command says so.
         c.AutoOpenFile = dir + "/gone.kvl7";
@@ -180,12 +191,6 @@ private slots:
         const QStringList gone{QString("Poslední databáze „%1“ nebyla nalezena. Mohla být přesunuta, "
                                        "přejmenována nebo smazána.")
                                    .arg(dir + "/gone.kvl7")};
-        script.AutoOkMessages();
-        auto toldBy = [&](const QString& sender) {
-            const int before = script.MessageTexts().size();
-            [&] { QVERIFY(!choose(sender)); }();
-            return script.MessageTexts().mid(before);
-        };
         QCOMPARE(toldBy("Aotevrilastdb"), gone);
         QCOMPARE(toldBy("TimerOpenDb"), gone);
         c.AutoOpenFile.clear();
@@ -270,8 +275,12 @@ private slots:
     void opensDemoAndDroppedFile() {
         Frame f;
         DialogScript script;
-        f.Run(f.main->Aukazka); // no demo installed: nothing happens
+        script.AutoOkMessages();
+        f.Run(f.main->Aukazka); // no demo installed: it is said, nothing opens
         QCOMPARE(f.Windows().size(), 0);
+        QCOMPARE(script.MessageTexts().size(), 1);
+        script.AutoOkMessages(false);
+        script.Asked.clear();
         const QString demo = f.Config().DemoFolder + DemoCatalogue::FileName;
         QVERIFY(QDir().mkpath(f.Config().DemoFolder));
         QString error;

@@ -132,6 +132,8 @@ private slots:
         w.Lending->RBppf_rezervovane->click();
         w.PCpujcovna->setCurrentWidget(w.TSppf);
         QCOMPARE(w.UQppf->RecordCount(), 1);
+        // The contact count does not stay in the status bar over the film overview.
+        QCOMPARE(status.last().first().toString(), QString());
         w.Lending->RBppf_pujcene->click();
         QCOMPARE(w.UQppf->RecordCount(), 4);
         w.Lending->RBppf_vse->click();

@@ -23,6 +23,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -137,6 +138,12 @@ private slots:
         });
     }
     void cleanupTestCase() { DetailServices::SetBrowserFactory({}); }
+    // A film without a booklet is shown with the placeholder picture the styles name; it is shipped beside
+    // them and readable.
+    void placeholderPictureIsShipped() {
+        QImage placeholder(QStringLiteral(TAVRINO_SOURCE_DIR "/resources/detail/noimage.jpg"));
+        QVERIFY(!placeholder.isNull());
+    }
     void cleanup() {
         Ui::SetHandler({});
         Launcher::SetHandler({});

@@ -1,7 +1,10 @@
 #include "platform/Launcher.h"
 #include "support/TestRegistry.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,7 +23,44 @@ class LauncherTest : public QObject {
     }
 
 private slots:
-    void cleanup() { Launcher::SetHandler(nullptr); }
+    void cleanup() {
+        Launcher::SetHandler(nullptr);
+        Launcher::SetFailureNotifier(nullptr);
+    }
+
+    // The desktop's opener is watched: its error status is told (once, with the target), a success is not;
+    // addresses are shown without their query or user part.
+    void openerFailureIsTold() {
+        const QByteArray path = qgetenv("PATH");
+        const QString bin = dir.path() + "/bin";
+        QVERIFY(QDir().mkpath(bin));
+        qputenv("PATH", (bin + ":").toUtf8() + path);
+        auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+        QList<QUrl> failed;
+        Launcher::SetFailureNotifier([&](const QUrl& url) { failed << url; });
+        const QString opened = dir.path() + "/opened.txt";
+        for (const int status : {3, 0}) {
+            QFile opener(bin + "/xdg-open");
+            QVERIFY(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            opener.write(
+                QString("#!/bin/sh\necho \"$1\" >> '%1'\nexit %2\n").arg(opened).arg(status).toUtf8());
+            opener.close();
+            opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            failed.clear();
+            QVERIFY(Launcher::Open("https://user:secret@example.cz/film?hash=abc"));
+            if (status == 0) {
+                QTRY_VERIFY(QFileInfo(opened).size() > 0);
+                QTest::qWait(200);
+                QVERIFY(failed.isEmpty());
+            } else {
+                QTRY_COMPARE(failed.size(), 1);
+                QCOMPARE(Launcher::DisplayName(failed.first()), QString("https://example.cz/film"));
+            }
+            QFile::remove(opened);
+        }
+        const QString film = Make("film.txt");
+        QCOMPARE(Launcher::DisplayName(QUrl::fromLocalFile(film)), film);
+    }
 
     void opensOnlyPlainVideoFiles() {
         QList<QUrl> opened;

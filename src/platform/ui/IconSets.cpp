@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
+#include <QToolBar>
 #include <QWidget>
 #include <array>
 
@@ -233,7 +234,32 @@ QPixmap TImageList::Picture(int index) const {
 namespace {
 const TImageList* formList = nullptr;
 const TImageList* formDisabled = nullptr;
+const TImageList* dockList = nullptr;
+const TImageList* dockDisabled = nullptr;
 } // namespace
+
+void IconSets::SetDockImages(const TImageList* list, const TImageList* disabled) {
+    dockList = list;
+    dockDisabled = disabled;
+}
+
+void IconSets::ApplyDockImages(QToolBar* toolBar, const TImageList* list, const TImageList* disabled) {
+    if (!list) {
+        list = dockList;
+        disabled = dockDisabled;
+    }
+    if (!list) {
+        static const TImageList fallback(QStringLiteral("ILdock_stroke"), IconSets::Stroke,
+                                         IconSets::Purpose::Dock, false);
+        static const TImageList fallbackDisabled(QStringLiteral("ILdock_stroke_d"), IconSets::Stroke,
+                                                 IconSets::Purpose::Dock, true);
+        list = &fallback;
+        disabled = &fallbackDisabled;
+    }
+    toolBar->setIconSize(QSize(list->Width(), list->Width()));
+    ApplyImages(toolBar, list, disabled);
+    if (toolBar->orientation() == Qt::Horizontal) toolBar->setFixedHeight(34);
+}
 
 void IconSets::SetFormImages(const TImageList* list, const TImageList* disabled) {
     formList = list;

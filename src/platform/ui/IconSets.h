@@ -149,6 +149,12 @@ void ApplyImages(QObject* root, const TImageList* list, const TImageList* disabl
 // lists names those of the chosen icon set here and names none before the lists go; with none named,
 // windows take the default set.
 void SetFormImages(const TImageList* list, const TImageList* disabled);
+// The same for the tool-bar lists, which the database windows' bars take.
+void SetDockImages(const TImageList* list, const TImageList* disabled);
+// Gives a tool bar the pictures of the lists (the named tool-bar lists when list is null) at their size; a
+// horizontal bar keeps 34 pixels whatever its buttons ask for.
+void ApplyDockImages(QToolBar* toolBar, const TImageList* list = nullptr,
+                     const TImageList* disabled = nullptr);
 
 } // namespace IconSets
 
