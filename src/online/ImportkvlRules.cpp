@@ -246,53 +246,33 @@ bool WriteFilm(DbWindowData& db, const Import::TImportMedium& medium, const Impo
     return conn.Exec(QStringLiteral("insert into booklet (film_id) values (%1)").arg(id));
 }
 
-} // namespace
-
-Result ImportFilms(DbWindowData& db, const TMyAppConfig& config, const QList<ListFilm>& films,
-                   const Sources& sources, const std::function<void(int index, int count)>& progress) {
-    Result result;
+// One film of the list in its own transaction; false when nothing of it was written.
+bool ImportFilm(DbWindowData& db, const TMyAppConfig& config, const ListFilm& item, int position,
+                const Sources& sources, const Import::CodeListAdded& added) {
     Connection& conn = *db.UniDatabase;
-    // A code list that gains a row on the way is loaded again, so that its next new row counts it.
-    const Import::CodeListAdded added = [&db](const QString& table) {
-        for (int i = 0; i < ListSql::CodeListCount; ++i) {
-            const auto list = static_cast<ListSql::CodeList>(i);
-            if (ListSql::CodeListTable(list) == table && db.CodeListQuery(list))
-                db.CodeListQuery(list)->Refresh();
-        }
-    };
-    const int count = int(films.size());
-    for (int i = 0; i < count; ++i) {
-        const ListFilm& item = films[i];
-        if (progress) progress(i, count);
-
-        Import::TImportFilm film;
+    Import::TImportFilm film;
+    Import::TImportMedium medium;
+    Completion completion;
+    // The film record comes from the service before anything is written, so that no transaction waits for
+    // the network. A lookup that fails on the way (DbError) leaves the film out.
+    try {
         Import::SetFilmRecordDefaults(conn, config, sources.today, film, added);
-        Completion completion;
-        // The film record comes from the service before anything is written, so that no transaction waits
-        // for the network.
-        if (WholeOr(item.kvlId, 0) > 0 && i < CompletedFilms && sources.fetchFilm) {
-            TKvlData record;
-            if (sources.fetchFilm(item.kvlId, record)) completion = Complete(record, sources, film);
-        }
-
-        Import::TImportMedium medium;
         Import::SetMediumRecordDefaults(conn, config, sources.today, medium, added);
-        if (!DataAccess::BeginTransaction(conn)) {
-            ++result.failed;
-            continue;
-        }
-        bool ok = true;
-        try {
-            const qint64 mediumId = sources.nextMediumId ? sources.nextMediumId(conn)
-                                                         : DataAccess::NextId(conn, QStringLiteral("medium"));
-            ok = mediumId > 0;
-            medium.id = QString::number(mediumId);
-            medium.cislo = item.cislo;
-            medium.nazev = item.nazev;
-            film.id = QString::number(DataAccess::NextId(conn, QStringLiteral("film")));
-        } catch (const DataAccess::DbError&) {
-            ok = false;
-        }
+    } catch (const DataAccess::DbError&) {
+        return false;
+    }
+    if (WholeOr(item.kvlId, 0) > 0 && position < CompletedFilms && sources.fetchFilm) {
+        TKvlData record;
+        if (sources.fetchFilm(item.kvlId, record)) completion = Complete(record, sources, film);
+    }
+    if (!DataAccess::BeginTransaction(conn)) return false;
+    try {
+        const qint64 mediumId = sources.nextMediumId ? sources.nextMediumId(conn)
+                                                     : DataAccess::NextId(conn, QStringLiteral("medium"));
+        medium.id = QString::number(mediumId);
+        medium.cislo = item.cislo;
+        medium.nazev = item.nazev;
+        film.id = QString::number(DataAccess::NextId(conn, QStringLiteral("film")));
         film.medium_id = medium.id;
         film.kvl_id = item.kvlId;
         film.cislo = item.cislo;
@@ -306,13 +286,37 @@ Result ImportFilms(DbWindowData& db, const TMyAppConfig& config, const QList<Lis
             film.zanr.clear();
             film.zeme.clear();
         }
-        ok = ok && WriteFilm(db, medium, film, item, completion);
-        if (ok && DataAccess::CommitTransaction(conn)) {
-            ++result.written;
-        } else {
-            DataAccess::RollbackTransaction(conn);
-            ++result.failed;
+        if (mediumId > 0 && WriteFilm(db, medium, film, item, completion) &&
+            DataAccess::CommitTransaction(conn))
+            return true;
+    } catch (const DataAccess::DbError&) {
+    }
+    DataAccess::RollbackTransaction(conn);
+    return false;
+}
+
+} // namespace
+
+Result ImportFilms(DbWindowData& db, const TMyAppConfig& config, const QList<ListFilm>& films,
+                   const Sources& sources, const std::function<void(int index, int count)>& progress) {
+    Result result;
+    // A code list that gains a row on the way is loaded again, so that its next new row counts it.
+    const Import::CodeListAdded added = [&db](const QString& table) {
+        for (int i = 0; i < ListSql::CodeListCount; ++i) {
+            const auto list = static_cast<ListSql::CodeList>(i);
+            if (ListSql::CodeListTable(list) == table && db.CodeListQuery(list))
+                db.CodeListQuery(list)->Refresh();
         }
+    };
+    const int count = int(films.size());
+    for (int i = 0; i < count; ++i) {
+        const ListFilm& item = films[i];
+        if (progress) progress(i, count);
+
+        if (ImportFilm(db, config, item, i, sources, added))
+            ++result.written;
+        else
+            ++result.failed;
     }
     return result;
 }

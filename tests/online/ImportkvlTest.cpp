@@ -309,6 +309,25 @@ private slots:
         QVERIFY(requests.last().target.endsWith("&check=" + ServiceRequests::GetMachineId().toLatin1()));
     }
 
+    // While the import runs neither a second import nor the close can start.
+    void buttonsWaitForTheRun() {
+        FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
+        FakeKvlService service;
+        service.SetList(13, "<root/>");
+        service.Fail(13, FakeKvlService::Failure::Close);
+        ServiceConfig config(service);
+        TFimportkvl dialog(nullptr, *w.db, config);
+        QList<bool> usable;
+        Ui::SetHandler([&](const Ui::Request&) -> QVariant {
+            usable << (dialog.SBimport->isEnabled() || dialog.SBstorno->isEnabled());
+            return int(QMessageBox::Ok);
+        });
+        dialog.SBimportClick();
+        Ui::SetHandler({});
+        QCOMPARE(usable, QList<bool>({true, false})); // at the question, at the error during the run
+        QVERIFY(dialog.SBimport->isEnabled() && dialog.SBstorno->isEnabled());
+    }
+
     // A film whose rows cannot be written leaves nothing behind and is counted; the others are written.
     void countsFilmsNotWritten() {
         FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
