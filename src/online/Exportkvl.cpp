@@ -21,12 +21,6 @@
 
 namespace KvlCollection {
 
-// The service's page of the user's published collection.
-QString CollectionPageAddress(const TMyAppConfig& config) {
-    return KvlExport::UploadAddress(config.ServiceBaseUrl)
-        .replace(QLatin1String("import_filmoteky7.php"), QLatin1String("moje_filmoteka.php"));
-}
-
 void SayNoDatabase(QWidget* parent) {
     Ui::Message(parent, QString::fromUtf8("Nejdříve otevřete databázi, se kterou se má pracovat."),
                 MessageText(1), Ui::Icon::Warning);
@@ -56,7 +50,7 @@ TFexportkvl::TFexportkvl(QWidget* parent, TFdb& db, const TMyAppConfig& cfg)
                           "<a href=\"%1\">TAVR - Moje filmotéka</a> na KVL.<br/><br/>"
                           "<font color=\"red\"><b>Tip:</b></font> Exportují se pouze filmy, které máte "
                           "právě vyfiltrované v seznamu filmů.")
-            .arg(KvlCollection::CollectionPageAddress(config).toHtmlEscaped()));
+            .arg(KvlExport::CollectionPageAddress(config.ServiceBaseUrl).toHtmlEscaped()));
     connect(Panel, &QLabel::linkActivated, this,
             [this](const QString& link) { Ui::OpenAddress(this, link); });
     SBimport = new QPushButton(QString::fromUtf8("Exportovat kompletní filmotéku na KVL"), this);

@@ -79,10 +79,17 @@ QByteArray FileBytes(const QStringList& lines) {
     return out;
 }
 
-QString UploadAddress(const QString& serviceBaseUrl) {
+QString SiteAddress(const QString& serviceBaseUrl, const QString& path) {
     const QUrl base(serviceBaseUrl);
-    return base.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() +
-           QStringLiteral("/tavr/import_filmoteky7.php");
+    return base.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() + path;
+}
+
+QString UploadAddress(const QString& serviceBaseUrl) {
+    return SiteAddress(serviceBaseUrl, QStringLiteral("/tavr/import_filmoteky7.php"));
+}
+
+QString CollectionPageAddress(const QString& serviceBaseUrl) {
+    return SiteAddress(serviceBaseUrl, QStringLiteral("/tavr/moje_filmoteka.php"));
 }
 
 QList<HttpClient::FormPart> UploadParts(const ServiceRequests::Account& account, const QByteArray& file) {

@@ -39,8 +39,11 @@ QString EndLine();
 // hold is written as a numeric character reference, as the service writes them itself.
 QByteArray FileBytes(const QStringList& lines);
 
-// The upload page on the host of the service's base address.
+// A page of the service's web site: path on the host of the service's base address.
+QString SiteAddress(const QString& serviceBaseUrl, const QString& path);
+// The upload page, and the page that shows the published collection.
 QString UploadAddress(const QString& serviceBaseUrl);
+QString CollectionPageAddress(const QString& serviceBaseUrl);
 // The five fields of the form: sub, tavrparse, email (lower case), hash (of password and e-mail), soubor.
 QList<HttpClient::FormPart> UploadParts(const ServiceRequests::Account& account, const QByteArray& file);
 

@@ -1,6 +1,7 @@
 #include "online/Importkvl.h"
 
 #include "db/Dbhlavni.h"
+#include "online/ExportkvlRules.h"
 #include "online/ImportkvlRules.h"
 #include "online/ServiceRequests.h"
 #include "platform/Clock.h"
@@ -15,8 +16,6 @@
 #include <QVBoxLayout>
 
 namespace KvlCollection {
-QString CollectionPageAddress(const TMyAppConfig& config); // Exportkvl.cpp
-
 void ShowImportKvl(QWidget* parent, TFdb* db, const TMyAppConfig& config, const NextMediumId& nextMediumId) {
     if (!db) {
         SayNoDatabase(parent);
@@ -39,7 +38,7 @@ TFimportkvl::TFimportkvl(QWidget* parent, TFdb& db, const TMyAppConfig& cfg,
     Panel->setText(QString::fromUtf8("<b>Import filmotéky z KVL</b><br/>Všechny filmy z Vaší "
                                      "<a href=\"%1\">Moje filmotéka</a> na KVL budou naimportovány do "
                                      "programu, každý film na nové médium.")
-                       .arg(KvlCollection::CollectionPageAddress(config).toHtmlEscaped()));
+                       .arg(KvlExport::CollectionPageAddress(config.ServiceBaseUrl).toHtmlEscaped()));
     connect(Panel, &QLabel::linkActivated, this,
             [this](const QString& link) { Ui::OpenAddress(this, link); });
     SBimport = new QPushButton(QString::fromUtf8("Importovat kompletní filmotéku z KVL"), this);

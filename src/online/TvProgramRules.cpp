@@ -1,5 +1,6 @@
 #include "online/TvProgramRules.h"
 
+#include "online/ExportkvlRules.h"
 #include "online/ServiceRequests.h"
 #include "settings/Appconfig.h"
 
@@ -125,9 +126,7 @@ QString AlertHtml(const QList<Programme>& programmes, const QString& header, con
 }
 
 QString TvPageAddress(const TMyAppConfig& config) {
-    const QUrl base(config.ServiceBaseUrl);
-    return base.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() +
-           QStringLiteral("/tv_program.php");
+    return KvlExport::SiteAddress(config.ServiceBaseUrl, QStringLiteral("/tv_program.php"));
 }
 
 QString FetchList(const TMyAppConfig& config, int akce, const std::atomic<bool>* cancel, int limitMs) {
