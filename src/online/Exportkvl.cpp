@@ -7,6 +7,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/IconSets.h"
 #include "platform/ui/ProgressWindow.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
@@ -59,6 +60,9 @@ TFexportkvl::TFexportkvl(QWidget* parent, TFdb& db, const TMyAppConfig& cfg)
     SBstorno->setObjectName(QStringLiteral("SBstorno"));
     connect(SBimport, &QPushButton::clicked, this, &TFexportkvl::SBimportClick);
     connect(SBstorno, &QPushButton::clicked, this, &TFexportkvl::SBstornoClick);
+    IconSets::SetImageIndex(SBimport, IconIndex::Export);
+    IconSets::SetImageIndex(SBstorno, IconIndex::Cancel);
+    ApplyFormIcons(this);
     PB = new ProgressWindow(this);
     PB->setObjectName(QStringLiteral("PB"));
     PB->hide();

@@ -6,6 +6,7 @@
 #include "online/ServiceRequests.h"
 #include "platform/Clock.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/IconSets.h"
 #include "platform/ui/ProgressWindow.h"
 #include "settings/Appconfig.h"
 
@@ -47,6 +48,9 @@ TFimportkvl::TFimportkvl(QWidget* parent, TFdb& db, const TMyAppConfig& cfg,
     SBstorno->setObjectName(QStringLiteral("SBstorno"));
     connect(SBimport, &QPushButton::clicked, this, &TFimportkvl::SBimportClick);
     connect(SBstorno, &QPushButton::clicked, this, &TFimportkvl::SBstornoClick);
+    IconSets::SetImageIndex(SBimport, IconIndex::Import);
+    IconSets::SetImageIndex(SBstorno, IconIndex::Cancel);
+    ApplyFormIcons(this);
     PB = new ProgressWindow(this);
     PB->setObjectName(QStringLiteral("PB"));
     PB->hide();

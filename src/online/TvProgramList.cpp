@@ -4,6 +4,7 @@
 #include "online/TvSpy.h"
 #include "platform/DateText.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/IconSets.h"
 #include "platform/ui/ProgressWindow.h"
 #include "settings/Appconfig.h"
 
@@ -72,6 +73,8 @@ TFprogram::TFprogram(QWidget* parent, const TMyAppConfig& cfg) : QDialog(parent,
     SBstorno = new QPushButton(QStringLiteral("OK"), this);
     SBstorno->setObjectName(QStringLiteral("SBstorno"));
     connect(SBstorno, &QPushButton::clicked, this, &TFprogram::SBstornoClick);
+    IconSets::SetImageIndex(SBstorno, IconIndex::Ok);
+    ApplyFormIcons(this);
     PB = new ProgressWindow(this);
     PB->setObjectName(QStringLiteral("PB"));
     PB->hide();
