@@ -108,12 +108,9 @@ void TFimportkvl::Run() {
         return;
     }
     QList<KvlImport::ListFilm> films;
-    QString error;
-    if (!KvlImport::ParseCollection(answer, &films, &error)) {
+    if (!KvlImport::ParseCollection(answer, &films, nullptr)) {
         PB->hide();
-        Ui::Message(this,
-                    QString::fromUtf8("Filmotéka z KVL nepřišla v pořádku (%1). Nic nebylo naimportováno.")
-                        .arg(error),
+        Ui::Message(this, QString::fromUtf8("Filmotéka z KVL nepřišla v pořádku. Nic nebylo naimportováno."),
                     QStringLiteral("Chyba"), Ui::Icon::Critical);
         return;
     }
