@@ -6,6 +6,7 @@
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmPart.h"
+#include "online/TvSpy.h"
 #include "platform/Launcher.h"
 #include "platform/WorkerThread.h"
 #include "platform/ui/Dialogs.h"
@@ -184,6 +185,8 @@ void TFTAVR::ThreadTimerOverTimer() {
     ThreadTimerOver->stop();
     Thread->Execute();
     Lifecycle << QStringLiteral("Thread");
+    // The worker gets its own copy of the settings it reads.
+    Spy->PrepareStartup(*AppConfig);
     ThreadTVspion->Execute();
     Lifecycle << QStringLiteral("ThreadTVspion");
 }
@@ -216,7 +219,7 @@ void TFTAVR::FormCloseQuery() {
     AppConfig->Save();
     Lifecycle << QStringLiteral("SaveSettings");
 
-    Hooks::OnlineData::HideAlert();
+    Spy->HideAlert();
     Lifecycle << QStringLiteral("HideAlert");
 
     StopWorkerThreads();
@@ -277,6 +280,7 @@ void TFTAVR::CreateTimersAndThreads() {
     Thread->SetBody([this](WorkerThread& t) { ThreadExecute(t); });
     ThreadTVspion = new WorkerThread(QStringLiteral("ThreadTVspion"), this);
     ThreadTVspion->SetBody([this](WorkerThread& t) { ThreadTVspionExecute(t); });
+    Spy = new TvSpy(this);
     ThreadUpdate = new WorkerThread(QStringLiteral("ThreadUpdate"), this);
     ThreadUpdate->SetBody([this](WorkerThread& t) { ThreadUpdateExecute(t); });
 }
@@ -419,9 +423,9 @@ QString TFTAVR::SpeedFile(int slot) const {
 // TV reminders
 
 void TFTAVR::ThreadTVspionExecute(WorkerThread& thread) {
-    // The settings belong to the user-interface thread, which does not change this flag while the fetch runs.
-    if (!AppConfig->TvRemindersNext24h) return;
-    const QString programmes = Hooks::OnlineData::FetchSpyProgrammes();
+    // Reads only the copy of the settings taken before the thread started.
+    if (!Spy->StartupWanted()) return;
+    const QString programmes = Spy->FetchSpyProgrammes();
     if (thread.TerminateRequested()) return;
     // Read on the user-interface thread only after the timer below has fired.
     TodaysProgrammes = programmes;
@@ -430,14 +434,14 @@ void TFTAVR::ThreadTVspionExecute(WorkerThread& thread) {
 
 void TFTAVR::TimerAlertExeTimer() {
     TimerAlertExe->stop();
-    Hooks::OnlineData::ShowAlert(QStringLiteral("<b>Dnes Vám běží tyto pořady:</b><br/>") + TodaysProgrammes);
+    Spy->BuildSpyAlert(TodaysProgrammes, QString::fromUtf8("<b>Dnes Vám běží tyto pořady:</b><br/>"), true);
 }
 
 void TFTAVR::TimerCheckTVspionTimer() {
     if (!AppConfig || !AppConfig->TvRemindersActive) return;
-    // The taskbar overlay icon that this would clear does not exist on this desktop.
-    Hooks::OnlineData::ShowAlert(QStringLiteral("<b>Upozornění na tyto pořady:</b><br/>") +
-                                 Hooks::OnlineData::CheckSpyProgrammes());
+    // The taskbar overlay icon that this would clear does not exist on this desktop. The request runs beside
+    // this thread; the alert follows when the answer is in.
+    Spy->CheckSpyProgrammes(*AppConfig);
 }
 
 void TFTAVR::LoadMessages() {

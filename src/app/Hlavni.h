@@ -39,6 +39,7 @@ class TImageList;
 class TMyAppConfig;
 class HttpClient;
 class WorkerThread;
+class TvSpy;
 
 class TFTAVR : public QMainWindow {
     Q_OBJECT
@@ -96,6 +97,7 @@ public:
     QTimer* TimerUpdate = nullptr;       // installs a downloaded help or report update
     WorkerThread* Thread = nullptr;      // the version check
     WorkerThread* ThreadTVspion = nullptr; // the first TV-reminder fetch
+    TvSpy* Spy = nullptr;                  // the TV reminders: alert, 15-minute check, list, help
     WorkerThread* ThreadUpdate = nullptr;  // the download of a help or report update
 
     // ---------------------------------------------------------------------------------------------------

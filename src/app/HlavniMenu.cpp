@@ -6,8 +6,11 @@
 #include "db/DatabaseCommands.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmCommands.h"
+#include "film/MediumRows.h"
 #include "lending/LendingCommands.h"
 #include "media/MediaCommands.h"
+#include "online/KvlCollectionCommands.h"
+#include "online/TvSpy.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
 #include "reports/Simplexls.h"
@@ -489,7 +492,9 @@ void TFTAVR::CreateMainMenu() {
     item(tv, "Seznamspionu1", "Seznam špionů", Aseznampripomenuti);
     item(tv, "Nastavenispionu1", "Nastavení špionů", Anastavenispionu);
     QAction* howItWorks = MenuItem(tv, "Jaktofunguje1", QStringLiteral("Jak to funguje?"), nullptr);
-    connect(howItWorks, &QAction::triggered, this, [] { Hooks::OnlineData::ShowSpyHelp(); });
+    connect(howItWorks, &QAction::triggered, this, [this] {
+        if (AppConfig) Spy->ShowSpyHelp(*AppConfig);
+    });
     tv->addSeparator();
     page(tv, "Prvb1", "Právě běží", 21);
     page(tv, "Dnesod16001", "Dnes od 16:00", 22);
@@ -697,13 +702,15 @@ void TFTAVR::AotevrilastdbExecute() {
     AotevridbExecute(Aotevrilastdb);
 }
 void TFTAVR::AexportkvlExecute() {
-    Hooks::OnlineData::ShowExportKvl();
+    if (AppConfig) KvlCollection::ShowExportKvl(this, qobject_cast<TFdb*>(ActiveMDIChild()), *AppConfig);
 }
 void TFTAVR::AimportkvlExecute() {
-    Hooks::OnlineData::ShowImportKvl();
+    if (AppConfig)
+        KvlCollection::ShowImportKvl(this, qobject_cast<TFdb*>(ActiveMDIChild()), *AppConfig,
+                                     MediumRules::NextMediumId);
 }
 void TFTAVR::AseznampripomenutiExecute() {
-    Hooks::OnlineData::ShowSpyList();
+    if (AppConfig) Spy->ShowSpyList(*AppConfig);
 }
 void TFTAVR::PMBmistnostClick(int partKind) {
     MediaCommands::ShowBarcodeTypes(this, qobject_cast<TFdb*>(ActiveMDIChild()), partKind);

@@ -1,6 +1,7 @@
 // Helpers of the main window that keep no state: file names from texts, folder tests, CDATA wrapping, the
 // backup file stem and the preparation of HTTP clients.
 #include "app/Hlavni.h"
+#include "online/ExportkvlRules.h"
 #include "platform/DateText.h"
 #include "platform/FileNames.h"
 #include "platform/net/HttpClient.h"
@@ -21,13 +22,7 @@ QString TFTAVR::AddTrailingBackslash(const QString& path) {
 }
 
 QString TFTAVR::WrapCData(const QString& text) {
-    if (text.isEmpty()) return QString();
-    QString body = text;
-    body.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    // A "]]>" in the text would end the section early and leave the rest as markup: close the section
-    // between "]]" and ">" and open a new one.
-    body.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
-    return QLatin1String("<![CDATA[") + body + QLatin1String("]]>");
+    return KvlExport::WrapCData(text);
 }
 
 QString& TFTAVR::MakeBackupName(const QString& dateText, QString& buffer) {

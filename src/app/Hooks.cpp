@@ -32,32 +32,6 @@ void ShowImportV5(QWidget*) {
 } // namespace Catalogue
 
 namespace OnlineData {
-QString FetchSpyProgrammes() {
-    Reached(QStringLiteral("OnlineData::FetchSpyProgrammes"));
-    return QString();
-}
-void ShowAlert(const QString& html) {
-    Reached(QStringLiteral("OnlineData::ShowAlert(%1)").arg(html));
-}
-void HideAlert() {
-    Reached(QStringLiteral("OnlineData::HideAlert"));
-}
-QString CheckSpyProgrammes() {
-    Reached(QStringLiteral("OnlineData::CheckSpyProgrammes"));
-    return QString();
-}
-void ShowSpyList() {
-    Reached(QStringLiteral("OnlineData::ShowSpyList"));
-}
-void ShowSpyHelp() {
-    Reached(QStringLiteral("OnlineData::ShowSpyHelp"));
-}
-void ShowExportKvl() {
-    Reached(QStringLiteral("OnlineData::ShowExportKvl"));
-}
-void ShowImportKvl() {
-    Reached(QStringLiteral("OnlineData::ShowImportKvl"));
-}
 void OpenServicePage(int page) {
     Reached(QStringLiteral("OnlineData::OpenServicePage(%1)").arg(page));
 }

@@ -21,14 +21,6 @@ void ShowImportV5(QWidget* dbWindow);
 
 // Online film data and the TV reminders.
 namespace OnlineData {
-QString FetchSpyProgrammes();        // runs on the worker thread ThreadTVspion; today's programmes
-void ShowAlert(const QString& html); // the alert window Alert
-void HideAlert();
-QString CheckSpyProgrammes();   // the 15-minute check, on the user-interface thread
-void ShowSpyList();             // TFprogram
-void ShowSpyHelp();             // "Jak to funguje?"
-void ShowExportKvl();           // TFexportkvl, takes the active child as its database window
-void ShowImportKvl();           // TFimportkvl, the same
 void OpenServicePage(int page); // a page of the service by its code
 } // namespace OnlineData
 

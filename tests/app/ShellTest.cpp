@@ -6,15 +6,18 @@
 #include "app/Web.h"
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
+#include "online/TvSpy.h"
 #include "platform/Clock.h"
 #include "platform/Ini.h"
 #include "platform/Launcher.h"
+#include "platform/TextEncoding.h"
 #include "platform/WorkerThread.h"
 #include "platform/ui/IconSets.h"
 #include "platform/ui/PlacementStorage.h"
 #include "settings/Appconfig.h"
 #include "settings/IconLists.h"
 #include "support/DialogScript.h"
+#include "support/FakeKvlService.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -239,29 +242,53 @@ private slots:
 
     void tvRemindersAtStart() {
         TestEnv::TempFolders folders;
+        FakeKvlService service;
+        service.SetList(21,
+                        ToWindows1250(QString::fromUtf8(
+                            "<?xml version=\"1.0\" encoding=\"windows-1250\" ?><porady pocet=\"1\"><p>"
+                            "<stanice>ČT1</stanice><datum>1.3.2024</datum><cas>20:00</cas><minut>61</minut>"
+                            "<porad>Pelíšky</porad></p></porady>")));
+        service.SetList(22, "#noporad#");
         TFTAVR w(folders.Environment());
-        w.TimerAlertExe->setInterval(10);
+        w.AppConfig->ServiceBaseUrl = service.BaseUrl();
+        const auto asked = [&service](const char* akce) {
+            int n = 0;
+            for (const auto& r : service.Requests())
+                if (r.target.contains(akce)) ++n;
+            return n;
+        };
+        // The worker fetches the coming 24 hours with its copy of the settings; the alert follows 5 s later.
+        w.Spy->PrepareStartup(*w.AppConfig);
+        w.AppConfig->ServiceBaseUrl.clear(); // changed after the copy: the worker does not see it
         QVERIFY(w.ThreadTVspion->Execute());
-        QTRY_VERIFY(Hooks::Log().contains("OnlineData::ShowAlert(<b>Dnes Vám běží tyto pořady:</b><br/>)"));
-        QVERIFY(Hooks::Log().contains("OnlineData::FetchSpyProgrammes"));
+        QTRY_VERIFY(w.TimerAlertExe->isActive());
+        QCOMPARE(w.TimerAlertExe->interval(), 5000);
+        QCOMPARE(asked("akce=21&"), 1);
+        QVERIFY(!w.Spy->Alert()->isVisible());
+        w.TimerAlertExeTimer();
         QVERIFY(!w.TimerAlertExe->isActive());
+        QVERIFY(w.Spy->Alert()->isVisible());
+        QVERIFY(w.Spy->Alert()->Message().startsWith(QString::fromUtf8(
+            "<b>Dnes Vám běží tyto pořady:</b><br/><br/>ČT1 - 1.3.2024 20:00 (za 1 hod. a 1 "
+            "min.) poběží v tv Pelíšky<br/>")));
+        w.Spy->HideAlert();
 
-        Hooks::Log().clear();
+        w.AppConfig->ServiceBaseUrl = service.BaseUrl();
         w.AppConfig->TvRemindersNext24h = false;
+        w.Spy->PrepareStartup(*w.AppConfig);
         QVERIFY(w.ThreadTVspion->Execute());
         w.ThreadTVspion->WaitFor();
-        QTest::qWait(50);
-        QVERIFY(Hooks::Log().isEmpty());
+        QCOMPARE(asked("akce=21&"), 1);
 
-        // The 15-minute check runs only while the reminders are active.
+        // The 15-minute check asks only while the reminders are active.
         w.TimerCheckTVspionTimer();
-        QCOMPARE(Hooks::Log(),
-                 QStringList({"OnlineData::CheckSpyProgrammes",
-                              "OnlineData::ShowAlert(<b>Upozornění na tyto pořady:</b><br/>)"}));
-        Hooks::Log().clear();
+        QTRY_VERIFY(!w.Spy->CheckRunning());
+        QCOMPARE(asked("akce=22&"), 1);
+        QVERIFY(!w.Spy->Alert()->isVisible()); // "#noporad#"
         w.AppConfig->TvRemindersActive = false;
         w.TimerCheckTVspionTimer();
-        QVERIFY(Hooks::Log().isEmpty());
+        QVERIFY(!w.Spy->CheckRunning());
+        QCOMPARE(asked("akce=22&"), 1);
     }
 
     void shutdownOrder() {
@@ -660,15 +687,15 @@ private slots:
         row("KVL > Můj profil > Moje chci vidět", "OnlineData::OpenServicePage(14)");
         row("KVL > Můj profil > Moje kšefty", "OnlineData::OpenServicePage(15)");
         row("KVL > Můj profil > Moje nastavení", "OnlineData::OpenServicePage(10)");
-        row("KVL > Vystavit filmotéku na KVL", "OnlineData::ShowExportKvl");
+        row("KVL > Vystavit filmotéku na KVL", "Modal(Export filmotéky na KVL)");
         row("KVL > Zobrazit filmotéku na KVL", "OnlineData::OpenServicePage(19)");
-        row("KVL > Importovat filmotéku z KVL", "OnlineData::ShowImportKvl");
+        row("KVL > Importovat filmotéku z KVL", "Modal(Import filmoteky z KVL)");
         row("KVL > Katalog filmů a osobností", "OnlineData::OpenServicePage(1)");
         row("KVL > Korvalis", "OnlineData::OpenServicePage(0)");
         row("KVL > Stránky programu", "OnlineData::OpenServicePage(11)");
-        row("TV špion > Seznam špionů", "OnlineData::ShowSpyList");
+        row("TV špion > Seznam špionů", "Modal(Seznam připomenutí)");
         row("TV špion > Nastavení špionů", "OnlineData::OpenServicePage(20)");
-        row("TV špion > Jak to funguje?", "OnlineData::ShowSpyHelp");
+        row("TV špion > Jak to funguje?", "Modal(Jak to funguje?)");
         row("TV špion > Právě běží", "OnlineData::OpenServicePage(21)");
         row("TV špion > Dnes od 16:00", "OnlineData::OpenServicePage(22)");
         row("TV špion > Dnes od 20:00", "OnlineData::OpenServicePage(23)");

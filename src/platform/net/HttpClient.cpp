@@ -65,9 +65,13 @@ size_t HttpClient::WriteCallback(char* data, size_t size, size_t count, void* us
     return n;
 }
 
-int HttpClient::ProgressCallback(void* user, qint64 dlTotal, qint64 dlNow, qint64, qint64) {
+int HttpClient::ProgressCallback(void* user, qint64 dlTotal, qint64 dlNow, qint64 ulTotal, qint64 ulNow) {
     auto* client = static_cast<Sink*>(user)->client;
     if (client->cancel_) return 1;
+    if (client->UploadProgress && (ulTotal > 0 || ulNow > 0) && !client->UploadProgress(ulNow, ulTotal)) {
+        client->cancel_ = true;
+        return 1;
+    }
     if (client->Progress && !client->Progress(dlNow, dlTotal)) {
         client->cancel_ = true;
         return 1;

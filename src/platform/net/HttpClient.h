@@ -45,6 +45,8 @@ public:
 
     // Called on the requesting thread while data arrives (total is 0 while unknown); returning false cancels.
     std::function<bool(qint64 received, qint64 total)> Progress;
+    // The same while a form is sent (PostForm).
+    std::function<bool(qint64 sent, qint64 total)> UploadProgress;
 
     // ---- requests; true on a 2xx answer ----
     bool Get(const QString& url, QByteArray* body);

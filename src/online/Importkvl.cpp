@@ -1,0 +1,144 @@
+#include "online/Importkvl.h"
+
+#include "db/Dbhlavni.h"
+#include "online/ExportkvlRules.h"
+#include "online/ImportkvlRules.h"
+#include "online/ServiceRequests.h"
+#include "platform/Clock.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/IconSets.h"
+#include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace KvlCollection {
+void ShowImportKvl(QWidget* parent, TFdb* db, const TMyAppConfig& config, const NextMediumId& nextMediumId) {
+    if (!db) {
+        SayNoDatabase(parent);
+        return;
+    }
+    TFimportkvl dialog(parent, *db, config, nextMediumId);
+    Ui::RunModal(dialog);
+}
+} // namespace KvlCollection
+
+TFimportkvl::TFimportkvl(QWidget* parent, TFdb& db, const TMyAppConfig& cfg,
+                         KvlCollection::NextMediumId nextMediumId)
+    : QDialog(parent), DbWindow(db), config(cfg), nextMediumId_(std::move(nextMediumId)) {
+    setObjectName(QStringLiteral("Fimportkvl"));
+    setWindowTitle(QStringLiteral("Import filmoteky z KVL"));
+    Panel = new QLabel(this);
+    Panel->setObjectName(QStringLiteral("Panel"));
+    Panel->setWordWrap(true);
+    Panel->setTextFormat(Qt::RichText);
+    Panel->setText(QString::fromUtf8("<b>Import filmotéky z KVL</b><br/>Všechny filmy z Vaší "
+                                     "<a href=\"%1\">Moje filmotéka</a> na KVL budou naimportovány do "
+                                     "programu, každý film na nové médium.")
+                       .arg(KvlExport::CollectionPageAddress(config.ServiceBaseUrl).toHtmlEscaped()));
+    connect(Panel, &QLabel::linkActivated, this,
+            [this](const QString& link) { Ui::OpenAddress(this, link); });
+    SBimport = new QPushButton(QString::fromUtf8("Importovat kompletní filmotéku z KVL"), this);
+    SBimport->setObjectName(QStringLiteral("SBimport"));
+    SBstorno = new QPushButton(QString::fromUtf8("Zpět"), this);
+    SBstorno->setObjectName(QStringLiteral("SBstorno"));
+    connect(SBimport, &QPushButton::clicked, this, &TFimportkvl::SBimportClick);
+    connect(SBstorno, &QPushButton::clicked, this, &TFimportkvl::SBstornoClick);
+    IconSets::SetImageIndex(SBimport, IconIndex::Import);
+    IconSets::SetImageIndex(SBstorno, IconIndex::Cancel);
+    ApplyFormIcons(this);
+    PB = new ProgressWindow(this);
+    PB->setObjectName(QStringLiteral("PB"));
+    PB->hide();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(SBimport);
+    buttons->addWidget(SBstorno);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Panel);
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(480, 160)));
+}
+
+void TFimportkvl::SBstornoClick() {
+    reject();
+}
+
+void TFimportkvl::ShowStatus(const QString& text) {
+    PB->BeginUpdate();
+    PB->ClearLines();
+    PB->AddLine(QStringLiteral("<li>") + text + QStringLiteral("</li>"));
+    PB->EndUpdate();
+    if (PB->Progress() % 20 == 0) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFimportkvl::SBimportClick() {
+    if (!Ui::Ask(this, QString::fromUtf8("Opravdu chcete importovat filmotéku z KVL?"),
+                 QString::fromUtf8("Import filmotéky")))
+        return;
+    // The window keeps handling events while the import runs: neither a second import nor the close may
+    // start meanwhile.
+    SBimport->setEnabled(false);
+    SBstorno->setEnabled(false);
+    Run();
+    SBimport->setEnabled(true);
+    SBstorno->setEnabled(true);
+}
+
+void TFimportkvl::Run() {
+    PB->ClearLines();
+    PB->SetProgress(0);
+    PB->show();
+    ShowStatus(QStringLiteral("Stahuji filmotéku z KVL"));
+
+    const QString hash = ServiceRequests::MakeServiceHash(config);
+    const QString address = ServiceRequests::ListAddress(config.ServiceBaseUrl, ServiceRequests::Collection,
+                                                         ServiceRequests::AccountOf(config), hash,
+                                                         ServiceRequests::GetMachineId());
+    QString answer;
+    if (!ServiceRequests::Fetch(config, address, &answer)) {
+        PB->hide();
+        Ui::Message(this, QStringLiteral("Nepodařilo se stáhnout filmotéku z KVL"), QStringLiteral("Chyba"),
+                    Ui::Icon::Critical);
+        return;
+    }
+    QList<KvlImport::ListFilm> films;
+    if (!KvlImport::ParseCollection(answer, &films, nullptr)) {
+        PB->hide();
+        Ui::Message(this, QString::fromUtf8("Filmotéka z KVL nepřišla v pořádku. Nic nebylo naimportováno."),
+                    QStringLiteral("Chyba"), Ui::Icon::Critical);
+        return;
+    }
+    if (films.isEmpty()) {
+        PB->hide();
+        return;
+    }
+
+    KvlImport::Sources sources = KvlImport::ServiceSources(config);
+    sources.nextMediumId = nextMediumId_;
+    sources.today = Clock::Today();
+    const auto progress = [this](int index, int count) {
+        PB->SetProgress(int(qint64(index) * 100 / count));
+        ShowStatus(QStringLiteral("Stahuji informace z KVL (%1/%2)").arg(index + 1).arg(count));
+    };
+    const KvlImport::Result result = KvlImport::ImportFilms(DbWindow, config, films, sources, progress);
+    PB->SetProgress(100);
+    DbWindow.OpenAllTables(true);
+    PB->hide();
+    if (result.failed == 0) {
+        Ui::Message(this, QString::fromUtf8("Import proběhl v pořádku."),
+                    QString::fromUtf8("Import filmotéky z KVL"), Ui::Icon::Information);
+    } else {
+        Ui::Message(this,
+                    QString::fromUtf8("Import skončil, %1 z %2 filmů se nepodařilo zapsat do databáze.")
+                        .arg(result.failed)
+                        .arg(films.size()),
+                    QString::fromUtf8("Import filmotéky z KVL"), Ui::Icon::Warning);
+    }
+    accept();
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The user's collection on the online service ("Moje filmotéka") copied into a catalogue: every film of the
+// list becomes a new medium with one new film on it; the first 50 films with an online id are completed
+// from the service's film record (length, year, rating, description, genres, countries, crew, cast, cover).
+#include "online/KvlCollectionCommands.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class DbWindowData;
+class TKvlData;
+class TMyAppConfig;
+
+namespace KvlImport {
+
+// One film of the collection list, as the list gives it.
+struct ListFilm {
+    QString kvlId, cislo, nazev, originalNazev, shlednuto, titulky, zvuky;
+};
+
+// Reads the collection list (the answer to akce 13): one child of the root per film, its children matched
+// by their name in upper case, only the first 22 of them. False with the reader's message when the answer
+// is no well-formed document; nothing is returned then.
+bool ParseCollection(const QString& answer, QList<ListFilm>* films, QString* error);
+
+// The whole number of a text, or the fallback when it is none.
+qint64 WholeOr(const QString& text, qint64 fallback);
+// The film's rating (0-100) of the service's rating with a decimal comma: times ten, the fraction dropped;
+// "0" when it is no number.
+QString RatingValue(const QString& rating);
+// A person's name cut into first name and surname: the words before the last blank are the first name; at
+// most 21 words move, the rest (blanks included) is the surname.
+void SplitName(const QString& fullName, QString* firstName, QString* surname);
+
+// Only the first films of a list are completed from the service.
+inline constexpr int CompletedFilms = 50;
+
+// What the import needs from outside: the film records and pictures of the service, the id of a new medium,
+// and today.
+struct Sources {
+    // Fills the record of an online id; false when it could not be fetched or was refused.
+    std::function<bool(const QString& onlineId, TKvlData& record)> fetchFilm;
+    // The bytes at a picture address; false when the download failed.
+    std::function<bool(const QString& address, QByteArray* bytes)> fetchPicture;
+    KvlCollection::NextMediumId nextMediumId; // empty: one more than the greatest medium id
+    QDate today;
+};
+// The service's film records and pictures through the settings' account and HTTP client.
+Sources ServiceSources(const TMyAppConfig& config);
+
+struct Result {
+    int written = 0; // films written with their medium and booklet row
+    int failed = 0;  // films of which nothing was written
+};
+
+// Imports the films into the window's catalogue, each film (its medium, film row, links and booklet row) in
+// one transaction; a film whose rows cannot be written leaves nothing behind and is counted. progress(i, n)
+// is called before film i (from 0) of n.
+Result ImportFilms(DbWindowData& db, const TMyAppConfig& config, const QList<ListFilm>& films,
+                   const Sources& sources, const std::function<void(int index, int count)>& progress = {});
+
+} // namespace KvlImport
