@@ -361,6 +361,14 @@ void Conversion::Media() {
 
 void Conversion::Films() {
     Progress(QStringLiteral("Převádím tabulku film"), 35);
+    for (auto [table, films] : {std::pair{"galerie", &withGallery_}, std::pair{"bonus", &withBonus_},
+                                std::pair{"ceny", &withPrizes_}}) {
+        films->clear();
+        OldRows owners;
+        if (old_.Select(QStringLiteral("select distinct film_id from ") + QLatin1String(table), &owners))
+            while (owners.Next())
+                films->insert(owners.Text(QStringLiteral("film_id")).toLongLong());
+    }
     OldRows rows = old_.Required(QStringLiteral("select * from film"));
     Begin();
     int k = 0;
@@ -489,8 +497,10 @@ void Conversion::FilmPictures(const OldRows& film, const QString& id, bool* hasB
 void Conversion::FilmExtras(const QString& id) {
     const QString owner = QString::number(WholeOr(id, 0));
     const QVariantList key{id};
+    const qint64 filmId = WholeOr(id, 0);
     OldRows rows;
-    if (old_.Select(QStringLiteral("select * from galerie where film_id=?"), &rows, key)) {
+    if (withGallery_.contains(filmId) &&
+        old_.Select(QStringLiteral("select * from galerie where film_id=?"), &rows, key)) {
         while (rows.Next()) {
             const QString fileName = SafeOldFileName(rows.Text(QStringLiteral("nazev")));
             const QString oldPath = env_.oldPictureBase + QStringLiteral("_galerie/") + fileName;
@@ -503,7 +513,8 @@ void Conversion::FilmExtras(const QString& id) {
                           Values(provider_).Whole(id).Text(name).Text());
         }
     }
-    if (old_.Select(QStringLiteral("select * from bonus where film_id=?"), &rows, key)) {
+    if (withBonus_.contains(filmId) &&
+        old_.Select(QStringLiteral("select * from bonus where film_id=?"), &rows, key)) {
         while (rows.Next()) {
             auto text = [&](const char* column) { return rows.Text(QLatin1String(column)); };
             const QString info = text("info");
@@ -522,7 +533,8 @@ void Conversion::FilmExtras(const QString& id) {
                     v.Text());
         }
     }
-    if (old_.Select(QStringLiteral("select * from ceny where film_id=?"), &rows, key)) {
+    if (withPrizes_.contains(filmId) &&
+        old_.Select(QStringLiteral("select * from ceny where film_id=?"), &rows, key)) {
         while (rows.Next()) {
             auto text = [&](const char* column) { return rows.Text(QLatin1String(column)); };
             if (categories_ < 0) categories_ = Count(conn_, QStringLiteral("c_kategorie"));

@@ -6,6 +6,7 @@
 // catalogue's connection, the opened old file and what it shows progress with.
 #include <QDate>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QTime>
 #include <functional>
@@ -99,6 +100,9 @@ private:
         QString id, name, ownName, audioName, subtitleName, abbreviation;
     };
     QList<CodeRow> countries_, channels_;
+    // The old films that have gallery pictures, bonus items and prizes: the others need no look at those
+    // tables.
+    QSet<qint64> withGallery_, withBonus_, withPrizes_;
 };
 
 } // namespace Version6

@@ -7,7 +7,11 @@
 
 namespace Version6 {
 
-OldRows::OldRows(QSqlQuery query) : query_(std::move(query)) {}
+OldRows::OldRows(QSqlQuery query) : query_(std::move(query)) {
+    const QSqlRecord record = query_.record();
+    for (int i = 0; i < record.count(); ++i)
+        columns_.insert(record.fieldName(i), i);
+}
 
 bool OldRows::Next() {
     if (!query_.isActive()) return false;
@@ -18,17 +22,17 @@ bool OldRows::Next() {
 }
 
 bool OldRows::Has(const QString& column) const {
-    return query_.record().indexOf(column) >= 0;
+    return Index(column) >= 0;
 }
 
 QString OldRows::Text(const QString& column) const {
-    const int index = query_.record().indexOf(column);
+    const int index = Index(column);
     if (index < 0) throw Error(QStringLiteral("ve starší databázi chybí sloupec ") + column);
     return query_.value(index).toString();
 }
 
 QString OldRows::Optional(const QString& column, const QString& fallback) const {
-    const int index = query_.record().indexOf(column);
+    const int index = Index(column);
     return index < 0 ? fallback : query_.value(index).toString();
 }
 

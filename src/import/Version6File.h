@@ -3,6 +3,7 @@
 // conversion. Its rows are read forward only, one at a time, so that a large catalogue is never held in
 // memory whole. A required table or column that is missing, or a file that breaks while it is read, raises
 // Version6::Error; the conversion names the step it was in.
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -31,7 +32,9 @@ public:
     QString Optional(const QString& column, const QString& fallback) const;
 
 private:
+    int Index(const QString& column) const { return columns_.value(column, -1); }
     QSqlQuery query_;
+    QHash<QString, int> columns_; // looked up once: every row of a statement has the same columns
 };
 
 class OldFile {

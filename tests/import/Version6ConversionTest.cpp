@@ -70,9 +70,10 @@ public:
 
 // An old catalogue with its picture folders and a new catalogue's picture base in one temporary folder.
 struct Files {
+    explicit Files(const QString& name = QStringLiteral("stara.kvl6")) : name_(name) {}
     QTemporaryDir dir;
-    QString old() const { return dir.path() + QStringLiteral("/stara.kvl6"); }
-    QString oldBase() const { return dir.path() + QStringLiteral("/stara"); }
+    QString old() const { return dir.path() + QLatin1Char('/') + name_; }
+    QString oldBase() const { return Version6::OldPictureBase(old()); }
     QString newBase() const { return dir.path() + QStringLiteral("/nova"); }
     bool Make(const Version6Fixture::Options& options, QString* error) {
         if (!Version6Fixture::Make(old(), options, error)) return false;
@@ -86,6 +87,9 @@ struct Files {
         if (!ok) *error = QStringLiteral("picture files");
         return ok;
     }
+
+private:
+    QString name_;
 };
 
 struct Run {
@@ -391,6 +395,27 @@ private slots:
         QCOMPARE(Rows(conn, "select id from medium order by id"), QString("3|4|6"));
         QCOMPARE(Value(conn, "select count(*) from film"), QString(step == 6 ? "0" : "4"));
         QCOMPARE(Value(conn, "select count(*) from lide"), QString("0"));
+    }
+
+    // A name in capitals keeps its extension in the picture base; long steps show their progress in steps.
+    void upperCaseNameAndLongSteps() {
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, "SQLite", NewCatalogue);
+        Files files("STARA.KVL6");
+        QString error;
+        QVERIFY2(files.Make({}, &error), qPrintable(error));
+        QVERIFY(QFile::exists(files.dir.path() + "/STARA.KVL6_obal/7.jpg"));
+        QStringList more{"create temp table t as select * from film where id=9"};
+        for (int id = 100; id < 346; ++id)
+            more << QString("update t set id=%1").arg(id) << "insert into film select * from t";
+        QVERIFY2(Version6Fixture::Exec(files.old(), more, &error), qPrintable(error));
+        const Run run = Convert(conn, files);
+        QVERIFY2(run.outcome.ok && run.outcome.refusedRows.isEmpty(), qPrintable(run.outcome.error));
+        QCOMPARE(Value(conn, "select count(*) from film"), QString("250"));
+        QCOMPARE(Rows(conn, "select film_id || ':' || file from obaly order by film_id"),
+                 QString("7:000007_1.jpg|42:000042_2.jpg"));
+        const int film = int(run.percents.indexOf(35));
+        QCOMPARE(run.percents.mid(film, 14),
+                 (QList<int>{35, 35, 35, 35, 35, 35, 36, 36, 36, 36, 36, 37, 37, 55}));
     }
 
     void notVersion6File() {
