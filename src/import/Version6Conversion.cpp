@@ -23,7 +23,13 @@ namespace {
 class Values {
 public:
     explicit Values(const QString& provider) : provider_(provider) {}
-    Values& Whole(const QString& v) { return Add(Import::Literal(provider_, Import::FieldKind::Whole, v)); }
+    Values& Whole(const QString& v) {
+        // Most old values are plain whole numbers already; they need no parsing as decimals.
+        bool ok = false;
+        const qint64 n = v.toLongLong(&ok);
+        if (ok && n > -9000000000000000LL && n < 9000000000000000LL) return Add(Quoted(QString::number(n)));
+        return Add(Import::Literal(provider_, Import::FieldKind::Whole, v));
+    }
     Values& Decimal(const QString& v) {
         return Add(Import::Literal(provider_, Import::FieldKind::Decimal, v));
     }
@@ -36,6 +42,7 @@ public:
         return Add(Quoted(DataAccess::EscapeSqlTextUntrimmed(provider_, DataAccess::IndexLetter(name))));
     }
     QString Text() const { return QLatin1Char('(') + values_.join(QLatin1Char(',')) + QLatin1Char(')'); }
+    operator const QStringList&() const { return values_; }
 
 private:
     static QString Quoted(const QString& v) { return QLatin1Char('\'') + v + QLatin1Char('\''); }
@@ -58,6 +65,11 @@ qint64 WholeOr(const QString& text, qint64 fallback) {
 // empty or unreadable one cannot stand in a date column, so it takes today.
 QDate OldDate(const QString& text, const QDate& today) {
     const QString t = text.trimmed();
+    if (t.size() >= 10 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-')) {
+        bool y = false, m = false, d = false;
+        const QDate date(t.left(4).toInt(&y), t.mid(5, 2).toInt(&m), t.mid(8, 2).toInt(&d));
+        if (y && m && d && date.isValid()) return date;
+    }
     QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid()) d = QDate::fromString(t.section(QLatin1Char(' '), 0, 0), QStringLiteral("d.M.yyyy"));
     return d.isValid() ? d : today;
@@ -154,6 +166,43 @@ bool Conversion::Write(const QString& table, const QString& sql) {
     return false;
 }
 
+bool Conversion::Write(const QString& table, const QString& prefix, const QStringList& literals) {
+    QStringList marks;
+    for (qsizetype i = 0; i < literals.size(); ++i)
+        marks << QStringLiteral("?");
+    return WriteWith(table, prefix + QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                     literals);
+}
+
+bool Conversion::WriteWith(const QString& table, const QString& statement, const QStringList& literals) {
+    if (conn_.IsSQLite()) {
+        // On an SQLite file the same statement runs once per row: it is prepared once and takes each row's
+        // values bound. A bound text is stored exactly as the same text between apostrophes would be.
+        QSqlQuery& query = prepared_[statement];
+        if (query.lastQuery().isEmpty()) {
+            query = QSqlQuery(conn_.Database());
+            if (!query.prepare(statement)) prepared_.remove(statement);
+        }
+        if (prepared_.contains(statement)) {
+            for (qsizetype i = 0; i < literals.size(); ++i) {
+                const QString& literal = literals.at(i);
+                query.bindValue(
+                    int(i),
+                    literal.mid(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")));
+            }
+            if (query.exec()) return true;
+            ++outcome_.refusedRows[table];
+            return false;
+        }
+    }
+    // Elsewhere the values stand in the text: the marks are the only question marks of the statement.
+    const QStringList parts = statement.split(QLatin1Char('?'));
+    QString sql = parts.first();
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        sql += literals.value(i - 1) + parts.at(i);
+    return Write(table, sql);
+}
+
 QString Conversion::Decoded(const QString& text) const {
     return env_.decode ? env_.decode(text) : text;
 }
@@ -196,6 +245,7 @@ Outcome Conversion::Run() {
         outcome_.failedStepNumber = number;
         outcome_.error = QString::fromStdString(e.what());
     }
+    prepared_.clear();
     MoveIdCounters();
     return outcome_;
 }
@@ -219,15 +269,15 @@ void Conversion::CodeLists() {
         Begin();
         while (rows.Next()) {
             const QString name = rows.Text(QStringLiteral("nazev"));
-            Write(list, QStringLiteral("insert into ") + list +
-                            QStringLiteral(" (id,nazev,vlastni_nazev,pozice,stav) values ") +
-                            Values(provider_)
-                                .Whole(rows.Text(QStringLiteral("id")))
-                                .Text(name)
-                                .Text(name)
-                                .Whole(rows.Text(QStringLiteral("pozice")))
-                                .Fixed("1")
-                                .Text());
+            Write(list,
+                  QStringLiteral("insert into ") + list +
+                      QStringLiteral(" (id,nazev,vlastni_nazev,pozice,stav) values "),
+                  Values(provider_)
+                      .Whole(rows.Text(QStringLiteral("id")))
+                      .Text(name)
+                      .Text(name)
+                      .Whole(rows.Text(QStringLiteral("pozice")))
+                      .Fixed("1"));
         }
         Commit();
     }
@@ -242,16 +292,15 @@ void Conversion::Genres() {
         const QString name = rows.Text(QStringLiteral("nazev"));
         Write(QStringLiteral("c_zanr"),
               QStringLiteral(
-                  "insert into c_zanr (id,dvd_nazev,nazev,vlastni_nazev,zkratka,pozice,stav) values ") +
-                  Values(provider_)
-                      .Whole(rows.Text(QStringLiteral("id")))
-                      .Fixed("")
-                      .Text(name)
-                      .Text(name)
-                      .Text(rows.Text(QStringLiteral("zkratka")))
-                      .Whole(rows.Text(QStringLiteral("pozice")))
-                      .Fixed("1")
-                      .Text());
+                  "insert into c_zanr (id,dvd_nazev,nazev,vlastni_nazev,zkratka,pozice,stav) values "),
+              Values(provider_)
+                  .Whole(rows.Text(QStringLiteral("id")))
+                  .Fixed("")
+                  .Text(name)
+                  .Text(name)
+                  .Text(rows.Text(QStringLiteral("zkratka")))
+                  .Whole(rows.Text(QStringLiteral("pozice")))
+                  .Fixed("1"));
     }
     Commit();
 }
@@ -285,13 +334,12 @@ void Conversion::Barcodes() {
     Begin();
     while (rows.Next())
         Write(QStringLiteral("c_barcode"),
-              QStringLiteral("insert into c_barcode (id,nazev,cislo,typ) values ") +
-                  Values(provider_)
-                      .Whole(rows.Text(QStringLiteral("id")))
-                      .Text(rows.Text(QStringLiteral("nazev")))
-                      .Whole(rows.Text(QStringLiteral("cislo")))
-                      .Whole(rows.Text(QStringLiteral("typ")))
-                      .Text());
+              QStringLiteral("insert into c_barcode (id,nazev,cislo,typ) values "),
+              Values(provider_)
+                  .Whole(rows.Text(QStringLiteral("id")))
+                  .Text(rows.Text(QStringLiteral("nazev")))
+                  .Whole(rows.Text(QStringLiteral("cislo")))
+                  .Whole(rows.Text(QStringLiteral("typ"))));
     Commit();
 }
 
@@ -350,8 +398,8 @@ void Conversion::Media() {
                   "carovy_kod,datum,ksmedii,ks,dks,nakupni_cena,velikost,pujcovne,pujceno,reserve,"
                   "copyprotected,vlcislo,vlicislo,stav_id,region,region1,region2,region3,region4,"
                   "region5,region6,regiona,regionb,regionc,datum_editace,potisk_file,vyrazeno,delka) "
-                  "values ") +
-                  v.Text());
+                  "values "),
+              v);
     }
     Commit();
     if (env_.processEvents) env_.processEvents();
@@ -440,14 +488,12 @@ void Conversion::Films() {
                   "vlcena2, vlcena3, delka, trailer, url, pujceno, fvidea, faudia, vkb, akb, "
                   "framerate, rozliseni, velikost, stat, cstat, jebooklet, jeobal, datum_editace, "
                   "file, file_path, v_check1, v_check2, v_check3, v_cislo1, v_cislo2, v_text1, "
-                  "v_text2, v_text3, v_text4, pristupnost, poradi) values ") +
-                  v.Text());
+                  "v_text2, v_text3, v_text4, pristupnost, poradi) values "),
+              v);
         // The menu belongs to the medium now; the film read last decides it, and whether it has a print.
-        Write(QStringLiteral("medium"),
-              QStringLiteral("update medium set menu_id=") +
-                  Import::Literal(provider_, Import::FieldKind::Whole, text("menu_id")) +
-                  QStringLiteral(", jepotisk='") + (hasPrint ? "1" : "0") + QStringLiteral("' where id=") +
-                  Import::Literal(provider_, Import::FieldKind::Whole, mediumId));
+        WriteWith(QStringLiteral("medium"),
+                  QStringLiteral("update medium set menu_id=?, jepotisk=? where id=?"),
+                  Values(provider_).Whole(text("menu_id")).Fixed(hasPrint ? "1" : "0").Whole(mediumId));
         FilmExtras(id);
     }
     Commit();
@@ -457,12 +503,11 @@ void Conversion::FilmPictures(const OldRows& film, const QString& id, bool* hasB
                               bool* hasPrint) {
     const qint64 filmId = WholeOr(id, 0);
     const QString owner = QString::number(filmId);
-    const QString idLiteral = Import::Literal(provider_, Import::FieldKind::Whole, id);
 
     // Every film gets its booklet row, with a picture only when the old file gives one.
     const QByteArray booklet = env_.booklets ? env_.booklets->Get(filmId) : QByteArray();
-    if (Write(QStringLiteral("booklet"),
-              QStringLiteral("insert into booklet (film_id) values (") + idLiteral + ")") &&
+    if (Write(QStringLiteral("booklet"), QStringLiteral("insert into booklet (film_id) values "),
+              Values(provider_).Whole(id)) &&
         !booklet.isEmpty())
         *hasBooklet = conn_.WritePicture(QStringLiteral("booklet"), QStringLiteral("booklet"),
                                          QStringLiteral("film_id=") + owner, booklet);
@@ -477,8 +522,8 @@ void Conversion::FilmPictures(const OldRows& film, const QString& id, bool* hasB
             *hasCover =
                 Write(QStringLiteral("obaly"),
                       QStringLiteral("insert into obaly (default_film,kolekce_id,medium_id,film_id, file) "
-                                     "values ") +
-                          Values(provider_).Fixed("1").Fixed("0").Fixed("0").Whole(id).Text(name).Text());
+                                     "values "),
+                      Values(provider_).Fixed("1").Fixed("0").Fixed("0").Whole(id).Text(name));
     }
     const QString mediumOwner = QString::number(WholeOr(film.Text(QStringLiteral("zaznam_id")), 0));
     const QString print = env_.oldPictureBase + QStringLiteral("_potisk/") + owner + QStringLiteral(".jpg");
@@ -489,8 +534,8 @@ void Conversion::FilmPictures(const OldRows& film, const QString& id, bool* hasB
             *hasPrint = Write(
                 QStringLiteral("potisky"),
                 QStringLiteral("insert into potisky (default_medium,default_kolekce,kolekce_id,medium_id, "
-                               "file) values ") +
-                    Values(provider_).Fixed("1").Fixed("0").Fixed("0").Whole(mediumOwner).Text(name).Text());
+                               "file) values "),
+                Values(provider_).Fixed("1").Fixed("0").Fixed("0").Whole(mediumOwner).Text(name));
     }
 }
 
@@ -509,8 +554,8 @@ void Conversion::FilmExtras(const QString& id) {
                                              Extension(fileName));
             if (!name.isEmpty())
                 Write(QStringLiteral("galerie"),
-                      QStringLiteral("insert into galerie (film_id, file) values ") +
-                          Values(provider_).Whole(id).Text(name).Text());
+                      QStringLiteral("insert into galerie (film_id, file) values "),
+                      Values(provider_).Whole(id).Text(name));
         }
     }
     if (withBonus_.contains(filmId) &&
@@ -529,8 +574,8 @@ void Conversion::FilmExtras(const QString& id) {
             Write(
                 QStringLiteral("bonus"),
                 QStringLiteral("insert into bonus (cislo,nazev,cz_zvuk,cz_tit,info,info_text,delka,shlednuto,"
-                               "vhodnoceni,zanr_id,film_id) values ") +
-                    v.Text());
+                               "vhodnoceni,zanr_id,film_id) values "),
+                v);
         }
     }
     if (withPrizes_.contains(filmId) &&
@@ -549,15 +594,14 @@ void Conversion::FilmExtras(const QString& id) {
             const QString info = text("info");
             Write(QStringLiteral("ceny"),
                   QStringLiteral(
-                      "insert into ceny (kategorie_id,soutez_id, rok,info,info_text, film_id) values ") +
-                      Values(provider_)
-                          .Whole(category)
-                          .Whole(competition)
-                          .Whole(text("rok"))
-                          .Text(info)
-                          .Text(DataAccess::LeftWhole(info, 251))
-                          .Whole(id)
-                          .Text());
+                      "insert into ceny (kategorie_id,soutez_id, rok,info,info_text, film_id) values "),
+                  Values(provider_)
+                      .Whole(category)
+                      .Whole(competition)
+                      .Whole(text("rok"))
+                      .Text(info)
+                      .Text(DataAccess::LeftWhole(info, 251))
+                      .Whole(id));
         }
     }
 }
@@ -575,14 +619,13 @@ void Conversion::People() {
         QString first, surname;
         SplitPersonName(rows.Text(QStringLiteral("jmeno")), &first, &surname);
         Write(QStringLiteral("lide"),
-              QStringLiteral("insert into lide (id,kvl_id,jmeno,prijmeni,profese) values ") +
-                  Values(provider_)
-                      .Whole(rows.Text(QStringLiteral("id")))
-                      .Whole(rows.Text(QStringLiteral("kvl_id")))
-                      .Text(Decoded(first))
-                      .Text(Decoded(surname))
-                      .Whole(rows.Text(QStringLiteral("profese")))
-                      .Text());
+              QStringLiteral("insert into lide (id,kvl_id,jmeno,prijmeni,profese) values "),
+              Values(provider_)
+                  .Whole(rows.Text(QStringLiteral("id")))
+                  .Whole(rows.Text(QStringLiteral("kvl_id")))
+                  .Text(Decoded(first))
+                  .Text(Decoded(surname))
+                  .Whole(rows.Text(QStringLiteral("profese"))));
     }
     Commit();
 }
@@ -603,8 +646,8 @@ void Conversion::Contacts() {
         Write(QStringLiteral("zakaznik"),
               QStringLiteral(
                   "insert into zakaznik (id,jmeno,prijmeni,n,carovy_kod,ulice,obec,psc,op,telefon,email,"
-                  "icq,info,stat,cstat,datum,ok,datum_editace,nick,heslo,novinky,sleva) values ") +
-                  v.Text());
+                  "icq,info,stat,cstat,datum,ok,datum_editace,nick,heslo,novinky,sleva) values "),
+              v);
     }
     Commit();
 }
@@ -629,8 +672,10 @@ void Conversion::PlainLinks(const char* table, int percent) {
             columns = QStringLiteral("id,film_id,zanr_id");
             v.Whole(text("zanr_id"));
         }
-        Write(name, QStringLiteral("insert into ") + name + QStringLiteral(" (") + columns +
-                        QStringLiteral(") values ") + v.Text());
+        Write(name,
+              QStringLiteral("insert into ") + name + QStringLiteral(" (") + columns +
+                  QStringLiteral(") values "),
+              v);
     }
     Commit();
 }
@@ -661,18 +706,7 @@ void Conversion::Countries() {
     Begin();
     while (rows.Next()) {
         const QString name = rows.Text(QStringLiteral("nazev")).trimmed();
-        QString countryId;
-        for (const CodeRow& r : countries_)
-            if (SameText(name, r.name) || SameText(name, r.ownName)) {
-                countryId = r.id;
-                break;
-            }
-        if (countryId.isEmpty())
-            for (const CodeRow& r : countries_)
-                if (HoldsText(r.name, name) || HoldsText(r.ownName, name)) {
-                    countryId = r.id;
-                    break;
-                }
+        QString countryId = Lookup(countries_, name, {&CodeRow::name, &CodeRow::ownName});
         if (countryId.isEmpty()) {
             // States that no longer exist stand in the default list under names of their own.
             const QString lower = name.toLower();
@@ -684,14 +718,26 @@ void Conversion::Countries() {
                 countryId = QStringLiteral("263");
         }
         if (countryId.isEmpty()) continue;
-        Write(QStringLiteral("f_zeme"), QStringLiteral("insert into f_zeme (id,film_id,zeme_id) values ") +
-                                            Values(provider_)
-                                                .Whole(rows.Text(QStringLiteral("id")))
-                                                .Whole(rows.Text(QStringLiteral("film_id")))
-                                                .Whole(countryId)
-                                                .Text());
+        Write(QStringLiteral("f_zeme"), QStringLiteral("insert into f_zeme (id,film_id,zeme_id) values "),
+              Values(provider_)
+                  .Whole(rows.Text(QStringLiteral("id")))
+                  .Whole(rows.Text(QStringLiteral("film_id")))
+                  .Whole(countryId));
     }
     Commit();
+}
+
+QString Conversion::Lookup(const QList<CodeRow>& rows, const QString& name,
+                           std::initializer_list<QString CodeRow::*> names, const QString& abbreviation) {
+    for (const CodeRow& r : rows) {
+        for (QString CodeRow::*field : names)
+            if (SameText(name, r.*field)) return r.id;
+        if (SameText(abbreviation, r.abbreviation)) return r.id;
+    }
+    for (const CodeRow& r : rows)
+        for (QString CodeRow::*field : names)
+            if (HoldsText(r.*field, name)) return r.id;
+    return QString();
 }
 
 void Conversion::Subtitles() {
@@ -702,24 +748,12 @@ void Conversion::Subtitles() {
     while (rows.Next()) {
         const QString name = rows.Text(QStringLiteral("nazev")).trimmed();
         const QString abbreviation = rows.Text(QStringLiteral("zkratka")).trimmed();
-        QString languageId;
-        for (const CodeRow& r : countries_)
-            if (SameText(name, r.subtitleName) || SameText(abbreviation, r.abbreviation)) {
-                languageId = r.id;
-                break;
-            }
-        if (languageId.isEmpty())
-            for (const CodeRow& r : countries_)
-                if (HoldsText(r.subtitleName, name)) {
-                    languageId = r.id;
-                    break;
-                }
-        Write(QStringLiteral("f_tit"), QStringLiteral("insert into f_tit (id,film_id,tit_id) values ") +
-                                           Values(provider_)
-                                               .Whole(rows.Text(QStringLiteral("id")))
-                                               .Whole(rows.Text(QStringLiteral("film_id")))
-                                               .Whole(languageId.isEmpty() ? QStringLiteral("0") : languageId)
-                                               .Text());
+        const QString languageId = Lookup(countries_, name, {&CodeRow::subtitleName}, abbreviation);
+        Write(QStringLiteral("f_tit"), QStringLiteral("insert into f_tit (id,film_id,tit_id) values "),
+              Values(provider_)
+                  .Whole(rows.Text(QStringLiteral("id")))
+                  .Whole(rows.Text(QStringLiteral("film_id")))
+                  .Whole(languageId.isEmpty() ? QStringLiteral("0") : languageId));
     }
     Commit();
 }
@@ -737,40 +771,17 @@ void Conversion::Audio() {
         const QString language = (blank < 0 ? audio : audio.mid(blank + 1)).left(100).trimmed();
         if (channel == QLatin1String("2ch")) channel = QStringLiteral("2.0");
 
-        QString languageId;
-        for (const CodeRow& r : countries_)
-            if (SameText(language, r.audioName) || SameText(abbreviation, r.abbreviation)) {
-                languageId = r.id;
-                break;
-            }
-        if (languageId.isEmpty())
-            for (const CodeRow& r : countries_)
-                if (HoldsText(r.audioName, language)) {
-                    languageId = r.id;
-                    break;
-                }
-        QString channelId;
-        for (const CodeRow& r : channels_)
-            if (SameText(channel, r.name) || SameText(channel, r.ownName)) {
-                channelId = r.id;
-                break;
-            }
-        if (channelId.isEmpty())
-            for (const CodeRow& r : channels_)
-                if (HoldsText(r.name, channel) || HoldsText(r.ownName, channel)) {
-                    channelId = r.id;
-                    break;
-                }
+        const QString languageId = Lookup(countries_, language, {&CodeRow::audioName}, abbreviation);
+        QString channelId = Lookup(channels_, channel, {&CodeRow::name, &CodeRow::ownName});
         // A channel that is missing or unknown is the first of the list.
         if (channelId.isEmpty()) channelId = channels_.isEmpty() ? QStringLiteral("0") : channels_.first().id;
         Write(QStringLiteral("f_zvuk"),
-              QStringLiteral("insert into f_zvuk (id,film_id,zvuk_id,kanal_id) values ") +
-                  Values(provider_)
-                      .Whole(rows.Text(QStringLiteral("id")))
-                      .Whole(rows.Text(QStringLiteral("film_id")))
-                      .Whole(languageId.isEmpty() ? QStringLiteral("0") : languageId)
-                      .Whole(channelId)
-                      .Text());
+              QStringLiteral("insert into f_zvuk (id,film_id,zvuk_id,kanal_id) values "),
+              Values(provider_)
+                  .Whole(rows.Text(QStringLiteral("id")))
+                  .Whole(rows.Text(QStringLiteral("film_id")))
+                  .Whole(languageId.isEmpty() ? QStringLiteral("0") : languageId)
+                  .Whole(channelId));
     }
     Commit();
     Activation();
@@ -811,18 +822,17 @@ void Conversion::Loans() {
         // counted from its start.
         Write(QStringLiteral("z_item"),
               QStringLiteral("insert into z_item (id,zakaznik_id,medium_id,datum_pujcky,cas_pujcky,reserve,"
-                             "datum_konce,cas_konce,pujcovne) values ") +
-                  Values(provider_)
-                      .Whole(text("id"))
-                      .Whole(text("zakaznik_id"))
-                      .Whole(text("zaznam_id"))
-                      .Date(date)
-                      .Time(time)
-                      .Whole(text("reserve"))
-                      .Date(date)
-                      .Time(time)
-                      .Decimal(text("pujcovne"))
-                      .Text());
+                             "datum_konce,cas_konce,pujcovne) values "),
+              Values(provider_)
+                  .Whole(text("id"))
+                  .Whole(text("zakaznik_id"))
+                  .Whole(text("zaznam_id"))
+                  .Date(date)
+                  .Time(time)
+                  .Whole(text("reserve"))
+                  .Date(date)
+                  .Time(time)
+                  .Decimal(text("pujcovne")));
     }
     Commit();
 }
@@ -836,17 +846,16 @@ void Conversion::History() {
         Write(QStringLiteral("z_historie"),
               QStringLiteral(
                   "insert into z_historie (id,zakaznik_id,medium_id,datum, cas, v_datum,v_cas,pujcovne) "
-                  "values ") +
-                  Values(provider_)
-                      .Whole(text("id"))
-                      .Whole(text("zakaznik_id"))
-                      .Whole(text("zaznam_id"))
-                      .Date(OldDate(text("datum"), env_.today))
-                      .Time(OldTime(text("cas")))
-                      .Date(OldDate(text("v_datum"), env_.today))
-                      .Time(OldTime(text("v_cas")))
-                      .Decimal(text("pujcovne"))
-                      .Text());
+                  "values "),
+              Values(provider_)
+                  .Whole(text("id"))
+                  .Whole(text("zakaznik_id"))
+                  .Whole(text("zaznam_id"))
+                  .Date(OldDate(text("datum"), env_.today))
+                  .Time(OldTime(text("cas")))
+                  .Date(OldDate(text("v_datum"), env_.today))
+                  .Time(OldTime(text("v_cas")))
+                  .Decimal(text("pujcovne")));
     }
     Commit();
 }
@@ -872,20 +881,21 @@ void Conversion::Collections() {
             collectionId.clear();
             headingMedium.clear();
             const QString name = rows.Text(QStringLiteral("kolekce"));
+            const QStringList values = Values(provider_)
+                                           .Date(env_.today)
+                                           .Date(env_.today)
+                                           .Whole(QString::number(number))
+                                           .Text(name)
+                                           .Letter(name)
+                                           .Fixed(complete)
+                                           .Fixed("0")
+                                           .Fixed("0");
+            // Written as text on every provider: the new collection's id is read back from the connection.
             if (Write(
                     QStringLiteral("kolekce"),
                     QStringLiteral("insert into kolekce (datum,datum_editace,cislo, nazev,n,kompletni,delka,"
-                                   "nakupni_cena) values ") +
-                        Values(provider_)
-                            .Date(env_.today)
-                            .Date(env_.today)
-                            .Whole(QString::number(number))
-                            .Text(name)
-                            .Letter(name)
-                            .Fixed(complete)
-                            .Fixed("0")
-                            .Fixed("0")
-                            .Text()))
+                                   "nakupni_cena) values (") +
+                        values.join(QLatin1Char(',')) + QLatin1Char(')')))
                 collectionId = QString::number(conn_.LastInsertId());
             ++number;
             position = 1;

@@ -5,11 +5,14 @@
 // code-list rows added on the way take new ids. Widget-free: the frame (Import6.h) gives it the new
 // catalogue's connection, the opened old file and what it shows progress with.
 #include <QDate>
+#include <QHash>
 #include <QMap>
 #include <QSet>
+#include <QSqlQuery>
 #include <QString>
 #include <QTime>
 #include <functional>
+#include <initializer_list>
 
 #include "import/Version6File.h"
 
@@ -61,11 +64,14 @@ public:
     Outcome Run();
 
 private:
-    class Step;
     void Begin();
     void Commit();
     void Progress(const QString& text, int percent);
     bool Write(const QString& table, const QString& sql);
+    // An insert of prefix + "(values)"; literals: each value as it stands between apostrophes in a statement.
+    bool Write(const QString& table, const QString& prefix, const QStringList& literals);
+    // A statement with a "?" for each value, in order; it has no other question marks.
+    bool WriteWith(const QString& table, const QString& statement, const QStringList& literals);
     QString Decoded(const QString& text) const;
 
     void CodeLists();
@@ -100,9 +106,16 @@ private:
         QString id, name, ownName, audioName, subtitleName, abbreviation;
     };
     QList<CodeRow> countries_, channels_;
+    // The first row, in list order, with one of the names (or the abbreviation) equal to the old name, letter
+    // case ignored; else the first that holds the old name in one of the names; empty when none does. An
+    // empty old name matches nothing.
+    static QString Lookup(const QList<CodeRow>& rows, const QString& name,
+                          std::initializer_list<QString CodeRow::*> names,
+                          const QString& abbreviation = QString());
     // The old films that have gallery pictures, bonus items and prizes: the others need no look at those
     // tables.
     QSet<qint64> withGallery_, withBonus_, withPrizes_;
+    QHash<QString, QSqlQuery> prepared_; // by statement prefix, on an SQLite target
 };
 
 } // namespace Version6
