@@ -104,6 +104,12 @@ QString CopyPicture(const QString& oldPath, const QString& folder, const QString
     return QFile::copy(oldPath, folder + name) ? name : QString();
 }
 
+// A copied picture stays only when its row was written; tells whether it stays.
+bool KeepPicture(const QString& path, bool rowWritten) {
+    if (!rowWritten) QFile::remove(path);
+    return rowWritten;
+}
+
 // The rows of a code list, which give an added row its position.
 int Count(Connection& conn, const QString& table) {
     return DataAccess::LookupId(conn, QStringLiteral("select count(*) as id from ") + table).toInt();
@@ -505,7 +511,13 @@ void Conversion::FilmPictures(const OldRows& film, const QString& id, bool* hasB
     const QString owner = QString::number(filmId);
 
     // Every film gets its booklet row, with a picture only when the old file gives one.
-    const QByteArray booklet = env_.booklets ? env_.booklets->Get(filmId) : QByteArray();
+    // A booklet that cannot be read costs only itself, never the film's other pictures.
+    QByteArray booklet;
+    try {
+        if (env_.booklets) booklet = env_.booklets->Get(filmId);
+    } catch (const std::exception&) {
+        booklet.clear();
+    }
     if (Write(QStringLiteral("booklet"), QStringLiteral("insert into booklet (film_id) values "),
               Values(provider_).Whole(id)) &&
         !booklet.isEmpty())
@@ -520,10 +532,11 @@ void Conversion::FilmPictures(const OldRows& film, const QString& id, bool* hasB
             CopyPicture(cover, env_.pictureBase + QStringLiteral("_obal/"), owner, QStringLiteral(".jpg"));
         if (!name.isEmpty())
             *hasCover =
-                Write(QStringLiteral("obaly"),
-                      QStringLiteral("insert into obaly (default_film,kolekce_id,medium_id,film_id, file) "
-                                     "values "),
-                      Values(provider_).Fixed("1").Fixed("0").Fixed("0").Whole(id).Text(name));
+                KeepPicture(env_.pictureBase + QStringLiteral("_obal/") + name,
+                            Write(QStringLiteral("obaly"),
+                                  QStringLiteral("insert into obaly (default_film,kolekce_id,medium_id,"
+                                                 "film_id, file) values "),
+                                  Values(provider_).Fixed("1").Fixed("0").Fixed("0").Whole(id).Text(name)));
     }
     const QString mediumOwner = QString::number(WholeOr(film.Text(QStringLiteral("zaznam_id")), 0));
     const QString print = env_.oldPictureBase + QStringLiteral("_potisk/") + owner + QStringLiteral(".jpg");
@@ -531,11 +544,13 @@ void Conversion::FilmPictures(const OldRows& film, const QString& id, bool* hasB
         const QString name = CopyPicture(print, env_.pictureBase + QStringLiteral("_potisk/"), mediumOwner,
                                          QStringLiteral(".jpg"));
         if (!name.isEmpty())
-            *hasPrint = Write(
-                QStringLiteral("potisky"),
-                QStringLiteral("insert into potisky (default_medium,default_kolekce,kolekce_id,medium_id, "
-                               "file) values "),
-                Values(provider_).Fixed("1").Fixed("0").Fixed("0").Whole(mediumOwner).Text(name));
+            *hasPrint = KeepPicture(
+                env_.pictureBase + QStringLiteral("_potisk/") + name,
+                Write(QStringLiteral("potisky"),
+                      QStringLiteral(
+                          "insert into potisky (default_medium,default_kolekce,kolekce_id,medium_id, "
+                          "file) values "),
+                      Values(provider_).Fixed("1").Fixed("0").Fixed("0").Whole(mediumOwner).Text(name)));
     }
 }
 
@@ -553,9 +568,10 @@ void Conversion::FilmExtras(const QString& id) {
             const QString name = CopyPicture(oldPath, env_.pictureBase + QStringLiteral("_galerie/"), owner,
                                              Extension(fileName));
             if (!name.isEmpty())
-                Write(QStringLiteral("galerie"),
-                      QStringLiteral("insert into galerie (film_id, file) values "),
-                      Values(provider_).Whole(id).Text(name));
+                KeepPicture(env_.pictureBase + QStringLiteral("_galerie/") + name,
+                            Write(QStringLiteral("galerie"),
+                                  QStringLiteral("insert into galerie (film_id, file) values "),
+                                  Values(provider_).Whole(id).Text(name)));
         }
     }
     if (withBonus_.contains(filmId) &&

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <stdexcept>
 
 using TestDb::Rows;
 using TestDb::Value;
@@ -62,6 +63,8 @@ public:
     void Connect(const QString& path) override { calls << QStringLiteral("connect ") + path; }
     QByteArray Get(qint64 filmId) override {
         calls << QStringLiteral("get ") + QString::number(filmId);
+        // Film 42's booklet cannot be read; its cover must come across all the same.
+        if (filmId == 42) throw std::runtime_error("unreadable booklet");
         return filmId == 7 ? QByteArray("JPEG-7") : QByteArray();
     }
     void Disconnect() override { calls << QStringLiteral("disconnect"); }
