@@ -70,9 +70,13 @@ QDate OldDate(const QString& text, const QDate& today) {
         const QDate date(t.left(4).toInt(&y), t.mid(5, 2).toInt(&m), t.mid(8, 2).toInt(&d));
         if (y && m && d && date.isValid()) return date;
     }
-    QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid()) d = QDate::fromString(t.section(QLatin1Char(' '), 0, 0), QStringLiteral("d.M.yyyy"));
-    return d.isValid() ? d : today;
+    const QStringList parts = t.section(QLatin1Char(' '), 0, 0).split(QLatin1Char('.'));
+    if (parts.size() == 3 && parts.at(2).size() == 4) {
+        bool d = false, m = false, y = false;
+        const QDate date(parts.at(2).toInt(&y), parts.at(1).toInt(&m), parts.at(0).toInt(&d));
+        if (y && m && d && date.isValid()) return date;
+    }
+    return today;
 }
 
 // An old time: "H:mm:ss" or "H:mm", possibly behind a date; an empty or unreadable one is midnight.
