@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
 #include <array>
+#include <sqlite3.h>
 
 namespace Version6 {
 
@@ -185,22 +187,28 @@ bool Conversion::Write(const QString& table, const QString& prefix, const QStrin
 }
 
 bool Conversion::WriteWith(const QString& table, const QString& statement, const QStringList& literals) {
-    if (conn_.IsSQLite()) {
+    if (sqlite_) {
         // On an SQLite file the same statement runs once per row: it is prepared once and takes each row's
         // values bound. A bound text is stored exactly as the same text between apostrophes would be.
-        QSqlQuery& query = prepared_[statement];
-        if (query.lastQuery().isEmpty()) {
-            query = QSqlQuery(conn_.Database());
-            if (!query.prepare(statement)) prepared_.remove(statement);
+        sqlite3_stmt*& stmt = prepared_[statement];
+        if (!stmt) {
+            const QByteArray sql = statement.toUtf8();
+            if (sqlite3_prepare_v2(sqlite_, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(stmt);
+                stmt = nullptr;
+            }
         }
-        if (prepared_.contains(statement)) {
+        if (stmt) {
             for (qsizetype i = 0; i < literals.size(); ++i) {
                 const QString& literal = literals.at(i);
-                query.bindValue(
-                    int(i),
-                    literal.mid(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")));
+                const QByteArray value = literal.mid(1, literal.size() - 2)
+                                             .replace(QStringLiteral("''"), QStringLiteral("'"))
+                                             .toUtf8();
+                sqlite3_bind_text(stmt, int(i) + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
             }
-            if (query.exec()) return true;
+            const bool done = sqlite3_step(stmt) == SQLITE_DONE;
+            sqlite3_reset(stmt);
+            if (done) return true;
             ++outcome_.refusedRows[table];
             return false;
         }
@@ -219,6 +227,12 @@ QString Conversion::Decoded(const QString& text) const {
 
 Outcome Conversion::Run() {
     outcome_ = Outcome();
+    sqlite_ = nullptr;
+    if (conn_.IsSQLite() && conn_.Database().driver()) {
+        const QVariant handle = conn_.Database().driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            sqlite_ = *static_cast<sqlite3* const*>(handle.constData());
+    }
     bool disconnected = false;
     int number = 0;
     auto step = [&](int n, const std::function<void()>& body) {
@@ -255,6 +269,8 @@ Outcome Conversion::Run() {
         outcome_.failedStepNumber = number;
         outcome_.error = QString::fromStdString(e.what());
     }
+    for (sqlite3_stmt* stmt : std::as_const(prepared_))
+        sqlite3_finalize(stmt);
     prepared_.clear();
     MoveIdCounters();
     return outcome_;

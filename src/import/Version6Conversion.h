@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
-#include <QSqlQuery>
 #include <QString>
 #include <QTime>
 #include <functional>
@@ -17,6 +16,8 @@
 #include "import/Version6File.h"
 
 class BookletSource;
+struct sqlite3;
+struct sqlite3_stmt;
 class Connection;
 
 namespace Version6 {
@@ -115,7 +116,8 @@ private:
     // The old films that have gallery pictures, bonus items and prizes: the others need no look at those
     // tables.
     QSet<qint64> withGallery_, withBonus_, withPrizes_;
-    QHash<QString, QSqlQuery> prepared_; // by statement prefix, on an SQLite target
+    sqlite3* sqlite_ = nullptr;              // the target's handle when it is an SQLite file
+    QHash<QString, sqlite3_stmt*> prepared_; // row statements prepared on it, by text
 };
 
 } // namespace Version6
