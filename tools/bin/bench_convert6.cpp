@@ -2,7 +2,8 @@
 // medium, two cast links per film, a person per film), converts it into a new SQLite catalogue, and has the
 // sqlite3 shell copy the same rows from the old file into another new catalogue (ATTACH + INSERT ... SELECT).
 // Reports both times, their ratio and the conversion's peak memory.
-// Usage: bench_convert6 [films]   (the sqlite3 shell must be on the path)
+// Usage: bench_convert6 [films]   (the sqlite3 shell must be on the path; BENCH_STEPS=1 also prints the time
+// at which each step of the conversion began)
 #include "db/DefaultCodeLists.h"
 #include "import/Version6Conversion.h"
 #include "import/Version6File.h"
