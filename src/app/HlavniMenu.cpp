@@ -7,9 +7,11 @@
 #include "db/Dbhlavni.h"
 #include "film/FilmCommands.h"
 #include "film/MediumRows.h"
+#include "import/Import6.h"
 #include "lending/LendingCommands.h"
 #include "media/MediaCommands.h"
 #include "online/KvlCollectionCommands.h"
+#include "online/KvlData.h"
 #include "online/TvSpy.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
@@ -662,7 +664,17 @@ void TFTAVR::PMimportz5Click() {
 void TFTAVR::Aimportz6Execute() {
     NewDatabaseCreated = false;
     AnovadbExecute();
-    if (NewDatabaseCreated) Hooks::ImportConversion::ConvertVersion6Database(ActiveMDIChild());
+    if (!NewDatabaseCreated) return;
+    // The new database's window is the active child now; the conversion writes into it and nowhere else.
+    auto* db = qobject_cast<TFdb*>(ActiveMDIChild());
+    if (!db || !AppConfig) {
+        Ui::Message(this, QStringLiteral("Převod databáze z verze 6.xx potřebuje otevřenou novou databázi."),
+                    QStringLiteral("Převod databáze"));
+        return;
+    }
+    TKvlData texts;
+    Import::ConvertVersion6Database(
+        this, *db, *AppConfig, [&texts](const QString& text) { return texts.DecodeNumericEntities(text); });
 }
 
 void TFTAVR::Aimportz5Execute() {

@@ -1,0 +1,972 @@
+#include "import/Version6Conversion.h"
+
+#include "db/CodeListRows.h"
+#include "db/DataAccess.h"
+#include "import/BookletSource.h"
+#include "import/ImportRecords.h"
+#include "platform/db/Connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QVariant>
+#include <array>
+#include <sqlite3.h>
+
+namespace Version6 {
+
+namespace {
+
+// The values of one statement, each written by the one literal builder of the importers: ids and numbers
+// parsed and written again as numbers, texts trimmed and escaped.
+class Values {
+public:
+    explicit Values(const QString& provider) : provider_(provider) {}
+    Values& Whole(const QString& v) {
+        // Most old values are plain whole numbers already; they need no parsing as decimals.
+        bool ok = false;
+        const qint64 n = v.toLongLong(&ok);
+        if (ok && n > -9000000000000000LL && n < 9000000000000000LL) return Add(Quoted(QString::number(n)));
+        return Add(Import::Literal(provider_, Import::FieldKind::Whole, v));
+    }
+    Values& Decimal(const QString& v) {
+        return Add(Import::Literal(provider_, Import::FieldKind::Decimal, v));
+    }
+    Values& Text(const QString& v) { return Add(Import::Literal(provider_, Import::FieldKind::Text, v)); }
+    Values& Date(const QDate& d) { return Add(Quoted(DataAccess::DateToSql(d))); }
+    Values& Time(const QTime& t) { return Add(Quoted(t.toString(QStringLiteral("HH:mm:ss")))); }
+    Values& Fixed(const char* v) { return Add(Quoted(QLatin1String(v))); }
+    // An index letter keeps a leading blank, so it is escaped without trimming.
+    Values& Letter(const QString& name) {
+        return Add(Quoted(DataAccess::EscapeSqlTextUntrimmed(provider_, DataAccess::IndexLetter(name))));
+    }
+    QString Text() const { return QLatin1Char('(') + values_.join(QLatin1Char(',')) + QLatin1Char(')'); }
+    operator const QStringList&() const { return values_; }
+
+private:
+    static QString Quoted(const QString& v) { return QLatin1Char('\'') + v + QLatin1Char('\''); }
+    Values& Add(const QString& literal) {
+        values_ << literal;
+        return *this;
+    }
+    QString provider_;
+    QStringList values_;
+};
+
+// A whole number as the old program read it: the text as it stands, else the fallback.
+qint64 WholeOr(const QString& text, qint64 fallback) {
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    return ok ? v : fallback;
+}
+
+// An old date: stored as year-month-day (optionally with a time behind it), or as day.month.year. An
+// empty or unreadable one cannot stand in a date column, so it takes today.
+QDate OldDate(const QString& text, const QDate& today) {
+    const QString t = text.trimmed();
+    if (t.size() >= 10 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-')) {
+        bool y = false, m = false, d = false;
+        const QDate date(t.left(4).toInt(&y), t.mid(5, 2).toInt(&m), t.mid(8, 2).toInt(&d));
+        if (y && m && d && date.isValid()) return date;
+    }
+    const QStringList parts = t.section(QLatin1Char(' '), 0, 0).split(QLatin1Char('.'));
+    if (parts.size() == 3 && parts.at(2).size() == 4) {
+        bool d = false, m = false, y = false;
+        const QDate date(parts.at(2).toInt(&y), parts.at(1).toInt(&m), parts.at(0).toInt(&d));
+        if (y && m && d && date.isValid()) return date;
+    }
+    return today;
+}
+
+// An old time: "H:mm:ss" or "H:mm", possibly behind a date; an empty or unreadable one is midnight.
+QTime OldTime(const QString& text) {
+    QString t = text.trimmed();
+    if (t.contains(QLatin1Char(' '))) t = t.section(QLatin1Char(' '), -1);
+    QTime time = QTime::fromString(t, QStringLiteral("H:mm:ss"));
+    if (!time.isValid()) time = QTime::fromString(t, QStringLiteral("H:mm"));
+    return time.isValid() ? time : QTime(0, 0);
+}
+
+bool SameText(const QString& a, const QString& b) {
+    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+bool HoldsText(const QString& whole, const QString& part) {
+    return !part.isEmpty() && whole.contains(part, Qt::CaseInsensitive);
+}
+
+// The extension of a file name with its dot, from the last dot on; empty without one.
+QString Extension(const QString& fileName) {
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : fileName.mid(dot);
+}
+
+// Copies an old picture into the folder under a free name; the name, or empty when the copy failed.
+QString CopyPicture(const QString& oldPath, const QString& folder, const QString& owner, const QString& ext) {
+    QDir().mkpath(folder);
+    const QString name = FreePictureName(folder, owner, ext);
+    return QFile::copy(oldPath, folder + name) ? name : QString();
+}
+
+// A copied picture stays only when its row was written; tells whether it stays.
+bool KeepPicture(const QString& path, bool rowWritten) {
+    if (!rowWritten) QFile::remove(path);
+    return rowWritten;
+}
+
+// The rows of a code list, which give an added row its position.
+int Count(Connection& conn, const QString& table) {
+    return DataAccess::LookupId(conn, QStringLiteral("select count(*) as id from ") + table).toInt();
+}
+
+} // namespace
+
+QString OldPictureBase(const QString& fileName) {
+    const int at = fileName.indexOf(QLatin1String(".kvl6"));
+    return at < 0 ? fileName : fileName.left(at);
+}
+
+QString FreePictureName(const QString& folder, const QString& owner, const QString& extension) {
+    const QString padded = owner.rightJustified(6, QLatin1Char('0'));
+    for (int n = 1;; ++n) {
+        const QString name = padded + QLatin1Char('_') + QString::number(n) + extension;
+        if (!QFileInfo::exists(folder + name)) return name;
+    }
+}
+
+void SplitPersonName(const QString& whole, QString* firstName, QString* surname) {
+    QString rest = whole, first;
+    int c = 0;
+    for (int blank = rest.indexOf(QLatin1Char(' ')); blank >= 0; blank = rest.indexOf(QLatin1Char(' '))) {
+        if (c >= 1) first += QLatin1Char(' ');
+        first += rest.left(blank);
+        rest = rest.mid(blank + 1);
+        if (++c > 20) break;
+    }
+    *firstName = first;
+    *surname = rest;
+}
+
+QString SafeOldFileName(const QString& name) {
+    const QString last = name.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
+    return last == QLatin1String(".") || last == QLatin1String("..") ? QString() : last;
+}
+
+Conversion::Conversion(Connection& target, OldFile& old, Environment env)
+    : conn_(target), old_(old), env_(std::move(env)), provider_(target.ProviderName()) {
+    if (!env_.today.isValid()) env_.today = QDate::currentDate();
+}
+
+void Conversion::Progress(const QString& text, int percent) {
+    if (!text.isEmpty()) step_ = text;
+    if (env_.progress) env_.progress(text, percent);
+}
+
+void Conversion::Begin() {
+    if (!conn_.Begin()) throw Error(QStringLiteral("transakci nelze začít: ") + conn_.LastError());
+}
+
+void Conversion::Commit() {
+    if (!conn_.Commit()) throw Error(QStringLiteral("transakci nelze dokončit: ") + conn_.LastError());
+}
+
+bool Conversion::Write(const QString& table, const QString& sql) {
+    if (conn_.Exec(sql)) return true;
+    ++outcome_.refusedRows[table];
+    return false;
+}
+
+bool Conversion::Write(const QString& table, const QString& prefix, const QStringList& literals) {
+    QStringList marks;
+    for (qsizetype i = 0; i < literals.size(); ++i)
+        marks << QStringLiteral("?");
+    return WriteWith(table, prefix + QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                     literals);
+}
+
+bool Conversion::WriteWith(const QString& table, const QString& statement, const QStringList& literals) {
+    if (sqlite_) {
+        // On an SQLite file the same statement runs once per row: it is prepared once and takes each row's
+        // values bound. A bound text is stored exactly as the same text between apostrophes would be.
+        sqlite3_stmt*& stmt = prepared_[statement];
+        if (!stmt) {
+            const QByteArray sql = statement.toUtf8();
+            if (sqlite3_prepare_v2(sqlite_, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(stmt);
+                stmt = nullptr;
+            }
+        }
+        if (stmt) {
+            for (qsizetype i = 0; i < literals.size(); ++i) {
+                const QString& literal = literals.at(i);
+                const QByteArray value = literal.mid(1, literal.size() - 2)
+                                             .replace(QStringLiteral("''"), QStringLiteral("'"))
+                                             .toUtf8();
+                sqlite3_bind_text(stmt, int(i) + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+            }
+            const bool done = sqlite3_step(stmt) == SQLITE_DONE;
+            sqlite3_reset(stmt);
+            if (done) return true;
+            ++outcome_.refusedRows[table];
+            return false;
+        }
+    }
+    // Elsewhere the values stand in the text: the marks are the only question marks of the statement.
+    const QStringList parts = statement.split(QLatin1Char('?'));
+    QString sql = parts.first();
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        sql += literals.value(i - 1) + parts.at(i);
+    return Write(table, sql);
+}
+
+QString Conversion::Decoded(const QString& text) const {
+    return env_.decode ? env_.decode(text) : text;
+}
+
+Outcome Conversion::Run() {
+    outcome_ = Outcome();
+    sqlite_ = nullptr;
+    if (conn_.IsSQLite() && conn_.Database().driver()) {
+        const QVariant handle = conn_.Database().driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            sqlite_ = *static_cast<sqlite3* const*>(handle.constData());
+    }
+    bool disconnected = false;
+    int number = 0;
+    auto step = [&](int n, const std::function<void()>& body) {
+        number = n;
+        body();
+    };
+    try {
+        step(1, [this] { CodeLists(); });
+        step(2, [this] { Genres(); });
+        step(3, [this] { Info(); });
+        step(4, [this] { Barcodes(); });
+        step(5, [this] { Media(); });
+        step(6, [this] { Films(); });
+        step(7, [&] {
+            if (env_.booklets) env_.booklets->Disconnect();
+            disconnected = true;
+        });
+        step(8, [this] { People(); });
+        step(9, [this] { Contacts(); });
+        step(10, [this] { PlainLinks("f_herci", 75); });
+        step(11, [this] { PlainLinks("f_lide", 80); });
+        step(12, [this] { PlainLinks("f_zanr", 85); });
+        step(13, [this] { Countries(); });
+        step(14, [this] { Subtitles(); });
+        step(15, [this] { Audio(); });
+        step(16, [this] { Loans(); });
+        step(17, [this] { History(); });
+        step(18, [this] { Collections(); });
+    } catch (const std::exception& e) {
+        if (conn_.InTransaction()) conn_.Rollback();
+        if (env_.booklets && !disconnected) env_.booklets->Disconnect();
+        outcome_.ok = false;
+        outcome_.failedStep = step_;
+        outcome_.failedStepNumber = number;
+        outcome_.error = QString::fromStdString(e.what());
+    }
+    for (sqlite3_stmt* stmt : std::as_const(prepared_))
+        sqlite3_finalize(stmt);
+    prepared_.clear();
+    MoveIdCounters();
+    return outcome_;
+}
+
+// ---- code lists, information, barcode parts ----
+
+void Conversion::CodeLists() {
+    static const char* const pairs[10][2] = {{"bonzanr", "c_bonus"}, {"distributor", "c_distributor"},
+                                             {"edice", "c_edice"},   {"format", "c_format"},
+                                             {"norma", "c_norma"},   {"lokace", "c_lokace"},
+                                             {"medium", "c_medium"}, {"menu", "c_menu"},
+                                             {"status", "c_status"}, {"typ", "c_typ"}};
+    for (int position = 0; position < 10; ++position) {
+        const QString oldTable = QLatin1String(pairs[position][0]);
+        const QString list = QLatin1String(pairs[position][1]);
+        Progress(QStringLiteral("Převádím tabulku ") + list, 2 * position + 2);
+        OldRows rows;
+        // A list the old file lacks keeps the rows the new catalogue was created with.
+        if (!old_.Select(QStringLiteral("select * from ") + oldTable, &rows)) continue;
+        DataAccess::ExecSql(conn_, QStringLiteral("delete from ") + list + QLatin1Char(';'));
+        Begin();
+        while (rows.Next()) {
+            const QString name = rows.Text(QStringLiteral("nazev"));
+            Write(list,
+                  QStringLiteral("insert into ") + list +
+                      QStringLiteral(" (id,nazev,vlastni_nazev,pozice,stav) values "),
+                  Values(provider_)
+                      .Whole(rows.Text(QStringLiteral("id")))
+                      .Text(name)
+                      .Text(name)
+                      .Whole(rows.Text(QStringLiteral("pozice")))
+                      .Fixed("1"));
+        }
+        Commit();
+    }
+}
+
+void Conversion::Genres() {
+    Progress(QStringLiteral("Převádím tabulku c_zanr"), 2);
+    OldRows rows = old_.Required(QStringLiteral("select * from zanr"));
+    DataAccess::ExecSql(conn_, QStringLiteral("delete from c_zanr;"));
+    Begin();
+    while (rows.Next()) {
+        const QString name = rows.Text(QStringLiteral("nazev"));
+        Write(QStringLiteral("c_zanr"),
+              QStringLiteral(
+                  "insert into c_zanr (id,dvd_nazev,nazev,vlastni_nazev,zkratka,pozice,stav) values "),
+              Values(provider_)
+                  .Whole(rows.Text(QStringLiteral("id")))
+                  .Fixed("")
+                  .Text(name)
+                  .Text(name)
+                  .Text(rows.Text(QStringLiteral("zkratka")))
+                  .Whole(rows.Text(QStringLiteral("pozice")))
+                  .Fixed("1"));
+    }
+    Commit();
+}
+
+void Conversion::Info() {
+    Progress(QStringLiteral("Převádím tabulku info"), 25);
+    OldRows rows = old_.Required(QStringLiteral("select * from info"));
+    const bool has = rows.Next();
+    auto text = [&](const char* column) { return has ? rows.Text(QLatin1String(column)) : QString(); };
+    const QDate reset =
+        OldDate(has ? rows.Optional(QStringLiteral("reset"), QString()) : QString(), env_.today);
+    // The address came later: without all three columns it is left empty.
+    const bool address = has && rows.Has(QStringLiteral("ulice")) && rows.Has(QStringLiteral("obec")) &&
+                         rows.Has(QStringLiteral("psc"));
+    auto lit = [&](const QString& v) { return Import::Literal(provider_, Import::FieldKind::Text, v); };
+    Write(QStringLiteral("info"),
+          QStringLiteral("update info set reset ='") + DataAccess::DateToSql(reset) +
+              QStringLiteral("', jmeno=") + lit(text("jmeno")) + QStringLiteral(", prijmeni=") +
+              lit(text("prijmeni")) + QStringLiteral(", email=") + lit(text("email")) +
+              QStringLiteral(", icq=") + lit(text("icq")) + QStringLiteral(", www=") + lit(text("www")) +
+              QStringLiteral(", ulice=") + lit(address ? text("ulice") : QString()) +
+              QStringLiteral(", obec=") + lit(address ? text("obec") : QString()) + QStringLiteral(", psc=") +
+              lit(address ? text("psc") : QString()));
+}
+
+void Conversion::Barcodes() {
+    Progress(QStringLiteral("Převádím tabulku barcode"), 23);
+    OldRows rows;
+    if (!old_.Select(QStringLiteral("select * from barcode"), &rows)) return;
+    DataAccess::ExecSql(conn_, QStringLiteral("delete from c_barcode;"));
+    Begin();
+    while (rows.Next())
+        Write(QStringLiteral("c_barcode"),
+              QStringLiteral("insert into c_barcode (id,nazev,cislo,typ) values "),
+              Values(provider_)
+                  .Whole(rows.Text(QStringLiteral("id")))
+                  .Text(rows.Text(QStringLiteral("nazev")))
+                  .Whole(rows.Text(QStringLiteral("cislo")))
+                  .Whole(rows.Text(QStringLiteral("typ"))));
+    Commit();
+}
+
+// ---- media ----
+
+void Conversion::Media() {
+    Progress(QStringLiteral("Převádím tabulku medium"), 25);
+    if (env_.processEvents) env_.processEvents();
+    // Only media whose location, kind and type exist in the old code lists come across.
+    OldRows rows = old_.Required(
+        QStringLiteral("select zaznam.* from zaznam,lokace,medium,typ where lokace.id=zaznam.lokace_id and "
+                       "medium.id=zaznam.medium_id and typ.id=zaznam.typ_id"));
+    Begin();
+    int k = 0;
+    for (int j = 0; rows.Next(); ++j) {
+        if (j > 0 && j % 500 == 0) Progress(QString(), 25 + k++);
+        auto text = [&](const char* column) { return rows.Text(QLatin1String(column)); };
+        const QString id = text("id");
+
+        std::array<const char*, 6> flags{"0", "0", "0", "0", "0", "0"};
+        QString regionText = QStringLiteral("bez omezení");
+        const qint64 region = WholeOr(rows.Optional(QStringLiteral("region"), QString()).trimmed(), 0);
+        if (region >= 1 && region <= 6) {
+            flags[size_t(region - 1)] = "1";
+            regionText = QString::number(region);
+        }
+        qint64 number = WholeOr(rows.Optional(QStringLiteral("vlicislo"), QStringLiteral("0")), 1);
+        if (number == 0) number = WholeOr(id, 1);
+        const bool lent = WholeOr(text("ks"), 0) != WholeOr(text("dks"), 0);
+        const QString name = text("nazev");
+
+        Values v(provider_);
+        v.Whole(id)
+            .Fixed("0")
+            .Fixed("0")
+            .Whole(text("cislo"))
+            .Whole(text("lokace_id"))
+            .Whole(text("medium_id"));
+        v.Whole(text("typ_id")).Whole(text("filmu")).Text(name).Letter(name).Text(text("carovy_kod"));
+        v.Date(OldDate(text("datum"), env_.today))
+            .Whole(text("ksmedii"))
+            .Whole(text("ks"))
+            .Whole(text("dks"));
+        v.Decimal(text("nakupni_cena")).Whole(rows.Optional(QStringLiteral("velikost"), QStringLiteral("0")));
+        v.Decimal(text("pujcovne")).Fixed(lent ? "1" : "0").Whole(text("reserve"));
+        v.Whole(rows.Optional(QStringLiteral("copyprotected"), QStringLiteral("0")));
+        v.Text(rows.Optional(QStringLiteral("vlcislo"), QString())).Whole(QString::number(number)).Fixed("1");
+        v.Text(regionText);
+        for (const char* flag : flags)
+            v.Fixed(flag);
+        v.Fixed("0").Fixed("0").Fixed("0").Date(OldDate(text("datum_editace"), env_.today));
+        v.Fixed("").Fixed("0").Fixed("0");
+        Write(QStringLiteral("medium"),
+              QStringLiteral(
+                  "insert into medium (id,kolekce_id,magic,cislo,lokace_id,medium_id,typ_id,filmu,nazev,n,"
+                  "carovy_kod,datum,ksmedii,ks,dks,nakupni_cena,velikost,pujcovne,pujceno,reserve,"
+                  "copyprotected,vlcislo,vlicislo,stav_id,region,region1,region2,region3,region4,"
+                  "region5,region6,regiona,regionb,regionc,datum_editace,potisk_file,vyrazeno,delka) "
+                  "values "),
+              v);
+    }
+    Commit();
+    if (env_.processEvents) env_.processEvents();
+}
+
+// ---- films, with their pictures, bonus items and prizes ----
+
+void Conversion::Films() {
+    Progress(QStringLiteral("Převádím tabulku film"), 35);
+    for (auto [table, films] : {std::pair{"galerie", &withGallery_}, std::pair{"bonus", &withBonus_},
+                                std::pair{"ceny", &withPrizes_}}) {
+        films->clear();
+        OldRows owners;
+        if (old_.Select(QStringLiteral("select distinct film_id from ") + QLatin1String(table), &owners))
+            while (owners.Next())
+                films->insert(owners.Text(QStringLiteral("film_id")).toLongLong());
+    }
+    OldRows rows = old_.Required(QStringLiteral("select * from film"));
+    Begin();
+    int k = 0;
+    for (int i = 0; rows.Next(); ++i) {
+        if (i > 0 && i % 20 == 0) {
+            Progress(QString(), 35 + k);
+            if (i % 100 == 0) ++k;
+        }
+        auto text = [&](const char* column) { return rows.Text(QLatin1String(column)); };
+        const QString id = text("id");
+        const QString mediumId = text("zaznam_id");
+
+        qint64 number = WholeOr(rows.Optional(QStringLiteral("vlicislo"), QStringLiteral("0")), 1);
+        if (number == 0) number = WholeOr(id, 1);
+        const QString info = text("info");
+        const QString shortInfo =
+            info.size() > 255 ? DataAccess::LeftWhole(info, 252) + QStringLiteral("...") : info;
+        // A reference cut in half would stay as garbage: the cast is decoded first and cut afterwards.
+        const QString cast = DataAccess::LeftWhole(Decoded(text("herci")), 251);
+        const QString vinfo = text("vinfo");
+        const bool hasFile = rows.Has(QStringLiteral("file")) && rows.Has(QStringLiteral("file_path"));
+        const QDate datum = OldDate(text("datum"), env_.today);
+        const QDate edited = OldDate(text("datum_editace"), env_.today);
+
+        // The pictures first: the film row then carries the flags of what really came across.
+        bool hasBooklet = false, hasCover = false, hasPrint = false;
+        FilmPictures(rows, id, &hasBooklet, &hasCover, &hasPrint);
+
+        Values v(provider_);
+        v.Whole(id).Fixed("0").Whole(mediumId).Whole(text("kvl_id")).Whole(text("distributor_id")).Fixed("0");
+        v.Date(datum).Whole(text("cislo")).Text(Decoded(text("nazev"))).Text(text("d_nazev"));
+        v.Text(Decoded(text("original_nazev"))).Text(text("n")).Text(text("o_n")).Whole(text("typ_id"));
+        v.Whole(text("rok")).Text(info).Text(shortInfo);
+        for (const char* column : {"rezie", "zanr", "titulky", "zvuky", "zeme", "hlavni_role"})
+            v.Text(text(column));
+        v.Text(cast).Text(rows.Optional(QStringLiteral("vlcislo"), QString())).Whole(QString::number(number));
+        for (const char* column :
+             {"distributor", "producent", "namet", "scenar", "kamera", "hudba", "zvuk", "svinfo"})
+            v.Text(text(column));
+        v.Text(vinfo).Text(DataAccess::LeftWhole(vinfo, 251));
+        v.Whole(text("hodnoceni")).Whole(text("vhodnoceni")).Whole(text("shlednuto")).Date(datum);
+        v.Whole(text("shlednuto"));
+        for (const char* column : {"kvalita", "edice_id", "norma_id", "format_id", "status_id"})
+            v.Whole(text(column));
+        v.Text(rows.Optional(QStringLiteral("barcode_excel"), QString()));
+        v.Whole(rows.Optional(QStringLiteral("oscar"), QStringLiteral("0")));
+        v.Whole(rows.Optional(QStringLiteral("clev"), QStringLiteral("0")));
+        v.Fixed("0").Fixed("0").Fixed("0").Whole(text("delka")).Fixed("");
+        v.Text(text("url")).Whole(text("pujceno"));
+        for (const char* column : {"fvidea", "faudia", "vkb", "akb", "framerate", "rozliseni"})
+            v.Text(text(column));
+        v.Whole(text("velikost")).Whole(text("stat")).Whole(text("cstat"));
+        v.Fixed(hasBooklet ? "1" : "0").Fixed(hasCover ? "1" : "0").Date(edited);
+        v.Text(hasFile ? text("file") : QString()).Text(hasFile ? text("file_path") : QString());
+        for (const char* column : {"v_check1", "v_check2", "v_check3", "v_cislo1"})
+            v.Whole(text(column));
+        v.Decimal(text("v_cislo2"));
+        for (const char* column : {"v_text1", "v_text2", "v_text3", "v_text4"})
+            v.Text(text(column));
+        v.Fixed("0").Whole(text("poradi"));
+        Write(QStringLiteral("film"),
+              QStringLiteral(
+                  "insert into film (id, magic, medium_id, kvl_id, distributor_id, cernobily, datum, "
+                  "cislo, nazev, d_nazev, original_nazev, n, o_n, typ_id, rok, info, info_text, rezie, "
+                  "zanr, titulky, zvuky, zeme, hlavni_role, herci, vlcislo, vlicislo, distributor, "
+                  "producent, namet, scenar, kamera, hudba, zvuk, svinfo, vinfo, vinfo_text, "
+                  "hodnoceni, vhodnoceni, shlednuto, shlednuto_datum, shlednuto_krat, kvalita, "
+                  "edice_id, norma_id, format_id, status_id, barcode_excel, oscar, clev, vlcena1, "
+                  "vlcena2, vlcena3, delka, trailer, url, pujceno, fvidea, faudia, vkb, akb, "
+                  "framerate, rozliseni, velikost, stat, cstat, jebooklet, jeobal, datum_editace, "
+                  "file, file_path, v_check1, v_check2, v_check3, v_cislo1, v_cislo2, v_text1, "
+                  "v_text2, v_text3, v_text4, pristupnost, poradi) values "),
+              v);
+        // The menu belongs to the medium now; the film read last decides it, and whether it has a print.
+        WriteWith(QStringLiteral("medium"),
+                  QStringLiteral("update medium set menu_id=?, jepotisk=? where id=?"),
+                  Values(provider_).Whole(text("menu_id")).Fixed(hasPrint ? "1" : "0").Whole(mediumId));
+        FilmExtras(id);
+    }
+    Commit();
+}
+
+void Conversion::FilmPictures(const OldRows& film, const QString& id, bool* hasBooklet, bool* hasCover,
+                              bool* hasPrint) {
+    const qint64 filmId = WholeOr(id, 0);
+    const QString owner = QString::number(filmId);
+
+    // Every film gets its booklet row, with a picture only when the old file gives one.
+    // A booklet that cannot be read costs only itself, never the film's other pictures.
+    QByteArray booklet;
+    try {
+        if (env_.booklets) booklet = env_.booklets->Get(filmId);
+    } catch (const std::exception&) {
+        booklet.clear();
+    }
+    if (Write(QStringLiteral("booklet"), QStringLiteral("insert into booklet (film_id) values "),
+              Values(provider_).Whole(id)) &&
+        !booklet.isEmpty())
+        *hasBooklet = conn_.WritePicture(QStringLiteral("booklet"), QStringLiteral("booklet"),
+                                         QStringLiteral("film_id=") + owner, booklet);
+
+    // Cover and print are files beside the old catalogue, named by the old film. A row is written only for a
+    // file that was copied, so no row points at a missing file.
+    const QString cover = env_.oldPictureBase + QStringLiteral("_obal/") + owner + QStringLiteral(".jpg");
+    if (WholeOr(film.Text(QStringLiteral("jeobal")), 0) == 1 && QFileInfo::exists(cover)) {
+        const QString name =
+            CopyPicture(cover, env_.pictureBase + QStringLiteral("_obal/"), owner, QStringLiteral(".jpg"));
+        if (!name.isEmpty())
+            *hasCover =
+                KeepPicture(env_.pictureBase + QStringLiteral("_obal/") + name,
+                            Write(QStringLiteral("obaly"),
+                                  QStringLiteral("insert into obaly (default_film,kolekce_id,medium_id,"
+                                                 "film_id, file) values "),
+                                  Values(provider_).Fixed("1").Fixed("0").Fixed("0").Whole(id).Text(name)));
+    }
+    const QString mediumOwner = QString::number(WholeOr(film.Text(QStringLiteral("zaznam_id")), 0));
+    const QString print = env_.oldPictureBase + QStringLiteral("_potisk/") + owner + QStringLiteral(".jpg");
+    if (WholeOr(film.Text(QStringLiteral("jepotisk")), 0) == 1 && QFileInfo::exists(print)) {
+        const QString name = CopyPicture(print, env_.pictureBase + QStringLiteral("_potisk/"), mediumOwner,
+                                         QStringLiteral(".jpg"));
+        if (!name.isEmpty())
+            *hasPrint = KeepPicture(
+                env_.pictureBase + QStringLiteral("_potisk/") + name,
+                Write(QStringLiteral("potisky"),
+                      QStringLiteral(
+                          "insert into potisky (default_medium,default_kolekce,kolekce_id,medium_id, "
+                          "file) values "),
+                      Values(provider_).Fixed("1").Fixed("0").Fixed("0").Whole(mediumOwner).Text(name)));
+    }
+}
+
+void Conversion::FilmExtras(const QString& id) {
+    const QString owner = QString::number(WholeOr(id, 0));
+    const QVariantList key{id};
+    const qint64 filmId = WholeOr(id, 0);
+    OldRows rows;
+    if (withGallery_.contains(filmId) &&
+        old_.Select(QStringLiteral("select * from galerie where film_id=?"), &rows, key)) {
+        while (rows.Next()) {
+            const QString fileName = SafeOldFileName(rows.Text(QStringLiteral("nazev")));
+            const QString oldPath = env_.oldPictureBase + QStringLiteral("_galerie/") + fileName;
+            if (fileName.isEmpty() || !QFileInfo(oldPath).isFile()) continue;
+            const QString name = CopyPicture(oldPath, env_.pictureBase + QStringLiteral("_galerie/"), owner,
+                                             Extension(fileName));
+            if (!name.isEmpty())
+                KeepPicture(env_.pictureBase + QStringLiteral("_galerie/") + name,
+                            Write(QStringLiteral("galerie"),
+                                  QStringLiteral("insert into galerie (film_id, file) values "),
+                                  Values(provider_).Whole(id).Text(name)));
+        }
+    }
+    if (withBonus_.contains(filmId) &&
+        old_.Select(QStringLiteral("select * from bonus where film_id=?"), &rows, key)) {
+        while (rows.Next()) {
+            auto text = [&](const char* column) { return rows.Text(QLatin1String(column)); };
+            const QString info = text("info");
+            Values v(provider_);
+            v.Whole(text("cislo"))
+                .Text(text("nazev"))
+                .Whole(text("cz_zvuk"))
+                .Whole(text("cz_tit"))
+                .Text(info);
+            v.Text(DataAccess::LeftWhole(info, 251)).Whole(text("delka")).Whole(text("shlednuto"));
+            v.Whole(text("vhodnoceni")).Whole(text("zanr_id")).Whole(id);
+            Write(
+                QStringLiteral("bonus"),
+                QStringLiteral("insert into bonus (cislo,nazev,cz_zvuk,cz_tit,info,info_text,delka,shlednuto,"
+                               "vhodnoceni,zanr_id,film_id) values "),
+                v);
+        }
+    }
+    if (withPrizes_.contains(filmId) &&
+        old_.Select(QStringLiteral("select * from ceny where film_id=?"), &rows, key)) {
+        while (rows.Next()) {
+            auto text = [&](const char* column) { return rows.Text(QLatin1String(column)); };
+            if (categories_ < 0) categories_ = Count(conn_, QStringLiteral("c_kategorie"));
+            bool added = false;
+            const QString category = CodeListRows::FindOrAddCodeListItem(
+                conn_, categories_, QStringLiteral("c_kategorie"), text("nazev"), false, false, &added);
+            if (added) ++categories_;
+            if (competitions_ < 0) competitions_ = Count(conn_, QStringLiteral("c_soutez"));
+            const QString competition = CodeListRows::FindOrAddCodeListItem(
+                conn_, competitions_, QStringLiteral("c_soutez"), text("soutez"), false, false, &added);
+            if (added) ++competitions_;
+            const QString info = text("info");
+            Write(QStringLiteral("ceny"),
+                  QStringLiteral(
+                      "insert into ceny (kategorie_id,soutez_id, rok,info,info_text, film_id) values "),
+                  Values(provider_)
+                      .Whole(category)
+                      .Whole(competition)
+                      .Whole(text("rok"))
+                      .Text(info)
+                      .Text(DataAccess::LeftWhole(info, 251))
+                      .Whole(id));
+        }
+    }
+}
+
+// ---- people, contacts, links ----
+
+void Conversion::People() {
+    Progress(QStringLiteral("Převádím tabulku lide"), 55);
+    if (env_.processEvents) env_.processEvents();
+    OldRows rows = old_.Required(QStringLiteral("select * from lide"));
+    Begin();
+    int k = 0;
+    for (int j = 0; rows.Next(); ++j) {
+        if (j > 0 && j % 5000 == 0) Progress(QString(), 55 + k++);
+        QString first, surname;
+        SplitPersonName(rows.Text(QStringLiteral("jmeno")), &first, &surname);
+        Write(QStringLiteral("lide"),
+              QStringLiteral("insert into lide (id,kvl_id,jmeno,prijmeni,profese) values "),
+              Values(provider_)
+                  .Whole(rows.Text(QStringLiteral("id")))
+                  .Whole(rows.Text(QStringLiteral("kvl_id")))
+                  .Text(Decoded(first))
+                  .Text(Decoded(surname))
+                  .Whole(rows.Text(QStringLiteral("profese"))));
+    }
+    Commit();
+}
+
+void Conversion::Contacts() {
+    Progress(QStringLiteral("Převádím tabulku zakaznik"), 70);
+    OldRows rows = old_.Required(QStringLiteral("select * from zakaznik"));
+    Begin();
+    while (rows.Next()) {
+        auto text = [&](const char* column) { return rows.Text(QLatin1String(column)); };
+        Values v(provider_);
+        v.Whole(text("id")).Text(text("jmeno")).Text(text("prijmeni")).Letter(text("prijmeni"));
+        for (const char* column :
+             {"carovy_kod", "ulice", "obec", "psc", "op", "telefon", "email", "icq", "info"})
+            v.Text(text(column));
+        v.Whole(text("stat")).Whole(text("cstat")).Date(OldDate(text("datum"), env_.today)).Whole(text("ok"));
+        v.Date(OldDate(text("datum_editace"), env_.today)).Fixed("").Fixed("").Fixed("0").Fixed("0");
+        Write(QStringLiteral("zakaznik"),
+              QStringLiteral(
+                  "insert into zakaznik (id,jmeno,prijmeni,n,carovy_kod,ulice,obec,psc,op,telefon,email,"
+                  "icq,info,stat,cstat,datum,ok,datum_editace,nick,heslo,novinky,sleva) values "),
+              v);
+    }
+    Commit();
+}
+
+void Conversion::PlainLinks(const char* table, int percent) {
+    const QString name = QLatin1String(table);
+    Progress(QStringLiteral("Převádím tabulku ") + name, percent);
+    OldRows rows = old_.Required(QStringLiteral("select * from ") + name);
+    Begin();
+    while (rows.Next()) {
+        auto text = [&](const char* column) { return rows.Text(QLatin1String(column)); };
+        Values v(provider_);
+        v.Whole(text("id")).Whole(text("film_id"));
+        QString columns;
+        if (name == QLatin1String("f_herci")) {
+            columns = QStringLiteral("id,film_id,lide_id,role,hlavni");
+            v.Whole(text("lide_id")).Text(text("role")).Whole(text("hlavni"));
+        } else if (name == QLatin1String("f_lide")) {
+            columns = QStringLiteral("id,film_id,lide_id,profese");
+            v.Whole(text("lide_id")).Whole(text("profese"));
+        } else {
+            columns = QStringLiteral("id,film_id,zanr_id");
+            v.Whole(text("zanr_id"));
+        }
+        Write(name,
+              QStringLiteral("insert into ") + name + QStringLiteral(" (") + columns +
+                  QStringLiteral(") values "),
+              v);
+    }
+    Commit();
+}
+
+void Conversion::Countries() {
+    Progress(QStringLiteral("Převádím tabulku f_zeme"), 86);
+    // The new catalogue keeps countries and languages in one list with ids of its own: old names are
+    // matched on the loaded rows, whole names first, then parts of names, in list order.
+    countries_.clear();
+    channels_.clear();
+    {
+        bool ok = false;
+        QSqlQuery q = conn_.Select(
+            QStringLiteral(
+                "select id,nazev,vlastni_nazev,z_nazev,t_nazev,zkratka from c_zeme order by pozice"),
+            &ok);
+        while (ok && q.next())
+            countries_ << CodeRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                  q.value(3).toString(), q.value(4).toString(), q.value(5).toString()};
+        QSqlQuery c =
+            conn_.Select(QStringLiteral("select id,nazev,vlastni_nazev from c_kanal order by pozice"), &ok);
+        while (ok && c.next())
+            channels_ << CodeRow{
+                c.value(0).toString(), c.value(1).toString(), c.value(2).toString(), {}, {}, {}};
+    }
+    OldRows rows = old_.Required(QStringLiteral(
+        "select f.*,z.nazev as nazev,z.zkratka as zkratka from f_zeme as f,zeme as z where f.zeme_id=z.id"));
+    Begin();
+    while (rows.Next()) {
+        const QString name = rows.Text(QStringLiteral("nazev")).trimmed();
+        QString countryId = Lookup(countries_, name, {&CodeRow::name, &CodeRow::ownName});
+        if (countryId.isEmpty()) {
+            // States that no longer exist stand in the default list under names of their own.
+            const QString lower = name.toLower();
+            if (lower == QLatin1String("nsr"))
+                countryId = QStringLiteral("260");
+            else if (lower == QLatin1String("ndr"))
+                countryId = QStringLiteral("259");
+            else if (lower == QLatin1String("sssr"))
+                countryId = QStringLiteral("263");
+        }
+        if (countryId.isEmpty()) continue;
+        Write(QStringLiteral("f_zeme"), QStringLiteral("insert into f_zeme (id,film_id,zeme_id) values "),
+              Values(provider_)
+                  .Whole(rows.Text(QStringLiteral("id")))
+                  .Whole(rows.Text(QStringLiteral("film_id")))
+                  .Whole(countryId));
+    }
+    Commit();
+}
+
+QString Conversion::Lookup(const QList<CodeRow>& rows, const QString& name,
+                           std::initializer_list<QString CodeRow::*> names, const QString& abbreviation) {
+    for (const CodeRow& r : rows) {
+        for (QString CodeRow::*field : names)
+            if (SameText(name, r.*field)) return r.id;
+        if (SameText(abbreviation, r.abbreviation)) return r.id;
+    }
+    for (const CodeRow& r : rows)
+        for (QString CodeRow::*field : names)
+            if (HoldsText(r.*field, name)) return r.id;
+    return QString();
+}
+
+void Conversion::Subtitles() {
+    Progress(QStringLiteral("Převádím tabulku f_tit"), 87);
+    OldRows rows = old_.Required(QStringLiteral(
+        "select f.*, t.nazev as nazev,t.zkratka as zkratka from f_tit as f, tit as t where f.tit_id=t.id"));
+    Begin();
+    while (rows.Next()) {
+        const QString name = rows.Text(QStringLiteral("nazev")).trimmed();
+        const QString abbreviation = rows.Text(QStringLiteral("zkratka")).trimmed();
+        const QString languageId = Lookup(countries_, name, {&CodeRow::subtitleName}, abbreviation);
+        Write(QStringLiteral("f_tit"), QStringLiteral("insert into f_tit (id,film_id,tit_id) values "),
+              Values(provider_)
+                  .Whole(rows.Text(QStringLiteral("id")))
+                  .Whole(rows.Text(QStringLiteral("film_id")))
+                  .Whole(languageId.isEmpty() ? QStringLiteral("0") : languageId));
+    }
+    Commit();
+}
+
+void Conversion::Audio() {
+    Progress(QStringLiteral("Převádím tabulku f_zvuk"), 88);
+    OldRows rows = old_.Required(QStringLiteral("select f.*, z.nazev as nazev,z.zkratka as zkratka from "
+                                                "f_zvuk as f, zvuk as z where f.zvuk_id=z.id"));
+    Begin();
+    while (rows.Next()) {
+        const QString audio = rows.Text(QStringLiteral("nazev"));
+        const QString abbreviation = rows.Text(QStringLiteral("zkratka")).trimmed();
+        const int blank = audio.indexOf(QLatin1Char(' '));
+        QString channel = blank < 0 ? QString() : audio.left(blank).trimmed();
+        const QString language = (blank < 0 ? audio : audio.mid(blank + 1)).left(100).trimmed();
+        if (channel == QLatin1String("2ch")) channel = QStringLiteral("2.0");
+
+        const QString languageId = Lookup(countries_, language, {&CodeRow::audioName}, abbreviation);
+        QString channelId = Lookup(channels_, channel, {&CodeRow::name, &CodeRow::ownName});
+        // A channel that is missing or unknown is the first of the list.
+        if (channelId.isEmpty()) channelId = channels_.isEmpty() ? QStringLiteral("0") : channels_.first().id;
+        Write(QStringLiteral("f_zvuk"),
+              QStringLiteral("insert into f_zvuk (id,film_id,zvuk_id,kanal_id) values "),
+              Values(provider_)
+                  .Whole(rows.Text(QStringLiteral("id")))
+                  .Whole(rows.Text(QStringLiteral("film_id")))
+                  .Whole(languageId.isEmpty() ? QStringLiteral("0") : languageId)
+                  .Whole(channelId));
+    }
+    Commit();
+    Activation();
+}
+
+void Conversion::Activation() {
+    // Whatever a converted film uses is offered in the pickers afterwards.
+    static const char* const updates[4][2] = {
+        {"select zvuk_id from f_zvuk group by zvuk_id", "update c_zeme set stav_zvuk='1' where id="},
+        {"select kanal_id from f_zvuk group by kanal_id", "update c_kanal set stav='1' where id="},
+        {"select tit_id from f_tit group by tit_id", "update c_zeme set stav_tit='1' where id="},
+        {"select zeme_id from f_zeme group by zeme_id", "update c_zeme set stav='1' where id="}};
+    for (const auto& [select, update] : updates) {
+        const QStringList ids = [&] {
+            QStringList out;
+            bool ok = false;
+            QSqlQuery q = conn_.Select(QLatin1String(select), &ok);
+            while (ok && q.next())
+                out << QString::number(q.value(0).toLongLong());
+            return out;
+        }();
+        for (const QString& id : ids)
+            DataAccess::ExecSql(conn_, QLatin1String(update) + id);
+    }
+}
+
+// ---- loans ----
+
+void Conversion::Loans() {
+    Progress(QStringLiteral("Převádím tabulku z_item"), 89);
+    OldRows rows = old_.Required(QStringLiteral("select * from z_item"));
+    Begin();
+    while (rows.Next()) {
+        auto text = [&](const char* column) { return rows.Text(QLatin1String(column)); };
+        const QDate date = OldDate(text("datum_pujcky"), env_.today);
+        const QTime time = OldTime(text("cas_pujcky"));
+        // A loan ends where it began, as every loan the lending pages write: how long it may last is
+        // counted from its start.
+        Write(QStringLiteral("z_item"),
+              QStringLiteral("insert into z_item (id,zakaznik_id,medium_id,datum_pujcky,cas_pujcky,reserve,"
+                             "datum_konce,cas_konce,pujcovne) values "),
+              Values(provider_)
+                  .Whole(text("id"))
+                  .Whole(text("zakaznik_id"))
+                  .Whole(text("zaznam_id"))
+                  .Date(date)
+                  .Time(time)
+                  .Whole(text("reserve"))
+                  .Date(date)
+                  .Time(time)
+                  .Decimal(text("pujcovne")));
+    }
+    Commit();
+}
+
+void Conversion::History() {
+    Progress(QStringLiteral("Převádím tabulku z_historie"), 92);
+    OldRows rows = old_.Required(QStringLiteral("select * from z_historie"));
+    Begin();
+    while (rows.Next()) {
+        auto text = [&](const char* column) { return rows.Text(QLatin1String(column)); };
+        Write(QStringLiteral("z_historie"),
+              QStringLiteral(
+                  "insert into z_historie (id,zakaznik_id,medium_id,datum, cas, v_datum,v_cas,pujcovne) "
+                  "values "),
+              Values(provider_)
+                  .Whole(text("id"))
+                  .Whole(text("zakaznik_id"))
+                  .Whole(text("zaznam_id"))
+                  .Date(OldDate(text("datum"), env_.today))
+                  .Time(OldTime(text("cas")))
+                  .Date(OldDate(text("v_datum"), env_.today))
+                  .Time(OldTime(text("v_cas")))
+                  .Decimal(text("pujcovne")));
+    }
+    Commit();
+}
+
+// ---- collections ----
+
+void Conversion::Collections() {
+    Progress(QStringLiteral("Převádím kolekce"), 94);
+    OldRows rows;
+    if (!old_.Select(
+            QStringLiteral("select id,zaznam_id,kolekce_id,kolekce from film where kolekce_id>0 order by "
+                           "kolekce_id,id"),
+            &rows))
+        return;
+    const char* complete = env_.collectionsComplete ? "1" : "0";
+    QString previous = QStringLiteral("0"), collectionId, headingMedium;
+    int number = 1, position = 1;
+    while (rows.Next()) {
+        const QString key = QString::number(WholeOr(rows.Text(QStringLiteral("kolekce_id")), 0));
+        const QString mediumId = QString::number(WholeOr(rows.Text(QStringLiteral("zaznam_id")), 0));
+        if (key != previous) {
+            previous = key;
+            collectionId.clear();
+            headingMedium.clear();
+            const QString name = rows.Text(QStringLiteral("kolekce"));
+            const QStringList values = Values(provider_)
+                                           .Date(env_.today)
+                                           .Date(env_.today)
+                                           .Whole(QString::number(number))
+                                           .Text(name)
+                                           .Letter(name)
+                                           .Fixed(complete)
+                                           .Fixed("0")
+                                           .Fixed("0");
+            // Written as text on every provider: the new collection's id is read back from the connection.
+            if (Write(
+                    QStringLiteral("kolekce"),
+                    QStringLiteral("insert into kolekce (datum,datum_editace,cislo, nazev,n,kompletni,delka,"
+                                   "nakupni_cena) values (") +
+                        values.join(QLatin1Char(',')) + QLatin1Char(')')))
+                collectionId = QString::number(conn_.LastInsertId());
+            ++number;
+            position = 1;
+            // The medium of the film that heads the collection (the film whose id is the collection's) comes
+            // first, and keeps that place.
+            OldRows heading;
+            if (!collectionId.isEmpty() &&
+                old_.Select(QStringLiteral("select zaznam_id from film where id=?"), &heading, {key}) &&
+                heading.Next()) {
+                headingMedium = QString::number(WholeOr(heading.Text(QStringLiteral("zaznam_id")), 0));
+                DataAccess::ExecSql(conn_, QStringLiteral("update medium set poradi='") +
+                                               QString::number(position) + QStringLiteral("',kolekce_id='") +
+                                               collectionId + QStringLiteral("' where id='") + headingMedium +
+                                               QLatin1Char('\''));
+            }
+        }
+        if (collectionId.isEmpty() || mediumId == headingMedium) continue;
+        ++position;
+        DataAccess::ExecSql(conn_, QStringLiteral("update medium set poradi='") + QString::number(position) +
+                                       QStringLiteral("',kolekce_id='") + collectionId +
+                                       QStringLiteral("' where id='") + mediumId + QLatin1Char('\''));
+    }
+}
+
+void Conversion::MoveIdCounters() {
+    // Rows written with their old ids leave a serial counter behind them: move it past the largest id, or
+    // the first row the user adds would take an id that is in use.
+    if (!conn_.IsPostgreSQL()) return;
+    for (const char* table : {"c_bonus",  "c_distributor", "c_edice",  "c_format", "c_norma", "c_lokace",
+                              "c_medium", "c_menu",        "c_status", "c_typ",    "c_zanr",  "c_barcode",
+                              "medium",   "film",          "lide",     "zakaznik", "f_herci", "f_lide",
+                              "f_zanr",   "f_zeme",        "f_tit",    "f_zvuk",   "z_item",  "z_historie"})
+        DataAccess::ExecSql(conn_, QStringLiteral("SELECT setval(pg_get_serial_sequence('%1','id'), "
+                                                  "coalesce((select max(id) from %1),0)+1, false)")
+                                       .arg(QLatin1String(table)));
+}
+
+} // namespace Version6
