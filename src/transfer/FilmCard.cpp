@@ -464,22 +464,10 @@ QString ShownName(const QSqlRecord& person) {
            Text(person, QStringLiteral("prijmeni"));
 }
 
-class Failure : public std::runtime_error {
-public:
-    explicit Failure(const QString& message) : std::runtime_error(message.toStdString()) {}
-};
-
-void Exec(Connection& conn, const QString& sql) {
-    if (!DataAccess::ExecSql(conn, sql)) throw Failure(conn.LastError());
-}
-
-QString Whole(const Connection& conn, const QString& value) {
-    return Import::Literal(conn.ProviderName(), Import::FieldKind::Whole, value);
-}
-
-QString Quoted(const Connection& conn, const QString& value) {
-    return Import::Literal(conn.ProviderName(), Import::FieldKind::Text, value);
-}
+using SourceRows::Exec;
+using SourceRows::Failure;
+using SourceRows::Quoted;
+using SourceRows::Whole;
 
 // The id of the audio language and channel of a card's audio name ("language channel"): the channel is the
 // longest trailing part that names a channel of the catalogue (else the last word), the rest the language.

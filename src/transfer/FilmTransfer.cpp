@@ -19,16 +19,11 @@ namespace Transfer {
 
 namespace {
 
+using SourceRows::Exec;
+using SourceRows::Failure;
+using SourceRows::Quoted;
 using SourceRows::Text;
-
-class Failure : public std::runtime_error {
-public:
-    explicit Failure(const QString& message) : std::runtime_error(message.toStdString()) {}
-};
-
-void Exec(Connection& conn, const QString& sql) {
-    if (!DataAccess::ExecSql(conn, sql)) throw Failure(conn.LastError());
-}
+using SourceRows::Whole;
 
 QVector<QSqlRecord> Rows(Connection& conn, const QString& sql) {
     bool ok = false;
@@ -38,14 +33,6 @@ QVector<QSqlRecord> Rows(Connection& conn, const QString& sql) {
     while (q.next())
         rows << q.record();
     return rows;
-}
-
-QString Whole(const Connection& conn, const QString& value) {
-    return Import::Literal(conn.ProviderName(), Import::FieldKind::Whole, value);
-}
-
-QString Quoted(const Connection& conn, const QString& value) {
-    return Import::Literal(conn.ProviderName(), Import::FieldKind::Text, value);
 }
 
 // The target's id for a row of a code list that travels by id: the same id when the target's row of that

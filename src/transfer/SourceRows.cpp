@@ -3,6 +3,7 @@
 #include "db/CodeListRows.h"
 #include "db/DataAccess.h"
 #include "db/ListStatements.h"
+#include "import/ImportRecords.h"
 #include "platform/db/Connection.h"
 
 #include <QDate>
@@ -76,6 +77,18 @@ QString WholeOr(const QString& text, const QString& fallback) {
     const double d = QString(text).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     if (!ok || !std::isfinite(d) || std::fabs(d) > 9.0e15) return fallback;
     return QString::number(qint64(std::llround(d)));
+}
+
+void Exec(Connection& conn, const QString& sql) {
+    if (!DataAccess::ExecSql(conn, sql)) throw Failure(conn.LastError());
+}
+
+QString Whole(const Connection& conn, const QString& value) {
+    return Import::Literal(conn.ProviderName(), Import::FieldKind::Whole, value);
+}
+
+QString Quoted(const Connection& conn, const QString& value) {
+    return Import::Literal(conn.ProviderName(), Import::FieldKind::Text, value);
 }
 
 } // namespace SourceRows

@@ -4,6 +4,7 @@
 // catalogue.
 #include <QSqlRecord>
 #include <QString>
+#include <stdexcept>
 
 class Connection;
 
@@ -24,5 +25,17 @@ QString CodeListId(Connection& conn, const QString& table, const QString& name);
 
 // A whole number as read from outside ("12", " 7 ", "3.0"), else fallback.
 QString WholeOr(const QString& text, const QString& fallback);
+
+// A statement of a film's writing that failed: the whole film is rolled back.
+class Failure : public std::runtime_error {
+public:
+    explicit Failure(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+// Runs the statement; raises Failure with the database's message when it fails.
+void Exec(Connection& conn, const QString& sql);
+
+// Literals by the connection's rules: a whole number (anything else as 0) and an escaped text.
+QString Whole(const Connection& conn, const QString& value);
+QString Quoted(const Connection& conn, const QString& value);
 
 } // namespace SourceRows

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/GridSelection.h"
 #include "platform/ui/ProgressWindow.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
@@ -15,27 +16,16 @@
 
 #include <QAction>
 #include <QFileInfo>
-#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTableView>
 #include <QToolBar>
-#include <algorithm>
 
 namespace {
 
 const char* const CardFilter = "Karta filmu (*.kf7)";
-
-QList<int> SelectedRows(QTableView* grid) {
-    QList<int> rows;
-    if (!grid || !grid->selectionModel()) return rows;
-    for (const QModelIndex& i : grid->selectionModel()->selectedRows())
-        rows << i.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
 
 // The children of the window area that holds the window, in the order they were opened.
 QList<QWidget*> AreaChildren(QWidget* window) {
@@ -185,7 +175,7 @@ void TransferPart::PMFprekopcijinamClick(bool move) {
     const int idField = db.UQfilm->FieldIndex(QStringLiteral("id"));
     const int nameField = db.UQfilm->FieldIndex(QStringLiteral("nazev"));
     const int originalField = db.UQfilm->FieldIndex(QStringLiteral("original_nazev"));
-    for (int row : SelectedRows(db.DBGfilm))
+    for (int row : SelectedGridRows(db.DBGfilm))
         films.append({db.UQfilm->RowText(row, idField).toLongLong(), db.UQfilm->RowText(row, nameField),
                       db.UQfilm->RowText(row, originalField)});
 
@@ -243,7 +233,7 @@ void TransferPart::PPMZprekopirovatdojineClick() {
     if (!target || !db.UQzakaznik) return;
     QStringList ids;
     const int idField = db.UQzakaznik->FieldIndex(QStringLiteral("id"));
-    for (int row : SelectedRows(db.DBGzakaznik))
+    for (int row : SelectedGridRows(db.DBGzakaznik))
         ids << db.UQzakaznik->RowText(row, idField);
     const Transfer::ContactCopy out =
         Transfer::CopyContacts(*db.UniDatabase, *target->UniDatabase, ids, Clock::Today());
