@@ -251,6 +251,21 @@ private slots:
         QCOMPARE(Count(dst, "select count(*) from c_zanr"), genres);
         QCOMPARE(QDir(targetBase + "_obal").entryList(QDir::Files).size(), covers);
         QCOMPARE(Count(src, "select count(*) from film where id=1"), 1);
+
+        // Returned: the last film goes, and its medium with the medium's cover and print rows and files.
+        QVERIFY(src.Exec("delete from z_item"));
+        TAVRINO_OPEN_DB(againTmp, again, "SQLite");
+        QVERIFY2(MakeTarget(again, pictures.filePath("again/filmy"), &error), qPrintable(error));
+        copy = Transfer::CopyFilm(source, {&again, pictures.filePath("again/filmy")}, config, Today, 1,
+                                  counters);
+        QVERIFY2(copy.ok, qPrintable(copy.error));
+        QCOMPARE(Transfer::DeleteCopiedFilm(source, 1, copy.sourceMediumId, &error),
+                 Transfer::SourceDelete::Deleted);
+        QCOMPARE(Count(src, "select count(*) from medium where id=1"), 0);
+        QCOMPARE(Count(src, "select count(*) from obaly where medium_id=1"), 0);
+        QCOMPARE(Count(src, "select count(*) from potisky where medium_id=1"), 0);
+        QVERIFY(!QFile::exists(sourceBase + "_obal/000001_1m.jpg"));
+        QVERIFY(!QFile::exists(sourceBase + "_potisk/000001_1.jpg"));
     }
 
     void duplicatesAndMessages() {
