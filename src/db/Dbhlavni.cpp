@@ -66,6 +66,7 @@ void TFdb::Construct() {
     CreateLendingOverviews(*this);
     CreateFilmDetailPages(*this);
     CreateMediaDetailPages(*this);
+    CreateTransferPart(*this);
     CreateReportsPart(*this);
     FormShow();
 }

@@ -22,6 +22,7 @@ void CreateMediaCentreCommand(TFdb& db);     // pictures: after the film list's 
 void CreateLendingOverviews(TFdb& db);       // lending: the loan lists and histories, after FormCreate
 void CreateFilmDetailPages(TFdb& db);        // film: after every list page has its controls
 void CreateMediaDetailPages(TFdb& db);       // media: after the film detail pages
+void CreateTransferPart(TFdb& db);           // transfer: film cards and copies, after the lists' menus
 void CreateReportsPart(TFdb& db);            // reports: last
 void ShowReportsPart(TFdb& db);              // reports: the SQL manager's favourites, as the window is shown
 void ShowCatalogueViews(TFdb& db);           // catalogue: the looks of the settings, as the window is shown

@@ -1,0 +1,177 @@
+// The database window's transfer commands driven as the user does: the picker of the other open database
+// windows, the duplicate question, the end messages, contacts of the contact list, and a card saved from one
+// window and added in another.
+#include "transfer/TransferPart.h"
+
+#include "TransferFixture.h"
+#include "db/Dbhlavni.h"
+#include "db/Vyberform.h"
+#include "platform/db/DataSet.h"
+#include "settings/Messages.h"
+#include "support/DialogScript.h"
+#include "support/FilmFixture.h"
+#include "support/TestDb.h"
+#include "support/TestRegistry.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using TestDb::Count;
+
+namespace {
+
+// Selects the rows of the list whose ids are given, as a user's multiple selection.
+void SelectIds(DataGrid* grid, const DataSet& list, const QList<int>& ids) {
+    grid->clearSelection();
+    for (int id : ids) {
+        const int row = TestDb::RowOfId(list, id);
+        QVERIFY(row >= 0);
+        grid->selectionModel()->select(grid->model()->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+// Picks the first offered window; the rows offered are kept in *offered.
+std::function<int(TFvyberform&)> PickFirst(QStringList* offered) {
+    return [offered](TFvyberform& picker) {
+        for (int i = 0; i < picker.LB->count(); ++i)
+            *offered << picker.LB->item(i)->text();
+        picker.LB->setCurrentRow(0);
+        picker.SBsaveClick();
+        return int(QDialog::Accepted);
+    };
+}
+
+} // namespace
+
+class TransferPartTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void moveAndCopyThroughTheWindow_data() {
+        QTest::addColumn<QString>("to");
+        QTest::newRow("SQLite") << "SQLite";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void moveAndCopyThroughTheWindow() {
+        QFETCH(QString, to);
+        TestEnv::TempDatabase srcTmp("SQLite");
+        TAVRINO_REQUIRE_DB(srcTmp);
+        {
+            Connection c;
+            QString error;
+            QVERIFY2(c.Open(srcTmp.Connection(), true) && TransferFixture::Make(c, &error) &&
+                         c.Exec("insert into zakaznik (id,jmeno,prijmeni) values (3,'Jana','O''Neill')"),
+                     qPrintable(error + c.LastError()));
+        }
+        FilmFixture::Window source;
+        QVERIFY(source.Open(srcTmp));
+        TestEnv::TempDatabase dstTmp(to);
+        TAVRINO_REQUIRE_DB(dstTmp);
+        {
+            Connection c;
+            QString error;
+            QVERIFY2(c.Open(dstTmp.Connection(), true) && FilmFixture::CreateWithCodeLists(c, &error),
+                     qPrintable(error));
+            QVERIFY(c.Exec(
+                QString("insert into medium (id,typ_id,menu_id,lokace_id,medium_id,stav_id,nazev) values "
+                        "(1,%1,'x')")
+                    .arg(FilmFixture::MediumCodes(c))));
+            QVERIFY(
+                c.Exec(QString("insert into film (id,medium_id,typ_id,edice_id,norma_id,format_id,status_id,"
+                               "distributor_id,nazev) values (1,1,%1,'Obecná škola')")
+                           .arg(FilmFixture::FilmCodes(c))));
+            QVERIFY(c.Exec("insert into booklet (film_id) values (1)"));
+            TestDb::MoveIdCounters(c);
+        }
+        FilmFixture::Window target;
+        QVERIFY(target.Open(dstTmp));
+        target.db->setWindowTitle("cil.kvl7");
+        QWidget startPage;
+        auto* part = source.db->findChild<TransferPart*>();
+        QVERIFY(part);
+
+        // Only this window open: a warning and nothing else.
+        {
+            part->Windows = [&] { return QList<QWidget*>{source.db.get(), &startPage}; };
+            DialogScript script;
+            script.AutoOkMessages();
+            part->PMFprekopcijinam->trigger();
+            QCOMPARE(script.MessageTexts(), QStringList{"Nemáte otevřených více databází"});
+        }
+
+        part->Windows = [&] { return QList<QWidget*>{source.db.get(), &startPage, target.db.get()}; };
+        target.db->Tag = TFdb::DbWindowTag;
+        source.db->Tag = TFdb::DbWindowTag;
+        startPage.setProperty("Tag", 0);
+        // Move films 1 and 2: film 2 is in the target already and the user keeps it out.
+        SelectIds(source.db->DBGfilm, *source.db->UQfilm, {1, 2});
+        {
+            QStringList offered;
+            DialogScript script;
+            script.ModalOf<TFvyberform>(PickFirst(&offered)).Button(QMessageBox::No).Button(QMessageBox::Ok);
+            part->PMFpresunoutdojinedb->trigger();
+            QCOMPARE(offered, QStringList{"<b>Databáze: </b>cil.kvl7"});
+            QCOMPARE(script.MessageTexts(),
+                     QStringList({MessageText(136), "Přesunuto 1 filmů do databáze cil.kvl7"}));
+        }
+        Connection& src = *source.db->UniDatabase;
+        Connection& dst = *target.db->UniDatabase;
+        QCOMPARE(Count(src, "select count(*) from film where id=1"), 0);
+        QCOMPARE(Count(src, "select count(*) from film where id=2"), 1);
+        QCOMPARE(Count(dst, "select count(*) from film"), 2);
+        QCOMPARE(TestDb::RowOfId(*source.db->UQfilm, 1), -1);
+        QVERIFY(TestDb::RowOfId(*target.db->UQfilm, 2) >= 0);
+
+        // Contacts of the contact list.
+        SelectIds(source.db->DBGzakaznik, *source.db->UQzakaznik, {3});
+        {
+            QStringList offered;
+            DialogScript script;
+            script.ModalOf<TFvyberform>(PickFirst(&offered)).Button(QMessageBox::Ok);
+            part->PPMZprekopirovatdojine->trigger();
+            QCOMPARE(script.MessageTexts(), QStringList{"Překopírováno 1 kontaktů do databáze cil.kvl7"});
+        }
+        QCOMPARE(TestDb::Value(dst, "select prijmeni from zakaznik where jmeno='Jana'"), QString("O'Neill"));
+        QCOMPARE(target.db->UQzakaznik->RecordCount(), 1);
+
+        // Film 2 saved to a card from the source window and added in the target window.
+        QTemporaryDir dir;
+        source.db->UQfilm->Locate("id", "2");
+        {
+            DialogScript script;
+            script.File(dir.filePath("skola")).Button(QMessageBox::Ok);
+            part->PMulozitkartufilmu->trigger();
+            QCOMPARE(script.MessageTexts(), QStringList{MessageText(149)});
+            QCOMPARE(script.Asked.first().directory, QString::fromUtf8("Obecná škola.kf7"));
+        }
+        QVERIFY(QFile::exists(dir.filePath("skola.kf7")));
+        {
+            DialogScript script;
+            script.File(dir.filePath("skola.kf7")).Button(QMessageBox::No);
+            part->PMulozitkartufilmu->trigger();
+            QCOMPARE(script.MessageTexts().size(), 1); // the overwrite question, answered No
+        }
+        auto* targetPart = target.db->findChild<TransferPart*>();
+        {
+            DialogScript script;
+            script.File(dir.filePath("skola.kf7"));
+            targetPart->SBzkartyfilm->trigger();
+            QVERIFY(script.MessageTexts().isEmpty());
+        }
+        QCOMPARE(Count(dst, "select count(*) from film"), 3);
+        QCOMPARE(target.db->UQfilm->RecordCount(), 3);
+        {
+            DialogScript script;
+            script.File(dir.filePath("missing.kf7")).Button(QMessageBox::Ok);
+            targetPart->SBzkartyfilm->trigger();
+            QCOMPARE(script.MessageTexts(), QStringList{MessageText(129)});
+        }
+    }
+};
+
+TAVRINO_TEST(TransferPartTest)
+#include "TransferPartTest.moc"
