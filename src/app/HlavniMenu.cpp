@@ -6,6 +6,7 @@
 #include "db/DatabaseCommands.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmCommands.h"
+#include "import/Importcsv.h"
 #include "lending/LendingCommands.h"
 #include "media/MediaCommands.h"
 #include "platform/Launcher.h"
@@ -666,10 +667,10 @@ void TFTAVR::Aimportz5Execute() {
 }
 
 void TFTAVR::AimportxlsExecute() {
-    Hooks::ImportConversion::ShowImportCsv(false);
+    Import::ShowImportCsv(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig, 0);
 }
 void TFTAVR::AimportxlszakExecute() {
-    Hooks::ImportConversion::ShowImportCsv(true);
+    Import::ShowImportCsv(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig, 1);
 }
 void TFTAVR::AimportfileExecute() {
     FilmCommands::ShowImportFile(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig);
