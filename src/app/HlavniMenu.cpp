@@ -6,6 +6,7 @@
 #include "db/DatabaseCommands.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmCommands.h"
+#include "import/Import5.h"
 #include "import/Importcsv.h"
 #include "lending/LendingCommands.h"
 #include "media/MediaCommands.h"
@@ -651,7 +652,7 @@ void TFTAVR::Exportfilmdoexcelusimple1Click() {
     if (db && AppConfig) Reports::ShowSimpleXlsExport(this, *db, *AppConfig);
 }
 void TFTAVR::PMimportz5Click() {
-    Hooks::Catalogue::ShowImportV5(ActiveMDIChild());
+    Import::ShowImportV5(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig);
 }
 
 void TFTAVR::Aimportz6Execute() {
@@ -663,7 +664,7 @@ void TFTAVR::Aimportz6Execute() {
 void TFTAVR::Aimportz5Execute() {
     NewDatabaseCreated = false;
     AnovadbExecute();
-    if (NewDatabaseCreated) Hooks::Catalogue::ShowImportV5(ActiveMDIChild());
+    if (NewDatabaseCreated) Import::ShowImportV5(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig);
 }
 
 void TFTAVR::AimportxlsExecute() {

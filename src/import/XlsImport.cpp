@@ -1,13 +1,13 @@
 #include "import/XlsImport.h"
 #include "db/CodeListRows.h"
 #include "db/DataAccess.h"
+#include "import/CodeListCache.h"
 #include "platform/DateText.h"
 #include "platform/db/Connection.h"
 #include "platform/xls/XlsSheetReader.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
-#include <QHash>
 #include <cmath>
 
 namespace XlsImport {
@@ -27,49 +27,11 @@ bool ParseDecimal(const QString& text, double* value) {
     return ok && std::isfinite(*value);
 }
 
-// Code-list lookups of one import, remembered by exact name: each name costs one query, and the row count
-// that a new row's position needs is counted once per list.
-class CodeLists {
-public:
-    CodeLists(Connection& conn, const Import::CodeListAdded& added) : conn_(conn), added_(added) {}
-
-    QString Id(const QString& table, const QString& name, bool byAbbreviation = false) {
-        auto& names = ids_[table];
-        const auto known = names.constFind(name);
-        if (known != names.constEnd()) return *known;
-        auto rows = rows_.find(table);
-        if (rows == rows_.end())
-            rows = rows_.insert(
-                table, QString(DataAccess::LookupId(
-                                   conn_, QStringLiteral("select count(*) as id from %1").arg(table)))
-                           .toInt());
-        bool inserted = false;
-        const QString id =
-            CodeListRows::FindOrAddCodeListItem(conn_, *rows, table, name, byAbbreviation, false, &inserted);
-        if (inserted) {
-            ++*rows;
-            if (added_) added_(table);
-        }
-        if (id != QLatin1String("-1")) names.insert(name, id);
-        return id;
-    }
-    // After a rollback the rows added meanwhile are gone again.
-    void Forget() {
-        ids_.clear();
-        rows_.clear();
-    }
-
-private:
-    Connection& conn_;
-    const Import::CodeListAdded& added_;
-    QHash<QString, QHash<QString, QString>> ids_;
-    QHash<QString, int> rows_;
-};
-
 // Writes one row's medium, film, booklet row and links; false when the medium, the film or the booklet row
 // could not be written.
-bool WriteFilmRow(Connection& conn, CodeLists& lists, const std::array<QString, LastFilmField + 1>& f,
-                  Import::TImportMedium medium, Import::TImportFilm film) {
+bool WriteFilmRow(Connection& conn, Import::CodeListCache& lists,
+                  const std::array<QString, LastFilmField + 1>& f, Import::TImportMedium medium,
+                  Import::TImportFilm film) {
     QString mediumType, filmType;
     if (!f[3].isEmpty()) {
         mediumType = lists.Id(QStringLiteral("c_typ"), f[3]);
@@ -275,7 +237,7 @@ Result ImportFilms(Connection& conn, const TMyAppConfig& config, const XlsSheet&
     Import::TImportMedium mediumDefaults;
     Import::SetFilmRecordDefaults(conn, config, today, filmDefaults, added);
     Import::SetMediumRecordDefaults(conn, config, today, mediumDefaults, added);
-    CodeLists lists(conn, added);
+    Import::CodeListCache lists(conn, added);
     for (int r = 2; r <= sheet.RowCount(); ++r) {
         const auto fields = FilmRowFields(sheet, r, today);
         if (fields[8].isEmpty() && fields[9].isEmpty()) {

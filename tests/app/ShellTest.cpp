@@ -567,7 +567,7 @@ private slots:
         row("Nástroje > Export > Export filmů do HTML",
             "ReportsTools::ShowHtmlExport({ReportFilmHtmlFolder})");
         row("Nástroje > Import > Import z verze 6.xx", "Modal(Nová databáze)");
-        row("Nástroje > Import > Import z verze 5.xx", "Catalogue::ShowImportV5");
+        row("Nástroje > Import > Import z verze 5.xx", "Modal(Import databáze z verze 5)");
         row("Nástroje > Import > Importovat z Excelu", "Modal(Import filmů z excelu)");
         row("Nástroje > Import > Importovat ze souborů", "Modal(Import)");
         row("Nástroje > Import > Importovat z Excelu kontakty", "Modal(Import zákazníků z excelu)");
