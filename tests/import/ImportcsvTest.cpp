@@ -1,8 +1,8 @@
 // The sheet import dialog: the field list of each mode, loading a sheet below the mapping row, mapping a
 // column by a click, deleting a row, zoom, a file that is no workbook, and the import with its report.
 #include "import/Importcsv.h"
+#include "ImportFixture.h"
 #include "db/Dbhlavni.h"
-#include "db/Schema.h"
 #include "platform/xls/XlsWorkbook.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
@@ -18,16 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-bool Catalogue(Connection& conn, QString* error) {
-    if (!Schema::CreateSchema(conn, QStringLiteral("Vytvářím tabulku"), {}, error)) return false;
-    TestDb::Inserter ins(conn, error);
-    TestDb::SeedCodeLists(ins, {"c_distributor", "c_typ", "c_edice", "c_norma", "c_format", "c_status",
-                                "c_menu", "c_lokace", "c_medium", "c_stav", "c_zanr"});
-    return ins.ok;
-}
-} // namespace
-
 class ImportcsvTest : public QObject {
     Q_OBJECT
 
@@ -35,13 +25,9 @@ private slots:
     void filmSheet() {
         TestEnv::TempDatabase tmp("SQLite");
         TAVRINO_REQUIRE_DB(tmp);
-        {
-            Connection conn;
-            QString error;
-            QVERIFY2(conn.Open(tmp.Connection(), true) && Catalogue(conn, &error), qPrintable(error));
-        }
         TestDb::Window w;
-        QVERIFY(w.Open(tmp));
+        QString error;
+        QVERIFY2(ImportFixture::OpenWindow(tmp, w, &error), qPrintable(error));
         QTemporaryDir dir;
         XlsWorkbook book;
         book.SetText(0, 1, 1, QString::fromUtf8("Název"));
@@ -110,13 +96,9 @@ private slots:
     void contactFields() {
         TestEnv::TempDatabase tmp("SQLite");
         TAVRINO_REQUIRE_DB(tmp);
-        {
-            Connection conn;
-            QString error;
-            QVERIFY2(conn.Open(tmp.Connection(), true) && Catalogue(conn, &error), qPrintable(error));
-        }
         TestDb::Window w;
-        QVERIFY(w.Open(tmp));
+        QString error;
+        QVERIFY2(ImportFixture::OpenWindow(tmp, w, &error), qPrintable(error));
         TMyAppConfig config;
         TFimportcsv d(nullptr, *w.db, config, 1);
         QCOMPARE(d.windowTitle(), QString::fromUtf8("Import zákazníků z excelu"));

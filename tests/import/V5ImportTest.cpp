@@ -2,8 +2,8 @@
 // film row, the booklet decoded by its size, and whole runs into every provider with owner data, contacts,
 // media, films, pictures under free names, links and loans; files that cannot be read.
 #include "import/V5Import.h"
+#include "ImportFixture.h"
 #include "db/Dbhlavni.h"
-#include "db/Schema.h"
 #include "import/Import5.h"
 #include "import/V5Source.h"
 #include "settings/Appconfig.h"
@@ -116,22 +116,13 @@ QString Joined(Connection& conn, const QString& sql, const QString& sep = "/") {
     return rows.join('|');
 }
 
+// The importers' catalogue with an owner row, a genre known by its own name only and a director.
 bool Target(Connection& conn, QString* error) {
-    if (!Schema::CreateSchema(conn, QStringLiteral("Vytvářím tabulku"), {}, error)) return false;
+    if (!ImportFixture::Make(conn, error)) return false;
     TestDb::Inserter ins(conn, error);
-    TestDb::SeedCodeLists(ins, {"c_distributor", "c_typ", "c_norma", "c_format", "c_menu", "c_lokace",
-                                "c_medium", "c_stav", "c_zanr"});
     ins("info", {{"jmeno", "Starý"}, {"prijmeni", "Majitel"}});
-    ins("c_zanr", {{"id", 2}, {"nazev", "Drama"}, {"pozice", 2}, {"stav", 1}});
     ins("c_zanr",
         {{"id", 3}, {"nazev", "Documentary"}, {"vlastni_nazev", "Dokument"}, {"pozice", 3}, {"stav", 1}});
-    ins("c_zeme",
-        {{"id", 1}, {"nazev", "Česko"}, {"z_nazev", "čeština"}, {"t_nazev", "čeština"}, {"zkratka", "CZ"}});
-    ins("c_zeme", {{"id", 2},
-                   {"nazev", "Slovensko"},
-                   {"z_nazev", "slovenština"},
-                   {"t_nazev", "slovenština"},
-                   {"zkratka", "SK"}});
     ins("lide", {{"id", 1}, {"jmeno", "Jan"}, {"prijmeni", "Hřebejk"}, {"kvl_id", 99}, {"profese", 2}});
     TestDb::MoveIdCounters(conn);
     return ins.ok;

@@ -1,7 +1,7 @@
 // The import of .xls sheets: the mapping row, cells read by their field's kind, and sheets written by the
 // Python spreadsheet writer imported as media with films, or as contacts, on every provider.
 #include "import/XlsImport.h"
-#include "db/Schema.h"
+#include "ImportFixture.h"
 #include "platform/xls/XlsSheetReader.h"
 #include "settings/Appconfig.h"
 #include "support/TestDb.h"
@@ -31,23 +31,6 @@ bool LoadData(XlsSheet& sheet, const QString& path, const QStringList& items, QS
     XlsImport::InsertMappingRow(sheet, items);
     sheet.RemoveRow(2);
     return true;
-}
-
-bool Catalogue(Connection& conn, QString* error) {
-    if (!Schema::CreateSchema(conn, QStringLiteral("Vytvářím tabulku"), {}, error)) return false;
-    TestDb::Inserter ins(conn, error);
-    TestDb::SeedCodeLists(ins, {"c_distributor", "c_typ", "c_edice", "c_norma", "c_format", "c_status",
-                                "c_menu", "c_lokace", "c_medium", "c_stav", "c_zanr"});
-    ins("c_zanr", {{"id", 2}, {"nazev", "Drama"}, {"pozice", 2}, {"stav", 1}});
-    ins("c_zeme",
-        {{"id", 1}, {"nazev", "Česko"}, {"z_nazev", "čeština"}, {"t_nazev", "čeština"}, {"zkratka", "CZ"}});
-    ins("c_zeme", {{"id", 2},
-                   {"nazev", "Slovensko"},
-                   {"z_nazev", "slovenština"},
-                   {"t_nazev", "slovenština"},
-                   {"zkratka", "SK"}});
-    TestDb::MoveIdCounters(conn);
-    return ins.ok;
 }
 
 QString FilmValue(Connection& conn, const QString& column, const QString& where) {
@@ -138,7 +121,7 @@ private slots:
         QFETCH(QString, provider);
         QTemporaryDir dir;
         if (!WriteSheets(dir.path())) QSKIP("python3-xlwt is not installed");
-        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, Catalogue);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, ImportFixture::Make);
         XlsSheet sheet;
         QString error;
         QVERIFY2(
@@ -236,7 +219,7 @@ private slots:
     void failedRows_data() { TestEnv::AddProviderRows(); }
     void failedRows() {
         QFETCH(QString, provider);
-        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, Catalogue);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, ImportFixture::Make);
         XlsSheet sheet;
         const QStringList cells = {"8; Název", "10; Typ",  "Dobrý",      "",
                                    "Zlý",      "Nový typ", "Také dobrý", "Nový typ"};
@@ -271,7 +254,7 @@ private slots:
         QFETCH(QString, provider);
         QTemporaryDir dir;
         if (!WriteSheets(dir.path())) QSKIP("python3-xlwt is not installed");
-        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, Catalogue);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, ImportFixture::Make);
         XlsSheet sheet;
         QString error;
         QVERIFY2(LoadData(sheet, dir.filePath("contacts.xls"), XlsImport::ContactFieldItems(), &error),

@@ -37,17 +37,23 @@ FILMS = [
     {8: "Poslední"},
 ]
 
-book = xlwt.Workbook(encoding="utf-8")
-sheet = book.add_sheet("Filmy")
-for c, heading in enumerate(FILM_HEADINGS):
-    sheet.write(0, c, heading)
-for r, row in enumerate(FILMS, start=1):
-    for c, value in row.items():
-        if isinstance(value, datetime.date):
-            sheet.write(r, c, value, date_style)
-        else:
-            sheet.write(r, c, value)
-book.save(os.path.join(folder, "films.xls"))
+
+
+def write_sheet(file_name, sheet_name, headings, rows):
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet(sheet_name)
+    for c, heading in enumerate(headings):
+        sheet.write(0, c, heading)
+    for r, row in enumerate(rows, start=1):
+        for c, value in row.items():
+            if isinstance(value, datetime.date):
+                sheet.write(r, c, value, date_style)
+            else:
+                sheet.write(r, c, value)
+    book.save(os.path.join(folder, file_name))
+
+
+write_sheet("films.xls", "Filmy", FILM_HEADINGS, FILMS)
 
 CONTACT_HEADINGS = ["Datum", "Čárový kód", "Jméno", "Příjmení", "Ulice", "Obec", "PSČ", "Email", "ICQ",
                     "Telefon", "Poznámka", "WWW", "Navíc"]
@@ -58,15 +64,4 @@ CONTACTS = [
     {},
     {0: "není datum", 2: "Eva", 3: "Svobodová"},
 ]
-
-book = xlwt.Workbook(encoding="utf-8")
-sheet = book.add_sheet("Kontakty")
-for c, heading in enumerate(CONTACT_HEADINGS):
-    sheet.write(0, c, heading)
-for r, row in enumerate(CONTACTS, start=1):
-    for c, value in row.items():
-        if isinstance(value, datetime.date):
-            sheet.write(r, c, value, date_style)
-        else:
-            sheet.write(r, c, value)
-book.save(os.path.join(folder, "contacts.xls"))
+write_sheet("contacts.xls", "Kontakty", CONTACT_HEADINGS, CONTACTS)
