@@ -25,12 +25,6 @@ void Reached(const QString& name) {
     Log() << name;
 }
 
-namespace Catalogue {
-void ShowImportV5(QWidget*) {
-    Reached(QStringLiteral("Catalogue::ShowImportV5"));
-}
-} // namespace Catalogue
-
 namespace OnlineData {
 QString FetchSpyProgrammes() {
     Reached(QStringLiteral("OnlineData::FetchSpyProgrammes"));
@@ -64,9 +58,6 @@ void OpenServicePage(int page) {
 } // namespace OnlineData
 
 namespace ImportConversion {
-void ShowImportCsv(bool contactsMode) {
-    Reached(QStringLiteral("ImportConversion::ShowImportCsv(%1)").arg(Arg(contactsMode)));
-}
 void ConvertVersion6Database(QWidget*) {
     Reached(QStringLiteral("ImportConversion::ConvertVersion6Database"));
 }

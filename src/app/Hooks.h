@@ -14,11 +14,6 @@ namespace Hooks {
 QStringList& Log();
 void Reached(const QString& name);
 
-// Catalogue views and search: operations of the active database window.
-namespace Catalogue {
-void ShowImportV5(QWidget* dbWindow);
-} // namespace Catalogue
-
 // Online film data and the TV reminders.
 namespace OnlineData {
 QString FetchSpyProgrammes();        // runs on the worker thread ThreadTVspion; today's programmes
@@ -34,7 +29,6 @@ void OpenServicePage(int page); // a page of the service by its code
 
 // Import and conversion.
 namespace ImportConversion {
-void ShowImportCsv(bool contactsMode); // TFimportcsv
 void ConvertVersion6Database(QWidget* dbWindow);
 } // namespace ImportConversion
 
