@@ -318,6 +318,34 @@ private slots:
         QCOMPARE(TestDb::Value(conn, "select cas_pujcky from z_item").left(8), QString("14:05:33"));
     }
 
+    // The dialog: a cancelled choice leaves it idle; a file imported reloads the window's lists, tells what
+    // was written and closes the dialog.
+    void dialog() {
+        TestEnv::TempDatabase tmp("SQLite");
+        TAVRINO_REQUIRE_DB(tmp);
+        TestDb::Window w;
+        QString error;
+        QVERIFY2(ImportFixture::OpenWindow(tmp, w, &error), qPrintable(error));
+        QTemporaryDir dir;
+        QVERIFY(WriteOldFile(dir.filePath("old.kvl"),
+                             {FilmRow({{"id", "10"}, {"number", "1"}, {"name", "'Pelíšky'"}}),
+                              FilmRow({{"id", "11"}, {"number", "2"}, {"name", "'Obecná škola'"}})}));
+        TMyAppConfig config;
+        TFimport5 d(nullptr, *w.db, config);
+        QCOMPARE(d.windowTitle(), QString("Import databáze z verze 5"));
+        DialogScript script;
+        script.Cancel();
+        d.SBvyberClick();
+        QVERIFY(d.SBvyber->isEnabled() && d.SBstorno->isEnabled());
+        script.File(dir.filePath("old.kvl"));
+        script.AutoOkMessages();
+        d.SBvyberClick();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(w.db->UQfilm->RecordCount(), 2);
+        QVERIFY2(script.MessageTexts().value(0).contains("zapsáno filmů: 2"),
+                 qPrintable(script.MessageTexts().join('|')));
+    }
+
     // A file that is no catalogue: the message with its path, nothing written, the buttons left disabled. A
     // file that lacks a table ends the run with the reader's error; the contacts before it stay.
     void unreadable() {
