@@ -7,7 +7,9 @@
 #include "db/Dbhlavni.h"
 #include "film/FilmCommands.h"
 #include "film/MediumRows.h"
+#include "import/Import5.h"
 #include "import/Import6.h"
+#include "import/Importcsv.h"
 #include "lending/LendingCommands.h"
 #include "media/MediaCommands.h"
 #include "online/KvlCollectionCommands.h"
@@ -658,7 +660,7 @@ void TFTAVR::Exportfilmdoexcelusimple1Click() {
     if (db && AppConfig) Reports::ShowSimpleXlsExport(this, *db, *AppConfig);
 }
 void TFTAVR::PMimportz5Click() {
-    Hooks::Catalogue::ShowImportV5(ActiveMDIChild());
+    Import::ShowImportV5(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig);
 }
 
 void TFTAVR::Aimportz6Execute() {
@@ -680,14 +682,14 @@ void TFTAVR::Aimportz6Execute() {
 void TFTAVR::Aimportz5Execute() {
     NewDatabaseCreated = false;
     AnovadbExecute();
-    if (NewDatabaseCreated) Hooks::Catalogue::ShowImportV5(ActiveMDIChild());
+    if (NewDatabaseCreated) Import::ShowImportV5(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig);
 }
 
 void TFTAVR::AimportxlsExecute() {
-    Hooks::ImportConversion::ShowImportCsv(false);
+    Import::ShowImportCsv(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig, 0);
 }
 void TFTAVR::AimportxlszakExecute() {
-    Hooks::ImportConversion::ShowImportCsv(true);
+    Import::ShowImportCsv(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig, 1);
 }
 void TFTAVR::AimportfileExecute() {
     FilmCommands::ShowImportFile(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig);

@@ -25,26 +25,11 @@ void Reached(const QString& name) {
     Log() << name;
 }
 
-namespace Catalogue {
-void ShowImportV5(QWidget*) {
-    Reached(QStringLiteral("Catalogue::ShowImportV5"));
-}
-} // namespace Catalogue
-
 namespace OnlineData {
 void OpenServicePage(int page) {
     Reached(QStringLiteral("OnlineData::OpenServicePage(%1)").arg(page));
 }
 } // namespace OnlineData
-
-namespace ImportConversion {
-void ShowImportCsv(bool contactsMode) {
-    Reached(QStringLiteral("ImportConversion::ShowImportCsv(%1)").arg(Arg(contactsMode)));
-}
-void ConvertVersion6Database(QWidget*) {
-    Reached(QStringLiteral("ImportConversion::ConvertVersion6Database"));
-}
-} // namespace ImportConversion
 
 namespace ReportsTools {
 void ShowReportWindow(QWidget*, const QString& templateFolder) {

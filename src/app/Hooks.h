@@ -14,21 +14,10 @@ namespace Hooks {
 QStringList& Log();
 void Reached(const QString& name);
 
-// Catalogue views and search: operations of the active database window.
-namespace Catalogue {
-void ShowImportV5(QWidget* dbWindow);
-} // namespace Catalogue
-
 // Online film data and the TV reminders.
 namespace OnlineData {
 void OpenServicePage(int page); // a page of the service by its code
 } // namespace OnlineData
-
-// Import and conversion.
-namespace ImportConversion {
-void ShowImportCsv(bool contactsMode); // TFimportcsv
-void ConvertVersion6Database(QWidget* dbWindow);
-} // namespace ImportConversion
 
 // Reports, exports and tools.
 namespace ReportsTools {

@@ -50,6 +50,7 @@ std::array<QString, MessageCount> MakeMessages() {
     t[94] = QStringLiteral("Import zákazníků z excelu");
     t[95] = QStringLiteral("Datum");
     t[96] = QStringLiteral("Čárový kód");
+    t[97] = QStringLiteral("Jméno");
     t[98] = QStringLiteral("Příjmení");
     t[99] = QStringLiteral("Ulice");
     t[100] = QStringLiteral("Obec");

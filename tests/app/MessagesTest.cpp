@@ -52,6 +52,7 @@ const std::map<int, const char*> kExpected = {
     {94, "Import zákazníků z excelu"},
     {95, "Datum"},
     {96, "Čárový kód"},
+    {97, "Jméno"},
     {98, "Příjmení"},
     {99, "Ulice"},
     {100, "Obec"},

@@ -637,10 +637,10 @@ private slots:
         row("Nástroje > Export > Export filmů do HTML",
             "ReportsTools::ShowHtmlExport({ReportFilmHtmlFolder})");
         row("Nástroje > Import > Import z verze 6.xx", "Modal(Nová databáze)");
-        row("Nástroje > Import > Import z verze 5.xx", "Catalogue::ShowImportV5");
-        row("Nástroje > Import > Importovat z Excelu", "ImportConversion::ShowImportCsv(0)");
+        row("Nástroje > Import > Import z verze 5.xx", "Modal(Import databáze z verze 5)");
+        row("Nástroje > Import > Importovat z Excelu", "Modal(Import filmů z excelu)");
         row("Nástroje > Import > Importovat ze souborů", "Modal(Import)");
-        row("Nástroje > Import > Importovat z Excelu kontakty", "ImportConversion::ShowImportCsv(1)");
+        row("Nástroje > Import > Importovat z Excelu kontakty", "Modal(Import zákazníků z excelu)");
         row("Nástroje > Hromadný export obrázků", "ReportsTools::ShowBulkPictureExport");
         row("Nástroje > Hromadné změny", "ReportsTools::ShowBulkChanges");
         row("Nástroje > Hromadný přesun", "Modal(Přesunutí dat)");

@@ -1,0 +1,31 @@
+#pragma once
+// Code-list lookups of one import run, remembered by exact name: each name costs one query, and the row
+// count that a new row's position needs is counted once per list.
+#include "import/ImportRecords.h"
+
+#include <QHash>
+#include <QString>
+
+class Connection;
+
+namespace Import {
+
+class CodeListCache {
+public:
+    CodeListCache(Connection& conn, const CodeListAdded& added) : conn_(conn), added_(added) {}
+
+    // FindOrAddCodeListItem on the table: the id of the row named name ("N/A" for an empty name), added
+    // when missing. A failing lookup raises DataAccess::DbError.
+    QString Id(const QString& table, const QString& name, bool byAbbreviation = false,
+               bool byOwnName = false);
+    // After a rollback the rows added meanwhile are gone again.
+    void Forget();
+
+private:
+    Connection& conn_;
+    const CodeListAdded& added_;
+    QHash<QString, QHash<QString, QString>> ids_;
+    QHash<QString, int> rows_;
+};
+
+} // namespace Import

@@ -1,0 +1,114 @@
+// The sheet import dialog: the field list of each mode, loading a sheet below the mapping row, mapping a
+// column by a click, deleting a row, zoom, a file that is no workbook, and the import with its report.
+#include "import/Importcsv.h"
+#include "ImportFixture.h"
+#include "db/Dbhlavni.h"
+#include "platform/xls/XlsWorkbook.h"
+#include "settings/Appconfig.h"
+#include "support/DialogScript.h"
+#include "support/TestDb.h"
+#include "support/TestRegistry.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+class ImportcsvTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void filmSheet() {
+        TestEnv::TempDatabase tmp("SQLite");
+        TAVRINO_REQUIRE_DB(tmp);
+        TestDb::Window w;
+        QString error;
+        QVERIFY2(ImportFixture::OpenWindow(tmp, w, &error), qPrintable(error));
+        QTemporaryDir dir;
+        XlsWorkbook book;
+        book.SetText(0, 1, 1, QString::fromUtf8("Název"));
+        book.SetText(0, 1, 2, QString::fromUtf8("Rok"));
+        book.SetText(0, 2, 1, QString::fromUtf8("Pelíšky"));
+        book.SetNumber(0, 2, 2, 1999);
+        book.SetText(0, 3, 1, QString::fromUtf8("Obecná škola"));
+        book.SetNumber(0, 3, 2, 1991);
+        QVERIFY(book.Save(dir.filePath("filmy.xls")));
+        QFile text(dir.filePath("text.xls"));
+        QVERIFY(text.open(QIODevice::WriteOnly) && text.write("Název\n") > 0);
+        text.close();
+
+        TMyAppConfig config;
+        TFimportcsv d(nullptr, *w.db, config, 0);
+        QCOMPARE(d.windowTitle(), QString::fromUtf8("Import filmů z excelu"));
+        QCOMPARE(d.CB->count(), 66);
+        QCOMPARE(d.CB->currentText(), QString::fromUtf8("0; Číslo média"));
+        QCOMPARE(d.CB->itemText(63), QString("63; Kolekce"));
+        QVERIFY(!d.SBimport->isEnabled() && !d.TB->isEnabled());
+
+        DialogScript script;
+        script.AutoOkMessages();
+        script.File(dir.filePath("text.xls"));
+        d.SBloadcsvClick();
+        QVERIFY(script.MessageTexts().value(0).contains("text.xls"));
+        QVERIFY(!d.SBimport->isEnabled());
+        QCOMPARE(TFimportcsv::LastXlsImportFolder, dir.path());
+
+        QVERIFY(d.LoadSheet(dir.filePath("filmy.xls")));
+        QVERIFY(d.SBimport->isEnabled() && d.TB->isEnabled());
+        QCOMPARE(d.XLSgrid->model()->rowCount(), 4);
+        QCOMPARE(d.XLSgrid->model()->index(0, 1).data().toString(),
+                 QString::fromUtf8("1; Datum vložení média"));
+        QCOMPARE(d.XLSgrid->model()->index(2, 1).data().toString(), QString("1999"));
+
+        // Column 1 gets the name, column 2 the year; a click below the mapping row changes nothing.
+        d.CB->setCurrentIndex(8);
+        d.XLSgrid->setCurrentIndex(d.XLSgrid->model()->index(0, 0));
+        d.XLSgridClick();
+        d.CB->setCurrentText("14; Rok");
+        d.XLSgrid->setCurrentIndex(d.XLSgrid->model()->index(0, 1));
+        d.XLSgridClick();
+        d.XLSgrid->setCurrentIndex(d.XLSgrid->model()->index(2, 1));
+        d.XLSgridClick();
+        QCOMPARE(d.Sheet.Cell(1, 1), QString::fromUtf8("8; Název"));
+        QCOMPARE(d.Sheet.Cell(1, 2), QString("14; Rok"));
+        QCOMPARE(d.Sheet.Cell(3, 2), QString("1999"));
+        // The heading row goes.
+        d.XLSgrid->setCurrentIndex(d.XLSgrid->model()->index(1, 0));
+        d.SmazatRadek1->trigger();
+        QCOMPARE(d.Sheet.RowCount(), 3);
+        QCOMPARE(d.Sheet.Cell(2, 1), QString::fromUtf8("Pelíšky"));
+
+        d.TB->setValue(150);
+        QCOMPARE(d.Ltb->text(), QString("150 %"));
+
+        d.SBimportClick();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(TestDb::Rows(*w.db->UniDatabase, "select nazev || ' ' || rok from film order by id"),
+                 QString::fromUtf8("Pelíšky 1999|Obecná škola 1991"));
+        QVERIFY2(script.MessageTexts().value(1).contains(QString::fromUtf8("Zapsáno řádků: 2.")),
+                 qPrintable(script.MessageTexts().join('|')));
+    }
+
+    void contactFields() {
+        TestEnv::TempDatabase tmp("SQLite");
+        TAVRINO_REQUIRE_DB(tmp);
+        TestDb::Window w;
+        QString error;
+        QVERIFY2(ImportFixture::OpenWindow(tmp, w, &error), qPrintable(error));
+        TMyAppConfig config;
+        TFimportcsv d(nullptr, *w.db, config, 1);
+        QCOMPARE(d.windowTitle(), QString::fromUtf8("Import zákazníků z excelu"));
+        QCOMPARE(
+            d.FieldItems,
+            QStringList({"0; Datum", QString::fromUtf8("1; Čárový kód"), QString::fromUtf8("2; Jméno"),
+                         QString::fromUtf8("3; Příjmení"), "4; Ulice", "5; Obec", QString::fromUtf8("6; PSČ"),
+                         "7; Email", "8; ICQ", "9; Telefon", QString::fromUtf8("10; Poznámka"), "11; WWW"}));
+    }
+};
+
+TAVRINO_TEST(ImportcsvTest)
+#include "ImportcsvTest.moc"

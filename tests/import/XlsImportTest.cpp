@@ -1,0 +1,290 @@
+// The import of .xls sheets: the mapping row, cells read by their field's kind, and sheets written by the
+// Python spreadsheet writer imported as media with films, or as contacts, on every provider.
+#include "import/XlsImport.h"
+#include "ImportFixture.h"
+#include "platform/xls/XlsSheetReader.h"
+#include "settings/Appconfig.h"
+#include "support/TestDb.h"
+#include "support/TestRegistry.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using XlsImport::Kind;
+
+namespace {
+
+const QDate Today(2026, 12, 1);
+
+// Writes films.xls and contacts.xls into the folder; false when Debian's python3-xlwt is missing.
+bool WriteSheets(const QString& folder) {
+    const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    if (QProcess::execute(python, {"-c", "import xlwt"}) != 0) return false;
+    return QProcess::execute(python, {TAVRINO_SOURCE_DIR "/tests/import/make_xls_sheets.py", folder}) == 0;
+}
+
+// A sheet loaded as the dialog loads it, with its heading row deleted as the user deletes it.
+bool LoadData(XlsSheet& sheet, const QString& path, const QStringList& items, QString* error) {
+    if (!sheet.Load(path, error)) return false;
+    XlsImport::InsertMappingRow(sheet, items);
+    sheet.RemoveRow(2);
+    return true;
+}
+
+QString FilmValue(Connection& conn, const QString& column, const QString& where) {
+    return TestDb::Value(conn, "select " + column + " from film where " + where);
+}
+
+} // namespace
+
+class XlsImportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mappingIndex_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("index");
+        QTest::newRow("field") << "8; Název" << 8;
+        QTest::newRow("only before the first ;") << "12; a; 3" << 12;
+        QTest::newRow("beyond the film fields") << "63; Kolekce" << 63;
+        QTest::newRow("without ;") << "8" << -1;
+        QTest::newRow("not a number") << "x; Název" << -1;
+        QTest::newRow("decimal") << "8,5; Název" << -1;
+        QTest::newRow("empty") << "" << -1;
+    }
+    void mappingIndex() {
+        QFETCH(QString, cell);
+        QFETCH(int, index);
+        QCOMPARE(XlsImport::MappingIndex(cell), index);
+    }
+
+    void normalise_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        auto row = [](const char* name, Kind kind, const char* text, const char* kept) {
+            QTest::newRow(name) << int(kind) << QString::fromUtf8(text) << QString::fromUtf8(kept);
+        };
+        row("whole", Kind::Integer, " 42 ", "42");
+        row("decimal as whole", Kind::Integer, "7,5", "0");
+        row("number with unit", Kind::Integer, "95 min", "0");
+        row("number comma", Kind::Number, "12,5", "12,5");
+        row("number dot", Kind::Number, "12.5", "12,5");
+        row("not a number", Kind::Number, "zdarma", "0");
+        row("date", Kind::Date, "03.05.2010", "3.5.2010");
+        row("date and time", Kind::Date, "3.5.2010 14:05:00", "3.5.2010");
+        row("not a date", Kind::Date, "brzy", "1.12.2026");
+        row("text trimmed", Kind::Text, "  Pelíšky ", "Pelíšky");
+    }
+    void normalise() {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        QCOMPARE(XlsImport::Normalise(Kind(kind), text, Today), kept);
+    }
+
+    // The fields of a row: defaults, the right-most of two columns with one index winning even when empty,
+    // columns with no field or beyond index 60 passed over.
+    void rowFields() {
+        XlsSheet sheet;
+        const QStringList mapping = {"8; Název", "9; Původní název", "8; Název", "63; Kolekce",
+                                     "x; y",     "28; Hodnocení",    "1; Datum"};
+        for (int c = 0; c < mapping.size(); ++c)
+            sheet.SetCell(1, c + 1, mapping[c]);
+        const QStringList row2 = {"Levý", "", "Pravý", "Kolekce", "nic", "7,5", "3.5.2010"};
+        const QStringList row3 = {"Levý", "Původní", "", "", "", "", ""};
+        for (int c = 0; c < row2.size(); ++c) {
+            sheet.SetCell(2, c + 1, row2[c]);
+            sheet.SetCell(3, c + 1, row3[c]);
+        }
+        const auto f = XlsImport::FilmRowFields(sheet, 2, Today);
+        QCOMPARE(f[8], QString("Pravý"));
+        QCOMPARE(f[28], QString("0"));
+        QCOMPARE(f[1], QString("3.5.2010"));
+        QCOMPARE(f[7], QString("1.12.2026"));
+        QCOMPARE(f[0], QString("1"));
+        QCOMPARE(f[6], QString("1"));
+        QCOMPARE(f[4], QString("0"));
+        QCOMPARE(f[46], QString());
+        const auto g = XlsImport::FilmRowFields(sheet, 3, Today);
+        QCOMPARE(g[8], QString());
+        QCOMPARE(g[9], QString("Původní"));
+        QCOMPARE(g[0], QString("2"));
+    }
+
+    // The sheet of films: a heading row deleted, integer, decimal, date and text cells, an empty row, the
+    // rating, seen and length rules, the type rule, links with main roles by whole names.
+    void importFilms_data() { TestEnv::AddProviderRows(); }
+    void importFilms() {
+        QFETCH(QString, provider);
+        QTemporaryDir dir;
+        if (!WriteSheets(dir.path())) QSKIP("python3-xlwt is not installed");
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, ImportFixture::Make);
+        XlsSheet sheet;
+        QString error;
+        QVERIFY2(
+            LoadData(sheet, dir.filePath("films.xls"), XlsImport::FilmFieldItems(TMyAppConfig()), &error),
+            qPrintable(error));
+        QCOMPARE(sheet.Cell(1, 41), QString::fromUtf8("40; Formát videa"));
+
+        const XlsImport::Result result = XlsImport::ImportFilms(conn, TMyAppConfig(), sheet, Today);
+        QCOMPARE(result.written, 4);
+        QCOMPARE(result.skipped, 1);
+        QCOMPARE(result.failed, 0);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from medium"), 4);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from booklet"), 4);
+        // Every film sits on its own medium, and every medium has the medium kind "N/A".
+        QCOMPARE(TestDb::Count(conn, "select count(*) from film join medium on medium.id=film.medium_id "
+                                     "where medium.medium_id=1 and medium.nazev=film.nazev"),
+                 4);
+
+        // The number columns are mapped, so their empty cells give 0 rather than the row number.
+        struct Expected {
+            const char *where, *cislo, *medium, *datum, *delka, *hodnoceni, *shlednuto, *vhodnoceni, *typ,
+                *mediumTyp;
+        };
+        const QList<Expected> films = {
+            {"nazev='Pelíšky'", "7", "5", "2010-05-03", "0", "70", "1", "4", "N/A", "N/A"},
+            {"nazev like 'Pat a Mat%'", "0", "0", "2026-12-01", "95", "100", "0", "0", "Film", "DVD"},
+            {"original_nazev='Only Original'", "0", "0", "2026-12-01", "120", "11", "0", "0", "Seriál",
+             "Seriál"},
+            {"nazev='Poslední'", "0", "0", "2026-12-01", "0", "0", "0", "0", "N/A", "N/A"},
+        };
+        for (const Expected& e : films) {
+            const QString where = QString::fromUtf8(e.where);
+            QCOMPARE(FilmValue(conn, "cislo", where), QString(e.cislo));
+            QCOMPARE(FilmValue(conn, "vlicislo", where), QString(e.cislo));
+            QCOMPARE(FilmValue(conn, "(select cislo from medium where medium.id=film.medium_id)", where),
+                     QString(e.medium));
+            QCOMPARE(FilmValue(conn, "datum", where), QString(e.datum));
+            QCOMPARE(FilmValue(conn, "(select datum from medium where medium.id=film.medium_id)", where),
+                     QString(e.datum));
+            QCOMPARE(FilmValue(conn, "delka", where), QString(e.delka));
+            QCOMPARE(FilmValue(conn, "hodnoceni", where), QString(e.hodnoceni));
+            QCOMPARE(FilmValue(conn, "shlednuto", where), QString(e.shlednuto));
+            QCOMPARE(FilmValue(conn, "vhodnoceni", where), QString(e.vhodnoceni));
+            QCOMPARE(FilmValue(conn, "(select nazev from c_typ where c_typ.id=film.typ_id)", where),
+                     QString::fromUtf8(e.typ));
+            QCOMPARE(FilmValue(conn,
+                               "(select c_typ.nazev from medium join c_typ on c_typ.id=medium.typ_id "
+                               "where medium.id=film.medium_id)",
+                               where),
+                     QString::fromUtf8(e.mediumTyp));
+        }
+        // One apostrophe and one backslash, as written in the cell.
+        QCOMPARE(FilmValue(conn, "nazev", "nazev like 'Pat a Mat%'"),
+                 QString::fromUtf8("Pat a Mat's \\ speciál"));
+
+        const QString first = "nazev='Pelíšky'";
+        QCOMPARE(FilmValue(conn, "rok", first), QString("1999"));
+        QCOMPARE(FilmValue(conn, "zanr", first), QString("Komedie, Drama"));
+        QCOMPARE(FilmValue(conn, "fvidea", first), QString("MPEG-2"));
+        QCOMPARE(FilmValue(conn, "(select nakupni_cena from medium where medium.id=film.medium_id)", first),
+                 QString("199.5"));
+        QCOMPARE(FilmValue(conn, "(select nakupni_cena from medium where medium.id=film.medium_id)",
+                           "nazev like 'Pat a Mat%'"),
+                 QString("12.5"));
+        QCOMPARE(FilmValue(conn, "(select carovy_kod from medium where medium.id=film.medium_id)", first),
+                 QString("8594"));
+        QCOMPARE(FilmValue(conn,
+                           "(select nazev from c_lokace where c_lokace.id=(select lokace_id from medium "
+                           "where medium.id=film.medium_id))",
+                           first),
+                 QString::fromUtf8("Regál A"));
+        QCOMPARE(FilmValue(conn,
+                           "(select nazev from c_distributor where c_distributor.id=film.distributor_id)",
+                           first),
+                 QString("Bontonfilm"));
+        const QString id = FilmValue(conn, "id", first);
+        QCOMPARE(TestDb::Rows(conn, "select c_zanr.nazev from f_zanr join c_zanr on c_zanr.id=f_zanr.zanr_id "
+                                    "where film_id=" +
+                                        id + " order by c_zanr.id"),
+                 QString("Drama|Komedie"));
+        QCOMPARE(TestDb::Rows(conn, "select zeme_id from f_zeme where film_id=" + id + " order by zeme_id"),
+                 QString("1|2"));
+        QCOMPARE(TestDb::Count(conn, "select count(*) from f_zvuk where film_id=" + id), 2);
+        QCOMPARE(TestDb::Rows(conn, "select tit_id from f_tit where film_id=" + id), QString("1"));
+        QCOMPARE(TestDb::Rows(conn, "select profese from f_lide where film_id=" + id + " order by profese"),
+                 QString("0|1|5"));
+        // Main roles by whole names: "Jan Nováková" does not make "Jan Novák" a main role.
+        QCOMPARE(TestDb::Rows(conn, "select hlavni from f_herci join lide on lide.id=f_herci.lide_id where "
+                                    "film_id=" +
+                                        id + " order by lide.prijmeni"),
+                 QString::fromUtf8("1|0|1"));
+    }
+
+    // A row whose film cannot be written leaves nothing behind, is counted, and the rows after it go on.
+    void failedRows_data() { TestEnv::AddProviderRows(); }
+    void failedRows() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, ImportFixture::Make);
+        XlsSheet sheet;
+        const QStringList cells = {"8; Název", "10; Typ",  "Dobrý",      "",
+                                   "Zlý",      "Nový typ", "Také dobrý", "Nový typ"};
+        for (int i = 0; i < cells.size(); ++i)
+            sheet.SetCell(i / 2 + 1, i % 2 + 1, cells[i]);
+        // The second row's film collides with a film that is there already.
+        QVERIFY(TestDb::Insert(conn, "film", {{"id", 100}, {"nazev", "Zlý"}, {"medium_id", 0}}));
+        TestDb::MoveIdCounters(conn);
+        QVERIFY2(conn.Exec("create unique index film_nazev_once on film (nazev)"),
+                 qPrintable(conn.LastError()));
+        const XlsImport::Result result = XlsImport::ImportFilms(conn, TMyAppConfig(), sheet, Today);
+        QCOMPARE(result.written, 2);
+        QCOMPARE(result.failed, 1);
+        QCOMPARE(TestDb::Rows(conn, "select nazev from medium order by id"),
+                 QString::fromUtf8("Dobrý|Také dobrý"));
+        QCOMPARE(TestDb::Count(conn, "select count(*) from booklet"), 2);
+        // Unmapped numbers count the rows below the mapping row, with a gap where a row was not written.
+        QCOMPARE(TestDb::Rows(conn, "select cislo from medium order by id"), QString("1|3"));
+        QCOMPARE(TestDb::Rows(conn, "select vlicislo from film where id>100 order by id"), QString("1|3"));
+        // The type the failed row added went with it; the next row adds it again and uses it.
+        QCOMPARE(TestDb::Count(conn, "select count(*) from c_typ where nazev='Nový typ'"), 1);
+        QCOMPARE(
+            FilmValue(conn, "(select nazev from c_typ where c_typ.id=film.typ_id)", "nazev='Také dobrý'"),
+            QString::fromUtf8("Nový typ"));
+        QVERIFY(XlsImport::ResultText(result).contains(": 1."));
+    }
+
+    // The contact sheet: names trimmed, an apostrophe and a backslash stored once, a number cell as text,
+    // an empty row as an empty contact, dates that are none as today, a column beyond field 11 ignored.
+    void importContacts_data() { TestEnv::AddProviderRows(); }
+    void importContacts() {
+        QFETCH(QString, provider);
+        QTemporaryDir dir;
+        if (!WriteSheets(dir.path())) QSKIP("python3-xlwt is not installed");
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, ImportFixture::Make);
+        XlsSheet sheet;
+        QString error;
+        QVERIFY2(LoadData(sheet, dir.filePath("contacts.xls"), XlsImport::ContactFieldItems(), &error),
+                 qPrintable(error));
+        QCOMPARE(sheet.Cell(1, 12), QString("11; WWW"));
+        QCOMPARE(sheet.Cell(1, 13), QString());
+        sheet.SetCell(1, 13, "12; Navíc");
+
+        const XlsImport::Result result = XlsImport::ImportContacts(conn, sheet, Today);
+        QCOMPARE(result.written, 3);
+        QCOMPARE(result.failed, 0);
+        QCOMPARE(TestDb::Rows(conn, "select jmeno from zakaznik order by id"), QString("Jan||Eva"));
+        const QString jan = " from zakaznik where jmeno='Jan'";
+        QCOMPARE(TestDb::Value(conn, "select prijmeni" + jan), QString("O'Brien"));
+        QCOMPARE(TestDb::Value(conn, "select carovy_kod" + jan), QString("K001"));
+        QCOMPARE(TestDb::Value(conn, "select psc" + jan), QString("11000"));
+        QCOMPARE(TestDb::Value(conn, "select info" + jan), QString::fromUtf8("C:\\poznámky\\"));
+        QCOMPARE(TestDb::Value(conn, "select web" + jan), QString("www.example.org"));
+        QCOMPARE(TestDb::Value(conn, "select telefon" + jan), QString("+420 123"));
+        QCOMPARE(TestDb::Value(conn, "select datum" + jan), QString("2011-02-01"));
+        QCOMPARE(TestDb::Value(conn, "select datum_editace" + jan), QString("2026-12-01"));
+        QCOMPARE(TestDb::Rows(conn, "select datum from zakaznik order by id"),
+                 QString("2011-02-01|2026-12-01|2026-12-01"));
+        QCOMPARE(TestDb::Rows(conn, "select ok from zakaznik order by id"), QString("1|1|1"));
+        QCOMPARE(TestDb::Rows(conn, "select stat from zakaznik order by id"), QString("0|0|0"));
+        QCOMPARE(TestDb::Count(conn, "select count(*) from zakaznik where info like '%nic%' or "
+                                     "ulice like '%nic%'"),
+                 0);
+    }
+};
+
+TAVRINO_TEST(XlsImportTest)
+#include "XlsImportTest.moc"
