@@ -58,9 +58,6 @@ void ShowExportKvl() {
 void ShowImportKvl() {
     Reached(QStringLiteral("OnlineData::ShowImportKvl"));
 }
-void OpenServicePage(int page) {
-    Reached(QStringLiteral("OnlineData::OpenServicePage(%1)").arg(page));
-}
 } // namespace OnlineData
 
 namespace ImportConversion {

@@ -24,12 +24,11 @@ namespace OnlineData {
 QString FetchSpyProgrammes();        // runs on the worker thread ThreadTVspion; today's programmes
 void ShowAlert(const QString& html); // the alert window Alert
 void HideAlert();
-QString CheckSpyProgrammes();   // the 15-minute check, on the user-interface thread
-void ShowSpyList();             // TFprogram
-void ShowSpyHelp();             // "Jak to funguje?"
-void ShowExportKvl();           // TFexportkvl, takes the active child as its database window
-void ShowImportKvl();           // TFimportkvl, the same
-void OpenServicePage(int page); // a page of the service by its code
+QString CheckSpyProgrammes(); // the 15-minute check, on the user-interface thread
+void ShowSpyList();           // TFprogram
+void ShowSpyHelp();           // "Jak to funguje?"
+void ShowExportKvl();         // TFexportkvl, takes the active child as its database window
+void ShowImportKvl();         // TFimportkvl, the same
 } // namespace OnlineData
 
 // Import and conversion.
