@@ -144,6 +144,8 @@ private slots:
         QVERIFY(s.fake.Requests().at(1).target.contains("&hledat=+Pel%ED%9Aky+2+&check="));
         QCOMPARE(s.Last("2").value(2), qMakePair(QStringLiteral("id"), QStringLiteral("12")));
         QVERIFY(dialog.SBhledej->isEnabled());
+        QVERIFY2(dialog.Ldown->text().startsWith("Staženo ") && dialog.Ldown->text().endsWith(" B"),
+                 qPrintable(dialog.Ldown->text()));
         QCOMPARE(script.Unexpected.size(), 0);
     }
 
