@@ -2,6 +2,7 @@
 
 #include "online/ServicePages.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/IconSets.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -26,6 +27,8 @@ TFlanchyba::TFlanchyba(QWidget* parent, const QString& helpAddress) : QDialog(pa
     connect(SBstorno, &QPushButton::clicked, this, &TFlanchyba::SBstornoClick);
     connect(Text, &QTextBrowser::anchorClicked, this,
             [](const QUrl& url) { ServicePages::OpenInBrowser(url.toString()); });
+    IconSets::SetImageIndex(SBstorno, IconIndex::Cancel);
+    ApplyFormIcons(this);
     setFixedSize(420, 300);
 }
 

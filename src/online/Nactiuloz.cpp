@@ -4,6 +4,7 @@
 #include "online/Lanchyba.h"
 #include "online/ServiceRequests.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/IconSets.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
@@ -245,6 +246,11 @@ TFnactiuloz::TFnactiuloz(QWidget* parent, const TMyAppConfig& config) : QDialog(
     connect(plus, &QShortcut::activated, SBadd, &QPushButton::click);
     auto* minus = new QShortcut(QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), this);
     connect(minus, &QShortcut::activated, SBsubtract, &QPushButton::click);
+    IconSets::SetImageIndex(SBstorno, IconIndex::Cancel);
+    IconSets::SetImageIndex(SBsave, IconIndex::Ok);
+    IconSets::SetImageIndex(SBadd, IconIndex::Add);
+    IconSets::SetImageIndex(SBsubtract, IconIndex::Remove);
+    ApplyFormIcons(this);
     UpdateNavigationButtons();
     // An Esc or the close box leaves Saved false.
     connect(this, &QDialog::rejected, this, [this] { Saved = false; });

@@ -5,6 +5,7 @@
 #include "online/OnlineIndicator.h"
 #include "online/ServiceRequests.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/IconSets.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
@@ -134,6 +135,9 @@ TFvyberkvl::TFvyberkvl(QWidget* parent) : QDialog(parent) {
     connect(SBok, &QPushButton::clicked, this, &TFvyberkvl::SBokClick);
     connect(SBstorno, &QPushButton::clicked, this, &TFvyberkvl::SBstornoClick);
     connect(Ngrid, &QTableWidget::cellDoubleClicked, this, [this] { SBokClick(); });
+    IconSets::SetImageIndex(SBok, IconIndex::Ok);
+    IconSets::SetImageIndex(SBstorno, IconIndex::Cancel);
+    ApplyFormIcons(this);
     resize(560, 360);
 }
 
@@ -218,6 +222,9 @@ TFnajit::TFnajit(QWidget* parent, const TMyAppConfig& config) : QDialog(parent),
     panel->addLayout(buttons);
     layout->addWidget(Preg);
     Preg->hide();
+    IconSets::SetImageIndex(SBhledej, IconIndex::Find);
+    IconSets::SetImageIndex(SBstorno, IconIndex::Cancel);
+    ApplyFormIcons(this);
     connect(SBhledej, &QPushButton::clicked, this, &TFnajit::SBhledejClick);
     connect(SBstorno, &QPushButton::clicked, this, &TFnajit::SBstornoClick);
     // Enter in the text searches; Esc is the dialog's own cancel.
