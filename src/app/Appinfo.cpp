@@ -27,7 +27,6 @@ AppEnvironment AppEnvironment::FromSystem() {
     e.tempFolder = WithSlash(QDir::tempPath());
     // The maker's servers are a deployment setting; nothing is contacted unless one is configured.
     e.updateServer = EnvOr("TAVRINO_UPDATE_SERVER", QStringLiteral("http://localhost"));
-    e.serviceServer = EnvOr("TAVRINO_SERVICE_SERVER", QStringLiteral("http://localhost"));
     e.passphraseWord = EnvOr("TAVRINO_PASSPHRASE_WORD", QString());
     return e;
 }
@@ -55,10 +54,9 @@ TMMappinfo::TMMappinfo(const QString& productName, const QString& majorVersion, 
     HelpInfoUrl = env.updateServer + QStringLiteral("/tavr2011/help.inf");
     ReportInfoUrl = env.updateServer + QStringLiteral("/tavr2011/report.inf");
     BetaInfoUrl = env.updateServer + QStringLiteral("/tavr2011/tavr7b.inf");
-    ServiceBaseUrl = env.serviceServer + QStringLiteral("/tavr/aplikace_v2011");
     SupportEmail = QStringLiteral("podpora@localhost");
     WebSite = QStringLiteral("localhost");
-    ProductPageUrl = env.serviceServer + QStringLiteral("/tavr/");
+    ProductPageUrl = env.updateServer + QStringLiteral("/tavr/");
 }
 
 QString TMMappinfo::VersionText() const {

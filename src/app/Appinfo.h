@@ -11,7 +11,6 @@ struct AppEnvironment {
     QString documentsFolder;  // the user's documents folder
     QString tempFolder;       // ending in "/"
     QString updateServer;     // scheme and host of the update server, without a trailing "/"
-    QString serviceServer;    // scheme and host of the online film database service
     QString passphraseWord;   // fixed word of the stored-password key; empty: the built-in one
     static AppEnvironment FromSystem();
 };
@@ -39,7 +38,6 @@ public:
     QString HelpInfoUrl;
     QString ReportInfoUrl;
     QString BetaInfoUrl;
-    QString ServiceBaseUrl;
     QString SupportEmail;
     QString WebSite;
     QString ProductPageUrl;

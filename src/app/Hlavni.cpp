@@ -6,12 +6,15 @@
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmPart.h"
+#include "online/ServicePages.h"
 #include "online/TvSpy.h"
+#include "platform/Ini.h"
 #include "platform/Launcher.h"
 #include "platform/WorkerThread.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PlacementStorage.h"
 #include "settings/Appconfig.h"
+#include "settings/ConfigKeys.h"
 #include "settings/IconLists.h"
 #include "settings/Messages.h"
 
@@ -66,6 +69,7 @@ TFTAVR::TFTAVR(const AppEnvironment& environment, QWidget* parent)
     CreateQuickToolBar();
     CreateStatusBar();
     CreateTimersAndThreads();
+    ConnectOnlineService();
     FormCreate();
     // Links, help and files are handed to the desktop, which says only later that nothing could open one.
     Launcher::SetFailureNotifier([this](const QUrl& url) {
@@ -325,6 +329,10 @@ QMdiSubWindow* TFTAVR::AddChildWindow(QWidget* window, CloseHandler onClose) {
         connect(db, &TFdb::filmListHasRows, this, filmCommands);
         // The medium and collection editors change the favourite links of the same settings.
         connect(db, &TFdb::favouriteLinksChanged, this, &TFTAVR::UpdateFavouriteLinkMenu);
+        // The film links of the detail pages open the service's pages.
+        if (db->Film)
+            connect(db->Film.get(), &FilmPart::servicePageRequested, this,
+                    [this](const QString& page, const QString& id) { OpenServicePage(page, id, true); });
         connect(db, &TFdb::statusText, this, [this](const QString& text) {
             if (QLabel* panel = StatusPanel(0)) panel->setText(text);
         });
@@ -362,7 +370,7 @@ void TFTAVR::AwizardExecute() {
 void TFTAVR::AwebkvlExecute() {
     auto* web = new TFweb();
     web->setWindowTitle(QStringLiteral("Korvalis"));
-    web->Navigate(environment_.serviceServer + QLatin1Char('/'));
+    web->Navigate(AppConfig->ServiceHomeUrl);
     AddChildWindow(web, [this](QWidget* w, CloseAction& a) { ChildWindowClose(w, a); });
     ++OpenWindowCount;
     UpdateMainActions(false, false);
@@ -456,10 +464,11 @@ void TFTAVR::CreateAppConfig() {
     AppConfig->SetDatabaseVersion(11, 10);
     if (!environment_.passphraseWord.isEmpty()) AppConfig->Passphrase = environment_.passphraseWord;
     AppConfig->Passphrase += AppConfig->PassphrasePart();
-    // Favourite link "0" starts as the online service's home page.
-    const QUrl service(AppInfo->ServiceBaseUrl);
-    AppConfig->ServiceHomeUrl =
-        service.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() +
-        QLatin1Char('/');
+    // The service's address is a setting; favourite link "0" starts as its home page, so it is read first.
+    for (const ConfigKeys::Key& key : ConfigKeys::All())
+        if (key.section == QLatin1String("kvl") && key.name == QLatin1String("kvl_server"))
+            AppConfig->ServiceBaseUrl =
+                IniFile(AppConfig->AppIniFile).ReadString(key.section, key.name, key.defaultText);
+    AppConfig->ServiceHomeUrl = ServicePages::HomeOf(AppConfig->ServiceBaseUrl);
     AppConfig->Load();
 }

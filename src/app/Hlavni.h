@@ -87,7 +87,7 @@ public:
     QToolBar* TBhlavni = nullptr; // "Hlavní menu": carries MainMenu
     QMenuBar* MainMenu = nullptr;
     QToolBar* ATB1 = nullptr;               // "Rychlé volby"
-    QLabel* StatusPanel(int index) const;   // the five panels of the status bar "StatusBar"
+    QLabel* StatusPanel(int index) const;   // the six panels of the status bar "StatusBar"
     ProgressWindow* SplashNovadb = nullptr; // the progress window of long operations
     QTimer* ThreadTimerOver = nullptr;      // 500 ms after the first show: starts Thread and ThreadTVspion
     QTimer* TimerOpenDb = nullptr;       // 500 ms after the first show when the last database opens at start
@@ -287,6 +287,14 @@ public:
     ProgressWindow* PB = nullptr; // progress of unpacking an update, made on first use
 
     // ---------------------------------------------------------------------------------------------------
+    // Online film data: the service's pages and the online indicator (HlavniOnline.cpp).
+    static constexpr int OnlinePanel = 5; // the status bar's online indicator
+    void ConnectOnlineService();
+    // Switches the online indicator to "signed in" (its image 2) unless it shows that already.
+    void ShowOnlineSignedIn();
+    // The signed-in address of the service's page kam for the id ("-1" for none); with open it goes to the
+    // browser (the outside one when the settings say so, else a tab of the program's own).
+    QString OpenServicePage(const QString& kam, const QString& id, bool open);
     // Online film data: TV reminders.
     void ThreadTVspionExecute(WorkerThread& thread);
     void TimerAlertExeTimer();
@@ -315,7 +323,7 @@ private:
     QList<QWidget*> dbButtons_;
     QAction* ZavriOknoMM_ = nullptr;
     QToolButton* SBzavri_ = nullptr;
-    std::array<QLabel*, 5> statusPanels_{};
+    std::array<QLabel*, 6> statusPanels_{};
     QPointer<QMdiSubWindow> lastActivated_;
     bool firstShowDone_ = false;
     bool closed_ = false;

@@ -213,7 +213,8 @@ void TFTAVR::CreateActions() {
     Aimportkvl = on(act("Aímportkvl", "Importovat filmotéku z KVL"), &TFTAVR::AimportkvlExecute);
     Aseznampripomenuti = on(act("Aseznampripomenuti", "Seznam špionů"), &TFTAVR::AseznampripomenutiExecute);
     Anastavenispionu = act("Anastavenispionu", "Nastavení špionů");
-    connect(Anastavenispionu, &QAction::triggered, this, [] { Hooks::OnlineData::OpenServicePage(20); });
+    connect(Anastavenispionu, &QAction::triggered, this,
+            [this] { OpenServicePage(QStringLiteral("20"), QStringLiteral("-1"), true); });
 
     Anapoveda = on(act("Anapoveda", "Nápověda"), &TFTAVR::AnapovedaExecute);
     // Help is asked for with F1 from every window of the program.
@@ -469,7 +470,8 @@ void TFTAVR::CreateMainMenu() {
     // KVL: pages of the online service by their codes.
     auto page = [this](QMenu* menu, const char* name, const char* caption, int code) {
         QAction* a = MenuItem(menu, name, QString::fromUtf8(caption), nullptr);
-        connect(a, &QAction::triggered, this, [code] { Hooks::OnlineData::OpenServicePage(code); });
+        connect(a, &QAction::triggered, this,
+                [this, code] { OpenServicePage(QString::number(code), QStringLiteral("-1"), true); });
     };
     QMenu* kvl = top("PMkvlcz", QStringLiteral("KVL"));
     QMenu* profil = sub(kvl, "Mkprofil2", QStringLiteral("Můj profil"));
@@ -594,8 +596,9 @@ void TFTAVR::CreateStatusBar() {
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar"));
     setStatusBar(bar);
-    const int widths[] = {200, 100, 200, 0, 0};
-    for (int i = 0; i < 5; ++i) {
+    // 0 text, 1 text, 2 updates, 3 date, 4 time, 5 the online indicator.
+    const int widths[] = {200, 100, 200, 0, 0, 0};
+    for (int i = 0; i < 6; ++i) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QStringLiteral("StatusBarPanel%1").arg(i));
         if (widths[i]) panel->setMinimumWidth(widths[i]);

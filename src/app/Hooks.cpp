@@ -25,12 +25,6 @@ void Reached(const QString& name) {
     Log() << name;
 }
 
-namespace OnlineData {
-void OpenServicePage(int page) {
-    Reached(QStringLiteral("OnlineData::OpenServicePage(%1)").arg(page));
-}
-} // namespace OnlineData
-
 namespace ReportsTools {
 void ShowReportWindow(QWidget*, const QString& templateFolder) {
     Reached(QStringLiteral("ReportsTools::ShowReportWindow(%1)").arg(templateFolder));

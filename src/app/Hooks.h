@@ -14,11 +14,6 @@ namespace Hooks {
 QStringList& Log();
 void Reached(const QString& name);
 
-// Online film data and the TV reminders.
-namespace OnlineData {
-void OpenServicePage(int page); // a page of the service by its code
-} // namespace OnlineData
-
 // Reports, exports and tools.
 namespace ReportsTools {
 // The report window with its template list; the database window's report variables are set on it first.

@@ -10,6 +10,8 @@
 #include "film/FilmPart.h"
 #include "film/FilmPeople.h"
 #include "film/MediumLoans.h"
+#include "online/KvlData.h"
+#include "online/Najit.h"
 #include "pictures/Nahled.h"
 #include "pictures/PictureCommands.h"
 #include "pictures/PicturePage.h"
@@ -194,9 +196,8 @@ TFaddfilm::TFaddfilm(QWidget* parent, TFdb& db, const TMyAppConfig& config)
     TimerNet = Named<QTimer>(this, "TimerNet");
     TimerNet->setSingleShot(true);
     TimerNet->setInterval(300);
-    connect(TimerNet, &QTimer::timeout, this, [this] {
-        if (OnlineSearch) OnlineSearch(*this);
-    });
+    connect(TimerNet, &QTimer::timeout, this, &TFaddfilm::TimerNetTimer);
+    BuildOnlineLinks();
 }
 
 TFaddfilm::~TFaddfilm() = default;
@@ -248,12 +249,15 @@ void TFaddfilm::BuildFilmPage() {
     SBkvl = Button(TSfilm, "SBkvl", QStringLiteral("F8 Načíst z KVL.cz"));
     SBakt = Button(TSfilm, "SBakt", QStringLiteral("F6 Aktualizovat z KVL.cz"));
     SBakt->setEnabled(false);
+    // The film's pages on the service, drawn as links.
     Losf = Named<QLabel>(TSfilm, "Losf");
-    Losf->setText(QStringLiteral("Stránky filmu na KVL"));
-    Losf->hide();
+    Losf->setText(QStringLiteral("<a href=\"2\">Stránky filmu na KVL</a>"));
     Lokf = Named<QLabel>(TSfilm, "Lokf");
-    Lokf->setText(QStringLiteral("Komentáře k filmu na KVL"));
-    Lokf->hide();
+    Lokf->setText(QStringLiteral("<a href=\"3\">Komentáře k filmu na KVL</a>"));
+    for (QLabel* link : {Losf, Lokf}) {
+        link->setTextFormat(Qt::RichText);
+        link->setCursor(Qt::PointingHandCursor);
+    }
     // Reading a disc folder stands beside the online search: both fill the film from outside.
     SBnacistzdvd = Button(TSfilm, "SBnacistzdvd", QStringLiteral("F10 Načíst z DVD"));
     SBnacistzblueray = Button(TSfilm, "SBnacistzblueray", QStringLiteral("F11 Načíst z Blu-ray"));
@@ -313,9 +317,10 @@ void TFaddfilm::BuildFilmPage() {
     connect(SBzeme, &QToolButton::clicked, this, &TFaddfilm::SBzemeClick);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { EditCodeListOf(CBtyp); });
     connect(CBtyp, &QComboBox::activated, this, &TFaddfilm::CBtypChange);
-    connect(SBkvl, &QPushButton::clicked, this, [this] {
-        if (OnlineSearch) OnlineSearch(*this);
-    });
+    connect(SBkvl, &QPushButton::clicked, this, &TFaddfilm::SBkvlClick);
+    connect(SBakt, &QPushButton::clicked, this, &TFaddfilm::SBaktClick);
+    connect(Losf, &QLabel::linkActivated, this, &TFaddfilm::LosfClick);
+    connect(Lokf, &QLabel::linkActivated, this, &TFaddfilm::LokfClick);
     // Enter in the name starts the online search, as F8 does on this page.
     connect(Enazev, &QLineEdit::returnPressed, this, [this] {
         if (SBkvl->isEnabled()) SBkvl->click();
@@ -762,6 +767,18 @@ void TFaddfilm::FillCheckLists(bool audioInListOrder) {
     }
 }
 
+void TFaddfilm::RefillGenreAndCountryLists() {
+    using namespace FilmEditorRules;
+    if (DataSet* genres = DbWindow.CodeListQuery(CodeList::Zanr)) {
+        genres->Refresh();
+        FillCheckList(LBzanr, GenreItems(*genres), false);
+    }
+    if (DataSet* countries = DbWindow.CodeListQuery(CodeList::Zeme)) {
+        countries->Refresh();
+        FillCheckList(LEzeme, CountryItems(*countries, Config.CountryDisplay), false);
+    }
+}
+
 QString TFaddfilm::ComboId(const QComboBox* combo) {
     const QVariant id = combo->currentData();
     return id.isValid() ? QString::number(id.toInt()) : QStringLiteral("0");
@@ -922,6 +939,9 @@ void TFaddfilm::FormShow() {
         }
     }
     LoadGenreAndLanguageChecks(true, true);
+    // The genre links are put back too when the editor closes without a save.
+    FilmEditorRules::LoadIds(*DbWindow.UniDatabase, FilmEditorRules::GenresSql(FilmId), &Snapshot.genres,
+                             nullptr);
     Dod->setDate(Clock::Today());
     Ddo->setDate(Clock::Today().addDays(1));
     DBzakaznik->clear();
@@ -951,11 +971,8 @@ void TFaddfilm::FormShow() {
         }
     }
 
-    if (KvlId > 0) {
-        SBakt->setEnabled(true);
-        Losf->show();
-        Lokf->show();
-    }
+    if (KvlId > 0) SBakt->setEnabled(true);
+    UpdateFavouriteLinkMenu();
 
     const QWidget* pages[8] = {TSfilm, TSobsazeni, TSdetail, TSobaly, TSgalerie, TSceny, TSavi, TSmedium};
     for (int n = 0; n < 8; ++n) {
@@ -1687,6 +1704,7 @@ bool TFaddfilm::FormCloseQuery() {
     input.crewChanged = CrewChanged;
     input.castChanged = CastChanged;
     input.countriesChanged = CountriesChanged;
+    input.genresChanged = GenresChanged;
     input.snapshot = Snapshot;
     QString error;
     const QString pictureBase = DbWindow.DbConfig ? DbWindow.DbConfig->PictureBase : QString();

@@ -11,7 +11,9 @@
 #include <QDialog>
 #include <QPixmap>
 #include <QVariantMap>
+#include <array>
 #include <functional>
+#include <memory>
 
 class DataSet;
 class DataSetModel;
@@ -22,6 +24,8 @@ class QComboBox;
 class QDateEdit;
 class QDoubleSpinBox;
 class QLabel;
+class QMenu;
+class QAction;
 class QLineEdit;
 class QListWidget;
 class ProgressWindow;
@@ -33,6 +37,8 @@ class QTextEdit;
 class QTimer;
 class QToolButton;
 class TFdb;
+class TFnajit;
+class TKvlData;
 class TMyAppConfig;
 
 class TFaddfilm : public QDialog {
@@ -179,9 +185,37 @@ public:
     QPushButton *AdvToolBarButton21 = nullptr, *AdvToolBarButton20 = nullptr; // DVD, Blu-ray: medium page
     ProgressWindow* PB = nullptr;                                             // reading a video file
 
-    // The online film search started by "F8 Načíst z KVL.cz" and the online id timer; the online service
-    // is not part of this editor, so the opener may plug it in here.
-    std::function<void(TFaddfilm&)> OnlineSearch;
+    // ---- the online service (AddfilmOnline.cpp) ----
+    // The search dialog and the fetched record of the command that runs; both live for one command.
+    std::unique_ptr<TFnajit> SearchDialog;
+    std::unique_ptr<TKvlData> OnlineData;
+    bool OnlineCommandRunning = false;
+    bool GenresChanged = false;
+    // "F8 Načíst z KVL": search, review, apply; "F6 Aktualizovat z KVL": the same by the film's online id.
+    void SBkvlClick();
+    void SBaktClick();
+    // The one-shot timer armed by the commands that add a film from the service: runs F8 unless a command
+    // runs already.
+    void TimerNetTimer();
+    bool SearchOnline(const QString& text);
+    bool ReviewOnlineData();
+    // Writes the reviewed record's ticked parts into the controls and the film's links.
+    void ApplyOnlineData();
+    bool FreeOnlineData();
+    // The genre and country lists again from their code lists (rows may have been added or activated).
+    void RefillGenreAndCountryLists();
+    // The film's page and comments page on the service.
+    void LosfClick();
+    void LokfClick();
+    // The favourite links: the drop-down menu of the five picture tool bars' link buttons.
+    QMenu* PMro = nullptr;
+    std::array<QAction*, 8> FavouriteLinkItems{}; // http1 ... http8
+    QToolButton *SBbro = nullptr, *SB2 = nullptr, *AdvToolBarButton24 = nullptr,
+                *AdvToolBarButton13 = nullptr, *SB3 = nullptr;
+    void UpdateFavouriteLinkMenu();
+    void FavouriteLinkClick(int index);
+    // "Nastavení oblíbených odkazů" from one of the link buttons.
+    void SBbroClick();
     // The name check's indicator beside Enazev.
     FieldErrorHint* RFV1 = nullptr;
     // What earlier saves of this editor wrote, so that a second try after a failure updates instead.
@@ -290,6 +324,7 @@ private:
     void BuildMediumPage();
     void BuildOtherPages();
     void BuildShortcuts();
+    void BuildOnlineLinks();
     void TickList(QListWidget* list, const QStringList& ids);
     // Ticks exactly the audio items of the pairs.
     void TickAudio(const QVector<AudioItem>& items);

@@ -394,6 +394,12 @@ QStringList UndoStatements(const UndoInput& input, const QString& provider) {
                 sql << QStringLiteral("INSERT INTO f_zeme (film_id,zeme_id) VALUES ('%1','%2')")
                            .arg(f, country);
         }
+        if (input.genresChanged) {
+            sql << QStringLiteral("DELETE FROM f_zanr WHERE film_id=") + f;
+            for (const QString& genre : input.snapshot.genres)
+                sql << QStringLiteral("INSERT INTO f_zanr (film_id,zanr_id) VALUES ('%1','%2')")
+                           .arg(f, genre);
+        }
         return sql;
     }
     // A new or duplicated film: every row written under its id goes, its links and booklet included.

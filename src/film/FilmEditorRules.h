@@ -134,6 +134,7 @@ struct Snapshot {
     QVector<CrewRow> crew;
     QVector<CastRow> cast;
     QStringList countries;
+    QStringList genres;
 };
 struct UndoInput {
     QString filmId;
@@ -143,6 +144,7 @@ struct UndoInput {
     bool crewChanged = false;
     bool castChanged = false;
     bool countriesChanged = false;
+    bool genresChanged = false;
     Snapshot snapshot;
     std::set<QString> existingPeople; // ids of people still in lide; the others are not linked again
 };

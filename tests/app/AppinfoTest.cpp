@@ -35,7 +35,6 @@ private slots:
         QCOMPARE(info.FullVersionText(), QString("7.0.7.0"));
         QVERIFY(info.ProgramFolder.endsWith('/'));
         QVERIFY(info.UpdateInfoUrl.endsWith("/tavr2011/tavr7.inf"));
-        QVERIFY(info.ServiceBaseUrl.endsWith("/tavr/aplikace_v2011"));
     }
 
     void betaTexts() {

@@ -18,7 +18,7 @@ private slots:
             QCOMPARE(w.AppConfig->Passphrase,
                      TMyAppConfig::DefaultPassphraseWord() + folders.ProgramFolder().mid(2, 30));
             QCOMPARE(w.AppConfig->SettingsFolder, folders.DataFolder() + "/Tavrino 2011/");
-            QCOMPARE(w.AppConfig->FavouriteLinks[0].Url, QString("http://127.0.0.1:1/"));
+            QCOMPARE(w.AppConfig->FavouriteLinks[0].Url, QString("https://localhost/"));
             QCOMPARE(w.AppConfig->Styler, 13); // loaded
             w.AppConfig->Styler = 4;
             QVERIFY(w.AppConfig->Save());

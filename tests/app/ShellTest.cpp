@@ -6,6 +6,7 @@
 #include "app/Web.h"
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
+#include "online/OnlineIndicator.h"
 #include "online/TvSpy.h"
 #include "platform/Clock.h"
 #include "platform/Ini.h"
@@ -447,7 +448,7 @@ private slots:
         auto* web = qobject_cast<TFweb*>(w.ActiveMDIChild());
         QVERIFY(web);
         QCOMPARE(web->windowTitle(), QString("Korvalis"));
-        QCOMPARE(web->Address(), QUrl("http://127.0.0.1:1/"));
+        QCOMPARE(web->Address(), QUrl("https://localhost/"));
         QCOMPARE(w.OpenWindowCount, 3);
         QVERIFY(!ItemEnabled(w, "Statistika2")); // the web page is no database window
         QVERIFY(!ItemEnabled(w, "Vystavitfilmotekunakvl1"));
@@ -607,6 +608,13 @@ private slots:
         QCOMPARE(w.StatusPanel(4)->text(), QString("9:05:07"));
         Clock::Reset();
 
+        // The online indicator starts empty and shows the signed-in notice once the service accepted the
+        // user.
+        QVERIFY(w.StatusPanel(TFTAVR::OnlinePanel)->text().isEmpty());
+        OnlineIndicator::ShowSignedIn();
+        QCOMPARE(w.StatusPanel(TFTAVR::OnlinePanel)->property("ImageIndex").toInt(), 2);
+        QCOMPARE(w.StatusPanel(TFTAVR::OnlinePanel)->text(), QString("Přihlášen na KVL"));
+
         // The quick-command bar's buttons run the same commands as the menu.
         {
             DialogScript script;
@@ -678,27 +686,27 @@ private slots:
         row("Nastavení > Číselníky > Barcode > Polička", "Modal(Přidej/Edituj)");
         row("Nastavení > Číselníky > Barcode > Řada", "Modal(Přidej/Edituj)");
         row("Nastavení > Číselníky > Barcode > Krabička", "Modal(Přidej/Edituj)");
-        row("KVL > Můj profil > Můj profil", "OnlineData::OpenServicePage(5)");
-        row("KVL > Můj profil > Moje zprávy", "OnlineData::OpenServicePage(8)");
-        row("KVL > Můj profil > Moje nej", "OnlineData::OpenServicePage(6)");
-        row("KVL > Můj profil > Moje hodnocení", "OnlineData::OpenServicePage(7)");
-        row("KVL > Můj profil > Moje filmotéka", "OnlineData::OpenServicePage(9)");
-        row("KVL > Můj profil > Moje komentáře", "OnlineData::OpenServicePage(13)");
-        row("KVL > Můj profil > Moje chci vidět", "OnlineData::OpenServicePage(14)");
-        row("KVL > Můj profil > Moje kšefty", "OnlineData::OpenServicePage(15)");
-        row("KVL > Můj profil > Moje nastavení", "OnlineData::OpenServicePage(10)");
+        row("KVL > Můj profil > Můj profil", "Page(kam=5&id=-1)");
+        row("KVL > Můj profil > Moje zprávy", "Page(kam=8&id=-1)");
+        row("KVL > Můj profil > Moje nej", "Page(kam=6&id=-1)");
+        row("KVL > Můj profil > Moje hodnocení", "Page(kam=7&id=-1)");
+        row("KVL > Můj profil > Moje filmotéka", "Page(kam=9&id=-1)");
+        row("KVL > Můj profil > Moje komentáře", "Page(kam=13&id=-1)");
+        row("KVL > Můj profil > Moje chci vidět", "Page(kam=14&id=-1)");
+        row("KVL > Můj profil > Moje kšefty", "Page(kam=15&id=-1)");
+        row("KVL > Můj profil > Moje nastavení", "Page(kam=10&id=-1)");
         row("KVL > Vystavit filmotéku na KVL", "Modal(Export filmotéky na KVL)");
-        row("KVL > Zobrazit filmotéku na KVL", "OnlineData::OpenServicePage(19)");
+        row("KVL > Zobrazit filmotéku na KVL", "Page(kam=19&id=-1)");
         row("KVL > Importovat filmotéku z KVL", "Modal(Import filmoteky z KVL)");
-        row("KVL > Katalog filmů a osobností", "OnlineData::OpenServicePage(1)");
-        row("KVL > Korvalis", "OnlineData::OpenServicePage(0)");
-        row("KVL > Stránky programu", "OnlineData::OpenServicePage(11)");
+        row("KVL > Katalog filmů a osobností", "Page(kam=1&id=-1)");
+        row("KVL > Korvalis", "Page(kam=0&id=-1)");
+        row("KVL > Stránky programu", "Page(kam=11&id=-1)");
         row("TV špion > Seznam špionů", "Modal(Seznam připomenutí)");
-        row("TV špion > Nastavení špionů", "OnlineData::OpenServicePage(20)");
+        row("TV špion > Nastavení špionů", "Page(kam=20&id=-1)");
         row("TV špion > Jak to funguje?", "Modal(Jak to funguje?)");
-        row("TV špion > Právě běží", "OnlineData::OpenServicePage(21)");
-        row("TV špion > Dnes od 16:00", "OnlineData::OpenServicePage(22)");
-        row("TV špion > Dnes od 20:00", "OnlineData::OpenServicePage(23)");
+        row("TV špion > Právě běží", "Page(kam=21&id=-1)");
+        row("TV špion > Dnes od 16:00", "Page(kam=22&id=-1)");
+        row("TV špion > Dnes od 20:00", "Page(kam=23&id=-1)");
     }
     void menuCommandTargets() {
         QFETCH(QString, path);
@@ -722,11 +730,18 @@ private slots:
         QVERIFY(item->isEnabled());
         Hooks::Log().clear();
         DialogScript script; // the commands that are built show their dialog first
+        // The service's pages go to the outside browser, caught here: their last two parameters name them.
+        QList<QUrl> opened;
+        Launcher::SetHandler([&opened](const QUrl& url) { opened << url; });
+        w.AppConfig->ExternalBrowser = true;
         item->trigger();
+        Launcher::SetHandler({});
         const QStringList modals = ModalCaptions(script);
-        QCOMPARE(Hooks::Log().isEmpty() && !modals.isEmpty() ? "Modal(" + modals.first() + ")"
-                                                             : Hooks::Log().value(0),
-                 target);
+        const QString reached =
+            !opened.isEmpty() ? "Page(" + opened.first().query(QUrl::FullyEncoded).section('&', -2) + ")"
+            : Hooks::Log().isEmpty() && !modals.isEmpty() ? "Modal(" + modals.first() + ")"
+                                                          : Hooks::Log().value(0);
+        QCOMPARE(reached, target);
         // The audio languages combine the countries with the active channels: reopened after "Kanály".
         if (path.endsWith("Kanály"))
             QCOMPARE(Hooks::Log().value(1), QString("DatabaseCore::OpenAudioLanguageQuery"));

@@ -42,7 +42,6 @@ AppEnvironment TempFolders::Environment() const {
     e.documentsFolder = DocumentsFolder();
     e.tempFolder = TempFolder();
     e.updateServer = QStringLiteral("http://127.0.0.1:1");
-    e.serviceServer = QStringLiteral("http://127.0.0.1:1");
     return e;
 }
 

@@ -1,0 +1,52 @@
+// The main window's side of the online service: the service's pages opened with the user signed in, and
+// the status bar's online indicator.
+#include "app/Hlavni.h"
+
+#include "app/Web.h"
+#include "catalogue/ServiceLogin.h"
+#include "online/OnlineIndicator.h"
+#include "online/ServicePages.h"
+#include "settings/Appconfig.h"
+
+#include <QLabel>
+
+namespace {
+const char SignedInNotice[] = "Přihlášen na KVL";
+} // namespace
+
+void TFTAVR::ConnectOnlineService() {
+    // The main window is the one the online commands report to and whose settings sign the pages.
+    OnlineIndicator::SetHandler([] {
+        if (FTAVR) FTAVR->ShowOnlineSignedIn();
+    });
+    ServiceLogin::SetSource([](const QString& page, const QString& id) {
+        return FTAVR && FTAVR->AppConfig ? ServicePages::Address(*FTAVR->AppConfig, page, id) : QString();
+    });
+}
+
+void TFTAVR::ShowOnlineSignedIn() {
+    QLabel* panel = StatusPanel(OnlinePanel);
+    if (panel->property("ImageIndex").toInt() == 2) return;
+    panel->setProperty("ImageIndex", 2);
+    panel->setText(QString::fromUtf8(SignedInNotice));
+}
+
+QString TFTAVR::OpenServicePage(const QString& kam, const QString& id, bool open) {
+    if (!AppConfig) return QString();
+    const QString address = ServicePages::Address(*AppConfig, kam, id);
+    if (!open) return address;
+    if (AppConfig->ExternalBrowser) {
+        ServicePages::OpenInBrowser(address);
+        return address;
+    }
+    // The program's own browser, in a tab of its own; it too opens only http and https pages.
+    const QString scheme = QUrl(address).scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return address;
+    auto* web = new TFweb();
+    web->setWindowTitle(QStringLiteral("Korvalis"));
+    web->Navigate(address);
+    AddChildWindow(web, [this](QWidget* w, CloseAction& a) { ChildWindowClose(w, a); });
+    ++OpenWindowCount;
+    UpdateMainActions(false, false);
+    return address;
+}

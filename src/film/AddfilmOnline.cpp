@@ -1,0 +1,337 @@
+// The film editor's online commands: "F8 Načíst z KVL" and "F6 Aktualizovat z KVL" search or fetch a film
+// on the online service, show it for review and apply the ticked parts; the editor's links to the service
+// and to the user's favourite sites.
+#include "film/Addfilm.h"
+
+#include "db/DataAccess.h"
+#include "db/Dbhlavni.h"
+#include "online/KvlData.h"
+#include "online/Lanchyba.h"
+#include "online/Nactiuloz.h"
+#include "online/Najit.h"
+#include "online/ServicePages.h"
+#include "online/ServiceRequests.h"
+#include "pictures/PicturePage.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ProgressWindow.h"
+#include "settings/Appconfig.h"
+#include "settings/Nastavodkazy.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QBuffer>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+using ListSql::CodeList;
+
+namespace {
+// Column widths the fetched texts are cut to before they reach a statement: a server refuses a longer value
+// and the link would be lost. The code lists take a name into nazev and vlastni_nazev, so the narrower one
+// counts.
+constexpr int kGenreNameLength = 40;       // c_zanr.vlastni_nazev
+constexpr int kDistributorNameLength = 30; // c_distributor.vlastni_nazev
+constexpr int kRoleLength = 40;            // f_herci.role
+
+int IntOr(const QString& text, int fallback) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : fallback;
+}
+
+// Runs a step that looks rows up; a failing lookup ends that step only.
+template <class F> void Guarded(F&& step) {
+    try {
+        step();
+    } catch (const DataAccess::DbError&) {
+    }
+}
+} // namespace
+
+// ---- the commands ----
+
+void TFaddfilm::TimerNetTimer() {
+    TimerNet->stop();
+    // F8 pressed before the timer came: that search is the one.
+    if (OnlineCommandRunning) return;
+    SBkvlClick();
+}
+
+void TFaddfilm::SBkvlClick() {
+    if (OnlineCommandRunning) return;
+    OnlineCommandRunning = true;
+    TimerNet->stop();
+    if (SearchOnline(Enazev->text()) && ReviewOnlineData()) {
+        ApplyOnlineData();
+        LoadCrew(false);
+        RefillGenreAndCountryLists();
+        LoadCountries(false);
+    }
+    FreeOnlineData();
+    LoadGenreAndLanguageChecks(true, false);
+    LoadCast(false);
+    if (KvlId != -1) SBakt->setEnabled(true);
+    SBuloz->setFocus();
+    OnlineCommandRunning = false;
+}
+
+void TFaddfilm::SBaktClick() {
+    if (OnlineCommandRunning) return;
+    SBakt->setEnabled(false);
+    if (KvlId != -1) {
+        OnlineCommandRunning = true;
+        SearchDialog = std::make_unique<TFnajit>(this, Config);
+        OnlineData = std::make_unique<TKvlData>(ServicePages::SiteOf(Config.ServiceBaseUrl));
+        SearchDialog->FilmData = OnlineData.get();
+        if (SearchDialog->KvlUpdate(QString::number(KvlId)) && ReviewOnlineData()) {
+            ApplyOnlineData();
+            LoadCrew(false);
+            RefillGenreAndCountryLists();
+            LoadCountries(false);
+            LoadCast(false);
+            LoadGenreAndLanguageChecks(true, false);
+        }
+        FreeOnlineData();
+        OnlineCommandRunning = false;
+    }
+    SBakt->setEnabled(true);
+}
+
+bool TFaddfilm::SearchOnline(const QString& text) {
+    SearchDialog = std::make_unique<TFnajit>(this, Config);
+    SearchDialog->ShowSearchPanel();
+    SearchDialog->Etext->setText(text);
+    OnlineData = std::make_unique<TKvlData>(ServicePages::SiteOf(Config.ServiceBaseUrl));
+    SearchDialog->FilmData = OnlineData.get();
+    Ui::RunModal(*SearchDialog);
+    return SearchDialog->Found;
+}
+
+bool TFaddfilm::ReviewOnlineData() {
+    return OnlineData && TFnactiuloz::Review(this, Config, *OnlineData);
+}
+
+bool TFaddfilm::FreeOnlineData() {
+    if (SearchDialog) SearchDialog->FilmData = nullptr;
+    OnlineData.reset();
+    SearchDialog.reset();
+    return true;
+}
+
+// ---- applying a reviewed record ----
+
+void TFaddfilm::ApplyOnlineData() {
+    if (!OnlineData) return;
+    const TKvlData& d = *OnlineData;
+    const QString& film = FilmId;
+    ProgressWindow progress(this);
+    progress.setObjectName(QStringLiteral("PBe"));
+    progress.setWindowFlags(Qt::Tool);
+    progress.show();
+    QApplication::processEvents();
+    progress.SetProgress(0);
+
+    // The online id is the film's whatever was ticked; it is the id the record was fetched for.
+    KvlId = IntOr(d.OnlineId, -1);
+    if (d.TakeName) Enazev->setText(d.Name);
+    if (d.TakeOriginalName) Eoriginal_nazev->setText(d.OriginalName);
+    if (d.TakeYear) SErok->setValue(IntOr(d.Year, 1900));
+    if (d.TakeLength) SEdelka->setValue(IntOr(d.Length, 0));
+    if (d.TakeRating) {
+        SEhodnoceni->setValue(ReviewRules::RatingTimesTen(d.Rating).toInt());
+    }
+    if (d.TakeDescription) REobsah->setPlainText(d.Descriptions[qBound(0, d.ChosenDescription, 4)]);
+    progress.SetProgress(15);
+
+    if (d.TakeDistributor && !d.Distributor.isEmpty()) {
+        Guarded([&] {
+            DataSet* list = DbWindow.CodeListQuery(CodeList::Distributor);
+            DistributorId = DbWindow.FindOrAddCodeListItem(
+                list, QStringLiteral("c_distributor"),
+                DataAccess::LeftWhole(d.Distributor, kDistributorNameLength), false, false);
+            DbWindow.FillCodeListCombo(list, CBdistributor, DistributorId.toInt(), true);
+        });
+    }
+    progress.SetProgress(20);
+
+    if (d.TakeGenres) {
+        DbWindow.BeginTransaction();
+        DbWindow.ExecSql(QStringLiteral("DELETE FROM f_zanr WHERE film_id=") + film);
+        for (int i = 0; i < d.GenreCount && i < int(d.Genres.size()); ++i)
+            Guarded([&] {
+                const QString genre = DbWindow.FindOrAddCodeListItem(
+                    DbWindow.CodeListQuery(CodeList::Zanr), QStringLiteral("c_zanr"),
+                    DataAccess::LeftWhole(d.Genres[i], kGenreNameLength), false, false);
+                DbWindow.ExecSql(QStringLiteral("INSERT INTO f_zanr (film_id,zanr_id) VALUES ('") + film +
+                                 QStringLiteral("','") + genre + QStringLiteral("')"));
+            });
+        DbWindow.CommitTransaction();
+        GenresChanged = true;
+    }
+    progress.SetProgress(35);
+    QApplication::processEvents();
+
+    if (d.TakeCountries) {
+        DbWindow.BeginTransaction();
+        DbWindow.ExecSql(QStringLiteral("DELETE FROM f_zeme WHERE film_id=") + film);
+        for (int i = 0; i < d.CountryCount && i < int(d.Countries.size()); ++i)
+            Guarded([&] {
+                // A country is never added: one missing from the list is linked as "-1".
+                const QString country =
+                    DbWindow.FindOrAddCodeListItem(DbWindow.CodeListQuery(CodeList::Zeme),
+                                                   QStringLiteral("c_zeme"), d.Countries[i], false, true);
+                DbWindow.ExecSql(QStringLiteral("INSERT INTO f_zeme (film_id,zeme_id) VALUES ('") + film +
+                                 QStringLiteral("','") + country + QStringLiteral("')"));
+            });
+        DbWindow.CommitTransaction();
+    }
+
+    progress.SetProgress(45);
+    // The crew: the film's links of each ticked profession are replaced, idea to sound, then direction.
+    const auto takes = [&d](int profession) {
+        return profession == 5 ? d.TakeDirector : profession >= 0 && profession < 5 && d.TakeCrew[profession];
+    };
+    DbWindow.BeginTransaction();
+    for (int profession = 0; profession <= 5; ++profession)
+        if (takes(profession))
+            DbWindow.ExecSql(QStringLiteral("DELETE FROM f_lide where film_id=") + film +
+                             QStringLiteral(" and profese='") + QString::number(profession) +
+                             QLatin1Char('\''));
+    progress.SetProgress(50);
+    for (int i = 0; i < d.CrewCount && i < int(d.CrewNames.size()); ++i) {
+        const int profession = d.CrewProfessions[i];
+        if (!takes(profession)) continue;
+        Guarded([&] {
+            const QString code = QString::number(profession);
+            const QString person =
+                DbWindow.FindOrCreatePerson(d.CrewNames[i], QString::number(IntOr(d.CrewIds[i], 0)), code);
+            DbWindow.ExecSql(QStringLiteral("INSERT INTO f_lide (film_id,lide_id,profese) VALUES ('") + film +
+                             QStringLiteral("','") + person + QStringLiteral("','") + code +
+                             QStringLiteral("')"));
+        });
+    }
+    progress.SetProgress(65);
+    DbWindow.CommitTransaction();
+
+    if (d.TakeCast) {
+        DbWindow.BeginTransaction();
+        DbWindow.ExecSql(QStringLiteral("DELETE FROM f_herci WHERE film_id=") + film);
+        for (int i = 0; i < d.CastCount && i < int(d.CastNames.size()); ++i)
+            Guarded([&] {
+                const QString person = DbWindow.FindOrCreatePerson(
+                    d.CastNames[i], QString::number(IntOr(d.CastIds[i], 0)), QStringLiteral("6"));
+                DbWindow.ExecSql(
+                    QStringLiteral("INSERT INTO f_herci (film_id,lide_id,role,hlavni) VALUES ('") + film +
+                    QStringLiteral("','") + person + QStringLiteral("','") +
+                    DbWindow.EscapeSqlText(DataAccess::LeftWhole(d.CastRoles[i].trimmed(), kRoleLength)) +
+                    QStringLiteral("','") + (i < 3 ? QStringLiteral("1") : QStringLiteral("0")) +
+                    QStringLiteral("')"));
+            });
+        DbWindow.CommitTransaction();
+    }
+
+    progress.SetProgress(85);
+    const int picture = d.ChosenPicture;
+    if (d.TakeCover && picture >= 0 && picture < d.PictureCount && picture < int(d.PictureUrls.size()) &&
+        d.PictureUrls[picture].size() > 1) {
+        QByteArray body;
+        if (!ServiceRequests::FetchBytes(Config, d.PictureUrls[picture], &body)) {
+            ShowConnectionError(this, Config.ServiceHomeUrl);
+        } else {
+            // Kept as JPEG; a body that is no picture leaves the booklet empty.
+            QImage image;
+            QByteArray jpeg;
+            if (image.loadFromData(body, "JPEG")) {
+                QBuffer buffer(&jpeg);
+                buffer.open(QIODevice::WriteOnly);
+                image.save(&buffer, "JPEG");
+            }
+            SetBooklet(jpeg, image);
+        }
+    }
+    progress.SetProgress(100);
+    progress.hide();
+    window()->raise();
+    window()->activateWindow();
+}
+
+// ---- links ----
+
+void TFaddfilm::LosfClick() {
+    ServicePages::OpenInBrowser(ServicePages::Address(Config, QStringLiteral("2"), QString::number(KvlId)));
+}
+
+void TFaddfilm::LokfClick() {
+    ServicePages::OpenInBrowser(ServicePages::Address(Config, QStringLiteral("3"), QString::number(KvlId)));
+}
+
+void TFaddfilm::BuildOnlineLinks() {
+    PMro = new QMenu(this);
+    PMro->setObjectName(QStringLiteral("PMro"));
+    for (int i = 0; i < 8; ++i) {
+        QAction* item = PMro->addAction(QString());
+        item->setObjectName(QStringLiteral("http%1").arg(i + 1));
+        connect(item, &QAction::triggered, this, [this, i] { FavouriteLinkClick(i); });
+        FavouriteLinkItems[i] = item;
+    }
+    // The arrow of each button drops the links down; the button itself edits them.
+    const auto linkButton = [this](QWidget* parent, const char* name) {
+        auto* b = new QToolButton(parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(QStringLiteral("Nastavení oblíbených odkazů"));
+        b->setText(QStringLiteral("Odkazy"));
+        b->setMenu(PMro);
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+        connect(b, &QToolButton::clicked, this, &TFaddfilm::SBbroClick);
+        return b;
+    };
+    // Beside the booklet's own tools.
+    SBbro = linkButton(TSfilm, "SBbro");
+    if (QLayout* page = TSfilm->layout())
+        for (QBoxLayout* box : page->findChildren<QBoxLayout*>())
+            if (const int at = box->indexOf(AdvToolBarButton19); at >= 0) box->insertWidget(at + 1, SBbro);
+    const std::pair<PicturePage*, QToolButton**> pages[] = {{PGobaly, &SB2},
+                                                            {PGMobaly, &AdvToolBarButton24},
+                                                            {PGpotisky, &AdvToolBarButton13},
+                                                            {PGgalerie, &SB3}};
+    const char* const names[] = {"SB2", "AdvToolBarButton24", "AdvToolBarButton13", "SB3"};
+    for (int i = 0; i < 4; ++i) {
+        auto [page, button] = pages[i];
+        if (!page || !page->Bar) continue;
+        *button = linkButton(page, names[i]);
+        page->Bar->addWidget(*button);
+    }
+    UpdateFavouriteLinkMenu();
+}
+
+void TFaddfilm::UpdateFavouriteLinkMenu() {
+    FavouriteLinks::UpdateMenu(QList<QAction*>(FavouriteLinkItems.begin(), FavouriteLinkItems.end()),
+                               Config.FavouriteLinks);
+}
+
+void TFaddfilm::FavouriteLinkClick(int index) {
+    if (index < 0 || index >= int(Config.FavouriteLinks.size())) return;
+    // Only a web page opens: a stored address cannot run a local program or open a file.
+    ServicePages::OpenInBrowser(Config.FavouriteLinks[index].Url);
+}
+
+void TFaddfilm::SBbroClick() {
+    TFnastavodkazy dialog(this, DbWindow.Config ? &DbWindow.Config->FavouriteLinks : nullptr);
+    Ui::RunModal(dialog);
+    if (!dialog.Saved) return;
+    UpdateFavouriteLinkMenu();
+    emit DbWindow.favouriteLinksChanged(); // the main window's menu shows the same links
+}
