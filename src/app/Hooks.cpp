@@ -73,15 +73,6 @@ void ConvertVersion6Database(QWidget*) {
 } // namespace ImportConversion
 
 namespace ReportsTools {
-void ShowReportWindow(QWidget*, const QString& templateFolder) {
-    Reached(QStringLiteral("ReportsTools::ShowReportWindow(%1)").arg(templateFolder));
-}
-void PreviewReportTemplate(QWidget*, const QString& templateFile) {
-    Reached(QStringLiteral("ReportsTools::PreviewReportTemplate(%1)").arg(templateFile));
-}
-void DesignReport(QWidget*) {
-    Reached(QStringLiteral("ReportsTools::DesignReport"));
-}
 void ShowStatistics() {
     Reached(QStringLiteral("ReportsTools::ShowStatistics"));
 }
