@@ -7,6 +7,7 @@
 #include "reports/ReportLayout.h"
 #include "reports/ReportOutput.h"
 #include "reports/ReportTemplate.h"
+#include "reports/Reportdesigner.h"
 #include "settings/Appconfig.h"
 
 #include <QDir>
@@ -86,8 +87,10 @@ void PreviewTemplate(QWidget* parent, TFdb& db, TMyAppConfig& config, const QStr
 }
 
 void DesignReport(QWidget* parent, TFdb& db, TMyAppConfig& config) {
-    Ui::Message(parent, QStringLiteral("Návrhář tiskových sestav zatím není k dispozici."),
-                QStringLiteral("Návrhář tiskových sestav"), Ui::Icon::Information);
+    ReportVariableSet report;
+    SetReportVariables(db, report);
+    TFReportDesigner designer(parent, db, config, report);
+    Ui::RunModal(designer);
 }
 
 bool RunAction(QWidget* parent, TFdb& db, TMyAppConfig& config, const ReportVariableSet& report,
@@ -100,8 +103,13 @@ bool RunAction(QWidget* parent, TFdb& db, TMyAppConfig& config, const ReportVari
         return false;
     }
     if (action == QLatin1String("design")) {
-        DesignReport(parent, db, config);
-        return false;
+        TFReportDesigner designer(parent, db, config, report);
+        if (!designer.OpenFile(templatePath, &error)) {
+            Ui::Message(parent, error, QStringLiteral("Chyba"), Ui::Icon::Warning);
+            return false;
+        }
+        Ui::RunModal(designer);
+        return true;
     }
     ReportLayout::Report prepared;
     if (!ReportLayout::Prepare(t, db.UniDatabase.get(), report, &prepared, &error)) {

@@ -23,7 +23,7 @@ void ShowReportWindow(QWidget* parent, TFdb& db, TMyAppConfig& config, const QSt
 // One template prepared and previewed without the window; a missing or unreadable file shows nothing more
 // than the reason.
 void PreviewTemplate(QWidget* parent, TFdb& db, TMyAppConfig& config, const QString& file);
-// The designer on an empty report with the window's variables.
+// The designer, modal, on an empty report with the window's variables.
 void DesignReport(QWidget* parent, TFdb& db, TMyAppConfig& config);
 
 // The shipped standard templates (the "report" folder beside the program) copied into the settings' report

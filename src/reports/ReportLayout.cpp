@@ -380,7 +380,13 @@ private:
         for (const Object& o : b.Objects) {
             Item item;
             item.Kind = o.Kind;
-            item.Object = int(out_.Objects.size());
+            // Every laid item of one object shares one copy of its look.
+            auto look = looks_.constFind(&o);
+            if (look == looks_.cend()) {
+                look = looks_.insert(&o, int(out_.Objects.size()));
+                out_.Objects << o;
+            }
+            item.Object = *look;
             item.Rect = QRectF(left + o.Left, top + o.Top, o.Width, o.Height);
             if (o.Kind == ObjectKind::Text) {
                 item.Text = ctx_.Expand(o.Text, &o);
@@ -399,7 +405,6 @@ private:
                 }
             }
             bandHeight = std::max(bandHeight, item.Rect.bottom() - top);
-            out_.Objects << o;
             page.Items << item;
         }
         return bandHeight;
@@ -410,6 +415,7 @@ private:
     const ReportModel::Page& p_;
     const Band *title_ = nullptr, *header_ = nullptr, *footer_ = nullptr, *summary_ = nullptr;
     QList<Block> blocks_;
+    QHash<const Object*, int> looks_;
     double y_ = 0, contentTop_ = 0;
 };
 
@@ -517,6 +523,28 @@ bool Prepare(const Template& t, Connection* conn, const ReportVariableSet& vars,
         for (Item& item : page.Items)
             item.Text.replace(kTotalPages, total);
     return true;
+}
+
+QStringList QueryFields(const Query& q, Connection* conn, const ReportVariableSet& vars, QString* error) {
+    QStringList problems;
+    Context ctx(vars, problems);
+    QString why;
+    const QString sql = ctx.ExpandSql(q.Sql, &why);
+    if (!why.isEmpty() || !conn) {
+        if (error) *error = conn ? why : QStringLiteral("report nemá připojení k databázi");
+        return {};
+    }
+    DataSet data;
+    data.SetConnection(conn);
+    data.SetSql(sql);
+    if (!data.Open()) {
+        if (error) *error = data.LastError();
+        return {};
+    }
+    QStringList fields;
+    for (int i = 0; i < data.FieldCount(); ++i)
+        fields << data.FieldName(i);
+    return fields;
 }
 
 QSizeF PageSize(const Report& report) {

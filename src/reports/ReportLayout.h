@@ -46,6 +46,10 @@ struct Report {
 bool Prepare(const ReportModel::Template& t, Connection* conn, const ReportVariableSet& vars, Report* out,
              QString* error);
 
+// The field names of one query of a template (it runs once on the connection), for the designer's list.
+QStringList QueryFields(const ReportModel::Query& q, Connection* conn, const ReportVariableSet& vars,
+                        QString* error);
+
 // Paints one page; the painter's device may have any resolution.
 void PaintPage(const Report& report, int page, QPainter& painter);
 

@@ -241,7 +241,9 @@ void ShowPreview(QWidget* parent, const Report& report) {
     SetPaper(printer, report);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("ReportPreview"));
-    dialog.setWindowTitle(QStringLiteral("Náhled tisku - %1").arg(report.Template.Name));
+    const QString& name = report.Template.Name;
+    dialog.setWindowTitle(
+        QStringLiteral("Náhled tisku - %1").arg(name.startsWith(QLatin1Char('@')) ? name.mid(1) : name));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&report](QPrinter* p) { PrintPages(report, *p); });
     Ui::RunModal(dialog);

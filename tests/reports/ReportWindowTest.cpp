@@ -2,6 +2,7 @@
 #include "db/Dbhlavni.h"
 #include "platform/ui/ProgressWindow.h"
 #include "reports/Report.h"
+#include "reports/ReportCommands.h"
 #include "reports/ReportTemplate.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -202,6 +204,23 @@ private slots:
             // The standard templates were installed into the settings' report folders.
             QVERIFY2(!listed.isEmpty(), name);
         }
+
+        // "Tisk katalogu" previews its fixed file without the window; a missing file shows nothing.
+        QString title;
+        {
+            DialogScript script;
+            script.ModalOf<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
+                title = d.windowTitle();
+                return int(QDialog::Rejected);
+            });
+            ReportCommands::PreviewTemplate(nullptr, *w.db, w.config,
+                                            c.ReportFilmAllFolder + "Katalog filmu.fr3");
+            QCOMPARE(script.Unexpected.size(), 0);
+        }
+        QCOMPARE(title, QStringLiteral("Náhled tisku - Katalog filmů"));
+        DialogScript none;
+        ReportCommands::PreviewTemplate(nullptr, *w.db, w.config, c.ReportStatisticsFolder + "chybi.fr3");
+        QCOMPARE(none.Asked.size(), 0);
     }
 };
 
