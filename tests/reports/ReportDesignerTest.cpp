@@ -45,10 +45,7 @@ class ReportDesignerTest : public QObject {
     Q_OBJECT
 private slots:
     void buildsATemplate() {
-        TestEnv::TempDatabase tmp(QStringLiteral("SQLite"));
-        TAVRINO_REQUIRE_DB(tmp);
-        ReportFixture::Window w;
-        QVERIFY(w.Open(tmp));
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
         ReportVariableSet vars;
         ReportCommands::SetReportVariables(*w.db, vars);
         TFReportDesigner d(nullptr, *w.db, w.config, vars);
@@ -91,10 +88,7 @@ private slots:
     }
 
     void keepsWhatItDoesNotKnow() {
-        TestEnv::TempDatabase tmp(QStringLiteral("SQLite"));
-        TAVRINO_REQUIRE_DB(tmp);
-        ReportFixture::Window w;
-        QVERIFY(w.Open(tmp));
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
         ReportVariableSet vars;
         QTemporaryDir dir;
 
@@ -146,10 +140,7 @@ private slots:
     }
 
     void openedByTheCommands() {
-        TestEnv::TempDatabase tmp(QStringLiteral("SQLite"));
-        TAVRINO_REQUIRE_DB(tmp);
-        ReportFixture::Window w;
-        QVERIFY(w.Open(tmp));
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
         QString opened = "-";
         int variables = 0;
         auto record = [&](TFReportDesigner& d) {

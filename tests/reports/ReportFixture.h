@@ -25,3 +25,13 @@ struct Window {
 };
 
 } // namespace ReportFixture
+
+// A fresh catalogue of the provider with its window w (fillerFilms more films), or the test fails or skips.
+#define REPORT_WINDOW(tmp, w, provider, fillerFilms)                                                         \
+    TestEnv::TempDatabase tmp(provider);                                                                     \
+    TAVRINO_REQUIRE_DB(tmp);                                                                                 \
+    ReportFixture::Window w;                                                                                 \
+    {                                                                                                        \
+        QString fixtureError;                                                                                \
+        QVERIFY2(w.Open(tmp, fillerFilms, &fixtureError), qPrintable(fixtureError));                         \
+    }

@@ -96,11 +96,7 @@ private slots:
     void shippedTemplates_data() { TestEnv::AddProviderRows(); }
     void shippedTemplates() {
         QFETCH(QString, provider);
-        TestEnv::TempDatabase tmp(provider);
-        TAVRINO_REQUIRE_DB(tmp);
-        ReportFixture::Window w;
-        QString error;
-        QVERIFY2(w.Open(tmp, 0, &error), qPrintable(error));
+        REPORT_WINDOW(tmp, w, provider, 0);
         QVERIFY(w.db->OpenCollectionQuery() && w.db->OpenContactQuery());
         QVERIFY(w.db->UQfilm->Locate("nazev", "Kolja"));
         QVERIFY(w.db->UQmedium->Locate("cislo", 1));
@@ -154,10 +150,7 @@ private slots:
 
     // Many films: the catalogue runs over pages, each with its header and "Strana i z n", every film once.
     void catalogueOverPages() {
-        TestEnv::TempDatabase tmp(QStringLiteral("SQLite"));
-        TAVRINO_REQUIRE_DB(tmp);
-        ReportFixture::Window w;
-        QVERIFY(w.Open(tmp, 150));
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 150);
         ReportModel::Template t;
         QVERIFY(
             ReportModel::Load(w.folders.ProgramFolder() + "report/film/vse/Katalog filmu.fr3", &t, nullptr));
@@ -208,10 +201,7 @@ private slots:
 
     // Texts from the database are escaped in HTML; in the PDF they stand as they are.
     void htmlEscapesTexts() {
-        TestEnv::TempDatabase tmp(QStringLiteral("SQLite"));
-        TAVRINO_REQUIRE_DB(tmp);
-        ReportFixture::Window w;
-        QVERIFY(w.Open(tmp));
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
         QTemporaryDir out;
         DialogScript script;
         QVERIFY(Export(w, w.folders.ProgramFolder() + "report/film/seznam.fr3", "html",
@@ -225,10 +215,7 @@ private slots:
 
     // What lies outside the subset is named; the rest still prints. The password never reaches a report.
     void unknownObjectsAndSecrets() {
-        TestEnv::TempDatabase tmp(QStringLiteral("SQLite"));
-        TAVRINO_REQUIRE_DB(tmp);
-        ReportFixture::Window w;
-        QVERIFY(w.Open(tmp));
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
         QTemporaryDir out;
         const QString file = out.filePath("pokus.fr3");
         {
@@ -262,10 +249,7 @@ private slots:
 
     void emailSendsThePdf() {
         if (!SmtpTestServer::MissingReason().isEmpty()) QSKIP(qPrintable(SmtpTestServer::MissingReason()));
-        TestEnv::TempDatabase tmp(QStringLiteral("SQLite"));
-        TAVRINO_REQUIRE_DB(tmp);
-        ReportFixture::Window w;
-        QVERIFY(w.Open(tmp));
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
         SmtpTestServer server;
         QString why;
         QVERIFY2(server.Start(&why), qPrintable(why));

@@ -25,11 +25,7 @@ private slots:
     void allVariablesOfAWindow_data() { TestEnv::AddProviderRows(); }
     void allVariablesOfAWindow() {
         QFETCH(QString, provider);
-        TestEnv::TempDatabase tmp(provider);
-        TAVRINO_REQUIRE_DB(tmp);
-        ReportFixture::Window w;
-        QString error;
-        QVERIFY2(w.Open(tmp, 0, &error), qPrintable(error));
+        REPORT_WINDOW(tmp, w, provider, 0);
         TFdb& db = *w.db;
         QVERIFY(db.OpenCollectionQuery() && db.OpenContactQuery());
         // The film list: a filter switched off whose text was kept, a sort, and a row chosen.

@@ -115,10 +115,7 @@ private slots:
     }
 
     void listsTemplatesOfTheFolder() {
-        TestEnv::TempDatabase tmp(QStringLiteral("SQLite"));
-        TAVRINO_REQUIRE_DB(tmp);
-        ReportFixture::Window w;
-        QVERIFY(w.Open(tmp));
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
         QTemporaryDir dir;
         const QString folder = dir.path() + '/';
         QVERIFY(Write(folder + "a.fr3", Envelope("ReportOptions.Name=\"@Alfa\" ReportOptions.Author=\"Jan\" "
@@ -173,10 +170,7 @@ private slots:
     }
 
     void printCommandsOpenTheirFolders() {
-        TestEnv::TempDatabase tmp(QStringLiteral("SQLite"));
-        TAVRINO_REQUIRE_DB(tmp);
-        ReportFixture::Window w;
-        QVERIFY(w.Open(tmp));
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
         const TMyAppConfig& c = w.config;
         const std::pair<const char*, QString> commands[] = {
             {"SBtiskfilm", c.ReportFilmFolder},          {"SBtiskmedium", c.ReportMediumFolder},
