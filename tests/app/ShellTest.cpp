@@ -581,6 +581,7 @@ private slots:
         row("Tisk > Tisk médií", "Modal(Tisk, náhled a export reportů)");
         row("Tisk > Tisk kolekcí", "Modal(Tisk, náhled a export reportů)");
         row("Tisk > Tisk statistik", "Modal(Tisk, náhled a export reportů)");
+        row("Tisk > Navrhář tiskových sestav", "Modal(Návrhář tiskových sestav)");
         row("Statistika > Statistika", "ReportsTools::ShowStatistics");
         row("Nastavení > Číselníky > Žánr", "DatabaseCore::EditCodeList(c_zanr,0,1)");
         row("Nastavení > Číselníky > Kanály", "DatabaseCore::EditCodeList(c_kanal,0,0)");
