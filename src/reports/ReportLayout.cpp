@@ -82,30 +82,33 @@ public:
         return nullptr;
     }
 
-    // The text with every [expression] replaced by its value.
+    // The text with every [expression] replaced by its value. A text is split into its parts once; a field
+    // of a query found then is read directly on every later row.
     QString Expand(const QString& text, const Object* o) {
+        if (!text.contains(QLatin1Char('['))) return text;
+        auto parts = parsed_.constFind(text);
+        if (parts == parsed_.cend()) parts = parsed_.insert(text, Split(text));
         QString out;
-        int i = 0;
-        while (i < text.size()) {
-            const int open = text.indexOf(QLatin1Char('['), i);
-            if (open < 0) break;
-            const int close = text.indexOf(QLatin1Char(']'), open + 1);
-            if (close < 0) break;
-            out += text.mid(i, open - i);
-            const QString expr = text.mid(open + 1, close - open - 1);
+        for (const Part& part : *parts) {
+            out += part.Literal;
+            if (part.Expression.isNull()) continue;
             bool ok = true;
-            const QVariant v = Eval(expr, &ok);
+            QVariant v;
+            if (part.From) {
+                if (part.From->Row >= 0 && part.From->Row < part.From->Data->RecordCount())
+                    v = part.From->Data->RowValue(part.From->Row, part.Field);
+            } else {
+                v = Eval(part.Expression, &ok);
+            }
             if (!ok) {
                 Problem(QStringLiteral("neznámý výraz [%1]%2")
-                            .arg(expr, o ? QStringLiteral(" v objektu ") + o->Name : QString()));
+                            .arg(part.Expression, o ? QStringLiteral(" v objektu ") + o->Name : QString()));
             } else if (v.userType() == QMetaType::QString && v.toString() == kTotalPages) {
                 out += kTotalPages;
             } else {
                 out += o ? FormatValue(v, o->FormatKind, o->FormatText) : FormatValue(v, {}, {});
             }
-            i = close + 1;
         }
-        out += text.mid(i);
         return out;
     }
 
@@ -205,8 +208,44 @@ private:
         return hi;
     }
 
+    // A piece of literal text and the expression after it (null at the end of the text).
+    struct Part {
+        QString Literal;
+        QString Expression;
+        Source* From = nullptr; // the query of a field found in one
+        int Field = -1;
+    };
+
+    QList<Part> Split(const QString& text) {
+        QList<Part> parts;
+        int i = 0;
+        while (i < text.size()) {
+            const int open = text.indexOf(QLatin1Char('['), i);
+            const int close = open < 0 ? -1 : text.indexOf(QLatin1Char(']'), open + 1);
+            if (close < 0) break;
+            Part part;
+            part.Literal = text.mid(i, open - i);
+            part.Expression = text.mid(open + 1, close - open - 1);
+            QString e = part.Expression.trimmed();
+            if (e.startsWith(QLatin1Char('<')) && e.endsWith(QLatin1Char('>'))) e = e.mid(1).chopped(1);
+            static const QRegularExpression field(QStringLiteral("^([^.\"<>]+)\\.\"([^\"]+)\"$"));
+            if (const auto m = field.match(e); m.hasMatch()) {
+                Source* s = Find(m.captured(1).trimmed());
+                if (s && s->Data->HasField(m.captured(2))) {
+                    part.From = s;
+                    part.Field = s->Data->FieldIndex(m.captured(2));
+                }
+            }
+            parts << part;
+            i = close + 1;
+        }
+        parts << Part{text.mid(i), QString(), nullptr, -1};
+        return parts;
+    }
+
     const ReportVariableSet& vars_;
     QStringList& problems_;
+    QHash<QString, QList<Part>> parsed_;
 };
 
 // The bands of one data band: the headers above its rows, its groups, the footers below.

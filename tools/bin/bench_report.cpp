@@ -1,12 +1,14 @@
 // Benchmark of "Tisk katalogu": opens a catalogue (make one of 50 000 films with bench_dataset first), reads
 // the shipped "Katalog filmu.fr3" and times
-//   (a) preparing the report (the catalogue's query, the layout of every page and the page count);
+//   (a) the catalogue's query alone, then preparing the report (the query, the layout of every page and the
+//       page count);
 //   (b) painting the first page as the preview shows it;
 //   (c) writing the whole PDF;
 // and prints the peak memory of the process after each step.
 // Usage: bench_report <catalogue file> [pdf]
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
 #include "reports/ReportCommands.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportOutput.h"
@@ -63,6 +65,15 @@ int main(int argc, char** argv) {
     ReportCommands::SetReportVariables(window, vars);
     QElapsedTimer timer;
     timer.start();
+    {
+        // The part of the preparation that is the catalogue's query alone.
+        DataSet films;
+        films.SetConnection(window.UniDatabase.get());
+        films.SetSql(vars.Text(QStringLiteral("filmy_sql")));
+        films.Open();
+        out << "the query alone: " << timer.elapsed() << " ms" << Qt::endl;
+    }
+    timer.restart();
     ReportLayout::Report report;
     if (!ReportLayout::Prepare(t, window.UniDatabase.get(), vars, &report, &error)) {
         out << error << Qt::endl;
