@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 #include "db/Dbhlavni.h"
+#include "pictures/DetailPage.h"
 #include "platform/ui/ProgressWindow.h"
 #include "reports/Report.h"
 #include "reports/ReportCommands.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -198,6 +201,25 @@ private slots:
             // The standard templates were installed into the settings' report folders.
             QVERIFY2(!listed.isEmpty(), name);
         }
+
+        // The detail pages' print buttons press the list's print command.
+        auto folderOpenedBy = [&](const std::function<void()>& press) {
+            QString opened;
+            DialogScript script;
+            script.ModalOf<TFReport>([&](TFReport& f) {
+                opened = f.TemplateFolder;
+                return int(QDialog::Rejected);
+            });
+            press();
+            return opened;
+        };
+        for (auto [page, folder] : {std::pair{w.db->TSmedia, c.ReportMediumFolder},
+                                    std::pair{w.db->TSkolekce, c.ReportCollectionFolder}}) {
+            auto* button = page->findChild<QToolButton*>("SBtisk");
+            QVERIFY(button);
+            QCOMPARE(folderOpenedBy([button] { button->click(); }), folder);
+        }
+        QCOMPARE(folderOpenedBy([&] { DetailServices::PrintFilm(*w.db); }), c.ReportFilmFolder);
 
         // "Tisk katalogu" previews its fixed file without the window; a missing file shows nothing.
         QString title;
