@@ -15,6 +15,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -211,6 +213,26 @@ private slots:
         const QString html = QString::fromUtf8(f.readAll());
         QVERIFY(html.contains("&lt;b&gt;Tučně&lt;/b&gt; &amp; spol."));
         QVERIFY(!html.contains("<b>Tučně"));
+    }
+
+    // Printing goes through the print dialog; here the printer writes to a file.
+    void printsThroughTheDialog() {
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("printed.pdf");
+        ReportVariableSet vars;
+        ReportCommands::SetReportVariables(*w.db, vars);
+        DialogScript script;
+        script.ModalOf<QPrintDialog>([&](QPrintDialog& d) {
+            d.printer()->setOutputFormat(QPrinter::PdfFormat);
+            d.printer()->setOutputFileName(pdf);
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(ReportCommands::RunAction(nullptr, *w.db, w.config, vars,
+                                          w.folders.ProgramFolder() + "report/film/seznam.fr3", "print"));
+        const QStringList pages = PdfPages(pdf);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(pages[0].contains("Seznam filmů") && pages[0].contains("Počet filmů: 4"));
     }
 
     // What lies outside the subset is named; the rest still prints. The password never reaches a report.
