@@ -50,18 +50,27 @@ ReportPrintButtons::ReportPrintButtons(TFdb& window, QObject* parent) : QObject(
         connect(a, &QAction::triggered, this, b.handler);
         *b.action = a;
     }
-    auto menuItem = [this](QMenu* menu, const char* name, void (ReportPrintButtons::*handler)()) -> QAction* {
+    // "Tisk" stands among the list's own commands, before the item named; the items other parts add at the
+    // end of the menu stay last.
+    auto menuItem = [this](QMenu* menu, const char* name, void (ReportPrintButtons::*handler)(),
+                           const char* before) -> QAction* {
         if (!menu) return nullptr;
-        QAction* a = menu->addAction(QStringLiteral("Tisk"));
+        auto* a = new QAction(QStringLiteral("Tisk"), menu);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(QKeySequence(Qt::Key_F6));
         a->setShortcutContext(Qt::WidgetShortcut); // the page keys press F6 themselves
+        QAction* next = menu->actions().value(0);
+        for (QAction* item : menu->actions())
+            if (item->objectName() == QLatin1String(before)) next = item;
+        menu->insertAction(next, a);
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    PMFtisk = menuItem(db.PMfilm, "PMFtisk", &ReportPrintButtons::SBtiskfilmClick);
-    TiskMediumPM = menuItem(db.PMmedium, "TiskMediumPM", &ReportPrintButtons::TiskMediumPMClick);
-    TiskKolekcePM = menuItem(db.PMkolekce, "TiskKolekcePM", &ReportPrintButtons::TiskKolekcePMClick);
+    PMFtisk = menuItem(db.PMfilm, "PMFtisk", &ReportPrintButtons::SBtiskfilmClick, "PMFsmaz");
+    TiskMediumPM =
+        menuItem(db.PMmedium, "TiskMediumPM", &ReportPrintButtons::TiskMediumPMClick, "PMMdekodujckod");
+    TiskKolekcePM =
+        menuItem(db.PMkolekce, "TiskKolekcePM", &ReportPrintButtons::TiskKolekcePMClick, "PMKdekodujckod");
     // The second "F6 Tisk" of the medium and collection detail pages and the film detail's print press the
     // list's own print command.
     for (auto [page, action] :

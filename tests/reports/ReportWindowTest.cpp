@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
@@ -201,6 +202,12 @@ private slots:
             // The standard templates were installed into the settings' report folders.
             QVERIFY2(!listed.isEmpty(), name);
         }
+
+        // The menus' items stand among the lists' own commands.
+        const QList<QAction*> filmItems = w.db->PMfilm->actions();
+        QCOMPARE(filmItems.value(filmItems.indexOf(w.db->findChild<QAction*>("PMFtisk")) + 1)->objectName(),
+                 QStringLiteral("PMFsmaz"));
+        QVERIFY(w.db->PMmedium->actions().last()->objectName() != "TiskMediumPM");
 
         // The detail pages' print buttons press the list's print command.
         auto folderOpenedBy = [&](const std::function<void()>& press) {
