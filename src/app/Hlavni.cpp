@@ -108,6 +108,7 @@ void TFTAVR::FormCreate() {
     AppInfo = std::make_unique<TMMappinfo>(QStringLiteral("Tavrino 2011"), QStringLiteral("7"),
                                            QStringLiteral("0"), environment_);
     Lifecycle << QStringLiteral("TMMappinfo");
+    QCoreApplication::setApplicationVersion(AppInfo->VersionText()); // what report templates see as app_ver
     setWindowTitle(AppInfo->ProductName + QLatin1Char(' ') + AppInfo->VersionText());
     Lifecycle << QStringLiteral("Caption");
     WebUpdate.InfoUrl = AppInfo->Beta ? AppInfo->BetaInfoUrl : AppInfo->UpdateInfoUrl;

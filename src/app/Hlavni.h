@@ -106,7 +106,7 @@ public:
     QAction *Aimportz6, *Aimportz5, *Aimportxls, *Aimportfile, *Aimportxlszak, *Ahromadnyexport,
         *Ahromadnezmeny, *Ahromadnypresun, *Azmenitinfodb, *Ahromadnyemail, *Azaloha;
     QAction *Areportfilm, *Atiskkatalogu, *Atiskmedii, *Atiskkolekci, *Astatistikyvyber, *Avzhledstranky,
-        *Areportdesigner, *Astatistika, *Atiskstatistiky;
+        *Areportdesigner, *Astatistika, *Atiskstatistiky, *Atiskzakaznik;
     QAction *Anastaveniprogramu, *Aulozprehledy, *Anastavodkazy;
     QAction *Aexportkvl, *Aimportkvl; // the second is named "Aímportkvl"
     QAction *Aseznampripomenuti, *Anastavenispionu, *Azobrazitztray;
@@ -151,10 +151,14 @@ public:
     void AreportfilmExecute();
     void AtiskmediiExecute();
     void AtiskkolekciExecute();
+    void AtiskzakaznikExecute();
     void AstatistikyvyberExecute();
     void AtiskkataloguExecute();
     void AtiskstatistikyExecute();
     void AreportdesignerExecute();
+    // The report window on a folder of templates, or one template previewed, for the active database window.
+    void ShowReportWindow(const QString& folder);
+    void PreviewReport(const QString& file);
     void AstatistikaExecute();
     void AvzhledstrankyExecute();
     void Exportfilmdoexcelusimple1Click();

@@ -17,6 +17,7 @@
 #include "online/TvSpy.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
+#include "reports/ReportCommands.h"
 #include "reports/Simplexls.h"
 #include "settings/Appconfig.h"
 
@@ -203,6 +204,7 @@ void TFTAVR::CreateActions() {
     Areportdesigner = on(act("Areportdesigner", "Navrhář tiskových sestav"), &TFTAVR::AreportdesignerExecute);
     Astatistika = on(act("Astatistika", "Statistika"), &TFTAVR::AstatistikaExecute);
     Atiskstatistiky = on(act("Atiskstatistiky", "Tisk statistiky"), &TFTAVR::AtiskstatistikyExecute);
+    Atiskzakaznik = on(act("Atiskzakaznik", "Tisk kontaktů"), &TFTAVR::AtiskzakaznikExecute);
 
     Anastaveniprogramu =
         on(act("Anastaveniprogramu", "Nastavení programu"), &TFTAVR::AnastaveniprogramuExecute);
@@ -641,7 +643,8 @@ void TFTAVR::AstatistikaExecute() {
     Hooks::ReportsTools::ShowStatistics();
 }
 void TFTAVR::AreportdesignerExecute() {
-    Hooks::ReportsTools::DesignReport(ActiveMDIChild());
+    if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild()); db && AppConfig)
+        ReportCommands::DesignReport(this, *db, *AppConfig);
 }
 
 void TFTAVR::AvzhledstrankyExecute() {
@@ -765,25 +768,35 @@ void TFTAVR::TimerOpenDbTimer() {
     AotevridbExecute(TimerOpenDb);
 }
 
+// The report commands work on the active database window; they are enabled only while there is one.
+void TFTAVR::ShowReportWindow(const QString& folder) {
+    if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild()); db && AppConfig)
+        ReportCommands::ShowReportWindow(this, *db, *AppConfig, folder);
+}
+void TFTAVR::PreviewReport(const QString& file) {
+    if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild()); db && AppConfig)
+        ReportCommands::PreviewTemplate(this, *db, *AppConfig, file);
+}
 void TFTAVR::AreportfilmExecute() {
-    Hooks::ReportsTools::ShowReportWindow(ActiveMDIChild(), AppConfig->ReportFilmAllFolder);
+    ShowReportWindow(AppConfig->ReportFilmAllFolder);
 }
 void TFTAVR::AtiskmediiExecute() {
-    Hooks::ReportsTools::ShowReportWindow(ActiveMDIChild(), AppConfig->ReportMediumAllFolder);
+    ShowReportWindow(AppConfig->ReportMediumAllFolder);
 }
 void TFTAVR::AtiskkolekciExecute() {
-    Hooks::ReportsTools::ShowReportWindow(ActiveMDIChild(), AppConfig->ReportCollectionAllFolder);
+    ShowReportWindow(AppConfig->ReportCollectionAllFolder);
+}
+void TFTAVR::AtiskzakaznikExecute() {
+    ShowReportWindow(AppConfig->ReportContactFolder);
 }
 void TFTAVR::AstatistikyvyberExecute() {
-    Hooks::ReportsTools::ShowReportWindow(ActiveMDIChild(), AppConfig->ReportStatisticsFolder);
+    ShowReportWindow(AppConfig->ReportStatisticsFolder);
 }
 void TFTAVR::AtiskkataloguExecute() {
-    Hooks::ReportsTools::PreviewReportTemplate(ActiveMDIChild(), AppConfig->ReportFilmAllFolder +
-                                                                     QStringLiteral("Katalog filmu.fr3"));
+    PreviewReport(AppConfig->ReportFilmAllFolder + QStringLiteral("Katalog filmu.fr3"));
 }
 void TFTAVR::AtiskstatistikyExecute() {
-    Hooks::ReportsTools::PreviewReportTemplate(ActiveMDIChild(), AppConfig->ReportStatisticsFolder +
-                                                                     QStringLiteral("statistika.fr3"));
+    PreviewReport(AppConfig->ReportStatisticsFolder + QStringLiteral("statistika.fr3"));
 }
 void TFTAVR::Exportfilmdoexcelu1Click() {
     Hooks::ReportsTools::ShowXlsTemplateExport(ActiveMDIChild(), AppConfig->ReportFilmXlsFolder);

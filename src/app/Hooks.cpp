@@ -26,15 +26,6 @@ void Reached(const QString& name) {
 }
 
 namespace ReportsTools {
-void ShowReportWindow(QWidget*, const QString& templateFolder) {
-    Reached(QStringLiteral("ReportsTools::ShowReportWindow(%1)").arg(templateFolder));
-}
-void PreviewReportTemplate(QWidget*, const QString& templateFile) {
-    Reached(QStringLiteral("ReportsTools::PreviewReportTemplate(%1)").arg(templateFile));
-}
-void DesignReport(QWidget*) {
-    Reached(QStringLiteral("ReportsTools::DesignReport"));
-}
 void ShowStatistics() {
     Reached(QStringLiteral("ReportsTools::ShowStatistics"));
 }

@@ -16,11 +16,6 @@ void Reached(const QString& name);
 
 // Reports, exports and tools.
 namespace ReportsTools {
-// The report window with its template list; the database window's report variables are set on it first.
-void ShowReportWindow(QWidget* dbWindow, const QString& templateFolder);
-// A template loaded, prepared and previewed without the report window (a missing file shows nothing).
-void PreviewReportTemplate(QWidget* dbWindow, const QString& templateFile);
-void DesignReport(QWidget* dbWindow);
 void ShowStatistics();                                                        // TFstat
 void ShowXlsTemplateExport(QWidget* dbWindow, const QString& templateFolder); // TFReportxls on the film list
 void ShowHtmlExport(const QString& templateFolder);                           // TFReporthtml

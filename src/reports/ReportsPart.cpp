@@ -2,6 +2,7 @@
 
 #include "db/Dbhlavni.h"
 #include "db/DbwindowHooks.h"
+#include "reports/ReportPrintButtons.h"
 #include "reports/Simplexls.h"
 #include "settings/Appconfig.h"
 
@@ -17,6 +18,7 @@ ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {
         connect(PMFexportxls, &QAction::triggered, this,
                 [this] { Reports::ShowSimpleXlsExport(&db, db, *db.Config); });
     }
+    new ReportPrintButtons(db, this); // the "F6 Tisk" commands of the pages
 }
 
 ReportsPart::~ReportsPart() = default;

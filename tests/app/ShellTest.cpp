@@ -655,16 +655,12 @@ private slots:
         row("Nástroje > Změnit informace o databázi", "Modal(Informace o databázi)");
         row("Nástroje > Hromadné odeslání emailu", "Modal(Hromadný email)");
         row("Nástroje > Zálohování a obnova", "ReportsTools::ShowBackup");
-        row("Tisk > Tisk filmů", "ReportsTools::ShowReportWindow({ReportFilmAllFolder})");
-        row("Tisk > Tisk katalogu",
-            "ReportsTools::PreviewReportTemplate({ReportFilmAllFolder}Katalog filmu.fr3)");
-        row("Tisk > Tisk médií", "ReportsTools::ShowReportWindow({ReportMediumAllFolder})");
-        row("Tisk > Tisk kolekcí", "ReportsTools::ShowReportWindow({ReportCollectionAllFolder})");
-        row("Tisk > Tisk statistik", "ReportsTools::ShowReportWindow({ReportStatisticsFolder})");
-        row("Tisk > Navrhář tiskových sestav", "ReportsTools::DesignReport");
+        row("Tisk > Tisk filmů", "Modal(Tisk, náhled a export reportů)");
+        row("Tisk > Tisk médií", "Modal(Tisk, náhled a export reportů)");
+        row("Tisk > Tisk kolekcí", "Modal(Tisk, náhled a export reportů)");
+        row("Tisk > Tisk statistik", "Modal(Tisk, náhled a export reportů)");
+        row("Tisk > Navrhář tiskových sestav", "Modal(Návrhář tiskových sestav)");
         row("Statistika > Statistika", "ReportsTools::ShowStatistics");
-        row("Statistika > Tisk statistiky",
-            "ReportsTools::PreviewReportTemplate({ReportStatisticsFolder}statistika.fr3)");
         row("Nastavení > Číselníky > Žánr", "DatabaseCore::EditCodeList(c_zanr,0,1)");
         row("Nastavení > Číselníky > Kanály", "DatabaseCore::EditCodeList(c_kanal,0,0)");
         row("Nastavení > Číselníky > Typ", "DatabaseCore::EditCodeList(c_typ,0,1)");

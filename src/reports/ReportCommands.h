@@ -1,0 +1,39 @@
+#pragma once
+// The report commands of the database window and of the main window: each sets the window's report variables
+// and opens the report window on its folder of templates, or prepares one named template and shows its
+// preview, or opens the designer.
+#include <QString>
+
+class QWidget;
+class TFdb;
+class TMyAppConfig;
+class ReportVariableSet;
+
+namespace ReportModel {
+struct Template;
+}
+
+namespace ReportCommands {
+
+// Sets the 43 variables of the window on the report (and the report layer's settings file).
+void SetReportVariables(TFdb& db, ReportVariableSet& report);
+
+// The report window on the folder, shown modally and deleted afterwards.
+void ShowReportWindow(QWidget* parent, TFdb& db, TMyAppConfig& config, const QString& folder);
+// One template prepared and previewed without the window; a missing or unreadable file shows nothing more
+// than the reason.
+void PreviewTemplate(QWidget* parent, TFdb& db, TMyAppConfig& config, const QString& file);
+// The designer, modal, on an empty report with the window's variables.
+void DesignReport(QWidget* parent, TFdb& db, TMyAppConfig& config);
+
+// The shipped standard templates (the "report" folder beside the program) copied into the settings' report
+// folders where a file of that name is missing; a template the user changed is never replaced.
+void InstallStandardTemplates(const TMyAppConfig& config);
+
+// The action of the report window or of a direct preview on a template file: "print", "preview", "pdf",
+// "html", "email", "jpg", "gif", "bmp". Every action reads the file again. False when the template could
+// not be read or prepared (the user was told why) or the user cancelled.
+bool RunAction(QWidget* parent, TFdb& db, TMyAppConfig& config, const ReportVariableSet& report,
+               const QString& templatePath, const QString& action);
+
+} // namespace ReportCommands

@@ -1,0 +1,648 @@
+#include "reports/ReportLayout.h"
+
+#include "platform/DateText.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <cmath>
+
+using namespace ReportModel;
+
+namespace ReportLayout {
+namespace {
+
+// Stands for the number of pages until the last page is laid out.
+const QString kTotalPages = QStringLiteral("\x01TotalPages\x01");
+constexpr double GapX = 2, GapY = 1;
+
+// Fonts are sized in the template's units, so that a page paints the same on a device of any resolution
+// once the painter is scaled to it.
+QFont UnitFont(const QFont& font) {
+    QFont f(font);
+    f.setPixelSize(std::max(1, int(std::lround(font.pointSizeF() * 96.0 / 72.0))));
+    return f;
+}
+
+const QImage& MeasureDevice() {
+    static QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(3780); // 96 per inch
+        img.setDotsPerMeterY(3780);
+        return img;
+    }();
+    return device;
+}
+
+int TextFlags(const Object& o) {
+    return int(o.Align) | (o.WordWrap ? Qt::TextWordWrap : 0);
+}
+
+double TextHeight(const Object& o, const QString& text) {
+    QFontMetricsF fm(UnitFont(o.Font), &MeasureDevice());
+    const QRectF r =
+        fm.boundingRect(QRectF(0, 0, std::max(1.0, o.Width - 2 * GapX), 1e7), TextFlags(o), text);
+    return r.height() + 2 * GapY;
+}
+
+struct Source {
+    QString Name;
+    std::unique_ptr<DataSet> Data;
+    int Row = 0;
+    int First = 0, Last = -1; // the rows totals are taken over
+};
+
+// The statement variables that a query may name: the program's own statement parts and row ids.
+bool StatementVariable(const QString& name) {
+    static const QRegularExpression re(
+        QStringLiteral("^((filmy|medium|kolekce|zakaznik)_(sql|select|from|where)|act_(film|medium|kolekce|"
+                       "zakaznik)_id|db_provider)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(name).hasMatch();
+}
+
+class Context {
+public:
+    Context(const ReportVariableSet& vars, QStringList& problems) : vars_(vars), problems_(problems) {}
+
+    std::vector<std::unique_ptr<Source>> Sources;
+    int Page = 1;
+    int Line = 0;
+    QHash<QString, QString> BandData; // band name (lower case) -> its query
+
+    Source* Find(const QString& name) {
+        for (auto& s : Sources)
+            if (s->Name.compare(name, Qt::CaseInsensitive) == 0) return s.get();
+        return nullptr;
+    }
+
+    // The text with every [expression] replaced by its value. A text is split into its parts once; a field
+    // of a query found then is read directly on every later row.
+    QString Expand(const QString& text, const Object* o) {
+        if (!text.contains(QLatin1Char('['))) return text;
+        auto parts = parsed_.constFind(text);
+        if (parts == parsed_.cend()) parts = parsed_.insert(text, Split(text));
+        QString out;
+        for (const Part& part : *parts) {
+            out += part.Literal;
+            if (part.Expression.isNull()) continue;
+            bool ok = true;
+            QVariant v;
+            if (part.From) {
+                if (part.From->Row >= 0 && part.From->Row < part.From->Data->RecordCount())
+                    v = part.From->Data->RowValue(part.From->Row, part.Field);
+            } else {
+                v = Eval(part.Expression, &ok);
+            }
+            if (!ok) {
+                Problem(QStringLiteral("neznámý výraz [%1]%2")
+                            .arg(part.Expression, o ? QStringLiteral(" v objektu ") + o->Name : QString()));
+            } else if (v.userType() == QMetaType::QString && v.toString() == kTotalPages) {
+                out += kTotalPages;
+            } else {
+                out += o ? FormatValue(v, o->FormatKind, o->FormatText) : FormatValue(v, {}, {});
+            }
+        }
+        return out;
+    }
+
+    // A statement with the statement variables put in; no other value reaches a statement.
+    QString ExpandSql(const QString& sql, QString* error) {
+        static const QRegularExpression re(QStringLiteral("\\[<?([A-Za-z_]+)>?\\]"));
+        QString out;
+        qsizetype last = 0;
+        for (auto it = re.globalMatch(sql); it.hasNext();) {
+            const auto m = it.next();
+            out += sql.mid(last, m.capturedStart() - last);
+            const QString name = m.captured(1);
+            if (!StatementVariable(name) || !vars_.Find(name)) {
+                if (error) *error = QStringLiteral("proměnnou %1 nelze použít v dotazu").arg(name);
+                return {};
+            }
+            out += vars_.Text(name);
+            last = m.capturedEnd();
+        }
+        return out + sql.mid(last);
+    }
+
+    QVariant Field(const QString& source, const QString& field, bool* ok) {
+        Source* s = Find(source);
+        if (!s || !s->Data->HasField(field)) {
+            *ok = false;
+            return {};
+        }
+        if (s->Row < 0 || s->Row >= s->Data->RecordCount()) return {};
+        return s->Data->RowValue(s->Row, s->Data->FieldIndex(field));
+    }
+
+    QVariant Eval(QString expr, bool* ok) {
+        expr = expr.trimmed();
+        if (expr.startsWith(QLatin1Char('<')) && expr.endsWith(QLatin1Char('>')))
+            expr = expr.mid(1).chopped(1);
+        if (expr.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0) return Page;
+        if (expr.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0) return kTotalPages;
+        if (expr.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0) return Line;
+        if (expr.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0) return QDate::currentDate();
+        if (expr.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0)
+            return QTime::currentTime().toString(QStringLiteral("H:mm:ss"));
+        static const QRegularExpression field(QStringLiteral("^([^.\"<>]+)\\.\"([^\"]+)\"$"));
+        if (const auto m = field.match(expr); m.hasMatch())
+            return Field(m.captured(1).trimmed(), m.captured(2), ok);
+        static const QRegularExpression agg(QStringLiteral("^(SUM|AVG|MIN|MAX|COUNT)\\s*\\((.*)\\)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        if (const auto m = agg.match(expr); m.hasMatch())
+            return Aggregate(m.captured(1).toUpper(), m.captured(2), ok);
+        if (const ReportVariable* v = vars_.Find(expr)) return v->Secret ? QVariant(QString()) : v->Value;
+        *ok = false;
+        return {};
+    }
+
+    void Problem(const QString& text) {
+        if (!problems_.contains(text)) problems_ << text;
+    }
+
+private:
+    QVariant Aggregate(const QString& fn, const QString& args, bool* ok) {
+        QStringList parts = args.split(QLatin1Char(','));
+        for (QString& p : parts)
+            p = p.trimmed();
+        Source* s = nullptr;
+        QString fieldName;
+        if (fn == QLatin1String("COUNT")) {
+            s = Find(BandData.value(parts.value(0).toLower()));
+        } else {
+            static const QRegularExpression field(QStringLiteral("^<?([^.\"<>]+)\\.\"([^\"]+)\">?$"));
+            const auto m = field.match(parts.value(0));
+            if (m.hasMatch()) {
+                s = Find(m.captured(1).trimmed());
+                fieldName = m.captured(2);
+            }
+            if (s && !s->Data->HasField(fieldName)) s = nullptr;
+        }
+        if (!s) {
+            *ok = false;
+            return {};
+        }
+        const int first = std::max(0, s->First), last = std::min(s->Last, s->Data->RecordCount() - 1);
+        if (fn == QLatin1String("COUNT")) return std::max(0, last - first + 1);
+        const int f = s->Data->FieldIndex(fieldName);
+        double sum = 0, lo = 0, hi = 0;
+        int n = 0;
+        for (int r = first; r <= last; ++r) {
+            if (s->Data->RowIsNull(r, f)) continue;
+            const double v = s->Data->RowValue(r, f).toDouble();
+            lo = n ? std::min(lo, v) : v;
+            hi = n ? std::max(hi, v) : v;
+            sum += v;
+            ++n;
+        }
+        if (fn == QLatin1String("SUM")) return sum;
+        if (fn == QLatin1String("AVG")) return n ? sum / n : 0.0;
+        if (fn == QLatin1String("MIN")) return lo;
+        return hi;
+    }
+
+    // A piece of literal text and the expression after it (null at the end of the text).
+    struct Part {
+        QString Literal;
+        QString Expression;
+        Source* From = nullptr; // the query of a field found in one
+        int Field = -1;
+    };
+
+    QList<Part> Split(const QString& text) {
+        QList<Part> parts;
+        int i = 0;
+        while (i < text.size()) {
+            const int open = text.indexOf(QLatin1Char('['), i);
+            const int close = open < 0 ? -1 : text.indexOf(QLatin1Char(']'), open + 1);
+            if (close < 0) break;
+            Part part;
+            part.Literal = text.mid(i, open - i);
+            part.Expression = text.mid(open + 1, close - open - 1);
+            QString e = part.Expression.trimmed();
+            if (e.startsWith(QLatin1Char('<')) && e.endsWith(QLatin1Char('>'))) e = e.mid(1).chopped(1);
+            static const QRegularExpression field(QStringLiteral("^([^.\"<>]+)\\.\"([^\"]+)\"$"));
+            if (const auto m = field.match(e); m.hasMatch()) {
+                Source* s = Find(m.captured(1).trimmed());
+                if (s && s->Data->HasField(m.captured(2))) {
+                    part.From = s;
+                    part.Field = s->Data->FieldIndex(m.captured(2));
+                }
+            }
+            parts << part;
+            i = close + 1;
+        }
+        parts << Part{text.mid(i), QString(), nullptr, -1};
+        return parts;
+    }
+
+    const ReportVariableSet& vars_;
+    QStringList& problems_;
+    QHash<QString, QList<Part>> parsed_;
+};
+
+// The bands of one data band: the headers above its rows, its groups, the footers below.
+struct Block {
+    QList<const Band*> Headers, GroupHeaders, GroupFooters, Footers;
+    const Band* Master = nullptr;
+};
+
+class Layouter {
+public:
+    Layouter(Report& out, Context& ctx, const ReportModel::Page& page) : out_(out), ctx_(ctx), p_(page) {
+        QList<const Band*> bands;
+        for (const Band& b : page.Bands)
+            bands << &b;
+        std::stable_sort(bands.begin(), bands.end(),
+                         [](const Band* a, const Band* b) { return a->Top < b->Top; });
+        Block pending;
+        bool afterMaster = false;
+        for (const Band* b : bands) {
+            switch (b->Kind) {
+            case BandKind::ReportTitle:
+                title_ = b;
+                break;
+            case BandKind::PageHeader:
+                header_ = b;
+                break;
+            case BandKind::PageFooter:
+                footer_ = b;
+                break;
+            case BandKind::ReportSummary:
+                summary_ = b;
+                break;
+            case BandKind::Header:
+            case BandKind::GroupHeader:
+                if (afterMaster) blocks_ << pending, pending = Block(), afterMaster = false;
+                (b->Kind == BandKind::Header ? pending.Headers : pending.GroupHeaders) << b;
+                break;
+            case BandKind::MasterData:
+                if (afterMaster) blocks_ << pending, pending = Block();
+                pending.Master = b;
+                afterMaster = true;
+                ctx_.BandData.insert(b->Name.toLower(), b->DataSet);
+                break;
+            case BandKind::GroupFooter:
+                pending.GroupFooters << b;
+                break;
+            case BandKind::Footer:
+                pending.Footers << b;
+                break;
+            }
+        }
+        if (pending.Master) blocks_ << pending;
+    }
+
+    void Run() {
+        NewPage(true);
+        if (title_) Place(*title_);
+        if (header_ && header_->PrintOnFirstPage) Place(*header_);
+        for (const Block& b : blocks_)
+            RunBlock(b);
+        if (summary_) {
+            for (auto& s : ctx_.Sources) {
+                s->First = 0;
+                s->Last = s->Data->RecordCount() - 1;
+                s->Row = s->Last;
+            }
+            Place(*summary_);
+        }
+        FinishPage();
+    }
+
+private:
+    void RunBlock(const Block& b) {
+        Source* s = b.Master->DataSet.isEmpty() ? nullptr : ctx_.Find(b.Master->DataSet);
+        if (!s) {
+            if (!b.Master->DataSet.isEmpty())
+                ctx_.Problem(
+                    QStringLiteral("pás %1 tiskne neznámá data %2").arg(b.Master->Name, b.Master->DataSet));
+            return;
+        }
+        const int n = s->Data->RecordCount();
+        if (n == 0) return;
+        s->First = 0;
+        s->Row = 0;
+        s->Last = 0;
+        for (const Band* h : b.Headers)
+            Place(*h);
+        const int levels = int(b.GroupHeaders.size());
+        QList<QString> values(levels);
+        QList<int> starts(levels, 0);
+        auto footerOf = [&](int level) -> const Band* {
+            const int i = int(b.GroupFooters.size()) - 1 - level;
+            return i >= 0 && i < b.GroupFooters.size() ? b.GroupFooters[i] : nullptr;
+        };
+        auto closeGroups = [&](int from, int lastRow) {
+            for (int j = levels - 1; j >= from; --j) {
+                s->Row = lastRow;
+                s->First = starts[j];
+                s->Last = lastRow;
+                if (const Band* f = footerOf(j)) Place(*f);
+            }
+        };
+        for (int r = 0; r < n; ++r) {
+            s->Row = r;
+            int changed = r == 0 ? 0 : levels;
+            QList<QString> now(levels);
+            for (int j = 0; j < levels; ++j) {
+                now[j] =
+                    ctx_.Expand(QLatin1Char('[') + b.GroupHeaders[j]->Condition + QLatin1Char(']'), nullptr);
+                if (r > 0 && changed == levels && now[j] != values[j]) changed = j;
+            }
+            if (r > 0 && changed < levels) closeGroups(changed, r - 1);
+            s->Row = r;
+            for (int j = changed; j < levels; ++j) {
+                starts[j] = r;
+                values[j] = now[j];
+                s->First = r;
+                s->Last = r;
+                Place(*b.GroupHeaders[j]);
+            }
+            ctx_.Line = r + 1;
+            s->First = levels ? starts[levels - 1] : 0;
+            s->Last = r;
+            Place(*b.Master);
+        }
+        closeGroups(0, n - 1);
+        s->First = 0;
+        s->Last = n - 1;
+        s->Row = n - 1;
+        for (const Band* f : b.Footers)
+            Place(*f);
+    }
+
+    double Bottom() const {
+        return (p_.PaperHeight - p_.BottomMargin) * UnitsPerMm - (footer_ ? footer_->Height : 0);
+    }
+
+    void NewPage(bool first) {
+        if (!first) FinishPage();
+        out_.Pages.append(LaidPage());
+        ctx_.Page = int(out_.Pages.size());
+        y_ = p_.TopMargin * UnitsPerMm;
+        if (!first && header_) Place(*header_, false);
+        contentTop_ = y_;
+    }
+
+    void FinishPage() {
+        if (footer_ && (out_.Pages.size() > 1 || footer_->PrintOnFirstPage))
+            PlaceAt(*footer_, (p_.PaperHeight - p_.BottomMargin) * UnitsPerMm - footer_->Height);
+    }
+
+    void Place(const Band& b, bool canBreak = true) {
+        const double h = Height(b);
+        if (canBreak && y_ + h > Bottom() && y_ > contentTop_) NewPage(false);
+        y_ += PlaceAt(b, y_);
+    }
+
+    // The band's height: a band that stretches grows with the texts that stretch.
+    double Height(const Band& b) {
+        double h = b.Height;
+        for (const Object& o : b.Objects)
+            if (o.Kind == ObjectKind::Text && (o.Stretch || b.Stretch))
+                h = std::max(h, o.Top + TextHeight(o, ctx_.Expand(o.Text, &o)));
+        return h;
+    }
+
+    double PlaceAt(const Band& b, double top) {
+        const double left = p_.LeftMargin * UnitsPerMm;
+        double bandHeight = b.Height;
+        LaidPage& page = out_.Pages.last();
+        for (const Object& o : b.Objects) {
+            Item item;
+            item.Kind = o.Kind;
+            // Every laid item of one object shares one copy of its look.
+            auto look = looks_.constFind(&o);
+            if (look == looks_.cend()) {
+                look = looks_.insert(&o, int(out_.Objects.size()));
+                out_.Objects << o;
+            }
+            item.Object = *look;
+            item.Rect = QRectF(left + o.Left, top + o.Top, o.Width, o.Height);
+            if (o.Kind == ObjectKind::Text) {
+                item.Text = ctx_.Expand(o.Text, &o);
+                if (o.Stretch || b.Stretch) item.Rect.setHeight(std::max(o.Height, TextHeight(o, item.Text)));
+            } else if (o.Kind == ObjectKind::Picture) {
+                if (!o.DataField.isEmpty()) {
+                    bool ok = true;
+                    const QVariant v = ctx_.Field(o.DataSet, o.DataField, &ok);
+                    if (!ok)
+                        ctx_.Problem(QStringLiteral("obrázek %1: neznámé pole %2").arg(o.Name, o.DataField));
+                    item.PictureBytes = v.toByteArray();
+                } else if (!o.FileName.isEmpty()) {
+                    QString file = ctx_.Expand(o.FileName, nullptr);
+                    if (QFileInfo(file).isRelative()) file = out_.Template.Folder + file;
+                    item.PictureFile = QDir::cleanPath(file);
+                }
+            }
+            bandHeight = std::max(bandHeight, item.Rect.bottom() - top);
+            page.Items << item;
+        }
+        return bandHeight;
+    }
+
+    Report& out_;
+    Context& ctx_;
+    const ReportModel::Page& p_;
+    const Band *title_ = nullptr, *header_ = nullptr, *footer_ = nullptr, *summary_ = nullptr;
+    QList<Block> blocks_;
+    QHash<const Object*, int> looks_;
+    double y_ = 0, contentTop_ = 0;
+};
+
+} // namespace
+
+QString FormatValue(const QVariant& value, const QString& kind, const QString& format) {
+    if (!value.isValid() || value.isNull()) return {};
+    const int type = value.userType();
+    if (kind == QLatin1String("numeric")) {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok) return value.toString();
+        // "%2.2f" and "%2.2n": the digits after the point; "n" groups thousands with a blank.
+        static const QRegularExpression re(QStringLiteral("%(\\d*)(?:\\.(\\d+))?([fndg])"));
+        const auto m = re.match(format);
+        const int decimals = m.hasMatch() && !m.captured(2).isEmpty() ? m.captured(2).toInt() : 2;
+        const QString conv = m.hasMatch() ? m.captured(3) : QStringLiteral("f");
+        QString text = conv == QLatin1String("d")   ? QString::number(qint64(std::llround(d)))
+                       : conv == QLatin1String("g") ? QString::number(d, 'g', 15)
+                                                    : QString::number(d, 'f', decimals);
+        if (conv == QLatin1String("n")) {
+            const bool negative = text.startsWith(QLatin1Char('-'));
+            QString digits = negative ? text.mid(1) : text;
+            const int point = digits.indexOf(QLatin1Char('.'));
+            QString whole = point < 0 ? digits : digits.left(point);
+            for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+                whole.insert(i, QLatin1Char(' '));
+            text = (negative ? QStringLiteral("-") : QString()) + whole +
+                   (point < 0 ? QString() : digits.mid(point));
+        }
+        return text.replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+    if (kind == QLatin1String("date")) {
+        QDateTime dt = value.toDateTime();
+        if (!dt.isValid()) dt = QDateTime(DateText::Parse(value.toString()), QTime(0, 0));
+        if (!dt.isValid()) return value.toString();
+        // The templates write months as "m" and minutes as "n".
+        QString qt;
+        for (QChar c : format)
+            qt += c == QLatin1Char('m') ? QLatin1Char('M') : c == QLatin1Char('n') ? QLatin1Char('m') : c;
+        return dt.toString(qt.isEmpty() ? QStringLiteral("d.M.yyyy") : qt);
+    }
+    if (type == QMetaType::QDate) return DateText::Format(value.toDate());
+    if (type == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        return dt.time() == QTime(0, 0) ? DateText::Format(dt.date()) : DateText::FormatDateTime(dt);
+    }
+    if (type == QMetaType::Double || type == QMetaType::Float)
+        return QString::number(value.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    return value.toString();
+}
+
+bool Prepare(const Template& t, Connection* conn, const ReportVariableSet& vars, Report* out,
+             QString* error) {
+    *out = Report();
+    out->Template = t;
+    for (const QString& u : t.Unsupported)
+        out->Problems << QStringLiteral("nepodporovaný objekt %1").arg(u);
+    Context ctx(vars, out->Problems);
+    for (const Query& q : t.Queries) {
+        QString why;
+        const QString sql = ctx.ExpandSql(q.Sql, &why);
+        if (!why.isEmpty() || !conn) {
+            if (error)
+                *error = QStringLiteral("Dotaz %1: %2")
+                             .arg(q.Name, conn ? why : QStringLiteral("report nemá připojení k databázi"));
+            return false;
+        }
+        auto s = std::make_unique<Source>();
+        s->Name = q.Name;
+        s->Data = std::make_unique<DataSet>();
+        s->Data->SetConnection(conn);
+        s->Data->SetSql(sql);
+        if (!s->Data->Open()) {
+            if (error) *error = QStringLiteral("Dotaz %1 selhal: %2").arg(q.Name, s->Data->LastError());
+            return false;
+        }
+        const QString filter = ctx.Expand(q.Filter, nullptr);
+        const QString filtered = ctx.Expand(q.Filtered, nullptr);
+        const QString sort = ctx.Expand(q.Sort, nullptr);
+        if (!filter.isEmpty()) s->Data->SetFilter(filter);
+        if ((filtered == QLatin1String("1") ||
+             filtered.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) &&
+            !filter.isEmpty() && !s->Data->SetFiltered(true))
+            ctx.Problem(QStringLiteral("filtr dotazu %1 nelze použít: %2").arg(q.Name, s->Data->LastError()));
+        if (!sort.isEmpty() && !s->Data->SetIndexFieldNames(sort))
+            ctx.Problem(QStringLiteral("řazení dotazu %1 nelze použít").arg(q.Name));
+        ctx.Sources.push_back(std::move(s));
+    }
+    if (!t.Pages.isEmpty()) {
+        out->PaperWidth = t.Pages.first().PaperWidth;
+        out->PaperHeight = t.Pages.first().PaperHeight;
+        if (t.Pages.first().Landscape && out->PaperWidth < out->PaperHeight)
+            std::swap(out->PaperWidth, out->PaperHeight);
+    }
+    for (const ReportModel::Page& p : t.Pages) {
+        ReportModel::Page page = p;
+        if (page.Landscape && page.PaperWidth < page.PaperHeight)
+            std::swap(page.PaperWidth, page.PaperHeight);
+        Layouter(*out, ctx, page).Run();
+    }
+    // The second pass: every page now knows how many there are.
+    const QString total = QString::number(out->Pages.size());
+    for (LaidPage& page : out->Pages)
+        for (Item& item : page.Items)
+            item.Text.replace(kTotalPages, total);
+    return true;
+}
+
+QStringList QueryFields(const Query& q, Connection* conn, const ReportVariableSet& vars, QString* error) {
+    QStringList problems;
+    Context ctx(vars, problems);
+    QString why;
+    const QString sql = ctx.ExpandSql(q.Sql, &why);
+    if (!why.isEmpty() || !conn) {
+        if (error) *error = conn ? why : QStringLiteral("report nemá připojení k databázi");
+        return {};
+    }
+    DataSet data;
+    data.SetConnection(conn);
+    data.SetSql(sql);
+    if (!data.Open()) {
+        if (error) *error = data.LastError();
+        return {};
+    }
+    QStringList fields;
+    for (int i = 0; i < data.FieldCount(); ++i)
+        fields << data.FieldName(i);
+    return fields;
+}
+
+QSizeF PageSize(const Report& report) {
+    return {report.PaperWidth * UnitsPerMm, report.PaperHeight * UnitsPerMm};
+}
+
+void PaintPage(const Report& report, int pageIndex, QPainter& painter) {
+    if (pageIndex < 0 || pageIndex >= report.Pages.size()) return;
+    painter.save();
+    const double scale = painter.device()->logicalDpiX() / 96.0;
+    painter.scale(scale, scale);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const Item& item : report.Pages[pageIndex].Items) {
+        const Object& o = report.Objects[item.Object];
+        const QRectF r = item.Rect;
+        switch (item.Kind) {
+        case ObjectKind::Text:
+            if (o.Fill.isValid()) painter.fillRect(r, o.Fill);
+            painter.setFont(UnitFont(o.Font));
+            painter.setPen(o.FontColor);
+            painter.drawText(r.adjusted(GapX, GapY, -GapX, -GapY), TextFlags(o), item.Text);
+            break;
+        case ObjectKind::Picture: {
+            QImage img;
+            if (!item.PictureBytes.isEmpty())
+                img.loadFromData(item.PictureBytes);
+            else if (!item.PictureFile.isEmpty())
+                img.load(item.PictureFile);
+            if (!img.isNull()) {
+                QSizeF size = img.size();
+                size.scale(r.size(), o.KeepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio);
+                painter.drawImage(QRectF(r.topLeft(), size), img);
+            }
+            break;
+        }
+        case ObjectKind::Line:
+            painter.setPen(QPen(o.Border.Color, o.Border.Width));
+            painter.drawLine(r.topLeft(), r.bottomRight());
+            continue; // a line has no frame of its own
+        case ObjectKind::Shape:
+            painter.setPen(QPen(o.Border.Color, o.Border.Width));
+            painter.setBrush(o.Fill.isValid() ? QBrush(o.Fill) : Qt::NoBrush);
+            if (o.Ellipse)
+                painter.drawEllipse(r);
+            else
+                painter.drawRect(r);
+            painter.setBrush(Qt::NoBrush);
+            continue;
+        }
+        if (o.Border.Any()) {
+            painter.setPen(QPen(o.Border.Color, o.Border.Width));
+            if (o.Border.Left) painter.drawLine(r.topLeft(), r.bottomLeft());
+            if (o.Border.Right) painter.drawLine(r.topRight(), r.bottomRight());
+            if (o.Border.Top) painter.drawLine(r.topLeft(), r.topRight());
+            if (o.Border.Bottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
+        }
+    }
+    painter.restore();
+}
+
+} // namespace ReportLayout

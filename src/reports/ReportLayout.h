@@ -1,0 +1,62 @@
+#pragma once
+// Laying a report template out into pages: the queries of the template are run on the database window's
+// connection, the bands are placed page by page (title, page header and footer, group headers and footers,
+// data rows, summary), texts get their fields, variables, page numbers and totals, and a second pass puts the
+// number of pages into every text that shows it. Painting a laid page works on any QPainter (a PDF writer, a
+// printer, an image), so every output draws the same pages.
+#include "reports/ReportTemplate.h"
+#include "reports/ReportVariables.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class Connection;
+class QPainter;
+class DataSet;
+
+namespace ReportLayout {
+
+struct Item {
+    ReportModel::ObjectKind Kind = ReportModel::ObjectKind::Text;
+    QRectF Rect; // on the page, in template units (1/96 inch) from the paper's corner
+    QString Text;
+    int Object = -1;         // index into Report::Objects: the object's look
+    QString PictureFile;     // a picture read when the page is painted
+    QByteArray PictureBytes; // or its bytes from a field
+};
+
+struct LaidPage {
+    QList<Item> Items;
+};
+
+struct Report {
+    ReportModel::Template Template;
+    QList<ReportModel::Object> Objects; // the look of the laid items
+    QList<LaidPage> Pages;
+    double PaperWidth = 210, PaperHeight = 297; // mm, of the first template page
+    QStringList Problems; // objects outside the subset, unknown expressions, failed queries
+};
+
+// Lays the template out. False with *error when a query failed (the report is not prepared then); what is
+// outside the subset is listed in Problems and does not stop the preparation.
+bool Prepare(const ReportModel::Template& t, Connection* conn, const ReportVariableSet& vars, Report* out,
+             QString* error);
+
+// The field names of one query of a template (it runs once on the connection), for the designer's list.
+QStringList QueryFields(const ReportModel::Query& q, Connection* conn, const ReportVariableSet& vars,
+                        QString* error);
+
+// Paints one page; the painter's device may have any resolution.
+void PaintPage(const Report& report, int page, QPainter& painter);
+
+// The page size in template units.
+QSizeF PageSize(const Report& report);
+
+// The texts of an expression's value as the templates format them.
+QString FormatValue(const QVariant& value, const QString& kind, const QString& format);
+
+} // namespace ReportLayout

@@ -1,0 +1,112 @@
+#include "reports/ReportPrintButtons.h"
+
+#include "db/Dbhlavni.h"
+#include "pictures/DetailPage.h"
+#include "reports/ReportCommands.h"
+#include "settings/Appconfig.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+ReportPrintButtons::ReportPrintButtons(TFdb& window, QObject* parent) : QObject(parent), db(window) {
+    setObjectName(QStringLiteral("ReportPrintButtons"));
+    struct Button {
+        QAction** action;
+        const char* name;
+        const char* hint;
+        QWidget* page;
+        const char* bar; // the page's tool bar, or its first one
+        void (ReportPrintButtons::*handler)();
+    };
+    const Button buttons[] = {
+        {&SBtiskfilm, "SBtiskfilm", "Tisk filmu", db.TSfilmy, "ATBfilm",
+         &ReportPrintButtons::SBtiskfilmClick},
+        {&SBtiskmedium, "SBtiskmedium", "Tisk média", db.TSmedia, "ATBmedium",
+         &ReportPrintButtons::SBtiskmediumClick},
+        {&SBtiskkolekce, "SBtiskkolekce", "Tisk kolekce", db.TSkolekce, "ATBkolekce",
+         &ReportPrintButtons::SBtiskkolekceClick},
+        {&SBtiskzakaznik, "SBtiskzakaznik", "Tisk kontaktu", db.TSzakaznik, "ATBzakaznik",
+         &ReportPrintButtons::SBtiskzakaznikClick},
+        {&SBtiskppf, "SBtiskppf", "Tisk půjčených/rezervovaných filmů", db.TSppf, nullptr,
+         &ReportPrintButtons::SBtiskppfClick},
+        {&SBtiskppz, "SBtiskppz", "Tisk půjčených/rezervovaných médií", db.TSppz, nullptr,
+         &ReportPrintButtons::SBtiskppzClick},
+        {&SBtiskstat, "SBtiskstat", "Tisk statistiky", db.TSstatistika, nullptr,
+         &ReportPrintButtons::SBtiskstatClick},
+    };
+    for (const Button& b : buttons) {
+        // The command belongs to the window, so the page keys find it by its name; its button goes into the
+        // page's tool bar where the page has one.
+        auto* a = new QAction(QStringLiteral("F6 Tisk"), &db);
+        a->setObjectName(QString::fromLatin1(b.name));
+        a->setToolTip(QString::fromUtf8(b.hint));
+        if (b.page) {
+            auto* bar = b.bar ? b.page->findChild<QToolBar*>(QString::fromLatin1(b.bar))
+                              : b.page->findChild<QToolBar*>();
+            if (bar) bar->addAction(a);
+        }
+        connect(a, &QAction::triggered, this, b.handler);
+        *b.action = a;
+    }
+    // "Tisk" stands among the list's own commands, before the item named; the items other parts add at the
+    // end of the menu stay last.
+    auto menuItem = [this](QMenu* menu, const char* name, void (ReportPrintButtons::*handler)(),
+                           const char* before) -> QAction* {
+        if (!menu) return nullptr;
+        auto* a = new QAction(QStringLiteral("Tisk"), menu);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(QKeySequence(Qt::Key_F6));
+        a->setShortcutContext(Qt::WidgetShortcut); // the page keys press F6 themselves
+        QAction* next = menu->actions().value(0);
+        for (QAction* item : menu->actions())
+            if (item->objectName() == QLatin1String(before)) next = item;
+        menu->insertAction(next, a);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    PMFtisk = menuItem(db.PMfilm, "PMFtisk", &ReportPrintButtons::SBtiskfilmClick, "PMFsmaz");
+    TiskMediumPM =
+        menuItem(db.PMmedium, "TiskMediumPM", &ReportPrintButtons::TiskMediumPMClick, "PMMdekodujckod");
+    TiskKolekcePM =
+        menuItem(db.PMkolekce, "TiskKolekcePM", &ReportPrintButtons::TiskKolekcePMClick, "PMKdekodujckod");
+    // The second "F6 Tisk" of the medium and collection detail pages and the film detail's print press the
+    // list's own print command.
+    for (auto [page, action] :
+         {std::pair{db.TSmedia, SBtiskmedium}, std::pair{db.TSkolekce, SBtiskkolekce}}) {
+        if (!page) continue;
+        for (QToolButton* b : page->findChildren<QToolButton*>(QStringLiteral("SBtisk")))
+            connect(b, &QToolButton::clicked, action, &QAction::trigger);
+    }
+    DetailServices::SetPrintFilm([](TFdb& w) {
+        if (auto* print = w.findChild<QAction*>(QStringLiteral("SBtiskfilm"))) print->trigger();
+    });
+}
+
+void ReportPrintButtons::Open(QString folder) {
+    if (!db.Config) return; // a window made without settings has no report folders
+    ReportCommands::ShowReportWindow(&db, db, *db.Config, folder);
+}
+
+void ReportPrintButtons::SBtiskfilmClick() {
+    Open(db.Settings().ReportFilmFolder);
+}
+void ReportPrintButtons::SBtiskmediumClick() {
+    Open(db.Settings().ReportMediumFolder);
+}
+void ReportPrintButtons::SBtiskkolekceClick() {
+    Open(db.Settings().ReportCollectionFolder);
+}
+void ReportPrintButtons::SBtiskzakaznikClick() {
+    Open(db.Settings().ReportContactFolder);
+}
+void ReportPrintButtons::SBtiskppfClick() {
+    Open(db.Settings().ReportFilmLoansFolder);
+}
+void ReportPrintButtons::SBtiskppzClick() {
+    Open(db.Settings().ReportMediumLoansFolder);
+}
+void ReportPrintButtons::SBtiskstatClick() {
+    Open(db.Settings().ReportStatisticsFolder);
+}

@@ -1,0 +1,168 @@
+#include "reports/Reportdesigner.h"
+#include "ReportFixture.h"
+#include "db/Dbhlavni.h"
+#include "reports/ReportCommands.h"
+#include "reports/ReportLayout.h"
+#include "reports/ReportTemplate.h"
+#include "support/DialogScript.h"
+#include "support/TestRegistry.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The texts of the laid pages, each page's items joined by blanks.
+QStringList PageTexts(const QString& templatePath, TFdb& db) {
+    ReportModel::Template t;
+    if (!ReportModel::Load(templatePath, &t, nullptr)) return {};
+    ReportVariableSet vars;
+    ReportCommands::SetReportVariables(db, vars);
+    ReportLayout::Report report;
+    if (!ReportLayout::Prepare(t, db.UniDatabase.get(), vars, &report, nullptr)) return {};
+    QStringList pages;
+    for (const auto& p : report.Pages) {
+        QStringList texts;
+        for (const auto& item : p.Items)
+            if (!item.Text.isEmpty()) texts << item.Text;
+        pages << texts.join(' ');
+    }
+    return pages;
+}
+
+} // namespace
+
+class ReportDesignerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void buildsATemplate() {
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
+        ReportVariableSet vars;
+        ReportCommands::SetReportVariables(*w.db, vars);
+        TFReportDesigner d(nullptr, *w.db, w.config, vars);
+        QCOMPARE(d.LBpromenne->count(), 43);
+
+        d.AddQuery("Filmy", "[filmy_sql]");
+        const QString title = d.AddBand("TfrxReportTitle");
+        d.AddObject("TfrxMemoView", title, QRectF(0, 0, 300, 20), "Moje filmy");
+        const QString master = d.AddBand("TfrxMasterData", "Filmy");
+        QCOMPARE(master, QStringLiteral("MasterData1"));
+        d.Select(master);
+        QVERIFY(!d.LBpole->findItems("nazev", Qt::MatchExactly).isEmpty());
+        const QString number = d.AddObject("TfrxMemoView", master, QRectF(0, 0, 60, 18), "[Filmy.\"cislo\"]");
+        const QString name = d.AddObject("TfrxMemoView", master, QRectF(60, 0, 300, 18), "[Filmy.\"nazev\"]");
+        QCOMPARE(QStringList({number, name}), QStringList({"Memo2", "Memo3"}));
+        QVERIFY(d.MoveObject(name, 40, 0));
+        QCOMPARE(d.Doc.FindByName(name)->Attr("Left"), QStringLiteral("100"));
+        d.Undo->undo();
+        QCOMPARE(d.Doc.FindByName(name)->Attr("Left"), QStringLiteral("60"));
+        d.Undo->redo();
+        QCOMPARE(d.Doc.FindByName(name)->Attr("Left"), QStringLiteral("100"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("moje.fr3");
+        QVERIFY(d.SaveAs(path));
+        QVERIFY(d.Undo->isClean());
+        const QStringList pages = PageTexts(path, *w.db);
+        QCOMPARE(pages, QStringList({"Moje filmy 1 Obecná škola 2 Kolja 3 Pelíšky 4 <b>Tučně</b> & spol."}));
+
+        // The report window lists the saved template by its name.
+        ReportModel::Template t;
+        QVERIFY(ReportModel::Load(path, &t, nullptr));
+        QCOMPARE(t.Name, QStringLiteral("Nový report"));
+
+        // Removing and undoing brings the object back.
+        QVERIFY(d.Remove(number));
+        QVERIFY(!d.Doc.FindByName(number));
+        d.Undo->undo();
+        QVERIFY(d.Doc.FindByName(number));
+    }
+
+    void keepsWhatItDoesNotKnow() {
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
+        ReportVariableSet vars;
+        QTemporaryDir dir;
+
+        // A shipped template opened and saved unchanged keeps its content.
+        const QString shipped = w.folders.ProgramFolder() + "report/medium/vse/seznam.fr3";
+        {
+            TFReportDesigner d(nullptr, *w.db, w.config, vars);
+            QString error;
+            QVERIFY2(d.OpenFile(shipped, &error), qPrintable(error));
+            QVERIFY(d.SaveAs(dir.filePath("copy.fr3")));
+            XmlNode before, after;
+            QVERIFY(ReportXml::Read(ReadAll(shipped), &before, nullptr));
+            QVERIFY(ReportXml::Read(ReadAll(dir.filePath("copy.fr3")), &after, nullptr));
+            QVERIFY(before == after);
+            QCOMPARE(PageTexts(dir.filePath("copy.fr3"), *w.db), PageTexts(shipped, *w.db));
+        }
+
+        // Objects outside the subset are read-only and saved as they were.
+        const QString odd = dir.filePath("odd.fr3");
+        {
+            QFile f(odd);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<?xml version=\"1.0\"?><TfrxReport ReportOptions.Name=\"@Jiná\">"
+                    "<TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"Title\" Height=\"40\">"
+                    "<TfrxMemoView Name=\"Memo1\" Width=\"100\" Height=\"20\" Text=\"Ahoj\"/>"
+                    "<TfrxBarCodeView Name=\"BarCode1\" Left=\"200\" Width=\"100\" Height=\"20\" "
+                    "Expression=\"x\">"
+                    "<Extra Value=\"1\"/></TfrxBarCodeView></TfrxReportTitle></TfrxReportPage>"
+                    "<TfrxDialogPage Name=\"Dialog1\" Width=\"300\"/></TfrxReport>");
+        }
+        TFReportDesigner d(nullptr, *w.db, w.config, vars);
+        QVERIFY(d.OpenFile(odd, nullptr));
+        QVERIFY(d.IsReadOnly("BarCode1") && d.IsReadOnly("Dialog1"));
+        QVERIFY(!d.IsReadOnly("Memo1"));
+        QVERIFY(!d.MoveObject("BarCode1", 10, 0));
+        QVERIFY(!d.Remove("BarCode1"));
+        QCOMPARE(d.Undo->count(), 0);
+        QVERIFY(d.SetAttributes("Memo1", {{"Text", "Nazdar\nsvěte"}}));
+        QVERIFY(d.Save());
+        XmlNode saved;
+        QVERIFY(ReportXml::Read(ReadAll(odd), &saved, nullptr));
+        QCOMPARE(saved.FindByName("Memo1")->Attr("Text"), QStringLiteral("Nazdar\nsvěte"));
+        const XmlNode* barcode = saved.FindByName("BarCode1");
+        QVERIFY(barcode);
+        QCOMPARE(barcode->Attr("Expression"), QStringLiteral("x"));
+        QCOMPARE(barcode->Children.size(), 1);
+        QCOMPARE(barcode->Children[0]->Attr("Value"), QStringLiteral("1"));
+        QVERIFY(saved.FindByName("Dialog1"));
+    }
+
+    void openedByTheCommands() {
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
+        QString opened = "-";
+        int variables = 0;
+        auto record = [&](TFReportDesigner& d) {
+            opened = d.FilePath;
+            variables = d.LBpromenne->count();
+            return int(QDialog::Rejected);
+        };
+        {
+            DialogScript script;
+            script.ModalOf<TFReportDesigner>(record);
+            ReportCommands::DesignReport(nullptr, *w.db, w.config);
+        }
+        QCOMPARE(opened, QString());
+        QCOMPARE(variables, 43);
+        const QString file = w.folders.ProgramFolder() + "report/film/seznam.fr3";
+        ReportVariableSet vars;
+        DialogScript script;
+        script.ModalOf<TFReportDesigner>(record);
+        QVERIFY(ReportCommands::RunAction(nullptr, *w.db, w.config, vars, file, "design"));
+        QCOMPARE(opened, file);
+    }
+};
+
+TAVRINO_TEST(ReportDesignerTest)
+#include "ReportDesignerTest.moc"

@@ -1,0 +1,353 @@
+#include "ReportFixture.h"
+#include "db/Dbhlavni.h"
+#include "platform/db/DataSet.h"
+#include "reports/ReportCommands.h"
+#include "reports/ReportEmail.h"
+#include "reports/ReportLayout.h"
+#include "reports/ReportOutput.h"
+#include "reports/ReportTemplate.h"
+#include "support/DialogScript.h"
+#include "support/SmtpTestServer.h"
+#include "support/TestRegistry.h"
+
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString Tool(const char* name) {
+    const QString path = QStringLiteral("/usr/bin/") + QLatin1String(name);
+    return QFile::exists(path) ? path : QString();
+}
+
+// The text of every page of a PDF as poppler reads it, with runs of blanks made one.
+QStringList PdfPages(const QString& pdf) {
+    QProcess p;
+    p.start(Tool("pdftotext"), {"-layout", pdf, "-"});
+    if (!p.waitForFinished(60000)) return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    // Ligatures of the font ("fi") come back as their letters.
+    for (QString& page : pages)
+        page = page.normalized(QString::NormalizationForm_KC).simplified();
+    return pages;
+}
+
+QString PdfInfo(const QString& pdf, const QStringList& extra = {}) {
+    QProcess p;
+    p.start(Tool("pdfinfo"), extra + QStringList{pdf});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Mean difference of the colour channels of two pictures of one size, 0 to 255.
+double MeanDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 255;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
+        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
+        for (int c = 0; c < x.width(); ++c)
+            sum += std::abs(qRed(p[c]) - qRed(q[c])) + std::abs(qGreen(p[c]) - qGreen(q[c])) +
+                   std::abs(qBlue(p[c]) - qBlue(q[c]));
+    }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+// Runs one action of a template file as the report window does, the target file chosen by the script.
+bool Export(ReportFixture::Window& w, const QString& templatePath, const QString& action,
+            const QString& target, DialogScript& script) {
+    ReportVariableSet vars;
+    ReportCommands::SetReportVariables(*w.db, vars);
+    script.File(target);
+    return ReportCommands::RunAction(nullptr, *w.db, w.config, vars, templatePath, action);
+}
+
+QByteArray Template(const QString& objects, const QString& query = {}) {
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport ReportOptions.Name=\"@Pokus\">"
+               "<TfrxDataPage Name=\"Data\">%1</TfrxDataPage>"
+               "<TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"Title\" Height=\"40\">%2"
+               "</TfrxReportTitle></TfrxReportPage></TfrxReport>")
+        .arg(query, objects)
+        .toUtf8();
+}
+
+} // namespace
+
+class ReportRenderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        if (Tool("pdftotext").isEmpty() || Tool("pdfinfo").isEmpty())
+            QSKIP("poppler-utils are not installed");
+    }
+
+    // The shipped templates over the fixed catalogue: pages and their texts.
+    void shippedTemplates_data() { TestEnv::AddProviderRows(); }
+    void shippedTemplates() {
+        QFETCH(QString, provider);
+        REPORT_WINDOW(tmp, w, provider, 0);
+        QVERIFY(w.db->OpenCollectionQuery() && w.db->OpenContactQuery());
+        QVERIFY(w.db->UQfilm->Locate("nazev", "Kolja"));
+        QVERIFY(w.db->UQmedium->Locate("cislo", 1));
+        ReportCommands::InstallStandardTemplates(w.config);
+        const TMyAppConfig& c = w.config;
+        const QString name = QStringLiteral("<b>Tučně</b> & spol.");
+        const struct {
+            QString file;
+            QStringList texts;
+        } cases[] = {
+            {c.ReportFilmFolder + "film.fr3",
+             {"Kolja", "Rok 1996", "Délka (min) 105", "Médium", "Strana 1 z 1"}},
+            {c.ReportFilmFolder + "seznam.fr3",
+             {"Seznam filmů", "Obecná škola 1991", "Kolja 1996", "Pelíšky 1999", name, "Počet filmů: 4"}},
+            {c.ReportFilmAllFolder + "Katalog filmu.fr3",
+             {"Katalog filmů", "2 Kolja 1996", "1 Obecná škola 1991", "3 Pelíšky 1999",
+              "Počet filmů: 4 Celková délka (min): 410,00", "Strana 1 z 1"}},
+            {c.ReportMediumFolder + "medium.fr3",
+             {"Disk 1", "Filmy na médiu", "1 Obecná škola 1991", "2 Kolja 1996"}},
+            {c.ReportMediumAllFolder + "seznam.fr3",
+             {"Seznam médií", "Médií: 2 Cena: 300,50", "Médií: 1 Cena: 1 000,00",
+              "Počet médií: 3 Cena: 1 300,50"}},
+            {c.ReportCollectionFolder + "kolekce.fr3",
+             {"Klasika", "Česká klasika", "Média kolekce", "1 Disk 1", "2 Disk 2"}},
+            {c.ReportCollectionAllFolder + "seznam.fr3", {"Klasika Česká klasika 2", "Počet kolekcí: 1"}},
+            {c.ReportContactFolder + "seznam.fr3",
+             {"Jan Novák jan@example.org 1 0", "Eva Svobodová 0 1", "Počet kontaktů: 2"}},
+            {c.ReportFilmLoansFolder + "seznam.fr3",
+             {"3 Pelíšky Jan Novák 1.12.2026", "1 Obecná škola Eva Svobodová 5.12.2026", "Počet: 3"}},
+            {c.ReportMediumLoansFolder + "seznam.fr3",
+             {"2 Disk 2 Jan Novák 1.12.2026", "1 Disk 1 Eva Svobodová 5.12.2026", "Počet: 2"}},
+            {c.ReportStatisticsFolder + "statistika.fr3",
+             {"Filmů 4", "Médií 3", "Kolekcí 1", "Kontaktů 2", "Půjčených médií 1", "Rezervací 1"}},
+        };
+        QTemporaryDir out;
+        for (const auto& k : cases) {
+            DialogScript script;
+            const QString pdf = out.filePath("report.pdf");
+            QVERIFY2(Export(w, k.file, "pdf", pdf, script), qPrintable(k.file));
+            QCOMPARE(script.MessageTexts(), QStringList());
+            const QStringList pages = PdfPages(pdf);
+            QCOMPARE(pages.size(), 1);
+            for (const QString& text : k.texts)
+                QVERIFY2(pages[0].contains(text), qPrintable(k.file + ": " + text + " not in " + pages[0]));
+        }
+        // The PDF names the program as its maker.
+        const QString info = PdfInfo(out.filePath("report.pdf"));
+        QVERIFY2(info.contains(QRegularExpression("Creator:\\s+Tavrino")), qPrintable(info));
+        QVERIFY(PdfInfo(out.filePath("report.pdf"), {"-meta"}).contains("Tavrino PDF export"));
+    }
+
+    // Many films: the catalogue runs over pages, each with its header and "Strana i z n", every film once.
+    void catalogueOverPages() {
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 150);
+        ReportModel::Template t;
+        QVERIFY(
+            ReportModel::Load(w.folders.ProgramFolder() + "report/film/vse/Katalog filmu.fr3", &t, nullptr));
+        ReportVariableSet vars;
+        ReportCommands::SetReportVariables(*w.db, vars);
+        ReportLayout::Report report;
+        QString error;
+        QVERIFY2(ReportLayout::Prepare(t, w.db->UniDatabase.get(), vars, &report, &error), qPrintable(error));
+        const int n = int(report.Pages.size());
+        QVERIFY(n >= 3);
+
+        QTemporaryDir out;
+        QVERIFY(ReportOutput::WritePdf(report, out.filePath("k.pdf"), &error));
+        const QStringList pages = PdfPages(out.filePath("k.pdf"));
+        QCOMPARE(pages.size(), n);
+        int films = 0;
+        for (int i = 0; i < n; ++i) {
+            QVERIFY(pages[i].contains(QStringLiteral("Strana %1 z %2").arg(i + 1).arg(n)));
+            QVERIFY(pages[i].contains("Číslo Název Rok")); // the page header on every page
+            films += int(pages[i].count(QRegularExpression("Film \\d{4}")));
+        }
+        QCOMPARE(films, 150);
+        QVERIFY(pages.first().contains("Katalog filmů"));
+        QVERIFY(!pages[1].contains("Katalog filmů"));
+        QVERIFY(pages.last().contains("Počet filmů: 154"));
+
+        // The pictures of the pages: one file per page, each as the page paints, within the loss of its
+        // format.
+        const QImage first = ReportOutput::PageImage(report, 0);
+        QCOMPARE(first.size(), QSize(794, 1123));
+        for (const char* format : {"BMP", "JPG", "GIF"}) {
+            QStringList written;
+            const QString path = out.filePath(QStringLiteral("k.") + QString(format).toLower());
+            QVERIFY2(ReportOutput::WriteImages(report, path, format, &written, &error), qPrintable(error));
+            QCOMPARE(written.size(), n);
+            QCOMPARE(written[1], out.filePath(QStringLiteral("k.2.") + QString(format).toLower()));
+            const QImage back(written[0]);
+            QVERIFY2(!back.isNull(), format);
+            const double diff = MeanDifference(first, back);
+            QVERIFY2(diff < (QByteArray(format) == "BMP" ? 0.01 : 3.0), qPrintable(QString::number(diff)));
+        }
+        // The HTML carries every page.
+        QVERIFY(ReportOutput::WriteHtml(report, out.filePath("k.html"), &error));
+        QFile html(out.filePath("k.html"));
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(html.readAll()).count("class=\"page\""), n);
+    }
+
+    // Texts from the database are escaped in HTML; in the PDF they stand as they are.
+    void htmlEscapesTexts() {
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
+        QTemporaryDir out;
+        DialogScript script;
+        QVERIFY(Export(w, w.folders.ProgramFolder() + "report/film/seznam.fr3", "html",
+                       out.filePath("s.html"), script));
+        QFile f(out.filePath("s.html"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(f.readAll());
+        QVERIFY(html.contains("&lt;b&gt;Tučně&lt;/b&gt; &amp; spol."));
+        QVERIFY(!html.contains("<b>Tučně"));
+    }
+
+    // Printing goes through the print dialog; here the printer writes to a file.
+    void printsThroughTheDialog() {
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("printed.pdf");
+        ReportVariableSet vars;
+        ReportCommands::SetReportVariables(*w.db, vars);
+        DialogScript script;
+        script.ModalOf<QPrintDialog>([&](QPrintDialog& d) {
+            d.printer()->setOutputFormat(QPrinter::PdfFormat);
+            d.printer()->setOutputFileName(pdf);
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(ReportCommands::RunAction(nullptr, *w.db, w.config, vars,
+                                          w.folders.ProgramFolder() + "report/film/seznam.fr3", "print"));
+        const QStringList pages = PdfPages(pdf);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(pages[0].contains("Seznam filmů") && pages[0].contains("Počet filmů: 4"));
+    }
+
+    // What lies outside the subset is named; the rest still prints. The password never reaches a report.
+    void unknownObjectsAndSecrets() {
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
+        QTemporaryDir out;
+        const QString file = out.filePath("pokus.fr3");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(Template("<TfrxMemoView Name=\"Memo1\" Width=\"500\" Height=\"20\" "
+                             "Text=\"Databáze [db_provider], heslo: [db_password]. [Neznama]\"/>"
+                             "<TfrxBarCodeView Name=\"BarCode1\" Width=\"100\" Height=\"20\"/>"));
+        }
+        DialogScript script;
+        script.AutoOkMessages();
+        QVERIFY(Export(w, file, "pdf", out.filePath("p.pdf"), script));
+        QCOMPARE(script.MessageTexts().size(), 1);
+        const QString message = script.MessageTexts().first();
+        QVERIFY2(message.contains("TfrxBarCodeView BarCode1"), qPrintable(message));
+        QVERIFY2(message.contains("[Neznama] v objektu Memo1"), qPrintable(message));
+        QCOMPARE(PdfPages(out.filePath("p.pdf")).value(0), QStringLiteral("Databáze SQLite, heslo: ."));
+
+        // A query may use the program's statements and ids, nothing else.
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(Template("", "<TfrxDBQuery Name=\"Q\" SQL.Text=\"select '[db_password]'\"/>"));
+        }
+        DialogScript refused;
+        refused.AutoOkMessages();
+        QVERIFY(!Export(w, file, "pdf", out.filePath("q.pdf"), refused));
+        QVERIFY(refused.MessageTexts().value(0).contains("db_password"));
+        QVERIFY(!QFile::exists(out.filePath("q.pdf")));
+    }
+
+    void emailSendsThePdf() {
+        if (!SmtpTestServer::MissingReason().isEmpty()) QSKIP(qPrintable(SmtpTestServer::MissingReason()));
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
+        SmtpTestServer server;
+        QString why;
+        QVERIFY2(server.Start(&why), qPrintable(why));
+        w.config.SmtpHost = "127.0.0.1";
+        w.config.SmtpPort = QString::number(server.Port());
+        w.config.SmtpEmail = "tavrino@example.org";
+        w.config.SmtpSenderName = QStringLiteral("Půjčovna");
+        ReportVariableSet vars;
+        ReportCommands::SetReportVariables(*w.db, vars);
+        DialogScript script;
+        int port = 0, timeout = 0;
+        script.ModalOf<TFReportEmail>([&](TFReportEmail& d) {
+            port = d.EPort->value();
+            timeout = d.ETimeout->value();
+            d.EAdresa->setText("eva@example.org");
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(ReportCommands::RunAction(nullptr, *w.db, w.config, vars,
+                                          w.folders.ProgramFolder() + "report/film/seznam.fr3", "email"));
+        QCOMPARE(port, server.Port());
+        QCOMPARE(timeout, 60);
+        const QList<QJsonObject> mails = server.Mails();
+        QCOMPARE(mails.size(), 1);
+        QCOMPARE(mails[0].value("rcpt_tos").toArray().first().toString(), QStringLiteral("eva@example.org"));
+        QCOMPARE(mails[0].value("subject").toString(), QStringLiteral("Seznam filmů"));
+        const QJsonArray parts = mails[0].value("parts").toArray();
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts[1].toObject().value("content_type").toString(), QStringLiteral("application/pdf"));
+        const QByteArray pdf =
+            QByteArray::fromBase64(parts[1].toObject().value("payload_b64").toString().toLatin1());
+        QVERIFY(pdf.startsWith("%PDF"));
+
+        // Without a mail server setting the dialog offers port 25.
+        w.config.SmtpPort.clear();
+        TFReportEmail d(nullptr, w.config, "x");
+        QCOMPARE(d.EPort->value(), 25);
+    }
+
+    void numberFormats_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two places") << QVariant(1234.5) << "numeric"
+                                    << "%2.2f"
+                                    << "1234,50";
+        QTest::newRow("thousands") << QVariant(-1234567.891) << "numeric"
+                                   << "%2.2n"
+                                   << "-1 234 567,89";
+        QTest::newRow("whole") << QVariant(41.6) << "numeric"
+                               << "%d"
+                               << "42";
+        QTest::newRow("text stays") << QVariant("abc") << "numeric"
+                                    << "%2.2f"
+                                    << "abc";
+        QTest::newRow("date") << QVariant(QDate(2026, 3, 4)) << "date"
+                              << "dd.mm.yyyy"
+                              << "04.03.2026";
+        QTest::newRow("minutes") << QVariant(QDateTime(QDate(2026, 3, 4), QTime(9, 5))) << "date"
+                                 << "d.m.yyyy hh:nn"
+                                 << "4.3.2026 09:05";
+        QTest::newRow("plain date") << QVariant(QDate(2026, 3, 4)) << ""
+                                    << ""
+                                    << "4.3.2026";
+        QTest::newRow("null") << QVariant() << "numeric"
+                              << "%2.2f"
+                              << "";
+    }
+    void numberFormats() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, kind);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(ReportLayout::FormatValue(value, kind, format), text);
+    }
+};
+
+TAVRINO_TEST(ReportRenderTest)
+#include "ReportRenderTest.moc"
