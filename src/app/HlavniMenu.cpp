@@ -11,6 +11,7 @@
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
 #include "reports/Simplexls.h"
+#include "reports/Stat.h"
 #include "settings/Appconfig.h"
 
 #include <QAction>
@@ -625,7 +626,9 @@ void TFTAVR::CodeListExecute(QAction* action) {
 }
 
 void TFTAVR::AstatistikaExecute() {
-    Hooks::ReportsTools::ShowStatistics();
+    // Enabled only with a database window in front; the statistics are those of that window's catalogue.
+    if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild()))
+        Reports::ShowStatistics(this, *db, [this] { AstatistikyvyberExecute(); });
 }
 void TFTAVR::AreportdesignerExecute() {
     Hooks::ReportsTools::DesignReport(ActiveMDIChild());

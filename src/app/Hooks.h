@@ -45,7 +45,6 @@ void ShowReportWindow(QWidget* dbWindow, const QString& templateFolder);
 // A template loaded, prepared and previewed without the report window (a missing file shows nothing).
 void PreviewReportTemplate(QWidget* dbWindow, const QString& templateFile);
 void DesignReport(QWidget* dbWindow);
-void ShowStatistics();                                                        // TFstat
 void ShowXlsTemplateExport(QWidget* dbWindow, const QString& templateFolder); // TFReportxls on the film list
 void ShowHtmlExport(const QString& templateFolder);                           // TFReporthtml
 void ShowBulkPictureExport();                                                 // TFseldirexport

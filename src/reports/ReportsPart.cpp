@@ -2,6 +2,7 @@
 
 #include "db/Dbhlavni.h"
 #include "db/DbwindowHooks.h"
+#include "reports/LoanStatisticsPage.h"
 #include "reports/Simplexls.h"
 #include "settings/Appconfig.h"
 
@@ -17,6 +18,7 @@ ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {
         connect(PMFexportxls, &QAction::triggered, this,
                 [this] { Reports::ShowSimpleXlsExport(&db, db, *db.Config); });
     }
+    if (db.TSstatistika) LoanStatistics = new LoanStatisticsPage(db, db.TSstatistika);
 }
 
 ReportsPart::~ReportsPart() = default;

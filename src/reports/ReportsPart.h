@@ -4,6 +4,7 @@
 #include <QObject>
 
 class QAction;
+class LoanStatisticsPage;
 class TFdb;
 
 class ReportsPart : public QObject {
@@ -13,7 +14,8 @@ public:
     ~ReportsPart() override;
 
     TFdb& db;
-    QAction* PMFexportxls = nullptr; // the film list's simple XLS export
+    QAction* PMFexportxls = nullptr;              // the film list's simple XLS export
+    LoanStatisticsPage* LoanStatistics = nullptr; // the lending page "Statistika"
 
     // The favourite statements of the SQL manager, filled as the window is shown.
     void FillSqlFavourites();

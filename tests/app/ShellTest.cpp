@@ -584,7 +584,7 @@ private slots:
         row("Tisk > Tisk kolekcí", "ReportsTools::ShowReportWindow({ReportCollectionAllFolder})");
         row("Tisk > Tisk statistik", "ReportsTools::ShowReportWindow({ReportStatisticsFolder})");
         row("Tisk > Navrhář tiskových sestav", "ReportsTools::DesignReport");
-        row("Statistika > Statistika", "ReportsTools::ShowStatistics");
+        row("Statistika > Statistika", "Modal(Statistika)");
         row("Statistika > Tisk statistiky",
             "ReportsTools::PreviewReportTemplate({ReportStatisticsFolder}statistika.fr3)");
         row("Nastavení > Číselníky > Žánr", "DatabaseCore::EditCodeList(c_zanr,0,1)");
