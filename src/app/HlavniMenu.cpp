@@ -10,6 +10,7 @@
 #include "media/MediaCommands.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
+#include "reports/Reportxls.h"
 #include "reports/Simplexls.h"
 #include "reports/Stat.h"
 #include "settings/Appconfig.h"
@@ -755,7 +756,8 @@ void TFTAVR::AtiskstatistikyExecute() {
                                                                      QStringLiteral("statistika.fr3"));
 }
 void TFTAVR::Exportfilmdoexcelu1Click() {
-    Hooks::ReportsTools::ShowXlsTemplateExport(ActiveMDIChild(), AppConfig->ReportFilmXlsFolder);
+    // The film list of the database window in front.
+    if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild())) Reports::ShowXlsTemplateExport(this, *db, 0);
 }
 void TFTAVR::ExportfilmdoHTML1Click() {
     Hooks::ReportsTools::ShowHtmlExport(AppConfig->ReportFilmHtmlFolder);

@@ -82,9 +82,6 @@ void PreviewReportTemplate(QWidget*, const QString& templateFile) {
 void DesignReport(QWidget*) {
     Reached(QStringLiteral("ReportsTools::DesignReport"));
 }
-void ShowXlsTemplateExport(QWidget*, const QString& templateFolder) {
-    Reached(QStringLiteral("ReportsTools::ShowXlsTemplateExport(%1)").arg(templateFolder));
-}
 void ShowHtmlExport(const QString& templateFolder) {
     Reached(QStringLiteral("ReportsTools::ShowHtmlExport(%1)").arg(templateFolder));
 }

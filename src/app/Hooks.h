@@ -45,11 +45,10 @@ void ShowReportWindow(QWidget* dbWindow, const QString& templateFolder);
 // A template loaded, prepared and previewed without the report window (a missing file shows nothing).
 void PreviewReportTemplate(QWidget* dbWindow, const QString& templateFile);
 void DesignReport(QWidget* dbWindow);
-void ShowXlsTemplateExport(QWidget* dbWindow, const QString& templateFolder); // TFReportxls on the film list
-void ShowHtmlExport(const QString& templateFolder);                           // TFReporthtml
-void ShowBulkPictureExport();                                                 // TFseldirexport
-void ShowBulkChanges();                                                       // TFhromadnezmeny
-void ShowBackup();                                                            // TFzaloha
+void ShowHtmlExport(const QString& templateFolder); // TFReporthtml
+void ShowBulkPictureExport();                       // TFseldirexport
+void ShowBulkChanges();                             // TFhromadnezmeny
+void ShowBackup();                                  // TFzaloha
 } // namespace ReportsTools
 
 // Database core: the code-list editors of the database window (until the editors are built).

@@ -3,11 +3,15 @@
 #include "db/Dbhlavni.h"
 #include "db/DbwindowHooks.h"
 #include "reports/LoanStatisticsPage.h"
+#include "reports/Reportxls.h"
 #include "reports/Simplexls.h"
+#include "reports/SqlManager.h"
 #include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {
     // The film list offers its simple XLS export; a window made without settings has nothing to keep the
@@ -19,6 +23,33 @@ ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {
                 [this] { Reports::ShowSimpleXlsExport(&db, db, *db.Config); });
     }
     if (db.TSstatistika) LoanStatistics = new LoanStatisticsPage(db, db.TSstatistika);
+    if (db.PC) {
+        auto* sql = new QWidget(db.PC);
+        sql->setObjectName(QStringLiteral("TSsql"));
+        new QVBoxLayout(sql);
+        db.PC->setTabVisible(db.PC->addTab(sql, QString::fromUtf8("SQL manažer")), false);
+        SqlManager = new SqlManagerPage(db, sql);
+    }
+    // Each list's template export, under the name its page's F8 presses, also in the list's popup menu.
+    const struct {
+        const char* name;
+        const char* hint;
+        QMenu* menu;
+    } xls[] = {{"SBfilmxls", "Export filmů do xls", db.PMfilm},
+               {"SBmediumxls", "Export média do xls", db.PMmedium},
+               {"SBkolekcexls", "Export kolekce do xls", db.PMkolekce},
+               {"SBzakxls", "Export kontaktů do xls", db.PMzakaznik},
+               {"SBxlsppf", "Export půjčených/rezervovaných filmů do xls", db.PMppf},
+               {"SBxlsppz", "Export půjčených/rezervovaných médií do xls", db.PMppz}};
+    for (int kind = 0; kind < 6; ++kind) {
+        auto* a = new QAction(QStringLiteral("F8 Export do xls"), &db);
+        a->setObjectName(QLatin1String(xls[kind].name));
+        a->setToolTip(QString::fromUtf8(xls[kind].hint));
+        connect(a, &QAction::triggered, this,
+                [this, kind] { Reports::ShowXlsTemplateExport(&db, db, kind); });
+        if (xls[kind].menu) xls[kind].menu->addAction(a);
+        XlsTemplateExports[kind] = a;
+    }
 }
 
 ReportsPart::~ReportsPart() = default;
@@ -32,5 +63,5 @@ void CreateReportsPart(TFdb& db) {
 }
 
 void ShowReportsPart(TFdb& db) {
-    db.Reports->FillSqlFavourites();
+    if (db.Reports->SqlManager) db.Reports->SqlManager->FillSqlFavourites();
 }

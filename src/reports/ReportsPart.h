@@ -5,6 +5,7 @@
 
 class QAction;
 class LoanStatisticsPage;
+class SqlManagerPage;
 class TFdb;
 
 class ReportsPart : public QObject {
@@ -16,7 +17,7 @@ public:
     TFdb& db;
     QAction* PMFexportxls = nullptr;              // the film list's simple XLS export
     LoanStatisticsPage* LoanStatistics = nullptr; // the lending page "Statistika"
-
-    // The favourite statements of the SQL manager, filled as the window is shown.
-    void FillSqlFavourites();
+    SqlManagerPage* SqlManager = nullptr;         // the page "SQL manažer", hidden until Ctrl+Alt+P
+    // "F8 Export do xls" of the film, medium, collection, contact, loaned-film and loaned-medium lists.
+    QAction* XlsTemplateExports[6] = {};
 };

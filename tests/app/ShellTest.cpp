@@ -562,8 +562,7 @@ private slots:
         row("Soubor > Otevřít poslední databázi", "TFTAVR::AotevridbExecute(Aotevrilastdb)");
         row("Nástroje > Export > Export filmů do Excelu (jednoduchý)",
             "Modal(Jednoduchý export filmů do excelu)");
-        row("Nástroje > Export > Export filmů do Excelu",
-            "ReportsTools::ShowXlsTemplateExport({ReportFilmXlsFolder})");
+        row("Nástroje > Export > Export filmů do Excelu", "Modal(Export do excelu)");
         row("Nástroje > Export > Export filmů do HTML",
             "ReportsTools::ShowHtmlExport({ReportFilmHtmlFolder})");
         row("Nástroje > Import > Import z verze 6.xx", "Modal(Nová databáze)");

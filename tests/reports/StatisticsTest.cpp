@@ -1,4 +1,5 @@
 #include "reports/Statistics.h"
+#include "XlsReadBack.h"
 #include "db/Dbhlavni.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
@@ -28,10 +29,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
-#include <freexl.h>
 
 using Statistics::CountPage;
 using Statistics::CountRow;
+using namespace XlsReadBack;
 
 namespace {
 
@@ -139,61 +140,6 @@ QString CountOf(const std::vector<CountRow>& rows, const QString& text) {
     for (qint64 n : counts)
         out << QString::number(n);
     return out.join(QLatin1Char(','));
-}
-
-// Sheet names and cell texts of every sheet, as the C reader sees them.
-struct Book {
-    QStringList names;
-    QList<QList<QStringList>> sheets;
-};
-Book ReadBook(const QString& path) {
-    Book book;
-    const void* h = nullptr;
-    if (freexl_open(QFile::encodeName(path).constData(), &h) != FREEXL_OK) return book;
-    unsigned int count = 0;
-    freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &count);
-    for (unsigned short s = 0; s < count; ++s) {
-        const char* name = nullptr;
-        freexl_get_worksheet_name(h, s, &name);
-        book.names << QString::fromUtf8(name);
-        freexl_select_active_worksheet(h, s);
-        unsigned int rows = 0;
-        unsigned short cols = 0;
-        freexl_worksheet_dimensions(h, &rows, &cols);
-        QList<QStringList> cells;
-        for (unsigned int r = 0; r < rows; ++r) {
-            QStringList row;
-            for (unsigned short c = 0; c < cols; ++c) {
-                FreeXL_CellValue v;
-                const bool text = freexl_get_cell_value(h, r, c, &v) == FREEXL_OK &&
-                                  (v.type == FREEXL_CELL_SST_TEXT || v.type == FREEXL_CELL_TEXT);
-                row << (text ? QString::fromUtf8(v.value.text_value) : QString());
-            }
-            cells << row;
-        }
-        book.sheets << cells;
-    }
-    freexl_close(h);
-    return book;
-}
-
-// Whether the cells (sheet, row, column from 0) are bold, as the Python reader reports them.
-QJsonArray BoldCells(const QString& path, const QJsonArray& cells) {
-    const char* script = R"(
-import sys, json, xlrd
-book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
-out = []
-for s, r, c in json.loads(sys.argv[2]):
-    sh = book.sheet_by_index(s)
-    out.append(bool(book.font_list[book.xf_list[sh.cell_xf_index(r, c)].font_index].bold))
-print(json.dumps(out))
-)";
-    QProcess p;
-    p.start(QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3")
-                                              : QStringLiteral("python3"),
-            {"-c", script, path, QString::fromUtf8(QJsonDocument(cells).toJson(QJsonDocument::Compact))});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
 }
 
 } // namespace
