@@ -10,6 +10,7 @@
 #include "media/MediaCommands.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
+#include "reports/PictureExport.h"
 #include "reports/Reportxls.h"
 #include "reports/Simplexls.h"
 #include "reports/Stat.h"
@@ -679,7 +680,7 @@ void TFTAVR::AimportfileExecute() {
     FilmCommands::ShowImportFile(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig);
 }
 void TFTAVR::AhromadnyexportExecute() {
-    Hooks::ReportsTools::ShowBulkPictureExport();
+    if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild())) Reports::ShowPictureExport(this, *db);
 }
 void TFTAVR::AhromadnezmenyExecute() {
     Hooks::ReportsTools::ShowBulkChanges();

@@ -85,9 +85,6 @@ void DesignReport(QWidget*) {
 void ShowHtmlExport(const QString& templateFolder) {
     Reached(QStringLiteral("ReportsTools::ShowHtmlExport(%1)").arg(templateFolder));
 }
-void ShowBulkPictureExport() {
-    Reached(QStringLiteral("ReportsTools::ShowBulkPictureExport"));
-}
 void ShowBulkChanges() {
     Reached(QStringLiteral("ReportsTools::ShowBulkChanges"));
 }

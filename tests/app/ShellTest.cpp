@@ -570,7 +570,7 @@ private slots:
         row("Nástroje > Import > Importovat z Excelu", "ImportConversion::ShowImportCsv(0)");
         row("Nástroje > Import > Importovat ze souborů", "Modal(Import)");
         row("Nástroje > Import > Importovat z Excelu kontakty", "ImportConversion::ShowImportCsv(1)");
-        row("Nástroje > Hromadný export obrázků", "ReportsTools::ShowBulkPictureExport");
+        row("Nástroje > Hromadný export obrázků", "Modal(Hromadný export)");
         row("Nástroje > Hromadné změny", "ReportsTools::ShowBulkChanges");
         row("Nástroje > Hromadný přesun", "Modal(Přesunutí dat)");
         row("Nástroje > Změnit informace o databázi", "Modal(Informace o databázi)");
