@@ -10,6 +10,7 @@
 #include "media/MediaCommands.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
+#include "reports/BulkChanges.h"
 #include "reports/PictureExport.h"
 #include "reports/Reportxls.h"
 #include "reports/Simplexls.h"
@@ -683,7 +684,7 @@ void TFTAVR::AhromadnyexportExecute() {
     if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild())) Reports::ShowPictureExport(this, *db);
 }
 void TFTAVR::AhromadnezmenyExecute() {
-    Hooks::ReportsTools::ShowBulkChanges();
+    if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild())) Reports::ShowBulkChanges(this, *db);
 }
 void TFTAVR::AhromadnypresunExecute() {
     DatabaseCommands::ShowMoveFields(this, qobject_cast<TFdb*>(ActiveMDIChild()));

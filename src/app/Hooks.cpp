@@ -85,9 +85,6 @@ void DesignReport(QWidget*) {
 void ShowHtmlExport(const QString& templateFolder) {
     Reached(QStringLiteral("ReportsTools::ShowHtmlExport(%1)").arg(templateFolder));
 }
-void ShowBulkChanges() {
-    Reached(QStringLiteral("ReportsTools::ShowBulkChanges"));
-}
 void ShowBackup() {
     Reached(QStringLiteral("ReportsTools::ShowBackup"));
 }

@@ -46,7 +46,6 @@ void ShowReportWindow(QWidget* dbWindow, const QString& templateFolder);
 void PreviewReportTemplate(QWidget* dbWindow, const QString& templateFile);
 void DesignReport(QWidget* dbWindow);
 void ShowHtmlExport(const QString& templateFolder); // TFReporthtml
-void ShowBulkChanges();                             // TFhromadnezmeny
 void ShowBackup();                                  // TFzaloha
 } // namespace ReportsTools
 

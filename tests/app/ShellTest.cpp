@@ -571,7 +571,7 @@ private slots:
         row("Nástroje > Import > Importovat ze souborů", "Modal(Import)");
         row("Nástroje > Import > Importovat z Excelu kontakty", "ImportConversion::ShowImportCsv(1)");
         row("Nástroje > Hromadný export obrázků", "Modal(Hromadný export)");
-        row("Nástroje > Hromadné změny", "ReportsTools::ShowBulkChanges");
+        row("Nástroje > Hromadné změny", "Modal(Hromadné změny)");
         row("Nástroje > Hromadný přesun", "Modal(Přesunutí dat)");
         row("Nástroje > Změnit informace o databázi", "Modal(Informace o databázi)");
         row("Nástroje > Hromadné odeslání emailu", "Modal(Hromadný email)");
