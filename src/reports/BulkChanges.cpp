@@ -160,6 +160,16 @@ const CodeList kMediumLists[] = {CodeList::Typ, CodeList::Lokace, CodeList::Medi
 const char* const kMediumColumns[] = {"typ_id",  "lokace_id",    "medium_id", "stav_id",
                                       "menu_id", "nakupni_cena", "pujcovne"};
 const QString kCaption = QStringLiteral("Hromadné změny");
+
+// The second question of the film and medium changes.
+bool ConfirmChange(QWidget* parent, bool ignoreOld) {
+    return Ui::Ask(parent,
+                   ignoreOld
+                       ? QString::fromUtf8("Zaškrkly jste ignorovat původní hodnotu, opravdu chcete přepsat "
+                                           "všechny hodnoty?")
+                       : QString::fromUtf8("Opravdu chcete pokračovat?"),
+                   QStringLiteral("Dotaz"));
+}
 } // namespace
 
 TFhromadnezmeny::TFhromadnezmeny(QWidget* parent, TFdb& db) : QDialog(parent), DbWindow(db) {
@@ -428,13 +438,7 @@ void TFhromadnezmeny::SBfzmenClick() {
     const int i = CBtyp->currentIndex();
     if (i < 0 || i >= 5 || CBfn->currentIndex() < 0 || CBfp->currentIndex() < 0) return;
     const bool ignore = Checkfignore->isChecked();
-    if (!Ui::Ask(this,
-                 ignore ? QString::fromUtf8(
-                              "Zaškrkly jste ignorovat původní hodnotu, opravdu chcete přepsat všechny "
-                              "hodnoty?")
-                        : QString::fromUtf8("Opravdu chcete pokračovat?"),
-                 QStringLiteral("Dotaz")))
-        return;
+    if (!ConfirmChange(this, ignore)) return;
     const QString column = QLatin1String(kFilmColumns[i]);
     const QString newValue = QString::number(CBfn->currentData().toLongLong());
     const QString oldValue = QString::number(CBfp->currentData().toLongLong());
@@ -454,13 +458,7 @@ void TFhromadnezmeny::SBMzmenClick() {
     const bool price = i == 5 || i == 6;
     if (!price && (CBmn->currentIndex() < 0 || CBmp->currentIndex() < 0)) return;
     const bool ignore = Checkmignore->isChecked();
-    if (!Ui::Ask(this,
-                 ignore ? QString::fromUtf8(
-                              "Zaškrkly jste ignorovat původní hodnotu, opravdu chcete přepsat všechny "
-                              "hodnoty?")
-                        : QString::fromUtf8("Opravdu chcete pokračovat?"),
-                 QStringLiteral("Dotaz")))
-        return;
+    if (!ConfirmChange(this, ignore)) return;
     const QString column = QLatin1String(kMediumColumns[i]);
     const QString newValue =
         price ? DbWindowData::FloatToSql(SEmn->value()) : QString::number(CBmn->currentData().toLongLong());

@@ -30,24 +30,14 @@ ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {
         db.PC->setTabVisible(db.PC->addTab(sql, QString::fromUtf8("SQL manažer")), false);
         SqlManager = new SqlManagerPage(db, sql);
     }
-    // Each list's template export, under the name its page's F8 presses, also in the list's popup menu.
-    const struct {
-        const char* name;
-        const char* hint;
-        QMenu* menu;
-    } xls[] = {{"SBfilmxls", "Export filmů do xls", db.PMfilm},
-               {"SBmediumxls", "Export média do xls", db.PMmedium},
-               {"SBkolekcexls", "Export kolekce do xls", db.PMkolekce},
-               {"SBzakxls", "Export kontaktů do xls", db.PMzakaznik},
-               {"SBxlsppf", "Export půjčených/rezervovaných filmů do xls", db.PMppf},
-               {"SBxlsppz", "Export půjčených/rezervovaných médií do xls", db.PMppz}};
+    // Each list's template export, under the name its page's F8 presses.
+    const char* const xls[] = {"SBfilmxls", "SBmediumxls", "SBkolekcexls",
+                               "SBzakxls",  "SBxlsppf",    "SBxlsppz"};
     for (int kind = 0; kind < 6; ++kind) {
         auto* a = new QAction(QStringLiteral("F8 Export do xls"), &db);
-        a->setObjectName(QLatin1String(xls[kind].name));
-        a->setToolTip(QString::fromUtf8(xls[kind].hint));
+        a->setObjectName(QLatin1String(xls[kind]));
         connect(a, &QAction::triggered, this,
                 [this, kind] { Reports::ShowXlsTemplateExport(&db, db, kind); });
-        if (xls[kind].menu) xls[kind].menu->addAction(a);
         XlsTemplateExports[kind] = a;
     }
 }

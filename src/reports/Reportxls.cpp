@@ -5,6 +5,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExportDone.h"
+#include "reports/XlsSaveDialog.h"
 #include "reports/XlsTemplateExport.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
@@ -139,15 +140,8 @@ void TFReportxls::SBeditClick() {
 
 void TFReportxls::SBexportClick() {
     if (TemplatePath.isEmpty()) return;
-    TMyAppConfig* config = DbWindow.Config;
-    const QString folder = config ? config->LastExportFolder : QString();
-    QString file =
-        Ui::SaveFile(this, QStringLiteral("Export do excelu"),
-                     folder.isEmpty() ? QStringLiteral("export.xls") : folder + QStringLiteral("/export.xls"),
-                     QStringLiteral("Excel (*.xls)"));
+    const QString file = Reports::AskXlsFile(this, DbWindow.Config);
     if (file.isEmpty()) return;
-    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".xls");
-    if (config) config->LastExportFolder = QFileInfo(file).absolutePath();
     DataSet* list = List();
     const XlsTemplateExport::Table table =
         list ? XlsTemplateExport::ReadList(*list) : XlsTemplateExport::Table{};

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExportDone.h"
 #include "platform/xls/XlsWorkbook.h"
+#include "reports/XlsSaveDialog.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
@@ -375,15 +376,8 @@ void SqlManagerPage::SBexecsqlClick() {
 }
 
 void SqlManagerPage::SBsqlexportClick() {
-    TMyAppConfig* config = db.Config;
-    const QString folder = config ? config->LastExportFolder : QString();
-    QString file =
-        Ui::SaveFile(page, QStringLiteral("Export do excelu"),
-                     folder.isEmpty() ? QStringLiteral("export.xls") : folder + QStringLiteral("/export.xls"),
-                     QStringLiteral("Excel (*.xls)"));
+    const QString file = Reports::AskXlsFile(page, db.Config);
     if (file.isEmpty()) return;
-    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".xls");
-    if (config) config->LastExportFolder = QFileInfo(file).absolutePath();
     if (DBGsql->rowCount() == 0) {
         Ui::Message(page, MessageText(22), MessageText(1));
         return;

@@ -6,6 +6,7 @@
 #include "platform/ui/ExportDone.h"
 #include "platform/ui/ProgressWindow.h"
 #include "platform/xls/XlsWorkbook.h"
+#include "reports/XlsSaveDialog.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
@@ -319,15 +320,8 @@ void TFstat::PCChange() {
 }
 
 void TFstat::SBexportxlsClick() {
-    TMyAppConfig* config = DbWindow.Config;
-    const QString folder = config ? config->LastExportFolder : QString();
-    QString file =
-        Ui::SaveFile(this, QStringLiteral("Export do excelu"),
-                     folder.isEmpty() ? QStringLiteral("export.xls") : folder + QStringLiteral("/export.xls"),
-                     QStringLiteral("Excel (*.xls)"));
+    const QString file = Reports::AskXlsFile(this, DbWindow.Config);
     if (file.isEmpty()) return;
-    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".xls");
-    if (config) config->LastExportFolder = QFileInfo(file).absolutePath();
 
     const bool full = PC->currentWidget() == TScelkem;
     CountPage shown = CountPage::Zanr;
