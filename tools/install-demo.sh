@@ -24,3 +24,13 @@ for folder in "$build/detail" "$data/Tavrino 2011/detail"; do
         [ -e "$folder/$(basename "$template")" ] || cp "$template" "$folder/"
     done
 done
+# The XLS export templates go into the report folders of the settings folder, the same way.
+for folder in "$build/report" "$data/Tavrino 2011/report"; do
+    for list in "$top"/resources/report/*/; do
+        target="$folder/$(basename "$list")"
+        mkdir -p "$target"
+        for template in "$list"*; do
+            [ -e "$target/$(basename "$template")" ] || cp "$template" "$target/"
+        done
+    done
+done

@@ -17,8 +17,12 @@
 #include "online/TvSpy.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
+#include "reports/BulkChanges.h"
+#include "reports/PictureExport.h"
 #include "reports/ReportCommands.h"
+#include "reports/Reportxls.h"
 #include "reports/Simplexls.h"
+#include "reports/Stat.h"
 #include "settings/Appconfig.h"
 
 #include <QAction>
@@ -640,7 +644,9 @@ void TFTAVR::CodeListExecute(QAction* action) {
 }
 
 void TFTAVR::AstatistikaExecute() {
-    Hooks::ReportsTools::ShowStatistics();
+    // Enabled only with a database window in front; the statistics are those of that window's catalogue.
+    if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild()))
+        Reports::ShowStatistics(this, *db, [this] { AstatistikyvyberExecute(); });
 }
 void TFTAVR::AreportdesignerExecute() {
     if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild()); db && AppConfig)
@@ -701,10 +707,10 @@ void TFTAVR::AimportfileExecute() {
     FilmCommands::ShowImportFile(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig);
 }
 void TFTAVR::AhromadnyexportExecute() {
-    Hooks::ReportsTools::ShowBulkPictureExport();
+    if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild())) Reports::ShowPictureExport(this, *db);
 }
 void TFTAVR::AhromadnezmenyExecute() {
-    Hooks::ReportsTools::ShowBulkChanges();
+    if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild())) Reports::ShowBulkChanges(this, *db);
 }
 void TFTAVR::AhromadnypresunExecute() {
     DatabaseCommands::ShowMoveFields(this, qobject_cast<TFdb*>(ActiveMDIChild()));
@@ -799,7 +805,8 @@ void TFTAVR::AtiskstatistikyExecute() {
     PreviewReport(AppConfig->ReportStatisticsFolder + QStringLiteral("statistika.fr3"));
 }
 void TFTAVR::Exportfilmdoexcelu1Click() {
-    Hooks::ReportsTools::ShowXlsTemplateExport(ActiveMDIChild(), AppConfig->ReportFilmXlsFolder);
+    // The film list of the database window in front.
+    if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild())) Reports::ShowXlsTemplateExport(this, *db, 0);
 }
 void TFTAVR::ExportfilmdoHTML1Click() {
     Hooks::ReportsTools::ShowHtmlExport(AppConfig->ReportFilmHtmlFolder);

@@ -26,20 +26,8 @@ void Reached(const QString& name) {
 }
 
 namespace ReportsTools {
-void ShowStatistics() {
-    Reached(QStringLiteral("ReportsTools::ShowStatistics"));
-}
-void ShowXlsTemplateExport(QWidget*, const QString& templateFolder) {
-    Reached(QStringLiteral("ReportsTools::ShowXlsTemplateExport(%1)").arg(templateFolder));
-}
 void ShowHtmlExport(const QString& templateFolder) {
     Reached(QStringLiteral("ReportsTools::ShowHtmlExport(%1)").arg(templateFolder));
-}
-void ShowBulkPictureExport() {
-    Reached(QStringLiteral("ReportsTools::ShowBulkPictureExport"));
-}
-void ShowBulkChanges() {
-    Reached(QStringLiteral("ReportsTools::ShowBulkChanges"));
 }
 void ShowBackup() {
     Reached(QStringLiteral("ReportsTools::ShowBackup"));

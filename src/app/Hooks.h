@@ -16,12 +16,8 @@ void Reached(const QString& name);
 
 // Reports, exports and tools.
 namespace ReportsTools {
-void ShowStatistics();                                                        // TFstat
-void ShowXlsTemplateExport(QWidget* dbWindow, const QString& templateFolder); // TFReportxls on the film list
-void ShowHtmlExport(const QString& templateFolder);                           // TFReporthtml
-void ShowBulkPictureExport();                                                 // TFseldirexport
-void ShowBulkChanges();                                                       // TFhromadnezmeny
-void ShowBackup();                                                            // TFzaloha
+void ShowHtmlExport(const QString& templateFolder); // TFReporthtml
+void ShowBackup();                                  // TFzaloha
 } // namespace ReportsTools
 
 // Database core: the code-list editors of the database window (until the editors are built).

@@ -368,4 +368,7 @@ void LendingPart::PMFhistorieClick() {
 }
 
 // The statistics page and its "F2 Dnes" come with the reports; until then the first visit shows nothing.
-void LendingPart::ShowTodayStatistics() {}
+// The page opens on today's loans: its "F2 Dnes" is pressed once.
+void LendingPart::ShowTodayStatistics() {
+    if (auto* today = db.TSstatistika->findChild<QAbstractButton*>(QStringLiteral("SBSdnes"))) today->click();
+}

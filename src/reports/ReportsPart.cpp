@@ -2,12 +2,17 @@
 
 #include "db/Dbhlavni.h"
 #include "db/DbwindowHooks.h"
+#include "reports/LoanStatisticsPage.h"
 #include "reports/ReportPrintButtons.h"
+#include "reports/Reportxls.h"
 #include "reports/Simplexls.h"
+#include "reports/SqlManager.h"
 #include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {
     // The film list offers its simple XLS export; a window made without settings has nothing to keep the
@@ -19,6 +24,24 @@ ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {
                 [this] { Reports::ShowSimpleXlsExport(&db, db, *db.Config); });
     }
     new ReportPrintButtons(db, this); // the "F6 Tisk" commands of the pages
+    if (db.TSstatistika) LoanStatistics = new LoanStatisticsPage(db, db.TSstatistika);
+    if (db.PC) {
+        auto* sql = new QWidget(db.PC);
+        sql->setObjectName(QStringLiteral("TSsql"));
+        new QVBoxLayout(sql);
+        db.PC->setTabVisible(db.PC->addTab(sql, QString::fromUtf8("SQL manažer")), false);
+        SqlManager = new SqlManagerPage(db, sql);
+    }
+    // Each list's template export, under the name its page's F8 presses.
+    const char* const xls[] = {"SBfilmxls", "SBmediumxls", "SBkolekcexls",
+                               "SBzakxls",  "SBxlsppf",    "SBxlsppz"};
+    for (int kind = 0; kind < 6; ++kind) {
+        auto* a = new QAction(QStringLiteral("F8 Export do xls"), &db);
+        a->setObjectName(QLatin1String(xls[kind]));
+        connect(a, &QAction::triggered, this,
+                [this, kind] { Reports::ShowXlsTemplateExport(&db, db, kind); });
+        XlsTemplateExports[kind] = a;
+    }
 }
 
 ReportsPart::~ReportsPart() = default;
@@ -32,5 +55,5 @@ void CreateReportsPart(TFdb& db) {
 }
 
 void ShowReportsPart(TFdb& db) {
-    db.Reports->FillSqlFavourites();
+    if (db.Reports->SqlManager) db.Reports->SqlManager->FillSqlFavourites();
 }

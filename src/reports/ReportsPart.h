@@ -4,6 +4,8 @@
 #include <QObject>
 
 class QAction;
+class LoanStatisticsPage;
+class SqlManagerPage;
 class TFdb;
 
 class ReportsPart : public QObject {
@@ -13,8 +15,9 @@ public:
     ~ReportsPart() override;
 
     TFdb& db;
-    QAction* PMFexportxls = nullptr; // the film list's simple XLS export
-
-    // The favourite statements of the SQL manager, filled as the window is shown.
-    void FillSqlFavourites();
+    QAction* PMFexportxls = nullptr;              // the film list's simple XLS export
+    LoanStatisticsPage* LoanStatistics = nullptr; // the lending page "Statistika"
+    SqlManagerPage* SqlManager = nullptr;         // the page "SQL manažer", hidden until Ctrl+Alt+P
+    // "F8 Export do xls" of the film, medium, collection, contact, loaned-film and loaned-medium lists.
+    QAction* XlsTemplateExports[6] = {};
 };

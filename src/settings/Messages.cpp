@@ -81,6 +81,7 @@ std::array<QString, MessageCount> MakeMessages() {
     t[148] = QStringLiteral("Karta filmu se nezdařila.");
     t[149] = QStringLiteral("Karta filmu byla úspěšně uložena.");
     t[157] = QStringLiteral("Nejpůjčovanější od");
+    t[158] = QStringLiteral("Kolikrát");
     t[161] = QStringLiteral("Čárový kód nemá správný tvar");
     t[162] = QStringLiteral("Opravdu chcete vytvořit zálohu do souboru");
     t[166] = QStringLiteral("Opravdu chcete obnovit zálohu ze souboru");

@@ -82,6 +82,7 @@ const std::map<int, const char*> kExpected = {
     {148, "Karta filmu se nezdařila."},
     {149, "Karta filmu byla úspěšně uložena."},
     {157, "Nejpůjčovanější od"},
+    {158, "Kolikrát"},
     {161, "Čárový kód nemá správný tvar"},
     {162, "Opravdu chcete vytvořit zálohu do souboru"},
     {166, "Opravdu chcete obnovit zálohu ze souboru"},

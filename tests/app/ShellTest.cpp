@@ -640,8 +640,7 @@ private slots:
         row("Soubor > Otevřít poslední databázi", "TFTAVR::AotevridbExecute(Aotevrilastdb)");
         row("Nástroje > Export > Export filmů do Excelu (jednoduchý)",
             "Modal(Jednoduchý export filmů do excelu)");
-        row("Nástroje > Export > Export filmů do Excelu",
-            "ReportsTools::ShowXlsTemplateExport({ReportFilmXlsFolder})");
+        row("Nástroje > Export > Export filmů do Excelu", "Modal(Export do excelu)");
         row("Nástroje > Export > Export filmů do HTML",
             "ReportsTools::ShowHtmlExport({ReportFilmHtmlFolder})");
         row("Nástroje > Import > Import z verze 6.xx", "Modal(Nová databáze)");
@@ -649,8 +648,8 @@ private slots:
         row("Nástroje > Import > Importovat z Excelu", "Modal(Import filmů z excelu)");
         row("Nástroje > Import > Importovat ze souborů", "Modal(Import)");
         row("Nástroje > Import > Importovat z Excelu kontakty", "Modal(Import zákazníků z excelu)");
-        row("Nástroje > Hromadný export obrázků", "ReportsTools::ShowBulkPictureExport");
-        row("Nástroje > Hromadné změny", "ReportsTools::ShowBulkChanges");
+        row("Nástroje > Hromadný export obrázků", "Modal(Hromadný export)");
+        row("Nástroje > Hromadné změny", "Modal(Hromadné změny)");
         row("Nástroje > Hromadný přesun", "Modal(Přesunutí dat)");
         row("Nástroje > Změnit informace o databázi", "Modal(Informace o databázi)");
         row("Nástroje > Hromadné odeslání emailu", "Modal(Hromadný email)");
@@ -660,7 +659,7 @@ private slots:
         row("Tisk > Tisk kolekcí", "Modal(Tisk, náhled a export reportů)");
         row("Tisk > Tisk statistik", "Modal(Tisk, náhled a export reportů)");
         row("Tisk > Navrhář tiskových sestav", "Modal(Návrhář tiskových sestav)");
-        row("Statistika > Statistika", "ReportsTools::ShowStatistics");
+        row("Statistika > Statistika", "Modal(Statistika)");
         row("Nastavení > Číselníky > Žánr", "DatabaseCore::EditCodeList(c_zanr,0,1)");
         row("Nastavení > Číselníky > Kanály", "DatabaseCore::EditCodeList(c_kanal,0,0)");
         row("Nastavení > Číselníky > Typ", "DatabaseCore::EditCodeList(c_typ,0,1)");

@@ -187,13 +187,12 @@ private slots:
         QCOMPARE(edit.count(), 1);
         EmbeddedBrowser::SetFactory({});
 
-        // Ctrl+Alt+P shows and hides the SQL page once the window has one.
+        // Ctrl+Alt+P shows and hides the SQL page, hidden when the window opens.
         db.PC->setCurrentWidget(db.TSfilmy);
-        QTest::keyClick(db.DBGfilm, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier); // no page: nothing
-        auto* sql = new QWidget(db.PC);
-        sql->setObjectName(QStringLiteral("TSsql"));
-        const int index = db.PC->addTab(sql, QStringLiteral("SQL manažer"));
-        db.PC->setTabVisible(index, false);
+        auto* sql = db.PC->findChild<QWidget*>(QStringLiteral("TSsql"));
+        QVERIFY(sql);
+        const int index = db.PC->indexOf(sql);
+        QVERIFY(!db.PC->isTabVisible(index));
         QTest::keyClick(db.DBGfilm, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
         QVERIFY(db.PC->isTabVisible(index));
         QCOMPARE(db.PC->currentWidget(), sql);

@@ -526,6 +526,19 @@ QByteArray AllocationTables(const Layout& l) {
 
 } // namespace
 
+bool XlsWorkbook::SaveStream(const QString& path, const QByteArray& stream, QString* error) {
+    const qint64 streamSize = std::max<qint64>(stream.size(), MiniStreamCutoff + 4);
+    const Layout layout = PlanSectors(streamSize);
+    QSaveFile file(path);
+    QByteArray body = stream;
+    body.append(QByteArray(qint64(layout.streamSectors) * SectorSize - stream.size(), '\0'));
+    auto put = [&](const QByteArray& b) { return file.write(b) == b.size(); };
+    const bool ok = file.open(QIODevice::WriteOnly) && put(Header(layout)) && put(body) &&
+                    put(Directory(streamSize)) && put(AllocationTables(layout)) && file.commit();
+    if (!ok && error) *error = file.errorString();
+    return ok;
+}
+
 bool XlsWorkbook::Save(const QString& path) {
     error.clear();
     std::vector<quint32> offsets;

@@ -51,6 +51,10 @@ public:
     bool Save(const QString& path);
     QString LastError() const { return error; }
 
+    // Writes a workbook stream that was composed elsewhere (the template export's) into a compound file,
+    // replacing an existing file only when the new one is complete. False with *error on failure.
+    static bool SaveStream(const QString& path, const QByteArray& stream, QString* error);
+
     // The text said when a sheet is full.
     static QString RowLimitMessage();
 

@@ -1,0 +1,179 @@
+#include "reports/LoanStatisticsPage.h"
+
+#include "db/Dbhlavni.h"
+#include "platform/Clock.h"
+#include "platform/DateText.h"
+#include "platform/Launcher.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ExportDone.h"
+#include "platform/xls/XlsWorkbook.h"
+#include "reports/XlsSaveDialog.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
+
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using LoanStatistics::LoanRow;
+using LoanStatistics::Period;
+
+namespace {
+// Where a grid row keeps the index of its loan row, so that the export follows the shown order.
+constexpr int RowIndexRole = Qt::UserRole + 1;
+} // namespace
+
+LoanStatisticsPage::LoanStatisticsPage(TFdb& window, QWidget* statisticsPage)
+    : QObject(statisticsPage), db(window), page(statisticsPage) {
+    auto button = [this](const char* name, const char* caption, const char* hint) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), page);
+        b->setObjectName(QLatin1String(name));
+        if (hint) b->setToolTip(QString::fromUtf8(hint));
+        return b;
+    };
+    SBSdnes = button("SBSdnes", "F2 Dnes", "Dnešní statistiky");
+    SBSvcera = button("SBSvcera", "F3 Včera", "Včerejší statistiky");
+    SBtentomesic = button("SBtentomesic", "F4 Tento měsíc", "Statistiky za tento měsíc");
+    SBminulymesic = button("SBminulymesic", "F5 Minulý měsíc", nullptr);
+    SBStentorok = button("SBStentorok", "F10 Tento rok", "Statistiky za tento rok");
+    SBSminulyrok = button("SBSminulyrok", "F11 Minulý rok", "Statistiky za minulý rok");
+    SBaktualizujstat = button("SBaktualizujstat", "F12 Aktualizuj", "Aktualizovat období");
+    SBtiskstat = button("SBtiskstat", "F6 Tisk", "Tisk statistiky");
+    SBstatxls = button("SBstatxls", "F8 Export do xls", "Export statistiky do xls");
+    // Printing goes through the report window, which this page does not reach yet.
+    SBtiskstat->setEnabled(false);
+
+    const std::pair<QPushButton*, Period> periods[] = {
+        {SBSdnes, Period::Today},          {SBSvcera, Period::Yesterday},
+        {SBtentomesic, Period::ThisMonth}, {SBminulymesic, Period::LastMonth},
+        {SBStentorok, Period::ThisYear},   {SBSminulyrok, Period::LastYear}};
+    for (auto [b, period] : periods)
+        connect(b, &QPushButton::clicked, this, [this, period = period] { ShowPeriod(period); });
+    connect(SBaktualizujstat, &QPushButton::clicked, this, &LoanStatisticsPage::SBaktualizujstatClick);
+    connect(SBstatxls, &QPushButton::clicked, this, &LoanStatisticsPage::SBstatxlsClick);
+
+    auto dateEdit = [this](const char* name) {
+        auto* e = new QDateEdit(Clock::Today(), page);
+        e->setObjectName(QLatin1String(name));
+        e->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+        e->setCalendarPopup(true);
+        return e;
+    };
+    DatumOd = dateEdit("DatumOd");
+    DatumDo = dateEdit("DatumDo");
+
+    const QStringList headers = LoanStatistics::Headers();
+    NGtemp = new QTableWidget(0, int(headers.size()), page);
+    NGtemp->setObjectName(QStringLiteral("NGtemp"));
+    NGtemp->setHorizontalHeaderLabels(headers);
+    NGtemp->setSelectionBehavior(QAbstractItemView::SelectRows);
+    NGtemp->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    NGtemp->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    NGtemp->setSortingEnabled(true);
+    LfooterPujcovne = new QLabel(LoanStatistics::FeeFooter(0), page);
+    LfooterPujcovne->setObjectName(QStringLiteral("LfooterPujcovne"));
+    LfooterNazev = new QLabel(LoanStatistics::CountFooter(0), page);
+    LfooterNazev->setObjectName(QStringLiteral("LfooterNazev"));
+
+    auto* bar1 = new QHBoxLayout;
+    for (QPushButton* b : {SBSdnes, SBSvcera, SBtentomesic, SBminulymesic, SBStentorok, SBSminulyrok})
+        bar1->addWidget(b);
+    bar1->addStretch();
+    auto* bar2 = new QHBoxLayout;
+    bar2->addWidget(new QLabel(QStringLiteral("Od:"), page));
+    bar2->addWidget(DatumOd);
+    bar2->addWidget(new QLabel(QStringLiteral("Do:"), page));
+    bar2->addWidget(DatumDo);
+    for (QPushButton* b : {SBaktualizujstat, SBtiskstat, SBstatxls})
+        bar2->addWidget(b);
+    bar2->addStretch();
+    auto* footer = new QHBoxLayout;
+    footer->addStretch();
+    footer->addWidget(LfooterPujcovne);
+    footer->addSpacing(24);
+    footer->addWidget(LfooterNazev);
+    auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
+    if (!layout) layout = new QVBoxLayout(page);
+    layout->addLayout(bar1);
+    layout->addLayout(bar2);
+    layout->addWidget(NGtemp);
+    layout->addLayout(footer);
+}
+
+void LoanStatisticsPage::ShowPeriod(Period period) {
+    const auto [from, to] = LoanStatistics::PeriodDates(period, Clock::Today());
+    DatumOd->setDate(from);
+    DatumDo->setDate(to);
+    SBaktualizujstatClick();
+}
+
+void LoanStatisticsPage::SBaktualizujstatClick() {
+    QString error;
+    std::vector<LoanRow> loaded;
+    const bool ok = LoanStatistics::Load(db, DatumOd->date(), DatumDo->date(), loaded, &error);
+    rows = std::move(loaded);
+    NGtemp->setSortingEnabled(false);
+    NGtemp->setRowCount(0);
+    NGtemp->setRowCount(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const LoanRow& r = rows[size_t(i)];
+        auto put = [&](int column, const QVariant& sortValue, const QString& text) {
+            auto* item = new QTableWidgetItem;
+            item->setData(Qt::DisplayRole, sortValue.isValid() ? sortValue : QVariant(text));
+            if (sortValue.isValid()) item->setData(Qt::ToolTipRole, text);
+            item->setData(RowIndexRole, i);
+            NGtemp->setItem(i, column, item);
+        };
+        put(0, r.date, DateText::Format(r.date));
+        put(1, {}, r.time.isValid() ? r.time.toString(QLatin1String(LoanStatistics::TimeFormat)) : QString());
+        put(2, {}, r.contactBarcode);
+        put(3, {}, r.firstName);
+        put(4, {}, r.lastName);
+        put(5, {}, LoanStatistics::FeeText(r.fee));
+        put(6, r.mediumNumber.isEmpty() ? QVariant() : QVariant(r.mediumNumber.toLongLong()), r.mediumNumber);
+        put(7, r.filmNumber.isEmpty() ? QVariant() : QVariant(r.filmNumber.toLongLong()), r.filmNumber);
+        put(8, {}, r.filmName);
+        put(9, {}, r.originalName);
+    }
+    // The rows keep the order of the database until the user sorts them by a header.
+    NGtemp->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    NGtemp->setSortingEnabled(true);
+    LfooterPujcovne->setText(LoanStatistics::FeeFooter(LoanStatistics::FeeTotal(rows)));
+    LfooterNazev->setText(LoanStatistics::CountFooter(int(rows.size())));
+    if (!ok) Ui::Message(page, error, QStringLiteral("Chyba"), Ui::Icon::Critical);
+}
+
+std::vector<LoanRow> LoanStatisticsPage::ShownRows() const {
+    std::vector<LoanRow> shown;
+    for (int r = 0; r < NGtemp->rowCount(); ++r) {
+        const QTableWidgetItem* item = NGtemp->item(r, 0);
+        const int i = item ? item->data(RowIndexRole).toInt() : -1;
+        if (i >= 0 && i < int(rows.size())) shown.push_back(rows[size_t(i)]);
+    }
+    return shown;
+}
+
+void LoanStatisticsPage::SBstatxlsClick() {
+    const QString file = Reports::AskXlsFile(page, db.Config);
+    if (file.isEmpty()) return;
+    if (NGtemp->rowCount() == 0) {
+        Ui::Message(page, MessageText(22), MessageText(1), Ui::Icon::Warning);
+        return;
+    }
+    XlsWorkbook book;
+    LoanStatistics::WriteExport(book, ShownRows());
+    if (!book.Save(file)) {
+        Ui::Message(page,
+                    QString::fromUtf8("Export se nepodařil uložit, pravděpodobně máte daný soubor otevřen"),
+                    QStringLiteral("Chyba"), Ui::Icon::Critical);
+        return;
+    }
+    Ui::Message(page, QString::fromUtf8("Export v pořádku dokončen."), QStringLiteral("Export do xls"),
+                Ui::Icon::Information);
+    if (ExportDone::OpenWhenDone()) Launcher::Open(file);
+}

@@ -1,0 +1,450 @@
+#include "reports/Statistics.h"
+
+#include "db/DbwindowData.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/xls/XlsWorkbook.h"
+#include "settings/Messages.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace Statistics {
+
+namespace {
+
+const PageInfo kPages[CountPageCount] = {
+    {"TSzanr", "Žánry", "Statistika filmů podle žánrů", "GridZanry", "Žánry", "Žánry"},
+    {"TSzvuky", "Zvuky", "Statistika filmů podle zvuků", "GridZvuky", "Zvuky", "Zvuky"},
+    {"TStit", "Titulky", "Statistika filmů podle titulků", "GridTit", "Titulky ", "Titulky"},
+    {"TStyp", "Typ", "Statistika filmů podle typu", "GridTyp", "Typ", "Typ"},
+    {"TSmedium", "Médium", "Statistika filmů podle média", "GridM", "Medium", "Medium"},
+    {"TSzeme", "Země", "Statistika filmů podle země", "GridZeme", "Země", "Země"},
+    {"TSumisteni", "Umístění", "Statistika filmů podle umístění", "GridLokace", "Lokace", "Umístění"},
+    {"TSedice", "Edice", "Statistika filmů podle edice", "GridEdice", "Edice", "Edice"},
+    {"TSstatus", "Status", "Statistika filmů podle statusu", "GridStatus", "Status", "Status"},
+    {"TSdistri", "Distributor", "Statistika filmů podle formátu distributorů", "GridDistri", "Distributor",
+     "Distributor"},
+    {"TSformat", "Formát", "Statistika filmů podle formátu videa", "GridFormat", "Formát", "Formát"},
+    {"TSnorma", "Norma", "Statistika filmů podle normy videa", "GridNorma", "Norma", "Norma"},
+    {"TShodnoceni", "Hodnocení", "Statistika filmů podle hodnocení", "GridHod", "Hodnocení", "Hodnocení"},
+    {"TSvhod", "Vlastní hodnocení", "Statistika filmů podle vlastního hodnocení", "GridVhod", "Vl. hodnocení",
+     "Vlastní hodnocení"},
+};
+
+// The grouped count behind a code-list page: which code list gives the rows, which column names the row,
+// and the statement that counts per id (columns "id", for audio also "kanal", and "pocet").
+struct CodeListCount {
+    ListSql::CodeList list;
+    const char* textColumn;
+    const char* statement;
+    const char* onlyWhere = nullptr; // a column of the source row that must be 1
+};
+
+bool CodeListSource(CountPage page, CodeListCount& out) {
+    using L = ListSql::CodeList;
+    switch (page) {
+    case CountPage::Typ:
+        out = {L::Typ, "nazev",
+               "select film.typ_id as id, count(film.id) as pocet from film group by film.typ_id"};
+        return true;
+    case CountPage::Medium:
+        out = {
+            L::Medium, "nazev",
+            "select medium.medium_id as id, count(medium.id) as pocet from medium group by medium.medium_id"};
+        return true;
+    case CountPage::Zanr:
+        out = {L::Zanr, "nazev",
+               "select f_zanr.zanr_id as id, count(f_zanr.film_id) as pocet from f_zanr,film where "
+               "f_zanr.film_id=film.id group by f_zanr.zanr_id"};
+        return true;
+    case CountPage::Tit:
+        out = {L::Zeme, "t_nazev",
+               "select f_tit.tit_id as id, count(f_tit.film_id) as pocet from f_tit,film where "
+               "f_tit.film_id=film.id group by f_tit.tit_id",
+               "stav_tit"};
+        return true;
+    case CountPage::Zeme:
+        out = {L::Zeme, "nazev",
+               "select f_zeme.zeme_id as id, count(f_zeme.film_id) as pocet from f_zeme,film where "
+               "f_zeme.film_id=film.id group by f_zeme.zeme_id",
+               "stav"};
+        return true;
+    case CountPage::Lokace:
+        out = {
+            L::Lokace, "nazev",
+            "select medium.lokace_id as id, count(medium.id) as pocet from medium group by medium.lokace_id"};
+        return true;
+    case CountPage::Edice:
+        out = {L::Edice, "nazev",
+               "select film.edice_id as id, count(film.id) as pocet from film group by film.edice_id"};
+        return true;
+    case CountPage::Status:
+        out = {L::Status, "nazev",
+               "select film.status_id as id, count(film.id) as pocet from film group by film.status_id"};
+        return true;
+    case CountPage::Format:
+        out = {L::Format, "nazev",
+               "select film.format_id as id, count(film.id) as pocet from film group by film.format_id"};
+        return true;
+    case CountPage::Norma:
+        out = {L::Norma, "nazev",
+               "select film.norma_id as id, count(film.id) as pocet from film group by film.norma_id"};
+        return true;
+    case CountPage::Distributor:
+        out = {L::Distributor, "nazev",
+               "select film.distributor_id as id, count(film.id) as pocet from film group by "
+               "film.distributor_id"};
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool OpenOn(DbWindowData& db, DataSet& q, const QString& sql, QString* error) {
+    q.SetConnection(db.UniDatabase.get());
+    q.SetSql(sql);
+    if (q.Open()) return true;
+    if (error) *error = sql + QStringLiteral("\n") + q.LastError();
+    return false;
+}
+
+using Key = std::pair<qint64, qint64>;
+
+// The counts of a grouped statement by id (and channel).
+bool GroupedCounts(DbWindowData& db, const QString& sql, bool withChannel, std::map<Key, qint64>& counts,
+                   QString* error) {
+    DataSet q;
+    if (!OpenOn(db, q, sql, error)) return false;
+    for (q.First(); q.RecordCount() > 0 && !q.Eof();) {
+        if (!q.IsNull(QStringLiteral("id")))
+            counts[{q.Int(QStringLiteral("id")), withChannel ? q.Int(QStringLiteral("kanal")) : 0}] +=
+                q.Int(QStringLiteral("pocet"));
+        if (!q.Next()) break;
+    }
+    return true;
+}
+
+qint64 RowInt(const DataSet& list, int row, const char* field) {
+    const QVariant v = list.RowValue(row, list.FieldIndex(QLatin1String(field)));
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    return ok ? n : qint64(v.toDouble());
+}
+
+// The first row's column as text ("" for NULL), or the fallback when there is no row.
+bool FirstText(DbWindowData& db, const QString& sql, const char* column, QString& out, QString* error,
+               const QString& fallback = QStringLiteral("0")) {
+    DataSet q;
+    if (!OpenOn(db, q, sql, error)) return false;
+    if (q.RecordCount() == 0) {
+        out = fallback;
+        return true;
+    }
+    q.First();
+    out = q.Text(QLatin1String(column));
+    return true;
+}
+
+bool FirstNumber(DbWindowData& db, const QString& sql, double& out, QString* error) {
+    DataSet q;
+    if (!OpenOn(db, q, sql, error)) return false;
+    out = 0;
+    if (q.RecordCount() > 0) {
+        q.First();
+        out = q.Real(QStringLiteral("maximum"));
+    }
+    return true;
+}
+
+bool Ranking(DbWindowData& db, const QString& sql, bool film, const char* counter, QStringList& lines,
+             QString* error) {
+    DataSet q;
+    if (!OpenOn(db, q, sql, error)) return false;
+    int n = 0;
+    for (q.First(); q.RecordCount() > 0 && n < 5; ++n) {
+        const qint64 count = q.Int(QLatin1String(counter));
+        if (count > 0) {
+            if (film)
+                lines << QString::number(count) + QStringLiteral("x ") + q.Text(QStringLiteral("nazev")) +
+                             QStringLiteral(" (") + q.Text(QStringLiteral("original_nazev")) +
+                             QLatin1Char(')');
+            else
+                lines << QString::number(count) + QStringLiteral("x ") + q.Text(QStringLiteral("jmeno")) +
+                             QLatin1Char(' ') + q.Text(QStringLiteral("prijmeni"));
+        }
+        if (!q.Next()) break;
+    }
+    return true;
+}
+
+} // namespace
+
+const PageInfo& Info(CountPage page) {
+    return kPages[static_cast<int>(page)];
+}
+
+std::vector<CountPage> SheetOrder() {
+    std::vector<CountPage> pages;
+    for (int i = 0; i < CountPageCount; ++i)
+        pages.push_back(static_cast<CountPage>(i));
+    return pages;
+}
+
+std::vector<CountPage> ComputeOrder() {
+    using P = CountPage;
+    return {P::Typ,   P::Medium, P::Zanr,   P::Zvuk,  P::Tit,         P::Zeme,       P::Lokace,
+            P::Edice, P::Status, P::Format, P::Norma, P::Distributor, P::Vhodnoceni, P::Hodnoceni};
+}
+
+bool Count(DbWindowData& db, CountPage page, std::vector<CountRow>& rows, QString* error) {
+    rows.clear();
+    if (page == CountPage::Vhodnoceni || page == CountPage::Hodnoceni) {
+        const bool own = page == CountPage::Vhodnoceni;
+        std::map<Key, qint64> counts;
+        const QString column = own ? QStringLiteral("vhodnoceni") : QStringLiteral("hodnoceni");
+        if (!GroupedCounts(db,
+                           QStringLiteral("select film.") + column +
+                               QStringLiteral(" as id, count(film.id) as pocet from film group by film.") +
+                               column,
+                           false, counts, error))
+            return false;
+        if (own) {
+            for (int v = 0; v <= 5; ++v) {
+                auto it = counts.find({v, 0});
+                rows.push_back({QString::number(v), it == counts.end() ? 0 : it->second});
+            }
+            return true;
+        }
+        // Ten ranges: 0 to 10 ("N/A"), then above 10 up to 20, above 20 up to 30 ... so that each rating
+        // counts in one row only.
+        rows.push_back({QStringLiteral("N/A"), 0});
+        for (int i = 1; i <= 9; ++i)
+            rows.push_back({QString::number(10 * i) + QLatin1Char('-') + QString::number(10 * i + 10), 0});
+        for (const auto& [key, n] : counts) {
+            const qint64 rating = key.first;
+            if (rating < 0 || rating > 100) continue;
+            const qint64 row = rating <= 10 ? 0 : (rating - 1) / 10;
+            rows[size_t(row)].count += n;
+        }
+        return true;
+    }
+
+    const bool audio = page == CountPage::Zvuk;
+    DataSet* source = nullptr;
+    CodeListCount how{};
+    QString sql;
+    if (audio) {
+        source = db.UQc_zvuk;
+        sql =
+            QStringLiteral("select f_zvuk.zvuk_id as id, f_zvuk.kanal_id as kanal, count(f_zvuk.film_id) as "
+                           "pocet from f_zvuk,film where f_zvuk.film_id=film.id group by f_zvuk.zvuk_id, "
+                           "f_zvuk.kanal_id");
+    } else {
+        if (!CodeListSource(page, how)) return false;
+        source = db.CodeListQuery(how.list);
+        sql = QLatin1String(how.statement);
+    }
+    std::map<Key, qint64> counts;
+    if (!GroupedCounts(db, sql, audio, counts, error)) return false;
+    if (!source || !source->IsOpen()) return true;
+    const int n = source->RecordCount();
+    for (int row = 0; row < n; ++row) {
+        if (how.onlyWhere && RowInt(*source, row, how.onlyWhere) != 1) continue;
+        CountRow r;
+        Key key{RowInt(*source, row, "id"), audio ? RowInt(*source, row, "kanal_id") : 0};
+        if (audio)
+            r.text = source->RowText(row, source->FieldIndex(QStringLiteral("kanal_nazev"))) +
+                     QLatin1Char(' ') + source->RowText(row, source->FieldIndex(QStringLiteral("z_nazev")));
+        else
+            r.text = source->RowText(row, source->FieldIndex(QLatin1String(how.textColumn)));
+        auto it = counts.find(key);
+        r.count = it == counts.end() ? 0 : it->second;
+        rows.push_back(r);
+    }
+    return true;
+}
+
+void SortByCount(std::vector<CountRow>& rows) {
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const CountRow& a, const CountRow& b) { return a.count > b.count; });
+}
+
+QString FormatNumber(double value, int decimals, QChar decimalPoint) {
+    if (decimalPoint.isNull()) {
+        const QString point = QLocale().decimalPoint();
+        decimalPoint = point.isEmpty() ? QLatin1Char('.') : point.at(0);
+    }
+    if (!std::isfinite(value)) value = 0;
+    const QString plain = QString::number(std::fabs(value), 'f', decimals);
+    const qsizetype dot = plain.indexOf(QLatin1Char('.'));
+    const QString whole = dot < 0 ? plain : plain.left(dot);
+    QString grouped;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += QLatin1Char(' ');
+        grouped += whole.at(i);
+    }
+    const bool negative = value < 0 && plain.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    QString out = (negative ? QStringLiteral("-") : QString()) + grouped;
+    if (dot >= 0) out += decimalPoint + plain.mid(dot + 1);
+    return out;
+}
+
+bool ComputeSummary(DbWindowData& db, const QString& currency, Summary& s, QString* error) {
+    const std::pair<const char*, QString*> counts[] = {
+        {"select count(id) as maximum from film", &s.films},
+        {"select count(id) as maximum from medium", &s.media},
+        {"select sum(ksmedii) as maximum from medium", &s.pieces},
+        {"select count(film.id) as maximum from film,medium,z_item where film.medium_id=medium.id and "
+         "z_item.medium_id=medium.id and z_item.reserve=0",
+         &s.lentFilms},
+        {"select count(film.id) as maximum from film,medium,z_item where film.medium_id=medium.id and "
+         "z_item.medium_id=medium.id and z_item.reserve=1",
+         &s.reservedFilms},
+    };
+    for (auto [sql, label] : counts)
+        if (!FirstText(db, QLatin1String(sql), "maximum", *label, error)) return false;
+
+    const bool media = db.UQmedium && db.UQmedium->IsOpen() && db.UQmedium->RecordCount() > 0;
+    const bool films = db.UQfilm && db.UQfilm->IsOpen() && db.UQfilm->RecordCount() > 0;
+    double v = 0;
+    if (media) {
+        if (!FirstNumber(db, QStringLiteral("select sum(nakupni_cena) as maximum from medium"), v, error))
+            return false;
+        s.totalPrice = FormatNumber(v, 2) + QLatin1Char(' ') + currency;
+        if (!FirstNumber(db, QStringLiteral("select avg(nakupni_cena) as maximum from medium"), v, error))
+            return false;
+        s.averagePrice = FormatNumber(v, 2) + QLatin1Char(' ') + currency;
+    } else {
+        s.totalPrice = s.averagePrice = QStringLiteral("0 ") + currency;
+    }
+    if (films) {
+        if (!FirstNumber(db, QStringLiteral("select sum(delka) as maximum from film"), v, error))
+            return false;
+        s.totalLength = FormatNumber(v, 0) + QStringLiteral(" min");
+        if (!FirstNumber(db, QStringLiteral("select avg(delka) as maximum from film"), v, error))
+            return false;
+        s.averageLength = FormatNumber(v, 0) + QStringLiteral(" min");
+    } else {
+        s.totalLength = s.averageLength = QStringLiteral("0 min");
+    }
+    // Every loan adds one to the counters of the contact and of each film on the medium: the contacts'
+    // counters count each lent disc once.
+    if (media) {
+        if (!FirstText(db, QStringLiteral("SELECT SUM(cstat) as pocet FROM zakaznik"), "pocet", s.loansTotal,
+                       error) ||
+            !FirstText(db, QStringLiteral("SELECT SUM(stat) as pocet FROM zakaznik"), "pocet", s.loansPeriod,
+                       error))
+            return false;
+        if (s.loansTotal.isEmpty()) s.loansTotal = QStringLiteral("0");
+        if (s.loansPeriod.isEmpty()) s.loansPeriod = QStringLiteral("0");
+    } else {
+        s.loansTotal = s.loansPeriod = QStringLiteral("0");
+    }
+    DataSet info;
+    if (!OpenOn(db, info, QStringLiteral("SELECT * FROM info"), error)) return false;
+    if (info.RecordCount() > 0) {
+        info.First();
+        s.appVersion = info.Text(QStringLiteral("appmajorver")) + QLatin1Char('.') +
+                       info.Text(QStringLiteral("appminorver"));
+        s.dbVersion = info.Text(QStringLiteral("dbmajorver")) + QLatin1Char('.') +
+                      info.Text(QStringLiteral("dbminorver"));
+        s.resetDate = info.Text(QStringLiteral("reset"));
+    }
+    return true;
+}
+
+bool ComputeRankings(DbWindowData& db, Rankings& r, QString* error) {
+    return Ranking(
+               db,
+               QStringLiteral("select nazev, original_nazev, stat from film where stat>0 order by stat desc "
+                              "limit 5"),
+               true, "stat", r.periodFilms, error) &&
+           Ranking(
+               db,
+               QStringLiteral("select nazev, original_nazev, cstat from film where cstat>0 order by cstat "
+                              "desc limit 5"),
+               true, "cstat", r.totalFilms, error) &&
+           Ranking(
+               db,
+               QStringLiteral("select jmeno, prijmeni, stat from zakaznik where stat>0 order by stat desc "
+                              "limit 5"),
+               false, "stat", r.periodContacts, error) &&
+           Ranking(db,
+                   QStringLiteral("select jmeno, prijmeni, cstat from zakaznik where cstat>0 order by cstat "
+                                  "desc limit 5"),
+                   false, "cstat", r.totalContacts, error);
+}
+
+QString RankingsHtml(const Rankings& r, const QString& resetDate) {
+    QString html;
+    auto block = [&html](const QString& heading, const QStringList& lines) {
+        html += QStringLiteral("<p><br></p><p><b>") + heading.toHtmlEscaped() + QStringLiteral("</b></p>");
+        for (const QString& line : lines)
+            html += QStringLiteral("<p>") + line.toHtmlEscaped() + QStringLiteral("</p>");
+    };
+    block(MessageText(157) + QLatin1Char(' ') + resetDate, r.periodFilms);
+    block(MessageText(68), r.totalFilms);
+    block(MessageText(69) + resetDate + QLatin1Char(' '), r.periodContacts);
+    block(MessageText(70), r.totalContacts);
+    return html;
+}
+
+bool ResetCounters(DbWindowData& db, const QDate& today, QString* error) {
+    Connection* conn = db.UniDatabase.get();
+    if (!conn || !conn->Begin()) {
+        if (error) *error = conn ? conn->LastError() : QString();
+        return false;
+    }
+    const QString statements[] = {
+        QStringLiteral("update film set stat=0"),
+        QStringLiteral("update zakaznik set stat=0"),
+        QStringLiteral("update info set reset='") + DbWindowData::DateToSql(today) + QLatin1Char('\''),
+    };
+    for (const QString& sql : statements) {
+        if (!conn->Exec(sql)) {
+            if (error) *error = sql + QStringLiteral("\n") + conn->LastError();
+            conn->Rollback();
+            return false;
+        }
+    }
+    if (conn->Commit()) return true;
+    if (error) *error = conn->LastError();
+    conn->Rollback();
+    return false;
+}
+
+void WriteCountSheet(XlsWorkbook& book, int sheet, const std::vector<CountRow>& rows) {
+    book.SetText(sheet, 1, 1, MessageText(39) + QString(11, QLatin1Char(' ')), XlsStyle::BoldBorder);
+    book.SetText(sheet, 1, 2, MessageText(158), XlsStyle::BoldBorder);
+    int row = 2;
+    for (const CountRow& r : rows) {
+        book.SetText(sheet, row, 1, r.text.isEmpty() ? QStringLiteral(" ") : r.text, XlsStyle::Border);
+        book.SetText(sheet, row, 2, QString::number(r.count), XlsStyle::Border);
+        ++row;
+    }
+    book.AutofitColumns(sheet, 1.2);
+}
+
+void WriteFullExport(XlsWorkbook& book, const std::vector<std::vector<CountRow>>& rowsBySheet,
+                     const std::function<void(const QString&)>& progress) {
+    book.SetText(0, 1, 1, QStringLiteral("Export statistiky"));
+    const std::vector<CountPage> pages = SheetOrder();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const QString name = QString::fromUtf8(Info(pages[i]).sheetName);
+        const int sheet = book.InsertSheet(int(i), name);
+        if (progress) progress(name);
+        WriteCountSheet(book, sheet, i < rowsBySheet.size() ? rowsBySheet[i] : std::vector<CountRow>{});
+    }
+}
+
+QString RowProgressText(int n, int total) {
+    return QStringLiteral("Exportuji záznam ") + QString::number(n) + QLatin1Char(' ') + MessageText(24) +
+           QLatin1Char(' ') + QString::number(total);
+}
+
+} // namespace Statistics
