@@ -11,17 +11,21 @@
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
 #include "reports/Simplexls.h"
+#include "reports/Zaloha.h"
 #include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
@@ -690,7 +694,26 @@ void TFTAVR::AhromadnyemailExecute() {
     if (AppConfig) LendingCommands::ShowMassEmail(this, qobject_cast<TFdb*>(ActiveMDIChild()), *AppConfig);
 }
 void TFTAVR::AzalohaExecute() {
-    Hooks::ReportsTools::ShowBackup();
+    // The command is enabled only with a database window in front; the dialog works on that window.
+    auto* db = qobject_cast<TFdb*>(ActiveMDIChild());
+    if (!db || !AppConfig) return;
+    TBackupWindowActions actions;
+    actions.closeDatabaseWindow = [this](TFdb* window) {
+        QPointer<TFdb> watch(window);
+        window->CloseWithoutAsking = true;
+        for (QMdiSubWindow* sub : MDItab->subWindowList())
+            if (sub->widget() == window) sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UpdateMainActions(false, false);
+        return watch.isNull();
+    };
+    actions.openDatabase = [this](const QString& file) {
+        // A waiting dropped file is what the open command takes first.
+        DroppedDatabasePath = file;
+        DroppedDatabasePending = !file.isEmpty();
+        AotevridbExecute(Aotevrilastdb);
+    };
+    Reports::ShowBackup(this, db, *AppConfig, actions);
 }
 void TFTAVR::AotevrilastdbExecute() {
     AotevridbExecute(Aotevrilastdb);

@@ -97,9 +97,6 @@ void ShowBulkPictureExport() {
 void ShowBulkChanges() {
     Reached(QStringLiteral("ReportsTools::ShowBulkChanges"));
 }
-void ShowBackup() {
-    Reached(QStringLiteral("ReportsTools::ShowBackup"));
-}
 } // namespace ReportsTools
 
 namespace DatabaseCore {

@@ -50,7 +50,6 @@ void ShowXlsTemplateExport(QWidget* dbWindow, const QString& templateFolder); //
 void ShowHtmlExport(const QString& templateFolder);                           // TFReporthtml
 void ShowBulkPictureExport();                                                 // TFseldirexport
 void ShowBulkChanges();                                                       // TFhromadnezmeny
-void ShowBackup();                                                            // TFzaloha
 } // namespace ReportsTools
 
 // Database core: the code-list editors of the database window (until the editors are built).

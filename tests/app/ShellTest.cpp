@@ -576,7 +576,7 @@ private slots:
         row("Nástroje > Hromadný přesun", "Modal(Přesunutí dat)");
         row("Nástroje > Změnit informace o databázi", "Modal(Informace o databázi)");
         row("Nástroje > Hromadné odeslání emailu", "Modal(Hromadný email)");
-        row("Nástroje > Zálohování a obnova", "ReportsTools::ShowBackup");
+        row("Nástroje > Zálohování a obnova", "Modal(Záloha a obnova)");
         row("Tisk > Tisk filmů", "ReportsTools::ShowReportWindow({ReportFilmAllFolder})");
         row("Tisk > Tisk katalogu",
             "ReportsTools::PreviewReportTemplate({ReportFilmAllFolder}Katalog filmu.fr3)");
