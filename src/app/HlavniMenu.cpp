@@ -10,6 +10,7 @@
 #include "media/MediaCommands.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
+#include "reports/Reporthtml.h"
 #include "reports/Simplexls.h"
 #include "reports/Zaloha.h"
 #include "settings/Appconfig.h"
@@ -778,7 +779,9 @@ void TFTAVR::Exportfilmdoexcelu1Click() {
     Hooks::ReportsTools::ShowXlsTemplateExport(ActiveMDIChild(), AppConfig->ReportFilmXlsFolder);
 }
 void TFTAVR::ExportfilmdoHTML1Click() {
-    Hooks::ReportsTools::ShowHtmlExport(AppConfig->ReportFilmHtmlFolder);
+    // Enabled only with a database window in front; the export reads that window's film list.
+    auto* db = qobject_cast<TFdb*>(ActiveMDIChild());
+    if (db && AppConfig) Reports::ShowHtmlExport(this, *db, *AppConfig, AppConfig->ReportFilmHtmlFolder);
 }
 
 // The help opens in the desktop's viewer for its file.

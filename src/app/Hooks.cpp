@@ -88,9 +88,6 @@ void ShowStatistics() {
 void ShowXlsTemplateExport(QWidget*, const QString& templateFolder) {
     Reached(QStringLiteral("ReportsTools::ShowXlsTemplateExport(%1)").arg(templateFolder));
 }
-void ShowHtmlExport(const QString& templateFolder) {
-    Reached(QStringLiteral("ReportsTools::ShowHtmlExport(%1)").arg(templateFolder));
-}
 void ShowBulkPictureExport() {
     Reached(QStringLiteral("ReportsTools::ShowBulkPictureExport"));
 }

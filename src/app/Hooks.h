@@ -47,7 +47,6 @@ void PreviewReportTemplate(QWidget* dbWindow, const QString& templateFile);
 void DesignReport(QWidget* dbWindow);
 void ShowStatistics();                                                        // TFstat
 void ShowXlsTemplateExport(QWidget* dbWindow, const QString& templateFolder); // TFReportxls on the film list
-void ShowHtmlExport(const QString& templateFolder);                           // TFReporthtml
 void ShowBulkPictureExport();                                                 // TFseldirexport
 void ShowBulkChanges();                                                       // TFhromadnezmeny
 } // namespace ReportsTools

@@ -3,6 +3,7 @@
 #include "db/Dbhlavni.h"
 #include "db/DbwindowHooks.h"
 #include "reports/Simplexls.h"
+#include "reports/Vyberstyl.h"
 #include "settings/Appconfig.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@ void TFdbPartDeleter::operator()(ReportsPart* part) const {
 
 void CreateReportsPart(TFdb& db) {
     db.Reports.reset(new ReportsPart(db));
+    Reports::InstallStyleChooser();
 }
 
 void ShowReportsPart(TFdb& db) {

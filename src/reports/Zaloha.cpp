@@ -221,6 +221,24 @@ bool TFzaloha::AskQuestion(const QString& text) {
                        QMessageBox::No) == QMessageBox::Yes;
 }
 
+Backup::Progress TFzaloha::WindowProgress() {
+    Backup::Progress progress;
+    progress.title = [this](const QString& t) {
+        PB->SetTitle(t);
+        PB->show();
+    };
+    progress.line = [this](const QString& l) {
+        PB->ClearLines();
+        PB->AddLine(l);
+    };
+    progress.percent = [this](int p) {
+        PB->BeginUpdate();
+        PB->SetProgress(p);
+        PB->EndUpdate();
+    };
+    return progress;
+}
+
 bool TFzaloha::BuildDatabaseArchive(const QString& path) {
     TFdb* db = dbWindow_;
     if (!db || !db->UniDatabase || !db->DbConfig) {
@@ -232,16 +250,7 @@ bool TFzaloha::BuildDatabaseArchive(const QString& path) {
     parts.covers = CheckObaly->isChecked();
     parts.prints = CheckPotisky->isChecked();
     parts.gallery = CheckGalerie->isChecked();
-    Backup::Progress progress;
-    progress.title = [this](const QString& t) {
-        PB->SetTitle(t);
-        PB->show();
-    };
-    progress.line = [this](const QString& l) {
-        PB->ClearLines();
-        PB->AddLine(l);
-    };
-    progress.percent = [this](int p) { PB->SetProgress(p); };
+    const Backup::Progress progress = WindowProgress();
     QString error;
     const bool ok = Backup::BuildDatabaseArchive(*db->UniDatabase, *db->DbConfig, parts, path,
                                                  config.TempFolder, config.ProgramFolder, progress, &error);
@@ -315,16 +324,7 @@ void TFzaloha::SBobnovitClick() {
             return;
         }
     }
-    Backup::Progress progress;
-    progress.title = [this](const QString& t) {
-        PB->SetTitle(t);
-        PB->show();
-    };
-    progress.line = [this](const QString& l) {
-        PB->ClearLines();
-        PB->AddLine(l);
-    };
-    progress.percent = [this](int p) { PB->SetProgress(p); };
+    const Backup::Progress progress = WindowProgress();
     progress.title(QStringLiteral("Obnovuji databázi"));
     const bool unpacked = Backup::Unpack(archive, target, progress, &error);
     PB->hide();
@@ -389,16 +389,7 @@ bool TFzaloha::SBzalohanastaveniClick(bool forFtp) {
     parts.sorts = CheckVR->isChecked();
     parts.layouts = CheckD->isChecked();
     parts.reports = CheckR->isChecked();
-    Backup::Progress progress;
-    progress.title = [this](const QString& t) {
-        PB->SetTitle(t);
-        PB->show();
-    };
-    progress.line = [this](const QString& l) {
-        PB->ClearLines();
-        PB->AddLine(l);
-    };
-    progress.percent = [this](int p) { PB->SetProgress(p); };
+    const Backup::Progress progress = WindowProgress();
     QString error;
     const bool ok = Backup::BuildSettingsArchive(config, parts, archive, progress, &error);
     PB->hide();
@@ -426,17 +417,10 @@ void TFzaloha::SBobnovitnastaveniClick() {
         return;
     }
     if (!AskQuestion(MessageText(166))) return;
-    Backup::Progress progress;
-    progress.line = [this](const QString& l) {
-        PB->ClearLines();
-        PB->AddLine(l);
-    };
-    progress.percent = [this](int p) { PB->SetProgress(p); };
-    PB->SetTitle(QStringLiteral("Obnovuji nastavení a další"));
-    PB->ClearLines();
-    PB->AddLine(QString());
-    PB->SetProgress(0);
-    PB->show();
+    const Backup::Progress progress = WindowProgress();
+    progress.title(QStringLiteral("Obnovuji nastavení a další"));
+    progress.line(QString());
+    progress.percent(0);
     QString error;
     const bool ok = Backup::Unpack(archive, config.SettingsFolder, progress, &error);
     if (ok) config.Load();
@@ -475,16 +459,8 @@ void TFzaloha::SBzalohaftpClick() {
                     Ui::Icon::Critical);
         return;
     }
-    Backup::Progress progress;
-    progress.line = [this](const QString& l) {
-        PB->ClearLines();
-        if (!l.isEmpty()) PB->AddLine(l);
-    };
-    progress.percent = [this](int p) {
-        PB->BeginUpdate();
-        PB->SetProgress(p);
-        PB->EndUpdate();
-    };
+    Backup::Progress progress = WindowProgress();
+    progress.title = nullptr;
     QStringList skipped;
     QString error;
     const bool sent = Backup::SendFiles(ftp, NextInspector1->Value(QStringLiteral("Eaddr")).toString(),

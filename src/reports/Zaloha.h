@@ -2,6 +2,8 @@
 // "Záloha a obnova": backups of the catalogue in the active database window and of the program's settings,
 // their restore, and sending both archives to an FTP server. The archive work is in BackupArchive.h; this
 // window asks, shows progress and reports. Every failure is said; no half archive stays behind.
+#include "reports/BackupArchive.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <functional>
@@ -71,6 +73,8 @@ protected:
 
 private:
     bool BuildDatabaseArchive(const QString& path);
+    // The progress window as the archive work reports to it.
+    Backup::Progress WindowProgress();
     void Report(const QString& text);
     void Warn(const QString& text, int icon);
     bool AskQuestion(const QString& text);

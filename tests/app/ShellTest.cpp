@@ -564,8 +564,7 @@ private slots:
             "Modal(Jednoduchý export filmů do excelu)");
         row("Nástroje > Export > Export filmů do Excelu",
             "ReportsTools::ShowXlsTemplateExport({ReportFilmXlsFolder})");
-        row("Nástroje > Export > Export filmů do HTML",
-            "ReportsTools::ShowHtmlExport({ReportFilmHtmlFolder})");
+        row("Nástroje > Export > Export filmů do HTML", "Modal(Export do HTML)");
         row("Nástroje > Import > Import z verze 6.xx", "Modal(Nová databáze)");
         row("Nástroje > Import > Import z verze 5.xx", "Catalogue::ShowImportV5");
         row("Nástroje > Import > Importovat z Excelu", "ImportConversion::ShowImportCsv(0)");

@@ -170,9 +170,8 @@ bool FtpClient::Connect() {
 
 bool FtpClient::ChangeDir(const QString& folder) {
     const bool fromRoot = folder.startsWith(QLatin1Char('/')) || folder.startsWith(QLatin1Char('\\'));
-    const bool absolute = fromRoot || dir_.startsWith(QLatin1Char('/'));
-    const QStringList parts = fromRoot ? PartsOf(folder) : PartsOf(dir_) + PartsOf(folder);
-    const QString next = (absolute ? QStringLiteral("/") : QString()) + parts.join(QLatin1Char('/'));
+    const QString next =
+        (fromRoot ? QStringLiteral("/") : QString()) + PartsOf(folder).join(QLatin1Char('/'));
     if (!Perform(UrlFor(next), nullptr, nullptr)) {
         if (error_ == Error::Other) error_ = Error::Folder;
         return false;

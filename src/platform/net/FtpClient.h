@@ -37,7 +37,8 @@ public:
 
     // Connects and logs in; the remote folder is the one the login gives.
     bool Connect();
-    // Enters the folder: relative to the current one, or from the root when it starts with "/". "\" counts as
+    // Enters the folder: relative to the login folder, or from the root when it starts with "/". "\" counts
+    // as
     // "/". On failure the current folder stays.
     bool ChangeDir(const QString& folder);
     // Makes a folder (one level) in the current folder; a folder that is there already counts as made.
