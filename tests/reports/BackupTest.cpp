@@ -389,6 +389,35 @@ private slots:
         }
     }
 
+    // A file catalogue restored into another folder: the restored copy is the one opened.
+    void restoreElsewhereOpensTheCopy() {
+        FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
+        Folders f;
+        SetUpPictures(*w.db, tmp, QString());
+        const QString archive = f.config.BackupFolder + "kopie.zip";
+        QString error;
+        QVERIFY2(Backup::BuildDatabaseArchive(*w.db->UniDatabase, *w.db->DbConfig, {}, archive,
+                                              f.config.TempFolder, f.config.ProgramFolder, {}, &error),
+                 qPrintable(error));
+        QTemporaryDir elsewhere;
+        QString opened;
+        std::unique_ptr<TFdb> window = std::move(w.db);
+        TFzaloha dialog(nullptr, window.get(), f.config,
+                        {[&](TFdb*) {
+                             window.reset();
+                             return true;
+                         },
+                         [&](const QString& file) { opened = file; }});
+        dialog.Edirectory->setText(elsewhere.path());
+        DialogScript script;
+        script.File(archive).Button(QMessageBox::Yes).AutoOkMessages();
+        dialog.SBobnovitClick();
+        const QString copy = elsewhere.path() + "/" + QFileInfo(tmp.Params().database).fileName();
+        QCOMPARE(opened, copy);
+        QVERIFY(QFile::exists(copy) && QFile::exists(elsewhere.path() + "/filmy_obal/1.jpg"));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted)); // the dialog does not outlive its window
+    }
+
     void hostileArchives_data() {
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("badName");

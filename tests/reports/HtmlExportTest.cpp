@@ -4,7 +4,9 @@
 #include "platform/net/FtpClient.h"
 #include "platform/ui/EmbeddedBrowser.h"
 #include "platform/ui/ExportDone.h"
+#include "platform/ui/Inspector.h"
 #include "reports/Edithtml.h"
+#include "reports/Ftphtml.h"
 #include "reports/Reporthtml.h"
 #include "reports/Vyberstyl.h"
 #include "settings/Appconfig.h"
@@ -27,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -254,6 +257,40 @@ private slots:
         auto readOnly = connect();
         QVERIFY(readOnly->Connect());
         QVERIFY(!HtmlExport::Upload(*readOnly, "ro", rows, {}, &missing, &error));
+    }
+
+    void uploadDialog() {
+        FtpTestServer server;
+        QString why;
+        QVERIFY2(server.Start(&why), qPrintable(why));
+        Settings s;
+        s.config.FtpHost = "127.0.0.1";
+        s.config.FtpPort = server.Port();
+        s.config.FtpUser = server.user;
+        s.config.FtpPassword = "spatne";
+        QTemporaryDir exp;
+        Write(exp.path() + "/index.html", "page");
+        TFftphtml dialog(nullptr, s.config);
+        dialog.FillFromUploadList({"##MKDIRobrazky", exp.path() + "/index.html", "../mimo.txt"}, exp.path());
+        QCOMPARE(dialog.Grid->rowCount(), 2);
+        QCOMPARE(dialog.Grid->item(1, TFftphtml::ColFile)->text(), QString("index.html"));
+        {
+            DialogScript script;
+            script.AutoOkMessages();
+            dialog.SBstartClick();
+            QVERIFY(script.MessageTexts().last().startsWith(MessageText(188)));
+            QVERIFY(dialog.SBstart->isEnabled());
+        }
+        // The password changed for this upload only.
+        dialog.Inspector->SetValue("Eheslo", server.password);
+        DialogScript script;
+        script.AutoOkMessages();
+        dialog.SBstartClick();
+        QVERIFY(script.MessageTexts().last().startsWith(MessageText(191)));
+        QVERIFY(script.MessageTexts().last().contains("../mimo.txt")); // what was not sent is named
+        QCOMPARE(Read(server.Root() + "/index.html"), QByteArray("page"));
+        QCOMPARE(dialog.Grid->item(1, TFftphtml::ColPB)->text(), QString("100"));
+        QCOMPARE(s.config.FtpPassword, QString("spatne"));
     }
 
     void exportDialog() {
