@@ -32,6 +32,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -331,7 +332,17 @@ private slots:
             return int(QMessageBox::Ok);
         });
         dialog.CheckOpen->setChecked(true);
+        // While the pages are written the dialog can neither be closed nor started again.
+        bool sawRunning = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            sawRunning = dialog.Running() && !dialog.SBexport->isEnabled() && !dialog.SBstorno->isEnabled();
+            static_cast<QDialog&>(dialog).reject();
+            dialog.close();
+            dialog.SBexportClick();
+        });
         dialog.SBexportClick();
+        QVERIFY(sawRunning);
+        QVERIFY(QFile::exists(out.path() + "/index1.html"));
         QCOMPARE(script.Asked.last().dialog ? script.Asked.last().caption : QString(),
                  QString("Export do HTML"));
         QVERIFY(openTicked);
