@@ -5,6 +5,7 @@
 #include "pictures/TemplateEngine.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/DockPanel.h"
 #include "platform/ui/EmbeddedBrowser.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -91,17 +93,22 @@ TFedithtml::TFedithtml(QWidget* parent, TMyAppConfig& cfg, const QString& templa
     auto* main = new QVBoxLayout(this);
     auto* menuBar = new QMenuBar(this);
     main->setMenuBar(menuBar);
-    auto* toolBar = new QToolBar(QStringLiteral("Editace HTML"), this);
-    toolBar->setObjectName(QStringLiteral("DPedithtml"));
-    main->addWidget(toolBar);
-
-    PC = new QTabWidget(this);
+    // The tool bar lives in a dock panel of an inner main window, so that its arrangement is kept in
+    // dock.ini.
+    auto* host = new QMainWindow(this);
+    host->setWindowFlags(Qt::Widget);
+    auto* toolBar = new QToolBar(QStringLiteral("Editace HTML"), host);
+    toolBar->setObjectName(QStringLiteral("ATBedithtml"));
+    DPedithtml = new TDockPanel(QStringLiteral("DPedithtml"), host, QStringLiteral("edithtml"));
+    DPedithtml->AddToolBar(toolBar);
+    PC = new QTabWidget(host);
     PC->setObjectName(QStringLiteral("PC"));
     TSeditace = new QWidget;
     TSnahled = new QWidget;
     PC->addTab(TSeditace, QStringLiteral("Editace"));
     PC->addTab(TSnahled, QStringLiteral("Náhled"));
-    main->addWidget(PC, 1);
+    host->setCentralWidget(PC);
+    main->addWidget(host, 1);
     auto* editLayout = new QHBoxLayout(TSeditace);
     Editor = new QPlainTextEdit(TSeditace);
     Editor->setObjectName(QStringLiteral("Editor"));
@@ -208,6 +215,10 @@ TFedithtml::TFedithtml(QWidget* parent, TMyAppConfig& cfg, const QString& templa
         connect(Editor, signal, this, [this] { UpdateCommands(); });
     connect(Editor, &QPlainTextEdit::cursorPositionChanged, this, [this] { UpdateStatusBar(); });
     connect(PC, &QTabWidget::currentChanged, this, [this](int page) { PCChange(page); });
+
+    DPedithtml->IniFile = config.DockIniFile;
+    DPedithtml->Persistent = !config.DockIniFile.isEmpty();
+    DPedithtml->LoadLayout();
 
     if (!TemplateFile.isEmpty()) LoadFile(TemplateFile);
     Modified = false;

@@ -14,6 +14,7 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
+class TDockPanel;
 class TFdb;
 class TMyAppConfig;
 
@@ -28,6 +29,7 @@ public:
     bool Modified = false;
     QStringList InsertTexts;
 
+    TDockPanel* DPedithtml; // the tool bar, arranged by dock.ini section "edithtml"
     QTabWidget* PC;
     QWidget* TSeditace;
     QWidget* TSnahled;
