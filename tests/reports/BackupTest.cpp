@@ -549,15 +549,7 @@ private slots:
         WriteFile(local.path() + "/settings.zip", "settings");
         const QList<QPair<QString, QString>> files = {{local.path() + "/databaze.zip", "databaze.zip"},
                                                       {local.path() + "/settings.zip", "settings.zip"}};
-        auto client = [&](const QString& password) {
-            auto ftp = std::make_unique<FtpClient>();
-            ftp->Host = "127.0.0.1";
-            ftp->Port = server.Port();
-            ftp->User = server.user;
-            ftp->Password = password;
-            ftp->Passive = passive;
-            return ftp;
-        };
+        auto client = [&](const QString& password) { return server.Client(passive, password); };
 
         auto bad = client("spatne");
         QVERIFY(!bad->Connect());

@@ -227,15 +227,7 @@ private slots:
         const QList<HtmlExport::UploadRow> rows = HtmlExport::UploadRows(
             {"##MKDIRobrazky", "obrazky\\b_1.jpg", "chybi.css", exp.path() + "/index.html"}, exp.path(),
             nullptr);
-        auto connect = [&] {
-            auto ftp = std::make_unique<FtpClient>();
-            ftp->Host = "127.0.0.1";
-            ftp->Port = server.Port();
-            ftp->User = server.user;
-            ftp->Password = server.password;
-            ftp->Passive = passive;
-            return ftp;
-        };
+        auto connect = [&] { return server.Client(passive); };
         auto ftp = connect();
         QVERIFY2(ftp->Connect(), qPrintable(ftp->ErrorText()));
         QStringList missing;

@@ -1,5 +1,7 @@
 #include "support/FtpTestServer.h"
 
+#include "platform/net/FtpClient.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -58,4 +60,14 @@ QStringList FtpTestServer::Commands() const {
     QFile f(dir_.filePath(QStringLiteral("commands")));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+std::unique_ptr<FtpClient> FtpTestServer::Client(bool passive, const QString& password) const {
+    auto ftp = std::make_unique<FtpClient>();
+    ftp->Host = QStringLiteral("127.0.0.1");
+    ftp->Port = port_;
+    ftp->User = user;
+    ftp->Password = password.isNull() ? this->password : password;
+    ftp->Passive = passive;
+    return ftp;
 }

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class FtpClient;
+
 class FtpTestServer {
 public:
     QString user = QStringLiteral("tester");
@@ -21,6 +23,8 @@ public:
     int Port() const { return port_; }
     QString Root() const; // the served folder, without a final "/"
     QStringList Commands() const;
+    // A client for this server, not connected yet; the server's own password unless another is given.
+    std::unique_ptr<FtpClient> Client(bool passive, const QString& password = QString()) const;
 
 private:
     QTemporaryDir dir_;
