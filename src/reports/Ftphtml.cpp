@@ -62,7 +62,7 @@ void TFftphtml::FormShow() {
     Inspector->SetValue(QStringLiteral("Eheslo"), config.FtpPassword);
     Inspector->SetValue(QStringLiteral("SEport"), config.FtpPort);
     Inspector->SetValue(QStringLiteral("CheckPass"), config.FtpPassive);
-    Inspector->SetValue(QStringLiteral("CheckTls"), config.FtpRequireTls);
+    Inspector->SetValue(QStringLiteral("CheckTls"), config.FtpTls);
     Inspector->SetValue(QStringLiteral("Eaddr"), config.FtpFolder);
 }
 

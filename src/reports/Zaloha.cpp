@@ -203,7 +203,7 @@ void TFzaloha::FormShow() {
     NextInspector1->SetValue(QStringLiteral("Eheslo"), config.FtpPassword);
     NextInspector1->SetValue(QStringLiteral("SEport"), config.FtpPort);
     NextInspector1->SetValue(QStringLiteral("CheckPass"), config.FtpPassive);
-    NextInspector1->SetValue(QStringLiteral("CheckTls"), config.FtpRequireTls);
+    NextInspector1->SetValue(QStringLiteral("CheckTls"), config.FtpTls);
     NextInspector1->SetValue(QStringLiteral("Eaddr"), config.FtpFolder);
 }
 

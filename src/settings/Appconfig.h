@@ -255,13 +255,13 @@ public:
     bool SmtpSsl = false;     // smtp_ssl
 
     // [ftp]
-    QString FtpHost;            // ftp_host
-    int FtpPort = 21;           // ftp_port
-    QString FtpUser;            // ftp_name
-    QString FtpPassword;        // ftp_password (stored encrypted)
-    QString FtpFolder;          // ftp_folder
-    bool FtpPassive = false;    // ftp_passive
-    bool FtpRequireTls = false; // ftp_tls: refuse servers that do not offer TLS
+    QString FtpHost;         // ftp_host
+    int FtpPort = 21;        // ftp_port
+    QString FtpUser;         // ftp_name
+    QString FtpPassword;     // ftp_password (stored encrypted)
+    QString FtpFolder;       // ftp_folder
+    bool FtpPassive = false; // ftp_passive
+    bool FtpTls = false;     // ftp_tls: TLS required (else only tried first)
 
     // [barcode]
     std::array<QString, 5> BarcodeCaptions; // "0".."4"
