@@ -34,3 +34,14 @@ for folder in "$build/report" "$data/Tavrino 2011/report"; do
         done
     done
 done
+# The HTML export templates and the editor's snippet lists go the same way into report/filmhtml and tag.
+for pair in "filmhtml:report/filmhtml" "tag:tag"; do
+    source_dir=${pair%%:*}
+    target=${pair#*:}
+    for folder in "$build/$target" "$data/Tavrino 2011/$target"; do
+        mkdir -p "$folder"
+        for file in "$top/resources/$source_dir"/*; do
+            [ -e "$folder/$(basename "$file")" ] || cp "$file" "$folder/"
+        done
+    done
+done

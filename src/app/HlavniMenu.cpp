@@ -20,20 +20,25 @@
 #include "reports/BulkChanges.h"
 #include "reports/PictureExport.h"
 #include "reports/ReportCommands.h"
+#include "reports/Reporthtml.h"
 #include "reports/Reportxls.h"
 #include "reports/Simplexls.h"
 #include "reports/Stat.h"
+#include "reports/Zaloha.h"
 #include "settings/Appconfig.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
@@ -722,7 +727,26 @@ void TFTAVR::AhromadnyemailExecute() {
     if (AppConfig) LendingCommands::ShowMassEmail(this, qobject_cast<TFdb*>(ActiveMDIChild()), *AppConfig);
 }
 void TFTAVR::AzalohaExecute() {
-    Hooks::ReportsTools::ShowBackup();
+    // The command is enabled only with a database window in front; the dialog works on that window.
+    auto* db = qobject_cast<TFdb*>(ActiveMDIChild());
+    if (!db || !AppConfig) return;
+    TBackupWindowActions actions;
+    actions.closeDatabaseWindow = [this](TFdb* window) {
+        QPointer<TFdb> watch(window);
+        window->CloseWithoutAsking = true;
+        for (QMdiSubWindow* sub : MDItab->subWindowList())
+            if (sub->widget() == window) sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UpdateMainActions(false, false);
+        return watch.isNull();
+    };
+    actions.openDatabase = [this](const QString& file) {
+        // A waiting dropped file is what the open command takes first.
+        DroppedDatabasePath = file;
+        DroppedDatabasePending = !file.isEmpty();
+        AotevridbExecute(Aotevrilastdb);
+    };
+    Reports::ShowBackup(this, db, *AppConfig, actions);
 }
 void TFTAVR::AotevrilastdbExecute() {
     AotevridbExecute(Aotevrilastdb);
@@ -809,7 +833,9 @@ void TFTAVR::Exportfilmdoexcelu1Click() {
     if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild())) Reports::ShowXlsTemplateExport(this, *db, 0);
 }
 void TFTAVR::ExportfilmdoHTML1Click() {
-    Hooks::ReportsTools::ShowHtmlExport(AppConfig->ReportFilmHtmlFolder);
+    // Enabled only with a database window in front; the export reads that window's film list.
+    auto* db = qobject_cast<TFdb*>(ActiveMDIChild());
+    if (db && AppConfig) Reports::ShowHtmlExport(this, *db, *AppConfig, AppConfig->ReportFilmHtmlFolder);
 }
 
 // The help opens in the desktop's viewer for its file.

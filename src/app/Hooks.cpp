@@ -25,15 +25,6 @@ void Reached(const QString& name) {
     Log() << name;
 }
 
-namespace ReportsTools {
-void ShowHtmlExport(const QString& templateFolder) {
-    Reached(QStringLiteral("ReportsTools::ShowHtmlExport(%1)").arg(templateFolder));
-}
-void ShowBackup() {
-    Reached(QStringLiteral("ReportsTools::ShowBackup"));
-}
-} // namespace ReportsTools
-
 namespace DatabaseCore {
 // The code-list commands work on the database window itself; the record stays so the command table of the
 // main window can still be checked.

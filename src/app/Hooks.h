@@ -14,12 +14,6 @@ namespace Hooks {
 QStringList& Log();
 void Reached(const QString& name);
 
-// Reports, exports and tools.
-namespace ReportsTools {
-void ShowHtmlExport(const QString& templateFolder); // TFReporthtml
-void ShowBackup();                                  // TFzaloha
-} // namespace ReportsTools
-
 // Database core: the code-list editors of the database window (until the editors are built).
 namespace DatabaseCore {
 void EditCodeList(QWidget* dbWindow, const QString& table, bool abbreviations, bool colour);

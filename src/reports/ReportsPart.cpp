@@ -7,6 +7,7 @@
 #include "reports/Reportxls.h"
 #include "reports/Simplexls.h"
 #include "reports/SqlManager.h"
+#include "reports/Vyberstyl.h"
 #include "settings/Appconfig.h"
 
 #include <QAction>
@@ -52,6 +53,7 @@ void TFdbPartDeleter::operator()(ReportsPart* part) const {
 
 void CreateReportsPart(TFdb& db) {
     db.Reports.reset(new ReportsPart(db));
+    Reports::InstallStyleChooser();
 }
 
 void ShowReportsPart(TFdb& db) {

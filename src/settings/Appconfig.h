@@ -261,6 +261,7 @@ public:
     QString FtpPassword;     // ftp_password (stored encrypted)
     QString FtpFolder;       // ftp_folder
     bool FtpPassive = false; // ftp_passive
+    bool FtpTls = false;     // ftp_tls: TLS required (else only tried first)
 
     // [barcode]
     std::array<QString, 5> BarcodeCaptions; // "0".."4"

@@ -134,6 +134,7 @@ std::vector<Key> MakeKeys() {
     text("ftp", S("ftp_password"), K::Password, QString(), AT(FtpPassword));
     text("ftp", S("ftp_folder"), K::Text, QString(), AT(FtpFolder));
     flag("ftp", S("ftp_passive"), false, AT(FtpPassive));
+    flag("ftp", S("ftp_tls"), false, AT(FtpTls));
 
     const char* const barcode[5] = {"Místnost", "Umístění", "Polička", "Řada", "Krabička"};
     for (int i = 0; i < 5; ++i)

@@ -641,8 +641,7 @@ private slots:
         row("Nástroje > Export > Export filmů do Excelu (jednoduchý)",
             "Modal(Jednoduchý export filmů do excelu)");
         row("Nástroje > Export > Export filmů do Excelu", "Modal(Export do excelu)");
-        row("Nástroje > Export > Export filmů do HTML",
-            "ReportsTools::ShowHtmlExport({ReportFilmHtmlFolder})");
+        row("Nástroje > Export > Export filmů do HTML", "Modal(Export do HTML)");
         row("Nástroje > Import > Import z verze 6.xx", "Modal(Nová databáze)");
         row("Nástroje > Import > Import z verze 5.xx", "Modal(Import databáze z verze 5)");
         row("Nástroje > Import > Importovat z Excelu", "Modal(Import filmů z excelu)");
@@ -653,7 +652,7 @@ private slots:
         row("Nástroje > Hromadný přesun", "Modal(Přesunutí dat)");
         row("Nástroje > Změnit informace o databázi", "Modal(Informace o databázi)");
         row("Nástroje > Hromadné odeslání emailu", "Modal(Hromadný email)");
-        row("Nástroje > Zálohování a obnova", "ReportsTools::ShowBackup");
+        row("Nástroje > Zálohování a obnova", "Modal(Záloha a obnova)");
         row("Tisk > Tisk filmů", "Modal(Tisk, náhled a export reportů)");
         row("Tisk > Tisk médií", "Modal(Tisk, náhled a export reportů)");
         row("Tisk > Tisk kolekcí", "Modal(Tisk, náhled a export reportů)");

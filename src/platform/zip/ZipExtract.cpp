@@ -266,3 +266,24 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
     return MoveTree(staging.path(), QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath()),
                     backup.path(), error);
 }
+
+bool ZipEntryNames(const QString& archive, QStringList* names, QString* error) {
+    names->clear();
+    int zerr = 0;
+    std::unique_ptr<zip_t, ZipCloser> zip(
+        zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &zerr));
+    if (!zip) {
+        SetError(error, QStringLiteral("%1 is no readable ZIP archive").arg(archive));
+        return false;
+    }
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!name) {
+            SetError(error, QStringLiteral("%1 is damaged").arg(archive));
+            return false;
+        }
+        *names << QString::fromUtf8(name);
+    }
+    return true;
+}

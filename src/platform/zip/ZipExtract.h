@@ -4,6 +4,7 @@
 // whole archive refused. The files are first unpacked into a temporary folder beside the target and moved in
 // only when every entry came out whole, so a damaged archive leaves the target as it was.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 struct ZipExtractEvent {
@@ -33,3 +34,6 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
 
 // The check of one stored name: false for names that could leave the target folder.
 bool IsSafeZipEntryName(const QString& name);
+
+// The names stored in an archive, as stored; false with *error when it cannot be read as a ZIP archive.
+bool ZipEntryNames(const QString& archive, QStringList* names, QString* error = nullptr);

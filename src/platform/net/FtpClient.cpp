@@ -1,0 +1,226 @@
+#include "platform/net/FtpClient.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QUrl>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace {
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Folder names made of "\" or "/" parts, without empty and "." parts.
+QStringList PartsOf(const QString& path) {
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QStringList out;
+    for (const QString& part : p.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        if (part != QLatin1String(".")) out << part;
+    return out;
+}
+
+size_t ReadFromFile(char* buffer, size_t size, size_t count, void* user) {
+    auto* file = static_cast<QFile*>(user);
+    const qint64 n = file->read(buffer, qint64(size * count));
+    return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+}
+
+size_t Discard(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
+} // namespace
+
+struct FtpClient::Handle {
+    CURL* curl = nullptr;
+    ~Handle() {
+        if (curl) curl_easy_cleanup(curl);
+    }
+};
+
+FtpClient::FtpClient() : handle_(std::make_unique<Handle>()) {
+    GlobalInit();
+}
+
+FtpClient::~FtpClient() {
+    Disconnect();
+}
+
+QString FtpClient::UrlFor(const QString& dir, const QString& file) const {
+    QString url =
+        QStringLiteral("ftp://%1:%2/")
+            .arg(Host.contains(QLatin1Char(':')) ? QLatin1Char('[') + Host + QLatin1Char(']') : Host)
+            .arg(Port);
+    // A path from the root is written with an encoded first "/" (a plain one is relative to the login
+    // folder).
+    if (dir.startsWith(QLatin1Char('/'))) url += QStringLiteral("%2F");
+    for (const QString& part : PartsOf(dir))
+        url += QString::fromLatin1(QUrl::toPercentEncoding(part)) + QLatin1Char('/');
+    const QStringList fileParts = PartsOf(file);
+    for (int i = 0; i < fileParts.size(); ++i)
+        url += QString::fromLatin1(QUrl::toPercentEncoding(fileParts[i])) +
+               (i + 1 < fileParts.size() ? QStringLiteral("/") : QString());
+    return url;
+}
+
+bool FtpClient::Perform(const QString& url, const char* quote, QFile* upload) {
+    error_ = Error::None;
+    errorText_.clear();
+    if (!handle_->curl) handle_->curl = curl_easy_init();
+    CURL* c = handle_->curl;
+    if (!c) {
+        error_ = Error::Other;
+        errorText_ = QStringLiteral("libcurl cannot start");
+        return false;
+    }
+    // Reset clears the options only; the open control connection is kept for the next call.
+    curl_easy_reset(c);
+    const QByteArray u = url.toUtf8();
+    const QByteArray user = User.toUtf8();
+    const QByteArray password = Password.toUtf8();
+    curl_easy_setopt(c, CURLOPT_URL, u.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(RequireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeoutMs > 0 ? ConnectTimeoutMs : 1500));
+    curl_easy_setopt(c, CURLOPT_FTP_RESPONSE_TIMEOUT, 60L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Discard);
+    if (!Passive) curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+    curl_slist* quotes = nullptr;
+    if (quote) quotes = curl_slist_append(quotes, quote);
+    if (quotes) curl_easy_setopt(c, CURLOPT_POSTQUOTE, quotes);
+
+    qint64 total = 0;
+    if (upload) {
+        total = upload->size();
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadFromFile);
+        curl_easy_setopt(c, CURLOPT_READDATA, upload);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(total));
+        if (Progress) {
+            curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(
+                c, CURLOPT_XFERINFOFUNCTION,
+                +[](void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulNow) -> int {
+                    auto* ftp = static_cast<FtpClient*>(self);
+                    if (ftp->Progress) ftp->Progress(qint64(ulNow), ftp->uploadTotal_);
+                    return 0;
+                });
+            curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+        }
+    } else {
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    }
+    uploadTotal_ = total;
+    const CURLcode rc = curl_easy_perform(c);
+    if (quotes) curl_slist_free_all(quotes);
+    if (rc == CURLE_OK) {
+        if (upload && Progress) Progress(total, total);
+        return true;
+    }
+    long response = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response);
+    switch (rc) {
+    case CURLE_LOGIN_DENIED:
+        error_ = Error::Login;
+        break;
+    case CURLE_REMOTE_ACCESS_DENIED:
+        error_ = Error::Folder;
+        break;
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_QUOTE_ERROR:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+        error_ = Error::Refused;
+        break;
+    case CURLE_READ_ERROR:
+    case CURLE_ABORTED_BY_CALLBACK:
+        error_ = Error::File;
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_FTP_WEIRD_SERVER_REPLY:
+        error_ = Error::Connect;
+        break;
+    default:
+        error_ = Error::Other;
+        break;
+    }
+    errorText_ = QString::fromUtf8(curl_easy_strerror(rc));
+    if (response > 0) errorText_ += QStringLiteral(" (%1)").arg(response);
+    return false;
+}
+
+bool FtpClient::Connect() {
+    Disconnect();
+    dir_.clear();
+    if (!Perform(UrlFor(QString()), nullptr, nullptr)) return false;
+    connected_ = true;
+    return true;
+}
+
+bool FtpClient::ChangeDir(const QString& folder) {
+    const bool fromRoot = folder.startsWith(QLatin1Char('/')) || folder.startsWith(QLatin1Char('\\'));
+    const QString next =
+        (fromRoot ? QStringLiteral("/") : QString()) + PartsOf(folder).join(QLatin1Char('/'));
+    if (!Perform(UrlFor(next), nullptr, nullptr)) {
+        if (error_ == Error::Other) error_ = Error::Folder;
+        return false;
+    }
+    dir_ = next;
+    return true;
+}
+
+bool FtpClient::MakeDir(const QString& name) {
+    const QStringList parts = PartsOf(name);
+    if (parts.size() != 1 || parts[0] == QLatin1String("..")) {
+        error_ = Error::Refused;
+        errorText_ = QStringLiteral("not a folder name: %1").arg(name);
+        return false;
+    }
+    const QByteArray command = "MKD " + parts[0].toUtf8();
+    if (Perform(UrlFor(dir_), command.constData(), nullptr)) return true;
+    const Error why = error_;
+    const QString text = errorText_;
+    // A folder that exists already refuses MKD; it can be entered.
+    const QString inside = dir_.isEmpty() ? parts[0] : dir_ + QLatin1Char('/') + parts[0];
+    if (Perform(UrlFor(inside), nullptr, nullptr)) return true;
+    error_ = why == Error::Folder ? Error::Refused : why;
+    errorText_ = text;
+    return false;
+}
+
+bool FtpClient::Store(const QString& localFile, const QString& remoteName) {
+    QFile file(localFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error_ = Error::File;
+        errorText_ = QStringLiteral("cannot read %1").arg(localFile);
+        return false;
+    }
+    if (PartsOf(remoteName).isEmpty() || PartsOf(remoteName).contains(QStringLiteral(".."))) {
+        error_ = Error::Refused;
+        errorText_ = QStringLiteral("not a file name: %1").arg(remoteName);
+        return false;
+    }
+    if (Perform(UrlFor(dir_, remoteName), nullptr, &file)) return true;
+    if (error_ == Error::Folder || error_ == Error::Other) error_ = Error::Refused;
+    return false;
+}
+
+void FtpClient::Disconnect() {
+    // Dropping the handle closes the control connection (libcurl says QUIT first).
+    if (handle_ && handle_->curl) {
+        curl_easy_cleanup(handle_->curl);
+        handle_->curl = nullptr;
+    }
+    connected_ = false;
+}

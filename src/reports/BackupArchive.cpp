@@ -1,0 +1,306 @@
+#include "reports/BackupArchive.h"
+
+#include "db/DbwindowData.h"
+#include "platform/db/Connection.h"
+#include "platform/net/FtpClient.h"
+#include "platform/zip/ZipExtract.h"
+#include "reports/SqlDump.h"
+#include "settings/Appconfig.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <limits>
+
+namespace Backup {
+
+namespace {
+
+bool Fail(QString* error, const QString& text) {
+    if (error) *error = text;
+    return false;
+}
+
+QString Slashed(QString path) {
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
+// The ZIP events as the progress window shows them.
+std::function<void(const ZipWriteEvent&)> ZipProgress(const Progress& progress, const QString& title) {
+    return [progress, title](const ZipWriteEvent& e) {
+        switch (e.kind) {
+        case ZipWriteEvent::TotalSize:
+            if (progress.title) progress.title(title + QStringLiteral(" (%1 Kb)").arg(e.totalBytes / 1024));
+            break;
+        case ZipWriteEvent::NewFile:
+            if (progress.line)
+                progress.line(QStringLiteral("<li>%1/%2 %3</li>")
+                                  .arg(e.fileNumber)
+                                  .arg(e.fileCount)
+                                  .arg(e.fileName.toHtmlEscaped()));
+            break;
+        case ZipWriteEvent::Progress:
+            if (progress.percent) progress.percent(e.percent);
+            break;
+        }
+    };
+}
+
+bool WriteArchive(const QString& archive, QList<ZipAddEntry> entries, const QString& programFolder,
+                  const Progress& progress, const QString& title, QString* error) {
+    // Files of the program's own folder that are backups of the editor or archives stay out; so does the
+    // archive being written, should it lie in a folder that is packed.
+    const QString programDir = programFolder.isEmpty() ? QString() : QDir(programFolder).absolutePath();
+    const QString self = QFileInfo(archive).absoluteFilePath();
+    static const QRegularExpression editorBackup(QStringLiteral("^.*\\.~.*$"));
+    QList<ZipAddEntry> kept;
+    for (const ZipAddEntry& e : entries) {
+        const QFileInfo info(e.file);
+        if (info.absoluteFilePath() == self) continue;
+        if (!programDir.isEmpty() && info.absolutePath() == programDir &&
+            (editorBackup.match(info.fileName()).hasMatch() ||
+             info.fileName().endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)))
+            continue;
+        kept << e;
+    }
+    if (progress.title) progress.title(title);
+    if (progress.line) progress.line(QString());
+    if (progress.percent) progress.percent(0);
+    return WriteZip(archive, kept, ZipProgress(progress, title), error);
+}
+
+} // namespace
+
+QString DateStem(const QDate& date) {
+    return QStringLiteral("%1%2%3")
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.year() % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString ProposedArchive(const QString& folder, const QDate& today, const QString& provider,
+                        const std::function<bool(const QString&)>& exists) {
+    QString name = DateStem(today) + QStringLiteral(".zip");
+    if (provider == QLatin1String("MySQL")) name = QStringLiteral("mysql_") + name;
+    QString path = folder + name;
+    for (int k = 1; exists(path); ++k)
+        path = folder + QString::number(k) + QLatin1Char('_') + name;
+    return path;
+}
+
+QString WithZipExtension(const QString& typed) {
+    return typed.contains(QLatin1String(".zip")) ? typed : typed + QStringLiteral(".zip");
+}
+
+QString PictureStem(const TDbConfig& config) {
+    const QString base = Slashed(config.PictureBase);
+    const QString stem = base.mid(base.lastIndexOf(QLatin1Char('/')) + 1);
+    if (!stem.isEmpty()) return stem;
+    // A server catalogue without a picture base still needs a name for its dump's folder.
+    const QString db = Slashed(config.Database);
+    return QFileInfo(db.mid(db.lastIndexOf(QLatin1Char('/')) + 1)).completeBaseName();
+}
+
+QString DumpEntryName(const TDbConfig& config) {
+    return PictureStem(config) + QStringLiteral("_obal/dump.sql");
+}
+
+bool BuildDatabaseArchive(Connection& conn, const TDbConfig& config, const DatabaseParts& parts,
+                          const QString& archive, const QString& tempFolder, const QString& programFolder,
+                          const Progress& progress, QString* error) {
+    const bool file = conn.IsSQLite();
+    const QString pictureBase = Slashed(config.PictureBase);
+    const QString base = file ? QFileInfo(config.Database).absolutePath()
+                              : (pictureBase.isEmpty() ? QDir(tempFolder).absolutePath()
+                                                       : QFileInfo(pictureBase).absolutePath());
+    const QString stem = PictureStem(config);
+    QList<ZipAddEntry> entries;
+    QString dumpFile;
+    struct DumpRemover {
+        QString* file;
+        ~DumpRemover() {
+            if (!file->isEmpty()) QFile::remove(*file);
+        }
+    } remover{&dumpFile};
+
+    if (parts.database) {
+        if (file) {
+            entries << ZipAddEntry{QFileInfo(config.Database).absoluteFilePath(),
+                                   QFileInfo(config.Database).fileName()};
+        } else {
+            if (progress.title) progress.title(QStringLiteral("Dump databáze"));
+            if (progress.line) progress.line(QString());
+            if (progress.percent) progress.percent(0);
+            dumpFile =
+                QDir(tempFolder)
+                    .absoluteFilePath(QStringLiteral("dump-%1.sql").arg(QCoreApplication::applicationPid()));
+            int last = 0;
+            auto tableProgress = [&](const QString& table, int number, int count) {
+                if (number == last) return;
+                last = number;
+                if (progress.line)
+                    progress.line(
+                        QStringLiteral("<li>%1/%2 tabulka %3 </li>").arg(number).arg(count).arg(table));
+                if (progress.percent) progress.percent(int(qint64(number) * 100 / count));
+            };
+            if (!SqlDump::WriteFile(conn, dumpFile, tableProgress, error)) {
+                dumpFile.clear();
+                return false;
+            }
+            entries << ZipAddEntry{dumpFile, stem + QStringLiteral("_obal/dump.sql")};
+        }
+    }
+    const std::pair<bool, const char*> folders[] = {
+        {parts.covers, "_obal"}, {parts.prints, "_potisk"}, {parts.gallery, "_galerie"}};
+    for (const auto& [ticked, suffix] : folders) {
+        if (!ticked || pictureBase.isEmpty()) continue;
+        const QString pattern = stem + QLatin1String(suffix) + QStringLiteral("/*.*");
+        if (!ZipPatternHasMatch(base, pattern)) continue;
+        for (const ZipAddEntry& e : ZipEntriesFor(base, pattern, true)) {
+            // Only the dump made now is run at a restore: older scripts in the cover folder stay out.
+            if (QLatin1String(suffix) == QLatin1String("_obal") &&
+                e.name.startsWith(stem + QStringLiteral("_obal/")) &&
+                !e.name.mid(stem.size() + 6).contains(QLatin1Char('/')) &&
+                e.name.endsWith(QLatin1String(".sql"), Qt::CaseInsensitive))
+                continue;
+            entries << e;
+        }
+    }
+    return WriteArchive(archive, entries, programFolder, progress, QStringLiteral("Zálohuji databázi"),
+                        error);
+}
+
+QList<ZipAddEntry> SettingsEntries(const TMyAppConfig& config, const SettingsParts& parts) {
+    const QString base = config.SettingsFolder;
+    QList<ZipAddEntry> entries;
+    const QDir baseDir(base);
+    auto folderEntries = [&](const QString& folder, const QString& mask, bool subFolders) {
+        if (folder.isEmpty()) return;
+        const QString rel = baseDir.relativeFilePath(QDir(folder).absolutePath());
+        // The folder's own files decide whether it (and its sub-folders) comes along.
+        if (rel.startsWith(QLatin1String("..")) || QDir(folder).entryList({mask}, QDir::Files).isEmpty())
+            return;
+        entries << ZipEntriesFor(base, rel + QLatin1Char('/') + mask, subFolders);
+    };
+    if (parts.settings) {
+        for (const char* name : {"app.ini", "dock.ini", "report.ini", "size.ini", "grids.ini"}) {
+            const QString path = baseDir.absoluteFilePath(QLatin1String(name));
+            if (QFileInfo(path).isFile()) entries << ZipAddEntry{path, QLatin1String(name)};
+        }
+    }
+    if (parts.filters)
+        for (const QString* f : {&config.FilterFilmFolder, &config.FilterMediumFolder,
+                                 &config.FilterCollectionFolder, &config.FilterContactFolder})
+            folderEntries(*f, QStringLiteral("*.fini"), true);
+    if (parts.sorts)
+        for (const QString* f : {&config.SortFilmFolder, &config.SortMediumFolder,
+                                 &config.SortCollectionFolder, &config.SortContactFolder})
+            folderEntries(*f, QStringLiteral("*.rini"), true);
+    if (parts.layouts)
+        for (const QString* f : {&config.OverviewFilmFolder, &config.OverviewMediumFolder,
+                                 &config.OverviewMediumFilmFolder, &config.OverviewCollectionFolder,
+                                 &config.OverviewCollectionMediumFolder, &config.OverviewContactFolder,
+                                 &config.OverviewFilmLoansFolder, &config.OverviewMediumLoansFolder})
+            folderEntries(*f, QStringLiteral("*.pini"), true);
+    if (parts.reports)
+        for (const QString* f :
+             {&config.ReportFilmFolder, &config.ReportMediumFolder, &config.ReportCollectionFolder,
+              &config.ReportContactFolder, &config.ReportFilmLoansFolder, &config.ReportMediumLoansFolder})
+            folderEntries(*f, QStringLiteral("*.fr3"), true);
+    return entries;
+}
+
+bool BuildSettingsArchive(const TMyAppConfig& config, const SettingsParts& parts, const QString& archive,
+                          const Progress& progress, QString* error) {
+    return WriteArchive(archive, SettingsEntries(config, parts), config.ProgramFolder, progress,
+                        QStringLiteral("Zálohuji nastavení a další"), error);
+}
+
+bool CheckArchive(const QString& archive, QStringList* names, QString* error) {
+    if (!ZipEntryNames(archive, names, error)) return false;
+    for (const QString& name : *names)
+        if (!IsSafeZipEntryName(name))
+            return Fail(error, QStringLiteral("the archive names a file outside its folder: %1").arg(name));
+    return true;
+}
+
+bool Unpack(const QString& archive, const QString& folder, const Progress& progress, QString* error) {
+    // A backup holds the whole catalogue with its pictures; the bomb limits guard small archives only.
+    ZipLimits limits;
+    limits.maxBytes = std::numeric_limits<qint64>::max() / 4;
+    limits.maxRatio = 1000;
+    return ExtractZip(
+        archive, folder,
+        [&](const ZipExtractEvent& e) {
+            if (e.kind == ZipExtractEvent::NewFile && progress.line)
+                progress.line(QStringLiteral("<li>%1/%2 %3</li>")
+                                  .arg(e.fileNumber)
+                                  .arg(e.fileCount)
+                                  .arg(e.fileName.toHtmlEscaped()));
+            else if (e.kind == ZipExtractEvent::Progress && progress.percent && e.bytesTotal > 0)
+                progress.percent(int(e.bytesDone * 100 / e.bytesTotal));
+            else if (e.kind == ZipExtractEvent::EndOfBatch && progress.percent)
+                progress.percent(0);
+        },
+        error, limits);
+}
+
+QString FindDump(const QStringList& names, const QString& ownStem) {
+    static const QRegularExpression dump(QStringLiteral("^([^/]+)_obal/dump\\.sql$"));
+    QString found;
+    for (const QString& raw : names) {
+        const QString name = Slashed(raw);
+        const QRegularExpressionMatch m = dump.match(name);
+        if (!m.hasMatch()) continue;
+        if (m.captured(1) == ownStem) return name;
+        if (found.isEmpty()) found = name;
+    }
+    return found;
+}
+
+bool RestoreTables(Connection& conn, const QString& dumpFile, const QString& safetyDump,
+                   const Progress& progress, QString* error) {
+    QFile file(dumpFile);
+    if (!file.open(QIODevice::ReadOnly)) return Fail(error, QStringLiteral("cannot read %1").arg(dumpFile));
+    const QString script = QString::fromUtf8(file.readAll());
+    file.close();
+    if (!SqlDump::WriteFile(conn, safetyDump, {}, error)) return false;
+    if (progress.title) progress.title(QStringLiteral("Obnovuji tabulky"));
+    if (progress.line) progress.line(QString());
+    if (!SqlDump::Run(conn, script, progress.percent, error)) return false;
+    QFile::remove(safetyDump);
+    return true;
+}
+
+bool SendFiles(FtpClient& ftp, const QString& remoteFolder, const QList<QPair<QString, QString>>& files,
+               const Progress& progress, QStringList* skipped, QString* error) {
+    if (!remoteFolder.isEmpty() && !ftp.ChangeDir(remoteFolder))
+        return Fail(error, QStringLiteral("%1: %2").arg(remoteFolder, ftp.ErrorText()));
+    for (int i = 0; i < files.size(); ++i) {
+        const auto& [local, remote] = files[i];
+        if (progress.line)
+            progress.line(QStringLiteral("<li>%1/%2 přenáším soubor %3 </li>")
+                              .arg(i + 1)
+                              .arg(files.size())
+                              .arg(remote));
+        if (!QFileInfo(local).isFile()) {
+            if (skipped) *skipped << local;
+            continue;
+        }
+        if (progress.percent) progress.percent(0);
+        ftp.Progress = [&](qint64 sent, qint64 total) {
+            if (progress.percent && total > 0) progress.percent(int(sent * 100 / total));
+        };
+        const bool sent = ftp.Store(local, remote);
+        ftp.Progress = nullptr;
+        if (!sent) return Fail(error, QStringLiteral("%1: %2").arg(remote, ftp.ErrorText()));
+        if (progress.percent) progress.percent(100);
+    }
+    if (progress.line) progress.line(QString());
+    return true;
+}
+
+} // namespace Backup

@@ -1,0 +1,91 @@
+#pragma once
+// The archives of the backup dialog without its window: the database archive (an SQLite file, or an SQL dump
+// of a server catalogue, with the cover, disc-print and gallery folders), the settings archive, their names,
+// unpacking an archive for a restore, running a server catalogue's dump back, and sending archives by FTP.
+// Progress goes to the caller's callbacks.
+#include "platform/zip/ZipWrite.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Connection;
+class FtpClient;
+class TDbConfig;
+class TMyAppConfig;
+
+namespace Backup {
+
+// What a database archive takes (the check boxes of the database page).
+struct DatabaseParts {
+    bool database = true;
+    bool covers = true;
+    bool prints = true;
+    bool gallery = true;
+};
+
+// What the settings archive takes (the check boxes of the settings page).
+struct SettingsParts {
+    bool settings = true; // the main INI files
+    bool filters = true;
+    bool sorts = true;
+    bool layouts = true;
+    bool reports = true;
+};
+
+// Where an operation shows how far it got; any member may be empty.
+struct Progress {
+    std::function<void(const QString& title)> title;
+    std::function<void(const QString& html)> line;
+    std::function<void(int percent)> percent;
+};
+
+// The date part of a proposed name: two-digit month, day and year ("081211" for 12 August 2011).
+QString DateStem(const QDate& date);
+// The proposed archive in the folder (ending in "/"): the date part + ".zip", with "mysql_" before it for a
+// server catalogue; while a file of that name exists, "1_", "2_", ... before the name.
+QString ProposedArchive(const QString& folder, const QDate& today, const QString& provider,
+                        const std::function<bool(const QString&)>& exists);
+// A typed name with ".zip" appended unless it contains ".zip" (letter case counts).
+QString WithZipExtension(const QString& typed);
+
+// The last part of the picture base ("filmy" for /data/filmy), the stem of the picture folders' names.
+QString PictureStem(const TDbConfig& config);
+// The dump's entry in a server catalogue's archive: stem + "_obal/dump.sql".
+QString DumpEntryName(const TDbConfig& config);
+
+// Writes the database archive of the catalogue. The dump of a server catalogue is made in tempFolder and
+// removed afterwards; *.sql files of the cover folder are not taken. Files of the program folder matching
+// "*.~*" or "*.zip" are left out. False with *error (and no archive written) on any failure.
+bool BuildDatabaseArchive(Connection& conn, const TDbConfig& config, const DatabaseParts& parts,
+                          const QString& archive, const QString& tempFolder, const QString& programFolder,
+                          const Progress& progress, QString* error);
+
+// The entries of the settings archive, relative to the settings folder.
+QList<ZipAddEntry> SettingsEntries(const TMyAppConfig& config, const SettingsParts& parts);
+bool BuildSettingsArchive(const TMyAppConfig& config, const SettingsParts& parts, const QString& archive,
+                          const Progress& progress, QString* error);
+
+// The names of an archive, when every one stays inside the folder it is unpacked into; false with *error for
+// an unreadable archive or one with a name that would leave it ("..", an absolute name, a link).
+bool CheckArchive(const QString& archive, QStringList* names, QString* error);
+// Unpacks every entry into the folder, replacing files; all or nothing.
+bool Unpack(const QString& archive, const QString& folder, const Progress& progress, QString* error);
+
+// The dump among an archive's names: the one entry "<stem>_obal/dump.sql" ("\" or "/"), the catalogue's own
+// stem preferred when there are several; empty when there is none.
+QString FindDump(const QStringList& names, const QString& ownStem);
+
+// Replaces the catalogue's tables by the dump file (UTF-8, with or without a byte-order mark). The current
+// tables are first dumped to safetyDump; it is removed again when the restore succeeded. False with *error.
+bool RestoreTables(Connection& conn, const QString& dumpFile, const QString& safetyDump,
+                   const Progress& progress, QString* error);
+
+// Sends the files (local path, remote name) into the remote folder (empty: the login folder). The client is
+// connected already. A local file that is missing is skipped and named in *skipped. False with *error when
+// the folder cannot be entered or a send fails.
+bool SendFiles(FtpClient& ftp, const QString& remoteFolder, const QList<QPair<QString, QString>>& files,
+               const Progress& progress, QStringList* skipped, QString* error);
+
+} // namespace Backup

@@ -1,0 +1,232 @@
+#include "reports/SqlDump.h"
+
+#include "db/Schema.h"
+#include "platform/db/Connection.h"
+
+#include <QDate>
+#include <QSaveFile>
+#include <QSqlQuery>
+
+namespace SqlDump {
+
+namespace {
+
+// The list as the program keeps it, with its runs of tabs.
+const char* const kStoredTableList =
+    "bonus;ceny;c_barcode;c_bonus;c_distributor;c_edice;\t\t\t\t\tc_format;c_kanal;c_kategorie;c_lokace;"
+    "c_medium;c_menu;c_norma;c_soutez;c_status;c_stav;\t\t\t\t\tc_typ;c_zanr;c_zeme;film;f_herci;f_lide;f_"
+    "tit;"
+    "f_zanr;f_zeme;f_zvuk;galerie;potisky;info;\t\t\t\t\tkolekce;lide;medium;obaly;zakaznik;z_historie;z_"
+    "item;"
+    "booklet";
+
+const QString kEol = QStringLiteral("\r\n");
+
+QString Quoted(const Connection& conn, const QString& name) {
+    return conn.IsMySQL() ? QLatin1Char('`') + name + QLatin1Char('`')
+                          : QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// A text literal that keeps the statement on one line.
+QString TextLiteral(const Connection& conn, const QString& text) {
+    QString out;
+    out.reserve(text.size() + 8);
+    out += conn.IsPostgreSQL() ? QStringLiteral("E'") : QStringLiteral("'");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\'':
+            out += QLatin1String("\\'");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case 0:
+            // PostgreSQL keeps no NUL in a text; MySQL would, but a catalogue text has none that matters.
+            if (conn.IsMySQL()) out += QLatin1String("\\0");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out + QLatin1Char('\'');
+}
+
+QString BytesLiteral(const Connection& conn, const QByteArray& bytes) {
+    const QString hex = QString::fromLatin1(bytes.toHex());
+    if (conn.IsPostgreSQL()) return QStringLiteral("lo_from_bytea(0, decode('%1', 'hex'))").arg(hex);
+    return bytes.isEmpty() ? QStringLiteral("''") : QStringLiteral("X'%1'").arg(hex);
+}
+
+QString ValueLiteral(const Connection& conn, const Schema::Column* column, const QVariant& v) {
+    if (v.isNull()) return QStringLiteral("NULL");
+    const QString type = column && column->type ? QString::fromLatin1(column->type).toLower() : QString();
+    if (column && !column->type) return BytesLiteral(conn, v.toByteArray());
+    if (type == QLatin1String("integer")) return QString::number(v.toLongLong());
+    if (type == QLatin1String("float")) return QString::number(v.toDouble(), 'g', 17);
+    if (type == QLatin1String("date")) {
+        const QDate d = v.toDate();
+        return d.isValid() ? QLatin1Char('\'') + d.toString(Qt::ISODate) + QLatin1Char('\'')
+                           : QStringLiteral("NULL");
+    }
+    return TextLiteral(conn, v.toString());
+}
+
+bool Fail(QString* error, const QString& text) {
+    if (error) *error = text;
+    return false;
+}
+
+} // namespace
+
+const QStringList& BackupTables() {
+    static const QStringList tables = [] {
+        QStringList out;
+        for (const QString& part : QString::fromLatin1(kStoredTableList).split(QLatin1Char(';'))) {
+            const QString name = part.trimmed();
+            if (!name.isEmpty()) out << name;
+        }
+        return out;
+    }();
+    return tables;
+}
+
+bool Script(Connection& conn, QString* script, const TableProgress& progress, QString* error) {
+    QString& out = *script;
+    out.clear();
+    const QString provider = conn.ProviderName();
+    const QStringList& tables = BackupTables();
+    for (int n = 0; n < tables.size(); ++n) {
+        const QString& name = tables[n];
+        const Schema::Table* table = Schema::FindTable(name);
+        if (!table) return Fail(error, QStringLiteral("unknown table %1").arg(name));
+        if (progress) progress(name, n + 1, int(tables.size()));
+
+        out += QStringLiteral("DROP TABLE IF EXISTS ") + Quoted(conn, name) + QLatin1Char(';') + kEol;
+        out += Schema::CreateTableStatement(*table, provider) + QLatin1Char(';') + kEol;
+        for (const Schema::Index& index : table->indexes)
+            out += Schema::CreateIndexStatement(*table, index) + QLatin1Char(';') + kEol;
+
+        QStringList select = {QStringLiteral("id")};
+        QStringList names = {Quoted(conn, QStringLiteral("id"))};
+        for (const Schema::Column& c : table->columns) {
+            const QString col = QString::fromLatin1(c.name);
+            select << (c.type ? col : conn.PictureBytesExpression(col));
+            names << Quoted(conn, col);
+        }
+        bool ok = false;
+        QSqlQuery q = conn.Select(
+            QStringLiteral("select %1 from %2 order by id").arg(select.join(QLatin1Char(',')), name), &ok);
+        if (!ok) return Fail(error, QStringLiteral("%1: %2").arg(name, conn.LastError()));
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (")
+                                   .arg(Quoted(conn, name), names.join(QLatin1Char(',')));
+        bool any = false;
+        while (q.next()) {
+            any = true;
+            out += insert + QString::number(q.value(0).toLongLong());
+            for (int i = 0; i < int(table->columns.size()); ++i)
+                out += QLatin1Char(',') + ValueLiteral(conn, &table->columns[size_t(i)], q.value(i + 1));
+            out += QStringLiteral(");") + kEol;
+        }
+        // Rows came with their ids: PostgreSQL's counter must go on after the highest.
+        if (any && conn.IsPostgreSQL())
+            out +=
+                QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), (SELECT MAX(id) FROM %2));")
+                    .arg(name, Quoted(conn, name)) +
+                kEol;
+    }
+    return true;
+}
+
+bool WriteFile(Connection& conn, const QString& fileName, const TableProgress& progress, QString* error) {
+    QString script;
+    if (!Script(conn, &script, progress, error)) return false;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) return Fail(error, QStringLiteral("cannot write %1").arg(fileName));
+    file.write("\xEF\xBB\xBF");
+    file.write(script.toUtf8());
+    if (!file.commit()) return Fail(error, QStringLiteral("cannot write %1").arg(fileName));
+    return true;
+}
+
+QStringList SplitStatements(const QString& script, bool backslashEscapes) {
+    QStringList out;
+    QString current;
+    const int n = int(script.size());
+    auto flush = [&] {
+        const QString s = current.trimmed();
+        if (!s.isEmpty()) out << s;
+        current.clear();
+    };
+    for (int i = 0; i < n; ++i) {
+        const QChar c = script[i];
+        if (c == QChar(0xFEFF)) continue;
+        if (c == QLatin1Char('-') && i + 1 < n && script[i + 1] == QLatin1Char('-')) {
+            while (i < n && script[i] != QLatin1Char('\n'))
+                ++i;
+            current += QLatin1Char('\n');
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && script[i + 1] == QLatin1Char('*')) {
+            const int end = script.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 1;
+            current += QLatin1Char(' ');
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            // E'' texts escape with "\" on PostgreSQL too.
+            const bool escapes =
+                c == QLatin1Char('\'') &&
+                (backslashEscapes ||
+                 (i > 0 && (script[i - 1] == QLatin1Char('E') || script[i - 1] == QLatin1Char('e')) &&
+                  (i < 2 || !(script[i - 2].isLetterOrNumber() || script[i - 2] == QLatin1Char('_')))));
+            current += c;
+            for (++i; i < n; ++i) {
+                current += script[i];
+                if (escapes && script[i] == QLatin1Char('\\') && i + 1 < n) {
+                    current += script[++i];
+                    continue;
+                }
+                if (script[i] == c) break;
+            }
+            continue;
+        }
+        if (c == QLatin1Char(';')) {
+            flush();
+            continue;
+        }
+        current += c;
+    }
+    flush();
+    return out;
+}
+
+bool Run(Connection& conn, const QString& script, const std::function<void(int percent)>& progress,
+         QString* error) {
+    const QStringList statements = SplitStatements(script, conn.IsMySQL());
+    const bool transaction = conn.IsPostgreSQL() && !conn.InTransaction();
+    if (transaction && !conn.Begin()) return Fail(error, conn.LastError());
+    int shown = -1;
+    for (int i = 0; i < statements.size(); ++i) {
+        if (!conn.Exec(statements[i])) {
+            const QString why = conn.LastError();
+            if (transaction) conn.Rollback();
+            return Fail(error, QStringLiteral("%1\n%2").arg(statements[i].left(200), why));
+        }
+        const int percent = int(qint64(i + 1) * 100 / statements.size());
+        if (progress && percent != shown) progress(shown = percent);
+    }
+    if (transaction && !conn.Commit()) return Fail(error, conn.LastError());
+    if (progress && shown < 100) progress(100);
+    return true;
+}
+
+} // namespace SqlDump

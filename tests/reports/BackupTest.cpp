@@ -1,0 +1,638 @@
+#include "catalogue/Radek.h"
+#include "db/Dbhlavni.h"
+#include "db/Schema.h"
+#include "platform/net/FtpClient.h"
+#include "platform/ui/Inspector.h"
+#include "platform/zip/ZipWrite.h"
+#include "reports/BackupArchive.h"
+#include "reports/SqlDump.h"
+#include "reports/Zaloha.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
+#include "support/DialogScript.h"
+#include "support/FilmFixture.h"
+#include "support/FtpTestServer.h"
+#include "support/TestRegistry.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QMap>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <zip.h>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every file below the folder, relative name -> content.
+QMap<QString, QByteArray> Files(const QString& folder) {
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        out.insert(QDir(folder).relativeFilePath(f), ReadFile(f));
+    }
+    return out;
+}
+
+// An archive made the way other tools make them: entries with their bytes, names as given.
+bool MakeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z) return false;
+    QList<QByteArray> keep;
+    for (const auto& [name, bytes] : entries) {
+        keep << bytes;
+        zip_source_t* s = zip_source_buffer(z, keep.last().constData(), zip_uint64_t(keep.last().size()), 0);
+        if (zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_OVERWRITE) < 0) return false;
+    }
+    return zip_close(z) == 0;
+}
+
+// name -> compression method of each entry.
+QMap<QString, int> ZipMethods(const QString& path) {
+    QMap<QString, int> out;
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z) return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        out.insert(QString::fromUtf8(st.name), st.comp_method);
+    }
+    zip_discard(z);
+    return out;
+}
+
+// Every row of the 37 tables, pictures as their bytes.
+QStringList Snapshot(Connection& conn) {
+    QStringList out;
+    for (const QString& name : SqlDump::BackupTables()) {
+        const Schema::Table* t = Schema::FindTable(name);
+        QStringList cols = {QStringLiteral("id")};
+        for (const Schema::Column& c : t->columns)
+            cols << (c.type ? QString::fromLatin1(c.name)
+                            : conn.PictureBytesExpression(QString::fromLatin1(c.name)));
+        bool ok = false;
+        QSqlQuery q =
+            conn.Select(QStringLiteral("select %1 from %2 order by id").arg(cols.join(','), name), &ok);
+        if (!ok) return {QStringLiteral("<error> ") + name + conn.LastError()};
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < cols.size(); ++i) {
+                const QVariant v = q.value(i);
+                row << (v.isNull()                            ? QStringLiteral("NULL")
+                        : v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
+                                                              : v.toString());
+            }
+            out << name + QLatin1Char(':') + row.join('|');
+        }
+    }
+    return out;
+}
+
+struct Folders {
+    QTemporaryDir root;
+    TMyAppConfig config;
+    Folders() {
+        const QString r = root.path() + QLatin1Char('/');
+        QDir().mkpath(r + "program");
+        config.SetPaths(false, r + "program/", r + "data", r + "docs");
+        QDir().mkpath(config.BackupFolder);
+        QDir().mkpath(config.TempFolder);
+    }
+};
+
+// A catalogue window with the picture folders beside an SQLite file (or anywhere for a server), some files in
+// them, and an old script in the cover folder that no backup may take.
+void SetUpPictures(TFdb& db, const TestEnv::TempDatabase& tmp, const QString& serverBase) {
+    if (db.UniDatabase->IsSQLite()) {
+        db.DbConfig->Database = tmp.Params().database;
+        db.DbConfig->PictureBase = QFileInfo(tmp.Params().database).absolutePath() + "/filmy";
+    } else {
+        db.DbConfig->Database = tmp.Params().database;
+        db.DbConfig->PictureBase = serverBase + "/filmy";
+    }
+    const QString b = db.DbConfig->PictureBase;
+    WriteFile(b + "_obal/1.jpg", QByteArray(5000, 'j'));
+    WriteFile(b + "_obal/sub/2.txt", "cover note");
+    WriteFile(b + "_obal/old.sql", "DROP TABLE film;");
+    WriteFile(b + "_galerie/g.png", "gallery");
+    WriteFile(b + "_potisk/p.bmp", "print");
+}
+
+} // namespace
+
+class BackupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void proposedNames_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("file") << "SQLite" << QStringList{} << "/z/081211.zip";
+        QTest::newRow("taken twice") << "SQLite" << QStringList{"/z/081211.zip", "/z/1_081211.zip"}
+                                     << "/z/2_081211.zip";
+        QTest::newRow("mysql") << "MySQL" << QStringList{"/z/mysql_081211.zip"} << "/z/1_mysql_081211.zip";
+        QTest::newRow("postgresql") << "PostgreSQL" << QStringList{} << "/z/081211.zip";
+    }
+    void proposedNames() {
+        QFETCH(QString, provider);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, expected);
+        QCOMPARE(Backup::ProposedArchive("/z/", QDate(2011, 8, 12), provider,
+                                         [&](const QString& p) { return existing.contains(p); }),
+                 expected);
+        QCOMPARE(Backup::WithZipExtension("archiv"), QString("archiv.zip"));
+        QCOMPARE(Backup::WithZipExtension("archiv.ZIP"), QString("archiv.ZIP.zip"));
+        QCOMPARE(Backup::WithZipExtension("a.zip.old"), QString("a.zip.old"));
+    }
+
+    void splitsStatements_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("backslashes");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("quoted semicolon") << "insert into t values ('a;b');\r\nselect 1;" << true
+                                          << QStringList{"insert into t values ('a;b')", "select 1"};
+        QTest::newRow("escaped quote mysql") << R"(insert into t values ('it\'s; x');x)" << true
+                                             << QStringList{R"(insert into t values ('it\'s; x'))", "x"};
+        QTest::newRow("doubled quote") << "select 'a'';b';c" << false << QStringList{"select 'a'';b'", "c"};
+        QTest::newRow("postgres plain backslash")
+            << R"(select 'C:\';select 2)" << false << QStringList{R"(select 'C:\')", "select 2"};
+        QTest::newRow("postgres E text")
+            << R"(select E'a\';b';c)" << false << QStringList{R"(select E'a\';b')", "c"};
+        QTest::newRow("names and comments")
+            << "-- a;b\r\nselect `x;y` /* ; */ ;\"q;r\"" << true << QStringList{"select `x;y`", "\"q;r\""};
+        QTest::newRow("trailing text")
+            << QString(QChar(0xFEFF)) + ";;select 3" << true << QStringList{"select 3"};
+    }
+    void splitsStatements() {
+        QFETCH(QString, script);
+        QFETCH(bool, backslashes);
+        QFETCH(QStringList, expected);
+        QCOMPARE(SqlDump::SplitStatements(script, backslashes), expected);
+    }
+
+    void zipEntriesAndMethods() {
+        QTemporaryDir dir;
+        const QString base = dir.path();
+        WriteFile(base + "/f_obal/a.JPG", QByteArray(4000, 'a'));
+        WriteFile(base + "/f_obal/deep/b.txt", QByteArray(4000, 'b'));
+        WriteFile(base + "/f_obal/c.zip", "zip");
+        WriteFile(base + "/other.txt", "x");
+        QVERIFY(ZipPatternHasMatch(base, "f_obal\\*.*"));
+        QVERIFY(!ZipPatternHasMatch(base, "f_galerie/*.*"));
+        const QList<ZipAddEntry> entries = ZipEntriesFor(base, "f_obal\\*.*", true);
+        QStringList names;
+        for (const ZipAddEntry& e : entries)
+            names << e.name;
+        QCOMPARE(names, (QStringList{"f_obal/a.JPG", "f_obal/c.zip", "f_obal/deep/b.txt"}));
+
+        // An existing archive is replaced as a whole: its other entries do not survive.
+        const QString archive = base + "/out.zip";
+        QVERIFY(MakeZip(archive, {{"stale.txt", "old"}}));
+        QString error;
+        QList<int> percents;
+        QStringList lines;
+        QVERIFY2(WriteZip(
+                     archive, entries,
+                     [&](const ZipWriteEvent& e) {
+                         if (e.kind == ZipWriteEvent::Progress) percents << e.percent;
+                         if (e.kind == ZipWriteEvent::NewFile) lines << e.fileName;
+                     },
+                     &error),
+                 qPrintable(error));
+        const QMap<QString, int> methods = ZipMethods(archive);
+        QCOMPARE(methods.keys(), (QStringList{"f_obal/a.JPG", "f_obal/c.zip", "f_obal/deep/b.txt"}));
+        QCOMPARE(methods["f_obal/a.JPG"], ZIP_CM_STORE);
+        QCOMPARE(methods["f_obal/c.zip"], ZIP_CM_STORE);
+        QCOMPARE(methods["f_obal/deep/b.txt"], ZIP_CM_DEFLATE);
+        QCOMPARE(lines, names);
+        QVERIFY(!percents.isEmpty() && percents.last() == 100);
+    }
+
+    void failedWriteLeavesNoArchive() {
+        QTemporaryDir dir;
+        const QString archive = dir.path() + "/b.zip";
+        WriteFile(archive, "the archive made yesterday");
+        WriteFile(dir.path() + "/a.txt", "a");
+        QString error;
+        QVERIFY(!WriteZip(archive, {{dir.path() + "/a.txt", "a.txt"}, {dir.path() + "/gone.txt", "gone.txt"}},
+                          {}, &error));
+        QVERIFY(error.contains("gone.txt"));
+        QCOMPARE(ReadFile(archive), QByteArray("the archive made yesterday"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"a.txt", "b.zip"}));
+
+        // A file that vanishes while the archive is written (read only at the end) fails the same way.
+        const QString late = dir.path() + "/late.txt";
+        WriteFile(late, "late");
+        QVERIFY(!WriteZip(
+            dir.path() + "/c.zip", {{late, "late.txt"}},
+            [&](const ZipWriteEvent& e) {
+                if (e.kind == ZipWriteEvent::TotalSize) QFile::remove(late);
+            },
+            &error));
+        QVERIFY(!QFile::exists(dir.path() + "/c.zip"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"a.txt", "b.zip"}));
+    }
+
+    void settingsArchive() {
+        Folders f;
+        const QString s = f.config.SettingsFolder;
+        WriteFile(s + "app.ini", "[ftp]\r\nftp_host=prvni.example\r\n");
+        WriteFile(s + "size.ini", "size");
+        WriteFile(s + "gridsfont.ini", "not taken");
+        WriteFile(f.config.FilterFilmFolder + "a.fini", "filter");
+        WriteFile(f.config.SortMediumFolder + "s.rini", "sort");
+        WriteFile(f.config.OverviewMediumFolder + "m.pini", "layout");
+        WriteFile(f.config.ReportFilmFolder + "r.fr3", "report");
+        WriteFile(f.config.ReportFilmAllFolder + "v.fr3", "report in vse");
+        // No template in report/medium itself: its sub-folder does not come along either.
+        WriteFile(f.config.ReportMediumAllFolder + "only.fr3", "not taken");
+        QStringList names;
+        for (const ZipAddEntry& e : Backup::SettingsEntries(f.config, {}))
+            names << e.name;
+        QCOMPARE(names,
+                 (QStringList{"app.ini", "size.ini", "vfiltr/film/a.fini", "vrazeni/medium/s.rini",
+                              "prehledy/medium/m.pini", "report/film/r.fr3", "report/film/vse/v.fr3"}));
+
+        FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
+        TFzaloha dialog(nullptr, w.db.get(), f.config);
+        {
+            DialogScript script;
+            script.AutoOkMessages();
+            QVERIFY(dialog.SBzalohanastaveniClick());
+            QCOMPARE(script.MessageTexts(), QStringList{"Záloha nastavení byla v pořádku provedena."});
+        }
+        const QMap<QString, QByteArray> before = Files(s);
+        WriteFile(s + "app.ini", "[ftp]\r\nftp_host=druhy.example\r\n");
+        QFile::remove(f.config.FilterFilmFolder + "a.fini");
+        f.config.Load();
+        QCOMPARE(f.config.FtpHost, QString("druhy.example"));
+        {
+            DialogScript script;
+            script.Button(QMessageBox::Yes).AutoOkMessages();
+            dialog.SBobnovitnastaveniClick();
+            QCOMPARE(script.Asked.first().text, MessageText(166));
+            QCOMPARE(script.MessageTexts().last(), QString("Obnova nastavení byla v pořádku provedena."));
+        }
+        QCOMPARE(Files(s), before);
+        QCOMPARE(f.config.FtpHost, QString("prvni.example"));
+
+        // The next backup is a new archive: a filter deleted since is not in it.
+        QFile::remove(f.config.FilterFilmFolder + "a.fini");
+        {
+            DialogScript script;
+            script.AutoOkMessages();
+            QVERIFY(dialog.SBzalohanastaveniClick());
+        }
+        QVERIFY(!ZipMethods(f.config.BackupFolder + "settings.zip").contains("vfiltr/film/a.fini"));
+    }
+
+    void databaseRoundTrip_data() { TestEnv::AddProviderRows(); }
+    void databaseRoundTrip() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Folders f;
+        SetUpPictures(*w.db, tmp, f.root.path() + "/server");
+        const QString pictureBase = w.db->DbConfig->PictureBase;
+        const QString pictureRoot = QFileInfo(pictureBase).absolutePath();
+        Connection& conn = *w.db->UniDatabase;
+        conn.Exec("update film set nazev = ? where id = 1",
+                  {QString::fromUtf8("Kolja; 'uvozovky' \\ řádek\r\n2")});
+        const QStringList tables = Snapshot(conn);
+        QVERIFY(tables.size() > 20);
+        QVERIFY(!tables.first().startsWith("<error>"));
+
+        // Back up through the dialog under a typed name.
+        TFzaloha dialog(nullptr, w.db.get(), f.config);
+        {
+            DialogScript script;
+            script
+                .ModalOf<TFradek>([](TFradek& d) {
+                    d.Edit->setText("zaloha");
+                    d.SBsaveClick();
+                    return int(QDialog::Accepted);
+                })
+                .Button(QMessageBox::Yes)
+                .AutoOkMessages();
+            dialog.SBzalohovatClick();
+            QCOMPARE(script.MessageTexts().last(), QString("Záloha byla v pořádku provedena."));
+        }
+        const QString archive = f.config.BackupFolder + "zaloha.zip";
+        QStringList names = ZipMethods(archive).keys();
+        QVERIFY(names.contains("filmy_obal/1.jpg") && names.contains("filmy_obal/sub/2.txt") &&
+                names.contains("filmy_galerie/g.png") && names.contains("filmy_potisk/p.bmp"));
+        QVERIFY(!names.contains("filmy_obal/old.sql"));
+        if (provider == "SQLite")
+            QVERIFY(names.contains(QFileInfo(tmp.Params().database).fileName()));
+        else
+            QVERIFY(names.contains("filmy_obal/dump.sql"));
+        // The dump was made in the temporary folder and is gone from there.
+        QCOMPARE(QDir(f.config.TempFolder).entryList(QDir::Files), QStringList{});
+        const QMap<QString, QByteArray> pictures = Files(pictureRoot);
+
+        // Change the catalogue and its pictures.
+        QVERIFY(conn.Exec("delete from f_herci"));
+        QVERIFY(conn.Exec("update film set nazev = 'jiny' where id = 2"));
+        QVERIFY(conn.WritePicture("booklet", "booklet", "film_id=1", "changed"));
+        WriteFile(pictureBase + "_obal/1.jpg", "changed");
+        QFile::remove(pictureBase + "_galerie/g.png");
+
+        // Restore into the pictures' own folder.
+        dialog.Edirectory->setText(pictureRoot);
+        QString opened = "<none>";
+        std::unique_ptr<TFdb> window = std::move(w.db);
+        TFzaloha restore(nullptr, window.get(), f.config,
+                         {[&](TFdb*) {
+                              window.reset();
+                              return true;
+                          },
+                          [&](const QString& file) { opened = file; }});
+        restore.Edirectory->setText(pictureRoot);
+        {
+            DialogScript script;
+            script.File(archive).Button(QMessageBox::Yes).AutoOkMessages();
+            restore.SBobnovitClick();
+            QVERIFY2(script.MessageTexts().last().startsWith("Databáze byla v pořádku obnovena ze zálohy."),
+                     qPrintable(script.MessageTexts().join('\n')));
+        }
+        QCOMPARE(Files(pictureRoot).keys(), pictures.keys());
+        QCOMPARE(Files(pictureRoot), pictures);
+        Connection again;
+        QVERIFY(again.Open(tmp.Connection()));
+        QCOMPARE(Snapshot(again), tables);
+        if (provider == "SQLite") {
+            QCOMPARE(opened, QFileInfo(tmp.Params().database).absoluteFilePath());
+            QVERIFY(!window);
+        } else {
+            QCOMPARE(opened, QString("<none>"));
+            QVERIFY(window);
+            QCOMPARE(window->UQfilm->RecordCount(), 2);
+            // Neither the unpacked dump nor the safety dump stays behind.
+            QVERIFY(!QFile::exists(pictureBase + "_obal/dump.sql"));
+            QCOMPARE(QDir(f.config.TempFolder).entryList(QDir::Files), QStringList{});
+        }
+    }
+
+    // A file catalogue restored into another folder: the restored copy is the one opened.
+    void restoreElsewhereOpensTheCopy() {
+        FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
+        Folders f;
+        SetUpPictures(*w.db, tmp, QString());
+        const QString archive = f.config.BackupFolder + "kopie.zip";
+        QString error;
+        QVERIFY2(Backup::BuildDatabaseArchive(*w.db->UniDatabase, *w.db->DbConfig, {}, archive,
+                                              f.config.TempFolder, f.config.ProgramFolder, {}, &error),
+                 qPrintable(error));
+        QTemporaryDir elsewhere;
+        QString opened;
+        std::unique_ptr<TFdb> window = std::move(w.db);
+        TFzaloha dialog(nullptr, window.get(), f.config,
+                        {[&](TFdb*) {
+                             window.reset();
+                             return true;
+                         },
+                         [&](const QString& file) { opened = file; }});
+        dialog.Edirectory->setText(elsewhere.path());
+        DialogScript script;
+        script.File(archive).Button(QMessageBox::Yes).AutoOkMessages();
+        dialog.SBobnovitClick();
+        const QString copy = elsewhere.path() + "/" + QFileInfo(tmp.Params().database).fileName();
+        QCOMPARE(opened, copy);
+        QVERIFY(QFile::exists(copy) && QFile::exists(elsewhere.path() + "/filmy_obal/1.jpg"));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted)); // the dialog does not outlive its window
+    }
+
+    void hostileArchives_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("badName");
+        for (const char* p : {"SQLite", "MySQL", "PostgreSQL"}) {
+            QTest::newRow(QByteArray(p) + " parent") << p << "../x.txt";
+            QTest::newRow(QByteArray(p) + " absolute") << p << "/tmp/tavrino-absolute.txt";
+            QTest::newRow(QByteArray(p) + " backslash parent") << p << "..\\x.txt";
+        }
+    }
+    void hostileArchives() {
+        QFETCH(QString, provider);
+        QFETCH(QString, badName);
+        FILM_WINDOW(tmp, w, provider);
+        Folders f;
+        SetUpPictures(*w.db, tmp, f.root.path() + "/server");
+        QTemporaryDir outer;
+        const QString target = outer.path() + "/target";
+        QDir().mkpath(target);
+        const QString archive = f.config.BackupFolder + "zly.zip";
+        QVERIFY(MakeZip(archive, {{"filmy_obal/dump.sql", "DROP TABLE film;"}, {badName, "escaped"}}));
+        const QStringList before = Snapshot(*w.db->UniDatabase);
+        bool closed = false;
+        TFzaloha dialog(nullptr, w.db.get(), f.config, {[&](TFdb*) { return closed = true; }, {}});
+        dialog.Edirectory->setText(target);
+        DialogScript script;
+        script.File(archive).AutoOkMessages();
+        dialog.SBobnovitClick();
+        QVERIFY(script.MessageTexts().last().startsWith("Zálohu nelze obnovit"));
+        QVERIFY(!closed);
+        QVERIFY(!QFile::exists(outer.path() + "/x.txt") && !QFile::exists("/tmp/tavrino-absolute.txt"));
+        QCOMPARE(Files(target).size(), 0);
+        QCOMPARE(Snapshot(*w.db->UniDatabase), before);
+    }
+
+    // Archives made elsewhere, with either separator, run only their dump; other scripts stay files.
+    void restoresForeignArchives_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("separator");
+        for (const char* p : {"MySQL", "PostgreSQL"})
+            for (const char* s : {"/", "\\"})
+                QTest::newRow(QByteArray(p) + " " + s) << p << s;
+    }
+    void restoresForeignArchives() {
+        QFETCH(QString, provider);
+        QFETCH(QString, separator);
+        FILM_WINDOW(tmp, w, provider);
+        Folders f;
+        SetUpPictures(*w.db, tmp, f.root.path() + "/server");
+        Connection& conn = *w.db->UniDatabase;
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        script.replace("Obecná škola", "Renamed by dump");
+        const QByteArray dump = "\xEF\xBB\xBF" + script.toUtf8();
+        const QString archive = f.config.BackupFolder + "cizi.zip";
+        QVERIFY(MakeZip(archive, {{"filmy_obal" + separator + "dump.sql", dump},
+                                  {"filmy_obal" + separator + "extra.sql", "DROP TABLE medium;"},
+                                  {"jina.sql", "DROP TABLE medium;"},
+                                  {"filmy_obal" + separator + "x" + separator + "1.jpg", "pic"}}));
+        QTemporaryDir target;
+        TFzaloha dialog(nullptr, w.db.get(), f.config);
+        dialog.Edirectory->setText(target.path());
+        DialogScript answers;
+        answers.File(archive).Button(QMessageBox::Yes).AutoOkMessages();
+        dialog.SBobnovitClick();
+        QVERIFY2(answers.MessageTexts().last().startsWith("Databáze byla v pořádku obnovena"),
+                 qPrintable(answers.MessageTexts().join('\n')));
+        QVERIFY(answers.Asked[1].text.contains(tmp.Params().database)); // the question names the target
+        QCOMPARE(TestDb::Value(conn, "select nazev from film where id = 2"), QString("Renamed by dump"));
+        QVERIFY(TestDb::Count(conn, "select count(*) from medium") > 0);
+        QCOMPARE(ReadFile(target.path() + "/filmy_obal/x/1.jpg"), QByteArray("pic"));
+        QVERIFY(QFile::exists(target.path() + "/filmy_obal/extra.sql"));
+        QVERIFY(!QFile::exists(target.path() + "/filmy_obal/dump.sql"));
+    }
+
+    void failedRestoreSaysWhatIsLeft_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void failedRestoreSaysWhatIsLeft() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Folders f;
+        SetUpPictures(*w.db, tmp, f.root.path() + "/server");
+        Connection& conn = *w.db->UniDatabase;
+        const QStringList before = Snapshot(conn);
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        // The dump breaks off in the film table.
+        const int at = script.indexOf("INSERT INTO " + QString(provider == "MySQL" ? "`film`" : "\"film\""));
+        QVERIFY(at > 0);
+        script.insert(at, "INSERT INTO no_such_table VALUES (1);\r\n");
+        const QString archive = f.config.BackupFolder + "vadna.zip";
+        QVERIFY(MakeZip(archive, {{"filmy_obal/dump.sql", script.toUtf8()}}));
+        QTemporaryDir target;
+        TFzaloha dialog(nullptr, w.db.get(), f.config);
+        dialog.Edirectory->setText(target.path());
+        DialogScript answers;
+        answers.File(archive).Button(QMessageBox::Yes).AutoOkMessages();
+        dialog.SBobnovitClick();
+        const QString said = answers.MessageTexts().last();
+        QVERIFY2(said.startsWith("Obnova tabulek se nezdařila."), qPrintable(said));
+        const QString safety = f.config.TempFolder + "pred_obnovou.sql";
+        QVERIFY(said.contains(QDir::toNativeSeparators(safety)));
+        QVERIFY(ReadFile(safety).contains("Obecná škola"));
+        if (provider == "PostgreSQL") {
+            QVERIFY(said.contains("beze změny"));
+            QCOMPARE(Snapshot(conn), before);
+        } else {
+            QVERIFY(said.contains("jen zčásti"));
+        }
+    }
+
+    void ftpUpload_data() {
+        QTest::addColumn<bool>("passive");
+        QTest::newRow("passive") << true;
+        QTest::newRow("active") << false;
+    }
+    void ftpUpload() {
+        QFETCH(bool, passive);
+        FtpTestServer server;
+        server.readOnlyFolders << "ro";
+        QString why;
+        QVERIFY2(server.Start(&why), qPrintable(why));
+        QDir(server.Root()).mkpath("zalohy");
+        QDir(server.Root()).mkpath("ro");
+        QTemporaryDir local;
+        WriteFile(local.path() + "/databaze.zip", QByteArray(300000, 'd'));
+        WriteFile(local.path() + "/settings.zip", "settings");
+        const QList<QPair<QString, QString>> files = {{local.path() + "/databaze.zip", "databaze.zip"},
+                                                      {local.path() + "/settings.zip", "settings.zip"}};
+        auto client = [&](const QString& password) { return server.Client(passive, password); };
+
+        auto bad = client("spatne");
+        QVERIFY(!bad->Connect());
+        QCOMPARE(bad->LastError(), FtpClient::Error::Login);
+        QVERIFY(!bad->ErrorText().contains("spatne"));
+
+        auto ftp = client(server.password);
+        QVERIFY2(ftp->Connect(), qPrintable(ftp->ErrorText()));
+        QList<int> percents;
+        Backup::Progress progress;
+        progress.percent = [&](int p) { percents << p; };
+        QStringList lines;
+        progress.line = [&](const QString& l) { lines << l; };
+        QStringList skipped;
+        QString error;
+        QVERIFY2(Backup::SendFiles(*ftp, "zalohy", files, progress, &skipped, &error), qPrintable(error));
+        QCOMPARE(ReadFile(server.Root() + "/zalohy/databaze.zip"), QByteArray(300000, 'd'));
+        QCOMPARE(ReadFile(server.Root() + "/zalohy/settings.zip"), QByteArray("settings"));
+        QCOMPARE(lines, (QStringList{"<li>1/2 přenáším soubor databaze.zip </li>",
+                                     "<li>2/2 přenáším soubor settings.zip </li>", ""}));
+        QCOMPARE(percents.last(), 100);
+        const QString commands = server.Commands().join('\n');
+        QVERIFY2(passive ? commands.contains("EPSV") || commands.contains("PASV")
+                         : commands.contains("EPRT") || commands.contains("PORT"),
+                 qPrintable(commands));
+        QVERIFY(server.Commands().join('\n').contains("AUTH")); // TLS was asked for first
+
+        // A remote folder that cannot be entered stops the upload; nothing lands in the login folder.
+        auto missing = client(server.password);
+        QVERIFY(missing->Connect());
+        QVERIFY(!Backup::SendFiles(*missing, "chybi", files, {}, &skipped, &error));
+        QVERIFY(!QFile::exists(server.Root() + "/databaze.zip"));
+        // A folder that refuses files fails the send.
+        auto readOnly = client(server.password);
+        QVERIFY(readOnly->Connect());
+        QVERIFY(!Backup::SendFiles(*readOnly, "ro", files, {}, &skipped, &error));
+        QCOMPARE(readOnly->LastError(), FtpClient::Error::Refused);
+        QVERIFY(!readOnly->MakeDir("novy"));
+        QVERIFY(ftp->MakeDir("novy") && QFileInfo(server.Root() + "/zalohy/novy").isDir());
+        QVERIFY(ftp->MakeDir("novy")); // there already
+        // A missing local file is skipped and named.
+        skipped.clear();
+        QVERIFY(
+            Backup::SendFiles(*ftp, "", {{local.path() + "/none.zip", "none.zip"}}, {}, &skipped, &error));
+        QCOMPARE(skipped, QStringList{local.path() + "/none.zip"});
+        // TLS required: this server has none.
+        auto tls = client(server.password);
+        tls->RequireTls = true;
+        QVERIFY(!tls->Connect());
+    }
+
+    void ftpBackupFromTheDialog() {
+        FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
+        Folders f;
+        SetUpPictures(*w.db, tmp, QString());
+        FtpTestServer server;
+        QString why;
+        QVERIFY2(server.Start(&why), qPrintable(why));
+        QDir(server.Root()).mkpath("zalohy");
+        WriteFile(f.config.SettingsFolder + "app.ini", "[ftp]\r\n");
+        f.config.FtpHost = "127.0.0.1";
+        f.config.FtpPort = server.Port();
+        f.config.FtpUser = server.user;
+        f.config.FtpPassword = server.password;
+        f.config.FtpFolder = "zalohy";
+        TFzaloha dialog(nullptr, w.db.get(), f.config);
+        {
+            DialogScript script;
+            script.Button(QMessageBox::Yes).AutoOkMessages();
+            dialog.SBzalohaftpClick();
+            QCOMPARE(script.MessageTexts().last(), MessageText(191));
+        }
+        QCOMPARE(ReadFile(server.Root() + "/zalohy/databaze.zip"),
+                 ReadFile(f.config.TempFolder + "databaze.zip"));
+        QVERIFY(ZipMethods(server.Root() + "/zalohy/settings.zip").contains("app.ini"));
+        // A wrong password is said as a failed connection.
+        dialog.NextInspector1->SetValue("Eheslo", "spatne");
+        DialogScript script;
+        script.Button(QMessageBox::Yes).AutoOkMessages();
+        dialog.SBzalohaftpClick();
+        QVERIFY(script.MessageTexts().last().startsWith(MessageText(188)));
+    }
+};
+
+TAVRINO_TEST(BackupTest)
+#include "BackupTest.moc"
