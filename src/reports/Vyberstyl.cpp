@@ -44,6 +44,7 @@ TFvyberstyl::TFvyberstyl(QWidget* parent, TFdb& db, TMyAppConfig& cfg, const QSt
     right->addWidget(WBnahled, 1);
     Pautor = new QLabel(this);
     Pautor->setObjectName(QStringLiteral("Pautor"));
+    Pautor->setTextFormat(Qt::PlainText); // a style's author line is its own text, never markup
     right->addWidget(Pautor);
     auto* buttons = new QHBoxLayout;
     SBstorno = new QPushButton(QStringLiteral("Zpět"), this);

@@ -430,6 +430,7 @@ private slots:
             QCOMPARE(names, (QStringList{"Temp", "klapka", "modry"}));
             QCOMPARE(picker.LBstyl->currentItem()->text(), QString("modry"));
             QCOMPARE(picker.Pautor->text(), QString("Autor: JAN NOVáK"));
+            QCOMPARE(picker.Pautor->textFormat(), Qt::PlainText); // an author line with markup shows as typed
             picker.LBstyl->setCurrentRow(1);
             QCOMPARE(picker.Pautor->text(), QString("Autor: ABC"));
             picker.LBstyl->setCurrentRow(0);
