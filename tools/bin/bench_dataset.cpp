@@ -320,6 +320,12 @@ long RssKb() {
     return 0;
 }
 
+long PeakKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
 // Types the text into a name edit one character at a time; each keystroke writes the whole expression anew,
 // as the film filter does. Returns the times per keystroke in ms.
 std::vector<double> Typing(DataSet& set, const QString& typed,
@@ -642,6 +648,21 @@ int main(int argc, char** argv) {
         for (double l : loads)
             out << " " << l;
         out << Qt::endl;
+        // The searched columns as the database window names them, made ready as after a load; then the
+        // list is read again with them in place, as a refresh of the window does.
+        const long rssList = RssKb();
+        ListOverview overview(ListFilterTexts::ListKind::Films, &set);
+        FilmFilter filmFilter(&overview, {});
+        set.SetFiltered(false); // waits until those columns are ready
+        const long rssPrepared = RssKb();
+        out << "memory of the search preparation: " << (rssPrepared - rssList) / 1024 << " MB ("
+            << QString::number(double(rssPrepared - rssList) / double(std::max(1L, rssAfter - rssBefore)),
+                               'f', 2)
+            << "x the list's)" << Qt::endl;
+        t.start();
+        set.Refresh();
+        out << "refresh with the preparation in place: " << t.nsecsElapsed() / 1e6 << " ms" << Qt::endl;
+        out << "peak resident memory: " << PeakKb() / 1024 << " MB" << Qt::endl;
         return 0;
     }
     out << "(a) load of the film list: " << set.RecordCount() << " rows, " << set.FieldCount() << " fields, "
