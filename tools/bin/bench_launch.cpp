@@ -39,6 +39,13 @@ double CpuSeconds() {
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+double MainThreadCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 double PeakMb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -83,8 +90,8 @@ public:
 private:
     void Ready() {
         const double ms = double(clock_.nsecsElapsed()) / 1e6;
-        std::printf("ready %.1f cpu %.3f peak %.1f rows %d\n", ms, CpuSeconds(), PeakMb(),
-                    grid_->List()->RecordCount());
+        std::printf("ready %.1f cpu %.3f peak %.1f rows %d main %.3f\n", ms, CpuSeconds(), PeakMb(),
+                    grid_->List()->RecordCount(), MainThreadCpuSeconds());
         std::fflush(stdout);
         // Quiet: processor time that grows by less than 10 ms over 300 ms, at most 20 s.
         auto* settle = new QTimer(this);
@@ -138,16 +145,17 @@ int Child(int argc, char** argv) {
 }
 
 struct Run {
-    double wall = 0, ready = 0, cpu = 0, settledCpu = 0, peak = 0;
+    double wall = 0, ready = 0, cpu = 0, mainCpu = 0, settledCpu = 0, peak = 0;
 };
 
 bool Parse(const QString& output, Run& run) {
     bool ready = false, settled = false;
     for (const QString& line : output.split(QLatin1Char('\n'))) {
         const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (w.size() >= 6 && w[0] == QLatin1String("ready")) {
+        if (w.size() >= 10 && w[0] == QLatin1String("ready")) {
             run.ready = w[1].toDouble();
             run.cpu = w[3].toDouble();
+            run.mainCpu = w[9].toDouble();
             ready = true;
         } else if (w.size() >= 5 && w[0] == QLatin1String("settled")) {
             run.settledCpu = w[2].toDouble();
@@ -220,14 +228,15 @@ int main(int argc, char** argv) {
                 << QString::fromLocal8Bit(child.readAllStandardError()) << Qt::endl;
             return 1;
         }
-        out << QStringLiteral(
-                   "run %1: ready %2 ms, cpu at ready %3 s, settled cpu %4 s, peak RSS %5 MB  (load %6)")
+        out << QStringLiteral("run %1: ready %2 ms, cpu at ready %3 s (main thread %7 s), settled cpu %4 s, "
+                              "peak RSS %5 MB  (load %6)")
                    .arg(i + 1)
                    .arg(run.ready, 0, 'f', 0)
                    .arg(run.cpu, 0, 'f', 3)
                    .arg(run.settledCpu, 0, 'f', 3)
                    .arg(run.peak, 0, 'f', 1)
                    .arg(LoadAverage())
+                   .arg(run.mainCpu, 0, 'f', 3)
             << Qt::endl;
         all.push_back(run);
     }
@@ -237,14 +246,15 @@ int main(int argc, char** argv) {
             v.push_back(r.*field);
         return Median(v);
     };
-    out << QStringLiteral(
-               "median of %1: ready %2 ms, cpu at ready %3 s, settled cpu %4 s, peak RSS %5 MB  (load %6)")
+    out << QStringLiteral("median of %1: ready %2 ms, cpu at ready %3 s (main thread %7 s), settled cpu %4 "
+                          "s, peak RSS %5 MB  (load %6)")
                .arg(runs)
                .arg(median(&Run::ready), 0, 'f', 0)
                .arg(median(&Run::cpu), 0, 'f', 3)
                .arg(median(&Run::settledCpu), 0, 'f', 3)
                .arg(median(&Run::peak), 0, 'f', 1)
                .arg(LoadAverage())
+               .arg(median(&Run::mainCpu), 0, 'f', 3)
         << Qt::endl;
     return 0;
 }

@@ -570,6 +570,7 @@ void Column::DropCaches() const {
     foldedValid = false;
     folded.Clear();
     foldedSpans.clear();
+    spansInRowOrder = false;
     foldedOff.clear();
     foldedLen.clear();
     foldedChars.clear();
@@ -579,6 +580,19 @@ void Column::DropCaches() const {
     lastContains.clear();
     lastContainsRows.clear();
     searchRows.clear();
+}
+
+void Column::ReleaseCaches() const {
+    DropCaches();
+    folded = Arena<char16_t>();
+    std::vector<Span>().swap(foldedSpans);
+    std::vector<uint32_t>().swap(foldedOff);
+    std::vector<uint32_t>().swap(foldedLen);
+    std::vector<uint64_t>().swap(foldedChars);
+    std::vector<std::optional<QCollatorSortKey>>().swap(sortKeys);
+    std::u16string().swap(lastContains);
+    std::vector<char>().swap(lastContainsRows);
+    std::vector<char>().swap(searchRows);
 }
 
 QString Column::TextOf(int r) const {
@@ -725,6 +739,7 @@ void Column::RefreshCaches(int r, const QCollator& collator) const {
         }
         FoldRow(r); // the old text stays unused in the copy
         foldedSpans.clear();
+        spansInRowOrder = false;
     }
     lastContains.clear();
     lastContainsRows.clear();
@@ -741,18 +756,27 @@ void Column::RefreshCaches(int r, const QCollator& collator) const {
 }
 
 void Column::BuildFoldedSpans() const {
-    if (!foldedSpans.empty()) return;
-    using Folded = Arena<char16_t>;
+    if (SpansReady()) return;
     const int n = Rows();
+    uint32_t last = 0;
+    bool inOrder = true;
+    for (int r = 0; r < n && inOrder; ++r) {
+        if (state[size_t(r)] == CellState::Null) continue;
+        inOrder = foldedOff[size_t(r)] >= last;
+        last = foldedOff[size_t(r)];
+    }
+    if (inOrder) {
+        spansInRowOrder = true;
+        return;
+    }
     foldedSpans.reserve(size_t(n));
     for (int r = 0; r < n; ++r) {
         if (state[size_t(r)] == CellState::Null) continue;
-        const uint32_t o = foldedOff[size_t(r)];
-        const uint64_t start = (uint64_t(o >> Folded::PlaceBits) << 32) | (o & (Folded::MaxBlock - 1));
-        foldedSpans.push_back(Span{start, start + foldedLen[size_t(r)], r});
+        foldedSpans.push_back(Span{foldedOff[size_t(r)], foldedLen[size_t(r)], r});
     }
-    // Rows folded again later have their texts further on; the others are in order already.
-    const auto byStart = [](const Span& a, const Span& b) { return a.start < b.start; };
+    // Rows folded again later have their texts further on; the others are in order already. The block
+    // stands in the high bits of an offset, so offsets order as places do.
+    const auto byStart = [](const Span& a, const Span& b) { return a.at < b.at; };
     if (!std::is_sorted(foldedSpans.begin(), foldedSpans.end(), byStart))
         std::sort(foldedSpans.begin(), foldedSpans.end(), byStart);
 }
