@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -831,10 +832,24 @@ bool LoadTable(Connection* connection, const QString& sql, Table* into, QString*
     }
     if (sqlite3* handle = SqliteHandle(connection)) return LoadSqlite(handle, sql, into, error);
     bool ok = false;
-    QSqlQuery q = connection->Select(sql, &ok);
-    if (!ok) {
-        *error = connection->LastError();
-        return false;
+    QSqlQuery q;
+    if (connection->IsPostgreSQL() && !connection->InTransaction()) {
+        // Read row by row as the server sends them: a result fetched whole first would sit beside the loaded
+        // list until the end (twice the list's memory at the peak). Nothing else runs on the connection until
+        // the last row is read, and outside a transaction no savepoint statement follows this one.
+        q = QSqlQuery(connection->Database());
+        q.setForwardOnly(true);
+        ok = q.exec(sql);
+        if (!ok) {
+            *error = q.lastError().text();
+            return false;
+        }
+    } else {
+        q = connection->Select(sql, &ok);
+        if (!ok) {
+            *error = connection->LastError();
+            return false;
+        }
     }
     const QSqlRecord rec = q.record();
     const int n = rec.count();
@@ -844,6 +859,12 @@ bool LoadTable(Connection* connection, const QString& sql, Table* into, QString*
         const int r = into->AddRow();
         for (int i = 0; i < n; ++i)
             into->columns[size_t(i)].SetVariant(r, q.value(i));
+    }
+    // A streamed result can fail after its first rows (a value the statement cannot compute further on).
+    if (q.lastError().isValid()) {
+        *error = q.lastError().text();
+        *into = Table();
+        return false;
     }
     return true;
 }
