@@ -555,6 +555,36 @@ private slots:
         QVERIFY(set.Locate(QStringLiteral("id"), 5));
     }
 
+    // A row read again lies out of order in the search copy; a read list first lets go of those copies.
+    void searchAfterRowsReadAgain_data() { TestEnv::AddProviderRows(); }
+    void searchAfterRowsReadAgain() {
+        OPEN_CATALOGUE(cat, set);
+        QVERIFY(set.SetFilter(QStringLiteral("nazev like '%orr%'")));
+        QVERIFY(set.SetFiltered(true));
+        QCOMPARE(set.RecordCount(), 0);
+        QVERIFY(cat.Exec(QStringLiteral("update film set nazev = 'Zorro' where id = 3")));
+        QVERIFY(cat.Exec(QStringLiteral("update film set nazev = 'Borro' where id = 9")));
+        QVERIFY(set.SetFiltered(false));
+        QVERIFY(set.RefreshRow(9));
+        QVERIFY(set.RefreshRow(3));
+        QVERIFY(set.SetFiltered(true));
+        QCOMPARE(Ids(set), (QList<int>{3, 9}));
+        QVERIFY(cat.Exec(QStringLiteral("update film set nazev = 'Corro' where id = 5")));
+        QVERIFY(set.Refresh());
+        QCOMPARE(Ids(set), (QList<int>{3, 5, 9}));
+
+        // A statement that fails after its first rows fails the whole load (PostgreSQL sends rows before
+        // the error).
+        DataSet failing;
+        failing.SetConnection(&cat.conn);
+        failing.SetSql(QStringLiteral("select id, 10 / (id - 5) as x from film order by id"));
+        if (cat.conn.IsPostgreSQL()) {
+            QVERIFY(!failing.Open());
+            QVERIFY(!failing.IsOpen());
+            QVERIFY(!failing.LastError().isEmpty());
+        }
+    }
+
     void refresh_data() { TestEnv::AddProviderRows(); }
     void refresh() {
         OPEN_CATALOGUE(cat, set);

@@ -5,9 +5,10 @@
 //   (c) opening every list of a database window, beside the sqlite3 shell running the same statements.
 // Usage: bench_dataset [films] [catalogue] [load|search|cards]   (the file is kept when given, else made in a
 // temporary folder). A catalogue "mysql:NAME" is the database NAME on the MariaDB server the test variables
-// TAVRINO_MYSQL_* name (made when missing). BENCH_BOOKLET_KB=50 builds every film with a booklet picture of
-// that size; "load" then prints the load time and the memory the loaded list took, "cards" times painting
-// the film cards screen by screen (first paint of a new screen with its pictures, and a cached one).
+// TAVRINO_MYSQL_* name, "pg:NAME" the one on the PostgreSQL server of TAVRINO_PG_* (made when missing).
+// BENCH_BOOKLET_KB=50 builds every film with a booklet picture of that size; "load" then prints the load time
+// and the memory the loaded list took, "cards" times painting the film cards screen by screen (first paint of
+// a new screen with its pictures, and a cached one).
 #include "catalogue/BookletSource.h"
 #include "catalogue/CataloguePart.h"
 #include "catalogue/ListFilters.h"
@@ -320,6 +321,12 @@ long RssKb() {
     return 0;
 }
 
+long PeakKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
 // Types the text into a name edit one character at a time; each keystroke writes the whole expression anew,
 // as the film filter does. Returns the times per keystroke in ms.
 std::vector<double> Typing(DataSet& set, const QString& typed,
@@ -479,6 +486,13 @@ void OpenAllLists(const QString& file, const QString& shell) {
 }
 
 ConnectionParams ParamsOf(const QString& catalogue) {
+    if (catalogue.startsWith(QLatin1String("pg:")))
+        return ConnectionParams{QStringLiteral("PostgreSQL"),
+                                qEnvironmentVariable("TAVRINO_PG_HOST"),
+                                qEnvironmentVariableIntValue("TAVRINO_PG_PORT"),
+                                qEnvironmentVariable("TAVRINO_PG_USER"),
+                                qEnvironmentVariable("TAVRINO_PG_PASSWORD"),
+                                catalogue.mid(3)};
     if (!catalogue.startsWith(QLatin1String("mysql:")))
         return ConnectionParams{QStringLiteral("SQLite"), {}, 0, {}, {}, catalogue};
     return ConnectionParams{QStringLiteral("MySQL"),
@@ -493,6 +507,37 @@ ConnectionParams ParamsOf(const QString& catalogue) {
 bool Exists(const ConnectionParams& params) {
     if (params.provider == QLatin1String("SQLite")) return QFile::exists(params.database);
     bool exists = false;
+    if (params.provider == QLatin1String("PostgreSQL")) {
+        for (const QString& database : {QStringLiteral("postgres"), params.database}) {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-admin"));
+            db.setHostName(params.server);
+            db.setPort(params.port);
+            db.setUserName(params.user);
+            db.setPassword(params.password);
+            db.setDatabaseName(database);
+            bool there = false;
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (database == QLatin1String("postgres")) {
+                    q.exec(
+                        QStringLiteral("select 1 from pg_database where datname='%1'").arg(params.database));
+                    there = q.next();
+                    if (!there)
+                        q.exec(QStringLiteral("create database %1 encoding 'UTF8' template template0")
+                                   .arg(params.database));
+                } else {
+                    q.exec(QStringLiteral("select 1 from information_schema.tables where table_name='film'"));
+                    exists = q.next();
+                }
+            }
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
+            if (database == QLatin1String("postgres") && !there) break;
+        }
+        return exists;
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("bench-admin"));
         db.setHostName(params.server);
@@ -642,6 +687,21 @@ int main(int argc, char** argv) {
         for (double l : loads)
             out << " " << l;
         out << Qt::endl;
+        // The searched columns as the database window names them, made ready as after a load; then the
+        // list is read again with them in place, as a refresh of the window does.
+        const long rssList = RssKb();
+        ListOverview overview(ListFilterTexts::ListKind::Films, &set);
+        FilmFilter filmFilter(&overview, {});
+        set.SetFiltered(false); // waits until those columns are ready
+        const long rssPrepared = RssKb();
+        out << "memory of the search preparation: " << (rssPrepared - rssList) / 1024 << " MB ("
+            << QString::number(double(rssPrepared - rssList) / double(std::max(1L, rssAfter - rssBefore)),
+                               'f', 2)
+            << "x the list's)" << Qt::endl;
+        t.start();
+        set.Refresh();
+        out << "refresh with the preparation in place: " << t.nsecsElapsed() / 1e6 << " ms" << Qt::endl;
+        out << "peak resident memory: " << PeakKb() / 1024 << " MB" << Qt::endl;
         return 0;
     }
     out << "(a) load of the film list: " << set.RecordCount() << " rows, " << set.FieldCount() << " fields, "

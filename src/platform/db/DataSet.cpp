@@ -345,7 +345,7 @@ struct ContainsPred : Pred {
     }
     void SearchAll(const LikePattern& pattern) {
         c->BuildFoldedSpans();
-        const auto& spans = c->foldedSpans;
+        const size_t spans = c->SpanCount();
         const size_t m = pattern.Length();
         size_t span = 0; // matches come in the order of the spans, so the cell of each is found by walking on
         for (size_t b = 0; b < c->folded.BlockCount(); ++b) {
@@ -355,11 +355,12 @@ struct ContainsPred : Pred {
             size_t from = 0, at;
             while ((at = pattern.Find(text, used, from)) != std::u16string::npos) {
                 const uint64_t place = base + at;
-                while (span < spans.size() && spans[span].end <= place)
+                while (span < spans && c->SpanAt(span).End() <= place)
                     ++span;
-                if (span < spans.size() && spans[span].start <= place && place + m <= spans[span].end) {
-                    bits[size_t(spans[span].row)] = 1;
-                    from = size_t(spans[span].end - base); // the rest of this cell adds nothing
+                const Column::Span cell = span < spans ? c->SpanAt(span) : Column::Span{};
+                if (span < spans && cell.Start() <= place && place + m <= cell.End()) {
+                    bits[size_t(cell.row)] = 1;
+                    from = size_t(cell.End() - base); // the rest of this cell adds nothing
                 } else {
                     from = at + 1; // across two cells, or in text that no cell uses any more
                 }
@@ -427,7 +428,7 @@ struct DataSet::Data {
             if (f < 0) continue;
             const Column& c = table.columns[size_t(f)];
             if (c.kindKnown && c.kind == FieldKind::Blob) continue;
-            if (!c.foldedValid || c.foldedSpans.empty()) preparing.push_back(&c);
+            if (!c.foldedValid || !c.SpansReady()) preparing.push_back(&c);
         }
         if (preparing.empty()) return;
         prepared = QtConcurrent::map(preparing, [](const Column*& c) {
@@ -854,13 +855,6 @@ void DataSet::Close() {
 bool DataSet::Refresh() {
     if (!d_->open) return Open();
     d_->WaitPrepared();
-    Table loaded;
-    QString error;
-    if (!LoadTable(d_->connection, d_->sql, &loaded, &error)) {
-        d_->lastError = error;
-        return false;
-    }
-    d_->lastError.clear();
     qint64 currentId = 0;
     bool hadId = false;
     const int idField = FieldIndex(QStringLiteral("id"));
@@ -868,6 +862,20 @@ bool DataSet::Refresh() {
         currentId = RowValue(d_->cur, idField).toLongLong();
         hadId = true;
     }
+    // The old rows stay until the new ones are read (a failed read keeps them), but not their search and
+    // sort copies: those would sit beside the new rows through the whole read, and are made again on demand.
+    for (const Column& c : d_->table.columns)
+        c.ReleaseCaches();
+    d_->linkTables.clear();
+    d_->idToRow.clear();
+    d_->idIndexValid = false;
+    Table loaded;
+    QString error;
+    if (!LoadTable(d_->connection, d_->sql, &loaded, &error)) {
+        d_->lastError = error;
+        return false;
+    }
+    d_->lastError.clear();
     const int oldPos = d_->cur;
     d_->table = std::move(loaded);
     d_->linkTables.clear();

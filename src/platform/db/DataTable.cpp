@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -570,6 +571,7 @@ void Column::DropCaches() const {
     foldedValid = false;
     folded.Clear();
     foldedSpans.clear();
+    spansInRowOrder = false;
     foldedOff.clear();
     foldedLen.clear();
     foldedChars.clear();
@@ -579,6 +581,19 @@ void Column::DropCaches() const {
     lastContains.clear();
     lastContainsRows.clear();
     searchRows.clear();
+}
+
+void Column::ReleaseCaches() const {
+    DropCaches();
+    folded = Arena<char16_t>();
+    std::vector<Span>().swap(foldedSpans);
+    std::vector<uint32_t>().swap(foldedOff);
+    std::vector<uint32_t>().swap(foldedLen);
+    std::vector<uint64_t>().swap(foldedChars);
+    std::vector<std::optional<QCollatorSortKey>>().swap(sortKeys);
+    std::u16string().swap(lastContains);
+    std::vector<char>().swap(lastContainsRows);
+    std::vector<char>().swap(searchRows);
 }
 
 QString Column::TextOf(int r) const {
@@ -725,6 +740,7 @@ void Column::RefreshCaches(int r, const QCollator& collator) const {
         }
         FoldRow(r); // the old text stays unused in the copy
         foldedSpans.clear();
+        spansInRowOrder = false;
     }
     lastContains.clear();
     lastContainsRows.clear();
@@ -741,18 +757,27 @@ void Column::RefreshCaches(int r, const QCollator& collator) const {
 }
 
 void Column::BuildFoldedSpans() const {
-    if (!foldedSpans.empty()) return;
-    using Folded = Arena<char16_t>;
+    if (SpansReady()) return;
     const int n = Rows();
+    uint32_t last = 0;
+    bool inOrder = true;
+    for (int r = 0; r < n && inOrder; ++r) {
+        if (state[size_t(r)] == CellState::Null) continue;
+        inOrder = foldedOff[size_t(r)] >= last;
+        last = foldedOff[size_t(r)];
+    }
+    if (inOrder) {
+        spansInRowOrder = true;
+        return;
+    }
     foldedSpans.reserve(size_t(n));
     for (int r = 0; r < n; ++r) {
         if (state[size_t(r)] == CellState::Null) continue;
-        const uint32_t o = foldedOff[size_t(r)];
-        const uint64_t start = (uint64_t(o >> Folded::PlaceBits) << 32) | (o & (Folded::MaxBlock - 1));
-        foldedSpans.push_back(Span{start, start + foldedLen[size_t(r)], r});
+        foldedSpans.push_back(Span{foldedOff[size_t(r)], foldedLen[size_t(r)], r});
     }
-    // Rows folded again later have their texts further on; the others are in order already.
-    const auto byStart = [](const Span& a, const Span& b) { return a.start < b.start; };
+    // Rows folded again later have their texts further on; the others are in order already. The block
+    // stands in the high bits of an offset, so offsets order as places do.
+    const auto byStart = [](const Span& a, const Span& b) { return a.at < b.at; };
     if (!std::is_sorted(foldedSpans.begin(), foldedSpans.end(), byStart))
         std::sort(foldedSpans.begin(), foldedSpans.end(), byStart);
 }
@@ -807,10 +832,24 @@ bool LoadTable(Connection* connection, const QString& sql, Table* into, QString*
     }
     if (sqlite3* handle = SqliteHandle(connection)) return LoadSqlite(handle, sql, into, error);
     bool ok = false;
-    QSqlQuery q = connection->Select(sql, &ok);
-    if (!ok) {
-        *error = connection->LastError();
-        return false;
+    QSqlQuery q;
+    if (connection->IsPostgreSQL() && !connection->InTransaction()) {
+        // Read row by row as the server sends them: a result fetched whole first would sit beside the loaded
+        // list until the end (twice the list's memory at the peak). Nothing else runs on the connection until
+        // the last row is read, and outside a transaction no savepoint statement follows this one.
+        q = QSqlQuery(connection->Database());
+        q.setForwardOnly(true);
+        ok = q.exec(sql);
+        if (!ok) {
+            *error = q.lastError().text();
+            return false;
+        }
+    } else {
+        q = connection->Select(sql, &ok);
+        if (!ok) {
+            *error = connection->LastError();
+            return false;
+        }
     }
     const QSqlRecord rec = q.record();
     const int n = rec.count();
@@ -820,6 +859,12 @@ bool LoadTable(Connection* connection, const QString& sql, Table* into, QString*
         const int r = into->AddRow();
         for (int i = 0; i < n; ++i)
             into->columns[size_t(i)].SetVariant(r, q.value(i));
+    }
+    // A streamed result can fail after its first rows (a value the statement cannot compute further on).
+    if (q.lastError().isValid()) {
+        *error = q.lastError().text();
+        *into = Table();
+        return false;
     }
     return true;
 }

@@ -181,13 +181,30 @@ struct Column {
     // contain it, and for a single letter or digit the bit alone answers.
     mutable std::vector<uint64_t> foldedChars;
     mutable bool numbersValid = false;
-    // Where each cell's folded text lies, ordered by place: (block << 32 | place), end, row.
+    // Where each cell's folded text lies, ordered by place: its offset in `folded`, its length and its row
+    // (twelve bytes a row: with one for every searched column, a wider span cost more than the texts).
     struct Span {
-        uint64_t start;
-        uint64_t end;
+        uint32_t at;
+        uint32_t length;
         int row;
+        // The place as (block << 32 | place in the block), so that a match's place compares directly.
+        uint64_t Start() const {
+            using Folded = Arena<char16_t>;
+            return (uint64_t(at >> Folded::PlaceBits) << 32) | (at & (Folded::MaxBlock - 1));
+        }
+        uint64_t End() const { return Start() + length; }
     };
+    // Kept only when the texts do not lie in row order (rows folded again after a change); in row order the
+    // spans are foldedOff and foldedLen themselves, null rows reading as empty spans at the start.
     mutable std::vector<Span> foldedSpans;
+    mutable bool spansInRowOrder = false;
+    bool SpansReady() const { return spansInRowOrder || !foldedSpans.empty(); }
+    size_t SpanCount() const {
+        return spansInRowOrder ? std::min(foldedOff.size(), size_t(Rows())) : foldedSpans.size();
+    }
+    Span SpanAt(size_t i) const {
+        return spansInRowOrder ? Span{foldedOff[i], foldedLen[i], int(i)} : foldedSpans[i];
+    }
     mutable RowVector<double> numbers; // the text of a Text column read as a number (NaN when it is none)
     // The last text searched for anywhere in the column's cells ("like '%x%'") and the rows that held it:
     // while the user types on, a longer text can only be in those rows.
@@ -222,6 +239,8 @@ struct Column {
     void SetBlob(int r, const QByteArray& bytes);
     void SetVariant(int r, const QVariant& v);
     void DropCaches() const;
+    // DropCaches, and their memory goes back too (a list about to be read again would hold it meanwhile).
+    void ReleaseCaches() const;
 
     QString TextOf(int r) const;     // Text cells and Text-state cells
     QByteArray BytesOf(int r) const; // the same as UTF-8, without a copy (valid while the column lives)
@@ -252,6 +271,8 @@ struct Table {
     int FieldIndex(const QString& name) const;
     void AddColumn(const QString& name, std::optional<FieldKind> kind);
     void DropCaches() const;
+    // DropCaches, and their memory goes back too (a list about to be read again would hold it meanwhile).
+    void ReleaseCaches() const;
 };
 
 // Loads the statement's result whole into the table. SQLite is read through the driver's own handle, without
