@@ -20,6 +20,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldErrorHint.h"
+#include "platform/ui/PlacementStorage.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
@@ -197,6 +198,8 @@ TFaddfilm::TFaddfilm(QWidget* parent, TFdb& db, const TMyAppConfig& config)
     connect(TimerNet, &QTimer::timeout, this, [this] {
         if (OnlineSearch) OnlineSearch(*this);
     });
+    // The editor opens where and as large as the user left it.
+    if (DbWindow.Placements) DbWindow.Placements->RestorePlacement(QStringLiteral("Faddfilm\\"), this);
 }
 
 TFaddfilm::~TFaddfilm() = default;
@@ -1702,6 +1705,7 @@ void TFaddfilm::done(int result) {
         closing_ = true;
         FormCloseQuery();
     }
+    if (DbWindow.Placements) DbWindow.Placements->StorePlacement(QStringLiteral("Faddfilm\\"), this);
     QDialog::done(result);
 }
 
