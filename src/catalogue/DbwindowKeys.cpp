@@ -8,6 +8,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/EmbeddedBrowser.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/KeypadShortcuts.h"
 #include "settings/Appconfig.h"
 
 #include <QAbstractButton>
@@ -69,6 +70,8 @@ protected:
             part_.PressMappedKey(int(mapped));
             return true;
         }
+        // A keypad key is a command of the window before it is a typed character.
+        if (type == QEvent::KeyPress && KeypadShortcuts::Run(widget, *key)) return true;
         if (type == QEvent::KeyPress) return GridKey(widget, key);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "catalogue/Lbdbg.h"
 
+#include "platform/ui/KeypadShortcuts.h"
 #include "settings/IconLists.h"
 
 #include <QAction>
@@ -61,6 +62,7 @@ TFlbdbg::TFlbdbg(QWidget* parent) : QDialog(parent) {
 
 void TFlbdbg::FormCreate() {
     ApplyFormIcons(this);
+    KeypadShortcuts::Serve();
     PMvse->setShortcut(QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
     PMzvse->setShortcut(QKeySequence(Qt::KeypadModifier | Qt::Key_Minus));
 }

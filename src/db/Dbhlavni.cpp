@@ -3,6 +3,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/KeypadShortcuts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -205,6 +206,7 @@ void TFdb::FormCreate() {
         key(QStringLiteral("flags%1").arg(n),
             QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key(Qt::Key_0 + n)));
     }
+    KeypadShortcuts::Serve(); // the keypad keys also where Qt matches no keypad shortcut (X11)
     CreateCatalogueCommands(*this);
     WireMediaContextCommands(*this);
     CreatePicturesPart(*this);

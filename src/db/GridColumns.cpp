@@ -215,11 +215,46 @@ std::vector<GridColumn> For(const QString& gridName, const DataSet& list) {
                 col("nazev", "Název"),           col("jmeno", "Jméno"),
                 col("prijmeni", "Příjmení"),     col("rezervace", "Rezervace", 2),
                 col("pujcovne", "Půjčovné", 1),  col("zid", "Médium Id", 1)};
+    // The films of a medium show what tells them apart on the medium; the contacts what the contact
+    // picker shows of the same list, and the row's flags. The other fields of these lists are the
+    // program's own (keys, search forms, the login) and mean nothing to a user.
+    if (gridName == QLatin1String("DBGmediumfilm"))
+        return {col("id", "Id", 1),
+                col("poradi", "Pořadí", 1),
+                col("datum", "Datum vložení", 3),
+                col("cislo", "Číslo filmu", 1),
+                col("nazev", "Název"),
+                col("original_nazev", "Původní název"),
+                col("hodnoceni", "Hodnocení", 1),
+                col("vhodnoceni", "Vlastní hodnocení", 1)};
+    if (gridName == QLatin1String("DBGzakaznik"))
+        return {col("id", "Id", 1),
+                col("aktpujc", "Půjčeno médií", 1),
+                col("aktreserve", "Rezervováno médií", 1),
+                col("datum", "Datum", 3),
+                col("carovy_kod", "Čárový kód"),
+                col("jmeno", "Jméno"),
+                col("prijmeni", "Příjmení"),
+                col("ulice", "Ulice"),
+                col("obec", "Obec"),
+                col("psc", "PSČ"),
+                col("email", "Email"),
+                col("icq", "ICQ"),
+                col("telefon", "Telefon"),
+                col("stat", "Půjčeno v období", 1),
+                col("cstat", "Celkově půjčeno", 1),
+                col("datum_editace", "Datum editace", 3),
+                col("ok", "Spolehlivý", 2),
+                col("sleva", "Sleva", 1),
+                col("novinky", "Novinky", 2),
+                col("vlajecky", "Vlaječky")};
+    // The other lists show the fields a user knows by a caption; the rest (keys, search forms, the region
+    // flags behind the region text) are the program's own.
     std::vector<GridColumn> columns;
     for (int f = 0; f < list.FieldCount(); ++f) {
         const QString field = list.FieldName(f);
-        const Designed* d = Known().value(field.toLower());
-        columns.push_back(GridColumn{field, d ? QString::fromUtf8(d->caption) : field, d ? d->type : 0});
+        if (const Designed* d = Known().value(field.toLower()))
+            columns.push_back(GridColumn{field, QString::fromUtf8(d->caption), d->type});
     }
     return columns;
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldErrorHint.h"
+#include "platform/ui/PlacementStorage.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
@@ -198,6 +199,8 @@ TFaddfilm::TFaddfilm(QWidget* parent, TFdb& db, const TMyAppConfig& config)
     TimerNet->setInterval(300);
     connect(TimerNet, &QTimer::timeout, this, &TFaddfilm::TimerNetTimer);
     BuildOnlineLinks();
+    // The editor opens where and as large as the user left it.
+    if (DbWindow.Placements) DbWindow.Placements->RestorePlacement(QStringLiteral("Faddfilm\\"), this);
 }
 
 TFaddfilm::~TFaddfilm() = default;
@@ -1720,6 +1723,7 @@ void TFaddfilm::done(int result) {
         closing_ = true;
         FormCloseQuery();
     }
+    if (DbWindow.Placements) DbWindow.Placements->StorePlacement(QStringLiteral("Faddfilm\\"), this);
     QDialog::done(result);
 }
 

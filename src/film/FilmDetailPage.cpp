@@ -76,7 +76,7 @@ FilmDetailPage::FilmDetailPage(TFdb& db, QWidget* parent) : DetailPage(db, paren
     holderLayout->setContentsMargins(0, 0, 0, 0);
     top->addWidget(browserHolder_, 1);
     BuildPanel();
-    top->addWidget(Pbezstylu, 1);
+    top->addWidget(DetailParts::Scrolling(Pbezstylu, this), 1);
     browserHolder_->hide();
     setFocusPolicy(Qt::StrongFocus);
 }

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/KeypadShortcuts.h"
 #include "platform/ui/PlacementStorage.h"
 #include "platform/ui/ProgressWindow.h"
 #include "settings/Appconfig.h"
@@ -123,6 +124,7 @@ TFimportfile::TFimportfile(QWidget* parent, TFdb& db, const TMyAppConfig& config
         {QKeySequence(Qt::Key_F8), SBsmazvse},
         {QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), SBvse},
         {QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), SBzvse}};
+    KeypadShortcuts::Serve();
     for (const auto& [key, button] : keys) {
         auto* a = new QAction(this);
         a->setShortcut(key);

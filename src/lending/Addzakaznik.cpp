@@ -6,6 +6,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IconSets.h"
+#include "platform/ui/PlacementStorage.h"
 #include "settings/Appconfig.h"
 #include "settings/IconLists.h"
 #include "settings/Messages.h"
@@ -178,7 +179,13 @@ void TFaddzakaznik::SetNewContactDefaults(const TMyAppConfig& config) {
 
 int TFaddzakaznik::Execute() {
     FormShow();
+    if (DbWindow->Placements) DbWindow->Placements->RestorePlacement(QStringLiteral("Faddzakaznik\\"), this);
     return Ui::RunModal(*this);
+}
+
+void TFaddzakaznik::done(int result) {
+    if (DbWindow->Placements) DbWindow->Placements->StorePlacement(QStringLiteral("Faddzakaznik\\"), this);
+    QDialog::done(result);
 }
 
 void TFaddzakaznik::FormShow() {
@@ -262,6 +269,7 @@ void TFaddzakaznik::SBsaveClick() {
     if (EditMode) {
         DataSet* list = DbWindow->UQzakaznik;
         if (!list || list->IsEmpty()) return;
+        ContactId = list->Int(QStringLiteral("id"));
         sql = ContactRecords::UpdateStatement(provider, contact, list->Int(QStringLiteral("id")), today);
     } else {
         sql = ContactRecords::InsertStatement(provider, contact, today);
@@ -272,6 +280,7 @@ void TFaddzakaznik::SBsaveClick() {
                     MessageText(1), Ui::Icon::Critical);
         return;
     }
+    if (!EditMode) ContactId = DbWindow->UniDatabase->LastInsertId();
     Saved = true;
     accept();
 }

@@ -22,6 +22,7 @@ public:
 
     bool EditMode = false;
     bool Saved = false;
+    qint64 ContactId = -1; // after a save: the id of the saved contact, where the database tells it
     TFdb* DbWindow = nullptr;
 
     // "Základní údaje"
@@ -68,6 +69,9 @@ public:
 
     // The record as the controls hold it now.
     ContactRecord Record() const;
+
+protected:
+    void done(int result) override;
 
 private:
     bool Validate();

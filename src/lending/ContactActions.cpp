@@ -54,10 +54,14 @@ bool EditContact(QWidget* parent, TFdb& db, const TMyAppConfig* config, bool edi
     }
     editor.Execute();
     if (!editor.Saved) return false;
-    if (edit)
+    if (edit) {
         db.UQzakaznik->RefreshRecord();
-    else
+    } else {
         db.OpenContactQuery();
+        // The reopened list stands on the new contact.
+        if (editor.ContactId > 0)
+            db.UQzakaznik->Locate(QStringLiteral("id"), editor.ContactId, db.LocateOptions);
+    }
     return true;
 }
 

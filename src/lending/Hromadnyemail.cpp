@@ -74,6 +74,8 @@ TFhromadnyemail::TFhromadnyemail(QWidget* parent, TFdb& db, TMyAppConfig& config
     SBstorno = new QPushButton(QString::fromUtf8("Zpět"), this);
     SBstorno->setObjectName(QStringLiteral("SBstorno"));
     IconSets::SetImageIndex(SBstorno, IconIndex::Cancel);
+    // No button is the default: Enter in a field of the settings must neither send nor open a file dialog.
+    SBpriloz->setAutoDefault(false);
     SBvse->setAutoDefault(false);
     SBstorno->setAutoDefault(false);
 
@@ -159,7 +161,7 @@ void TFhromadnyemail::SBvseClick() {
         QMimeDatabase()
             .mimeTypeForFile(QFileInfo(attachment).fileName(), QMimeDatabase::MatchExtension)
             .name();
-    int withoutAddress = 0;
+    int withoutAddress = 0, sent = 0, failed = 0;
     bool askAgain = true;
     QMessageBox::StandardButton answer = QMessageBox::Yes;
     DataSet* list = DbWindow->UQzakaznik;
@@ -198,10 +200,20 @@ void TFhromadnyemail::SBvseClick() {
         mail->SetMessage(Epredmet->text(), Mtext->toPlainText());
         if (!attachment.isEmpty() && QFileInfo(attachment).isFile())
             mail->AddAttachment(attachment, contentType);
-        mail->Send();
+        if (mail->Send())
+            ++sent;
+        else
+            ++failed;
     }
     mail->Disconnect();
     mail.reset();
+    // What went out, and what did not.
+    QString summary = QString::number(sent) + QString::fromUtf8(" odesláno");
+    if (failed > 0)
+        summary +=
+            QStringLiteral(", ") + QString::number(failed) + QString::fromUtf8(" se nepodařilo odeslat");
+    Ui::Message(this, summary + QLatin1Char('.'), QString::fromUtf8("Hromadný email"),
+                failed > 0 ? Ui::Icon::Warning : Ui::Icon::Information);
     if (withoutAddress > 0)
         Ui::Message(this,
                     QString::number(withoutAddress) +

@@ -3,6 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/ColorText.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/KeypadShortcuts.h"
 #include "settings/Appconfig.h"
 
 #include <QAction>
@@ -115,6 +116,7 @@ QTableView* Make(QWidget* parent, const char* name, DataSet* set, std::vector<Gr
         QObject::connect(a, &QAction::triggered, grid, [grid, run] { run(grid); });
         grid->addAction(a);
     };
+    KeypadShortcuts::Serve();
     key(Qt::Key_Plus, &SelectAll);
     key(Qt::Key_Minus, &ClearSelection);
     key(Qt::Key_Asterisk, &InvertSelection);

@@ -1,5 +1,6 @@
 #include "lending/Vratit.h"
 
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "lending/LendingGrid.h"
 #include "platform/db/DataSet.h"
@@ -75,6 +76,10 @@ int TFvratit::Execute() {
 }
 
 void TFvratit::FormShow() {
+    if (DbWindow->Catalogue) {
+        DbWindow->Catalogue->ApplyGridLook(DBGM);
+        DbWindow->Catalogue->ApplyGridLook(DBGF);
+    }
     LoadMediumItems();
     LoadFilmItems();
     UpdateSave();

@@ -1,5 +1,6 @@
 #include "lending/Vyberzak.h"
 
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "lending/ContactActions.h"
 #include "lending/LendingGrid.h"
@@ -7,6 +8,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PlacementStorage.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
@@ -196,11 +198,18 @@ TFvyberzak::TFvyberzak(QWidget* parent, TFdb& db, const TMyAppConfig& config)
 
 int TFvyberzak::Execute() {
     FormShow();
+    if (DbWindow->Placements) DbWindow->Placements->RestorePlacement(QStringLiteral("Fvyberzak\\"), this);
     return Ui::RunModal(*this);
+}
+
+void TFvyberzak::done(int result) {
+    if (DbWindow->Placements) DbWindow->Placements->StorePlacement(QStringLiteral("Fvyberzak\\"), this);
+    QDialog::done(result);
 }
 
 void TFvyberzak::FormShow() {
     Changed = false;
+    if (DbWindow->Catalogue) DbWindow->Catalogue->ApplyGridLook(DBGvzak);
     DBGvzak->resizeColumnsToContents();
     SyncGridToList();
 }

@@ -62,6 +62,9 @@ public:
     void FilterCustomers();
     void DBGvzakSortColumn(int column);
 
+protected:
+    void done(int result) override;
+
 private:
     void EditContact(bool edit);
     void SyncGridToList();

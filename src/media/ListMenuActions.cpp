@@ -11,10 +11,13 @@
 #include "platform/ui/GridSelection.h"
 #include "settings/Messages.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
+#include <functional>
 
 void MediaPart::WireContextCommands() {
     const std::pair<const char*, void (MediaPart::*)()> items[] = {
@@ -29,6 +32,67 @@ void MediaPart::WireContextCommands() {
             connect(a, &QAction::triggered, this, handler);
     connect(db.DBGkolekcemedium, &QAbstractItemView::doubleClicked, this,
             &MediaPart::DBGkolekcemediumCellDblClick);
+    AddListMenuItems();
+}
+
+// The popup menus of the medium and collection lists carry the lists' commands as the tool bars do; an
+// item is enabled while the tool-bar command it stands for is.
+void MediaPart::AddListMenuItems() {
+    struct Item {
+        const char* name;
+        const char* caption;
+        QAction* follows; // the item is enabled with this command
+        std::function<void(QAction*)> run;
+    };
+    // "Tisk" presses the list's print command, as its key does.
+    auto print = [this](const char* button) {
+        return [this, button](QAction*) {
+            QObject* command = db.findChild<QObject*>(QLatin1String(button));
+            if (auto* a = qobject_cast<QAction*>(command); a && a->isEnabled()) a->trigger();
+            if (auto* b = qobject_cast<QAbstractButton*>(command); b && b->isEnabled()) b->click();
+        };
+    };
+    auto fill = [this](QMenu* menu, std::initializer_list<Item> items) {
+        if (!menu) return;
+        QList<QAction*> made;
+        for (const Item& i : items) {
+            auto* a = new QAction(QString::fromUtf8(i.caption), &db);
+            a->setObjectName(QString::fromLatin1(i.name));
+            if (i.follows) {
+                a->setEnabled(i.follows->isEnabled());
+                connect(i.follows, &QAction::enabledChanged, a, &QAction::setEnabled);
+            }
+            connect(a, &QAction::triggered, this, [a, run = i.run] { run(a); });
+            made << a;
+        }
+        QAction* first = menu->actions().value(0);
+        menu->insertActions(first, made);
+        if (first) menu->insertSeparator(first);
+    };
+    fill(db.PMmedium,
+         {{"MenuItem9", "Přidat\tF5", nullptr, [this](QAction* a) { AaddmediumExecute(a); }},
+          {"EditujMediumPM", "Editovat\tF4", Aeditmedium, [this](QAction* a) { AeditmediumExecute(a); }},
+          {"SmazMediumPM", "Smazat", Asmazmedium, [this](QAction*) { AsmazmediumExecute(); }},
+          {"TiskMediumPM", "Tisk\tF6", Aeditmedium, print("SBtiskmedium")}});
+    fill(db.PMkolekce,
+         {{"F5Pidej1", "Přidat\tF5", nullptr, [this](QAction* a) { AaddkolekceExecute(a); }},
+          {"EditujKolekcePM", "Editovat\tF4", Aeditkolekce, [this](QAction* a) { AeditkolekceExecute(a); }},
+          {"SmazKolekcePM", "Smazat", Asmazkolekci, [this](QAction*) { AsmazkolekciExecute(); }},
+          {"TiskKolekcePM", "Tisk\tF6", Aeditkolekce, print("SBtiskkolekce")},
+          {"DoKolekcePM", "Přidej do kolekce médium", TBKpridejkolekcemedium,
+           [this](QAction*) { TBKpridejkolekcemediumClick(); }},
+          {"OdeberKolekcePM", "Odeber z kolekce médium", TBKodebermedium,
+           [this](QAction*) { TBKodebermediumClick(); }},
+          {"SBKpridatmediumPM", "Vytvořit médium na kolekci", SBKpridatmedium,
+           [this](QAction*) { SBKpridatmediumClick(); }}});
+    fill(db.PMkolekcemedium, {{"PMpridejkolekcemedium", "Přidej do kolekce médium", TBKpridejkolekcemedium,
+                               [this](QAction*) { TBKpridejkolekcemediumClick(); }}});
+    // Taking a medium out is already a command of the window; the menu shows it beside the others.
+    if (db.PMkolekcemedium && PModeberkolekcemedium) {
+        QAction* renumber =
+            db.PMkolekcemedium->actions().contains(PrecislujKolekcemedium) ? PrecislujKolekcemedium : nullptr;
+        db.PMkolekcemedium->insertAction(renumber, PModeberkolekcemedium);
+    }
 }
 
 // ---- barcodes ----

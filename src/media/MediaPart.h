@@ -81,6 +81,7 @@ public:
     void AaddkolekceExecute(QObject* sender);
     void AeditkolekceExecute(QObject* sender);
     void AsmazkolekciExecute();
+    void AddListMenuItems(); // the list commands in the popup menus of the medium and collection lists
     void TBKpridejkolekcemediumClick(); // put media into the current collection
     void TBKodebermediumClick();        // take the selected media out of it
     void SBKpridatmediumClick();        // a new medium in the current collection

@@ -13,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DockPanel.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/KeypadShortcuts.h"
 #include "platform/ui/PlacementStorage.h"
 #include "settings/Appconfig.h"
 
@@ -156,6 +157,7 @@ TFvybermedium::TFvybermedium(QWidget* parent, TFdb& db, const TMyAppConfig& conf
     };
     QAction* columns = item("Nastavenpehledu3", QStringLiteral("Nastavení přehledu"), {});
     PMgrid->addSeparator();
+    KeypadShortcuts::Serve();
     QAction* all =
         item("PMPPZvse", QStringLiteral("Vybrat vše"), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
     QAction* none = item("PMPPZzvse", QStringLiteral("Zrušit výběr všech"),

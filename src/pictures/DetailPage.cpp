@@ -6,9 +6,11 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -190,6 +192,27 @@ QHBoxLayout* NavigationBar(QWidget* parent, QToolButton*& edit, const char* edit
         bar->addWidget(*moves[i]);
     }
     return bar;
+}
+
+QWidget* Scrolling(QWidget* panel, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(panel->objectName() + QStringLiteral("_scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(panel);
+    area->setVisible(!panel->isHidden());
+    // The panel's own showing and hiding moves the area with it.
+    struct Follow : QObject {
+        QWidget* area;
+        explicit Follow(QWidget* a, QObject* owner) : QObject(owner), area(a) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::ShowToParent) area->show();
+            if (e->type() == QEvent::HideToParent) area->hide();
+            return false;
+        }
+    };
+    panel->installEventFilter(new Follow(area, panel));
+    return area;
 }
 
 QTabWidget* WrapInPageControl(QWidget* page, const char* tabsName, const char* listName,

@@ -103,4 +103,7 @@ QString PictureBaseOf(TFdb& db);
 QTabWidget* WrapInPageControl(QWidget* page, const char* tabsName, const char* listName,
                               const QString& caption, QWidget** listPage);
 
+// A detail panel in a scroll area of its own, so that a page showing it can be lower than the panel: the
+// page tabs below it stay on a small screen. The area shows and hides with the panel.
+QWidget* Scrolling(QWidget* panel, QWidget* parent);
 } // namespace DetailParts

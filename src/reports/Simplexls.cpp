@@ -5,6 +5,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExportDone.h"
+#include "platform/ui/KeypadShortcuts.h"
 #include "platform/ui/ProgressWindow.h"
 #include "platform/xls/XlsWorkbook.h"
 #include "reports/SimpleXlsSheet.h"
@@ -60,6 +61,7 @@ TFsimplexls::TFsimplexls(QWidget* parent, TFdb& db, TMyAppConfig& cfg)
         addAction(a);
     };
     shortcut("export", QKeySequence(Qt::Key_F2), SBexport);
+    KeypadShortcuts::Serve();
     shortcut("vse", QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), SBadd);
     shortcut("zvse", QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), SBsubtract);
 

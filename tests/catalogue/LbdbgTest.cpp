@@ -1,5 +1,6 @@
 #include "catalogue/Lbdbg.h"
 #include "support/DialogScript.h"
+#include "support/KeypadPress.h"
 #include "support/TestRegistry.h"
 
 #include <QListWidget>
@@ -23,6 +24,11 @@ private slots:
         QTest::keyClick(d.LBdbg, Qt::Key_Plus, Qt::KeypadModifier);
         QVERIFY(d.Checked(0) && d.Checked(1) && d.Checked(2));
         QTest::keyClick(d.LBdbg, Qt::Key_Minus, Qt::KeypadModifier);
+        QVERIFY(!d.Checked(0) && !d.Checked(1) && !d.Checked(2));
+        // The same keys as X11 delivers them.
+        TestKeys::PressAsX11(d.LBdbg, Qt::Key_Plus);
+        QVERIFY(d.Checked(0) && d.Checked(1) && d.Checked(2));
+        TestKeys::PressAsX11(d.LBdbg, Qt::Key_Minus);
         QVERIFY(!d.Checked(0) && !d.Checked(1) && !d.Checked(2));
         QVERIFY(!d.Checked(7));
         // F2 confirms while the focus is in the list.

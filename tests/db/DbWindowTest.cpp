@@ -7,13 +7,16 @@
 #include "platform/Clock.h"
 #include "platform/Ini.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
 #include "platform/ui/ProgressWindow.h"
 #include "settings/Appconfig.h"
+#include "support/KeypadPress.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -335,7 +338,10 @@ private slots:
         QVERIFY(o.window->OpenAllTables(false));
         QCOMPARE(o.window->DBGmedium->horizontalHeader()->sectionSize(2), 140);
         QCOMPARE(o.window->DBGmedium->horizontalHeader()->visualIndex(3), 1);
-        QCOMPARE(o.window->DBGfilm->horizontalHeader()->sectionSize(2), 80);
+        // A grid without a saved layout has its default widths: a column is wide enough for its caption.
+        const QHeaderView* film = o.window->DBGfilm->horizontalHeader();
+        QVERIFY(film->sectionSize(2) >=
+                std::max(80, QFontMetrics(film->font()).horizontalAdvance("Datum vložení")));
         QVERIFY(!o.window->GridLayoutChanged[TFdb::GMedium]); // reading a layout is no change
         // Reloading, sorting and filtering a list keep its grid's layout.
         QVERIFY(o.window->OpenMediumQuery());
@@ -346,8 +352,12 @@ private slots:
         QCOMPARE(o.window->DBGmedium->horizontalHeader()->visualIndex(3), 1);
         QVERIFY(o.window->DBGmedium->horizontalHeader()->isSectionHidden(0));
         QVERIFY(At(o.window->UQkolekce, 2) && At(o.window->UQkolekce, 1)); // the collection's media reload
-        QVERIFY(o.window->DBGkolekcemedium->horizontalHeader()->isSectionHidden(
-            o.window->UQkolekcemedium->FieldIndex("id")));
+        const auto* collectionMedia = qobject_cast<const DataSetModel*>(o.window->DBGkolekcemedium->model());
+        QVERIFY(collectionMedia);
+        int idColumn = -1;
+        for (size_t c = 0; c < collectionMedia->Columns().size(); ++c)
+            if (collectionMedia->Columns()[c].field == QLatin1String("id")) idColumn = int(c);
+        QVERIFY(idColumn >= 0 && o.window->DBGkolekcemedium->horizontalHeader()->isSectionHidden(idColumn));
         QVERIFY(!o.window->GridLayoutChanged[TFdb::GMedium]);
     }
 
@@ -447,6 +457,10 @@ private slots:
             ran.clear();
             QTest::keyClick(c.focus, c.key, c.modifiers);
             QCOMPARE(ran, QStringList{QString(c.command)});
+            // On X11 no shortcut with the keypad modifier matches: the press reaches the grid itself.
+            ran.clear();
+            TestKeys::PressAsX11(c.focus, c.key, c.modifiers);
+            QCOMPARE(ran, QStringList{QString(c.command)});
         }
         // The loan overviews are tabs of the lending page.
         auto* lending = w.findChild<QTabWidget*>("PCpujcovna");
@@ -455,9 +469,13 @@ private slots:
         ran.clear();
         QTest::keyClick(w.DBGppz, Qt::Key_Asterisk, Qt::KeypadModifier);
         QCOMPARE(ran, QStringList{"PMPPZivse"});
+        ran.clear();
+        TestKeys::PressAsX11(w.DBGppz, Qt::Key_Asterisk, Qt::KeypadModifier);
+        QCOMPARE(ran, QStringList{"PMPPZivse"});
         // The same key without the keypad is no list command.
         ran.clear();
         QTest::keyClick(w.DBGppz, Qt::Key_Plus);
+        TestKeys::PressAsX11(w.DBGppz, Qt::Key_Plus, Qt::NoModifier);
         QVERIFY(ran.isEmpty());
     }
 

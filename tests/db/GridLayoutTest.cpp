@@ -2,6 +2,7 @@
 #include "platform/Ini.h"
 #include "support/TestRegistry.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -31,16 +32,23 @@ class GridLayoutTest : public QObject {
 private slots:
     void missingSectionsGiveDefaults() {
         Grid g("DBGfilm", 80);
+        g.model.setHeaderData(1, Qt::Horizontal, "A");
+        g.model.setHeaderData(2, Qt::Horizontal, "Rezervováno médií celkem");
         g.header()->resizeSection(5, 200);
         g.header()->moveSection(5, 1);
         IniFile ini;
         GridLayout::Load(g.view, QString(), ini);
+        const QFontMetrics fm(g.header()->font());
         for (int i = 0; i < 80; ++i) {
             const bool hidden = i == 0 || i == 3 || i > 75;
             QCOMPARE(g.header()->isSectionHidden(i), hidden);
             QCOMPARE(g.header()->visualIndex(i), i);
-            if (!hidden) QCOMPARE(g.header()->sectionSize(i), 80);
+            // The default width, or wider where the caption needs it.
+            const QString caption = g.model.headerData(i, Qt::Horizontal).toString();
+            if (!hidden) QVERIFY(g.header()->sectionSize(i) >= std::max(80, fm.horizontalAdvance(caption)));
         }
+        QCOMPARE(g.header()->sectionSize(1), 80);
+        QVERIFY(g.header()->sectionSize(2) > 80);
     }
 
     void chooserKeyDecidesVisibility() {

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/PlacementStorage.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 #include "support/DialogScript.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using TestDb::Count;
@@ -286,6 +288,8 @@ private slots:
         w.Lending->SBaddzakaznik->trigger();
         QVERIFY(startedRight);
         QCOMPARE(w.UQzakaznik->RecordCount(), 7);
+        // The new contact is the current row of the list.
+        QCOMPARE(w.UQzakaznik->Text(QStringLiteral("prijmeni")), QString::fromUtf8("Chmelová"));
         QCOMPARE(Value(*w.UniDatabase, QString::fromUtf8("select ok from zakaznik where prijmeni='Chmelová'"))
                      .toInt(),
                  0);
@@ -361,6 +365,50 @@ private slots:
             QCOMPARE(script.MessageTexts(), QStringList() << MessageText(112));
         }
         QCOMPARE(Count(c, QStringLiteral("select count(*) from z_item where medium_id=3 and reserve=0")), 0);
+    }
+
+    // The contact editor and the contact picker open where and as large as the user left them.
+    void editorAndPickerKeepPlacement() {
+        Window o(QStringLiteral("SQLite"));
+        TAVRINO_REQUIRE_DB(o.db);
+        QVERIFY2(o.Open(), qPrintable(o.error));
+        QTemporaryDir dir;
+        TAppIniStorage placements;
+        placements.SetFileName(dir.path() + "/size.ini");
+        o.w.Placements = &placements;
+        TMyAppConfig config;
+        const QSize editorSize(640, 470), pickerSize(900, 600);
+        QSize editorAgain, pickerAgain;
+        DialogScript script;
+        script.ModalOf<TFaddzakaznik>([&](TFaddzakaznik& d) {
+            d.resize(editorSize);
+            d.SBstornoClick();
+            return d.result();
+        });
+        script.ModalOf<TFaddzakaznik>([&](TFaddzakaznik& d) {
+            editorAgain = d.size();
+            return int(QDialog::Rejected);
+        });
+        script.ModalOf<TFvyberzak>([&](TFvyberzak& d) {
+            d.resize(pickerSize);
+            d.reject();
+            return d.result();
+        });
+        script.ModalOf<TFvyberzak>([&](TFvyberzak& d) {
+            pickerAgain = d.size();
+            return int(QDialog::Rejected);
+        });
+        for (int i = 0; i < 2; ++i) {
+            TFaddzakaznik editor(nullptr, o.w);
+            editor.Execute();
+        }
+        for (int i = 0; i < 2; ++i) {
+            TFvyberzak picker(nullptr, o.w, config);
+            picker.Execute();
+        }
+        QCOMPARE(editorAgain, editorSize);
+        QCOMPARE(pickerAgain, pickerSize);
+        QVERIFY(script.Unexpected.isEmpty());
     }
 };
 

@@ -80,6 +80,10 @@ QStringList Recipients(const QList<QJsonObject>& mails) {
 QString Question(const char* address) {
     return QStringLiteral("Odeslat na email ") + QString::fromLatin1(address) + QLatin1Char('?');
 }
+QString Sent(const char* text) {
+    return QString::fromUtf8(text);
+}
+
 QString Summary(int count) {
     return QString::number(count) +
            QString::fromUtf8(" emailů nebylo odesláno z důvodu nevyplněného emailu.");
@@ -132,7 +136,7 @@ private slots:
 
         QCOMPARE(run.questions,
                  QStringList({Question("novak@example.org"), Question("svoboda@example.org")}));
-        QCOMPARE(run.script.MessageTexts(), QStringList{Summary(1)});
+        QCOMPARE(run.script.MessageTexts(), QStringList({Sent("2 odesláno."), Summary(1)}));
         const QList<QJsonObject> mails = server.Mails();
         QCOMPARE(Recipients(mails), QStringList({"novak@example.org", "svoboda@example.org"}));
         QCOMPARE(server.Connections(), 1);
@@ -184,11 +188,33 @@ private slots:
             for (const QJsonObject& m : mails)
                 QCOMPARE(m.value("parts").toArray().size(), 1);
             QCOMPARE(run.script.MessageTexts(),
-                     QStringList({QString::fromUtf8("Nepodařilo se odeslat email."), Summary(2)}));
+                     QStringList({QString::fromUtf8("Nepodařilo se odeslat email."),
+                                  Sent("2 odesláno, 1 se nepodařilo odeslat."), Summary(2)}));
         } else {
             QCOMPARE(mails.size(), 0);
-            QCOMPARE(run.script.MessageTexts(), QStringList{Summary(2)});
+            QCOMPARE(run.script.MessageTexts(), QStringList({Sent("0 odesláno."), Summary(2)}));
         }
+    }
+
+    // Enter in a field neither attaches (no file dialog) nor sends: the dialog has no default button.
+    void enterInFieldsDoesNothing() {
+        Window o(QStringLiteral("SQLite"));
+        TAVRINO_REQUIRE_DB(o.db);
+        QVERIFY2(o.Open(), qPrintable(o.error));
+        TMyAppConfig config;
+        TFhromadnyemail f(nullptr, o.w, config);
+        f.FormShow();
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        DialogScript script;
+        for (QWidget* field : std::initializer_list<QWidget*>{f.Epredmet, f.Esoubor}) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Return);
+            QTest::keyClick(field, Qt::Key_Enter);
+        }
+        QVERIFY(script.Asked.isEmpty());
+        QVERIFY(f.isVisible());
     }
 
     // Cancel at the second question: the first mail has gone, nothing else, and no summary.

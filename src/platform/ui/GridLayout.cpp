@@ -4,6 +4,7 @@
 #include "platform/db/DataSetModel.h"
 
 #include <QAbstractItemModel>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -21,6 +22,13 @@ void MoveTo(QHeaderView* header, int column, int position) {
     position = std::clamp(position, 0, count - 1);
     const int from = header->visualIndex(column);
     if (from >= 0 && from != position) header->moveSection(from, position);
+}
+
+// A column without a saved width is wide enough for its caption (with margins and a sort indicator).
+int UnsavedWidth(const QTableView& grid, int column) {
+    const QFontMetrics fm(grid.horizontalHeader()->font());
+    const QString caption = grid.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    return std::max(DefaultWidth, fm.horizontalAdvance(caption) + 24);
 }
 } // namespace
 
@@ -72,7 +80,7 @@ void Load(QTableView& grid, const QString& prefix, const IniFile& ini) {
         const QString key = QString::number(i);
         header->setSectionHidden(i, !ini.ReadBool(section, key, true));
         MoveTo(header, i, ini.ReadInteger(positions, key, i));
-        const int width = ini.ReadInteger(section + QStringLiteral("_w"), key, DefaultWidth);
+        const int width = ini.ReadInteger(section + QStringLiteral("_w"), key, UnsavedWidth(grid, i));
         if (header->isSectionHidden(i)) {
             header->showSection(i);
             header->resizeSection(i, width);
