@@ -238,6 +238,12 @@ void FilmFilter::SubtitleTicked(bool ticked) {
 
 void FilmFilter::SavedFilterApplied(const QString& name) {
     savedName_ = name;
+    // The saved expression replaced the panel's: its boxes and flag buttons no longer filter, so none
+    // shows as on (the comparison and the number stay, as "Deaktivuj filtry" keeps them).
+    State cleared;
+    cleared.cisloOp = state_.cisloOp;
+    cleared.cisloValue = state_.cisloValue;
+    state_ = cleared;
     filtersOffEnabled_ = true;
     emit Changed();
 }
@@ -333,6 +339,13 @@ void PanelFilter::ComparisonClicked(int number) {
 }
 
 void PanelFilter::SavedFilterApplied() {
+    // The saved expression replaced the panel's: no box or flag button shows as on any more.
+    State cleared;
+    for (size_t n = 0; n < cleared.numbers.size(); ++n) {
+        cleared.numbers[n].op = state_.numbers[n].op;
+        cleared.numbers[n].value = state_.numbers[n].value;
+    }
+    state_ = cleared;
     filtersOffEnabled_ = true;
     emit Changed();
 }

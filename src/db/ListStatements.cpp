@@ -137,16 +137,18 @@ QString FilmSelect(const QString& provider) {
 }
 
 QString FilmFrom() {
-    return QStringLiteral("from film join c_edice on film.edice_id=c_edice.id"
-                          " join c_norma on film.norma_id=c_norma.id"
-                          " join c_format on film.format_id=c_format.id"
-                          " join c_typ on film.typ_id=c_typ.id"
-                          " join booklet on film.id=booklet.film_id"
-                          " join c_status on film.status_id=c_status.id"
-                          " join medium on film.medium_id=medium.id"
-                          " join c_lokace on medium.lokace_id=c_lokace.id"
-                          " join c_menu on medium.menu_id=c_menu.id"
-                          " join c_medium on medium.medium_id=c_medium.id"
+    // Outer joins throughout: a film without a booklet row, or with a code-list id that names no row, is
+    // still listed, with empty names.
+    return QStringLiteral("from film left join c_edice on film.edice_id=c_edice.id"
+                          " left join c_norma on film.norma_id=c_norma.id"
+                          " left join c_format on film.format_id=c_format.id"
+                          " left join c_typ on film.typ_id=c_typ.id"
+                          " left join booklet on film.id=booklet.film_id"
+                          " left join c_status on film.status_id=c_status.id"
+                          " left join medium on film.medium_id=medium.id"
+                          " left join c_lokace on medium.lokace_id=c_lokace.id"
+                          " left join c_menu on medium.menu_id=c_menu.id"
+                          " left join c_medium on medium.medium_id=c_medium.id"
                           " left join kolekce on medium.kolekce_id=kolekce.id");
 }
 
@@ -206,11 +208,11 @@ QString MediumSelect(const QString& provider) {
 
 QString MediumFrom() {
     return QStringLiteral("from medium left join kolekce on medium.kolekce_id=kolekce.id"
-                          " join c_menu on medium.menu_id=c_menu.id"
-                          " join c_typ on medium.typ_id=c_typ.id"
-                          " join c_lokace on medium.lokace_id=c_lokace.id"
-                          " join c_medium on medium.medium_id=c_medium.id"
-                          " join c_stav on medium.stav_id=c_stav.id");
+                          " left join c_menu on medium.menu_id=c_menu.id"
+                          " left join c_typ on medium.typ_id=c_typ.id"
+                          " left join c_lokace on medium.lokace_id=c_lokace.id"
+                          " left join c_medium on medium.medium_id=c_medium.id"
+                          " left join c_stav on medium.stav_id=c_stav.id");
 }
 
 QString CollectionSelect() {
@@ -258,16 +260,16 @@ QString CollectionMediaStatement(const QString& provider, const QString& collect
                           "c_typ.nazev as typ,c_lokace.nazev as lokace,c_medium.nazev as medium,"
                           "c_stav.nazev as stav,medium.ksmedii, medium.nakupni_cena, medium.pujcovne, "
                           "medium.pujceno, medium.reserve,medium.datum_editace,medium.velikost "
-                          "from medium,c_typ,c_lokace,c_medium,c_stav where medium.typ_id=c_typ.id and "
-                          "medium.lokace_id=c_lokace.id and medium.medium_id=c_medium.id and "
-                          "medium.stav_id=c_stav.id  and kolekce_id=") +
+                          "from medium left join c_typ on medium.typ_id=c_typ.id "
+                          "left join c_lokace on medium.lokace_id=c_lokace.id "
+                          "left join c_medium on medium.medium_id=c_medium.id "
+                          "left join c_stav on medium.stav_id=c_stav.id where kolekce_id=") +
            collectionId;
 }
 
 QString MediumFilmsStatement(const QString& mediumId) {
     return QStringLiteral("select film.*,") + QLatin1String(BookletFlagItem) +
-           QStringLiteral(" from film,booklet where "
-                          "booklet.film_id=film.id and  medium_id=") +
+           QStringLiteral(" from film left join booklet on booklet.film_id=film.id where medium_id=") +
            mediumId;
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/Dbhlavni.h"
 #include "db/DemoCatalogue.h"
+#include "db/SchemaKeys.h"
 #include "db/SchemaUpgrade.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
@@ -154,6 +155,23 @@ void MakePictureFolders(const QString& base) {
     }
 }
 
+// An older PostgreSQL catalogue gets its keys on id; the tables where an id is doubled keep going without
+// one, and the user is told which they are, as rows there can no longer be told apart by their id.
+static void AddMissingKeys(QWidget* messageParent, TFdb& window) {
+    const SchemaKeys::Result keys = SchemaKeys::AddMissingIdKeys(*window.UniDatabase);
+    QStringList lines;
+    if (!keys.duplicates.isEmpty())
+        lines << QStringLiteral("Tabulky %1 obsahují více záznamů se stejným číslem (id), klíč na id jim "
+                                "nebyl přidán.")
+                     .arg(keys.duplicates.join(QStringLiteral(", ")));
+    if (!keys.error.isEmpty()) lines << QStringLiteral("Klíč na id nebylo možné přidat: ") + keys.error;
+    if (lines.isEmpty()) return;
+    HideProgress(window);
+    Ui::Message(messageParent, lines.join(QLatin1Char('\n')), QStringLiteral("Otevřít databázi"),
+                Ui::Icon::Warning);
+    if (window.Progress) window.Progress->show();
+}
+
 bool CheckVersion(QWidget* messageParent, TFdb& window) {
     if (window.CheckDatabaseVersion()) return true;
     HideProgress(window);
@@ -210,6 +228,7 @@ TFdb* OpenDbWindow(QWidget* messageParent, TMyAppConfig* config, ProgressWindow*
     }
     // Only a catalogue of ours gets its picture folders beside it.
     MakePictureFolders(window->DbConfig->PictureBase);
+    AddMissingKeys(messageParent, *window);
 
     window->RestoreSortOnOpen = true;
     const bool listsOpen = window->OpenAllTables(true);

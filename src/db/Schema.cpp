@@ -542,7 +542,8 @@ const Table* FindTable(const QString& name) {
 }
 
 QString IdType(const QString& provider) {
-    return IsPostgreSQL(provider) ? QStringLiteral(" serial ") : QStringLiteral("integer primary key");
+    return IsPostgreSQL(provider) ? QStringLiteral(" serial primary key ")
+                                  : QStringLiteral("integer primary key");
 }
 
 QString IdSuffix(const QString& provider) {

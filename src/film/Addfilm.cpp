@@ -1267,6 +1267,17 @@ void TFaddfilm::SBulozClick() {
     accept();
 }
 
+bool TFaddfilm::ClaimNewFilmId(QWidget* messageParent) {
+    QString error;
+    const qint64 id = FilmSave::ClaimFilmId(*DbWindow.UniDatabase, &error);
+    if (id < 0) {
+        Ui::Message(messageParent, error, QStringLiteral("Přidej/edituj film"), Ui::Icon::Critical);
+        return false;
+    }
+    FilmId = QString::number(id);
+    return true;
+}
+
 FilmSave::Input TFaddfilm::CollectSaveInput() const {
     FilmSave::Input in;
     in.filmId = FilmId;
@@ -1305,6 +1316,15 @@ FilmSave::Input TFaddfilm::CollectSaveInput() const {
     in.kamera = Ekamera->text();
     in.hudba = Ehudba->text();
     in.zvuk = Ezvuk->text();
+    for (int i = 0; i < LEzeme->count(); ++i)
+        in.shownCountries << LEzeme->item(i)->data(Qt::UserRole).toInt();
+    for (int i = 0; i < LBzanr->count(); ++i)
+        in.shownGenres << LBzanr->item(i)->data(Qt::UserRole).toInt();
+    for (int i = 0; i < LBzvuky->count(); ++i)
+        in.shownAudio.append(
+            {LBzvuky->item(i)->data(ChannelRole).toInt(), LBzvuky->item(i)->data(Qt::UserRole).toInt()});
+    for (int i = 0; i < LBtit->count(); ++i)
+        in.shownSubtitles << LBtit->item(i)->data(Qt::UserRole).toInt();
     QStringList countryTexts;
     for (int i = 0; i < LEzeme->count(); ++i)
         if (LEzeme->item(i)->checkState() == Qt::Checked) {
@@ -1704,6 +1724,7 @@ bool TFaddfilm::FormCloseQuery() {
     input.filmId = FilmId;
     input.mediumId = MediumId;
     input.existingFilm = ExistingFilm;
+    input.filmInserted = SaveProgress.filmInserted;
     input.crewChanged = CrewChanged;
     input.castChanged = CastChanged;
     input.countriesChanged = CountriesChanged;

@@ -227,6 +227,8 @@ public:
     // audioInListOrder: the audio languages in the order of their list, without the ones lacking a channel
     // on top (the editor opened from the medium editor).
     void FillCheckLists(bool audioInListOrder = false);
+    // A new film: claims its id (FilmSave::ClaimFilmId) into FilmId; false after saying why it could not.
+    bool ClaimNewFilmId(QWidget* messageParent);
     void ApplyFilmValues(const QVariantMap& film);
     void ApplyMediumValues(const QVariantMap& medium);
     void ApplyRegions(const std::array<bool, 10>& items);

@@ -215,18 +215,20 @@ void FilmPart::SBpridatfilmClick(const QString& senderName) {
             if (EditFromDetail) editor.StartPage = StartPageFromDetail(DetailPageName);
         } else {
             editor.ExistingFilm = false;
-            editor.FilmId = QString::number(db.NextId(QStringLiteral("film")));
+            if (!editor.ClaimNewFilmId(&db)) return;
             editor.ApplyFilmValues(
                 DuplicateFilmValues(film, db.NextNumber(QStringLiteral("film"), QStringLiteral("cislo"), {}),
                                     db.NextNumber(QStringLiteral("film"), QStringLiteral("vlicislo"), {})));
             const qint64 mediumId = MediumRules::NextMediumId(conn);
             if (mediumId < 0) {
                 Ui::Message(&db, conn.LastError(), QStringLiteral("Přidej/edituj film"), Ui::Icon::Critical);
+                FilmSave::ReleaseFilmId(conn, editor.FilmId);
                 return;
             }
             QString error;
             if (!CopyForDuplicate(conn, sourceId, editor.FilmId, &error)) {
                 Ui::Message(&db, error, QStringLiteral("Přidej/edituj film"), Ui::Icon::Critical);
+                FilmSave::ReleaseFilmId(conn, editor.FilmId);
                 return;
             }
             editor.MediumId = QString::number(mediumId);
@@ -243,7 +245,7 @@ void FilmPart::SBpridatfilmClick(const QString& senderName) {
             Ui::Message(&db, conn.LastError(), QStringLiteral("Přidej/edituj film"), Ui::Icon::Critical);
             return;
         }
-        editor.FilmId = QString::number(db.NextId(QStringLiteral("film")));
+        if (!editor.ClaimNewFilmId(&db)) return;
         editor.MediumId = QString::number(mediumId);
         editor.KvlId = -1;
         auto id = [&](CodeList list, const QString& name) {

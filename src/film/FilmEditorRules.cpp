@@ -402,11 +402,13 @@ QStringList UndoStatements(const UndoInput& input, const QString& provider) {
         }
         return sql;
     }
-    // A new or duplicated film: every row written under its id goes, its links and booklet included.
+    // A new or duplicated film: every row written under its id goes, its links and booklet included. The
+    // id was claimed for this editor, so those rows are its own; a film row of that id that the editor did
+    // not write belongs to someone who took the id regardless, and then nothing under it is touched.
     bool isNumber = false;
     const qint64 film = f.toLongLong(&isNumber);
     if (!isNumber) return sql;
-    sql << FilmDelete::FilmRowStatements(film);
+    if (!input.filmTakenByOther) sql << FilmDelete::FilmRowStatements(film);
     // Its new medium was never saved: covers, prints and open loans made on the medium page go with it. The
     // loan history stays: it is the record of what happened, and no later medium takes an id it names.
     if (input.mediumIsNew && IsId(input.mediumId)) {
@@ -460,6 +462,13 @@ bool RunUndo(Connection& conn, UndoInput input, bool fromMediumEditor, const QSt
     }
     QVector<PictureFile> files;
     if (!input.existingFilm) {
+        bool ok = false;
+        input.filmTakenByOther =
+            !input.filmInserted && !ReadRow(conn, FilmRowSql(input.filmId), &ok).isEmpty();
+        if (!ok) {
+            if (error) *error = conn.LastError();
+            return false;
+        }
         input.mediumIsNew = false;
         if (!fromMediumEditor && IsId(input.mediumId)) {
             bool ok = false;
@@ -467,8 +476,10 @@ bool RunUndo(Connection& conn, UndoInput input, bool fromMediumEditor, const QSt
             input.mediumIsNew = ok && medium.isEmpty();
         }
         const QString byFilm = QStringLiteral("film_id=") + input.filmId;
-        CollectFiles(conn, QStringLiteral("obaly"), QStringLiteral("_obal"), byFilm, &files);
-        CollectFiles(conn, QStringLiteral("galerie"), QStringLiteral("_galerie"), byFilm, &files);
+        if (!input.filmTakenByOther) {
+            CollectFiles(conn, QStringLiteral("obaly"), QStringLiteral("_obal"), byFilm, &files);
+            CollectFiles(conn, QStringLiteral("galerie"), QStringLiteral("_galerie"), byFilm, &files);
+        }
         if (input.mediumIsNew) {
             const QString byMedium = QStringLiteral("medium_id=") + input.mediumId;
             CollectFiles(conn, QStringLiteral("obaly"), QStringLiteral("_obal"), byMedium, &files);
@@ -575,8 +586,15 @@ bool CopyForDuplicate(Connection& conn, const QString& sourceId, const QString& 
     };
     for (const QString& sql : statements)
         if (!DataAccess::ExecSql(conn, sql)) return fail();
-    // The new film gets a booklet row of its own, with a copy of the picture when the original has one.
-    if (!DataAccess::ExecSql(conn, QStringLiteral("insert into booklet (film_id) values (%1)").arg(newId)))
+    // The new film gets a booklet row of its own (the row that holds its id when it was claimed), with a
+    // copy of the picture when the original has one.
+    bool ok = false;
+    QSqlQuery held = conn.Select(QStringLiteral("select id from booklet where film_id=") + newId, &ok);
+    if (!ok) return fail();
+    const bool hasRow = held.next();
+    held.finish();
+    if (!hasRow &&
+        !DataAccess::ExecSql(conn, QStringLiteral("insert into booklet (film_id) values (%1)").arg(newId)))
         return fail();
     if (pictureOk && !booklet.isEmpty() &&
         !conn.WritePicture(QStringLiteral("booklet"), QStringLiteral("booklet"),

@@ -140,7 +140,9 @@ struct UndoInput {
     QString filmId;
     QString mediumId;
     bool existingFilm = true;
-    bool mediumIsNew = false; // the medium was prepared with the film and never saved
+    bool mediumIsNew = false;      // the medium was prepared with the film and never saved
+    bool filmInserted = false;     // a new film: this editor wrote its film row
+    bool filmTakenByOther = false; // a new film: its id has a film row this editor did not write
     bool crewChanged = false;
     bool castChanged = false;
     bool countriesChanged = false;

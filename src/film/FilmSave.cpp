@@ -5,8 +5,10 @@
 #include "film/MediumRows.h"
 #include "platform/db/Connection.h"
 
+#include <QMap>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <cstdlib>
 
 namespace FilmSave {
@@ -31,6 +33,13 @@ QString Assignments(const QVector<std::pair<QString, QString>>& columns) {
 bool HasRows(Connection& conn, const QString& sql, bool* ok) {
     QSqlQuery q = conn.Select(sql, ok);
     return *ok && q.next();
+}
+
+// The first value of the statement's first row; 0 when it gives no row or NULL.
+qint64 ReadNumber(Connection& conn, const QString& sql, bool* ok) {
+    QSqlQuery q = conn.Select(sql, ok);
+    if (!*ok || !q.next()) return 0;
+    return q.value(0).toLongLong();
 }
 
 } // namespace
@@ -94,8 +103,30 @@ QStringList FindDuplicates(Connection& conn, const QString& name, const QString&
 QStringList LinkStatements(const Input& in) {
     const QString& f = in.filmId;
     QStringList sql;
-    for (const char* table : {"f_zanr", "f_tit", "f_zvuk", "f_zeme"})
-        sql << QStringLiteral("DELETE FROM %1 WHERE film_id=").arg(QLatin1String(table)) + f;
+    auto idList = [](const QList<int>& ids) {
+        QStringList texts;
+        for (int id : ids)
+            texts << QString::number(id);
+        return texts.join(QLatin1Char(','));
+    };
+    const std::pair<const char*, const QList<int>*> single[] = {
+        {"f_zanr WHERE film_id=%1 AND zanr_id", &in.shownGenres},
+        {"f_tit WHERE film_id=%1 AND tit_id", &in.shownSubtitles},
+        {"f_zeme WHERE film_id=%1 AND zeme_id", &in.shownCountries}};
+    for (const auto& [where, shown] : single)
+        if (!shown->isEmpty())
+            sql << QStringLiteral("DELETE FROM ") + QString::fromLatin1(where).arg(f) +
+                       QStringLiteral(" IN (") + idList(*shown) + QLatin1Char(')');
+    // The audio items are pairs; grouped by channel the condition stays short.
+    QMap<int, QList<int>> languagesByChannel;
+    for (const AudioItem& a : in.shownAudio)
+        languagesByChannel[a.ChannelId] << a.LanguageId;
+    QStringList pairs;
+    for (auto it = languagesByChannel.cbegin(); it != languagesByChannel.cend(); ++it)
+        pairs << QStringLiteral("(kanal_id=%1 AND zvuk_id IN (%2))").arg(it.key()).arg(idList(it.value()));
+    if (!pairs.isEmpty())
+        sql << QStringLiteral("DELETE FROM f_zvuk WHERE film_id=%1 AND (").arg(f) +
+                   pairs.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     for (int genre : in.genres)
         sql << QStringLiteral("INSERT INTO f_zanr ( film_id , zanr_id ) VALUES (%1,%2)").arg(f).arg(genre);
     for (const AudioItem& a : in.audio)
@@ -226,6 +257,52 @@ QString FilmStatement(const Connection& conn, const Input& in, bool filmHasCover
     return QStringLiteral("UPDATE film SET ") + Assignments(c) + QStringLiteral(" WHERE id=") + in.filmId;
 }
 
+qint64 NextFilmId(Connection& conn) {
+    bool ok = false;
+    qint64 top = ReadNumber(conn, QStringLiteral("select max(id) from film"), &ok);
+    if (!ok) return -1;
+    for (const QString& table : FilmDelete::FilmTables()) {
+        top = std::max(top, ReadNumber(conn, QStringLiteral("select max(film_id) from ") + table, &ok));
+        if (!ok) return -1;
+    }
+    return top + 1;
+}
+
+qint64 ClaimFilmId(Connection& conn, QString* error) {
+    auto failed = [&] {
+        *error = conn.LastError();
+        return qint64(-1);
+    };
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const qint64 next = NextFilmId(conn);
+        if (next < 0) return failed();
+        bool ok = false;
+        const QString id = QString::number(next);
+        if (!conn.Exec(QStringLiteral("insert into booklet (film_id) values (%1)").arg(id))) return failed();
+        const qint64 mine = conn.LastInsertId();
+        if (mine <= 0) return failed();
+        const qint64 first =
+            ReadNumber(conn, QStringLiteral("select min(id) from booklet where film_id=") + id, &ok);
+        if (!ok) return failed();
+        const bool filmTaken = HasRows(conn, QStringLiteral("select id from film where id=") + id, &ok);
+        if (!ok) return failed();
+        if (mine == first && !filmTaken) return next;
+        // Another client reached for the same id first; its claim stays, ours goes.
+        if (!conn.Exec(QStringLiteral("delete from booklet where id=%1").arg(mine))) return failed();
+    }
+    *error = QStringLiteral("No free id in film");
+    return -1;
+}
+
+void ReleaseFilmId(Connection& conn, const QString& filmId) {
+    bool isNumber = false;
+    const qint64 id = filmId.toLongLong(&isNumber);
+    if (!isNumber) return;
+    bool ok = false;
+    if (HasRows(conn, QStringLiteral("select id from film where id=%1").arg(id), &ok) || !ok) return;
+    conn.Exec(QStringLiteral("delete from booklet where film_id=%1").arg(id));
+}
+
 namespace {
 
 // Inserts the new row with the id; when another client took that id meanwhile, takes the next free one and
@@ -254,6 +331,7 @@ bool InsertNewRow(Connection& conn, const QString& table, const QString& insertS
         try {
             // A medium's id is also above the ids that loans, history and pictures still name.
             const qint64 next = table == QLatin1String("medium") ? MediumRules::NextMediumId(conn)
+                                : table == QLatin1String("film") ? NextFilmId(conn)
                                                                  : DataAccess::NextId(conn, table);
             if (next < 0) throw DataAccess::DbError(conn.LastError());
             newId = QString::number(next);

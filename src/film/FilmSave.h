@@ -35,6 +35,10 @@ struct Input {
     QStringList genreTexts, audioTexts, subtitleTexts; // texts of the ticked items, in list order
     QList<int> genres, subtitles, countries;
     QVector<AudioItem> audio;
+    // Every item the check lists showed, ticked or not. Only their links are rewritten: a link to an item
+    // the editor could not show (an inactive genre, language, country or channel) stays as it is.
+    QList<int> shownGenres, shownSubtitles, shownCountries;
+    QVector<AudioItem> shownAudio;
     bool hasBooklet = false;
     bool bookletChanged = false; // booklet replaces the stored picture (empty: removes it)
     QByteArray booklet;
@@ -92,6 +96,18 @@ struct Progress {
     bool filmInserted = false;
     bool mediumInserted = false;
 };
+
+// The id of a film the editor is about to make, held for it by a booklet row of its own (the film's
+// booklet row later on): a new film's id is above every film id and every id the film's tables name, and
+// of two clients that reached for the same id the one whose booklet row came first keeps it, the other
+// takes the next. So the rows an editor writes at once under its film's id (people, bonus, prizes,
+// pictures, links) are its own. -1 with *error when a statement failed.
+qint64 ClaimFilmId(Connection& conn, QString* error);
+// The id above every film id and every id the film's tables name (claims included); -1 when a statement
+// failed. Code that writes a new film at once takes its id from here, so that it never takes a claimed one.
+qint64 NextFilmId(Connection& conn);
+// Gives up a claimed id that no film row took: its booklet row goes.
+void ReleaseFilmId(Connection& conn, const QString& filmId);
 
 enum class Outcome { Saved, PiecesTooFew, Failed };
 // Writes the film (and its medium unless opened from the medium editor) in one transaction. The name and

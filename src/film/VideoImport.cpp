@@ -1,6 +1,7 @@
 #include "film/VideoImport.h"
 
 #include "db/DataAccess.h"
+#include "film/FilmSave.h"
 #include "film/MediumRows.h"
 #include "film/TechnicalData.h"
 #include "platform/db/Connection.h"
@@ -117,7 +118,9 @@ Result Import(Connection& conn, const ::Import::TImportFilm& filmDefaults,
             const qint64 mediumId = MediumRules::NextMediumId(conn);
             if (mediumId < 0) throw DataAccess::DbError(conn.LastError());
             medium.id = QString::number(mediumId);
-            film.id = QString::number(DataAccess::NextId(conn, QStringLiteral("film")));
+            const qint64 filmId = FilmSave::NextFilmId(conn);
+            if (filmId < 0) throw DataAccess::DbError(conn.LastError());
+            film.id = QString::number(filmId);
             film.medium_id = medium.id;
             medium.cislo = QString::number(mediumNumber++);
             medium.vlicislo = QString::number(mediumOwn++);

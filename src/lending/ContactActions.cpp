@@ -2,8 +2,8 @@
 
 #include "db/Dbhlavni.h"
 #include "lending/Addzakaznik.h"
+#include "lending/LoanBook.h"
 #include "media/MediaPart.h"
-#include "media/MediumRules.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/FilterExpression.h"
 #include "platform/ui/Dialogs.h"
@@ -67,10 +67,6 @@ bool EditContact(QWidget* parent, TFdb& db, const TMyAppConfig* config, bool edi
 
 namespace {
 const QString kRefused = QStringLiteral("Kontakt nelze smazat, má vypůjčeno.");
-
-QString DeleteStatement(TFdb& db, const QString& id) {
-    return QStringLiteral("delete from zakaznik where id='") + db.EscapeSqlText(id) + QStringLiteral("'");
-}
 } // namespace
 
 void DeleteContacts(QWidget* parent, TFdb& db, QTableView* grid, const QString& severalText) {
@@ -89,16 +85,12 @@ void DeleteContacts(QWidget* parent, TFdb& db, QTableView* grid, const QString& 
         QStringList ids;
         for (int row : rows)
             ids << list->RowText(row, idField);
-        // A contact with loans or reservations is skipped without a word; one whose loans could not be
-        // counted stays too, and those are counted for the user, who would otherwise think them deleted.
+        // A contact with loans or reservations is skipped without a word; one whose delete failed stays
+        // too, and those are counted for the user, who would otherwise think them deleted.
         int uncounted = 0;
-        for (const QString& id : ids) {
-            const MediumRules::Guard loans = MediumRules::CountContactLoans(*db.UniDatabase, id);
-            if (loans == MediumRules::Guard::Failed)
-                ++uncounted;
-            else if (loans == MediumRules::Guard::No)
-                db.ExecSql(DeleteStatement(db, id));
-        }
+        LoanBook book(*db.UniDatabase);
+        for (const QString& id : ids)
+            if (book.DeleteContact(id) == LoanBook::Outcome::Failed) ++uncounted;
         db.OpenContactQuery();
         if (uncounted > 0)
             Ui::Message(parent,
@@ -114,12 +106,24 @@ void DeleteContacts(QWidget* parent, TFdb& db, QTableView* grid, const QString& 
                              QLatin1Char(' ') + list->Text(QStringLiteral("prijmeni")) + QLatin1Char('?');
     if (Ui::AskYesNo(parent, question, MessageText(1)) == QMessageBox::No) return;
     const QString id = list->Text(QStringLiteral("id"));
-    // A count that failed refuses as well: deleting a contact with open loans would leave its media out.
-    if (db.Media->CountContactLoans(id)) {
+    // The delete itself refuses a contact with loans, so that a loan written meanwhile on another
+    // connection is never left without its contact. A delete that failed refuses as well: the loans could
+    // not be looked at.
+    LoanBook book(*db.UniDatabase);
+    switch (book.DeleteContact(id)) {
+    case LoanBook::Outcome::Failed:
         Ui::Message(parent, kRefused, MessageText(194), Ui::Icon::Warning);
         return;
+    case LoanBook::Outcome::Nothing:
+        // Not deleted: it has loans, or someone else deleted it already (then the list only catches up).
+        if (db.Media->CountContactLoans(id)) {
+            Ui::Message(parent, kRefused, MessageText(194), Ui::Icon::Warning);
+            return;
+        }
+        break;
+    case LoanBook::Outcome::Done:
+        break;
     }
-    db.ExecSql(DeleteStatement(db, id));
     list->Next();
     const QString next = list->Text(QStringLiteral("id"));
     db.OpenContactQuery();

@@ -49,6 +49,20 @@ bool LoanBook::Run(const QString& sql) {
     return false;
 }
 
+bool LoanBook::ContactExists(const QString& contactId) {
+    // SQLite has no row locks; there the transaction already holds the database's write lock.
+    const QString lock = conn_.IsSQLite() ? QString() : QStringLiteral(" for update");
+    bool ok = false;
+    QSqlQuery q = conn_.Select(QStringLiteral("select id from zakaznik where id=") + contactId + lock, &ok);
+    if (!ok) {
+        error_ = conn_.LastError();
+        return false;
+    }
+    if (q.next()) return true;
+    error_ = QStringLiteral("Kontakt již v databázi není.");
+    return false;
+}
+
 LoanBook::Outcome LoanBook::Fail() {
     const QString why = error_;
     conn_.Rollback();
@@ -100,7 +114,7 @@ LoanBook::LendResult LoanBook::LendMedium(const QString& mediumIdText, const QSt
         conn_.Rollback();
         return NoPiece;
     }
-    if (!Run(ItemInsert(contactId, mediumId, now, price, "0")) ||
+    if (!ContactExists(contactId) || !Run(ItemInsert(contactId, mediumId, now, price, "0")) ||
         !Run(QStringLiteral(
                  "update zakaznik set stat=coalesce(stat,0)+1, cstat=coalesce(cstat,0)+1 where id='%1'")
                  .arg(contactId)) ||
@@ -138,6 +152,7 @@ LoanBook::Outcome LoanBook::ReserveMedium(const QString& mediumIdText, const QSt
         return Outcome::Failed;
     }
     if (!Run(QStringLiteral("update medium set reserve='1' where id='%1'").arg(mediumId))) return Fail();
+    if (!ContactExists(contactId)) return Fail();
     if (!Run(ItemInsert(contactId, mediumId, now, price, "1"))) return Fail();
     if (!conn_.Commit()) {
         error_ = conn_.LastError();
@@ -202,4 +217,15 @@ LoanBook::Outcome LoanBook::CancelReservation(const QString& reservationIdText, 
         return Outcome::Failed;
     }
     return Outcome::Done;
+}
+
+LoanBook::Outcome LoanBook::DeleteContact(const QString& contactIdText) {
+    error_.clear();
+    if (!Ids({&contactIdText})) return Outcome::Failed;
+    const QString contactId = QString::number(contactIdText.trimmed().toLongLong());
+    if (!Run(QStringLiteral("delete from zakaznik where id=%1 and not exists "
+                            "(select 1 from z_item where zakaznik_id=%1)")
+                 .arg(contactId)))
+        return Outcome::Failed;
+    return conn_.RowsAffected() > 0 ? Outcome::Done : Outcome::Nothing;
 }

@@ -32,10 +32,12 @@ public:
     bool CheckContactReliable(const QString& contactId, const Question& ask);
 
     // Lends one piece of the medium. The pieces are counted in the database, not in any list: a medium with
-    // no piece left (or no row) gives NoPiece without a question or a write.
+    // no piece left (or no row) gives NoPiece without a question or a write. A contact without a row (deleted
+    // elsewhere) gives LendFailed and writes nothing.
     LendResult LendMedium(const QString& mediumId, const QString& contactId, float price,
                           const Question& ask);
-    // Reserves the medium for the contact, whatever its pieces; Nothing when the medium has no row.
+    // Reserves the medium for the contact, whatever its pieces; Nothing when the medium has no row, Failed
+    // (nothing written) when the contact has none.
     Outcome ReserveMedium(const QString& mediumId, const QString& contactId, float price);
     // Closes an open loan (not a reservation) and writes it into the history with the loan's own date,
     // time and price.
@@ -43,6 +45,10 @@ public:
                          const QDate& loanDate, const QTime& loanTime, float price);
     // Closes an open reservation (not a loan).
     Outcome CancelReservation(const QString& reservationId, const QString& mediumId);
+
+    // Deletes the contact in one statement, and only while no loan or reservation names it: Nothing when it
+    // has some (or is gone already).
+    Outcome DeleteContact(const QString& contactId);
 
     QString LastError() const { return error_; }
 
@@ -53,6 +59,9 @@ public:
 private:
     bool Ids(std::initializer_list<const QString*> ids);
     bool Run(const QString& sql);
+    // Inside the transaction: false (with the error set) when the contact has no row. The row stays locked
+    // until the commit, so that a delete on another connection waits and then sees the loan.
+    bool ContactExists(const QString& contactId);
     Outcome Fail();
     Connection& conn_;
     QString error_;

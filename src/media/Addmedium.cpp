@@ -752,6 +752,21 @@ void TFaddmedium::SBsaveClick() {
     if (CoversPending) LoadMediumCovers();
     HasPrints = PGpotisky->HasPictures() ? 1 : 0;
     HasCovers = PGobaly->HasPictures() ? 1 : 0;
+    // A new medium takes its code-list ids from the combos; one that is empty has no row to name.
+    if (!ExistingMedium)
+        for (const auto& [combo, caption] : {std::pair<QComboBox*, const char*>{CBtyp, "Typ"},
+                                             {CBmedium, "Medium"},
+                                             {CBlokace, "Umístění"},
+                                             {CBstav, "Stav média"},
+                                             {CBmenu, "Menu"}})
+            if (combo->currentIndex() < 0) {
+                Ui::Message(
+                    this,
+                    QStringLiteral("Médium nelze uložit, číselník „%1“ nemá žádnou použitelnou položku.")
+                        .arg(QString::fromUtf8(caption)),
+                    MessageText(1), Ui::Icon::Warning);
+                return;
+            }
     const QString menuId = ComboId(CBmenu, MenuId);
     const QString typeId = ComboId(CBtyp, TypeId);
     const QString locationId = ComboId(CBlokace, LocationId);

@@ -1,6 +1,7 @@
 #include "media/FilmsOnMedia.h"
 
 #include "db/DataAccess.h"
+#include "film/FilmSave.h"
 #include "platform/db/Connection.h"
 
 #include <QSqlQuery>
@@ -248,7 +249,8 @@ bool CopyOne(Connection& conn, const QString& source, const QString& mediumId, q
     }
     const QSqlRecord film = row.record();
 
-    const qint64 id = DataAccess::NextId(conn, QStringLiteral("film"));
+    const qint64 id = FilmSave::NextFilmId(conn);
+    if (id < 0) return false;
     // Not every catalogue refuses a second row with one id, and a failed count gives 1: look first.
     QSqlQuery taken = conn.Select(QStringLiteral("select id from film where id='%1'").arg(id), &ok);
     if (!ok) return false;

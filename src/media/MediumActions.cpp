@@ -153,8 +153,10 @@ void MediaPart::AaddmediumExecute(QObject* sender) {
     auto editor = std::make_unique<TFaddmedium>(&db, db, config);
     TFaddmedium& e = *editor;
     e.HasContacts = db.UQzakaznik->IsOpen() && db.UQzakaznik->RecordCount() > 0;
+    // A code list with no row in use leaves its combo empty; the medium then keeps the id it names.
     auto fill = [&](CodeList list, QComboBox* combo, int id) {
-        return QString::number(db.FillCodeListCombo(db.CodeListQuery(list), combo, id, true));
+        const int shown = db.FillCodeListCombo(db.CodeListQuery(list), combo, id, true);
+        return QString::number(combo->count() > 0 ? shown : id);
     };
 
     if (edit) {

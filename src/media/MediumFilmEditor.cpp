@@ -57,20 +57,21 @@ void Open(TFaddmedium& medium, const QString& senderName) {
             editor.ApplyFilmValues(film);
         } else {
             editor.ExistingFilm = false;
-            editor.FilmId = QString::number(db.NextId(QStringLiteral("film")));
+            if (!editor.ClaimNewFilmId(&medium)) return;
             editor.ApplyFilmValues(
                 DuplicateFilmValues(film, db.NextNumber(QStringLiteral("film"), QStringLiteral("cislo"), {}),
                                     db.NextNumber(QStringLiteral("film"), QStringLiteral("vlicislo"), {})));
             QString error;
             if (!CopyForDuplicate(conn, sourceId, editor.FilmId, &error)) {
                 Ui::Message(&medium, error, QStringLiteral("Přidej/edituj film"), Ui::Icon::Critical);
+                FilmSave::ReleaseFilmId(conn, editor.FilmId);
                 return;
             }
             editor.Leditovano->hide();
         }
     } else {
         editor.ExistingFilm = false;
-        editor.FilmId = QString::number(db.NextId(QStringLiteral("film")));
+        if (!editor.ClaimNewFilmId(&medium)) return;
         editor.KvlId = -1;
         // Until the user chooses a type the number within the type follows every film.
         editor.ApplyFilmValues(FilmEditorRules::NewFilmDefaults(db, config, false));

@@ -27,7 +27,7 @@ bool IsNumber(const QString& text) {
 
 // Writes the bytes into a file that must not exist yet, so that a name taken between the free-name test
 // and the write is never overwritten.
-bool WriteNewFile(const QString& path, const QByteArray& bytes, QString* error, bool* existed) {
+bool WriteNewFile(const QString& path, const PictureStore::Writer& write, QString* error, bool* existed) {
     *existed = false;
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -35,7 +35,7 @@ bool WriteNewFile(const QString& path, const QByteArray& bytes, QString* error, 
         *error = f.errorString();
         return false;
     }
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
+    if (!write(f) || !f.flush()) {
         *error = f.errorString();
         f.close();
         f.remove();
@@ -169,6 +169,12 @@ QString PictureStore::Owner(PictureKind kind, const QString& ownerId) const {
 
 PictureStore::Added PictureStore::Store(PictureKind kind, const QString& ownerId, const QString& letter,
                                         const QString& extension, const QByteArray& bytes) {
+    return Store(kind, ownerId, letter, extension,
+                 [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); });
+}
+
+PictureStore::Added PictureStore::Store(PictureKind kind, const QString& ownerId, const QString& letter,
+                                        const QString& extension, const Writer& write) {
     Added out;
     if (base_.isEmpty()) {
         out.error = QStringLiteral("databáze nemá složku pro obrázky");
@@ -189,7 +195,7 @@ PictureStore::Added PictureStore::Store(PictureKind kind, const QString& ownerId
         path = Folder(kind) + out.file;
         QString why;
         bool existed = false;
-        if (WriteNewFile(path, bytes, &why, &existed)) break;
+        if (WriteNewFile(path, write, &why, &existed)) break;
         if (!existed) {
             out.error = QStringLiteral("soubor %1 nelze zapsat: %2").arg(path, why);
             return out;
@@ -218,7 +224,22 @@ PictureStore::Added PictureStore::AddFile(PictureKind kind, const QString& owner
         out.error = QStringLiteral("soubor nelze přečíst");
         return out;
     }
-    return Store(kind, ownerId, letter, ExtensionOf(sourcePath), in.readAll());
+    // Only what the image reader knows is a picture; the reader looks at the file's head, not the whole.
+    if (!QImageReader(&in).canRead()) {
+        Added out;
+        out.error = QStringLiteral("soubor není obrázek");
+        return out;
+    }
+    // Copied piece by piece: a large file never sits in memory whole.
+    return Store(kind, ownerId, letter, ExtensionOf(sourcePath), [&in](QIODevice& out) {
+        if (!in.seek(0)) return false;
+        char chunk[64 * 1024];
+        for (;;) {
+            const qint64 n = in.read(chunk, sizeof chunk);
+            if (n <= 0) return n == 0;
+            if (out.write(chunk, n) != n) return false;
+        }
+    });
 }
 
 PictureStore::Added PictureStore::AddImage(PictureKind kind, const QString& ownerId, const QString& letter,

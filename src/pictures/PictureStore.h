@@ -9,6 +9,7 @@
 // its file, and a file goes only when no other row of the table names it. A stored name that is not a bare
 // file name is never used for a file operation.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -156,12 +157,17 @@ public:
     // Writes the booklet's bytes unchanged to target.
     static BookletExport ExportBooklet(const QByteArray& booklet, const QString& target);
 
+    // Writes a new picture file's contents; false when a write failed.
+    using Writer = std::function<bool(QIODevice& out)>;
+
     Connection& Conn() { return conn_; }
     QString LastError() const { return lastError_; }
 
 private:
     Added Store(PictureKind kind, const QString& ownerId, const QString& letter, const QString& extension,
                 const QByteArray& bytes);
+    Added Store(PictureKind kind, const QString& ownerId, const QString& letter, const QString& extension,
+                const Writer& write);
     // Appends the covers whose column is id, under the caption; false when the statement failed.
     bool AppendCovers(QVector<Candidate>* out, PictureKind kind, const QString& column, const QString& id,
                       const QString& caption);

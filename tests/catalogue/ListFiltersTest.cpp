@@ -1,5 +1,6 @@
 #include "catalogue/ListFilters.h"
 #include "FilterFixture.h"
+#include "catalogue/SavedFilters.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>
@@ -251,6 +252,25 @@ private slots:
         QVERIFY(l.cat.films.IsEmpty());
         f.FiltersOff();
         QCOMPARE(l.Shown(), kAll);
+    }
+
+    // A saved filter replaces the panel's expression: the panel's boxes and flag buttons no longer show as
+    // on, the comparison stays.
+    void savedFilterEmptiesPanel_data() { TestEnv::AddProviderRows(); }
+    void savedFilterEmptiesPanel() {
+        MAKE_LISTS(l);
+        FilmFilter& f = l.filter;
+        f.ComparisonClicked();
+        f.TextChanged(S::Rok, QStringLiteral("19"));
+        f.FlagClicked(0);
+        QVERIFY(f.GetState().texts[S::Rok].ticked && f.GetState().flags[0]);
+        QVERIFY(SavedFilters::Apply(l.cat.films, QStringLiteral("id=%1").arg(int(Rimsky))));
+        f.SavedFilterApplied(QStringLiteral("Jeden film"));
+        QCOMPARE(l.Shown(), QList<int>({Rimsky}));
+        QVERIFY(f.FiltersOffEnabled());
+        QVERIFY(!f.GetState().texts[S::Rok].ticked && f.GetState().texts[S::Rok].text.isEmpty());
+        QVERIFY(!f.GetState().flags[0]);
+        QCOMPARE(f.GetState().cisloOp, QString(">"));
     }
 
     void quickSearch_data() { TestEnv::AddProviderRows(); }

@@ -2,6 +2,7 @@
 #include "catalogue/CataloguePart.h"
 #include "catalogue/ListFilterBars.h"
 #include "catalogue/ListFilters.h"
+#include "catalogue/SavedFilters.h"
 #include "db/Dbhlavni.h"
 #include "support/TestRegistry.h"
 
@@ -188,6 +189,26 @@ private slots:
         media.YesNoTicked(P::MVice, true);
         media.FiltersOff();
         QCOMPARE(m.RecordCount(), 4);
+    }
+
+    // A saved filter replaces the panel's expression: no box or flag button shows as on that no longer
+    // filters, and the comparisons stay.
+    void savedFilterEmptiesPanel_data() { TestEnv::AddProviderRows(); }
+    void savedFilterEmptiesPanel() {
+        OTHER_LISTS_WINDOW(tmp, w);
+        PanelFilter& collections = *w->Catalogue->PanelFilters[1];
+        collections.ComparisonClicked(P::KVkolekci);
+        collections.NumberChanged(P::KVkolekci, 3);
+        collections.FlagClicked(7);
+        collections.YesNoTicked(P::KKomplet, true);
+        QVERIFY(SavedFilters::Apply(*w->UQkolekce, QStringLiteral("id=2")));
+        collections.SavedFilterApplied();
+        QCOMPARE(Ids(*w->UQkolekce), QList<int>({2}));
+        QVERIFY(collections.FiltersOffEnabled());
+        const P& s = collections.GetState();
+        QVERIFY(!s.flags[7] && !s.yesNo[P::KKomplet] && !s.numbers[P::KVkolekci].ticked);
+        QCOMPARE(s.numbers[P::KVkolekci].op, QString("<"));
+        QCOMPARE(s.numbers[P::KVkolekci].value, 3);
     }
 
     // The panel ends a quick search; the collection list's after-scroll work waits while its filter is

@@ -83,7 +83,7 @@ bool Make(const TestEnv::TempDatabase& db, const QDate& today, QString* error) {
                      {"rok", 1990 + id}});
         ins("booklet", {{"film_id", id}});
     }
-    // A film without its booklet row is not listed (the film list joins the booklets).
+    // A film without its booklet row (the lists show it all the same).
     ins("film", {{"id", 5},
                  {"medium_id", 3},
                  {"nazev", "Bez bookletu"},

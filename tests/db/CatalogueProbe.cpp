@@ -94,7 +94,8 @@ QStringList Indexes(Connection& conn) {
                        (q.value(4).toInt() == 1 ? "" : " UNIQUE");
     } else {
         QSqlQuery q =
-            conn.Select("select indexname, tablename, indexdef from pg_indexes where schemaname='public'");
+            conn.Select("select indexname, tablename, indexdef from pg_indexes where schemaname='public' "
+                        "and indexname not like '%\\_pkey'");
         static const QRegularExpression re("^CREATE INDEX \\S+ ON \\S+ USING btree \\((\\w+)( DESC)?\\)$");
         while (q.next()) {
             const auto m = re.match(q.value(2).toString());

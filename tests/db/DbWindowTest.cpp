@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(o.main->SplashNovadb->Lines(), QStringList{"<li>Načítám tabulky</li>"});
         QCOMPARE(o.main->SplashNovadb->Progress(), 100);
 
-        QCOMPARE(w.UQfilm->RecordCount(), 4); // the film without a booklet row is not listed
+        QCOMPARE(w.UQfilm->RecordCount(), 5); // the film without a booklet row is listed too
         QCOMPARE(w.UQmedium->RecordCount(), 3);
         QCOMPARE(w.UQkolekce->RecordCount(), 2);
         QCOMPARE(w.UQzakaznik->RecordCount(), 2);
@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(w.UQzakaznik->Int("aktreserve"), 1);
 
         // The grids show their lists.
-        QCOMPARE(w.DBGfilm->model()->rowCount(), 4);
+        QCOMPARE(w.DBGfilm->model()->rowCount(), 5);
         QCOMPARE(w.DBGfilm->model()->columnCount(), 79);            // the designed film columns
         QVERIFY(w.DBGfilm->horizontalHeader()->isSectionHidden(0)); // the key column
     }
@@ -144,12 +144,12 @@ private slots:
         QVERIFY(w.Media->TBModebermediumfilm->isEnabled() &&
                 w.Media->TBMprekopirujfilmnajinemedium->isEnabled());
         QVERIFY(At(w.UQmedium, 3));
-        QCOMPARE(w.UQmediumfilm->RecordCount(), 1);
-        QCOMPARE(w.UQmediumfilm->Text("nazev"), QStringLiteral("Vesničko má středisková"));
+        QCOMPARE(w.UQmediumfilm->RecordCount(), 2); // its film without a booklet row too
+        QVERIFY(w.UQmediumfilm->Locate("nazev", QStringLiteral("Vesničko má středisková")));
         // While films are moved between media the films of the medium stay as they are.
         w.ReloadMediumFilmsOnScroll = false;
         QVERIFY(At(w.UQmedium, 1));
-        QCOMPARE(w.UQmediumfilm->RecordCount(), 1);
+        QVERIFY(w.UQmediumfilm->Locate("nazev", QStringLiteral("Bez bookletu")));
     }
 
     // A row chosen in the master grid, by mouse or by keys, is the list's current row: the detail list
@@ -180,8 +180,8 @@ private slots:
         QCOMPARE(w.DBGmedium->currentIndex().row(), w.UQmedium->RecNo()); // the grid shows the list's row
         click(w.DBGmedium, rowOf(w.UQmedium, 3));
         QCOMPARE(w.UQmedium->Int("id"), 3);
-        QCOMPARE(w.UQmediumfilm->RecordCount(), 1);
-        QCOMPARE(w.UQmediumfilm->Text("nazev"), QStringLiteral("Vesničko má středisková"));
+        QCOMPARE(w.UQmediumfilm->RecordCount(), 2);
+        QVERIFY(w.UQmediumfilm->Locate("nazev", QStringLiteral("Vesničko má středisková")));
         click(w.DBGmedium, rowOf(w.UQmedium, 1));
         QCOMPARE(w.UQmediumfilm->RecordCount(), 2);
         // By keys: the next row of the grid is the next medium.
@@ -384,7 +384,7 @@ private slots:
         w.RestoreSortOnOpen = true;
         QVERIFY(w.OpenAllTables(false));
         QCOMPARE(w.UQfilm->IndexFieldNames(), QString("id asc;"));
-        QCOMPARE(w.UQfilm->Int("id"), 4); // the last row
+        QCOMPARE(w.UQfilm->Int("id"), 5); // the last row
         QCOMPARE(w.UQmedium->IndexFieldNames(), QString("nazev desc;"));
         QCOMPARE(w.UQmedium->Int("id"), 3);
         QCOMPARE(w.UQkolekce->IndexFieldNames(), QString("id asc;"));
@@ -393,7 +393,7 @@ private slots:
         QCOMPARE(w.UQzakaznik->Text("prijmeni"), QStringLiteral("Novák"));
         // The detail lists follow the rows that are current after the orders were set, by position.
         QCOMPARE(w.UQmediumfilm->IndexFieldNames(), QString("poradi asc;"));
-        QCOMPARE(w.UQmediumfilm->RecordCount(), 1); // medium 3
+        QCOMPARE(w.UQmediumfilm->RecordCount(), 2); // medium 3
         QCOMPARE(w.UQkolekcemedium->RecordCount(), 2);
         QCOMPARE(w.UQkolekcemedium->Int("id"), 2); // order within the collection
     }

@@ -1,4 +1,5 @@
 #include "db/ListStatements.h"
+#include "support/TestDb.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>
@@ -86,18 +87,19 @@ private slots:
     void fromParts() {
         QCOMPARE(
             ListSql::FilmFrom(),
-            QString("from film join c_edice on film.edice_id=c_edice.id join c_norma on "
-                    "film.norma_id=c_norma.id join c_format on film.format_id=c_format.id join c_typ on "
-                    "film.typ_id=c_typ.id join booklet on film.id=booklet.film_id join c_status on "
-                    "film.status_id=c_status.id join medium on film.medium_id=medium.id join c_lokace on "
-                    "medium.lokace_id=c_lokace.id join c_menu on medium.menu_id=c_menu.id join c_medium on "
-                    "medium.medium_id=c_medium.id left join kolekce on medium.kolekce_id=kolekce.id"));
+            QString("from film left join c_edice on film.edice_id=c_edice.id left join c_norma on "
+                    "film.norma_id=c_norma.id left join c_format on film.format_id=c_format.id left join "
+                    "c_typ on film.typ_id=c_typ.id left join booklet on film.id=booklet.film_id left join "
+                    "c_status on film.status_id=c_status.id left join medium on film.medium_id=medium.id "
+                    "left join c_lokace on medium.lokace_id=c_lokace.id left join c_menu on "
+                    "medium.menu_id=c_menu.id left join c_medium on medium.medium_id=c_medium.id left join "
+                    "kolekce on medium.kolekce_id=kolekce.id"));
         QCOMPARE(
             ListSql::MediumFrom(),
-            QString("from medium left join kolekce on medium.kolekce_id=kolekce.id join c_menu on "
-                    "medium.menu_id=c_menu.id join c_typ on medium.typ_id=c_typ.id join c_lokace on "
-                    "medium.lokace_id=c_lokace.id join c_medium on medium.medium_id=c_medium.id join c_stav "
-                    "on medium.stav_id=c_stav.id"));
+            QString("from medium left join kolekce on medium.kolekce_id=kolekce.id left join c_menu on "
+                    "medium.menu_id=c_menu.id left join c_typ on medium.typ_id=c_typ.id left join c_lokace "
+                    "on medium.lokace_id=c_lokace.id left join c_medium on medium.medium_id=c_medium.id "
+                    "left join c_stav on medium.stav_id=c_stav.id"));
         QCOMPARE(
             ListSql::CollectionSelect() + " " + ListSql::CollectionFrom(),
             QString("select *,(select count(medium.id) from medium where medium.kolekce_id=kolekce.id) as "
@@ -106,13 +108,13 @@ private slots:
 
     void detailAndOverviewTexts() {
         QCOMPARE(ListSql::MediumFilmsStatement("0"),
-                 QString("select film.*,null as bookletobr from film,booklet where "
-                         "booklet.film_id=film.id and  medium_id=0"));
+                 QString("select film.*,null as bookletobr from film left join booklet on "
+                         "booklet.film_id=film.id where medium_id=0"));
         const QString media = ListSql::CollectionMediaStatement("SQLite", "-1");
         QVERIFY(media.startsWith("select medium.poradi as poradi, medium.kolekce_id,medium.id,"));
         QVERIFY(media.contains(
             "medium.dks,(medium.ks  || ' z '|| medium.dks ) as kdispozici,medium.copyprotected"));
-        QVERIFY(media.endsWith("medium.stav_id=c_stav.id  and kolekce_id=-1"));
+        QVERIFY(media.endsWith("medium.stav_id=c_stav.id where kolekce_id=-1"));
         QVERIFY(ListSql::CollectionMediaStatement("MySQL", "3")
                     .contains("medium.dks,concat(medium.ks,' z ',medium.dks ) as kdispozici,"));
         QVERIFY(ListSql::CollectionMediaStatement("PostgreSQL", "3").contains("as kdispozici,"));
@@ -122,6 +124,52 @@ private slots:
             ListSql::FilmLoansStatement().contains("zakaznik.prijmeni, z_item.reserve as rezervace from"));
         QVERIFY(ListSql::OverdueLoansStatement("2026-12-06")
                     .endsWith(" and (z_item.reserve=0) and z_item.datum_pujcky <= '2026-12-06'"));
+    }
+
+    // A film without a booklet row and a medium whose code-list ids name no row (0, as an editor with an
+    // empty combo once wrote) are in every list, with empty names.
+    void everyRowListed_data() { TestEnv::AddProviderRows(); }
+    void everyRowListed() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase tmp(provider);
+        TAVRINO_REQUIRE_DB(tmp);
+        Connection conn;
+        QString error;
+        QVERIFY2(TestDb::OpenWithSchema(conn, tmp, &error), qPrintable(error));
+        TestDb::Inserter ins(conn, &error);
+        TestDb::SeedCodeLists(ins, {"c_edice", "c_norma", "c_format", "c_typ", "c_status", "c_lokace",
+                                    "c_menu", "c_medium", "c_stav"});
+        const TestDb::Row codes = {
+            {"typ_id", 1}, {"lokace_id", 1}, {"menu_id", 1}, {"medium_id", 1}, {"stav_id", 1}};
+        const TestDb::Row noCodes = {
+            {"typ_id", 0}, {"lokace_id", 0}, {"menu_id", 0}, {"medium_id", 0}, {"stav_id", 0}};
+        ins("medium", TestDb::Row{{"id", 1}, {"kolekce_id", 7}, {"ks", 1}, {"dks", 1}} + codes);
+        ins("medium", TestDb::Row{{"id", 2}, {"kolekce_id", 7}, {"ks", 1}, {"dks", 1}} + noCodes);
+        const TestDb::Row filmCodes = {
+            {"edice_id", 1}, {"norma_id", 1}, {"format_id", 1}, {"typ_id", 1}, {"status_id", 1}};
+        ins("film", TestDb::Row{{"id", 1}, {"medium_id", 1}, {"nazev", "S bookletem"}} + filmCodes);
+        ins("booklet", {{"film_id", 1}});
+        ins("film", TestDb::Row{{"id", 2}, {"medium_id", 1}, {"nazev", "Bez bookletu"}} + filmCodes);
+        ins("film", {{"id", 3}, {"medium_id", 2}, {"nazev", "Bez ciselniku"}, {"edice_id", 0}});
+        QVERIFY2(ins.ok, qPrintable(error));
+
+        auto ids = [&](const QString& sql) { return TestDb::Rows(conn, sql); };
+        QCOMPARE(ids(ListSql::MainListStatement(ListSql::FilmSelect(provider), ListSql::FilmFrom(),
+                                                "order by film.id")),
+                 QString("1|2|3"));
+        QCOMPARE(ids(ListSql::MainListStatement(ListSql::MediumSelect(provider), ListSql::MediumFrom(),
+                                                "order by medium.id")),
+                 QString("1|2"));
+        QCOMPARE(
+            ids("select id from (" + ListSql::CollectionMediaStatement(provider, "7") + ") m order by id"),
+            QString("1|2"));
+        QCOMPARE(ids("select id from (" + ListSql::MediumFilmsStatement("1") + ") f order by id"),
+                 QString("1|2"));
+        QCOMPARE(ids("select typ from (" +
+                     ListSql::RefreshStatement(ListSql::MediumSelect(provider), ListSql::MediumFrom(),
+                                               " where medium.id=2") +
+                     ") m"),
+                 QString(""));
     }
 
     void codeLists() {

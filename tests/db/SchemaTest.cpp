@@ -1,5 +1,6 @@
 #include "db/Schema.h"
 #include "CatalogueProbe.h"
+#include "db/SchemaKeys.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -245,6 +246,46 @@ private slots:
         QCOMPARE(CatalogueProbe::Rows(conn, "select count(*) from film"), QList<QStringList>{{"0"}});
     }
 
+    // Every provider refuses a second row with the same id in a new catalogue.
+    void newCatalogueRefusesDoubledId_data() { TestEnv::AddProviderRows(); }
+    void newCatalogueRefusesDoubledId() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase db(provider);
+        TAVRINO_REQUIRE_DB(db);
+        Connection conn;
+        QVERIFY(CatalogueProbe::Open(db, conn));
+        QVERIFY(Schema::CreateSchema(conn, kTableText, {}));
+        QVERIFY(conn.Exec("insert into film (id, nazev) values (5, 'Kolja')"));
+        QVERIFY(!conn.Exec("insert into film (id, nazev) values (5, 'Obecna skola')"));
+        QCOMPARE(SchemaKeys::AddMissingIdKeys(conn).added, QStringList{});
+    }
+
+    // A PostgreSQL catalogue made without keys gets them where the ids allow, and names the tables where an
+    // id is doubled; a second pass has nothing left to do.
+    void olderPostgresCatalogueGetsItsKeys() {
+        TestEnv::TempDatabase db("PostgreSQL");
+        TAVRINO_REQUIRE_DB(db);
+        Connection conn;
+        QVERIFY(CatalogueProbe::Open(db, conn));
+        QVERIFY(Schema::CreateSchema(conn, kTableText, {}));
+        for (const char* table : {"film", "medium", "booklet"})
+            QVERIFY(conn.Exec(QString("alter table %1 drop constraint %1_pkey").arg(table)));
+        QVERIFY(conn.Exec("insert into medium (id, nazev) values (3, 'A')"));
+        QVERIFY(conn.Exec("insert into medium (id, nazev) values (3, 'B')"));
+        QVERIFY(conn.Exec("insert into film (id, nazev) values (4, 'Kolja')"));
+
+        SchemaKeys::Result keys = SchemaKeys::AddMissingIdKeys(conn);
+        QVERIFY2(keys.error.isEmpty(), qPrintable(keys.error));
+        QCOMPARE(keys.added, (QStringList{"booklet", "film"}));
+        QCOMPARE(keys.duplicates, QStringList{"medium"});
+        QVERIFY(!conn.Exec("insert into film (id, nazev) values (4, 'Obecna skola')"));
+        QCOMPARE(CatalogueProbe::Rows(conn, "select count(*) from medium"), QList<QStringList>{{"2"}});
+
+        keys = SchemaKeys::AddMissingIdKeys(conn);
+        QCOMPARE(keys.added, QStringList{});
+        QCOMPARE(keys.duplicates, QStringList{"medium"});
+    }
+
     // The statements as the providers get them.
     void statementsPerProvider() {
         const Schema::Table* booklet = Schema::FindTable("booklet");
@@ -254,7 +295,8 @@ private slots:
             "create table booklet (id integer primary key AUTO_INCREMENT , film_id integer, booklet blob , "
             "minibooklet blob )");
         QCOMPARE(Schema::CreateTableStatement(*booklet, "PostgreSQL"),
-                 "create table booklet (id  serial , film_id integer, booklet oid , minibooklet oid )");
+                 "create table booklet (id  serial primary key , film_id integer, booklet oid , minibooklet "
+                 "oid )");
         QCOMPARE(Schema::CreateTableStatement(*booklet, "SQLite"),
                  Schema::CreateTableStatement(*booklet, "Firebird"));
         const Schema::Table* kolekce = Schema::FindTable("kolekce");

@@ -111,7 +111,15 @@ private slots:
                                 "region6='0',regiona='0',regionb='1',regionc='0',medium_id="));
         QVERIFY(medium.contains("nakupni_cena='249.99'"));
         QVERIFY(medium.endsWith("dks='0' where id='3'"));
-        QCOMPARE(LinkStatements(in).size(), 4);
+        // Only the links of the items the editor showed are rewritten.
+        in.shownGenres = {1, 2};
+        in.genres = {2};
+        in.shownAudio = {{1, 5}, {1, 6}, {0, 271}};
+        QCOMPARE(LinkStatements(in),
+                 (QStringList{"DELETE FROM f_zanr WHERE film_id=7 AND zanr_id IN (1,2)",
+                              "DELETE FROM f_zvuk WHERE film_id=7 AND ((kanal_id=0 AND zvuk_id IN (271)) OR "
+                              "(kanal_id=1 AND zvuk_id IN (5,6)))",
+                              "INSERT INTO f_zanr ( film_id , zanr_id ) VALUES (7,2)"}));
         QVERIFY(DuplicateSql(conn, "Ocean's", "").contains("nazev = 'Ocean''s' "));
     }
 
@@ -198,6 +206,121 @@ private slots:
         QVERIFY(script.Asked[1].text.contains("Film číslo: "));
         QCOMPARE(Count(conn, "select count(*) from film"), 1);
         QCOMPARE(Count(conn, "select count(*) from medium"), 1);
+    }
+
+    // An unrelated edit keeps the links to a genre, country, subtitle language and sound channel that are no
+    // longer in use (the editor does not show them); a shown item unticked still loses its link.
+    void inactiveLinksKept_data() { TestEnv::AddProviderRows(); }
+    void inactiveLinksKept() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase tmp(provider);
+        TAVRINO_REQUIRE_DB(tmp);
+        QString genre, channel, genres;
+        {
+            Connection c;
+            QString error;
+            QVERIFY2(c.Open(tmp.Connection(), true) && FilmFixture::Make(c, &error),
+                     qPrintable(error + c.LastError()));
+            genre = TestDb::Value(c, "select min(zanr_id) from f_zanr where film_id=1");
+            channel = TestDb::Value(c, "select max(kanal_id) from f_zvuk where film_id=1");
+            genres = Rows(c, "select zanr_id from f_zanr where film_id=1 order by zanr_id");
+            QVERIFY(TestDb::Exec(
+                c,
+                {"update c_zanr set stav=0 where id=" + genre, "update c_zeme set stav=0 where id=20",
+                 "update c_zeme set stav_tit=0 where id=30", "update c_kanal set stav=0 where id=" + channel},
+                &error));
+        }
+        FilmFixture::Window w;
+        QVERIFY(w.Open(tmp));
+        Connection& c = *w.db->UniDatabase;
+        QVERIFY(w.db->UQfilm->Locate("id", "1"));
+        bool saved = false;
+        const QString result = RunEditor(
+            *w.db, "SBeditujfilm",
+            [](TFaddfilm& d) {
+                d.Enazev->setText("Kolja (1996)");
+                for (int i = 0; i < d.LEzeme->count(); ++i)
+                    if (d.LEzeme->item(i)->data(Qt::UserRole).toInt() == 40)
+                        d.LEzeme->item(i)->setCheckState(Qt::Unchecked);
+            },
+            &saved);
+        QVERIFY2(saved, qPrintable(result));
+        QCOMPARE(Rows(c, "select nazev from film where id=1"), QString("Kolja (1996)"));
+        QCOMPARE(Rows(c, "select zanr_id from f_zanr where film_id=1 order by zanr_id"), genres);
+        QCOMPARE(Rows(c, "select zeme_id from f_zeme where film_id=1"), QString("20"));
+        QCOMPARE(Rows(c, "select tit_id from f_tit where film_id=1"), QString("30"));
+        QCOMPARE(Count(c, "select count(*) from f_zvuk where film_id=1 and kanal_id=" + channel), 1);
+        QCOMPARE(Count(c, "select count(*) from f_zvuk where film_id=1"), 2);
+    }
+
+    // Two clients making films at once on one catalogue: each editor holds an id of its own, so a save keeps
+    // to its own rows and "Storno" takes away only what its editor wrote.
+    void twoClientsMakingFilms_data() { TestEnv::AddProviderRows(); }
+    void twoClientsMakingFilms() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        Connection other;
+        QVERIFY(other.Open(tmp.Connection()));
+        auto crew = [](Connection& c, const QString& film) {
+            return c.Exec(
+                QStringLiteral("insert into f_lide (film_id,lide_id,profese) values (%1,1,5)").arg(film));
+        };
+        // The other client's editor was opened first and has written a crew row at once.
+        QString error;
+        const QString theirs = QString::number(ClaimFilmId(other, &error));
+        QVERIFY2(theirs.toInt() > 0, qPrintable(error));
+        QVERIFY(crew(other, theirs));
+
+        bool saved = false;
+        QString ours;
+        QString result = RunEditor(
+            *w.db, "SBpridatfilm",
+            [&](TFaddfilm& d) {
+                ours = d.FilmId;
+                QVERIFY(crew(conn, d.FilmId));
+                // The other client saves its film meanwhile.
+                QVERIFY(
+                    other.Exec(QStringLiteral("insert into film (id,nazev) values (%1,'Cizí')").arg(theirs)));
+                d.Enazev->setText("Náš");
+            },
+            &saved);
+        QVERIFY2(saved, qPrintable(result));
+        QVERIFY(ours != theirs);
+        QCOMPARE(result, ours);
+        QCOMPARE(Rows(conn, "select nazev from film where id=" + ours), QString("Náš"));
+        QCOMPARE(Rows(conn, "select nazev from film where id=" + theirs), QString("Cizí"));
+        for (const QString& film : {ours, theirs}) {
+            QCOMPARE(Count(conn, "select count(*) from f_lide where film_id=" + film), 1);
+            QCOMPARE(Count(conn, "select count(*) from booklet where film_id=" + film), 1);
+        }
+
+        // "Storno" on a new film removes its own rows and nothing of a film another client saved.
+        auto cancel = [&](const std::function<void(TFaddfilm&)>& meanwhile) {
+            DialogScript script;
+            script.AutoOkMessages();
+            script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+                d.FormShow();
+                ours = d.FilmId;
+                crew(conn, d.FilmId);
+                meanwhile(d);
+                d.SBstornoClick();
+                return d.result();
+            });
+            w.db->Film->SBpridatfilmClick(QStringLiteral("SBpridatfilm"));
+        };
+        const QString before = Rows(conn, "select id from film order by id");
+        cancel([](TFaddfilm&) {});
+        QCOMPARE(Rows(conn, "select id from film order by id"), before);
+        QCOMPARE(Count(conn, "select count(*) from f_lide where film_id=" + ours), 0);
+        QCOMPARE(Count(conn, "select count(*) from booklet where film_id=" + ours), 0);
+        QCOMPARE(Count(conn, "select count(*) from f_lide where film_id=" + theirs), 1);
+
+        // A client that took the editor's id regardless keeps its film and what it wrote under it.
+        cancel([&](TFaddfilm& d) {
+            other.Exec(QStringLiteral("insert into film (id,nazev) values (%1,'Vetřelec')").arg(d.FilmId));
+        });
+        QCOMPARE(Rows(conn, "select nazev from film where id=" + ours), QString("Vetřelec"));
     }
 
     // A text longer than its column: the servers refuse it, nothing is half-written, the editor stays open.

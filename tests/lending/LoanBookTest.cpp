@@ -225,7 +225,7 @@ private slots:
     }
 
     // The reliability question: asked once for ok 0 and for an empty ok, not for ok 1 or a contact without a
-    // row; declining writes nothing.
+    // row (which is then not lent to); declining writes nothing.
     void reliability_data() {
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("contact");
@@ -237,7 +237,7 @@ private slots:
             QTest::addRow("%s unreliable goes on", p) << p << "2" << true << 1 << int(LoanBook::Lent);
             QTest::addRow("%s empty ok declines", p) << p << "3" << false << 1 << int(LoanBook::Declined);
             QTest::addRow("%s reliable", p) << p << "1" << false << 0 << int(LoanBook::Lent);
-            QTest::addRow("%s no such contact", p) << p << "77" << false << 0 << int(LoanBook::Lent);
+            QTest::addRow("%s no such contact", p) << p << "77" << false << 0 << int(LoanBook::LendFailed);
         }
     }
     void reliability() {
@@ -259,7 +259,7 @@ private slots:
                                      })),
                  result);
         QCOMPARE(questions, asked);
-        if (result == LoanBook::Declined) QCOMPARE(State(d.conn), before);
+        if (result != LoanBook::Lent) QCOMPARE(State(d.conn), before);
         // A medium without a piece is refused before anyone is asked.
         Db none(provider);
         QVERIFY2(none.Make(0), qPrintable(none.error));
@@ -312,6 +312,36 @@ private slots:
         QCOMPARE(book.ReturnMedium(loanId, QStringLiteral("3"), QStringLiteral("1"), kLent.date(),
                                    kLent.time(), 12.5f),
                  LoanBook::Outcome::Done);
+    }
+
+    // A contact deleted on another connection takes no piece and gets no loan or reservation; the delete
+    // itself refuses a contact that a loan names, whichever connection wrote the loan.
+    void contactGoneOnAnotherConnection_data() { TestEnv::AddProviderRows(); }
+    void contactGoneOnAnotherConnection() {
+        QFETCH(QString, provider);
+        Db d(provider);
+        TAVRINO_REQUIRE_DB(d.db);
+        QVERIFY2(d.Make(2), qPrintable(d.error));
+        Connection other;
+        QVERIFY2(other.Open(d.db.Connection(), false), qPrintable(other.LastError()));
+        LoanBook here(d.conn), there(other);
+
+        QCOMPARE(there.DeleteContact(QStringLiteral("3")), LoanBook::Outcome::Done);
+        const QString before = State(d.conn);
+        QCOMPARE(here.LendMedium(QStringLiteral("3"), QStringLiteral("3"), 1.0f, {}), LoanBook::LendFailed);
+        QVERIFY(!here.LastError().isEmpty());
+        QCOMPARE(here.ReserveMedium(QStringLiteral("3"), QStringLiteral("3"), 1.0f),
+                 LoanBook::Outcome::Failed);
+        QVERIFY(!d.conn.InTransaction());
+        QCOMPARE(State(d.conn), before);
+        QCOMPARE(there.DeleteContact(QStringLiteral("3")), LoanBook::Outcome::Nothing);
+
+        // A loan and a reservation written here keep their contacts from a delete there.
+        QCOMPARE(here.LendMedium(QStringLiteral("3"), QStringLiteral("1"), 1.0f, {}), LoanBook::Lent);
+        QCOMPARE(here.ReserveMedium(QStringLiteral("2"), QStringLiteral("2"), 1.0f), LoanBook::Outcome::Done);
+        QCOMPARE(there.DeleteContact(QStringLiteral("1")), LoanBook::Outcome::Nothing);
+        QCOMPARE(there.DeleteContact(QStringLiteral("2")), LoanBook::Outcome::Nothing);
+        QCOMPARE(Count(other, "select count(*) from zakaznik where id in (1,2)"), 2);
     }
 
     // Ids are numbers: any other text is refused before a statement is built from it.

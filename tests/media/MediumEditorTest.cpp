@@ -242,6 +242,44 @@ private slots:
         QVERIFY(script.Unexpected.isEmpty());
     }
 
+    // A code list with no row in use: a new medium is refused rather than given an id that names no row,
+    // an edited one keeps the id it has.
+    void emptyCodeListWritesNoDanglingId_data() { TestEnv::AddProviderRows(); }
+    void emptyCodeListWritesNoDanglingId() {
+        QFETCH(QString, provider);
+        OPEN_WINDOW(win, provider);
+        QVERIFY(win.w->UniDatabase->Exec(QStringLiteral("update c_menu set stav=0")));
+        QVERIFY(win.w->OpenCodeListQuery(ListSql::CodeList::Menu));
+        const QString menu = win.Value("select menu_id from medium where id=1");
+        QVERIFY(menu.toInt() > 0);
+        DialogScript script;
+        script.AutoOkMessages();
+        bool refusedStayedOpen = false;
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            e.show();
+            e.Enazev->setText(QStringLiteral("Bez menu"));
+            e.SBsave->click();
+            refusedStayedOpen = !e.Saved && e.isVisible();
+            e.SBstorno->click();
+            return e.result();
+        });
+        win.w->Media->AaddmediumExecute(win.w->Media->Aaddmedium);
+        QVERIFY(refusedStayedOpen);
+        QCOMPARE(script.MessageTexts().size(), 1);
+        QVERIFY(script.MessageTexts().first().contains(QStringLiteral("„Menu“")));
+        QCOMPARE(win.Value("select count(*) from medium where nazev='Bez menu'").toInt(), 0);
+
+        QVERIFY(win.AtMedium(1));
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            e.Enazev->setText(QStringLiteral("Jen jméno"));
+            e.SBsave->click();
+            return e.result();
+        });
+        win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
+        QCOMPARE(win.Value("select nazev from medium where id=1"), QStringLiteral("Jen jméno"));
+        QCOMPARE(win.Value("select menu_id from medium where id=1"), menu);
+    }
+
     // A save that the database refuses is said, nothing is written and the editor stays open.
     void failedSaveKeepsEditorOpen_data() { TestEnv::AddProviderRows(); }
     void failedSaveKeepsEditorOpen() {

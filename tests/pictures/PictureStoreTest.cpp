@@ -188,14 +188,17 @@ private slots:
         QVERIFY(WriteFile(src.path() + "/zadni.jpg", Encoded(Sample(20, 10), "JPEG")));
         QVERIFY(WriteFile(src.path() + "/scan", Encoded(Sample(20, 10), "BMP")));
         QVERIFY(WriteFile(c.base + "_obal/000012_2.jpg", "someone else's"));
+        QVERIFY(WriteFile(src.path() + "/poznamka.jpg", "<html>not a picture</html>"));
 
-        const auto batch = store.AddFiles(PictureKind::FilmCover, "12", "",
-                                          {src.path() + "/Front.PNG", src.path() + "/zadni.jpg",
-                                           src.path() + "/scan", src.path() + "/missing.jpg"},
-                                          false, false);
+        const auto batch =
+            store.AddFiles(PictureKind::FilmCover, "12", "",
+                           {src.path() + "/Front.PNG", src.path() + "/zadni.jpg", src.path() + "/scan",
+                            src.path() + "/missing.jpg", src.path() + "/poznamka.jpg"},
+                           false, false);
         QCOMPARE(batch.added.size(), 3);
-        QCOMPARE(batch.failures.size(), 1);
+        QCOMPARE(batch.failures.size(), 2);
         QVERIFY(batch.failures.first().startsWith("missing.jpg: "));
+        QCOMPARE(batch.failures.last(), QString::fromUtf8("poznamka.jpg: soubor není obrázek"));
         QCOMPARE(c.Covers("film_id", "default_film", 12),
                  QStringList({"000012_1.PNG:1", "000012_1.jpg:", "000012_1:"}));
         QCOMPARE(ReadFile(c.base + "_obal/000012_1.PNG"), png);

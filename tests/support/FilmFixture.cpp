@@ -334,6 +334,8 @@ bool MakeRecord(Connection& c, const QString& pictureBase, QString* error) {
         *error = "cover files";
         return false;
     }
+    // Rows added later without an id must not take one of the rows above.
+    TestDb::MoveIdCounters(c);
     return true;
 }
 
