@@ -497,6 +497,10 @@ void FilmDetailPage::ShowFilmDetail() {
         if (!config.PictureExportFolder.isEmpty() && !config.PictureExportFolder.endsWith(QLatin1Char('/')))
             config.PictureExportFolder += QLatin1Char('/');
         db_.Pictures->RenderDetailTemplate(config.DetailTemplateFile, QString(), true, false);
+        // Tags the page refused (a path out of its folder and the like) are said once per page, as text.
+        if (!db_.Pictures->TemplateProblems.isEmpty())
+            emit db_.statusText(QStringLiteral("Šablona detailu: ") +
+                                db_.Pictures->TemplateProblems.join(QStringLiteral("; ")).toHtmlEscaped());
         if (!browser_) {
             browser_ = DetailServices::MakeBrowser(browserHolder_);
             browserHolder_->layout()->addWidget(browser_->Widget());

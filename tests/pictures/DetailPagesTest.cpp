@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -352,6 +353,28 @@ private slots:
         QCOMPARE(page.LFDpocet->text(), QStringLiteral("0 z 0"));
         QVERIFY(!page.SBFDfirst->isEnabled() && !page.SBFDlast->isEnabled());
         QVERIFY(!w.db->Film->PCfilm->isTabEnabled(1));
+    }
+
+    // A style whose tags the page refuses says so in the status line, once per page shown, as text.
+    void styleProblemsAreShown_data() { TestEnv::AddProviderRows(); }
+    void styleProblemsAreShown() {
+        OPEN_WINDOW(w);
+        w.config.UseDetailStyle = true;
+        QFile style(w.config.DetailTemplateFile);
+        QVERIFY(style.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        style.write("<TAVR NAME=\"MKDIR\" TEXT=\"../<b>x</b>\">[<TAVR NAME=\"NAZEV\">]");
+        style.close();
+        QSignalSpy status(w.db.get(), &TFdb::statusText);
+        FilmDetailPage& page = w.Film();
+        QVERIFY(w.Go(2));
+        w.db->Film->PCfilm->setCurrentWidget(&page);
+        QStringList said;
+        for (const QList<QVariant>& signal : status)
+            if (signal.first().toString().startsWith(QStringLiteral("Šablona detailu: ")))
+                said << signal.first().toString();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;"), Qt::CaseInsensitive),
+                 qPrintable(said.first()));
     }
 
     void profile_data() { TestEnv::AddProviderRows(); }
