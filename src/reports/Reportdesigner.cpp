@@ -19,12 +19,14 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -140,6 +142,18 @@ TFReportDesigner::TFReportDesigner(QWidget* parent, TFdb& db, TMyAppConfig& conf
     bar->addAction(QStringLiteral("Čára"), this, [addObject] { addObject("TfrxLineView"); });
     bar->addAction(QStringLiteral("Rámeček"), this, [addObject] { addObject("TfrxShapeView"); });
     bar->addAction(QStringLiteral("Smazat"), this, [this] { Remove(selected_); });
+    auto* align = new QMenu(QStringLiteral("Zarovnat"), this);
+    const std::pair<const char*, Align> aligns[] = {
+        {"Vlevo", Align::Left}, {"Na střed", Align::Centre},        {"Vpravo", Align::Right},
+        {"Nahoru", Align::Top}, {"Na střed svisle", Align::Middle}, {"Dolů", Align::Bottom}};
+    for (const auto& [caption, how] : aligns)
+        align->addAction(QString::fromUtf8(caption), this,
+                         [this, how = how] { AlignObject(selected_, how); });
+    auto* alignButton = new QToolButton(bar);
+    alignButton->setText(QStringLiteral("Zarovnat"));
+    alignButton->setMenu(align);
+    alignButton->setPopupMode(QToolButton::InstantPopup);
+    bar->addWidget(alignButton);
     bar->addSeparator();
     bar->addAction(Undo->createUndoAction(this, QStringLiteral("Zpět")));
     bar->addAction(Undo->createRedoAction(this, QStringLiteral("Znovu")));
@@ -366,6 +380,47 @@ bool TFReportDesigner::MoveObject(const QString& name, double dx, double dy) {
         XmlNode* n = doc.FindByName(name);
         n->SetAttr(QStringLiteral("Left"), Number(Num(*n, "Left") + dx));
         n->SetAttr(QStringLiteral("Top"), Number(Num(*n, "Top") + dy));
+        return true;
+    });
+}
+
+bool TFReportDesigner::AlignObject(const QString& name, Align how) {
+    XmlNode* n = Doc.FindByName(name);
+    if (!n || IsReadOnly(name) || !ReportDesigner::IsObject(n->Name)) return false;
+    XmlNode* band = Doc.ParentOf(n);
+    XmlNode* page = Page();
+    if (!band || !page) return false;
+    // A band spans the page between its margins; objects are placed relative to the band.
+    const double bandWidth =
+        (Num(*page, "PaperWidth", 210) - Num(*page, "LeftMargin", 10) - Num(*page, "RightMargin", 10)) *
+        UnitsPerMm;
+    const double bandHeight = Num(*band, "Height");
+    const double width = Num(*n, "Width"), height = Num(*n, "Height");
+    double left = Num(*n, "Left"), top = Num(*n, "Top");
+    switch (how) {
+    case Align::Left:
+        left = 0;
+        break;
+    case Align::Centre:
+        left = (bandWidth - width) / 2;
+        break;
+    case Align::Right:
+        left = bandWidth - width;
+        break;
+    case Align::Top:
+        top = 0;
+        break;
+    case Align::Middle:
+        top = (bandHeight - height) / 2;
+        break;
+    case Align::Bottom:
+        top = bandHeight - height;
+        break;
+    }
+    return Change(QStringLiteral("Zarovnat"), [&](XmlNode& doc) {
+        XmlNode* o = doc.FindByName(name);
+        o->SetAttr(QStringLiteral("Left"), Number(std::max(0.0, left)));
+        o->SetAttr(QStringLiteral("Top"), Number(std::max(0.0, top)));
         return true;
     });
 }

@@ -42,6 +42,9 @@ public:
     // A query of the template; its name.
     QString AddQuery(const QString& name, const QString& sql);
     bool MoveObject(const QString& name, double dx, double dy);
+    // Puts an object against an edge of its band or in its middle.
+    enum class Align { Left, Centre, Right, Top, Middle, Bottom };
+    bool AlignObject(const QString& name, Align how);
     bool SetAttributes(const QString& name, const QList<QPair<QString, QString>>& values);
     bool Remove(const QString& name);
     bool IsReadOnly(const QString& name);

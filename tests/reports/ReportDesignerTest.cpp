@@ -85,6 +85,20 @@ private slots:
         QVERIFY(!d.Doc.FindByName(number));
         d.Undo->undo();
         QVERIFY(d.Doc.FindByName(number));
+
+        // Aligning puts the object against its band's edges (the A4 page less 10 mm margins is 718 units
+        // wide; the band is 22 high), one undo step each.
+        using A = TFReportDesigner::Align;
+        const std::tuple<A, const char*, QString> aligns[] = {
+            {A::Right, "Left", "418.11"}, {A::Centre, "Left", "209.0"}, {A::Left, "Left", "0"},
+            {A::Bottom, "Top", "4"},      {A::Middle, "Top", "2"},      {A::Top, "Top", "0"}};
+        for (const auto& [how, attribute, expected] : aligns) {
+            QVERIFY(d.AlignObject(name, how));
+            QCOMPARE(d.Doc.FindByName(name)->Attr(attribute).left(expected.size()), expected);
+        }
+        d.Undo->undo();
+        QCOMPARE(d.Doc.FindByName(name)->Attr("Top"), QStringLiteral("2"));
+        QVERIFY(!d.AlignObject(master, A::Left)); // bands are not aligned
     }
 
     void keepsWhatItDoesNotKnow() {
