@@ -385,7 +385,10 @@ private:
 
     void NewPage(bool first) {
         if (!first) FinishPage();
-        out_.Pages.append(LaidPage());
+        LaidPage page;
+        // A page holds about as many items as the one before it.
+        if (!out_.Pages.isEmpty()) page.Items.reserve(out_.Pages.last().Items.size());
+        out_.Pages.append(std::move(page));
         ctx_.Page = int(out_.Pages.size());
         y_ = p_.TopMargin * UnitsPerMm;
         if (!first && header_) Place(*header_, false);
@@ -444,7 +447,7 @@ private:
                 }
             }
             bandHeight = std::max(bandHeight, item.Rect.bottom() - top);
-            page.Items << item;
+            page.Items.append(std::move(item));
         }
         return bandHeight;
     }

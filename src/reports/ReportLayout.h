@@ -29,6 +29,13 @@ struct Item {
     QByteArray PictureBytes; // or its bytes from a field
 };
 
+} // namespace ReportLayout
+
+// A catalogue lays out hundreds of thousands of items; growing a page's list moves them as plain memory.
+Q_DECLARE_TYPEINFO(ReportLayout::Item, Q_RELOCATABLE_TYPE);
+
+namespace ReportLayout {
+
 struct LaidPage {
     QList<Item> Items;
 };

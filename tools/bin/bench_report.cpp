@@ -30,6 +30,14 @@ long PeakMb() {
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024;
 }
+
+// Processor time of the process so far (user and system), which a busy shared machine disturbs less than the
+// wall clock.
+qint64 CpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -65,31 +73,36 @@ int main(int argc, char** argv) {
     ReportCommands::SetReportVariables(window, vars);
     QElapsedTimer timer;
     timer.start();
+    qint64 cpu = CpuMs();
     {
         // The part of the preparation that is the catalogue's query alone.
         DataSet films;
         films.SetConnection(window.UniDatabase.get());
         films.SetSql(vars.Text(QStringLiteral("filmy_sql")));
         films.Open();
-        out << "the query alone: " << timer.elapsed() << " ms" << Qt::endl;
+        out << "the query alone: " << timer.elapsed() << " ms (processor " << CpuMs() - cpu << " ms)"
+            << Qt::endl;
     }
     timer.restart();
+    cpu = CpuMs();
     ReportLayout::Report report;
     if (!ReportLayout::Prepare(t, window.UniDatabase.get(), vars, &report, &error)) {
         out << error << Qt::endl;
         return 1;
     }
     const qint64 prepared = timer.elapsed();
-    out << "prepared " << report.Pages.size() << " pages in " << prepared << " ms, peak " << PeakMb() << " MB"
-        << Qt::endl;
+    out << "prepared " << report.Pages.size() << " pages in " << prepared << " ms (processor "
+        << CpuMs() - cpu << " ms), peak " << PeakMb() << " MB" << Qt::endl;
     const QImage first = ReportOutput::PageImage(report, 0);
-    out << "first page shown after " << timer.elapsed() << " ms" << Qt::endl;
+    out << "first page shown after " << timer.elapsed() << " ms (processor " << CpuMs() - cpu << " ms)"
+        << Qt::endl;
     timer.restart();
+    cpu = CpuMs();
     if (!ReportOutput::WritePdf(report, pdf, &error)) {
         out << error << Qt::endl;
         return 1;
     }
-    out << "PDF of " << QFileInfo(pdf).size() / 1024 << " kB written in " << timer.elapsed() << " ms, peak "
-        << PeakMb() << " MB" << Qt::endl;
+    out << "PDF of " << QFileInfo(pdf).size() / 1024 << " kB written in " << timer.elapsed()
+        << " ms (processor " << CpuMs() - cpu << " ms), peak " << PeakMb() << " MB" << Qt::endl;
     return first.isNull() ? 1 : 0;
 }
