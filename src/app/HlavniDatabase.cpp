@@ -17,6 +17,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ProgressWindow.h"
+#include "platform/ui/TaskDialog.h"
 #include "settings/Appconfig.h"
 
 #include <QLineEdit>
@@ -36,6 +37,20 @@ void ShowProgress(ProgressWindow* splash, const QString& title) {
 
 void HideProgress(ProgressWindow* splash) {
     if (splash) splash->hide();
+}
+
+// Whether a new database takes its code lists from one that is open.
+QMessageBox::StandardButton AskCodeListSource(QWidget* parent) {
+    Ui::TTaskDialog TDcis(parent);
+    TDcis.setObjectName(QStringLiteral("TDcis"));
+    TDcis.SetTitle(QStringLiteral("Import číselníků z již existující databáze"));
+    TDcis.SetMainIcon(Ui::Icon::Question);
+    TDcis.SetContent(QStringLiteral("Chcete importovat číselníky z již existující otevřené databáze?"));
+    TDcis.SetFooter(QStringLiteral("Pokud zvolíte ano, můžete si vybrat z jaké otevřené databáze budou "
+                                   "číselníky importovány"),
+                    Ui::Icon::Information);
+    TDcis.SetButtons(QMessageBox::Yes | QMessageBox::No);
+    return TDcis.Execute();
 }
 } // namespace
 
@@ -127,14 +142,7 @@ void TFTAVR::AnovadbExecute() {
             TFvyberform picker;
             const QList<QWidget*> children = MDIChildren();
             picker.AddDatabaseWindows(children);
-            if (picker.LB->count() > 0 &&
-                Ui::Message(
-                    this,
-                    QStringLiteral("Chcete importovat číselníky z již existující otevřené databáze?\n\n"
-                                   "Pokud zvolíte ano, můžete si vybrat z jaké otevřené databáze budou "
-                                   "číselníky importovány"),
-                    QStringLiteral("Import číselníků z již existující databáze"), Ui::Icon::Question,
-                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+            if (picker.LB->count() > 0 && AskCodeListSource(this) == QMessageBox::Yes) {
                 Ui::RunModal(picker);
                 const int index = picker.ChosenWindowIndex();
                 if (index >= 0 && index < children.size()) source = qobject_cast<TFdb*>(children.at(index));

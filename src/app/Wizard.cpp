@@ -3,6 +3,8 @@
 #include "app/Hlavni.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/IconSets.h"
+#include "settings/IconLists.h"
 
 #include <QAction>
 #include <QEvent>
@@ -22,6 +24,19 @@ QToolButton* GlowButton(QWidget* parent, const char* name, int left, int top, in
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     if (action) b->setDefaultAction(action); // the caption comes from the action
     return b;
+}
+
+// A button that runs an action and shows its caption, hint and state but keeps a picture of its own (a
+// default action would hand the button the action's picture whenever the action changes).
+void FollowAction(QToolButton* b, QAction* action) {
+    auto follow = [b, action] {
+        b->setText(action->text());
+        b->setToolTip(action->toolTip());
+        b->setEnabled(action->isEnabled());
+    };
+    follow();
+    QObject::connect(action, &QAction::changed, b, follow);
+    QObject::connect(b, &QToolButton::clicked, action, &QAction::trigger);
 }
 } // namespace
 
@@ -55,7 +70,8 @@ TFwizard::TFwizard(QWidget* parent) : QWidget(parent) {
     SBotevridb = GlowButton(GBdb, "SBotevridb", 12, 54, 328, 32, m->Aotevridb);
     SBconnect = GlowButton(GBdb, "SBconnect", 12, 92, 328, 32, m->Aconnect);
     SBotevriposledni = GlowButton(GBdb, "SBotevriposledni", 12, 130, 328, 32, m->Aotevrilastdb);
-    SBukazkova = GlowButton(GBdb, "SBukazkova", 12, 172, 328, 32, m->Aukazka);
+    SBukazkova = GlowButton(GBdb, "SBukazkova", 12, 172, 328, 32, nullptr);
+    FollowAction(SBukazkova, m->Aukazka);
 
     GBimport = new QGroupBox(QStringLiteral("Import databáze z předešlých verzí"), AdvPanel1);
     GBimport->setObjectName(QStringLiteral("GBimport"));
@@ -88,10 +104,32 @@ TFwizard::TFwizard(QWidget* parent) : QWidget(parent) {
         PMspeed[i] = menu;
         UpdateSpeedHint(i);
     }
+    IconSets::SetImageIndex(SBnewdb, IconIndex::NewDatabase);
+    IconSets::SetImageIndex(SBotevridb, IconIndex::OpenDatabase);
+    IconSets::SetImageIndex(SBconnect, IconIndex::Connect);
+    IconSets::SetImageIndex(SBotevriposledni, IconIndex::OpenLast);
+    IconSets::SetImageIndex(SBukazkova, IconIndex::Film);
+    IconSets::SetImageIndex(SBimport, IconIndex::Import);
+    IconSets::SetImageIndex(SBimportz5, IconIndex::Import);
+    for (QToolButton* b : SBspeed)
+        IconSets::SetImageIndex(b, IconIndex::Film);
     ApplyIcons();
 }
 
-void TFwizard::ApplyIcons() {}
+void TFwizard::ApplyIcons() {
+    TFTAVR* m = FTAVR;
+    if (!m) return;
+    if (!m->IconLists) m->IconLists = std::make_unique<TIconLists>();
+    const TImageList* list = m->GetIconList();
+    const TImageList* disabled = m->GetDisabledIconList();
+    for (QToolButton* b : {SBnewdb, SBotevridb, SBconnect, SBotevriposledni, SBimport, SBimportz5})
+        IconSets::ApplyImages(b, list, disabled);
+    for (QToolButton* b : SBspeed)
+        IconSets::ApplyImages(b, list, disabled);
+    // The sample database's button keeps the pictures it was designed with, whatever the set.
+    IconSets::ApplyImages(SBukazkova, m->IconLists->IconList(IconSets::Stroke),
+                          m->IconLists->DisabledIconList(IconSets::Stroke));
+}
 
 void TFwizard::UpdateSpeedHint(int i) {
     QStringList lines{QStringLiteral("<b>Rychlá volba</b>")};

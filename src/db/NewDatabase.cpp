@@ -11,6 +11,7 @@
 #include "platform/Ini.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/TaskDialog.h"
 #include "settings/Appconfig.h"
 
 #include <QComboBox>
@@ -118,12 +119,16 @@ QVariant ValueOf(const QSqlQuery& q, const QSqlRecord& rec, const char* column) 
 }
 
 QMessageBox::StandardButton AskOverwrite(QWidget* parent, const QString& database) {
-    return Ui::Message(parent,
-                       QStringLiteral("Opravdu chcete přepsat databázi ") + database +
-                           QStringLiteral("?\n\nPokud zvolíte ano, bude databáze nevratně smazána\n\n"
-                                          "Přepsání souboru s databází"),
-                       QStringLiteral("Vytvoření nové databáze - dotaz"), Ui::Icon::Question,
-                       QMessageBox::Yes | QMessageBox::No);
+    Ui::TTaskDialog TDnd(parent);
+    TDnd.setObjectName(QStringLiteral("TDnd"));
+    TDnd.SetTitle(QStringLiteral("Vytvoření nové databáze - dotaz"));
+    TDnd.SetMainIcon(Ui::Icon::Question);
+    TDnd.SetContent(QStringLiteral("Opravdu chcete přepsat databázi ") + database + QLatin1Char('?'));
+    TDnd.SetExpandedText(QStringLiteral("Pokud zvolíte ano, bude databáze nevratně smazána"),
+                         QStringLiteral("více informací"));
+    TDnd.SetFooter(QStringLiteral("Přepsání souboru s databází"), Ui::Icon::Warning);
+    TDnd.SetButtons(QMessageBox::Yes | QMessageBox::No);
+    return TDnd.Execute();
 }
 
 bool QueryHasRows(Connection& conn, const QString& sql) {

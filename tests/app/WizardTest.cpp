@@ -5,7 +5,9 @@
 #include "app/Hooks.h"
 #include "db/Dbhlavni.h"
 #include "platform/Launcher.h"
+#include "platform/ui/IconSets.h"
 #include "settings/Appconfig.h"
+#include "settings/IconLists.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -67,6 +69,50 @@ private slots:
         QTest::mouseClick(page->Ilogo, Qt::LeftButton);
         Launcher::SetHandler({});
         QCOMPARE(opened, w.AppInfo->ProductPageUrl);
+    }
+
+    // The buttons follow the chosen icon set, enabled and disabled; the sample database's button keeps its
+    // own pictures.
+    void buttonsTakeTheChosenIconSet() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.show();
+        auto* page = qobject_cast<TFwizard*>(w.ActiveMDIChild());
+        QVERIFY(page);
+        auto picture = [](QToolButton* b, QIcon::Mode mode) {
+            return b->icon().pixmap(24, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        auto listed = [](const TImageList* list, int index) {
+            return list->Picture(index).toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        const TImageList* stroke = w.IconLists->IconList(IconSets::Stroke);
+        for (int set : {IconSets::Xmac, IconSets::Vista}) {
+            w.ApplyIconSet(set);
+            const TImageList* list = w.IconLists->IconList(set);
+            const TImageList* disabled = w.IconLists->DisabledIconList(set);
+            QVERIFY(listed(list, IconIndex::NewDatabase) != listed(stroke, IconIndex::NewDatabase));
+            const std::pair<QToolButton*, int> buttons[] = {
+                {page->SBnewdb, IconIndex::NewDatabase}, {page->SBotevridb, IconIndex::OpenDatabase},
+                {page->SBconnect, IconIndex::Connect},   {page->SBotevriposledni, IconIndex::OpenLast},
+                {page->SBimport, IconIndex::Import},     {page->SBimportz5, IconIndex::Import},
+                {page->SBspeed[0], IconIndex::Film},     {page->SBspeed[6], IconIndex::Film}};
+            for (const auto& [button, index] : buttons) {
+                QCOMPARE(picture(button, QIcon::Normal), listed(list, index));
+                QCOMPARE(picture(button, QIcon::Disabled), listed(disabled, index));
+            }
+            QCOMPARE(picture(page->SBukazkova, QIcon::Normal), listed(stroke, IconIndex::Film));
+            // A change of its action's state leaves the picture alone.
+            w.Aukazka->setEnabled(!w.Aukazka->isEnabled());
+            QCOMPARE(page->SBukazkova->isEnabled(), w.Aukazka->isEnabled());
+            QCOMPARE(picture(page->SBukazkova, QIcon::Normal), listed(stroke, IconIndex::Film));
+            w.Aukazka->setEnabled(true);
+        }
+        // A page opened later starts with the chosen set.
+        w.Awizard->trigger();
+        auto* second = qobject_cast<TFwizard*>(w.ActiveMDIChild());
+        QVERIFY(second && second != page);
+        QCOMPARE(picture(second->SBconnect, QIcon::Normal),
+                 listed(w.IconLists->IconList(IconSets::Vista), IconIndex::Connect));
     }
 
     void quickOpenSlots() {

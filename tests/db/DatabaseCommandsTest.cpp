@@ -10,6 +10,7 @@
 #include "platform/crypto/StoredPassword.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/TaskDialog.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
@@ -17,12 +18,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -88,7 +91,15 @@ private slots:
                 [&] { QCOMPARE(d.Edirectory->text(), folder + "/"); }(); // the folder of the last one
                 return NewFile(folder, "druhá")(d);
             });
-            script.Button(QMessageBox::Yes);
+            QString content, footer;
+            bool footerIcon = false, nothingToUnfold = false;
+            script.ModalOf<Ui::TTaskDialog>([&](Ui::TTaskDialog& q) {
+                content = q.LContent->text();
+                footer = q.LFooter->text();
+                footerIcon = !q.IFooter->pixmap().isNull();
+                nothingToUnfold = q.SBexpand->isHidden();
+                return int(QMessageBox::Yes);
+            });
             script.ModalOf<TFvyberform>([](TFvyberform& p) {
                 p.LB->setCurrentRow(0);
                 p.SBsave->click();
@@ -98,6 +109,15 @@ private slots:
             QCOMPARE(script.Unexpected.size(), 0);
             QCOMPARE(script.Asked.value(1).caption,
                      QStringLiteral("Import číselníků z již existující databáze"));
+            QCOMPARE(script.Asked.value(1).icon, Ui::Icon::Question);
+            QCOMPARE(script.Asked.value(1).buttons, QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(content,
+                     QStringLiteral("Chcete importovat číselníky z již existující otevřené databáze?"));
+            QCOMPARE(footer,
+                     QStringLiteral("Pokud zvolíte ano, můžete si vybrat z jaké otevřené databáze budou "
+                                    "číselníky importovány"));
+            QVERIFY(footerIcon);
+            QVERIFY(nothingToUnfold);
         }
         QCOMPARE(DbWindows(w).size(), 2);
         TFdb* second = DbWindows(w).at(1);

@@ -10,6 +10,7 @@
 #include "db/SavedConnections.h"
 #include "platform/Ini.h"
 #include "platform/crypto/StoredPassword.h"
+#include "platform/ui/TaskDialog.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/TestDb.h"
@@ -26,6 +27,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 const QDate Today(2026, 12, 13);
@@ -182,9 +184,25 @@ private slots:
         Connection conn;
         TDbConfig config;
         DialogScript script;
-        script.Button(QMessageBox::StandardButton(answer));
+        // The question says more than its content: an unfoldable warning and a footer.
+        QString expanded, control, footer;
+        bool folded = false, footerIcon = false;
+        script.ModalOf<Ui::TTaskDialog>([&](Ui::TTaskDialog& q) {
+            expanded = q.LExpanded->text();
+            control = q.SBexpand->text();
+            folded = q.LExpanded->isHidden() && !q.SBexpand->isHidden();
+            footer = q.LFooter->text();
+            footerIcon = !q.IFooter->pixmap().isNull();
+            return answer;
+        });
         QCOMPARE(NewDatabase::Create(d, conn, config, nullptr, f.env), replaced);
-        QVERIFY(script.MessageTexts().first().startsWith("Opravdu chcete přepsat databázi " + path + "?"));
+        QCOMPARE(expanded, QStringLiteral("Pokud zvolíte ano, bude databáze nevratně smazána"));
+        QCOMPARE(control, QStringLiteral("více informací"));
+        QVERIFY(folded);
+        QCOMPARE(footer, QStringLiteral("Přepsání souboru s databází"));
+        QVERIFY(footerIcon);
+        QCOMPARE(script.Asked.first().icon, Ui::Icon::Question);
+        QCOMPARE(script.MessageTexts().first(), "Opravdu chcete přepsat databázi " + path + "?");
         QCOMPARE(script.Asked.first().caption, QStringLiteral("Vytvoření nové databáze - dotaz"));
         QCOMPARE(script.Asked.first().buttons, QMessageBox::Yes | QMessageBox::No);
         if (openInWindow) {

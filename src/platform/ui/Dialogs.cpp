@@ -1,5 +1,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/Launcher.h"
+#include "platform/ui/TaskDialog.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -30,6 +31,12 @@ QMessageBox::Icon ToQt(Icon icon) {
 
 void SetHandler(Handler handler) {
     CurrentHandler() = std::move(handler);
+}
+
+bool AskInstalledHandler(const Request& request, QVariant& answer) {
+    if (!CurrentHandler()) return false;
+    answer = CurrentHandler()(request);
+    return true;
 }
 
 QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const QString& caption, Icon icon,
