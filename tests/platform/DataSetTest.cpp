@@ -357,6 +357,37 @@ private slots:
         QCOMPARE(*store.At(next), 'z');
     }
 
+    // Row storage starts small and moves its first chunk as it grows: every value written stays, every new
+    // cell reads as zero, on the table's memory and on the heap, row by row and in one jump.
+    void rowStorageKeepsValuesAsItGrows() {
+        ChunkMemory memory;
+        RowVector<uint32_t> pooled;
+        pooled.SetMemory(&memory);
+        RowVector<QByteArray> heap;
+        RowVector<double> jump;
+        jump.SetMemory(&memory);
+        const size_t rows = 3 * RowVector<double>::ChunkSize + 5;
+        for (size_t n = 1; n <= rows; ++n) {
+            pooled.resize(n);
+            heap.resize(n);
+            QCOMPARE(pooled[n - 1], 0u);
+            QVERIFY(heap[n - 1].isNull());
+            pooled[n - 1] = uint32_t(n);
+            heap[n - 1] = QByteArray::number(qulonglong(n));
+        }
+        for (size_t n = 1; n <= rows; ++n) {
+            QCOMPARE(pooled[n - 1], uint32_t(n));
+            QCOMPARE(heap[n - 1], QByteArray::number(qulonglong(n)));
+        }
+        jump.resize(3);
+        jump[2] = 2.5;
+        jump.resize(rows);
+        QCOMPARE(jump[2], 2.5);
+        QCOMPARE(jump[3], 0.0);
+        QCOMPARE(jump[rows - 1], 0.0);
+        QCOMPARE(jump.size(), rows);
+    }
+
     void filterChangeMakesFirstRowCurrent() {
         Catalogue cat(QStringLiteral("SQLite"));
         QVERIFY2(cat.Create(), qPrintable(cat.error));

@@ -226,6 +226,8 @@ bool LoadSqlite(sqlite3* db, const QString& sql, Table* t, QString* error) {
         return false;
     }
     const int n = sqlite3_column_count(st);
+    // A column is large: moving them all as the vector grows was a good part of a one-row query.
+    t->columns.reserve(size_t(n));
     for (int i = 0; i < n; ++i)
         t->AddColumn(QString::fromUtf8(sqlite3_column_name(st, i)),
                      KindFromDeclaredType(sqlite3_column_decltype(st, i)));
@@ -353,7 +355,7 @@ void* AllocateTextBlock(size_t bytes) {
 void* ChunkMemory::Allocate(size_t bytes) {
     bytes = (bytes + 63) & ~size_t(63);
     if (pieces_.empty() || pieces_.back().used + bytes > pieces_.back().size) {
-        size_t size = pieces_.empty() ? size_t(64) << 10 : std::min(size_t(2) << 20, pieces_.back().size * 2);
+        size_t size = pieces_.empty() ? size_t(16) << 10 : std::min(size_t(2) << 20, pieces_.back().size * 2);
         while (size < bytes)
             size *= 2;
         Piece piece;
@@ -853,6 +855,7 @@ bool LoadTable(Connection* connection, const QString& sql, Table* into, QString*
     }
     const QSqlRecord rec = q.record();
     const int n = rec.count();
+    into->columns.reserve(size_t(n));
     for (int i = 0; i < n; ++i)
         into->AddColumn(rec.fieldName(i), KindFromMetaType(rec.field(i).metaType().id()));
     while (q.next()) {

@@ -21,10 +21,10 @@
 class Connection;
 
 // Texts of one column, appended into blocks that never move, so that a growing column is not copied again
-// and again. Blocks grow from 4 K units to 2 MB, so a code list stays small and a film list of 50 000 rows
-// lives in a few large blocks (which the kernel may back with huge pages). An offset holds the block in its
-// top bits and the place in the block in the low PlaceBits; a text longer than a block gets a block of its
-// own. Loaded texts are kept as the database gave them (UTF-8), the case-folded copies for filtering as
+// and again. Blocks grow from 256 units to 2 MB, so a query of one row stays small and a film list of 50 000
+// rows lives in a few large blocks (which the kernel may back with huge pages). An offset holds the block in
+// its top bits and the place in the block in the low PlaceBits; a text longer than a block gets a block of
+// its own. Loaded texts are kept as the database gave them (UTF-8), the case-folded copies for filtering as
 // UTF-16. Memory for a text block; blocks of 2 MB are aligned for a huge page.
 void* AllocateTextBlock(size_t bytes);
 
@@ -45,7 +45,7 @@ public:
                    blocks_.back().used >= MaxBlock) {
             // A full block of the largest size has no place left that an offset can name, not even for an
             // empty text: its place would spill into the block bits and point past the last block.
-            uint32_t capacity = 4096;
+            uint32_t capacity = 256;
             for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it)
                 if (!it->own) {
                     capacity = std::min(MaxBlock, it->capacity * 2);
@@ -96,8 +96,9 @@ private:
     size_t pending_ = 0; // the block of the last Reserve
 };
 
-// Memory for the row chunks of one table: pieces that grow to 2 MB (which the kernel may back with huge
-// pages, so that loading a long list takes few page faults), handed out in order and freed with the table.
+// Memory for the row chunks of one table: pieces that grow from 16 KB to 2 MB (which the kernel may back with
+// huge pages, so that loading a long list takes few page faults), handed out in order and freed with the
+// table.
 class ChunkMemory {
 public:
     void* Allocate(size_t bytes); // zeroed
@@ -114,13 +115,16 @@ private:
     std::vector<Piece> pieces_;
 };
 
-// A column's values by row, in chunks of 1024 rows that never move: adding rows one by one neither copies
-// nor clears what is there. New cells read as zero. The chunks come from the table's ChunkMemory when one is
+// A column's values by row, in chunks of 1024 rows that never move once full: adding rows one by one neither
+// copies nor clears what is there. The first chunk starts at 16 rows and doubles until it is full (its cells
+// copied each time, fewer than 1024 in all), so that a query of one row does not take and clear room for a
+// thousand in every column. New cells read as zero. The chunks come from the table's ChunkMemory when one is
 // set (plain values only), else from the heap.
 template <class T> class RowVector {
 public:
     static constexpr size_t ChunkBits = 10;
     static constexpr size_t ChunkSize = size_t(1) << ChunkBits;
+    static constexpr size_t FirstChunk = 16;
 
     void SetMemory(ChunkMemory* memory) {
         static_assert(std::is_trivially_copyable_v<T>);
@@ -129,29 +133,53 @@ public:
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     void resize(size_t n) {
-        while (chunks_.size() * ChunkSize < n) {
-            if (memory_) {
-                chunks_.push_back(static_cast<T*>(memory_->Allocate(sizeof(T) * ChunkSize)));
-            } else {
-                owned_.emplace_back(new T[ChunkSize]());
-                chunks_.push_back(owned_.back().get());
-            }
-        }
+        if (n > capacity_) Reserve(n);
         size_ = n;
     }
     void clear() { // memory from the table's ChunkMemory stays with the table
         chunks_.clear();
         owned_.clear();
         size_ = 0;
+        capacity_ = 0;
     }
     T& operator[](size_t i) { return chunks_[i >> ChunkBits][i & (ChunkSize - 1)]; }
     const T& operator[](size_t i) const { return chunks_[i >> ChunkBits][i & (ChunkSize - 1)]; }
 
 private:
+    T* NewChunk(size_t rows) {
+        if (memory_) return static_cast<T*>(memory_->Allocate(sizeof(T) * rows));
+        owned_.emplace_back(new T[rows]());
+        return owned_.back().get();
+    }
+    void Reserve(size_t n) {
+        if (capacity_ < ChunkSize) {
+            // The first chunk moves into one large enough for n rows, up to a full one. A chunk it leaves
+            // in the table's memory is freed with the table.
+            size_t rows = std::max(FirstChunk, capacity_ * 2);
+            while (rows < n && rows < ChunkSize)
+                rows *= 2;
+            rows = std::min(rows, ChunkSize);
+            T* chunk = NewChunk(rows);
+            if (!chunks_.empty()) {
+                std::move(chunks_[0], chunks_[0] + std::min(size_, capacity_), chunk);
+                chunks_[0] = chunk;
+                if (!memory_) owned_.erase(owned_.begin()); // the old first chunk; the new one is last
+            } else {
+                chunks_.push_back(chunk);
+            }
+            capacity_ = rows;
+        }
+        while (capacity_ < n) {
+            chunks_.push_back(NewChunk(ChunkSize));
+            capacity_ += ChunkSize;
+        }
+    }
+
     std::vector<T*> chunks_;
     std::vector<std::unique_ptr<T[]>> owned_;
     ChunkMemory* memory_ = nullptr;
     size_t size_ = 0;
+    size_t capacity_ = 0;
 };
 
 enum class CellState : uint8_t {
