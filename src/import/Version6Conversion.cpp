@@ -280,12 +280,10 @@ Outcome Conversion::Run() {
             sqlite_ = *static_cast<sqlite3* const*>(handle.constData());
     }
     // The new file is filled from scratch and thrown away when the conversion fails, so nothing waits for
-    // the disk while it is written, and a step's pages stay in memory (up to a bound) until its commit.
-    // Its own settings come back afterwards.
+    // the disk while it is written; each step still commits or rolls back as a whole. Its own setting comes
+    // back afterwards.
     const int synchronous = sqlite_ ? PragmaValue(sqlite_, "synchronous") : 0;
-    const int cacheSize = sqlite_ ? PragmaValue(sqlite_, "cache_size") : 0;
-    if (sqlite_)
-        sqlite3_exec(sqlite_, "PRAGMA synchronous=OFF; PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    if (sqlite_) sqlite3_exec(sqlite_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     bool disconnected = false;
     int number = 0;
     auto step = [&](int n, const std::function<void()>& body) {
@@ -326,8 +324,7 @@ Outcome Conversion::Run() {
         sqlite3_finalize(stmt);
     prepared_.clear();
     if (sqlite_) {
-        const QByteArray restore = "PRAGMA synchronous=" + QByteArray::number(synchronous) +
-                                   "; PRAGMA cache_size=" + QByteArray::number(cacheSize);
+        const QByteArray restore = "PRAGMA synchronous=" + QByteArray::number(synchronous);
         sqlite3_exec(sqlite_, restore.constData(), nullptr, nullptr, nullptr);
     }
     MoveIdCounters();
