@@ -180,7 +180,10 @@ QDate ParseDate(const QString& text) {
 }
 
 QString Quoted(const QString& text) {
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
+    // Built in one allocation: a large import quotes every value of every row.
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    return quoted.append(QLatin1Char('\'')).append(text).append(QLatin1Char('\''));
 }
 
 // The medium's index letter keeps a leading blank as its letter, so it is escaped without trimming.

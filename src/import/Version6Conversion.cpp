@@ -14,7 +14,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <array>
+#include <charconv>
 #include <sqlite3.h>
+#include <vector>
 
 namespace Version6 {
 
@@ -29,16 +31,37 @@ public:
         // Most old values are plain whole numbers already; they need no parsing as decimals.
         bool ok = false;
         const qint64 n = v.toLongLong(&ok);
-        if (ok && n > -9000000000000000LL && n < 9000000000000000LL) return Add(Quoted(QString::number(n)));
+        if (ok && n > -9000000000000000LL && n < 9000000000000000LL) {
+            char digits[24] = {'\''};
+            char* end = std::to_chars(digits + 1, digits + sizeof digits - 1, n).ptr;
+            *end++ = '\'';
+            return Add(QString::fromLatin1(digits, end - digits));
+        }
         return Add(Import::Literal(provider_, Import::FieldKind::Whole, v));
     }
     Values& Decimal(const QString& v) {
         return Add(Import::Literal(provider_, Import::FieldKind::Decimal, v));
     }
     Values& Text(const QString& v) { return Add(Import::Literal(provider_, Import::FieldKind::Text, v)); }
-    Values& Date(const QDate& d) { return Add(Quoted(DataAccess::DateToSql(d))); }
+    // The same text as DataAccess::DateToSql, written without formatting: every row has its dates.
+    Values& Date(const QDate& d) {
+        char text[32] = {'\''};
+        char* end = std::to_chars(text + 1, text + 20, d.year()).ptr;
+        for (const int part : {d.month(), d.day()}) {
+            *end++ = '-';
+            *end++ = char('0' + part / 10);
+            *end++ = char('0' + part % 10);
+        }
+        *end++ = '\'';
+        return Add(QString::fromLatin1(text, end - text));
+    }
     Values& Time(const QTime& t) { return Add(Quoted(t.toString(QStringLiteral("HH:mm:ss")))); }
-    Values& Fixed(const char* v) { return Add(Quoted(QLatin1String(v))); }
+    Values& Fixed(const char* v) {
+        const QLatin1String text(v);
+        QString quoted;
+        quoted.reserve(text.size() + 2);
+        return Add(quoted.append(QLatin1Char('\'')).append(text).append(QLatin1Char('\'')));
+    }
     // An index letter keeps a leading blank, so it is escaped without trimming.
     Values& Letter(const QString& name) {
         return Add(Quoted(DataAccess::EscapeSqlTextUntrimmed(provider_, DataAccess::IndexLetter(name))));
@@ -47,7 +70,11 @@ public:
     operator const QStringList&() const { return values_; }
 
 private:
-    static QString Quoted(const QString& v) { return QLatin1Char('\'') + v + QLatin1Char('\''); }
+    static QString Quoted(QStringView v) {
+        QString quoted;
+        quoted.reserve(v.size() + 2);
+        return quoted.append(QLatin1Char('\'')).append(v).append(QLatin1Char('\''));
+    }
     Values& Add(const QString& literal) {
         values_ << literal;
         return *this;
@@ -116,6 +143,18 @@ bool KeepPicture(const QString& path, bool rowWritten) {
     return rowWritten;
 }
 
+// The value of a numeric setting of an SQLite file.
+int PragmaValue(sqlite3* db, const char* name) {
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = QByteArray("PRAGMA ") + name;
+    int value = 0;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return value;
+}
+
 // The rows of a code list, which give an added row its position.
 int Count(Connection& conn, const QString& table) {
     return DataAccess::LookupId(conn, QStringLiteral("select count(*) as id from ") + table).toInt();
@@ -179,11 +218,12 @@ bool Conversion::Write(const QString& table, const QString& sql) {
 }
 
 bool Conversion::Write(const QString& table, const QString& prefix, const QStringList& literals) {
-    QStringList marks;
+    QString statement;
+    statement.reserve(prefix.size() + 2 * literals.size() + 2);
+    statement.append(prefix).append(QLatin1Char('('));
     for (qsizetype i = 0; i < literals.size(); ++i)
-        marks << QStringLiteral("?");
-    return WriteWith(table, prefix + QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                     literals);
+        statement.append(i ? QLatin1String(",?") : QLatin1String("?"));
+    return WriteWith(table, statement.append(QLatin1Char(')')), literals);
 }
 
 bool Conversion::WriteWith(const QString& table, const QString& statement, const QStringList& literals) {
@@ -199,15 +239,21 @@ bool Conversion::WriteWith(const QString& table, const QString& statement, const
             }
         }
         if (stmt) {
+            // The values stay here until the statement has run, so SQLite reads them without a copy.
+            std::vector<QByteArray> values(size_t(literals.size()));
             for (qsizetype i = 0; i < literals.size(); ++i) {
                 const QString& literal = literals.at(i);
-                const QByteArray value = literal.mid(1, literal.size() - 2)
-                                             .replace(QStringLiteral("''"), QStringLiteral("'"))
-                                             .toUtf8();
-                sqlite3_bind_text(stmt, int(i) + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+                const QStringView inner = QStringView(literal).sliced(1, literal.size() - 2);
+                // Most values hold no apostrophe: they go over without a copy to undo the escaping.
+                QByteArray& value = values[size_t(i)];
+                value = inner.contains(QLatin1Char('\''))
+                            ? inner.toString().replace(QStringLiteral("''"), QStringLiteral("'")).toUtf8()
+                            : inner.toUtf8();
+                sqlite3_bind_text(stmt, int(i) + 1, value.constData(), int(value.size()), SQLITE_STATIC);
             }
             const bool done = sqlite3_step(stmt) == SQLITE_DONE;
             sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
             if (done) return true;
             ++outcome_.refusedRows[table];
             return false;
@@ -233,6 +279,11 @@ Outcome Conversion::Run() {
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
             sqlite_ = *static_cast<sqlite3* const*>(handle.constData());
     }
+    // The new file is filled from scratch and thrown away when the conversion fails, so nothing waits for
+    // the disk while it is written; each step still commits or rolls back as a whole. Its own setting comes
+    // back afterwards.
+    const int synchronous = sqlite_ ? PragmaValue(sqlite_, "synchronous") : 0;
+    if (sqlite_) sqlite3_exec(sqlite_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     bool disconnected = false;
     int number = 0;
     auto step = [&](int n, const std::function<void()>& body) {
@@ -272,6 +323,10 @@ Outcome Conversion::Run() {
     for (sqlite3_stmt* stmt : std::as_const(prepared_))
         sqlite3_finalize(stmt);
     prepared_.clear();
+    if (sqlite_) {
+        const QByteArray restore = "PRAGMA synchronous=" + QByteArray::number(synchronous);
+        sqlite3_exec(sqlite_, restore.constData(), nullptr, nullptr, nullptr);
+    }
     MoveIdCounters();
     return outcome_;
 }

@@ -57,6 +57,8 @@ bool OldFile::Open(const QString& path, QString* error) {
         Close();
         return false;
     }
+    // The old file is only read, from start to end: mapped into memory, its pages need no copy per read.
+    QSqlQuery(db_).exec(QStringLiteral("PRAGMA mmap_size=1073741824"));
     // SQLite opens any file; only the first read shows whether it is a database at all.
     for (const char* table : {"film", "zaznam", "info"}) {
         QSqlQuery q(db_);
