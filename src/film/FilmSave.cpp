@@ -23,7 +23,7 @@ QString Esc(const Connection& conn, const QString& text) {
     return DataAccess::EscapeSqlText(conn, text);
 }
 
-QString Assignments(const QVector<std::pair<QString, QString>>& columns) {
+QString Assignments(const Columns& columns) {
     QStringList parts;
     for (const auto& [column, value] : columns)
         parts << column + QStringLiteral("='") + value + QLatin1Char('\'');
@@ -100,68 +100,143 @@ QStringList FindDuplicates(Connection& conn, const QString& name, const QString&
     return lines;
 }
 
-QStringList LinkStatements(const Input& in) {
+StoredLinks ReadLinks(Connection& conn, const QString& filmId, bool* ok) {
+    StoredLinks links;
+    QSqlQuery q =
+        conn.Select(QStringLiteral("select 0,zanr_id,0 from f_zanr where film_id=%1 union all "
+                                   "select 1,zvuk_id,kanal_id from f_zvuk where film_id=%1 union all "
+                                   "select 2,tit_id,0 from f_tit where film_id=%1 union all "
+                                   "select 3,zeme_id,0 from f_zeme where film_id=%1")
+                        .arg(filmId),
+                    ok);
+    if (!*ok) return links;
+    while (q.next()) {
+        const int item = q.value(1).toInt();
+        switch (q.value(0).toInt()) {
+        case 0:
+            links.genres << item;
+            break;
+        case 1:
+            links.audio.append({q.value(2).toInt(), item});
+            break;
+        case 2:
+            links.subtitles << item;
+            break;
+        default:
+            links.countries << item;
+            break;
+        }
+    }
+    return links;
+}
+
+namespace {
+
+QString IdList(const QList<int>& ids) {
+    QStringList texts;
+    for (int id : ids)
+        texts << QString::number(id);
+    return texts.join(QLatin1Char(','));
+}
+
+bool Same(int a, int b) {
+    return a == b;
+}
+bool Same(const AudioItem& a, const AudioItem& b) {
+    return a.ChannelId == b.ChannelId && a.LanguageId == b.LanguageId;
+}
+template <typename T> qsizetype CountOf(const QList<T>& list, const T& item) {
+    return std::count_if(list.cbegin(), list.cend(), [&](const T& other) { return Same(other, item); });
+}
+
+// The links of one kind to delete and to insert: a shown item stored but not ticked goes, a ticked item not
+// stored comes. An item stored twice goes and, when ticked, comes back once, as a full rewrite would leave
+// it.
+template <typename T>
+void LinkChanges(const QList<T>& shown, const QList<T>& ticked, const QList<T>* stored, QList<T>* remove,
+                 QList<T>* add) {
+    if (!stored) {
+        *remove = shown;
+        *add = ticked;
+        return;
+    }
+    for (const T& item : shown) {
+        const qsizetype count = CountOf(*stored, item);
+        if (count > 1 || (count == 1 && CountOf(ticked, item) == 0)) *remove << item;
+    }
+    for (const T& item : ticked) {
+        if ((CountOf(*stored, item) == 0 || CountOf(*remove, item) > 0) && CountOf(*add, item) == 0)
+            *add << item;
+    }
+}
+
+} // namespace
+
+QStringList LinkStatements(const Input& in, const StoredLinks* stored) {
     const QString& f = in.filmId;
     QStringList sql;
-    auto idList = [](const QList<int>& ids) {
-        QStringList texts;
-        for (int id : ids)
-            texts << QString::number(id);
-        return texts.join(QLatin1Char(','));
-    };
+    QList<int> removeGenres, addGenres, removeSubtitles, addSubtitles, removeCountries, addCountries;
+    QList<AudioItem> removeAudio, addAudio;
+    LinkChanges(in.shownGenres, in.genres, stored ? &stored->genres : nullptr, &removeGenres, &addGenres);
+    LinkChanges(in.shownSubtitles, in.subtitles, stored ? &stored->subtitles : nullptr, &removeSubtitles,
+                &addSubtitles);
+    LinkChanges(in.shownCountries, in.countries, stored ? &stored->countries : nullptr, &removeCountries,
+                &addCountries);
+    LinkChanges(QList<AudioItem>(in.shownAudio.cbegin(), in.shownAudio.cend()),
+                QList<AudioItem>(in.audio.cbegin(), in.audio.cend()), stored ? &stored->audio : nullptr,
+                &removeAudio, &addAudio);
     const std::pair<const char*, const QList<int>*> single[] = {
-        {"f_zanr WHERE film_id=%1 AND zanr_id", &in.shownGenres},
-        {"f_tit WHERE film_id=%1 AND tit_id", &in.shownSubtitles},
-        {"f_zeme WHERE film_id=%1 AND zeme_id", &in.shownCountries}};
-    for (const auto& [where, shown] : single)
-        if (!shown->isEmpty())
+        {"f_zanr WHERE film_id=%1 AND zanr_id", &removeGenres},
+        {"f_tit WHERE film_id=%1 AND tit_id", &removeSubtitles},
+        {"f_zeme WHERE film_id=%1 AND zeme_id", &removeCountries}};
+    for (const auto& [where, ids] : single)
+        if (!ids->isEmpty())
             sql << QStringLiteral("DELETE FROM ") + QString::fromLatin1(where).arg(f) +
-                       QStringLiteral(" IN (") + idList(*shown) + QLatin1Char(')');
+                       QStringLiteral(" IN (") + IdList(*ids) + QLatin1Char(')');
     // The audio items are pairs; grouped by channel the condition stays short.
     QMap<int, QList<int>> languagesByChannel;
-    for (const AudioItem& a : in.shownAudio)
+    for (const AudioItem& a : removeAudio)
         languagesByChannel[a.ChannelId] << a.LanguageId;
     QStringList pairs;
     for (auto it = languagesByChannel.cbegin(); it != languagesByChannel.cend(); ++it)
-        pairs << QStringLiteral("(kanal_id=%1 AND zvuk_id IN (%2))").arg(it.key()).arg(idList(it.value()));
+        pairs << QStringLiteral("(kanal_id=%1 AND zvuk_id IN (%2))").arg(it.key()).arg(IdList(it.value()));
     if (!pairs.isEmpty())
         sql << QStringLiteral("DELETE FROM f_zvuk WHERE film_id=%1 AND (").arg(f) +
                    pairs.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    for (int genre : in.genres)
+    for (int genre : addGenres)
         sql << QStringLiteral("INSERT INTO f_zanr ( film_id , zanr_id ) VALUES (%1,%2)").arg(f).arg(genre);
-    for (const AudioItem& a : in.audio)
+    for (const AudioItem& a : addAudio)
         sql << QStringLiteral("INSERT INTO f_zvuk ( film_id , zvuk_id,kanal_id ) VALUES (%1,%2,%3)")
                    .arg(f)
                    .arg(a.LanguageId)
                    .arg(a.ChannelId);
-    for (int subtitle : in.subtitles)
+    for (int subtitle : addSubtitles)
         sql << QStringLiteral("INSERT INTO f_tit ( film_id , tit_id ) VALUES (%1,%2)").arg(f).arg(subtitle);
-    for (int country : in.countries)
+    for (int country : addCountries)
         sql << QStringLiteral("INSERT INTO f_zeme ( film_id , zeme_id ) VALUES (%1,%2)").arg(f).arg(country);
     return sql;
 }
 
-QString MediumStatement(const Connection& conn, const Input& in, bool mediumHasPrint, bool mediumHasCover) {
+Columns MediumColumns(const Connection& conn, const Input& in, bool mediumHasPrint, bool mediumHasCover) {
     const Regions regions = RegionsOf(in.regions);
-    QVector<std::pair<QString, QString>> c = {
-        {"magic", "0"},
-        {"datum", DataAccess::DateToSql(in.mediumDatum)},
-        {"datum_editace", DataAccess::DateToSql(in.today)},
-        {"cislo", in.mediumCislo},
-        {"carovy_kod", DataAccess::EscapeSqlTextUntrimmed(conn, in.carovyKod)},
-        {"typ_id", in.mediumTypeId},
-        {"lokace_id", in.locationId},
-        {"stav_id", in.stateId},
-        {"copyprotected", Flag(in.copyprotected)},
-        {"vyrazeno", Flag(in.vyrazeno)},
-        {"nazev", Esc(conn, in.mediumNazev)},
-        {"vlicislo", Esc(conn, in.mediumVlicislo)},
-        {"menu_id", in.menuId},
-        {"velikost", QString::number(in.mediumVelikost)},
-        {"jepotisk", Flag(mediumHasPrint)},
-        {"jeobal", Flag(mediumHasCover)},
-        {"delka", QString::number(in.mediumDelka)},
-        {"region", Esc(conn, regions.text)}};
+    Columns c = {{"magic", "0"},
+                 {"datum", DataAccess::DateToSql(in.mediumDatum)},
+                 {"datum_editace", DataAccess::DateToSql(in.today)},
+                 {"cislo", in.mediumCislo},
+                 {"carovy_kod", DataAccess::EscapeSqlTextUntrimmed(conn, in.carovyKod)},
+                 {"typ_id", in.mediumTypeId},
+                 {"lokace_id", in.locationId},
+                 {"stav_id", in.stateId},
+                 {"copyprotected", Flag(in.copyprotected)},
+                 {"vyrazeno", Flag(in.vyrazeno)},
+                 {"nazev", Esc(conn, in.mediumNazev)},
+                 {"vlicislo", Esc(conn, in.mediumVlicislo)},
+                 {"menu_id", in.menuId},
+                 {"velikost", QString::number(in.mediumVelikost)},
+                 {"jepotisk", Flag(mediumHasPrint)},
+                 {"jeobal", Flag(mediumHasCover)},
+                 {"delka", QString::number(in.mediumDelka)},
+                 {"region", Esc(conn, regions.text)}};
     for (int i = 0; i < 9; ++i)
         c.append({QString::fromLatin1(FilmEditorRules::RegionColumns[i]), Flag(regions.flags[i])});
     c += {{"medium_id", in.kindId},
@@ -171,90 +246,108 @@ QString MediumStatement(const Connection& conn, const Input& in, bool mediumHasP
           {"n", Esc(conn, DataAccess::IndexLetter(in.mediumNazev))},
           {"ks", QString::number(in.ks)},
           {"dks", QString::number(in.dks)}};
-    // A relative change is an expression, not a quoted value.
-    QString relative;
-    if (in.ksChange) {
-        c.removeIf([](const auto& column) { return column.first == QLatin1String("ks"); });
-        relative = QStringLiteral(",ks=ks") + (*in.ksChange < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
-                   QString::number(std::abs(*in.ksChange));
-    }
-    return QStringLiteral("update medium set ") + Assignments(c) + relative + QStringLiteral(" where id='") +
-           in.mediumId + QLatin1Char('\'');
+    if (in.ksChange) c.removeIf([](const auto& column) { return column.first == QLatin1String("ks"); });
+    return c;
+}
+
+namespace {
+
+// A relative change of the pieces is an expression, not a quoted value; empty when there is none.
+QString PiecesChange(const Input& in) {
+    if (!in.ksChange || *in.ksChange == 0) return QString();
+    return QStringLiteral("ks=ks") + (*in.ksChange < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
+           QString::number(std::abs(*in.ksChange));
+}
+
+} // namespace
+
+QString MediumStatement(const Connection& conn, const Input& in, bool mediumHasPrint, bool mediumHasCover) {
+    QString relative = PiecesChange(in);
+    if (in.ksChange && relative.isEmpty()) relative = QStringLiteral("ks=ks+0");
+    if (!relative.isEmpty()) relative.prepend(QLatin1Char(','));
+    return QStringLiteral("update medium set ") +
+           Assignments(MediumColumns(conn, in, mediumHasPrint, mediumHasCover)) + relative +
+           QStringLiteral(" where id='") + in.mediumId + QLatin1Char('\'');
+}
+
+Columns FilmColumns(const Connection& conn, const Input& in, bool filmHasCover) {
+    const QString name = Esc(conn, in.nazev);
+    const QString original = Esc(conn, in.originalNazev);
+    Columns c = {{"kvl_id", QString::number(in.kvlId)},
+                 {"datum", DataAccess::DateToSql(in.datum)},
+                 {"datum_editace", DataAccess::DateToSql(in.today)},
+                 {"cislo", Esc(conn, in.cislo)},
+                 {"vlicislo", Esc(conn, in.vlicislo)},
+                 {"nazev", name},
+                 {"d_nazev", DataAccess::FoldDiacritics(name)},
+                 {"original_nazev", original},
+                 {"n", Esc(conn, DataAccess::IndexLetter(name))},
+                 {"o_n", Esc(conn, DataAccess::IndexLetter(original))},
+                 {"rok", QString::number(in.rok)},
+                 {"delka", QString::number(in.delka)},
+                 {"info", Esc(conn, in.info)},
+                 {"info_text", Esc(conn, InfoText(in.info))},
+                 {"url", Esc(conn, in.url)},
+                 {"hodnoceni", QString::number(in.hodnoceni)},
+                 {"vhodnoceni", QString::number(in.vhodnoceni)},
+                 {"kvalita", QString::number(in.kvalita)},
+                 {"distributor_id", in.distributorId},
+                 {"typ_id", in.typeId},
+                 {"format_id", in.formatId},
+                 {"norma_id", in.normId},
+                 {"status_id", in.statusId},
+                 {"edice_id", in.editionId},
+                 {"cernobily", Flag(in.cernobily)},
+                 {"shlednuto", Flag(in.shlednuto)},
+                 {"vinfo", Esc(conn, in.vinfo)},
+                 {"vinfo_text", Esc(conn, in.vinfo.left(251))},
+                 {"svinfo", Esc(conn, in.svinfo)},
+                 {"rezie", Esc(conn, in.rezie)},
+                 {"zeme", Esc(conn, in.zeme)},
+                 {"distributor", Esc(conn, in.distributor)},
+                 {"producent", Esc(conn, in.producent)},
+                 {"namet", Esc(conn, in.namet)},
+                 {"scenar", Esc(conn, in.scenar)},
+                 {"kamera", Esc(conn, in.kamera)},
+                 {"hudba", Esc(conn, in.hudba)},
+                 {"zvuk", Esc(conn, in.zvuk)},
+                 {"zanr", Esc(conn, JoinTexts(in.genreTexts))},
+                 {"zvuky", Esc(conn, JoinTexts(in.audioTexts))},
+                 {"titulky", Esc(conn, JoinTexts(in.subtitleTexts))},
+                 {"jebooklet", Flag(in.hasBooklet)},
+                 {"jeobal", Flag(filmHasCover)},
+                 {"oscar", Flag(in.oscar)},
+                 {"clev", Flag(in.clev)},
+                 {"pristupnost", QString::number(in.pristupnost)},
+                 {"vlcena1", "0"},
+                 {"vlcena2", "0"},
+                 {"vlcena3", "0"},
+                 {"v_check1", Flag(in.check1)},
+                 {"v_check2", Flag(in.check2)},
+                 {"v_check3", Flag(in.check3)},
+                 {"v_cislo1", QString::number(in.number1)},
+                 {"v_cislo2", DataAccess::FloatToSql(in.number2)},
+                 {"v_text1", Esc(conn, in.text1)},
+                 {"v_text2", Esc(conn, in.text2)},
+                 {"v_text3", Esc(conn, in.text3)},
+                 {"v_text4", Esc(conn, in.text4)},
+                 {"file", Esc(conn, in.file)},
+                 {"file_path", Esc(conn, in.filePath)},
+                 {"fvidea", Esc(conn, in.fvidea)},
+                 {"faudia", Esc(conn, in.faudia)},
+                 {"vkb", Esc(conn, in.vkb)},
+                 {"akb", Esc(conn, in.akb)},
+                 {"framerate", Esc(conn, in.framerate)},
+                 {"rozliseni", Esc(conn, in.rozliseni)},
+                 {"velikost", QString::number(in.velikost)},
+                 {"herci", Esc(conn, in.herci)},
+                 {"hlavni_role", Esc(conn, in.hlavniRole)}};
+    return c;
 }
 
 QString FilmStatement(const Connection& conn, const Input& in, bool filmHasCover) {
-    const QString name = Esc(conn, in.nazev);
-    const QString original = Esc(conn, in.originalNazev);
-    QVector<std::pair<QString, QString>> c = {{"kvl_id", QString::number(in.kvlId)},
-                                              {"datum", DataAccess::DateToSql(in.datum)},
-                                              {"datum_editace", DataAccess::DateToSql(in.today)},
-                                              {"cislo", Esc(conn, in.cislo)},
-                                              {"vlicislo", Esc(conn, in.vlicislo)},
-                                              {"nazev", name},
-                                              {"d_nazev", DataAccess::FoldDiacritics(name)},
-                                              {"original_nazev", original},
-                                              {"n", Esc(conn, DataAccess::IndexLetter(name))},
-                                              {"o_n", Esc(conn, DataAccess::IndexLetter(original))},
-                                              {"rok", QString::number(in.rok)},
-                                              {"delka", QString::number(in.delka)},
-                                              {"info", Esc(conn, in.info)},
-                                              {"info_text", Esc(conn, InfoText(in.info))},
-                                              {"url", Esc(conn, in.url)},
-                                              {"hodnoceni", QString::number(in.hodnoceni)},
-                                              {"vhodnoceni", QString::number(in.vhodnoceni)},
-                                              {"kvalita", QString::number(in.kvalita)},
-                                              {"distributor_id", in.distributorId},
-                                              {"typ_id", in.typeId},
-                                              {"format_id", in.formatId},
-                                              {"norma_id", in.normId},
-                                              {"status_id", in.statusId},
-                                              {"edice_id", in.editionId},
-                                              {"cernobily", Flag(in.cernobily)},
-                                              {"shlednuto", Flag(in.shlednuto)},
-                                              {"vinfo", Esc(conn, in.vinfo)},
-                                              {"vinfo_text", Esc(conn, in.vinfo.left(251))},
-                                              {"svinfo", Esc(conn, in.svinfo)},
-                                              {"rezie", Esc(conn, in.rezie)},
-                                              {"zeme", Esc(conn, in.zeme)},
-                                              {"distributor", Esc(conn, in.distributor)},
-                                              {"producent", Esc(conn, in.producent)},
-                                              {"namet", Esc(conn, in.namet)},
-                                              {"scenar", Esc(conn, in.scenar)},
-                                              {"kamera", Esc(conn, in.kamera)},
-                                              {"hudba", Esc(conn, in.hudba)},
-                                              {"zvuk", Esc(conn, in.zvuk)},
-                                              {"zanr", Esc(conn, JoinTexts(in.genreTexts))},
-                                              {"zvuky", Esc(conn, JoinTexts(in.audioTexts))},
-                                              {"titulky", Esc(conn, JoinTexts(in.subtitleTexts))},
-                                              {"jebooklet", Flag(in.hasBooklet)},
-                                              {"jeobal", Flag(filmHasCover)},
-                                              {"oscar", Flag(in.oscar)},
-                                              {"clev", Flag(in.clev)},
-                                              {"pristupnost", QString::number(in.pristupnost)},
-                                              {"vlcena1", "0"},
-                                              {"vlcena2", "0"},
-                                              {"vlcena3", "0"},
-                                              {"v_check1", Flag(in.check1)},
-                                              {"v_check2", Flag(in.check2)},
-                                              {"v_check3", Flag(in.check3)},
-                                              {"v_cislo1", QString::number(in.number1)},
-                                              {"v_cislo2", DataAccess::FloatToSql(in.number2)},
-                                              {"v_text1", Esc(conn, in.text1)},
-                                              {"v_text2", Esc(conn, in.text2)},
-                                              {"v_text3", Esc(conn, in.text3)},
-                                              {"v_text4", Esc(conn, in.text4)},
-                                              {"file", Esc(conn, in.file)},
-                                              {"file_path", Esc(conn, in.filePath)},
-                                              {"fvidea", Esc(conn, in.fvidea)},
-                                              {"faudia", Esc(conn, in.faudia)},
-                                              {"vkb", Esc(conn, in.vkb)},
-                                              {"akb", Esc(conn, in.akb)},
-                                              {"framerate", Esc(conn, in.framerate)},
-                                              {"rozliseni", Esc(conn, in.rozliseni)},
-                                              {"velikost", QString::number(in.velikost)},
-                                              {"herci", Esc(conn, in.herci)},
-                                              {"hlavni_role", Esc(conn, in.hlavniRole)}};
-    return QStringLiteral("UPDATE film SET ") + Assignments(c) + QStringLiteral(" WHERE id=") + in.filmId;
+    return QStringLiteral("UPDATE film SET ") + Assignments(FilmColumns(conn, in, filmHasCover)) +
+           QStringLiteral(" WHERE id=") + in.filmId;
 }
 
 qint64 NextFilmId(Connection& conn) {
@@ -351,6 +444,67 @@ bool InsertNewRow(Connection& conn, const QString& table, const QString& insertS
     return false;
 }
 
+// Whether the stored value is the one the statement would write (the value as it stands in the statement's
+// quotes). Numbers and dates are compared as numbers and dates, since providers give them back in forms of
+// their own; anything in doubt counts as changed and is written.
+bool SameValue(const Connection& conn, const QVariant& stored, const QString& value) {
+    if (stored.isNull()) return false;
+    switch (stored.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        bool isNumber = false;
+        const double number = value.toDouble(&isNumber);
+        return isNumber &&
+               (stored.toDouble() == number || DataAccess::FloatToSql(stored.toDouble()) == value);
+    }
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return DataAccess::DateToSql(stored.toDate()) == value;
+    default:
+        return DataAccess::EscapeSqlTextUntrimmed(conn, stored.toString()) == value;
+    }
+}
+
+// Writes to the row only the columns whose stored value differs, with the extra assignment (an expression)
+// when given, and the date of the edit only when something else changed; no statement when nothing did.
+bool UpdateChanged(Connection& conn, const QString& table, const Columns& columns, const QString& extra,
+                   const QString& condition, QString* error) {
+    QStringList names;
+    for (const auto& column : columns)
+        names << column.first;
+    bool ok = false;
+    QSqlQuery q = conn.Select(
+        QStringLiteral("select %1 from %2 where %3").arg(names.join(QLatin1Char(',')), table, condition),
+        &ok);
+    if (!ok) {
+        *error = conn.LastError();
+        return false;
+    }
+    const bool found = q.next();
+    Columns changed;
+    bool anyChange = !extra.isEmpty();
+    for (int i = 0; i < columns.size(); ++i) {
+        if (found && SameValue(conn, q.value(i), columns[i].second)) continue;
+        changed << columns[i];
+        if (columns[i].first != QLatin1String("datum_editace")) anyChange = true;
+    }
+    if (!anyChange) return true;
+    QString assignments = Assignments(changed);
+    if (!extra.isEmpty()) assignments += (assignments.isEmpty() ? QString() : QStringLiteral(",")) + extra;
+    if (!conn.Exec(QStringLiteral("update %1 set %2 where %3").arg(table, assignments, condition))) {
+        *error = conn.LastError();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error) {
@@ -420,7 +574,10 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error) {
             return fail(conn.LastError());
     }
 
-    for (const QString& sql : LinkStatements(*in))
+    bool linksRead = false;
+    const StoredLinks stored = ReadLinks(conn, in->filmId, &linksRead);
+    if (!linksRead) return fail(conn.LastError());
+    for (const QString& sql : LinkStatements(*in, &stored))
         if (!conn.Exec(sql)) return fail(conn.LastError());
 
     bool ok = false;
@@ -431,12 +588,17 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error) {
         const bool cover =
             HasRows(conn, QStringLiteral("select id from obaly where medium_id=") + in->mediumId, &ok);
         if (!ok) return fail(conn.LastError());
-        if (!conn.Exec(MediumStatement(conn, *in, print, cover))) return fail(conn.LastError());
+        if (!UpdateChanged(conn, QStringLiteral("medium"), MediumColumns(conn, *in, print, cover),
+                           PiecesChange(*in), QStringLiteral("id='") + in->mediumId + QLatin1Char('\''),
+                           error))
+            return fail(*error);
     }
     const bool filmCover =
         HasRows(conn, QStringLiteral("select id from obaly where film_id=") + in->filmId, &ok);
     if (!ok) return fail(conn.LastError());
-    if (!conn.Exec(FilmStatement(conn, *in, filmCover))) return fail(conn.LastError());
+    if (!UpdateChanged(conn, QStringLiteral("film"), FilmColumns(conn, *in, filmCover), QString(),
+                       QStringLiteral("id=") + in->filmId, error))
+        return fail(*error);
     if (!DataAccess::CommitTransaction(conn)) {
         *error = conn.LastError();
         return Outcome::Failed;

@@ -87,7 +87,20 @@ QString DuplicateSql(const Connection& conn, const QString& name, const QString&
 // One line per film found ("Film číslo: N, název: X, původní název:Y"); *ok false when the query failed.
 QStringList FindDuplicates(Connection& conn, const QString& name, const QString& originalName, bool* ok);
 
-QStringList LinkStatements(const Input& in);
+// The links a film has stored, read in one statement.
+struct StoredLinks {
+    QList<int> genres, subtitles, countries;
+    QList<AudioItem> audio;
+};
+StoredLinks ReadLinks(Connection& conn, const QString& filmId, bool* ok);
+// The statements that bring the links of the shown items to the ticked ones. Given what is stored, only the
+// links that differ are deleted and inserted; without it every shown item's link is rewritten.
+QStringList LinkStatements(const Input& in, const StoredLinks* stored = nullptr);
+// The columns of the medium and film rows with the values as they stand in the statement's quotes; the
+// pieces of a medium that exists already are not among them (they move by ksChange).
+using Columns = QVector<std::pair<QString, QString>>;
+Columns MediumColumns(const Connection& conn, const Input& in, bool mediumHasPrint, bool mediumHasCover);
+Columns FilmColumns(const Connection& conn, const Input& in, bool filmHasCover);
 QString MediumStatement(const Connection& conn, const Input& in, bool mediumHasPrint, bool mediumHasCover);
 QString FilmStatement(const Connection& conn, const Input& in, bool filmHasCover);
 

@@ -5,6 +5,7 @@
 #include "film/Addfilm.h"
 #include "film/FilmPart.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/StatementLog.h"
 #include "support/DialogScript.h"
 #include "support/FilmFixture.h"
 #include "support/TestRegistry.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTextEdit>
 
@@ -42,6 +44,27 @@ QString RunEditor(TFdb& db, const char* sender, const std::function<void(TFaddfi
 
 void Tick(QListWidget* list, int row) {
     list->item(row)->setCheckState(Qt::Checked);
+}
+
+// Every column of every row, as far as the statement gives them.
+QString AllColumns(Connection& conn, const QString& sql) {
+    bool ok = false;
+    QSqlQuery q = conn.Select(sql, &ok);
+    QStringList rows;
+    while (ok && q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << q.record().fieldName(i) + "=" + q.value(i).toString();
+        rows << values.join(",");
+    }
+    return ok ? rows.join("\n") : "<error>";
+}
+
+QStringList Writes(const QStringList& log) {
+    QStringList writes;
+    for (const QString& sql : log)
+        if (!sql.trimmed().startsWith("select", Qt::CaseInsensitive)) writes << sql;
+    return writes;
 }
 
 } // namespace
@@ -251,6 +274,106 @@ private slots:
         QCOMPARE(Rows(c, "select tit_id from f_tit where film_id=1"), QString("30"));
         QCOMPARE(Count(c, "select count(*) from f_zvuk where film_id=1 and kanal_id=" + channel), 1);
         QCOMPARE(Count(c, "select count(*) from f_zvuk where film_id=1"), 2);
+
+        // Saved again unchanged, the film writes nothing. (The first of these saves may still write the
+        // region text: "Bez omezení" with B ticked reads back as A, B and C ticked.)
+        QStringList log;
+        for (int save = 0; save < 2; ++save) {
+            log.clear();
+            const QString again = RunEditor(
+                *w.db, "SBeditujfilm", [&](TFaddfilm&) { StatementLog::Set(&log); }, &saved);
+            StatementLog::Set(nullptr);
+            QVERIFY2(saved, qPrintable(again));
+        }
+        QVERIFY2(!log.isEmpty(), "the log saw no statement");
+        QVERIFY2(Writes(log).isEmpty(), qPrintable(Writes(log).join("\n")));
+    }
+
+    // A changed save writes only the columns and links that changed, and leaves the rows a rewrite of every
+    // column and every shown link would leave; the same save again writes nothing.
+    void onlyChangesWritten_data() { TestEnv::AddProviderRows(); }
+    void onlyChangesWritten() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, FilmFixture::Make);
+        const int genre = Count(conn, "select min(zanr_id) from f_zanr where film_id=1");
+        const int channel0 = Count(conn, "select min(kanal_id) from f_zvuk where film_id=1");
+        const int channel1 = Count(conn, "select max(kanal_id) from f_zvuk where film_id=1");
+        Input in;
+        in.filmId = in.mediumId = "1";
+        in.existingFilm = true;
+        in.today = QDate(2026, 12, 13);
+        in.datum = in.mediumDatum = QDate(2026, 1, 2);
+        in.cislo = in.vlicislo = in.mediumCislo = in.mediumVlicislo = "1";
+        in.nazev = "Kolja";
+        in.originalNazev = "Kolya";
+        in.mediumNazev = "Disk";
+        in.info = "Obsah\nfilmu";
+        in.rok = 1996;
+        in.delka = 105;
+        in.distributorId = in.typeId = in.formatId = in.normId = in.statusId = in.editionId = "1";
+        in.mediumTypeId = in.locationId = in.stateId = in.menuId = in.kindId = "1";
+        in.regions[2] = in.regions[8] = true;
+        in.nakupniCena = 249.99;
+        in.ks = in.dks = 1;
+        in.dksTyped = 2;
+        in.shownGenres = {genre, genre + 1, genre + 2};
+        in.genres = {genre + 1, genre + 2};
+        in.shownAudio = {{channel0, FilmFixture::Language}, {channel1, FilmFixture::Language}};
+        in.audio = {{channel1, FilmFixture::Language}};
+        in.shownCountries = in.countries = {20, 40};
+        in.shownSubtitles = {10, 30};
+        in.subtitles = {10, 30};
+        auto stored = [&] {
+            return AllColumns(conn, "select * from film where id=1") + "\n" +
+                   AllColumns(conn, "select * from medium where id=1") + "\n" +
+                   Rows(conn, "select zanr_id from f_zanr where film_id=1 order by zanr_id") + "/" +
+                   Rows(conn, "select kanal_id from f_zvuk where film_id=1 order by kanal_id,zvuk_id") + "/" +
+                   Rows(conn, "select tit_id from f_tit where film_id=1 order by tit_id") + "/" +
+                   Rows(conn, "select zeme_id from f_zeme where film_id=1 order by zeme_id");
+        };
+        QStringList log;
+        StatementLog::Set(&log);
+        Progress progress;
+        QString error;
+        const Outcome first = Save(conn, &in, &progress, &error);
+        StatementLog::Set(nullptr);
+        QVERIFY2(first == Outcome::Saved, qPrintable(error));
+        const QStringList writes = Writes(log);
+        QCOMPARE(
+            writes.filter("f_zanr"),
+            (QStringList{QString("DELETE FROM f_zanr WHERE film_id=1 AND zanr_id IN (%1)").arg(genre),
+                         QString("INSERT INTO f_zanr ( film_id , zanr_id ) VALUES (1,%1)").arg(genre + 2)}));
+        QCOMPARE(writes.filter("f_zvuk").size(), 1);
+        QCOMPARE(writes.filter("f_tit"), QStringList{"INSERT INTO f_tit ( film_id , tit_id ) VALUES (1,10)"});
+        QCOMPARE(writes.filter("f_zeme"), QStringList());
+        const QStringList medium = writes.filter("update medium");
+        QCOMPARE(medium.size(), 1);
+        QVERIFY2(medium[0].contains("ks=ks+1") && !medium[0].contains("nakupni_cena"), qPrintable(medium[0]));
+        const QStringList film = writes.filter("update film");
+        QCOMPARE(film.size(), 1);
+        QVERIFY2(film[0].contains("datum_editace='2026-12-13'") && !film[0].contains("original_nazev"),
+                 qPrintable(film[0]));
+        QCOMPARE(TestDb::Value(conn, "select ks from medium where id=1"), QString("2"));
+        const QString afterSave = stored();
+
+        // Everything rewritten on top changes nothing.
+        in.ksChange = 0;
+        const bool print = Count(conn, "select count(*) from potisky where medium_id=1") > 0;
+        const bool cover = Count(conn, "select count(*) from obaly where medium_id=1") > 0;
+        const bool filmCover = Count(conn, "select count(*) from obaly where film_id=1") > 0;
+        QStringList rewrite = LinkStatements(in);
+        rewrite << MediumStatement(conn, in, print, cover) << FilmStatement(conn, in, filmCover);
+        for (const QString& sql : rewrite)
+            QVERIFY2(conn.Exec(sql), qPrintable(sql + conn.LastError()));
+        QCOMPARE(stored(), afterSave);
+
+        StatementLog::Set(&log);
+        log.clear();
+        const Outcome second = Save(conn, &in, &progress, &error);
+        StatementLog::Set(nullptr);
+        QVERIFY2(second == Outcome::Saved, qPrintable(error));
+        QCOMPARE(Writes(log), QStringList());
+        QCOMPARE(stored(), afterSave);
     }
 
     // Two clients making films at once on one catalogue: each editor holds an id of its own, so a save keeps

@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/StatementLog.h"
 
 #include <QAtomicInt>
 #include <QCollator>
@@ -28,6 +29,14 @@ void DestroyCollator(void* collator) {
     delete static_cast<QCollator*>(collator);
 }
 } // namespace
+
+namespace {
+thread_local QStringList* statementLog = nullptr;
+}
+
+void StatementLog::Set(QStringList* log) {
+    statementLog = log;
+}
 
 Connection::Connection() : name_(NewConnectionName()) {}
 
@@ -178,6 +187,7 @@ bool Connection::RunStatement(QSqlQuery& q, const QString& sql, const QVariantLi
     // providers undo only the failed statement, and callers rely on that (a statement allowed to fail, a
     // rollback decided by the caller), so each statement runs under its own savepoint there.
     const bool guard = inTransaction_ && IsPostgreSQL();
+    if (statementLog) statementLog->append(sql);
     if (guard && !RawExec(QStringLiteral("SAVEPOINT tavrino_stmt"))) return false;
     bool good;
     if (values) {

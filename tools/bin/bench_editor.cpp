@@ -1,0 +1,127 @@
+// Benchmark of opening a film in the film editor, as F4 on the film list does: the editor is built, its
+// check lists filled, the film and its medium read and shown. The time runs until the editor's own event
+// loop has started (it is on screen); the editor is then closed unsaved. Films spread over the catalogue
+// that bench_dataset builds.
+// Usage: bench_editor <catalogue file> [films]   (the catalogue is copied first)
+#include "db/Dbhlavni.h"
+#include "film/Addfilm.h"
+#include "film/FilmPart.h"
+#include "platform/db/Connection.h"
+#include "settings/Appconfig.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <algorithm>
+#include <ctime>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+QTextStream out(stdout);
+
+double Percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+void Report(const char* what, const std::vector<double>& v) {
+    const double mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+    out << QString::asprintf("  %-28s mean %6.2f ms, median %6.2f ms, p95 %6.2f ms, max %6.2f ms", what, mean,
+                             Percentile(v, 0.5), Percentile(v, 0.95), *std::max_element(v.begin(), v.end()))
+        << Qt::endl;
+}
+
+struct Times {
+    std::vector<double> wall, cpu;
+};
+
+Times Run(TFdb& w, const QList<int>& ids) {
+    Times t;
+    for (int id : ids) {
+        if (!w.UQfilm->Locate(QStringLiteral("id"), QString::number(id))) continue;
+        QElapsedTimer timer;
+        std::clock_t cpuStart = 0;
+        double wall = -1, cpu = -1;
+        // Runs once the editor's modal loop is up.
+        QTimer::singleShot(0, [&] {
+            wall = timer.nsecsElapsed() / 1e6;
+            cpu = double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
+            if (auto* editor = qobject_cast<TFaddfilm*>(QApplication::activeModalWidget()))
+                editor->SBstornoClick();
+        });
+        cpuStart = std::clock();
+        timer.start();
+        w.Film->SBpridatfilmClick(QStringLiteral("SBeditujfilm"));
+        if (wall < 0) continue;
+        t.wall.push_back(wall);
+        t.cpu.push_back(cpu);
+    }
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        out << "usage: bench_editor <catalogue file made by bench_dataset> [films]" << Qt::endl;
+        return 2;
+    }
+    const int count = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bench.kvl7"));
+    if (!QFile::copy(QString::fromLocal8Bit(argv[1]), file)) {
+        out << "cannot copy " << argv[1] << Qt::endl;
+        return 1;
+    }
+    TMyAppConfig config;
+    config.ShowFilmPages.fill(true);
+    TFdb w;
+    w.Config = &config;
+    w.DbConfig = std::make_unique<TDbConfig>();
+    w.DbConfig->PictureBase = dir.filePath(QStringLiteral("bench"));
+    for (const char* suffix : {"_obal", "_potisk", "_galerie"})
+        QDir().mkpath(w.DbConfig->PictureBase + QLatin1String(suffix));
+    if (!w.UniDatabase->Open(ConnectionParams{QStringLiteral("SQLite"), {}, 0, {}, {}, file}) ||
+        !w.OpenAllTables(false)) {
+        out << "open: " << w.UniDatabase->LastError() << Qt::endl;
+        return 1;
+    }
+    int films = 0;
+    {
+        QSqlQuery q = w.UniDatabase->Select(QStringLiteral("select max(id) from film"));
+        if (q.next()) films = q.value(0).toInt();
+    }
+    if (films <= 0) {
+        out << "the catalogue has no films" << Qt::endl;
+        return 1;
+    }
+    QList<int> ids;
+    for (int i = 0; i < count; ++i)
+        ids << 1 + int((qint64(i) * films) / count);
+    out << "catalogue: " << films << " films; " << ids.size() << " films opened, spread over the catalogue"
+        << Qt::endl;
+    // The first opening builds what later ones reuse.
+    const Times first = Run(w, ids.mid(0, 1));
+    Run(w, ids.mid(1, 4));
+    const Times t = Run(w, ids);
+    if (t.wall.empty()) {
+        out << "the editor did not open" << Qt::endl;
+        return 1;
+    }
+    if (!first.wall.empty())
+        out << QString::asprintf("  first opening: %.2f ms wall, %.2f ms processor", first.wall[0],
+                                 first.cpu[0])
+            << Qt::endl;
+    Report("open (wall)", t.wall);
+    Report("open (processor)", t.cpu);
+    return 0;
+}
