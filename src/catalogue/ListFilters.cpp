@@ -113,7 +113,9 @@ FilmFilter::FilmFilter(ListOverview* overview, Context context, QObject* parent)
     for (int f = 0; f < State::TextFieldCount; ++f)
         if (!prepared.contains(TextFieldColumn(State::TextField(f))))
             prepared << TextFieldColumn(State::TextField(f));
-    prepared << QStringLiteral("vlajecky");
+    // Its genre, audio and subtitle conditions read the link tables.
+    prepared << QStringLiteral("vlajecky") << QStringLiteral("f_zanr.zanr_id")
+             << QStringLiteral("f_zvuk.zvuk_id") << QStringLiteral("f_tit.tit_id");
     overview_->List()->SetPreparedFields(prepared);
     overview_->filtersOffEnabled = [this] { return filtersOffEnabled_; };
     overview_->clickFiltersOff = [this] { FiltersOff(); };

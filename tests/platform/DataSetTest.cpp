@@ -698,6 +698,57 @@ private slots:
         QCOMPARE(Ids(set), QList<int>({6, 9}));
     }
 
+    // The film list reads its link tables while the program is idle after a load or a reload; a key typed
+    // before that reads them itself. Either way a condition sees the links as they were when read.
+    void linkTablesReadWhenIdle_data() { TestEnv::AddProviderRows(); }
+    void linkTablesReadWhenIdle() {
+        QFETCH(QString, provider);
+        Catalogue cat(provider);
+        TAVRINO_REQUIRE_DB(cat.db);
+        QVERIFY2(cat.Create(), qPrintable(cat.error));
+        const struct {
+            const char* expression;
+            const char* ids;
+            const char* addLink; // gives film 9 a link that passes the condition
+            const char* idsWithLink;
+        } cases[] = {
+            {" (f_zanr.zanr_id =6 OR f_zanr.zanr_id =11) ", "1,2,4", "insert into f_zanr values (6,9,6)",
+             "1,2,4,9"},
+            {" ( (f_zvuk.zvuk_id ='58' and f_zvuk.kanal_id ='2') ) ", "1",
+             "insert into f_zvuk values (6,9,58,2)", "1,9"},
+            {" ( f_tit.tit_id ='58') ", "1,6", "insert into f_tit values (4,9,58)", "1,6,9"},
+        };
+        DataSet set;
+        auto idle = [] {
+            for (int i = 0; i < 10; ++i)
+                QCoreApplication::processEvents();
+        };
+        auto check = [&](bool withLink) {
+            for (const auto& c : cases) {
+                const QString expression = QString::fromUtf8(c.expression);
+                QVERIFY2(set.SetFilter(expression), qPrintable(set.LastError()));
+                QCOMPARE(Ids(set), IdList(QString::fromUtf8(withLink ? c.idsWithLink : c.ids)));
+            }
+        };
+        set.SetPreparedFields({"nazev", "f_zanr.zanr_id", "f_zvuk.zvuk_id", "f_tit.tit_id"});
+        QVERIFY2(cat.OpenFilms(&set), qPrintable(cat.error));
+        QVERIFY(set.SetFiltered(true));
+        idle();
+        for (const auto& c : cases)
+            QVERIFY2(cat.Exec(QString::fromUtf8(c.addLink)), qPrintable(cat.error));
+        check(false); // read before the links were added
+        QVERIFY(set.Refresh());
+        idle();
+        check(true);
+        QVERIFY(cat.Exec(QStringLiteral("delete from f_zanr where film_id = 9")));
+        QVERIFY(cat.Exec(QStringLiteral("delete from f_zvuk where film_id = 9")));
+        QVERIFY(cat.Exec(QStringLiteral("delete from f_tit where film_id = 9")));
+        QVERIFY(set.Refresh());
+        check(false); // typed before the idle time: read by the key
+        idle();
+        check(false);
+    }
+
     void modelFollowsTheList() {
         Catalogue cat(QStringLiteral("SQLite"));
         QVERIFY2(cat.Create(), qPrintable(cat.error));

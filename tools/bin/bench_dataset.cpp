@@ -328,30 +328,49 @@ long PeakKb() {
 }
 
 // Types the text into a name edit one character at a time; each keystroke writes the whole expression anew,
-// as the film filter does. Returns the times per keystroke in ms.
-std::vector<double> Typing(DataSet& set, const QString& typed,
-                           const std::function<QString(const QString&)>& make, int* lastCount) {
-    std::vector<double> times;
+// as the film filter does. Returns the times per keystroke in ms, wall and processor.
+struct Keys {
+    std::vector<double> wall, cpu;
+};
+Keys Typing(DataSet& set, const QString& typed, const std::function<QString(const QString&)>& make,
+            int* lastCount) {
+    Keys times;
     for (int i = 1; i <= typed.size(); ++i) {
         const QString expression = make(typed.left(i));
         QElapsedTimer t;
+        const double cpu = ThreadCpuMs();
         t.start();
         if (!set.SetFilter(expression)) out << "filter failed: " << set.LastError() << Qt::endl;
-        times.push_back(t.nsecsElapsed() / 1e6);
+        times.wall.push_back(t.nsecsElapsed() / 1e6);
+        times.cpu.push_back(ThreadCpuMs() - cpu);
         *lastCount = set.RecordCount();
     }
     return times;
 }
 
 // The first keystroke of a condition also prepares what later ones reuse (the case-folded copy of a column,
-// the rows of a link table), so it is told apart.
-void Report(const char* what, const std::vector<double>& times, const int& count) {
-    const std::vector<double> later(times.begin() + 1, times.end());
+// the rows of a link table) unless that was prepared while the program was idle, so it is told apart.
+void Report(const char* what, const Keys& times, const int& count) {
+    auto later = [](const std::vector<double>& v) { return std::vector<double>(v.begin() + 1, v.end()); };
+    const std::vector<double> wall = later(times.wall), cpu = later(times.cpu);
     out << QString::asprintf("  %-44s first %6.2f ms; then mean %5.2f ms, max %5.2f ms (%d films at the end)",
-                             what, times.front(),
-                             std::accumulate(later.begin(), later.end(), 0.0) / double(later.size()),
-                             *std::max_element(later.begin(), later.end()), count)
+                             what, times.wall.front(),
+                             std::accumulate(wall.begin(), wall.end(), 0.0) / double(wall.size()),
+                             *std::max_element(wall.begin(), wall.end()), count)
         << Qt::endl;
+    out << QString::asprintf("  %-44s first %6.2f ms; then max %5.2f ms",
+                             "    processor time:", times.cpu.front(),
+                             *std::max_element(cpu.begin(), cpu.end()))
+        << Qt::endl;
+}
+
+// Lets the event loop run as it does between a load and the user's first key: the film list reads its link
+// tables then. Returns the processor time that took.
+double Idle() {
+    const double cpu = ThreadCpuMs();
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    return ThreadCpuMs() - cpu;
 }
 
 // (d) The quick search of the film list as the user types it: six letters go into the search one by one,
@@ -732,6 +751,8 @@ int main(int argc, char** argv) {
     FilmFilter filmFilter(&overview, {});
     set.SetFiltered(false); // waits until those columns are ready
     out << "(b) filtering again per keystroke (" << set.RecordCount() << " loaded films)" << Qt::endl;
+    out << QString::asprintf("  the idle time after the load took %.1f ms of processor time", Idle())
+        << Qt::endl;
     set.SetFiltered(true);
     int count = 0;
     const QString typed = QString::fromUtf8("pelíšky");
@@ -769,6 +790,16 @@ int main(int argc, char** argv) {
                },
                &count),
            count);
+    // A key typed before the idle time after a load came: the condition reads its link table itself.
+    set.SetFilter(QString());
+    if (!set.Open()) out << "load: " << set.LastError() << Qt::endl;
+    Report("two genres, typed as soon as the load returns",
+           Typing(
+               set, typed,
+               [](const QString&) { return QStringLiteral(" (f_zanr.zanr_id =6 OR f_zanr.zanr_id =11) "); },
+               &count),
+           count);
+    Idle();
     const char* quick[] = {"nazev",         "d_nazev",      "original_nazev", "rezie",        "zeme",
                            "kolekce_nazev", "kolekce_tema", "vinfo",          "svinfo",       "namet",
                            "scenar",        "kamera",       "hudba",          "zvuk",         "zanr",

@@ -446,6 +446,59 @@ struct DataSet::Data {
         preparing.clear();
     }
 
+    // The rows of a link table with the list row of each one's film, read on first use (a key typed before
+    // the idle reading below got to it) and kept until the list's rows change. Null (and the reason) when the
+    // table cannot be read.
+    const LinkTable* ReadLinkTable(const QString& name, QString* error) {
+        auto it = linkTables.find(name);
+        if (it != linkTables.end()) return &it->second;
+        LinkTable link;
+        // The table name is one of the fixed link table names, never text of the expression.
+        if (!LoadTable(connection, QStringLiteral("select * from ") + name, &link.rows, error))
+            return nullptr;
+        const int filmField = link.rows.FieldIndex(QStringLiteral("film_id"));
+        if (filmField < 0) {
+            *error = QStringLiteral("Tabulka „%1“ nemá sloupec film_id").arg(name);
+            return nullptr;
+        }
+        // Which film each link row belongs to is worked out once, not on every keystroke.
+        BuildIdIndex();
+        const Column& film = link.rows.columns[size_t(filmField)];
+        film.BuildNumbers();
+        link.listRow.assign(size_t(link.rows.rows), -1);
+        for (int r = 0; r < link.rows.rows; ++r) {
+            const double id = film.numbers[size_t(r)];
+            if (!std::isnan(id)) link.listRow[size_t(r)] = idToRow.value(qint64(id), -1);
+        }
+        return &linkTables.emplace(name, std::move(link)).first->second;
+    }
+
+    // A prepared field may be a field of a link table ("f_zanr.zanr_id"): the film filter's conditions on
+    // it read that table. Such tables are read once the event loop is idle after a load, one table per pass
+    // so that a key pressed meanwhile waits for one table at most; a filter applied before that reads them
+    // itself. A newer load starts its own round; an older round stops.
+    int loadRound = 0;
+    QStringList PreparedLinkTables() const {
+        QStringList tables;
+        for (const QString& field : preparedFields) {
+            const QString name = field.section(QLatin1Char('.'), 0, 0).toLower();
+            if (field.contains(QLatin1Char('.')) && !tables.contains(name) &&
+                std::any_of(std::begin(kLinkTables), std::end(kLinkTables),
+                            [&](const char* link) { return name == QLatin1String(link); }))
+                tables << name;
+        }
+        return tables;
+    }
+    void ReadLinkTablesWhenIdle(QObject* owner, int round, const QStringList& tables) {
+        if (tables.isEmpty()) return;
+        QTimer::singleShot(0, owner, [this, owner, round, tables] {
+            if (!open || round != loadRound || table.FieldIndex(QStringLiteral("id")) < 0) return;
+            QString ignored; // a failed read is read again, and reported, by the filter that needs it
+            ReadLinkTable(tables.front(), &ignored);
+            ReadLinkTablesWhenIdle(owner, round, tables.mid(1));
+        });
+    }
+
     void BuildIdIndex() {
         if (idIndexValid) return;
         idToRow.clear();
@@ -691,27 +744,10 @@ private:
         if (!known) return Fail(QStringLiteral("Neznámá tabulka „%1“").arg(table));
         if (d_.table.FieldIndex(QStringLiteral("id")) < 0)
             return Fail(QStringLiteral("Podmínku na tabulku „%1“ lze použít jen v seznamu filmů").arg(table));
-        auto it = d_.linkTables.find(table);
-        if (it == d_.linkTables.end()) {
-            DataSet::Data::LinkTable link;
-            QString loadError;
-            // The table name is one of the fixed names above, never text of the expression.
-            if (!LoadTable(d_.connection, QStringLiteral("select * from ") + table, &link.rows, &loadError))
-                return Fail(loadError);
-            const int filmField = link.rows.FieldIndex(QStringLiteral("film_id"));
-            if (filmField < 0) return Fail(QStringLiteral("Tabulka „%1“ nemá sloupec film_id").arg(table));
-            // Which film each link row belongs to is worked out once, not on every keystroke.
-            d_.BuildIdIndex();
-            const Column& film = link.rows.columns[size_t(filmField)];
-            film.BuildNumbers();
-            link.listRow.assign(size_t(link.rows.rows), -1);
-            for (int r = 0; r < link.rows.rows; ++r) {
-                const double id = film.numbers[size_t(r)];
-                if (!std::isnan(id)) link.listRow[size_t(r)] = d_.idToRow.value(qint64(id), -1);
-            }
-            it = d_.linkTables.emplace(table, std::move(link)).first;
-        }
-        const DataSet::Data::LinkTable& link = it->second;
+        QString loadError;
+        const DataSet::Data::LinkTable* read = d_.ReadLinkTable(table, &loadError);
+        if (!read) return Fail(loadError);
+        const DataSet::Data::LinkTable& link = *read;
         auto inner = CompileNode(n, link.rows, table);
         if (!inner) return nullptr;
         auto p = std::make_unique<SetPred>();
@@ -788,16 +824,21 @@ void DataSet::SetKeepRowOnFilter(bool keep) {
 // The work starts once the event loop runs again, so that a window opening several lists in a row is not
 // slowed by it.
 void DataSet::PrepareWhenIdle() {
+    ++d_->loadRound;
     if (d_->preparedFields.isEmpty()) return;
+    // The workers first: the link tables are read on this thread meanwhile.
     QTimer::singleShot(0, this, [this] {
         if (d_->open) d_->StartPreparing();
     });
+    d_->ReadLinkTablesWhenIdle(this, d_->loadRound, d_->PreparedLinkTables());
 }
 
 void DataSet::SetPreparedFields(const QStringList& fields) {
     d_->WaitPrepared();
     d_->preparedFields = fields;
-    if (d_->open) d_->StartPreparing();
+    if (!d_->open) return;
+    d_->StartPreparing();
+    d_->ReadLinkTablesWhenIdle(this, ++d_->loadRound, d_->PreparedLinkTables());
 }
 const QString& DataSet::IndexFieldNames() const {
     return d_->sortText;
