@@ -59,8 +59,10 @@ void Release(Connection& conn, const Shape& shape, const QString& id) {
     const qint64 number = id.toLongLong(&isNumber);
     if (!isNumber) return;
     const QString bare = QString::number(number);
+    // An unmarked claim row may have become the row's own (a film's booklet row) once the row exists; a
+    // marked one is never anything but a claim, so it goes whoever wrote the row.
     bool ok = false;
-    if (RowExists(conn, shape, bare, &ok) || !ok) return;
+    if (shape.claimMark.isEmpty() && (RowExists(conn, shape, bare, &ok) || !ok)) return;
     conn.Exec(QStringLiteral("delete from %1 where %2").arg(shape.claimTable, MarkedOwner(shape, bare)));
 }
 

@@ -21,7 +21,8 @@ struct Shape {
 // included (-1 when it failed).
 qint64 Claim(Connection& conn, const Shape& shape, const std::function<qint64(Connection&)>& next,
              QString* error);
-// Gives up a claimed id that no row took: its claim rows go. Nothing happens when the row exists.
+// Gives up a claimed id that the client did not write its row under: its claim rows go. Without a claim
+// mark nothing happens once a row has the id.
 void Release(Connection& conn, const Shape& shape, const QString& id);
 
 } // namespace IdClaim

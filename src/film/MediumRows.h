@@ -17,7 +17,7 @@ qint64 NextMediumId(Connection& conn);
 // written under it, which every client's NextMediumId passes over and no picture list shows (IdClaim).
 // -1 with *error when a statement failed.
 qint64 ClaimMediumId(Connection& conn, QString* error);
-// Gives up a claimed id that no medium row took.
+// Gives up a claimed id whose medium this client did not save (its claim rows go).
 void ReleaseMediumId(Connection& conn, const QString& mediumId);
 // The statement that removes the claim once the medium's row holds the id (run with the row's insert).
 QString DropMediumClaimSql(const QString& mediumId);

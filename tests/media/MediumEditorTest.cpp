@@ -224,6 +224,22 @@ private slots:
         QCOMPARE(ids.last(), QString("9"));
         QCOMPARE(claims(9), 0);
         QCOMPARE(win.Value("select count(*) from medium where id=9").toInt(), 0);
+
+        // A client that wrote a medium under the editor's id regardless keeps it; the save is refused and
+        // the claim goes with "Storno".
+        bool refused = false;
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            ids << e.MediumId;
+            other.Exec(QStringLiteral("insert into medium (id,kolekce_id,nazev) values (%1,0,'Vetřelec')")
+                           .arg(e.MediumId));
+            e.SBsave->click();
+            refused = !e.Saved;
+            return int(QDialog::Rejected);
+        });
+        win.w->Media->AaddmediumExecute(win.w->Media->Aaddmedium);
+        QVERIFY(refused);
+        QCOMPARE(win.Value("select nazev from medium where id=" + ids.last()), QStringLiteral("Vetřelec"));
+        QCOMPARE(claims(ids.last().toLongLong()), 0);
         QCOMPARE(script.Unexpected.size(), 0);
     }
 
