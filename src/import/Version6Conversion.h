@@ -22,6 +22,8 @@ class Connection;
 
 namespace Version6 {
 
+class Values;
+
 struct Environment {
     QDate today;
     // Base of the new catalogue's picture folders ("_obal", "_potisk", "_galerie" are appended).
@@ -69,10 +71,16 @@ private:
     void Commit();
     void Progress(const QString& text, int percent);
     bool Write(const QString& table, const QString& sql);
-    // An insert of prefix + "(values)"; literals: each value as it stands between apostrophes in a statement.
-    bool Write(const QString& table, const QString& prefix, const QStringList& literals);
+    // An insert of prefix + "(values)".
+    bool Write(const QString& table, const QString& prefix, const Values& values);
     // A statement with a "?" for each value, in order; it has no other question marks.
-    bool WriteWith(const QString& table, const QString& statement, const QStringList& literals);
+    bool WriteWith(const QString& table, const QString& statement, const Values& values);
+    // The values of a row: bound on an SQLite file, literals elsewhere.
+    Values Row() const;
+    // On an SQLite file: a row statement prepared on it (null when it cannot be), and one run of it that
+    // counts a row the new catalogue refuses.
+    sqlite3_stmt* Prepare(const QString& statement);
+    bool Step(const QString& table, sqlite3_stmt* stmt, const Values& values);
     QString Decoded(const QString& text) const;
 
     void CodeLists();
@@ -118,6 +126,7 @@ private:
     QSet<qint64> withGallery_, withBonus_, withPrizes_;
     sqlite3* sqlite_ = nullptr;              // the target's handle when it is an SQLite file
     QHash<QString, sqlite3_stmt*> prepared_; // row statements prepared on it, by text
+    QHash<QString, sqlite3_stmt*> inserts_;  // row inserts prepared on it, by their text before the values
 };
 
 } // namespace Version6
