@@ -223,9 +223,19 @@ qint64 WholeOr(const QString& text, qint64 fallback) {
     return ok ? v : fallback;
 }
 
-// An old date: stored as year-month-day (optionally with a time behind it), or as day.month.year. An
-// empty or unreadable one cannot stand in a date column, so it takes today.
-QDate OldDate(const QString& text, const QDate& today) {
+// A part of a date written in ASCII digits only; -1 for anything else.
+int DigitsValue(QStringView part) {
+    if (part.isEmpty() || part.size() > 9) return -1;
+    int value = 0;
+    for (const QChar c : part) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+// An old date as the general reading below takes it, for any text.
+QDate OldDateRead(const QString& text, const QDate& today) {
     const QString t = text.trimmed();
     if (t.size() >= 10 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-')) {
         bool y = false, m = false, d = false;
@@ -239,6 +249,30 @@ QDate OldDate(const QString& text, const QDate& today) {
         if (y && m && d && date.isValid()) return date;
     }
     return today;
+}
+
+// An old date: stored as year-month-day (optionally with a time behind it), or as day.month.year. An
+// empty or unreadable one cannot stand in a date column, so it takes today. Every film and medium has
+// dates: the usual forms, in plain digits, are read without copies, to the same dates.
+QDate OldDate(const QString& text, const QDate& today) {
+    const QStringView t = QStringView(text).trimmed();
+    if (t.size() >= 10 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-')) {
+        const int y = DigitsValue(t.first(4)), m = DigitsValue(t.sliced(5, 2)),
+                  d = DigitsValue(t.sliced(8, 2));
+        if (y >= 0 && m >= 0 && d >= 0 && QDate::isValid(y, m, d)) return QDate(y, m, d);
+    } else {
+        const qsizetype blank = t.indexOf(QLatin1Char(' '));
+        const QStringView head = blank < 0 ? t : t.first(blank);
+        const qsizetype first = head.indexOf(QLatin1Char('.'));
+        const qsizetype second = first < 0 ? -1 : head.indexOf(QLatin1Char('.'), first + 1);
+        if (second >= 0 && head.indexOf(QLatin1Char('.'), second + 1) < 0 && head.size() - second - 1 == 4) {
+            const int d = DigitsValue(head.first(first)),
+                      m = DigitsValue(head.sliced(first + 1, second - first - 1)),
+                      y = DigitsValue(head.sliced(second + 1));
+            if (d >= 0 && m >= 0 && y >= 0) return QDate::isValid(y, m, d) ? QDate(y, m, d) : today;
+        }
+    }
+    return OldDateRead(text, today);
 }
 
 // An old time: "H:mm:ss" or "H:mm", possibly behind a date; an empty or unreadable one is midnight.
@@ -752,8 +786,11 @@ void Conversion::FilmPictures(const OldRows& film, const QString& id, bool* hasB
 
     // Cover and print are files beside the old catalogue, named by the old film. A row is written only for a
     // file that was copied, so no row points at a missing file.
-    const QString cover = env_.oldPictureBase + QStringLiteral("_obal/") + owner + QStringLiteral(".jpg");
-    if (WholeOr(film.Text("jeobal"), 0) == 1 && QFileInfo::exists(cover)) {
+    const QString cover =
+        WholeOr(film.Text("jeobal"), 0) == 1
+            ? env_.oldPictureBase + QStringLiteral("_obal/") + owner + QStringLiteral(".jpg")
+            : QString();
+    if (!cover.isEmpty() && QFileInfo::exists(cover)) {
         const QString name =
             CopyPicture(cover, env_.pictureBase + QStringLiteral("_obal/"), owner, QStringLiteral(".jpg"));
         if (!name.isEmpty())
@@ -765,8 +802,11 @@ void Conversion::FilmPictures(const OldRows& film, const QString& id, bool* hasB
                                   Row().Fixed("1").Fixed("0").Fixed("0").Whole(id).Text(name)));
     }
     const QString mediumOwner = QString::number(WholeOr(film.Text("zaznam_id"), 0));
-    const QString print = env_.oldPictureBase + QStringLiteral("_potisk/") + owner + QStringLiteral(".jpg");
-    if (WholeOr(film.Text("jepotisk"), 0) == 1 && QFileInfo::exists(print)) {
+    const QString print =
+        WholeOr(film.Text("jepotisk"), 0) == 1
+            ? env_.oldPictureBase + QStringLiteral("_potisk/") + owner + QStringLiteral(".jpg")
+            : QString();
+    if (!print.isEmpty() && QFileInfo::exists(print)) {
         const QString name = CopyPicture(print, env_.pictureBase + QStringLiteral("_potisk/"), mediumOwner,
                                          QStringLiteral(".jpg"));
         if (!name.isEmpty())

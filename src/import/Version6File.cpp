@@ -71,7 +71,8 @@ OldRows::OldRows(sqlite3_stmt* stmt) : stmt_(stmt) {
         // Names as the statement gives them, without double quotes; a repeated name stands for its last
         // column.
         QByteArray name(sqlite3_column_name(stmt_, i));
-        columns_.insert(name.replace('"', QByteArray()), i);
+        names_ << name.replace('"', QByteArray());
+        columns_.insert(name, i);
     }
 }
 
@@ -80,13 +81,16 @@ OldRows::~OldRows() {
 }
 
 OldRows::OldRows(OldRows&& other) noexcept
-    : stmt_(std::exchange(other.stmt_, nullptr)), columns_(std::move(other.columns_)) {}
+    : stmt_(std::exchange(other.stmt_, nullptr)), columns_(std::move(other.columns_)),
+      names_(std::move(other.names_)), remembered_(std::exchange(other.remembered_, {})) {}
 
 OldRows& OldRows::operator=(OldRows&& other) noexcept {
     if (this != &other) {
         sqlite3_finalize(stmt_);
         stmt_ = std::exchange(other.stmt_, nullptr);
         columns_ = std::move(other.columns_);
+        names_ = std::move(other.names_);
+        remembered_ = std::exchange(other.remembered_, {});
     }
     return *this;
 }
@@ -103,11 +107,21 @@ bool OldRows::Next() {
 }
 
 bool OldRows::Has(const char* column) const {
-    return Index(QByteArray::fromRawData(column, qsizetype(std::strlen(column)))) >= 0;
+    return Lookup(column) >= 0;
+}
+
+int OldRows::Lookup(const char* column) const {
+    const auto at = quintptr(column);
+    Remembered& r = remembered_[(at ^ (at >> 7)) % remembered_.size()];
+    // The same place may hold another name later: the name itself decides.
+    if (r.column == column && std::strcmp(names_.at(r.index).constData(), column) == 0) return r.index;
+    const int index = Index(QByteArray::fromRawData(column, qsizetype(std::strlen(column))));
+    if (index >= 0) r = {column, index};
+    return index;
 }
 
 int OldRows::Required(const char* column) const {
-    const int index = Index(QByteArray::fromRawData(column, qsizetype(std::strlen(column))));
+    const int index = Lookup(column);
     if (index < 0)
         throw Error(QStringLiteral("ve starší databázi chybí sloupec ") + QString::fromUtf8(column));
     return index;
@@ -144,7 +158,7 @@ QString OldRows::Text(const QString& column) const {
 }
 
 QString OldRows::Optional(const char* column, const QString& fallback) const {
-    const int index = Index(QByteArray::fromRawData(column, qsizetype(std::strlen(column))));
+    const int index = Lookup(column);
     return index < 0 ? fallback : TextAt(index);
 }
 

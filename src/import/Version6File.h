@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariantList>
+#include <array>
 #include <stdexcept>
 
 struct sqlite3;
@@ -55,10 +56,19 @@ private:
     friend class OldFile;
     explicit OldRows(sqlite3_stmt* stmt);
     int Index(const QByteArray& column) const { return columns_.value(column, -1); }
+    // The index of a named column, -1 when there is none; a row reads its columns by the same names each
+    // time, so the last names asked for are remembered by where they stand.
+    int Lookup(const char* column) const;
     int Required(const char* column) const;
     QString TextAt(int index) const;
     sqlite3_stmt* stmt_ = nullptr;
     QHash<QByteArray, int> columns_; // looked up once: every row of a statement has the same columns
+    QByteArrayList names_;           // by index
+    struct Remembered {
+        const char* column = nullptr;
+        int index = -1;
+    };
+    mutable std::array<Remembered, 256> remembered_{};
 };
 
 class OldFile {
