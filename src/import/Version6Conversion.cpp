@@ -365,6 +365,28 @@ Conversion::Conversion(Connection& target, OldFile& old, Environment env)
     if (!env_.today.isValid()) env_.today = QDate::currentDate();
 }
 
+// Rows queued for one insert on an SQLite file. A full batch goes in one statement; what is left at the end
+// goes row by row.
+struct Conversion::Batch {
+    static constexpr int Rows = 32;
+    struct Value {
+        qint64 whole = 0;
+        size_t offset = 0, size = 0; // in text
+        bool isWhole = false;
+    };
+    QString table, prefix;
+    qsizetype columns = 0;
+    int rows = 0;
+    std::vector<char> text; // the texts of the queued rows, one after the other
+    std::vector<Value> values;
+    sqlite3_stmt* statement = nullptr; // for a full batch
+    bool unprepared = false;           // the statement for a full batch cannot be prepared
+};
+
+Conversion::~Conversion() {
+    qDeleteAll(batches_);
+}
+
 void Conversion::Progress(const QString& text, int percent) {
     if (!text.isEmpty()) step_ = text;
     if (env_.progress) env_.progress(text, percent);
@@ -375,10 +397,12 @@ void Conversion::Begin() {
 }
 
 void Conversion::Commit() {
+    WriteQueued(QString());
     if (!conn_.Commit()) throw Error(QStringLiteral("transakci nelze dokončit: ") + conn_.LastError());
 }
 
 bool Conversion::Write(const QString& table, const QString& sql) {
+    WriteQueued(table);
     if (conn_.Exec(sql)) return true;
     ++outcome_.refusedRows[table];
     return false;
@@ -386,6 +410,7 @@ bool Conversion::Write(const QString& table, const QString& sql) {
 
 bool Conversion::Write(const QString& table, const QString& prefix, const Values& values) {
     if (values.IsBound()) {
+        WriteQueued(table);
         // Every row of a table goes through the same statement: prepared once, by its beginning.
         sqlite3_stmt*& stmt = inserts_[prefix];
         if (!stmt) {
@@ -414,6 +439,7 @@ bool Conversion::Write(const QString& table, const QString& prefix, const Values
 
 bool Conversion::WriteWith(const QString& table, const QString& statement, const Values& values) {
     if (values.IsBound()) {
+        WriteQueued(table);
         sqlite3_stmt*& stmt = prepared_[statement];
         if (!stmt) stmt = Prepare(statement);
         return Step(table, stmt, values);
@@ -455,6 +481,106 @@ bool Conversion::Step(const QString& table, sqlite3_stmt* stmt, const Values& va
     }
     if (!done) ++outcome_.refusedRows[table];
     return done;
+}
+
+void Conversion::Queue(const QString& table, const QString& prefix, const Values& values) {
+    if (!values.IsBound()) {
+        Write(table, prefix, values);
+        return;
+    }
+    Batch* batch = nullptr;
+    for (Batch* b : std::as_const(batches_))
+        if (b->prefix == prefix) batch = b;
+    if (!batch) {
+        batch = batches_.emplace_back(new Batch);
+        batch->table = table;
+        batch->prefix = prefix;
+        batch->columns = values.Count();
+    }
+    if (values.Count() != batch->columns) {
+        Write(table, prefix, values);
+        return;
+    }
+    // The values of a row read from the old file last only until the next row is read: they are copied.
+    for (const Values::Bound& v : values.BoundValues()) {
+        Batch::Value value;
+        if (v.isWhole) {
+            value.isWhole = true;
+            value.whole = v.whole;
+        } else {
+            value.offset = batch->text.size();
+            value.size = size_t(v.text.size());
+            batch->text.insert(batch->text.end(), v.text.begin(), v.text.end());
+        }
+        batch->values.push_back(value);
+    }
+    if (++batch->rows == Batch::Rows) WriteBatch(*batch);
+}
+
+void Conversion::WriteQueued(const QString& table) {
+    for (Batch* batch : std::as_const(batches_))
+        if (table.isEmpty() || batch->table == table) WriteBatch(*batch);
+}
+
+void Conversion::BindRows(sqlite3_stmt* stmt, const Batch& batch, int first, int count) {
+    // The texts stay in the batch until the statement has run, so SQLite reads them without a copy.
+    const auto from = batch.values.cbegin() + qsizetype(first) * batch.columns;
+    const auto to = from + qsizetype(count) * batch.columns;
+    int i = 0;
+    for (auto v = from; v != to; ++v) {
+        ++i;
+        if (v->isWhole)
+            sqlite3_bind_int64(stmt, i, v->whole);
+        else
+            sqlite3_bind_text(stmt, i, v->size ? batch.text.data() + v->offset : "", int(v->size),
+                              SQLITE_STATIC);
+    }
+}
+
+void Conversion::WriteBatch(Batch& batch) {
+    if (batch.rows == 0) return;
+    bool written = false;
+    if (batch.rows == Batch::Rows && !batch.unprepared) {
+        if (!batch.statement) {
+            QString row = QStringLiteral("(");
+            for (qsizetype i = 0; i < batch.columns; ++i)
+                row.append(i ? QLatin1String(",?") : QLatin1String("?"));
+            row.append(QLatin1Char(')'));
+            QString statement = batch.prefix;
+            for (int r = 0; r < Batch::Rows; ++r)
+                statement.append(r ? QLatin1String(",") : QLatin1String("")).append(row);
+            batch.statement = Prepare(statement);
+            batch.unprepared = !batch.statement;
+        }
+        if (batch.statement) {
+            BindRows(batch.statement, batch, 0, batch.rows);
+            written = sqlite3_step(batch.statement) == SQLITE_DONE;
+            sqlite3_reset(batch.statement);
+        }
+    }
+    if (!written) {
+        // A row the new catalogue refuses stops its whole statement, which then leaves nothing behind: the
+        // rows go again one at a time, so that each refused one is counted as it would be on its own.
+        sqlite3_stmt*& single = inserts_[batch.prefix];
+        if (!single) {
+            QString statement = batch.prefix + QLatin1Char('(');
+            for (qsizetype i = 0; i < batch.columns; ++i)
+                statement.append(i ? QLatin1String(",?") : QLatin1String("?"));
+            single = Prepare(statement.append(QLatin1Char(')')));
+        }
+        for (int r = 0; r < batch.rows; ++r) {
+            bool done = single != nullptr;
+            if (done) {
+                BindRows(single, batch, r, 1);
+                done = sqlite3_step(single) == SQLITE_DONE;
+                sqlite3_reset(single);
+            }
+            if (!done) ++outcome_.refusedRows[batch.table];
+        }
+    }
+    batch.rows = 0;
+    batch.text.clear();
+    batch.values.clear();
 }
 
 Values Conversion::Row() const {
@@ -507,6 +633,12 @@ Outcome Conversion::Run() {
         step(17, [this] { History(); });
         step(18, [this] { Collections(); });
     } catch (const std::exception& e) {
+        // The queued rows of the failed step go with its transaction.
+        for (Batch* batch : std::as_const(batches_)) {
+            batch->rows = 0;
+            batch->text.clear();
+            batch->values.clear();
+        }
         if (conn_.InTransaction()) conn_.Rollback();
         if (env_.booklets && !disconnected) env_.booklets->Disconnect();
         outcome_.ok = false;
@@ -519,6 +651,10 @@ Outcome Conversion::Run() {
             sqlite3_finalize(stmt);
         statements->clear();
     }
+    for (Batch* batch : std::as_const(batches_))
+        sqlite3_finalize(batch->statement);
+    qDeleteAll(batches_);
+    batches_.clear();
     if (sqlite_) {
         const QByteArray restore = "PRAGMA synchronous=" + QByteArray::number(synchronous);
         sqlite3_exec(sqlite_, restore.constData(), nullptr, nullptr, nullptr);
@@ -658,7 +794,7 @@ void Conversion::Media() {
             v.Fixed(flag);
         v.Fixed("0").Fixed("0").Fixed("0").Date(OldDate(text("datum_editace"), env_.today));
         v.Fixed("").Fixed("0").Fixed("0");
-        Write(QStringLiteral("medium"),
+        Queue(QStringLiteral("medium"),
               QStringLiteral(
                   "insert into medium (id,kolekce_id,magic,cislo,lokace_id,medium_id,typ_id,filmu,nazev,n,"
                   "carovy_kod,datum,ksmedii,ks,dks,nakupni_cena,velikost,pujcovne,pujceno,reserve,"
@@ -743,7 +879,7 @@ void Conversion::Films() {
         for (const char* column : {"v_text1", "v_text2", "v_text3", "v_text4"})
             v.Text(rows, column);
         v.Fixed("0").Whole(rows, "poradi");
-        Write(QStringLiteral("film"),
+        Queue(QStringLiteral("film"),
               QStringLiteral(
                   "insert into film (id, magic, medium_id, kvl_id, distributor_id, cernobily, datum, "
                   "cislo, nazev, d_nazev, original_nazev, n, o_n, typ_id, rok, info, info_text, rezie, "
@@ -778,9 +914,10 @@ void Conversion::FilmPictures(const OldRows& film, const QString& id, bool* hasB
     } catch (const std::exception&) {
         booklet.clear();
     }
-    if (Write(QStringLiteral("booklet"), QStringLiteral("insert into booklet (film_id) values "),
-              Row().Whole(id)) &&
-        !booklet.isEmpty())
+    const QString bookletRow = QStringLiteral("insert into booklet (film_id) values ");
+    if (booklet.isEmpty())
+        Queue(QStringLiteral("booklet"), bookletRow, Row().Whole(id));
+    else if (Write(QStringLiteral("booklet"), bookletRow, Row().Whole(id)))
         *hasBooklet = conn_.WritePicture(QStringLiteral("booklet"), QStringLiteral("booklet"),
                                          QStringLiteral("film_id=") + owner, booklet);
 
@@ -900,7 +1037,7 @@ void Conversion::People() {
         if (j > 0 && j % 5000 == 0) Progress(QString(), 55 + k++);
         QString first, surname;
         SplitPersonName(rows.Text("jmeno"), &first, &surname);
-        Write(QStringLiteral("lide"),
+        Queue(QStringLiteral("lide"),
               QStringLiteral("insert into lide (id,kvl_id,jmeno,prijmeni,profese) values "),
               Row()
                   .Whole(rows, "id")
@@ -953,7 +1090,7 @@ void Conversion::PlainLinks(const char* table, int percent) {
             v.Whole(rows, "lide_id").Whole(rows, "profese");
         else
             v.Whole(rows, "zanr_id");
-        Write(name, prefix, v);
+        Queue(name, prefix, v);
     }
     Commit();
 }

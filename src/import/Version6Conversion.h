@@ -62,6 +62,9 @@ QString SafeOldFileName(const QString& name);
 class Conversion {
 public:
     Conversion(Connection& target, OldFile& old, Environment env);
+    ~Conversion();
+    Conversion(const Conversion&) = delete;
+    Conversion& operator=(const Conversion&) = delete;
     // Runs the eighteen steps. A step that cannot go on (a missing old table or column, a broken file, a
     // failed commit) is rolled back and ends the conversion; the steps before it stay.
     Outcome Run();
@@ -81,6 +84,14 @@ private:
     // counts a row the new catalogue refuses.
     sqlite3_stmt* Prepare(const QString& statement);
     bool Step(const QString& table, sqlite3_stmt* stmt, const Values& values);
+    // An insert of prefix + "(values)" whose outcome nobody waits for: on an SQLite file the rows of a
+    // table go several to a statement, written when enough have come, before anything else touches the
+    // table, and before the step commits; elsewhere it is written at once.
+    void Queue(const QString& table, const QString& prefix, const Values& values);
+    struct Batch;
+    void WriteBatch(Batch& batch);
+    void WriteQueued(const QString& table); // those of one table; empty: all
+    void BindRows(sqlite3_stmt* stmt, const Batch& batch, int first, int count);
     QString Decoded(const QString& text) const;
 
     void CodeLists();
@@ -127,6 +138,7 @@ private:
     sqlite3* sqlite_ = nullptr;              // the target's handle when it is an SQLite file
     QHash<QString, sqlite3_stmt*> prepared_; // row statements prepared on it, by text
     QHash<QString, sqlite3_stmt*> inserts_;  // row inserts prepared on it, by their text before the values
+    QList<Batch*> batches_;                  // queued rows, one batch for each insert
 };
 
 } // namespace Version6
