@@ -222,6 +222,11 @@ qint64 WholeOr(const QString& text, qint64 fallback) {
     const qint64 v = text.toLongLong(&ok);
     return ok ? v : fallback;
 }
+// The same for a column of an old row, without its text when it stores a whole number.
+qint64 WholeOr(const OldRows& rows, const char* column, qint64 fallback) {
+    qint64 v = 0;
+    return rows.Whole(column, &v) ? v : WholeOr(rows.Text(column), fallback);
+}
 
 // A part of a date written in ASCII digits only; -1 for anything else.
 int DigitsValue(QStringView part) {
@@ -365,8 +370,8 @@ Conversion::Conversion(Connection& target, OldFile& old, Environment env)
     if (!env_.today.isValid()) env_.today = QDate::currentDate();
 }
 
-// Rows queued for one insert on an SQLite file. A full batch goes in one statement; what is left at the end
-// goes row by row.
+// Rows queued for one statement on an SQLite file. A full batch goes in one statement (head, the rows'
+// values, tail); what is left at the end goes row by row (single).
 struct Conversion::Batch {
     static constexpr int Rows = 32;
     struct Value {
@@ -374,8 +379,9 @@ struct Conversion::Batch {
         size_t offset = 0, size = 0; // in text
         bool isWhole = false;
     };
-    QString table, prefix;
+    QString table, single, head, tail;
     qsizetype columns = 0;
+    int keyColumn = -1; // an update's key: a key already in the batch first writes the batch
     int rows = 0;
     std::vector<char> text; // the texts of the queued rows, one after the other
     std::vector<Value> values;
@@ -490,17 +496,59 @@ void Conversion::Queue(const QString& table, const QString& prefix, const Values
     }
     Batch* batch = nullptr;
     for (Batch* b : std::as_const(batches_))
-        if (b->prefix == prefix) batch = b;
+        if (b->head == prefix && b->tail.isEmpty()) batch = b;
     if (!batch) {
         batch = batches_.emplace_back(new Batch);
         batch->table = table;
-        batch->prefix = prefix;
+        batch->head = prefix;
         batch->columns = values.Count();
+        batch->single = prefix + QLatin1Char('(');
+        for (qsizetype i = 0; i < batch->columns; ++i)
+            batch->single.append(i ? QLatin1String(",?") : QLatin1String("?"));
+        batch->single.append(QLatin1Char(')'));
     }
     if (values.Count() != batch->columns) {
         Write(table, prefix, values);
         return;
     }
+    Enqueue(*batch, values);
+}
+
+void Conversion::QueueUpdate(const QString& table, const QString& statement, const QString& head,
+                             const QString& tail, const Values& values) {
+    if (!values.IsBound()) {
+        WriteWith(table, statement, values);
+        return;
+    }
+    Batch* batch = nullptr;
+    for (Batch* b : std::as_const(batches_))
+        if (b->single == statement && b->keyColumn >= 0) batch = b;
+    if (!batch) {
+        batch = batches_.emplace_back(new Batch);
+        batch->table = table;
+        batch->single = statement;
+        batch->head = head;
+        batch->tail = tail;
+        batch->columns = values.Count();
+        batch->keyColumn = int(values.Count() - 1);
+    }
+    const Values::Bound& key = values.BoundValues().back();
+    if (values.Count() != batch->columns || !key.isWhole) {
+        WriteWith(table, statement, values);
+        return;
+    }
+    // A row updated twice in one statement would take either value: the later one waits for the next.
+    for (int r = 0; r < batch->rows; ++r) {
+        const Batch::Value& queued = batch->values[size_t(r * batch->columns + batch->keyColumn)];
+        if (queued.whole == key.whole) {
+            WriteBatch(*batch);
+            break;
+        }
+    }
+    Enqueue(*batch, values);
+}
+
+void Conversion::Enqueue(Batch& batch, const Values& values) {
     // The values of a row read from the old file last only until the next row is read: they are copied.
     for (const Values::Bound& v : values.BoundValues()) {
         Batch::Value value;
@@ -508,13 +556,13 @@ void Conversion::Queue(const QString& table, const QString& prefix, const Values
             value.isWhole = true;
             value.whole = v.whole;
         } else {
-            value.offset = batch->text.size();
+            value.offset = batch.text.size();
             value.size = size_t(v.text.size());
-            batch->text.insert(batch->text.end(), v.text.begin(), v.text.end());
+            batch.text.insert(batch.text.end(), v.text.begin(), v.text.end());
         }
-        batch->values.push_back(value);
+        batch.values.push_back(value);
     }
-    if (++batch->rows == Batch::Rows) WriteBatch(*batch);
+    if (++batch.rows == Batch::Rows) WriteBatch(batch);
 }
 
 void Conversion::WriteQueued(const QString& table) {
@@ -546,10 +594,10 @@ void Conversion::WriteBatch(Batch& batch) {
             for (qsizetype i = 0; i < batch.columns; ++i)
                 row.append(i ? QLatin1String(",?") : QLatin1String("?"));
             row.append(QLatin1Char(')'));
-            QString statement = batch.prefix;
+            QString statement = batch.head;
             for (int r = 0; r < Batch::Rows; ++r)
                 statement.append(r ? QLatin1String(",") : QLatin1String("")).append(row);
-            batch.statement = Prepare(statement);
+            batch.statement = Prepare(statement.append(batch.tail));
             batch.unprepared = !batch.statement;
         }
         if (batch.statement) {
@@ -561,13 +609,8 @@ void Conversion::WriteBatch(Batch& batch) {
     if (!written) {
         // A row the new catalogue refuses stops its whole statement, which then leaves nothing behind: the
         // rows go again one at a time, so that each refused one is counted as it would be on its own.
-        sqlite3_stmt*& single = inserts_[batch.prefix];
-        if (!single) {
-            QString statement = batch.prefix + QLatin1Char('(');
-            for (qsizetype i = 0; i < batch.columns; ++i)
-                statement.append(i ? QLatin1String(",?") : QLatin1String("?"));
-            single = Prepare(statement.append(QLatin1Char(')')));
-        }
+        sqlite3_stmt*& single = prepared_[batch.single];
+        if (!single) single = Prepare(batch.single);
         for (int r = 0; r < batch.rows; ++r) {
             bool done = single != nullptr;
             if (done) {
@@ -759,7 +802,6 @@ void Conversion::Media() {
     for (int j = 0; rows.Next(); ++j) {
         if (j > 0 && j % 500 == 0) Progress(QString(), 25 + k++);
         auto text = [&](const char* column) { return rows.Text(column); };
-        const QString id = text("id");
 
         std::array<const char*, 6> flags{"0", "0", "0", "0", "0", "0"};
         QString regionText = QStringLiteral("bez omezení");
@@ -769,12 +811,12 @@ void Conversion::Media() {
             regionText = QString::number(region);
         }
         qint64 number = WholeOr(rows.Optional("vlicislo", QStringLiteral("0")), 1);
-        if (number == 0) number = WholeOr(id, 1);
-        const bool lent = WholeOr(text("ks"), 0) != WholeOr(text("dks"), 0);
+        if (number == 0) number = WholeOr(rows, "id", 1);
+        const bool lent = WholeOr(rows, "ks", 0) != WholeOr(rows, "dks", 0);
         const QString name = text("nazev");
 
         Values v = Row();
-        v.Whole(id)
+        v.Whole(rows, "id")
             .Fixed("0")
             .Fixed("0")
             .Whole(rows, "cislo")
@@ -829,7 +871,8 @@ void Conversion::Films() {
         }
         auto text = [&](const char* column) { return rows.Text(column); };
         const QString id = text("id");
-        const QString mediumId = text("zaznam_id");
+        // A film without its medium stops here, before any of its pictures is copied.
+        WholeOr(rows, "zaznam_id", 0);
 
         qint64 number = WholeOr(rows.Optional("vlicislo", QStringLiteral("0")), 1);
         if (number == 0) number = WholeOr(id, 1);
@@ -848,17 +891,29 @@ void Conversion::Films() {
         FilmPictures(rows, id, &hasBooklet, &hasCover, &hasPrint);
 
         Values v = Row();
-        v.Whole(id).Fixed("0").Whole(mediumId).Whole(rows, "kvl_id").Whole(rows, "distributor_id").Fixed("0");
+        v.Whole(rows, "id")
+            .Fixed("0")
+            .Whole(rows, "zaznam_id")
+            .Whole(rows, "kvl_id")
+            .Whole(rows, "distributor_id")
+            .Fixed("0");
         v.Date(datum).Whole(rows, "cislo").Text(Decoded(text("nazev"))).Text(rows, "d_nazev");
         v.Text(Decoded(text("original_nazev"))).Text(rows, "n").Text(rows, "o_n").Whole(rows, "typ_id");
-        v.Whole(rows, "rok").Text(info).Text(shortInfo);
+        // Texts that stay as they are go over as the old file holds them.
+        if (info.size() > 255)
+            v.Whole(rows, "rok").Text(info).Text(shortInfo);
+        else
+            v.Whole(rows, "rok").Text(rows, "info").Text(rows, "info");
         for (const char* column : {"rezie", "zanr", "titulky", "zvuky", "zeme", "hlavni_role"})
             v.Text(rows, column);
         v.Text(cast).Text(rows.Optional("vlcislo", QString())).Whole(number);
         for (const char* column :
              {"distributor", "producent", "namet", "scenar", "kamera", "hudba", "zvuk", "svinfo"})
             v.Text(rows, column);
-        v.Text(vinfo).Text(DataAccess::LeftWhole(vinfo, 251));
+        if (vinfo.size() > 251)
+            v.Text(rows, "vinfo").Text(DataAccess::LeftWhole(vinfo, 251));
+        else
+            v.Text(rows, "vinfo").Text(rows, "vinfo");
         v.Whole(rows, "hodnoceni").Whole(rows, "vhodnoceni").Whole(rows, "shlednuto").Date(datum);
         v.Whole(rows, "shlednuto");
         for (const char* column : {"kvalita", "edice_id", "norma_id", "format_id", "status_id"})
@@ -893,9 +948,11 @@ void Conversion::Films() {
                   "v_text2, v_text3, v_text4, pristupnost, poradi) values "),
               v);
         // The menu belongs to the medium now; the film read last decides it, and whether it has a print.
-        WriteWith(QStringLiteral("medium"),
-                  QStringLiteral("update medium set menu_id=?, jepotisk=? where id=?"),
-                  Row().Whole(rows, "menu_id").Fixed(hasPrint ? "1" : "0").Whole(mediumId));
+        QueueUpdate(QStringLiteral("medium"),
+                    QStringLiteral("update medium set menu_id=?, jepotisk=? where id=?"),
+                    QStringLiteral("update medium set menu_id=v.column1, jepotisk=v.column2 from (values "),
+                    QStringLiteral(") as v where medium.id=v.column3"),
+                    Row().Whole(rows, "menu_id").Fixed(hasPrint ? "1" : "0").Whole(rows, "zaznam_id"));
         FilmExtras(id);
     }
     Commit();
@@ -916,8 +973,8 @@ void Conversion::FilmPictures(const OldRows& film, const QString& id, bool* hasB
     }
     const QString bookletRow = QStringLiteral("insert into booklet (film_id) values ");
     if (booklet.isEmpty())
-        Queue(QStringLiteral("booklet"), bookletRow, Row().Whole(id));
-    else if (Write(QStringLiteral("booklet"), bookletRow, Row().Whole(id)))
+        Queue(QStringLiteral("booklet"), bookletRow, Row().Whole(film, "id"));
+    else if (Write(QStringLiteral("booklet"), bookletRow, Row().Whole(film, "id")))
         *hasBooklet = conn_.WritePicture(QStringLiteral("booklet"), QStringLiteral("booklet"),
                                          QStringLiteral("film_id=") + owner, booklet);
 
@@ -958,9 +1015,11 @@ void Conversion::FilmPictures(const OldRows& film, const QString& id, bool* hasB
 }
 
 void Conversion::FilmExtras(const QString& id) {
-    const QString owner = QString::number(WholeOr(id, 0));
-    const QVariantList key{id};
     const qint64 filmId = WholeOr(id, 0);
+    if (!withGallery_.contains(filmId) && !withBonus_.contains(filmId) && !withPrizes_.contains(filmId))
+        return;
+    const QString owner = QString::number(filmId);
+    const QVariantList key{id};
     OldRows rows;
     if (withGallery_.contains(filmId) &&
         old_.Select(QStringLiteral("select * from galerie where film_id=?"), &rows, key)) {

@@ -88,7 +88,12 @@ private:
     // table go several to a statement, written when enough have come, before anything else touches the
     // table, and before the step commits; elsewhere it is written at once.
     void Queue(const QString& table, const QString& prefix, const Values& values);
+    // The same for an update by a key, the last of its values: statement for one row, and the beginning and
+    // end around "(values),(values)..." of one that updates several from a list of values.
+    void QueueUpdate(const QString& table, const QString& statement, const QString& head, const QString& tail,
+                     const Values& values);
     struct Batch;
+    void Enqueue(Batch& batch, const Values& values);
     void WriteBatch(Batch& batch);
     void WriteQueued(const QString& table); // those of one table; empty: all
     void BindRows(sqlite3_stmt* stmt, const Batch& batch, int first, int count);
