@@ -211,8 +211,8 @@ bool OldFile::Open(const QString& path, QString* error) {
         return false;
     }
     sqlite3_busy_timeout(db_, 5000);
-    // The old file is only read, from start to end: mapped into memory, its pages need no copy per read.
-    sqlite3_exec(db_, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+    // The old file is read through SQLite's own page cache, which stays small: mapped into memory, a large
+    // file would stay in the program's memory whole until the conversion ends.
     // SQLite opens any file; only the first read shows whether it is a database at all.
     for (const char* table : {"film", "zaznam", "info"}) {
         OldRows rows;
