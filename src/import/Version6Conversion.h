@@ -143,7 +143,7 @@ private:
     sqlite3* sqlite_ = nullptr;              // the target's handle when it is an SQLite file
     QHash<QString, sqlite3_stmt*> prepared_; // row statements prepared on it, by text
     QHash<QString, sqlite3_stmt*> inserts_;  // row inserts prepared on it, by their text before the values
-    QList<Batch*> batches_;                  // queued rows, one batch for each insert
+    QList<Batch*> batches_;                  // queued rows, one batch for each queued statement
 };
 
 } // namespace Version6

@@ -4,6 +4,7 @@
 // memory whole. A required table or column that is missing, or a file that breaks while it is read, raises
 // Version6::Error; the conversion names the step it was in.
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
