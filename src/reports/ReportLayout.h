@@ -49,10 +49,40 @@ struct Report {
 };
 
 // Lays the template out. False with *error when a query failed (the report is not prepared then); what is
-// outside the subset is listed in Problems and does not stop the preparation.
+// outside the subset is listed in Problems and does not stop the preparation. A query whose statement is that
+// of an open list in `lists` takes that list's rows instead of running again.
 bool Prepare(const ReportModel::Template& t, Connection* conn, const ReportVariableSet& vars, Report* out,
-             QString* error);
+             QString* error, const QList<const DataSet*>& lists = {});
 
+// A report laid out a page at a time, so that its first page can be shown while the rest is still to come.
+// Until the layout is finished the texts that show the number of pages hold a mark for it, which painting
+// shows as "…"; the finished pages are the same as those of Prepare.
+class Preparation {
+public:
+    Preparation();
+    ~Preparation();
+    Preparation(const Preparation&) = delete;
+    Preparation& operator=(const Preparation&) = delete;
+
+    // Runs the queries (see Prepare) and lays out nothing yet.
+    bool Start(const ReportModel::Template& t, Connection* conn, const ReportVariableSet& vars,
+               const QList<const DataSet*>& lists, QString* error);
+    // A report prepared already, as a finished preparation.
+    void Adopt(const Report& finished);
+    // Lays out until `pages` pages are complete or the report ends (all of it for -1); true when finished.
+    bool LayOut(int pages = -1);
+    bool Finished() const { return finished_; }
+    // The pages that will not change any more but for the number of pages.
+    int CompletePages() const;
+    const Report& Result() const { return report_; }
+
+private:
+    void Finish();
+    struct State;
+    std::unique_ptr<State> state_;
+    Report report_;
+    bool finished_ = false;
+};
 // The field names of one query of a template (it runs once on the connection), for the designer's list.
 QStringList QueryFields(const ReportModel::Query& q, Connection* conn, const ReportVariableSet& vars,
                         QString* error);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "reports/ReportLayout.h"
+#include "reports/ReportPreview.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
 #include <gif_lib.h>
@@ -237,16 +237,10 @@ void PrintPages(const Report& report, QPrinter& printer) {
 }
 
 void ShowPreview(QWidget* parent, const Report& report) {
-    QPrinter printer(QPrinter::HighResolution);
-    SetPaper(printer, report);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setObjectName(QStringLiteral("ReportPreview"));
-    const QString& name = report.Template.Name;
-    dialog.setWindowTitle(
-        QStringLiteral("Náhled tisku - %1").arg(name.startsWith(QLatin1Char('@')) ? name.mid(1) : name));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&report](QPrinter* p) { PrintPages(report, *p); });
-    Ui::RunModal(dialog);
+    ReportLayout::Preparation prepared;
+    prepared.Adopt(report);
+    TFReportPreview preview(parent, prepared);
+    Ui::RunModal(preview);
 }
 
 void Print(QWidget* parent, const Report& report) {

@@ -29,7 +29,7 @@ QImage PageImage(const ReportLayout::Report& report, int page, double zoom = 1.0
 bool WriteGif(const QImage& image, const QString& path, QString* error);
 // Paints every page on the printer (or any paged device), a new sheet for each.
 void PrintPages(const ReportLayout::Report& report, QPrinter& printer);
-// The preview window, modal, with its own print button.
+// The preview window of a prepared report, modal, with its own print button.
 void ShowPreview(QWidget* parent, const ReportLayout::Report& report);
 // Prints after the print dialog was confirmed.
 void Print(QWidget* parent, const ReportLayout::Report& report);
