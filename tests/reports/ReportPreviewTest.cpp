@@ -164,6 +164,38 @@ private slots:
         QCOMPARE(exported, QStringLiteral("pdf"));
         QCOMPARE(preview.PageCount->text(), QStringLiteral("/ %1").arg(report.CompletePages()));
     }
+
+    // What the layout finds only after the first page (an unknown name in the summary) is named when the
+    // preview has laid out the rest.
+    void lateProblemsNamedAtTheEnd() {
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 150);
+        const QByteArray xml =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport ReportOptions.Name=\"@Pokus\">"
+            "<TfrxDataPage Name=\"Data\"><TfrxDBQuery Name=\"Q\" SQL.Text=\"select nazev from film\"/>"
+            "</TfrxDataPage><TfrxReportPage Name=\"Page1\">"
+            "<TfrxMasterData Name=\"M\" Top=\"10\" Height=\"18\" DataSetName=\"Q\">"
+            "<TfrxMemoView Name=\"T\" Width=\"300\" Height=\"18\" Text=\"[Q.&quot;nazev&quot;]\"/>"
+            "</TfrxMasterData><TfrxReportSummary Name=\"S\" Top=\"40\" Height=\"20\">"
+            "<TfrxMemoView Name=\"Konec\" Width=\"300\" Height=\"18\" Text=\"[neznamy]\"/>"
+            "</TfrxReportSummary></TfrxReportPage></TfrxReport>";
+        ReportModel::Template t;
+        QString error;
+        QVERIFY2(ReportModel::Parse(xml, &t, &error), qPrintable(error));
+        ReportVariableSet vars;
+        ReportCommands::SetReportVariables(*w.db, vars);
+        ReportLayout::Preparation report;
+        QVERIFY(ReportCommands::StartPreparation(*w.db, vars, t, &report, &error));
+        report.LayOut(1);
+        QVERIFY(report.Result().Problems.isEmpty());
+        DialogScript script;
+        script.AutoOkMessages();
+        TFReportPreview preview(nullptr, report);
+        preview.ALast->trigger();
+        QVERIFY(report.Finished());
+        QCOMPARE(script.MessageTexts().size(), 1);
+        QVERIFY2(script.MessageTexts().first().contains("neznámý výraz [neznamy] v objektu Konec"),
+                 qPrintable(script.MessageTexts().first()));
+    }
 };
 
 TAVRINO_TEST(ReportPreviewTest)

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     timer.restart();
     while (timer.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    out << "window settled: peak " << PeakMb() << " MB" << Qt::endl;
     timer.restart();
     cpu = CpuMs();
     {
