@@ -48,9 +48,11 @@ Target TargetOf(const QString& action) {
     return {"Export do BMP", "BMP (*.bmp)", "bmp"};
 }
 
-// Asks for the file and writes the prepared report to it: "pdf", "html", "jpg", "gif" or "bmp".
-bool ExportPrepared(QWidget* parent, TMyAppConfig& config, const ReportLayout::Report& prepared,
-                    const QString& action) {
+// Asks for the file and writes the prepared report to it: "pdf", "html", "jpg", "gif" or "bmp". A PDF is
+// written a page at a time when the preparation's pages are not needed afterwards (`stream`).
+bool ExportPrepared(QWidget* parent, TMyAppConfig& config, ReportLayout::Preparation& preparation,
+                    const QString& action, bool stream) {
+    const ReportLayout::Report& prepared = preparation.Result();
     QString error;
     const Target target = TargetOf(action);
     const QString proposed =
@@ -61,7 +63,8 @@ bool ExportPrepared(QWidget* parent, TMyAppConfig& config, const ReportLayout::R
     if (path.isEmpty()) return false;
     bool ok = false;
     if (action == QLatin1String("pdf"))
-        ok = ReportOutput::WritePdf(prepared, path, &error);
+        ok = stream ? ReportOutput::WritePdf(preparation, path, &error)
+                    : ReportOutput::WritePdf(prepared, path, &error);
     else if (action == QLatin1String("html"))
         ok = ReportOutput::WriteHtml(prepared, path, &error);
     else
@@ -140,15 +143,24 @@ bool RunAction(QWidget* parent, TFdb& db, TMyAppConfig& config, const ReportVari
                     Ui::Icon::Warning);
         return false;
     }
-    // The preview shows the first page while it lays out the rest; the other actions need every page.
-    preparation.LayOut(action == QLatin1String("preview") ? 1 : -1);
+    // The preview shows the first page while it lays out the rest; a PDF is written a page at a time once
+    // the pages are counted; the other actions need every page.
+    const bool streamed = action == QLatin1String("pdf") || action == QLatin1String("email");
+    if (action == QLatin1String("preview"))
+        preparation.LayOut(1);
+    else if (streamed)
+        preparation.CountPages();
+    else
+        preparation.LayOut();
     const ReportLayout::Report& prepared = preparation.Result();
     // What the report layer does not know is named, and the rest prints.
     if (!prepared.Problems.isEmpty()) ShowReportProblems(parent, prepared.Problems);
 
     if (action == QLatin1String("preview")) {
         TFReportPreview preview(parent, preparation);
-        preview.Export = [&](const QString& kind) { ExportPrepared(&preview, config, prepared, kind); };
+        preview.Export = [&](const QString& kind) {
+            ExportPrepared(&preview, config, preparation, kind, false);
+        };
         Ui::RunModal(preview);
         return true;
     }
@@ -162,7 +174,7 @@ bool RunAction(QWidget* parent, TFdb& db, TMyAppConfig& config, const ReportVari
         QDir().mkpath(config.TempFolder);
         const QString pdf = QDir(config.TempFolder.isEmpty() ? QDir::tempPath() : config.TempFolder)
                                 .filePath(FileNameOf(t.Name) + QStringLiteral(".pdf"));
-        if (!ReportOutput::WritePdf(prepared, pdf, &error)) {
+        if (!ReportOutput::WritePdf(preparation, pdf, &error)) {
             Ui::Message(parent, error, QStringLiteral("Chyba"), Ui::Icon::Warning);
             return false;
         }
@@ -170,7 +182,7 @@ bool RunAction(QWidget* parent, TFdb& db, TMyAppConfig& config, const ReportVari
         QFile::remove(pdf);
         return sent;
     }
-    return ExportPrepared(parent, config, prepared, action);
+    return ExportPrepared(parent, config, preparation, action, streamed);
 }
 
 bool StartPreparation(TFdb& db, const ReportVariableSet& report, const ReportModel::Template& t,

@@ -75,6 +75,7 @@ public:
     std::vector<std::unique_ptr<Source>> Sources;
     int Page = 1;
     int Line = 0;
+    QString Total;                    // the number of pages when it is known before the layout
     QHash<QString, QString> BandData; // band name (lower case) -> its query
 
     Source* Find(const QString& name) {
@@ -105,7 +106,7 @@ public:
                 Problem(QStringLiteral("neznámý výraz [%1]%2")
                             .arg(part.Expression, o ? QStringLiteral(" v objektu ") + o->Name : QString()));
             } else if (v.userType() == QMetaType::QString && v.toString() == kTotalPages) {
-                out += kTotalPages;
+                out += Total.isEmpty() ? kTotalPages : Total;
             } else {
                 out += o ? FormatValue(v, o->FormatKind, o->FormatText) : FormatValue(v, {}, {});
             }
@@ -609,6 +610,8 @@ Preparation::~Preparation() = default;
 bool Preparation::Start(const Template& t, Connection* conn, const ReportVariableSet& vars,
                         const QList<const DataSet*>& lists, QString* error) {
     state_.reset();
+    kept_.reset();
+    released_ = 0;
     report_ = Report();
     finished_ = false;
     report_.Template = t;
@@ -668,8 +671,39 @@ bool Preparation::Start(const Template& t, Connection* conn, const ReportVariabl
 
 void Preparation::Adopt(const Report& finished) {
     state_.reset();
+    kept_.reset();
     report_ = finished;
     finished_ = true;
+}
+
+void Preparation::Release(int page) {
+    if (page >= 0 && page < CompletePages()) report_.Pages[page].Items = QList<Item>();
+}
+
+int Preparation::CountPages() {
+    while (!finished_) {
+        LayOut(CompletePages() + 1);
+        for (int i = released_; i < CompletePages(); ++i)
+            Release(i);
+        released_ = CompletePages();
+    }
+    return int(report_.Pages.size());
+}
+
+bool Preparation::Restart(int totalPages) {
+    if (!finished_ || !kept_) return false;
+    state_ = std::move(kept_);
+    State& st = *state_;
+    st.Next = 0;
+    st.Current.reset();
+    st.Ctx.Page = 1;
+    st.Ctx.Line = 0;
+    st.Ctx.Total = QString::number(totalPages);
+    report_.Pages.clear();
+    report_.Objects.clear();
+    finished_ = false;
+    released_ = 0;
+    return true;
 }
 
 int Preparation::CompletePages() const {
@@ -701,7 +735,9 @@ void Preparation::Finish() {
         for (Item& item : page.Items)
             if (item.Text.contains(kTotalPages)) item.Text.replace(kTotalPages, total);
     finished_ = true;
-    state_.reset();
+    // The queries stay for a second layout (Restart) until the preparation ends.
+    state_->Current.reset();
+    kept_ = std::move(state_);
 }
 
 bool Prepare(const Template& t, Connection* conn, const ReportVariableSet& vars, Report* out, QString* error,

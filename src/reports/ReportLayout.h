@@ -75,11 +75,20 @@ public:
     // The pages that will not change any more but for the number of pages.
     int CompletePages() const;
     const Report& Result() const { return report_; }
+    // Forgets the items of a complete page that has been painted where it goes.
+    void Release(int page);
+    // Lays the whole report out, forgetting every page as soon as it is complete: the number of pages and
+    // the problems, in the memory of one page.
+    int CountPages();
+    // Lays the finished report out again from its first page on the rows read once, with the number of pages
+    // known from the start, so that every page is final when it is complete. False when not finished.
+    bool Restart(int totalPages);
 
 private:
     void Finish();
     struct State;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<State> state_, kept_;
+    int released_ = 0;
     Report report_;
     bool finished_ = false;
 };

@@ -3,9 +3,10 @@
 //   (a) the preview as the command opens it: preparing the report on the window, the preview window shown
 //       and its first page painted; then the rest of the layout that the preview does while it waits, until
 //       the number of pages is known;
-//   (b) the PDF export as the command writes it: preparing every page, then the whole PDF;
+//   (b) the PDF export as the command writes it: counting the pages, then the whole PDF a page at a time;
 //   (c) the catalogue's query alone, for comparison;
-// and prints the peak memory of the process after each step.
+// and prints the peak memory of the process after each step (the peaks of (a) and (b) counted from the start
+// of the step).
 // Usage: bench_report <catalogue file> [pdf]
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
@@ -24,13 +25,26 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
+// The peak memory of the process (its largest resident set) since the start or the last ResetPeak.
 long PeakMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024;
+}
+
+// Makes the present memory the peak, so that a step's peak is its own.
+void ResetPeak() {
+    malloc_trim(0); // what the step before freed leaves the resident set
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
 }
 
 // Processor time of the process so far (user and system), which a busy shared machine disturbs less than the
@@ -81,6 +95,7 @@ int main(int argc, char** argv) {
     while (timer.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     out << "window settled: peak " << PeakMb() << " MB" << Qt::endl;
+    ResetPeak();
     timer.restart();
     cpu = CpuMs();
     {
@@ -109,6 +124,8 @@ int main(int argc, char** argv) {
             << timer.elapsed() << " ms (processor " << CpuMs() - cpu << " ms), peak " << PeakMb() << " MB"
             << Qt::endl;
     }
+    ResetPeak();
+    out << "PDF: memory before " << PeakMb() << " MB" << Qt::endl;
     timer.restart();
     cpu = CpuMs();
     ReportLayout::Preparation preparation;
@@ -116,15 +133,14 @@ int main(int argc, char** argv) {
         out << error << Qt::endl;
         return 1;
     }
-    preparation.LayOut();
-    const ReportLayout::Report& report = preparation.Result();
-    out << "PDF: prepared " << report.Pages.size() << " pages in " << timer.elapsed() << " ms (processor "
+    const int pages = preparation.CountPages();
+    out << "PDF: " << pages << " pages counted after " << timer.elapsed() << " ms (processor "
         << CpuMs() - cpu << " ms), peak " << PeakMb() << " MB" << Qt::endl;
-    if (!ReportOutput::WritePdf(report, pdf, &error)) {
+    if (!ReportOutput::WritePdf(preparation, pdf, &error)) {
         out << error << Qt::endl;
         return 1;
     }
-    out << "PDF of " << QFileInfo(pdf).size() / 1024 << " kB written in " << timer.elapsed()
+    out << "PDF of " << QFileInfo(pdf).size() / 1024 << " kB written after " << timer.elapsed()
         << " ms (processor " << CpuMs() - cpu << " ms), peak " << PeakMb() << " MB" << Qt::endl;
     timer.restart();
     cpu = CpuMs();
