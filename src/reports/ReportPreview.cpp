@@ -124,8 +124,13 @@ TFReportPreview::TFReportPreview(QWidget* parent, ReportLayout::Preparation& rep
 
     ToolBar = new QToolBar(this);
     ToolBar->setObjectName(QStringLiteral("TBnahled"));
-    auto action = [this](const char* objectName, const QString& caption, QStyle::StandardPixmap icon) {
-        QAction* a = ToolBar->addAction(style()->standardIcon(icon), caption);
+    // The desktop's icon where it has one, else the style's.
+    auto action = [this](const char* objectName, const QString& caption, QStyle::StandardPixmap icon,
+                         const char* themed = nullptr) {
+        QAction* a =
+            ToolBar->addAction(themed ? QIcon::fromTheme(QLatin1String(themed), style()->standardIcon(icon))
+                                      : style()->standardIcon(icon),
+                               caption);
         a->setObjectName(QString::fromLatin1(objectName));
         return a;
     };
@@ -146,9 +151,11 @@ TFReportPreview::TFReportPreview(QWidget* parent, ReportLayout::Preparation& rep
     ANext = action("ANext", QStringLiteral("Další strana"), QStyle::SP_MediaSeekForward);
     ALast = action("ALast", QStringLiteral("Poslední strana"), QStyle::SP_MediaSkipForward);
     ToolBar->addSeparator();
-    AFitWidth = action("AFitWidth", QStringLiteral("Přizpůsobit šířku"), QStyle::SP_TitleBarShadeButton);
-    AFitPage = action("AFitPage", QStringLiteral("Přizpůsobit stranu"), QStyle::SP_TitleBarNormalButton);
-    AZoomOut = action("AZoomOut", QStringLiteral("Zmenšit"), QStyle::SP_ArrowDown);
+    AFitWidth = action("AFitWidth", QStringLiteral("Přizpůsobit šířku"), QStyle::SP_TitleBarShadeButton,
+                       "zoom-fit-width");
+    AFitPage = action("AFitPage", QStringLiteral("Přizpůsobit stranu"), QStyle::SP_TitleBarNormalButton,
+                      "zoom-fit-best");
+    AZoomOut = action("AZoomOut", QStringLiteral("Zmenšit"), QStyle::SP_ArrowDown, "zoom-out");
     Zoom = new QComboBox(this);
     Zoom->setObjectName(QStringLiteral("Zoom"));
     Zoom->setEditable(true);
@@ -156,12 +163,13 @@ TFReportPreview::TFReportPreview(QWidget* parent, ReportLayout::Preparation& rep
     for (double z : Zooms)
         Zoom->addItem(QStringLiteral("%1 %").arg(std::lround(z * 100)), z);
     ToolBar->addWidget(Zoom);
-    AZoomIn = action("AZoomIn", QStringLiteral("Zvětšit"), QStyle::SP_ArrowUp);
+    AZoomIn = action("AZoomIn", QStringLiteral("Zvětšit"), QStyle::SP_ArrowUp, "zoom-in");
     ToolBar->addSeparator();
-    APrint = action("APrint", QStringLiteral("Tisk"), QStyle::SP_DialogSaveButton);
+    APrint = action("APrint", QStringLiteral("Tisk"), QStyle::SP_FileIcon, "document-print");
     ExportButton = new QToolButton(this);
     ExportButton->setObjectName(QStringLiteral("ExportButton"));
     ExportButton->setText(QStringLiteral("Export"));
+    ExportButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ExportButton->setPopupMode(QToolButton::InstantPopup);
     auto* exports = new QMenu(ExportButton);
     const std::pair<const char*, const char*> targets[] = {{"pdf", "Export do PDF"},
