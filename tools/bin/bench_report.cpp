@@ -4,7 +4,8 @@
 //       and its first page painted; then the rest of the layout that the preview does while it waits, until
 //       the number of pages is known;
 //   (b) the PDF export as the command writes it: counting the pages, then the whole PDF a page at a time;
-//   (c) the catalogue's query alone, for comparison;
+//   (c) the first page laid out when the report reads the film list itself, and the catalogue's query alone,
+//       for comparison;
 // and prints the peak memory of the process after each step (the peaks of (a) and (b) counted from the start
 // of the step).
 // Usage: bench_report <catalogue file> [pdf]
@@ -142,6 +143,19 @@ int main(int argc, char** argv) {
     }
     out << "PDF of " << QFileInfo(pdf).size() / 1024 << " kB written after " << timer.elapsed()
         << " ms (processor " << CpuMs() - cpu << " ms), peak " << PeakMb() << " MB" << Qt::endl;
+    timer.restart();
+    cpu = CpuMs();
+    {
+        // The first page when the film list must be read again (a statement no list of the window holds).
+        ReportLayout::Preparation again;
+        if (!again.Start(t, window.UniDatabase.get(), vars, {}, &error)) {
+            out << error << Qt::endl;
+            return 1;
+        }
+        again.LayOut(1);
+        out << "without the window's list: first page laid out after " << timer.elapsed() << " ms (processor "
+            << CpuMs() - cpu << " ms)" << Qt::endl;
+    }
     timer.restart();
     cpu = CpuMs();
     {
