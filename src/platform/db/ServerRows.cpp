@@ -6,6 +6,7 @@
 #include <QAtomicInt>
 #include <QDate>
 #include <QSqlDriver>
+#include <QThread>
 #include <QTime>
 #include <charconv>
 #include <cstring>
@@ -350,7 +351,11 @@ void SetEnabled(bool on) {
 }
 
 std::optional<bool> Load(Connection* connection, const QString& sql, Table* into, QString* error) {
-    if (!enabled.loadRelaxed() || !connection->Database().driver()) return std::nullopt;
+    const QSqlDriver* driver = connection->Database().driver();
+    // A connection belongs to the thread that opened it (its driver lives there); used from another, the
+    // connection's own statements refuse.
+    if (!enabled.loadRelaxed() || !driver || driver->thread() != QThread::currentThread())
+        return std::nullopt;
     if (connection->IsMySQL()) {
         if (MYSQL* my = MysqlHandle(connection)) return LoadMysql(my, sql, into, error);
     } else if (connection->IsPostgreSQL() && !connection->InTransaction()) {
