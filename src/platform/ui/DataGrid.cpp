@@ -334,21 +334,22 @@ void DataGrid::PaintReport(QPaintEvent* event) {
     painter.setClipping(false);
     const int bottom = rowViewportPosition(lastRow) + rowHeight(lastRow);
     if (line) {
-        painter.setPen(
-            QColor(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, this))));
-        std::vector<QLine> lines;
-        lines.reserve(size_t(lastRow - firstRow + 1 + lastVisual - firstVisual + 1));
+        // Lines one pixel wide in an opaque colour, filled as such: drawn as lines they cost a tenth of the
+        // screen's paint.
+        const QColor colour(
+            static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, this)));
         for (int row = firstRow; row <= lastRow; ++row) {
             const int y = rowViewportPosition(row) + rowHeight(row) - 1;
-            lines.emplace_back(area.left(), y, std::min(area.right(), right - 1), y);
+            painter.fillRect(QRect(QPoint(area.left(), y), QPoint(std::min(area.right(), right - 1), y)),
+                             colour);
         }
         for (int v = firstVisual; v <= lastVisual; ++v) {
             const int column = header->logicalIndex(v);
             if (header->isSectionHidden(column)) continue;
             const int x = columnViewportPosition(column) + columnWidth(column) - 1;
-            lines.emplace_back(x, area.top(), x, std::min(area.bottom(), bottom - 1));
+            painter.fillRect(QRect(QPoint(x, area.top()), QPoint(x, std::min(area.bottom(), bottom - 1))),
+                             colour);
         }
-        painter.drawLines(lines.data(), int(lines.size()));
     }
     const QModelIndex current = currentIndex();
     if (hasFocus() && current.isValid() && current.row() >= firstRow && current.row() <= lastRow) {
