@@ -115,7 +115,19 @@ private slots:
                 " as joined, null as nic, id * 2 as twice, f / 3 as third, (id = 1) as yes from t order by "
                 "id",
         };
-        for (const QString& sql : statements) {
+        // Values at the edges of each way of reading: an oid past the signed range, dates and times the
+        // driver reads itself (no date, a fraction of a second), numbers that are none.
+        const QString edges =
+            pg ? QStringLiteral(
+                     "select 4000000000::oid as big, 7::oid as small, 'infinity'::date as never, "
+                     "'12:30:05.5'::time as half, 'NaN'::float8 as nan, '-Infinity'::float8 as low, "
+                     "true as yes, false as no, 9223372036854775807 as most, ''::bytea as none, "
+                     "'5'::xid as x, '6'::cid as c, 'now'::regproc as r, 1::int2 as small2")
+               : QStringLiteral(
+                     "select 18446744073709551615 as huge, cast(-5 as signed) as neg, 1.5e300 as big, "
+                     "cast('2020-02-30' as date) as wrong, cast('12:30:05.5' as time(1)) as half, "
+                     "binary 'a\0b' as bytes");
+        for (const QString& sql : statements + QStringList{edges}) {
             const QString diff = Differences(conn, sql);
             QVERIFY2(diff.isEmpty(), qPrintable(sql + QStringLiteral(": ") + diff));
         }

@@ -23,7 +23,6 @@ QAtomicInt enabled = 1;
 enum class Reader : uint8_t {
     Signed,   // an integer as text
     Unsigned, // an unsigned integer as text
-    Oid,      // an unsigned 32-bit number that the driver reads as a signed one
     Real,     // a number as text ("NaN" and "Infinity" too)
     Bool,     // 't' or 'f'
     Date,     // yyyy-MM-dd
@@ -38,7 +37,6 @@ FieldKind KindOf(Reader reader) {
     switch (reader) {
     case Reader::Signed:
     case Reader::Unsigned:
-    case Reader::Oid:
     case Reader::Bool:
         return FieldKind::Integer;
     case Reader::Real:
@@ -79,12 +77,6 @@ void Store(Column& c, Reader reader, int r, const char* s, size_t bytes) {
             if (std::from_chars(s, s + bytes, n).ec == std::errc()) v = double(n);
         }
         c.SetNumber(r, v);
-        return;
-    }
-    case Reader::Oid: {
-        unsigned long long n = 0;
-        std::from_chars(s, s + bytes, n);
-        c.SetNumber(r, double(int32_t(uint32_t(n))));
         return;
     }
     case Reader::Real: {
@@ -146,8 +138,7 @@ void Store(Column& c, Reader reader, int r, const char* s, size_t bytes) {
     }
 }
 
-// --- MariaDB
-// ------------------------------------------------------------------------------------------------
+// MariaDB.
 
 Reader MysqlReader(const MYSQL_FIELD& f) {
     switch (f.type) {
@@ -235,8 +226,7 @@ MYSQL* MysqlHandle(Connection* connection) {
     return *static_cast<MYSQL* const*>(v.constData());
 }
 
-// --- PostgreSQL
-// ---------------------------------------------------------------------------------------------
+// PostgreSQL. An oid (a picture column) is read as text, as the driver gives it.
 
 Reader PgReader(Oid type) {
     switch (type) {
@@ -253,8 +243,6 @@ Reader PgReader(Oid type) {
     case 701:  // float8
     case 1700: // numeric
         return Reader::Real;
-    case 26: // oid
-        return Reader::Oid;
     case 1082: // date
         return Reader::Date;
     case 1083: // time
