@@ -28,6 +28,8 @@
 #include <QPainter>
 #include <QSplitter>
 #include <QTabWidget>
+#include <optional>
+#include <unordered_map>
 
 namespace {
 using CellColours::StateList;
@@ -78,12 +80,25 @@ void ApplyDesignedBlock(DataGrid* grid, int list) {
 // Creation: card lists, context menus, cell events, one page after the other.
 
 namespace {
-// What the events found for a row, kept for the rest of one paint (every cell of a row asks the same).
-struct RowMemo {
-    quint64 serial = 0;
-    int row = -1;
-    bool selected = false;
-    std::optional<QColor> colour;
+// What the events found for each row, kept for the rest of one paint: every cell of a row asks the same, and
+// the grid paints column by column, so a row comes back once per column.
+class RowMemo {
+public:
+    template <class Make>
+    const std::optional<QColor>& Get(quint64 serial, int row, bool selected, const Make& make) {
+        if (serial != serial_) {
+            rows_.clear();
+            serial_ = serial;
+        }
+        const qint64 key = qint64(row) * 2 + (selected ? 1 : 0);
+        auto it = rows_.find(key);
+        if (it == rows_.end()) it = rows_.emplace(key, make()).first;
+        return it->second;
+    }
+
+private:
+    quint64 serial_ = 0;
+    std::unordered_map<qint64, std::optional<QColor>> rows_;
 };
 
 // The width items of the eight lists, in the order "Podle názvu sloupců", "Podle obsahu", "Podle obojího".
@@ -407,14 +422,12 @@ void CataloguePart::PaintCells(DataGrid* grid, int section, bool formatting, int
     grid->CellColoring = [this, grid, alternating, backgrounds](int, int row, bool selected,
                                                                 QColor& background) {
         if (!db.Config) return;
-        RowMemo& memo = *backgrounds;
-        if (memo.serial != grid->PaintSerial() || memo.row != row || memo.selected != selected) {
+        const std::optional<QColor>& colour = backgrounds->Get(grid->PaintSerial(), row, selected, [&] {
             const DataSet* list = grid->List();
-            memo = RowMemo{grid->PaintSerial(), row, selected,
-                           CellColours::RowBackground(alternating(), row, selected, grid->IsSlides(),
-                                                      db.Initialized, list ? list->RecordCount() : 0)};
-        }
-        if (memo.colour) background = *memo.colour;
+            return CellColours::RowBackground(alternating(), row, selected, grid->IsSlides(), db.Initialized,
+                                              list ? list->RecordCount() : 0);
+        });
+        if (colour) background = *colour;
     };
     if (!formatting) return;
     auto texts = std::make_shared<RowMemo>();
@@ -423,65 +436,62 @@ void CataloguePart::PaintCells(DataGrid* grid, int section, bool formatting, int
     grid->CellFormatting = [this, grid, section, states, alternating, texts,
                             today](int, int row, bool selected, QColor& text) {
         if (!db.Config || grid->IsSlides()) return;
-        RowMemo& memo = *texts;
-        if (memo.serial == grid->PaintSerial() && memo.row == row && memo.selected == selected) {
-            if (memo.colour) text = *memo.colour;
-            return;
-        }
-        memo = RowMemo{grid->PaintSerial(), row, selected, std::nullopt};
-        memo.colour = CellColours::AlternatingText(alternating(), row, selected, false);
-        if (states != StateList::None && !selected) {
-            const DataSet* list = grid->List();
-            if (list && row < list->RecordCount()) {
-                auto field = [list, row](const char* name) {
-                    const int f = list->FieldIndex(QString::fromLatin1(name));
-                    return f < 0 ? QString() : list->RowText(row, f);
-                };
-                const TListLook* looks[] = {&db.Config->FilmList, &db.Config->MediumList,
-                                            &db.Config->CollectionList, &db.Config->ContactList};
-                CellColours::StateColours colours;
-                colours.on = looks[section]->UseStateColours;
-                CellColours::RowState state;
-                switch (states) {
-                case StateList::Film: {
-                    colours.seen = db.Config->FilmSeenColour;
-                    colours.fresh = db.Config->FilmNewColour;
-                    colours.reserved = db.Config->FilmReservedColour;
-                    colours.lent = db.Config->FilmLentColour;
-                    state.shlednuto = field("shlednuto");
-                    state.reserve = field("reserve");
-                    state.ks = field("ks");
-                    state.dks = field("dks");
-                    const int d = list->FieldIndex(QStringLiteral("datum"));
-                    if (d >= 0) state.datum = list->RowValue(row, d).toDate();
-                    break;
+        const std::optional<QColor>& colour = texts->Get(grid->PaintSerial(), row, selected, [&] {
+            std::optional<QColor> result = CellColours::AlternatingText(alternating(), row, selected, false);
+            if (states != StateList::None && !selected) {
+                const DataSet* list = grid->List();
+                if (list && row < list->RecordCount()) {
+                    auto field = [list, row](const char* name) {
+                        const int f = list->FieldIndex(QString::fromLatin1(name));
+                        return f < 0 ? QString() : list->RowText(row, f);
+                    };
+                    const TListLook* looks[] = {&db.Config->FilmList, &db.Config->MediumList,
+                                                &db.Config->CollectionList, &db.Config->ContactList};
+                    CellColours::StateColours colours;
+                    colours.on = looks[section]->UseStateColours;
+                    CellColours::RowState state;
+                    switch (states) {
+                    case StateList::Film: {
+                        colours.seen = db.Config->FilmSeenColour;
+                        colours.fresh = db.Config->FilmNewColour;
+                        colours.reserved = db.Config->FilmReservedColour;
+                        colours.lent = db.Config->FilmLentColour;
+                        state.shlednuto = field("shlednuto");
+                        state.reserve = field("reserve");
+                        state.ks = field("ks");
+                        state.dks = field("dks");
+                        const int d = list->FieldIndex(QStringLiteral("datum"));
+                        if (d >= 0) state.datum = list->RowValue(row, d).toDate();
+                        break;
+                    }
+                    case StateList::Medium:
+                        colours.lent = db.Config->MediumLentColour;
+                        colours.reserved = db.Config->MediumReservedColour;
+                        state.pujceno = field("pujceno");
+                        state.reserve = field("reserve");
+                        break;
+                    case StateList::Collection:
+                        colours.complete = db.Config->CollectionCompleteColour;
+                        state.kompletni = field("kompletni");
+                        break;
+                    case StateList::Contact:
+                        colours.reliable = db.Config->ContactReliableColour;
+                        state.ok = field("ok");
+                        break;
+                    case StateList::None:
+                        break;
+                    }
+                    if (today->first != grid->PaintSerial() || !today->second.isValid())
+                        *today = {grid->PaintSerial(), Clock::Today()};
+                    const QString colour = CellColours::StateColourText(states, colours, state, selected,
+                                                                        today->second, db.Config->NewDays);
+                    if (!colour.isEmpty())
+                        if (auto c = CellColours::ColourOf(colour)) result = c;
                 }
-                case StateList::Medium:
-                    colours.lent = db.Config->MediumLentColour;
-                    colours.reserved = db.Config->MediumReservedColour;
-                    state.pujceno = field("pujceno");
-                    state.reserve = field("reserve");
-                    break;
-                case StateList::Collection:
-                    colours.complete = db.Config->CollectionCompleteColour;
-                    state.kompletni = field("kompletni");
-                    break;
-                case StateList::Contact:
-                    colours.reliable = db.Config->ContactReliableColour;
-                    state.ok = field("ok");
-                    break;
-                case StateList::None:
-                    break;
-                }
-                if (today->first != grid->PaintSerial() || !today->second.isValid())
-                    *today = {grid->PaintSerial(), Clock::Today()};
-                const QString colour = CellColours::StateColourText(states, colours, state, selected,
-                                                                    today->second, db.Config->NewDays);
-                if (!colour.isEmpty())
-                    if (auto c = CellColours::ColourOf(colour)) memo.colour = c;
             }
-        }
-        if (memo.colour) text = *memo.colour;
+            return result;
+        });
+        if (colour) text = *colour;
     };
 }
 

@@ -8,7 +8,9 @@
 // TAVRINO_MYSQL_* name, "pg:NAME" the one on the PostgreSQL server of TAVRINO_PG_* (made when missing).
 // BENCH_BOOKLET_KB=50 builds every film with a booklet picture of that size; "load" then prints the load time
 // and the memory the loaded list took, "cards" times painting the film cards screen by screen (first paint of
-// a new screen with its pictures, and a cached one).
+// a new screen with its pictures, and a cached one). On a server catalogue "load" also runs the server's own
+// client (mariadb, psql) on the same statement and prints both processor times; BENCH_QT_DRIVER=1 reads the
+// rows through the Qt driver instead of the client library, for comparison.
 #include "catalogue/BookletSource.h"
 #include "catalogue/CataloguePart.h"
 #include "catalogue/ListFilters.h"
@@ -18,14 +20,17 @@
 #include "db/ListStatements.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/ServerRows.h"
 #include "platform/ui/CardList.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -296,21 +301,50 @@ struct Timing {
     double cpuMs = 0;
 };
 
-// One run of the shell with its output thrown away: wall time and the processor time the shell used.
-Timing Shell(const QString& shell, const QString& file, const QString& sql) {
+// One run of a command-line program with its output thrown away: wall time and the processor time it used.
+Timing Run(const QString& program, const QStringList& arguments,
+           const QProcessEnvironment& environment = {}) {
     rusage before{}, after{};
     getrusage(RUSAGE_CHILDREN, &before);
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
+    if (!environment.isEmpty()) p.setProcessEnvironment(environment);
     QElapsedTimer t;
     t.start();
-    p.start(shell, {file, sql});
+    p.start(program, arguments);
     p.waitForFinished(-1);
     Timing r;
     r.wallMs = t.nsecsElapsed() / 1e6;
     getrusage(RUSAGE_CHILDREN, &after);
     r.cpuMs = CpuMs(after.ru_utime, after.ru_stime) - CpuMs(before.ru_utime, before.ru_stime);
     return r;
+}
+
+Timing Shell(const QString& shell, const QString& file, const QString& sql) {
+    return Run(shell, {file, sql});
+}
+
+// The server's own command-line client running the statement, rows streamed (MariaDB) or fetched whole
+// (PostgreSQL, as its client does by default), printed unaligned and thrown away. The password goes through
+// the environment, not the command line.
+Timing Client(const QString& program, const ConnectionParams& params, const QString& sql) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString port = QString::number(params.port);
+    if (params.provider == QLatin1String("MySQL")) {
+        environment.insert(QStringLiteral("MYSQL_PWD"), params.password);
+        return Run(program,
+                   {QStringLiteral("--batch"), QStringLiteral("--quick"),
+                    QStringLiteral("--skip-column-names"), QStringLiteral("-h"), params.server,
+                    QStringLiteral("-P"), port, QStringLiteral("-u"), params.user, QStringLiteral("-e"), sql,
+                    params.database},
+                   environment);
+    }
+    environment.insert(QStringLiteral("PGPASSWORD"), params.password);
+    return Run(program,
+               {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
+                QStringLiteral("-h"), params.server, QStringLiteral("-p"), port, QStringLiteral("-U"),
+                params.user, QStringLiteral("-d"), params.database, QStringLiteral("-c"), sql},
+               environment);
 }
 
 long RssKb() {
@@ -662,6 +696,12 @@ int main(int argc, char** argv) {
     set.SetSql(sql);
     const long rssBefore = RssKb();
     const QString shell = sqlite ? QStandardPaths::findExecutable(QStringLiteral("sqlite3")) : QString();
+    const QString client = sqlite ? QString()
+                                  : QStandardPaths::findExecutable(params.provider == QLatin1String("MySQL")
+                                                                       ? QStringLiteral("mariadb")
+                                                                       : QStringLiteral("psql"));
+    // For comparison: the rows read through the Qt driver, a value object per cell.
+    if (qEnvironmentVariableIsSet("BENCH_QT_DRIVER")) ServerRows::SetEnabled(false);
     // Loads and shell runs take turns, so that both see the same load of the machine.
     std::vector<double> loads, loadsCpu, shellWall, shellCpu, startWall, startCpu;
     long rssAfter = 0;
@@ -683,6 +723,14 @@ int main(int argc, char** argv) {
             out << "  load " << i << ": " << loads.back() << " ms, page faults "
                 << faultsAfter.ru_minflt - faultsBefore.ru_minflt << Qt::endl;
         if (i == 0) rssAfter = RssKb();
+        if (!client.isEmpty()) {
+            const Timing run = Client(client, params, sql),
+                         start = Client(client, params, QStringLiteral("select 1"));
+            shellWall.push_back(run.wallMs);
+            shellCpu.push_back(run.cpuMs);
+            startWall.push_back(start.wallMs);
+            startCpu.push_back(start.cpuMs);
+        }
         if (!shell.isEmpty()) {
             const Timing run = Shell(shell, file, sql),
                          start = Shell(shell, file, QStringLiteral("select 1"));
@@ -706,6 +754,17 @@ int main(int argc, char** argv) {
         for (double l : loads)
             out << " " << l;
         out << Qt::endl;
+        out << "load processor time: median " << Median(loadsCpu) << " ms;";
+        for (double l : loadsCpu)
+            out << " " << l;
+        out << Qt::endl;
+        if (!client.isEmpty()) {
+            const double cpu = Median(shellCpu) - Median(startCpu);
+            out << QFileInfo(client).fileName() << ", same statement: processor " << cpu << " ms (start-up "
+                << Median(startCpu) << " ms taken off), wall " << Median(shellWall) - Median(startWall)
+                << " ms; load / client processor " << QString::number(Median(loadsCpu) / cpu, 'f', 2)
+                << Qt::endl;
+        }
         // The searched columns as the database window names them, made ready as after a load; then the
         // list is read again with them in place, as a refresh of the window does.
         const long rssList = RssKb();
@@ -730,7 +789,15 @@ int main(int argc, char** argv) {
                "%.1f ms)",
                Median(loads), Median(loadsCpu), loads.front(), loadsCpu.front())
         << Qt::endl;
-    if (shell.isEmpty()) {
+    if (!client.isEmpty()) {
+        const double wall = Median(shellWall) - Median(startWall), cpu = Median(shellCpu) - Median(startCpu);
+        out << QString::asprintf(
+                   "  %-32s wall %7.1f ms, processor %7.1f ms (start-up taken off)",
+                   qPrintable(QFileInfo(client).fileName() + QStringLiteral(", same statement:")), wall, cpu)
+            << Qt::endl;
+        out << QString::asprintf("  data set / client:               processor %.2f", Median(loadsCpu) / cpu)
+            << Qt::endl;
+    } else if (shell.isEmpty()) {
         out << "  sqlite3 shell not found" << Qt::endl;
     } else {
         const double wall = Median(shellWall) - Median(startWall), cpu = Median(shellCpu) - Median(startCpu);

@@ -2,7 +2,7 @@
 // the database window at 1600 x 1000 and, for each view of the film list ("Normální", "Detailní", "Karty"),
 // paints a screen of rows at 60 positions spread over the list, timing each paint. The alternating and
 // state colours and every swatch (the genre swatches too) are on, so every cell rule runs.
-// Usage: bench_grids <catalogue file>
+// Usage: bench_grids <catalogue file> [WIDTHxHEIGHT of the window, 1600x1000 unless given]
 #include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
@@ -28,7 +28,7 @@ namespace {
 QTextStream out(stdout);
 
 struct Figures {
-    double median = 0, p95 = 0, max = 0, cpuMedian = 0;
+    double median = 0, p95 = 0, max = 0, cpuMedian = 0, cpuP95 = 0, cpuMax = 0;
 };
 
 // Processor time of this thread, so that a busy machine shows in the wall time only.
@@ -78,7 +78,10 @@ Figures PaintAt(QAbstractItemView* view, int rows, int* shownRows) {
         *shownRows = top.isValid() && bottom.isValid() ? bottom.row() - top.row() + 1 : 0;
     }
     Figures f = Summarise(ms);
-    f.cpuMedian = Summarise(cpu).median;
+    const Figures c = Summarise(cpu);
+    f.cpuMedian = c.median;
+    f.cpuP95 = c.p95;
+    f.cpuMax = c.max;
     return f;
 }
 } // namespace
@@ -114,7 +117,10 @@ int main(int argc, char** argv) {
     TFdb window;
     window.Config = &config;
     window.Catalogue->ApplyLookSettings();
-    window.resize(1600, 1000);
+    // Another size of the window as "bench_grids FILE 1920x1080".
+    const QStringList size =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]).split(QLatin1Char('x')) : QStringList();
+    window.resize(size.size() == 2 ? size[0].toInt() : 1600, size.size() == 2 ? size[1].toInt() : 1000);
     window.show();
     QElapsedTimer t;
     t.start();
@@ -148,7 +154,9 @@ int main(int argc, char** argv) {
             << shown->viewport()->height() << ", " << rows << (view == 2 ? " whole cards" : " rows")
             << " on screen; paint median " << QString::number(f.median, 'f', 2) << " ms, 95th percentile "
             << QString::number(f.p95, 'f', 2) << " ms, max " << QString::number(f.max, 'f', 2)
-            << " ms; processor median " << QString::number(f.cpuMedian, 'f', 2) << " ms" << Qt::endl;
+            << " ms; processor median " << QString::number(f.cpuMedian, 'f', 2) << " ms, 95th percentile "
+            << QString::number(f.cpuP95, 'f', 2) << " ms, max " << QString::number(f.cpuMax, 'f', 2) << " ms"
+            << Qt::endl;
     }
     // The same screen without the cell events, to show what the colour rules cost.
     window.Catalogue->SetListView(CataloguePart::LFilm, CataloguePart::ViewNormal);

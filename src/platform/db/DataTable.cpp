@@ -2,6 +2,7 @@
 
 #include "platform/DateText.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ServerRows.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -879,6 +880,7 @@ bool LoadTable(Connection* connection, const QString& sql, Table* into, QString*
         return false;
     }
     if (sqlite3* handle = SqliteHandle(connection)) return LoadSqlite(handle, sql, into, error);
+    if (const std::optional<bool> read = ServerRows::Load(connection, sql, into, error)) return *read;
     bool ok = false;
     QSqlQuery q;
     if (connection->IsPostgreSQL() && !connection->InTransaction()) {

@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
+#include "platform/ui/TextCut.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -11,6 +12,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <memory>
+#include <vector>
 
 namespace {
 // Paints report cells through the grid, so that both styles draw a cell alike.
@@ -36,6 +38,7 @@ private:
 Qt::Alignment Horizontal(Qt::Alignment a) {
     return a & Qt::AlignHorizontal_Mask ? a & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
 }
+
 } // namespace
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
@@ -136,8 +139,10 @@ void DataGrid::PaintCell(QPainter* painter, const QRect& cell, const QModelIndex
 
     QColor background = highlighted ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base);
     if (!slides && CellColoring) CellColoring(column, row, highlighted, background);
-    // A slide's values stand on their block, which shows the selection.
-    if (!slides || highlighted) painter->fillRect(cell, background);
+    // A slide's values stand on their block, which shows the selection; a report's area is filled with the
+    // base colour before its cells.
+    if ((!slides || highlighted) && !(fontSet && !slides && background == pal.color(QPalette::Base)))
+        painter->fillRect(cell, background);
 
     if (look.mode == DrawMode::BackgroundOnly && CustomDrawCell) {
         // In report style the painter is clipped to the column and holds its font already.
@@ -188,6 +193,8 @@ void DataGrid::PaintCell(QPainter* painter, const QRect& cell, const QModelIndex
         // text layout (which would cost more than the rest of the cell).
         const QFontMetrics fm = painter->fontMetrics();
         int x = inner.left();
+        if (!(horizontal & (Qt::AlignRight | Qt::AlignHCenter)))
+            CutPastWidth(&value, inner.width(), *painter);
         if (horizontal & (Qt::AlignRight | Qt::AlignHCenter)) {
             const int width = fm.horizontalAdvance(value);
             x = horizontal & Qt::AlignRight ? inner.right() + 1 - width
@@ -327,17 +334,21 @@ void DataGrid::PaintReport(QPaintEvent* event) {
     painter.setClipping(false);
     const int bottom = rowViewportPosition(lastRow) + rowHeight(lastRow);
     if (line) {
-        painter.setPen(
-            QColor(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, this))));
+        // Lines one pixel wide in an opaque colour, filled as such: drawn as lines they cost a tenth of the
+        // screen's paint.
+        const QColor colour(
+            static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, this)));
         for (int row = firstRow; row <= lastRow; ++row) {
             const int y = rowViewportPosition(row) + rowHeight(row) - 1;
-            painter.drawLine(area.left(), y, std::min(area.right(), right - 1), y);
+            painter.fillRect(QRect(QPoint(area.left(), y), QPoint(std::min(area.right(), right - 1), y)),
+                             colour);
         }
         for (int v = firstVisual; v <= lastVisual; ++v) {
             const int column = header->logicalIndex(v);
             if (header->isSectionHidden(column)) continue;
             const int x = columnViewportPosition(column) + columnWidth(column) - 1;
-            painter.drawLine(x, area.top(), x, std::min(area.bottom(), bottom - 1));
+            painter.fillRect(QRect(QPoint(x, area.top()), QPoint(x, std::min(area.bottom(), bottom - 1))),
+                             colour);
         }
     }
     const QModelIndex current = currentIndex();

@@ -1,0 +1,355 @@
+#include "platform/db/ServerRows.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DataTable.h"
+
+#include <QAtomicInt>
+#include <QDate>
+#include <QSqlDriver>
+#include <QThread>
+#include <QTime>
+#include <charconv>
+#include <cstring>
+#include <libpq-fe.h>
+#include <mysql.h>
+#include <vector>
+
+namespace {
+
+QAtomicInt enabled = 1;
+
+// How the cells of one column are read; each way gives what the Qt driver's value of that column type
+// gives once stored.
+enum class Reader : uint8_t {
+    Signed,   // an integer as text
+    Unsigned, // an unsigned integer as text
+    Real,     // a number as text ("NaN" and "Infinity" too)
+    Bool,     // 't' or 'f'
+    Date,     // yyyy-MM-dd
+    Time,     // hh:mm:ss
+    Text,     // UTF-8
+    Bytes,    // bytes as they came
+    Escaped,  // bytea in its text form
+    Declined  // only the Qt driver converts it
+};
+
+FieldKind KindOf(Reader reader) {
+    switch (reader) {
+    case Reader::Signed:
+    case Reader::Unsigned:
+    case Reader::Bool:
+        return FieldKind::Integer;
+    case Reader::Real:
+        return FieldKind::Real;
+    case Reader::Date:
+        return FieldKind::Date;
+    case Reader::Time:
+        return FieldKind::Time;
+    case Reader::Bytes:
+    case Reader::Escaped:
+        return FieldKind::Blob;
+    default:
+        return FieldKind::Text;
+    }
+}
+
+int Digit(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : -1;
+}
+
+// The two digits at s as a number, -1 when they are not digits.
+int TwoDigits(const char* s) {
+    const int a = Digit(s[0]), b = Digit(s[1]);
+    return a < 0 || b < 0 ? -1 : a * 10 + b;
+}
+
+// One cell that is not null into row r of the column.
+void Store(Column& c, Reader reader, int r, const char* s, size_t bytes) {
+    switch (reader) {
+    case Reader::Signed:
+    case Reader::Unsigned: {
+        double v = 0;
+        if (reader == Reader::Signed) {
+            long long n = 0;
+            if (std::from_chars(s, s + bytes, n).ec == std::errc()) v = double(n);
+        } else {
+            unsigned long long n = 0;
+            if (std::from_chars(s, s + bytes, n).ec == std::errc()) v = double(n);
+        }
+        c.SetNumber(r, v);
+        return;
+    }
+    case Reader::Real: {
+        // A number the C library cannot read would not read in the driver either: no value.
+        double v = 0;
+        const char* from = s + (bytes > 0 && *s == '+');
+        if (std::from_chars(from, s + bytes, v).ec == std::errc())
+            c.SetNumber(r, v);
+        else
+            c.SetNull(r);
+        return;
+    }
+    case Reader::Bool:
+        c.SetNumber(r, bytes > 0 && s[0] == 't' ? 1 : 0);
+        return;
+    case Reader::Date: {
+        if (bytes == 10 && s[4] == '-' && s[7] == '-') {
+            const int y1 = TwoDigits(s), y2 = TwoDigits(s + 2), m = TwoDigits(s + 5), d = TwoDigits(s + 8);
+            if (y1 >= 0 && y2 >= 0 && m >= 0 && d >= 0) {
+                const QDate date(y1 * 100 + y2, m, d);
+                if (date.isValid()) {
+                    c.num[size_t(r)] = double(date.toJulianDay());
+                    c.state[size_t(r)] = CellState::Value;
+                    return;
+                }
+            }
+        }
+        // Anything else (a zero date, a date before the common era) as the driver reads it.
+        c.SetVariant(r, QDate::fromString(QString::fromUtf8(s, qsizetype(bytes)), Qt::ISODate));
+        return;
+    }
+    case Reader::Time: {
+        if (bytes == 8 && s[2] == ':' && s[5] == ':') {
+            const int h = TwoDigits(s), m = TwoDigits(s + 3), sec = TwoDigits(s + 6);
+            if (h >= 0 && m >= 0 && sec >= 0 && QTime::isValid(h, m, sec)) {
+                c.num[size_t(r)] = double((h * 3600 + m * 60 + sec) * 1000);
+                c.state[size_t(r)] = CellState::Value;
+                return;
+            }
+        }
+        c.SetVariant(r, QTime::fromString(QString::fromUtf8(s, qsizetype(bytes)), Qt::ISODate));
+        return;
+    }
+    case Reader::Text:
+        c.SetTextUtf8(r, s, int(bytes));
+        return;
+    case Reader::Bytes:
+        c.SetBlob(r, QByteArray(s, qsizetype(bytes)));
+        return;
+    case Reader::Escaped: {
+        size_t length = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &length);
+        c.SetBlob(r, QByteArray(reinterpret_cast<const char*>(raw), qsizetype(length)));
+        PQfreemem(raw);
+        return;
+    }
+    case Reader::Declined:
+        return;
+    }
+}
+
+// MariaDB.
+
+Reader MysqlReader(const MYSQL_FIELD& f) {
+    switch (f.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+        return (f.flags & UNSIGNED_FLAG) ? Reader::Unsigned : Reader::Signed;
+    case MYSQL_TYPE_YEAR:
+        return Reader::Signed;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        return Reader::Real;
+    case MYSQL_TYPE_DATE:
+        return Reader::Date;
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+        return (f.flags & BINARY_FLAG) ? Reader::Bytes : Reader::Text;
+    case MYSQL_TYPE_TIME: // longer than a day, so the driver gives it as text
+    case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_ENUM:
+    case MYSQL_TYPE_SET:
+    case MYSQL_TYPE_NULL:
+        return Reader::Text;
+    default: // bit fields, dates with times, geometry, JSON
+        return Reader::Declined;
+    }
+}
+
+QString MysqlError(MYSQL* my) {
+    return QString::fromUtf8(mysql_error(my));
+}
+
+std::optional<bool> LoadMysql(MYSQL* my, const QString& sql, Table* t, QString* error) {
+    const QByteArray text = sql.toUtf8();
+    if (mysql_real_query(my, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
+        *error = MysqlError(my);
+        return false;
+    }
+    // Rows are taken as the server sends them; nothing else runs on the connection meanwhile.
+    MYSQL_RES* res = mysql_use_result(my);
+    if (!res) {
+        if (mysql_field_count(my) == 0) return true; // a statement without rows
+        *error = MysqlError(my);
+        return false;
+    }
+    const unsigned n = mysql_num_fields(res);
+    const MYSQL_FIELD* fields = mysql_fetch_fields(res);
+    std::vector<Reader> readers(n);
+    for (unsigned i = 0; i < n; ++i) {
+        readers[i] = MysqlReader(fields[i]);
+        if (readers[i] == Reader::Declined) {
+            mysql_free_result(res); // reads the rest of the result away
+            return std::nullopt;
+        }
+    }
+    t->columns.reserve(n);
+    for (unsigned i = 0; i < n; ++i)
+        t->AddColumn(QString::fromUtf8(fields[i].name), KindOf(readers[i]));
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long* lengths = mysql_fetch_lengths(res);
+        const int r = t->AddRow();
+        for (unsigned i = 0; i < n; ++i)
+            if (row[i]) Store(t->columns[i], readers[i], r, row[i], lengths[i]);
+    }
+    const bool failed = mysql_errno(my) != 0;
+    if (failed) *error = MysqlError(my);
+    mysql_free_result(res);
+    if (failed) *t = Table();
+    return !failed;
+}
+
+MYSQL* MysqlHandle(Connection* connection) {
+    const QVariant v = connection->Database().driver()->handle();
+    // The driver names the handle by the client library's struct.
+    if (!v.isValid() || (qstrcmp(v.typeName(), "MYSQL*") != 0 && qstrcmp(v.typeName(), "st_mysql*") != 0))
+        return nullptr;
+    return *static_cast<MYSQL* const*>(v.constData());
+}
+
+// PostgreSQL. An oid (a picture column) is read as text, as the driver gives it.
+
+Reader PgReader(Oid type) {
+    switch (type) {
+    case 16: // bool
+        return Reader::Bool;
+    case 20: // int8
+    case 21: // int2
+    case 23: // int4
+    case 24: // regproc
+    case 28: // xid
+    case 29: // cid
+        return Reader::Signed;
+    case 700:  // float4
+    case 701:  // float8
+    case 1700: // numeric
+        return Reader::Real;
+    case 1082: // date
+        return Reader::Date;
+    case 1083: // time
+        return Reader::Time;
+    case 17: // bytea
+        return Reader::Escaped;
+    case 702:  // abstime
+    case 703:  // reltime
+    case 1114: // timestamp
+    case 1184: // timestamptz
+    case 1266: // timetz
+        return Reader::Declined;
+    default:
+        return Reader::Text;
+    }
+}
+
+QString PgError(PGconn* pg, const PGresult* res) {
+    const char* message = res ? PQresultErrorMessage(res) : PQerrorMessage(pg);
+    return QString::fromUtf8(message).trimmed();
+}
+
+std::optional<bool> LoadPg(PGconn* pg, const QString& sql, Table* t, QString* error) {
+    const QByteArray text = sql.toUtf8();
+    if (!PQsendQuery(pg, text.constData())) {
+        *error = PgError(pg, nullptr);
+        return false;
+    }
+    // Row by row: the whole result held beside the list would double its memory at the peak.
+    PQsetSingleRowMode(pg);
+    std::vector<Reader> readers;
+    bool described = false, declined = false, failed = false;
+    while (PGresult* res = PQgetResult(pg)) {
+        const ExecStatusType status = PQresultStatus(res);
+        if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+            if (!described && !failed && !declined) {
+                described = true;
+                const int n = PQnfields(res);
+                readers.resize(size_t(n));
+                for (int i = 0; i < n; ++i) {
+                    readers[size_t(i)] = PgReader(PQftype(res, i));
+                    declined = declined || readers[size_t(i)] == Reader::Declined;
+                }
+                if (!declined) {
+                    t->columns.reserve(size_t(n));
+                    for (int i = 0; i < n; ++i)
+                        t->AddColumn(QString::fromUtf8(PQfname(res, i)), KindOf(readers[size_t(i)]));
+                }
+            }
+            if (!failed && !declined)
+                for (int row = 0; row < PQntuples(res); ++row) {
+                    const int r = t->AddRow();
+                    for (size_t i = 0; i < readers.size(); ++i)
+                        if (!PQgetisnull(res, row, int(i)))
+                            Store(t->columns[i], readers[i], r, PQgetvalue(res, row, int(i)),
+                                  size_t(PQgetlength(res, row, int(i))));
+                }
+        } else if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY && !failed) {
+            // Rows may come before the error: the whole load fails.
+            failed = true;
+            *error = PgError(pg, res);
+        }
+        PQclear(res);
+    }
+    if (failed) {
+        *t = Table();
+        return false;
+    }
+    if (declined) {
+        *t = Table();
+        return std::nullopt;
+    }
+    return true;
+}
+
+PGconn* PgHandle(Connection* connection) {
+    const QVariant v = connection->Database().driver()->handle();
+    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    PGconn* pg = *static_cast<PGconn* const*>(v.constData());
+    // Inside a transaction the connection's own statements keep a failed one from spoiling it; a
+    // connection with a result still being read cannot take another statement.
+    return PQstatus(pg) == CONNECTION_OK && PQtransactionStatus(pg) == PQTRANS_IDLE && !PQisBusy(pg)
+               ? pg
+               : nullptr;
+}
+
+} // namespace
+
+namespace ServerRows {
+
+void SetEnabled(bool on) {
+    enabled.storeRelaxed(on ? 1 : 0);
+}
+
+std::optional<bool> Load(Connection* connection, const QString& sql, Table* into, QString* error) {
+    const QSqlDriver* driver = connection->Database().driver();
+    // A connection belongs to the thread that opened it (its driver lives there); used from another, the
+    // connection's own statements refuse.
+    if (!enabled.loadRelaxed() || !driver || driver->thread() != QThread::currentThread())
+        return std::nullopt;
+    if (connection->IsMySQL()) {
+        if (MYSQL* my = MysqlHandle(connection)) return LoadMysql(my, sql, into, error);
+    } else if (connection->IsPostgreSQL() && !connection->InTransaction()) {
+        if (PGconn* pg = PgHandle(connection)) return LoadPg(pg, sql, into, error);
+    }
+    return std::nullopt;
+}
+
+} // namespace ServerRows

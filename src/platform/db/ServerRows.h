@@ -1,0 +1,21 @@
+#pragma once
+// Reading a statement's rows from a database server straight into the column store, through the server's
+// own client library on the handle of the connection the program opened: no value object per cell, and rows
+// taken as they arrive rather than held whole beside the list. The cells land as the Qt driver's values
+// would (the same kinds, the same numbers, dates and texts), so the two ways of reading are interchangeable.
+#include <optional>
+
+class Connection;
+class QString;
+struct Table;
+
+namespace ServerRows {
+// Loads the statement's result into `into`. nullopt when this reader does not take the statement: not a
+// server connection, a PostgreSQL connection inside a transaction (a failed statement there needs the
+// connection's savepoint) or busy, a column of a type whose values only the Qt driver converts, or reading
+// turned off. Otherwise whether it ran; on failure `error` tells why and `into` is empty.
+std::optional<bool> Load(Connection* connection, const QString& sql, Table* into, QString* error);
+
+// Tests load the same rows both ways: while off, Load declines every statement.
+void SetEnabled(bool on);
+} // namespace ServerRows
