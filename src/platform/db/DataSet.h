@@ -102,8 +102,8 @@ public:
     // loop runs again, their filtering copies are made on worker threads, so that the first search after a
     // load does not wait for them. Any later change of the list, its filter or its order waits for that work
     // to end. Setting the fields on an open list starts the work at once. A field of a link table the filter
-    // understands ("f_zanr.zanr_id") has its table read while the event loop is idle after every load, one
-    // table per pass, so that the first condition on it finds the table ready.
+    // understands ("f_zanr.zanr_id") has its table read while the event loop is idle after every load and
+    // after RefreshRow, one table per pass, so that the first condition on it finds the table ready.
     void SetPreparedFields(const QStringList& fields);
 
     // The sort text (see SortText.h); an empty text gives the order of the statement. A text that is no sort
