@@ -285,6 +285,13 @@ double ThreadCpuMs() {
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+// Every thread of the program: a keystroke's searches may run on worker threads.
+double ProcessCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 double OwnCpuMs() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -384,7 +391,7 @@ void QuickSearchAfterLoad(DataSet& set) {
     // Made with the window, before its lists load.
     ListOverview overview(ListFilterTexts::ListKind::Films, &set);
     struct Series {
-        std::vector<double> all, first, cpu;
+        std::vector<double> all, first, cpu, cpuAll;
         std::vector<std::vector<double>> byKey;
     } atOnce, afterReady;
     atOnce.byKey.resize(size_t(typed.size()));
@@ -394,11 +401,12 @@ void QuickSearchAfterLoad(DataSet& set) {
     auto type = [&](Series& s) {
         for (int i = 1; i <= typed.size(); ++i) {
             QElapsedTimer t;
-            const double cpuBefore = ThreadCpuMs();
+            const double cpuBefore = ThreadCpuMs(), allBefore = ProcessCpuMs();
             t.start();
             overview.SearchTextChanged(typed.left(i));
             const double ms = t.nsecsElapsed() / 1e6;
             s.cpu.push_back(ThreadCpuMs() - cpuBefore);
+            s.cpuAll.push_back(ProcessCpuMs() - allBefore);
             s.all.push_back(ms);
             s.byKey[size_t(i - 1)].push_back(ms);
             if (i == 1) s.first.push_back(ms);
@@ -435,14 +443,18 @@ void QuickSearchAfterLoad(DataSet& set) {
                    Median(s.cpu))
             << Qt::endl
             << "    median by keystroke (ms):" << keys << Qt::endl;
-        QString cpuKeys;
-        for (size_t k = 0; k < s.byKey.size(); ++k) {
-            std::vector<double> cpu;
-            for (size_t i = k; i < s.cpu.size(); i += s.byKey.size())
-                cpu.push_back(s.cpu[i]);
-            cpuKeys += QString::asprintf(" %d: %.2f", int(k + 1), Median(cpu));
-        }
-        out << "    processor time by keystroke (ms):" << cpuKeys << Qt::endl;
+        auto byKey = [&](const std::vector<double>& times) {
+            QString keys;
+            for (size_t k = 0; k < s.byKey.size(); ++k) {
+                std::vector<double> cpu;
+                for (size_t i = k; i < times.size(); i += s.byKey.size())
+                    cpu.push_back(times[i]);
+                keys += QString::asprintf(" %d: %.2f", int(k + 1), Median(cpu));
+            }
+            return keys;
+        };
+        out << "    processor time by keystroke (ms):" << byKey(s.cpu) << Qt::endl;
+        out << "    the same, all threads (ms):     " << byKey(s.cpuAll) << Qt::endl;
     };
     report("typed as soon as the load returns:", atOnce);
     report("typed once the columns are ready:", afterReady);

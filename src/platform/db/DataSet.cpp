@@ -321,12 +321,17 @@ struct LikePred : Pred {
 };
 
 // "like '%x%'": the rows are found by one search through all the column's texts instead of one search per
-// row; the quick search asks this of some thirty columns on every keystroke.
+// row; the quick search asks this of some thirty columns on every keystroke. The search runs in Run, which
+// touches no other column, so that the alternatives of an "or" can search side by side.
 struct ContainsPred : Pred {
     const Column* c;
+    LikePattern pattern;
     std::vector<char> bits; // per storage row: the text contains the pattern
     bool negate;
-    ContainsPred(const Column* col, const LikePattern& pattern, bool neg) : c(col), negate(neg) {
+    bool ran = false;
+    ContainsPred(const Column* col, const LikePattern& p, bool neg) : c(col), pattern(p), negate(neg) {}
+    void Run() {
+        ran = true;
         const size_t n = size_t(c->Rows());
         bits.swap(c->searchRows); // empty when another search of this expression has it
         bits.assign(n, 0);
@@ -343,19 +348,35 @@ struct ContainsPred : Pred {
         } else if (!c->lastContains.empty() && before.size() == n &&
                    text.find(c->lastContains) != std::string::npos) {
             // The text grew from the one searched last (the user typed on): only the rows that held that
-            // one can hold this one, and only those whose cell has every character of it.
-            for (size_t r = 0; r < n; ++r) {
-                if (!before[r] || (chars[r] & need) != need) continue;
-                const TextView cell = FoldedCell(*c, int(r));
-                if (pattern.Find(cell.data(), cell.size(), 0) != std::string::npos) bits[r] = 1;
+            // one can hold this one, and only those whose cell has every character of it. They are listed
+            // first without a branch per row: which rows held the last text follows no pattern a processor
+            // could predict.
+            thread_local std::vector<uint32_t> candidates;
+            candidates.resize(n);
+            size_t count = 0;
+            for (size_t r = 0; r < n; r += 8) {
+                const size_t end = std::min(n, r + 8);
+                if (end - r == 8) {
+                    uint64_t none;
+                    std::memcpy(&none, before.data() + r, 8);
+                    if (none == 0) continue;
+                }
+                for (size_t i = r; i < end; ++i) {
+                    candidates[count] = uint32_t(i);
+                    count += size_t(before[i] != 0) & size_t((chars[i] & need) == need);
+                }
+            }
+            for (size_t i = 0; i < count; ++i) {
+                const TextView cell = FoldedCell(*c, int(candidates[i]));
+                if (pattern.Find(cell.data(), cell.size(), 0) != std::string::npos) bits[candidates[i]] = 1;
             }
         } else {
-            SearchAll(pattern);
+            SearchAll();
         }
         c->lastContains = text;
         c->lastContainsRows = bits; // keeps its memory from the last search
     }
-    void SearchAll(const LikePattern& pattern) {
+    void SearchAll() {
         c->BuildFoldedSpans();
         const size_t spans = c->SpanCount();
         const size_t m = pattern.Length();
@@ -380,7 +401,7 @@ struct ContainsPred : Pred {
         }
     }
     ~ContainsPred() override {
-        if (c->searchRows.empty()) c->searchRows.swap(bits);
+        if (ran && c->searchRows.empty()) c->searchRows.swap(bits);
     }
     bool Eval(int r) const override {
         if (c->state[size_t(r)] == CellState::Null) return false;
@@ -583,7 +604,11 @@ private:
         if (n.kind == Node::Kind::And || n.kind == Node::Kind::Or) {
             std::vector<std::unique_ptr<Pred>> items;
             for (const auto& c : n.children) {
+                // A contains-search straight under an "or" waits, to search beside the others below.
+                deferContains_ = n.kind == Node::Kind::Or &&
+                                 (c->kind == Node::Kind::Like || c->kind == Node::Kind::NotLike);
                 auto p = CompileNode(*c, t, linkTable);
+                deferContains_ = false;
                 if (!p) return nullptr;
                 items.push_back(std::move(p));
             }
@@ -592,6 +617,7 @@ private:
                 p->items = std::move(items);
                 return p;
             }
+            RunSideBySide(items);
             // Conditions that are row sets already (contains-searches, link conditions) are joined into one
             // set, so that the quick search's thirty alternatives cost one look per row.
             std::vector<std::unique_ptr<Pred>> rest;
@@ -610,8 +636,10 @@ private:
                     joined = std::make_unique<SetPred>();
                     joined->bits.assign(size_t(t.rows), 0);
                 }
-                for (size_t r = 0; r < size_t(t.rows); ++r)
-                    joined->bits[r] |= (*bits)[r];
+                char* into = joined->bits.data();
+                const char* from = bits->data();
+                for (size_t r = 0, rows = size_t(t.rows); r < rows; ++r)
+                    into[r] |= from[r];
             }
             if (joined) rest.insert(rest.begin(), std::move(joined));
             if (rest.size() == 1) return std::move(rest.front());
@@ -641,7 +669,31 @@ private:
         return &t.columns[size_t(i)];
     }
 
+    // The contains-searches that wait, each on a column of its own, run on worker threads (the quick search
+    // asks some thirty columns at every keystroke); a column searched twice keeps them in turn, as its
+    // search copies serve one search at a time.
+    static void RunSideBySide(const std::vector<std::unique_ptr<Pred>>& items) {
+        std::vector<ContainsPred*> waiting;
+        QSet<const Column*> columns;
+        bool distinct = true;
+        for (const auto& item : items)
+            if (auto* c = dynamic_cast<ContainsPred*>(item.get()); c && !c->ran) {
+                waiting.push_back(c);
+                distinct = distinct && !columns.contains(c->c);
+                columns.insert(c->c);
+            }
+        if (distinct && waiting.size() > 1) {
+            QtConcurrent::blockingMap(waiting, [](ContainsPred* c) { c->Run(); });
+            return;
+        }
+        for (ContainsPred* c : waiting)
+            c->Run();
+    }
+
     std::unique_ptr<Pred> CompileCondition(const Node& n, const Table& t, const QString& linkTable) {
+        // Only a condition on the list's own rows waits (one on a link table is evaluated at once).
+        const bool defer = deferContains_ && linkTable.isEmpty();
+        deferContains_ = false;
         Operand field = n.left;
         Operand value = n.right;
         CompareOp op = n.op;
@@ -668,8 +720,11 @@ private:
             if (!c->kindKnown) return std::make_unique<ConstPred>(false); // nothing but nulls
             c->BuildFolded();
             const LikePattern pattern(value.text, n.escape);
-            if (pattern.IsContains())
-                return std::make_unique<ContainsPred>(c, pattern, n.kind == Node::Kind::NotLike);
+            if (pattern.IsContains()) {
+                auto p = std::make_unique<ContainsPred>(c, pattern, n.kind == Node::Kind::NotLike);
+                if (!defer) p->Run();
+                return p;
+            }
             return std::make_unique<LikePred>(c, pattern, n.kind == Node::Kind::NotLike);
         }
 
@@ -772,6 +827,7 @@ private:
     }
 
     DataSet::Data& d_;
+    bool deferContains_ = false; // the condition compiled next is an alternative of an "or"
 };
 
 // Orders two storage rows by one column: nulls first, then texts that are not of the column's kind, then

@@ -336,6 +336,22 @@ int EncodeUtf8(const char16_t* in, int length, char* out) {
 int FoldUtf8(const unsigned char* s, uint32_t n, char* out) {
     int changed = 0;
     for (uint32_t i = 0; i < n;) {
+        if (i + 8 <= n) {
+            // Eight ASCII bytes at a time: a byte from A to Z gets the bit 0x20.
+            uint64_t w;
+            std::memcpy(&w, s + i, 8);
+            if ((w & 0x8080808080808080ull) == 0) {
+                const uint64_t upper =
+                    (w + 0x3F3F3F3F3F3F3F3Full) & ~(w + 0x2525252525252525ull) & 0x8080808080808080ull;
+                changed |= upper != 0;
+                if (out) {
+                    w |= upper >> 2;
+                    std::memcpy(out + i, &w, 8);
+                }
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char c = s[i];
         if (c < 0x80) {
             const bool upper = c >= 'A' && c <= 'Z';
@@ -378,9 +394,15 @@ int FoldUtf8(const unsigned char* s, uint32_t n, char* out) {
 }
 
 uint32_t CharBits(const char* text, uint32_t length) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[size_t(c)] = CharBit(static_cast<unsigned char>(c));
+        return t;
+    }();
     uint32_t bits = 0;
     for (uint32_t i = 0; i < length; ++i)
-        bits |= CharBit(static_cast<unsigned char>(text[i]));
+        bits |= table[static_cast<unsigned char>(text[i])];
     return bits;
 }
 } // namespace
