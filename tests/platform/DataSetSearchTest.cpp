@@ -94,10 +94,15 @@ private slots:
             QVERIFY(typed.Refresh());
             QCoreApplication::processEvents();
         }
+        // Typed while the columns are being made ready: the key makes those it needs itself, and the rest are
+        // made ready once the event loop runs again.
         QVERIFY(typed.Open());
-        QCoreApplication::processEvents();
-        QVERIFY(typed.SetFilter(Search("ali")));
-        QCOMPARE(Ids(typed), fresh("ali"));
+        QCoreApplication::processEvents(); // the workers start
+        for (const QString& text : {"a", "al", "ali", "alu", "a"}) {
+            QVERIFY(typed.SetFilter(Search(text)));
+            QVERIFY2(Ids(typed) == fresh(text), qPrintable(text));
+            QCoreApplication::processEvents();
+        }
         typed.Close();
     }
 
@@ -145,7 +150,10 @@ private slots:
                {"nazev = 'PELÍŠKY'", {1}},
                {"mesto like '%praha%'", {1, 6}},
                {"mesto like '%PLZEŇ%'", {5}},
-               {"mesto = 'praha'", {1, 6}}});
+               {"mesto = 'praha'", {1, 6}},
+               // one column twice, searched in turn, beside another one's "not like"
+               {"nazev like '%pel%' or nazev like '%sen%' or mesto not like '%a%'", {1, 2, 5, 6}},
+               {"nazev like '%sm%' or mesto like '%rn%'", {2, 4}}});
         QVERIFY(conn.Exec(QString::fromUtf8("update film set nazev='Teplota 6 \u212A' where id=3")));
         QVERIFY(conn.Exec(QString::fromUtf8("update film set nazev='Pelíšky II', mesto='Brno' where id=1")));
         QVERIFY(set.RefreshRow(3));

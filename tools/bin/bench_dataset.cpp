@@ -462,6 +462,32 @@ void QuickSearchAfterLoad(DataSet& set) {
         << Qt::endl;
 }
 
+// (f) A letter of the A-Z bar pressed as soon as the film list has loaded (its searched columns are being
+// made ready meanwhile), then the next letter.
+void LetterAfterLoad(DataSet& set) {
+    ListOverview overview(ListFilterTexts::ListKind::Films, &set);
+    const int p = int(ListFilterTexts::LetterCaptions().indexOf(QStringLiteral("P")));
+    const int k = int(ListFilterTexts::LetterCaptions().indexOf(QStringLiteral("K")));
+    std::vector<double> wall, cpu, nextWall, nextCpu;
+    for (int run = 0; run < 5; ++run) {
+        if (!set.Open()) return;
+        QCoreApplication::processEvents();
+        for (int letter : {p, k}) {
+            QElapsedTimer t;
+            const double before = ThreadCpuMs();
+            t.start();
+            overview.LetterClicked(letter);
+            (letter == p ? wall : nextWall).push_back(t.nsecsElapsed() / 1e6);
+            (letter == p ? cpu : nextCpu).push_back(ThreadCpuMs() - before);
+        }
+        overview.AllClicked();
+    }
+    out << QString::asprintf("(f) A-Z bar after a load: first letter wall %.2f ms, processor %.2f ms; next "
+                             "letter wall %.2f ms, processor %.2f ms (medians of 5, %d films shown)",
+                             Median(wall), Median(cpu), Median(nextWall), Median(nextCpu), set.RecordCount())
+        << Qt::endl;
+}
+
 } // namespace
 
 // Every list a database window opens, with the statement it ran.
@@ -706,6 +732,7 @@ int main(int argc, char** argv) {
     }
     if (argc > 3 && qstrcmp(argv[3], "search") == 0) { // for profiling the quick search alone
         QuickSearchAfterLoad(set);
+        LetterAfterLoad(set);
         return 0;
     }
     if (argc > 3 && qstrcmp(argv[3], "load") == 0) { // for profiling the load alone
@@ -832,6 +859,7 @@ int main(int argc, char** argv) {
            count);
     set.SetFiltered(false);
     QuickSearchAfterLoad(set);
+    LetterAfterLoad(set);
     for (const char* sort : {"nazev ASC;", " n asc,nazev asc, rok desc", "cislo DESC;"}) {
         t.start();
         set.SetIndexFieldNames(QString::fromLatin1(sort));

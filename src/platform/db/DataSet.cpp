@@ -332,6 +332,7 @@ struct ContainsPred : Pred {
     ContainsPred(const Column* col, const LikePattern& p, bool neg) : c(col), pattern(p), negate(neg) {}
     void Run() {
         ran = true;
+        c->BuildFolded();
         const size_t n = size_t(c->Rows());
         bits.swap(c->searchRows); // empty when another search of this expression has it
         bits.assign(n, 0);
@@ -467,9 +468,10 @@ struct DataSet::Data {
         prepared = QtConcurrent::map(preparing, [](const Column*& c) {
             c->BuildFolded();
             c->BuildFoldedSpans();
-            // The memory of the searches, touched now rather than at the first keystroke.
-            c->lastContainsRows.assign(size_t(c->Rows()), 0);
-            c->searchRows.assign(size_t(c->Rows()), 0);
+            // The memory of the searches, touched now rather than at the first keystroke (a column searched
+            // already keeps what its last search found).
+            if (c->lastContains.empty()) c->lastContainsRows.assign(size_t(c->Rows()), 0);
+            if (c->searchRows.empty()) c->searchRows.assign(size_t(c->Rows()), 0);
         });
     }
     // Everything that changes the rows or their caches waits for the workers first.
@@ -477,6 +479,18 @@ struct DataSet::Data {
         if (preparing.empty()) return;
         prepared.waitForFinished();
         preparing.clear();
+    }
+    // A new filter waits only for the columns being made ready this moment: the others are made ready by the
+    // filter that needs them (a quick search's on worker threads), and the rest in a new round once the event
+    // loop runs again.
+    void PauseForFilter(QObject* owner) {
+        if (preparing.empty()) return;
+        prepared.cancel();
+        prepared.waitForFinished();
+        preparing.clear();
+        QTimer::singleShot(0, owner, [this] {
+            if (open && preparing.empty()) StartPreparing();
+        });
     }
 
     // The rows of a link table with the list row of each one's film, read on first use (a key typed before
@@ -718,13 +732,13 @@ private:
             if (c->kind == FieldKind::Blob && c->kindKnown)
                 return Fail(QStringLiteral("Pole „%1“ nelze porovnávat").arg(field.text));
             if (!c->kindKnown) return std::make_unique<ConstPred>(false); // nothing but nulls
-            c->BuildFolded();
             const LikePattern pattern(value.text, n.escape);
             if (pattern.IsContains()) {
                 auto p = std::make_unique<ContainsPred>(c, pattern, n.kind == Node::Kind::NotLike);
                 if (!defer) p->Run();
                 return p;
             }
+            c->BuildFolded();
             return std::make_unique<LikePred>(c, pattern, n.kind == Node::Kind::NotLike);
         }
 
@@ -895,8 +909,10 @@ void DataSet::PrepareWhenIdle() {
     ++d_->loadRound;
     if (d_->preparedFields.isEmpty()) return;
     // The workers first: the link tables are read on this thread meanwhile.
+    // A round running already (begun after a filter) covers the same rows: the event loop does not wait for
+    // it.
     QTimer::singleShot(0, this, [this] {
-        if (d_->open) d_->StartPreparing();
+        if (d_->open && d_->preparing.empty()) d_->StartPreparing();
     });
     d_->ReadLinkTablesWhenIdle(this, d_->loadRound, d_->PreparedLinkTables());
 }
@@ -1342,7 +1358,7 @@ bool DataSet::ApplySort(const QString& sortText) {
 }
 
 bool DataSet::SetFilter(const QString& text) {
-    d_->WaitPrepared();
+    d_->PauseForFilter(this);
     d_->filterText = text;
     if (!d_->open || !d_->filtered) return true;
     const int keep = d_->keepRowOnFilter ? CurrentStorageRow() : -1;
