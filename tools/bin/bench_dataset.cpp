@@ -839,6 +839,18 @@ int main(int argc, char** argv) {
                &count),
            count);
     Idle();
+    // A film read back after a save, the program idle for a moment, then a genre condition typed.
+    set.SetFilter(QString());
+    set.SetRefreshSql(ListSql::RefreshStatement(ListSql::FilmSelect(params.provider), ListSql::FilmFrom(),
+                                                QString::fromLatin1(ListSql::FilmRefreshKey)));
+    set.RefreshRow(set.RowValue(0, set.FieldIndex(QStringLiteral("id"))).toLongLong());
+    Idle();
+    Report("two genres, after a film was read back",
+           Typing(
+               set, typed,
+               [](const QString&) { return QStringLiteral(" (f_zanr.zanr_id =6 OR f_zanr.zanr_id =11) "); },
+               &count),
+           count);
     const char* quick[] = {"nazev",         "d_nazev",      "original_nazev", "rezie",        "zeme",
                            "kolekce_nazev", "kolekce_tema", "vinfo",          "svinfo",       "namet",
                            "scenar",        "kamera",       "hudba",          "zvuk",         "zanr",
