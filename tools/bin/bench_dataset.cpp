@@ -2,7 +2,9 @@
 // lists, realistic texts, genre, audio and subtitle links), then times
 //   (a) loading the film list whole, beside the sqlite3 command-line shell running the same statement;
 //   (b) filtering again on every keystroke, with a three-condition expression and with a genre condition;
-//   (c) opening every list of a database window, beside the sqlite3 shell running the same statements.
+//   (c) opening every list of a database window, beside the sqlite3 shell running the same statements;
+//   (d) the quick search typed after a load, and (f) a letter of the A-Z bar pressed after a load, with the
+//       processor time of the main thread and of all threads per keystroke ("search" times these alone).
 // Usage: bench_dataset [films] [catalogue] [load|search|cards]   (the file is kept when given, else made in a
 // temporary folder). A catalogue "mysql:NAME" is the database NAME on the MariaDB server the test variables
 // TAVRINO_MYSQL_* name, "pg:NAME" the one on the PostgreSQL server of TAVRINO_PG_* (made when missing).
