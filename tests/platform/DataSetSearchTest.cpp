@@ -94,11 +94,76 @@ private slots:
             QVERIFY(typed.Refresh());
             QCoreApplication::processEvents();
         }
+        // Typed while the columns are being made ready: the key makes those it needs itself, and the rest are
+        // made ready once the event loop runs again.
         QVERIFY(typed.Open());
-        QCoreApplication::processEvents();
-        QVERIFY(typed.SetFilter(Search("ali")));
-        QCOMPARE(Ids(typed), fresh("ali"));
+        QCoreApplication::processEvents(); // the workers start
+        for (const QString& text : {"a", "al", "ali", "alu", "a"}) {
+            QVERIFY(typed.SetFilter(Search(text)));
+            QVERIFY2(Ids(typed) == fresh(text), qPrintable(text));
+            QCoreApplication::processEvents();
+        }
         typed.Close();
+    }
+
+    // The folded texts the filter compares: capitals and accents, a character whose folded form is written
+    // with fewer bytes, "_" standing for a character of several bytes, and rows read again afterwards.
+    void foldedTextsMatch_data() { TestEnv::AddProviderRows(); }
+    void foldedTextsMatch() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase db(provider);
+        TAVRINO_REQUIRE_DB(db);
+        Connection conn;
+        QVERIFY(conn.Open(db.Connection(), true));
+        QVERIFY(
+            conn.Exec("create table film (id integer primary key, nazev varchar(80), mesto varchar(40))"));
+        const QString rows[] = {QString::fromUtf8("1,'Pelíšky','praha'"),
+                                QString::fromUtf8("2,'ŘÍMSKÝ SEN','brno'"),
+                                QString::fromUtf8("3,'Teplota 5 \u212A',NULL"),
+                                QString::fromUtf8("4,'Smajlík \U0001F600','ostrava'"),
+                                QString::fromUtf8("5,NULL,'plzeň'"),
+                                QString::fromUtf8("6,'pelisky','Praha'")};
+        for (const QString& r : rows)
+            QVERIFY2(conn.Exec(QStringLiteral("insert into film values (%1)").arg(r)), qPrintable(r));
+        DataSet set;
+        set.SetConnection(&conn);
+        set.SetSql("select * from film");
+        set.SetRefreshSql("select * from film where id=:id");
+        set.SetPreparedFields({"nazev", "mesto"});
+        QVERIFY(set.Open());
+        QCoreApplication::processEvents(); // the columns are folded on worker threads
+        QVERIFY(set.SetFiltered(true));
+        auto check = [&](const std::vector<std::pair<const char*, QList<int>>>& cases) {
+            for (const auto& [expression, ids] : cases) {
+                QVERIFY2(set.SetFilter(QString::fromUtf8(expression)), qPrintable(set.LastError()));
+                QVERIFY2(Ids(set) == ids, expression);
+            }
+        };
+        check({{"nazev like '%pel%'", {1, 6}},
+               {"nazev like '%římský%'", {2}},
+               {"nazev like '%5 k%'", {3}}, // the kelvin sign folds to k
+               {"nazev like '%sen' or mesto like '%rno%'", {2}},
+               {"nazev like 'pel_šky'", {1}},
+               {"nazev like 'pel_sky'", {6}},
+               {"nazev like 'smajlík _'", {4}},
+               {"nazev like '%\U0001F600'", {4}},
+               {"nazev = 'PELÍŠKY'", {1}},
+               {"mesto like '%praha%'", {1, 6}},
+               {"mesto like '%PLZEŇ%'", {5}},
+               {"mesto = 'praha'", {1, 6}},
+               // one column twice, searched in turn, beside another one's "not like"
+               {"nazev like '%pel%' or nazev like '%sen%' or mesto not like '%a%'", {1, 2, 5, 6}},
+               {"nazev like '%sm%' or mesto like '%rn%'", {2, 4}}});
+        QVERIFY(conn.Exec(QString::fromUtf8("update film set nazev='Teplota 6 \u212A' where id=3")));
+        QVERIFY(conn.Exec(QString::fromUtf8("update film set nazev='Pelíšky II', mesto='Brno' where id=1")));
+        QVERIFY(set.RefreshRow(3));
+        QVERIFY(set.RefreshRow(1));
+        check({{"nazev like '%5 k%'", {}},
+               {"nazev like '%6 k%'", {3}},
+               {"nazev like '%ky ii%'", {1}},
+               {"nazev like '%pel%'", {1, 6}},
+               {"mesto like '%rno%'", {1, 2}},
+               {"mesto like '%praha%'", {6}}});
     }
 };
 

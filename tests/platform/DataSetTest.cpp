@@ -783,6 +783,15 @@ private slots:
         check(false); // typed before the idle time: read by the key
         idle();
         check(false);
+        // A film read back after a save: its links are read again when idle, not at the next key.
+        for (const auto& c : cases)
+            QVERIFY2(cat.Exec(QString::fromUtf8(c.addLink)), qPrintable(cat.error));
+        QVERIFY(set.RefreshRow(9));
+        idle();
+        QVERIFY(cat.Exec(QStringLiteral("delete from f_zanr where film_id = 9")));
+        QVERIFY(cat.Exec(QStringLiteral("delete from f_zvuk where film_id = 9")));
+        QVERIFY(cat.Exec(QStringLiteral("delete from f_tit where film_id = 9")));
+        check(true);
     }
 
     void modelFollowsTheList() {

@@ -2,7 +2,9 @@
 // lists, realistic texts, genre, audio and subtitle links), then times
 //   (a) loading the film list whole, beside the sqlite3 command-line shell running the same statement;
 //   (b) filtering again on every keystroke, with a three-condition expression and with a genre condition;
-//   (c) opening every list of a database window, beside the sqlite3 shell running the same statements.
+//   (c) opening every list of a database window, beside the sqlite3 shell running the same statements;
+//   (d) the quick search typed after a load, and (f) a letter of the A-Z bar pressed after a load, with the
+//       processor time of the main thread and of all threads per keystroke ("search" times these alone).
 // Usage: bench_dataset [films] [catalogue] [load|search|cards]   (the file is kept when given, else made in a
 // temporary folder). A catalogue "mysql:NAME" is the database NAME on the MariaDB server the test variables
 // TAVRINO_MYSQL_* name, "pg:NAME" the one on the PostgreSQL server of TAVRINO_PG_* (made when missing).
@@ -290,6 +292,13 @@ double ThreadCpuMs() {
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+// Every thread of the program: a keystroke's searches may run on worker threads.
+double ProcessCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 double OwnCpuMs() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -418,7 +427,7 @@ void QuickSearchAfterLoad(DataSet& set) {
     // Made with the window, before its lists load.
     ListOverview overview(ListFilterTexts::ListKind::Films, &set);
     struct Series {
-        std::vector<double> all, first, cpu;
+        std::vector<double> all, first, cpu, cpuAll;
         std::vector<std::vector<double>> byKey;
     } atOnce, afterReady;
     atOnce.byKey.resize(size_t(typed.size()));
@@ -428,11 +437,12 @@ void QuickSearchAfterLoad(DataSet& set) {
     auto type = [&](Series& s) {
         for (int i = 1; i <= typed.size(); ++i) {
             QElapsedTimer t;
-            const double cpuBefore = ThreadCpuMs();
+            const double cpuBefore = ThreadCpuMs(), allBefore = ProcessCpuMs();
             t.start();
             overview.SearchTextChanged(typed.left(i));
             const double ms = t.nsecsElapsed() / 1e6;
             s.cpu.push_back(ThreadCpuMs() - cpuBefore);
+            s.cpuAll.push_back(ProcessCpuMs() - allBefore);
             s.all.push_back(ms);
             s.byKey[size_t(i - 1)].push_back(ms);
             if (i == 1) s.first.push_back(ms);
@@ -469,18 +479,48 @@ void QuickSearchAfterLoad(DataSet& set) {
                    Median(s.cpu))
             << Qt::endl
             << "    median by keystroke (ms):" << keys << Qt::endl;
-        QString cpuKeys;
-        for (size_t k = 0; k < s.byKey.size(); ++k) {
-            std::vector<double> cpu;
-            for (size_t i = k; i < s.cpu.size(); i += s.byKey.size())
-                cpu.push_back(s.cpu[i]);
-            cpuKeys += QString::asprintf(" %d: %.2f", int(k + 1), Median(cpu));
-        }
-        out << "    processor time by keystroke (ms):" << cpuKeys << Qt::endl;
+        auto byKey = [&](const std::vector<double>& times) {
+            QString keys;
+            for (size_t k = 0; k < s.byKey.size(); ++k) {
+                std::vector<double> cpu;
+                for (size_t i = k; i < times.size(); i += s.byKey.size())
+                    cpu.push_back(times[i]);
+                keys += QString::asprintf(" %d: %.2f", int(k + 1), Median(cpu));
+            }
+            return keys;
+        };
+        out << "    processor time by keystroke (ms):" << byKey(s.cpu) << Qt::endl;
+        out << "    the same, all threads (ms):     " << byKey(s.cpuAll) << Qt::endl;
     };
     report("typed as soon as the load returns:", atOnce);
     report("typed once the columns are ready:", afterReady);
     out << QString::asprintf("  the columns are ready %.1f ms (median) after the load returns", Median(ready))
+        << Qt::endl;
+}
+
+// (f) A letter of the A-Z bar pressed as soon as the film list has loaded (its searched columns are being
+// made ready meanwhile), then the next letter.
+void LetterAfterLoad(DataSet& set) {
+    ListOverview overview(ListFilterTexts::ListKind::Films, &set);
+    const int p = int(ListFilterTexts::LetterCaptions().indexOf(QStringLiteral("P")));
+    const int k = int(ListFilterTexts::LetterCaptions().indexOf(QStringLiteral("K")));
+    std::vector<double> wall, cpu, nextWall, nextCpu;
+    for (int run = 0; run < 5; ++run) {
+        if (!set.Open()) return;
+        QCoreApplication::processEvents();
+        for (int letter : {p, k}) {
+            QElapsedTimer t;
+            const double before = ThreadCpuMs();
+            t.start();
+            overview.LetterClicked(letter);
+            (letter == p ? wall : nextWall).push_back(t.nsecsElapsed() / 1e6);
+            (letter == p ? cpu : nextCpu).push_back(ThreadCpuMs() - before);
+        }
+        overview.AllClicked();
+    }
+    out << QString::asprintf("(f) A-Z bar after a load: first letter wall %.2f ms, processor %.2f ms; next "
+                             "letter wall %.2f ms, processor %.2f ms (medians of 5, %d films shown)",
+                             Median(wall), Median(cpu), Median(nextWall), Median(nextCpu), set.RecordCount())
         << Qt::endl;
 }
 
@@ -742,6 +782,7 @@ int main(int argc, char** argv) {
     }
     if (argc > 3 && qstrcmp(argv[3], "search") == 0) { // for profiling the quick search alone
         QuickSearchAfterLoad(set);
+        LetterAfterLoad(set);
         return 0;
     }
     if (argc > 3 && qstrcmp(argv[3], "load") == 0) { // for profiling the load alone
@@ -867,6 +908,18 @@ int main(int argc, char** argv) {
                &count),
            count);
     Idle();
+    // A film read back after a save, the program idle for a moment, then a genre condition typed.
+    set.SetFilter(QString());
+    set.SetRefreshSql(ListSql::RefreshStatement(ListSql::FilmSelect(params.provider), ListSql::FilmFrom(),
+                                                QString::fromLatin1(ListSql::FilmRefreshKey)));
+    set.RefreshRow(set.RowValue(0, set.FieldIndex(QStringLiteral("id"))).toLongLong());
+    Idle();
+    Report("two genres, after a film was read back",
+           Typing(
+               set, typed,
+               [](const QString&) { return QStringLiteral(" (f_zanr.zanr_id =6 OR f_zanr.zanr_id =11) "); },
+               &count),
+           count);
     const char* quick[] = {"nazev",         "d_nazev",      "original_nazev", "rezie",        "zeme",
                            "kolekce_nazev", "kolekce_tema", "vinfo",          "svinfo",       "namet",
                            "scenar",        "kamera",       "hudba",          "zvuk",         "zanr",
@@ -887,6 +940,7 @@ int main(int argc, char** argv) {
            count);
     set.SetFiltered(false);
     QuickSearchAfterLoad(set);
+    LetterAfterLoad(set);
     for (const char* sort : {"nazev ASC;", " n asc,nazev asc, rok desc", "cislo DESC;"}) {
         t.start();
         set.SetIndexFieldNames(QString::fromLatin1(sort));

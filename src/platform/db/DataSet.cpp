@@ -14,6 +14,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <string_view>
@@ -25,7 +26,7 @@ using FilterExpression::Operand;
 
 namespace {
 
-using U16View = std::u16string_view;
+using TextView = std::string_view;
 
 // The link tables whose conditions the film list understands: a film passes a condition on one of them when
 // at least one of its rows there (film_id = the film's id) passes it.
@@ -62,22 +63,17 @@ CompareOp Mirror(CompareOp op) {
     }
 }
 
-std::u16string Folded(const QString& s) {
-    std::u16string out(size_t(s.size()), u'\0');
-    FoldCase(reinterpret_cast<const char16_t*>(s.utf16()), int(s.size()), out.data());
-    return out;
-}
-
-U16View FoldedCell(const Column& c, int r) {
-    return U16View(c.folded.At(c.foldedOff[size_t(r)]), c.foldedLen[size_t(r)]);
+TextView FoldedCell(const Column& c, int r) {
+    return TextView(c.folded.At(c.FoldedOff(size_t(r))), c.FoldedLen(size_t(r)));
 }
 
 // A "like" pattern: "%" any run of characters, "_" exactly one; the whole value must match. With an escape
-// character, the character after it stands for itself, a "%" or "_" included.
+// character, the character after it stands for itself, a "%" or "_" included. Matched on folded UTF-8.
 class LikePattern {
 public:
     explicit LikePattern(const QString& pattern, QChar escape = QChar()) {
         QString text;
+        std::vector<qsizetype> wildAt; // places in text of the wildcards
         for (qsizetype i = 0; i < pattern.size(); ++i) {
             QChar ch = pattern.at(i);
             bool wild = ch == QLatin1Char('%') || ch == QLatin1Char('_');
@@ -85,10 +81,22 @@ public:
                 ch = pattern.at(++i);
                 wild = false;
             }
+            if (wild) wildAt.push_back(text.size());
             text += ch;
-            wild_.push_back(wild);
         }
-        p_ = Folded(text);
+        // The text between wildcards folded; a wildcard is one byte of its own.
+        qsizetype from = 0;
+        for (qsizetype at : wildAt) {
+            const std::string part = FoldedUtf8(QStringView(text).mid(from, at - from));
+            p_ += part;
+            wild_.insert(wild_.end(), part.size(), false);
+            p_ += char(text.at(at).unicode());
+            wild_.push_back(true);
+            from = at + 1;
+        }
+        const std::string rest = FoldedUtf8(QStringView(text).mid(from));
+        p_ += rest;
+        wild_.insert(wild_.end(), rest.size(), false);
         const size_t m0 = p_.size();
         size_t wilds = 0, ones = 0;
         for (size_t i = 0; i < m0; ++i) {
@@ -117,49 +125,50 @@ public:
         lit_ = p_.substr(lead, trail - lead + 1);
         const bool before = lead > 0, after = trail + 1 < m0;
         shape_ = before && after ? Shape::Contains : before ? Shape::EndsWith : Shape::StartsWith;
-        // Skips of a Horspool search, by the low byte of a character (so a skip is never too long).
+        // Skips of a Horspool search, by byte.
         const size_t m = lit_.size();
         std::fill(std::begin(skip_), std::end(skip_), m);
         for (size_t j = 0; j + 1 < m; ++j)
-            skip_[lit_[j] & 0xFF] = m - 1 - j;
+            skip_[static_cast<unsigned char>(lit_[j])] = m - 1 - j;
     }
 
     bool IsContains() const { return shape_ == Shape::Contains; }
-    const std::u16string& Literal() const { return lit_; }
+    const std::string& Literal() const { return lit_; }
 
     // The first place at or after `from` where the text of a contains-pattern occurs; npos when nowhere.
-    size_t Find(const char16_t* text, size_t n, size_t from) const {
+    // Both are well-formed UTF-8, so a match of the bytes is a match of the characters.
+    size_t Find(const char* text, size_t n, size_t from) const {
         const size_t m = lit_.size();
-        const char16_t* needle = lit_.data();
-        if (m == 0) return from <= n ? from : std::u16string::npos;
+        const char* needle = lit_.data();
+        if (m == 0) return from <= n ? from : std::string::npos;
         if (n - std::min(n, from) < 48) {
             // A short cell: a plain loop costs less than setting up either search below.
             for (size_t i = from; i + m <= n; ++i)
                 if (text[i] == needle[0] && std::equal(needle + 1, needle + m, text + i + 1)) return i;
-            return std::u16string::npos;
+            return std::string::npos;
         }
         if (m < 4) {
-            // Short texts (the first keystrokes) skip little: look for the first character with the library's
+            // Short texts (the first keystrokes) skip little: look for the first byte with the library's
             // vectorised search instead.
-            const QStringView all(text, qsizetype(n));
-            for (qsizetype i = qsizetype(from); i + qsizetype(m) <= qsizetype(n); ++i) {
-                i = all.indexOf(QChar(needle[0]), i);
-                if (i < 0 || i + qsizetype(m) > qsizetype(n)) return std::u16string::npos;
-                if (std::equal(needle + 1, needle + m, text + i + 1)) return size_t(i);
+            for (size_t i = from; i + m <= n; ++i) {
+                const void* at = std::memchr(text + i, needle[0], n - m + 1 - i);
+                if (!at) return std::string::npos;
+                i = size_t(static_cast<const char*>(at) - text);
+                if (std::equal(needle + 1, needle + m, text + i + 1)) return i;
             }
-            return std::u16string::npos;
+            return std::string::npos;
         }
-        const char16_t last = needle[m - 1];
+        const char last = needle[m - 1];
         for (size_t i = from; i + m <= n;) {
-            const char16_t c = text[i + m - 1];
+            const char c = text[i + m - 1];
             if (c == last && std::equal(needle, needle + m - 1, text + i)) return i;
-            i += skip_[c & 0xFF];
+            i += skip_[static_cast<unsigned char>(c)];
         }
-        return std::u16string::npos;
+        return std::string::npos;
     }
     size_t Length() const { return lit_.size(); }
 
-    bool Match(U16View s) const {
+    bool Match(TextView s) const {
         switch (shape_) {
         case Shape::Any:
             return true;
@@ -178,14 +187,17 @@ public:
     }
 
 private:
-    bool Contains(U16View s) const { return Find(s.data(), s.size(), 0) != std::u16string::npos; }
+    bool Contains(TextView s) const { return Find(s.data(), s.size(), 0) != std::string::npos; }
 
-    static size_t CharLength(U16View s, size_t i) {
-        return (QChar::isHighSurrogate(s[i]) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1])) ? 2 : 1;
+    // The bytes of the character at i.
+    static size_t CharLength(TextView s, size_t i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        return std::min(n, s.size() - i);
     }
 
-    bool MatchGeneral(U16View s) const {
-        size_t si = 0, pi = 0, star = std::u16string::npos, mark = 0;
+    bool MatchGeneral(TextView s) const {
+        size_t si = 0, pi = 0, star = std::string::npos, mark = 0;
         const size_t m = p_.size();
         while (si < s.size()) {
             if (pi < m && IsAny(pi)) {
@@ -197,7 +209,7 @@ private:
             } else if (pi < m && !wild_[pi] && p_[pi] == s[si]) {
                 ++si;
                 ++pi;
-            } else if (star != std::u16string::npos) {
+            } else if (star != std::string::npos) {
                 pi = star + 1;
                 mark += CharLength(s, mark);
                 si = mark;
@@ -214,9 +226,9 @@ private:
     bool IsOne(size_t i) const { return wild_[i] && p_[i] == u'_'; }
 
     enum class Shape { General, Any, Equal, StartsWith, EndsWith, Contains };
-    std::u16string p_;
-    std::vector<bool> wild_; // per character of p_: a "%" or "_" that is a wildcard
-    std::u16string lit_;
+    std::string p_;
+    std::vector<bool> wild_; // per byte of p_: a "%" or "_" that is a wildcard
+    std::string lit_;
     Shape shape_ = Shape::General;
     size_t skip_[256] = {};
 };
@@ -259,7 +271,7 @@ struct NullPred : Pred {
 
 struct TextComparePred : Pred {
     const Column* c;
-    std::u16string lit;
+    std::string lit;
     CompareOp op;
     bool Eval(int r) const override {
         if (c->state[size_t(r)] == CellState::Null) return false;
@@ -309,51 +321,73 @@ struct LikePred : Pred {
 };
 
 // "like '%x%'": the rows are found by one search through all the column's texts instead of one search per
-// row; the quick search asks this of some thirty columns on every keystroke.
+// row; the quick search asks this of some thirty columns on every keystroke. The search runs in Run, which
+// touches no other column, so that the alternatives of an "or" can search side by side.
 struct ContainsPred : Pred {
     const Column* c;
+    LikePattern pattern;
     std::vector<char> bits; // per storage row: the text contains the pattern
     bool negate;
-    ContainsPred(const Column* col, const LikePattern& pattern, bool neg) : c(col), negate(neg) {
+    bool ran = false;
+    ContainsPred(const Column* col, const LikePattern& p, bool neg) : c(col), pattern(p), negate(neg) {}
+    void Run() {
+        ran = true;
+        c->BuildFolded();
         const size_t n = size_t(c->Rows());
         bits.swap(c->searchRows); // empty when another search of this expression has it
         bits.assign(n, 0);
-        const std::u16string& text = pattern.Literal();
+        const std::string& text = pattern.Literal();
         const std::vector<char>& before = c->lastContainsRows;
-        uint64_t need = 0;
-        for (char16_t ch : text)
-            need |= CharBit(ch);
-        const std::vector<uint64_t>& chars = c->foldedChars;
-        if (text.size() == 1 && HasOwnCharBit(text[0])) {
-            // One letter or digit: the characters of each cell answer without a search.
+        uint32_t need = 0;
+        for (char ch : text)
+            need |= CharBit(static_cast<unsigned char>(ch));
+        const std::vector<uint32_t>& chars = c->foldedChars;
+        if (text.size() == 1 && HasOwnCharBit(static_cast<unsigned char>(text[0]))) {
+            // One letter: the characters of each cell answer without a search.
             for (size_t r = 0; r < n; ++r)
                 bits[r] = (chars[r] & need) != 0;
         } else if (!c->lastContains.empty() && before.size() == n &&
-                   text.find(c->lastContains) != std::u16string::npos) {
+                   text.find(c->lastContains) != std::string::npos) {
             // The text grew from the one searched last (the user typed on): only the rows that held that
-            // one can hold this one, and only those whose cell has every character of it.
-            for (size_t r = 0; r < n; ++r) {
-                if (!before[r] || (chars[r] & need) != need) continue;
-                const U16View cell = FoldedCell(*c, int(r));
-                if (pattern.Find(cell.data(), cell.size(), 0) != std::u16string::npos) bits[r] = 1;
+            // one can hold this one, and only those whose cell has every character of it. They are listed
+            // first without a branch per row: which rows held the last text follows no pattern a processor
+            // could predict.
+            thread_local std::vector<uint32_t> candidates;
+            candidates.resize(n);
+            size_t count = 0;
+            for (size_t r = 0; r < n; r += 8) {
+                const size_t end = std::min(n, r + 8);
+                if (end - r == 8) {
+                    uint64_t none;
+                    std::memcpy(&none, before.data() + r, 8);
+                    if (none == 0) continue;
+                }
+                for (size_t i = r; i < end; ++i) {
+                    candidates[count] = uint32_t(i);
+                    count += size_t(before[i] != 0) & size_t((chars[i] & need) == need);
+                }
+            }
+            for (size_t i = 0; i < count; ++i) {
+                const TextView cell = FoldedCell(*c, int(candidates[i]));
+                if (pattern.Find(cell.data(), cell.size(), 0) != std::string::npos) bits[candidates[i]] = 1;
             }
         } else {
-            SearchAll(pattern);
+            SearchAll();
         }
         c->lastContains = text;
         c->lastContainsRows = bits; // keeps its memory from the last search
     }
-    void SearchAll(const LikePattern& pattern) {
+    void SearchAll() {
         c->BuildFoldedSpans();
         const size_t spans = c->SpanCount();
         const size_t m = pattern.Length();
         size_t span = 0; // matches come in the order of the spans, so the cell of each is found by walking on
         for (size_t b = 0; b < c->folded.BlockCount(); ++b) {
-            const char16_t* text = c->folded.BlockData(b);
+            const char* text = c->folded.BlockData(b);
             const size_t used = c->folded.BlockUsed(b);
             const uint64_t base = uint64_t(b) << 32;
             size_t from = 0, at;
-            while ((at = pattern.Find(text, used, from)) != std::u16string::npos) {
+            while ((at = pattern.Find(text, used, from)) != std::string::npos) {
                 const uint64_t place = base + at;
                 while (span < spans && c->SpanAt(span).End() <= place)
                     ++span;
@@ -368,7 +402,7 @@ struct ContainsPred : Pred {
         }
     }
     ~ContainsPred() override {
-        if (c->searchRows.empty()) c->searchRows.swap(bits);
+        if (ran && c->searchRows.empty()) c->searchRows.swap(bits);
     }
     bool Eval(int r) const override {
         if (c->state[size_t(r)] == CellState::Null) return false;
@@ -434,9 +468,10 @@ struct DataSet::Data {
         prepared = QtConcurrent::map(preparing, [](const Column*& c) {
             c->BuildFolded();
             c->BuildFoldedSpans();
-            // The memory of the searches, touched now rather than at the first keystroke.
-            c->lastContainsRows.assign(size_t(c->Rows()), 0);
-            c->searchRows.assign(size_t(c->Rows()), 0);
+            // The memory of the searches, touched now rather than at the first keystroke (a column searched
+            // already keeps what its last search found).
+            if (c->lastContains.empty()) c->lastContainsRows.assign(size_t(c->Rows()), 0);
+            if (c->searchRows.empty()) c->searchRows.assign(size_t(c->Rows()), 0);
         });
     }
     // Everything that changes the rows or their caches waits for the workers first.
@@ -444,6 +479,18 @@ struct DataSet::Data {
         if (preparing.empty()) return;
         prepared.waitForFinished();
         preparing.clear();
+    }
+    // A new filter waits only for the columns being made ready this moment: the others are made ready by the
+    // filter that needs them (a quick search's on worker threads), and the rest in a new round once the event
+    // loop runs again.
+    void PauseForFilter(QObject* owner) {
+        if (preparing.empty()) return;
+        prepared.cancel();
+        prepared.waitForFinished();
+        preparing.clear();
+        QTimer::singleShot(0, owner, [this] {
+            if (open && preparing.empty()) StartPreparing();
+        });
     }
 
     // The rows of a link table with the list row of each one's film, read on first use (a key typed before
@@ -571,7 +618,11 @@ private:
         if (n.kind == Node::Kind::And || n.kind == Node::Kind::Or) {
             std::vector<std::unique_ptr<Pred>> items;
             for (const auto& c : n.children) {
+                // A contains-search straight under an "or" waits, to search beside the others below.
+                deferContains_ = n.kind == Node::Kind::Or &&
+                                 (c->kind == Node::Kind::Like || c->kind == Node::Kind::NotLike);
                 auto p = CompileNode(*c, t, linkTable);
+                deferContains_ = false;
                 if (!p) return nullptr;
                 items.push_back(std::move(p));
             }
@@ -580,6 +631,7 @@ private:
                 p->items = std::move(items);
                 return p;
             }
+            RunSideBySide(items);
             // Conditions that are row sets already (contains-searches, link conditions) are joined into one
             // set, so that the quick search's thirty alternatives cost one look per row.
             std::vector<std::unique_ptr<Pred>> rest;
@@ -598,8 +650,10 @@ private:
                     joined = std::make_unique<SetPred>();
                     joined->bits.assign(size_t(t.rows), 0);
                 }
-                for (size_t r = 0; r < size_t(t.rows); ++r)
-                    joined->bits[r] |= (*bits)[r];
+                char* into = joined->bits.data();
+                const char* from = bits->data();
+                for (size_t r = 0, rows = size_t(t.rows); r < rows; ++r)
+                    into[r] |= from[r];
             }
             if (joined) rest.insert(rest.begin(), std::move(joined));
             if (rest.size() == 1) return std::move(rest.front());
@@ -629,7 +683,31 @@ private:
         return &t.columns[size_t(i)];
     }
 
+    // The contains-searches that wait, each on a column of its own, run on worker threads (the quick search
+    // asks some thirty columns at every keystroke); a column searched twice keeps them in turn, as its
+    // search copies serve one search at a time.
+    static void RunSideBySide(const std::vector<std::unique_ptr<Pred>>& items) {
+        std::vector<ContainsPred*> waiting;
+        QSet<const Column*> columns;
+        bool distinct = true;
+        for (const auto& item : items)
+            if (auto* c = dynamic_cast<ContainsPred*>(item.get()); c && !c->ran) {
+                waiting.push_back(c);
+                distinct = distinct && !columns.contains(c->c);
+                columns.insert(c->c);
+            }
+        if (distinct && waiting.size() > 1) {
+            QtConcurrent::blockingMap(waiting, [](ContainsPred* c) { c->Run(); });
+            return;
+        }
+        for (ContainsPred* c : waiting)
+            c->Run();
+    }
+
     std::unique_ptr<Pred> CompileCondition(const Node& n, const Table& t, const QString& linkTable) {
+        // Only a condition on the list's own rows waits (one on a link table is evaluated at once).
+        const bool defer = deferContains_ && linkTable.isEmpty();
+        deferContains_ = false;
         Operand field = n.left;
         Operand value = n.right;
         CompareOp op = n.op;
@@ -654,10 +732,13 @@ private:
             if (c->kind == FieldKind::Blob && c->kindKnown)
                 return Fail(QStringLiteral("Pole „%1“ nelze porovnávat").arg(field.text));
             if (!c->kindKnown) return std::make_unique<ConstPred>(false); // nothing but nulls
-            c->BuildFolded();
             const LikePattern pattern(value.text, n.escape);
-            if (pattern.IsContains())
-                return std::make_unique<ContainsPred>(c, pattern, n.kind == Node::Kind::NotLike);
+            if (pattern.IsContains()) {
+                auto p = std::make_unique<ContainsPred>(c, pattern, n.kind == Node::Kind::NotLike);
+                if (!defer) p->Run();
+                return p;
+            }
+            c->BuildFolded();
             return std::make_unique<LikePred>(c, pattern, n.kind == Node::Kind::NotLike);
         }
 
@@ -688,7 +769,7 @@ private:
             c->BuildFolded();
             auto p = std::make_unique<TextComparePred>();
             p->c = c;
-            p->lit = Folded(value.text);
+            p->lit = FoldedUtf8(value.text);
             p->op = op;
             return p;
         }
@@ -760,6 +841,7 @@ private:
     }
 
     DataSet::Data& d_;
+    bool deferContains_ = false; // the condition compiled next is an alternative of an "or"
 };
 
 // Orders two storage rows by one column: nulls first, then texts that are not of the column's kind, then
@@ -827,8 +909,10 @@ void DataSet::PrepareWhenIdle() {
     ++d_->loadRound;
     if (d_->preparedFields.isEmpty()) return;
     // The workers first: the link tables are read on this thread meanwhile.
+    // A round running already (begun after a filter) covers the same rows: the event loop does not wait for
+    // it.
     QTimer::singleShot(0, this, [this] {
-        if (d_->open) d_->StartPreparing();
+        if (d_->open && d_->preparing.empty()) d_->StartPreparing();
     });
     d_->ReadLinkTablesWhenIdle(this, d_->loadRound, d_->PreparedLinkTables());
 }
@@ -1001,7 +1085,10 @@ bool DataSet::RefreshRow(qint64 id) {
     const int viewRow =
         existing < 0 ? -1 : int(std::find(d_->view.begin(), d_->view.end(), existing) - d_->view.begin());
     const bool visible = existing >= 0 && viewRow < int(d_->view.size());
-    d_->linkTables.clear(); // the row's links may have changed with it
+    // The row's links may have changed with it: the tables are read again while the program is idle, so
+    // that the next condition on them finds them ready.
+    d_->linkTables.clear();
+    d_->ReadLinkTablesWhenIdle(this, ++d_->loadRound, d_->PreparedLinkTables());
 
     if (fresh.rows == 0) {
         if (existing < 0) return true;
@@ -1295,7 +1382,7 @@ bool DataSet::ApplySort(const QString& sortText) {
 }
 
 bool DataSet::SetFilter(const QString& text) {
-    d_->WaitPrepared();
+    d_->PauseForFilter(this);
     d_->filterText = text;
     if (!d_->open || !d_->filtered) return true;
     const int keep = d_->keepRowOnFilter ? CurrentStorageRow() : -1;

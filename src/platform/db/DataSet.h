@@ -106,10 +106,12 @@ public:
     void SetKeepRowOnFilter(bool keep);
     // Text fields that filters search often (the quick search's columns): after every load, once the event
     // loop runs again, their filtering copies are made on worker threads, so that the first search after a
-    // load does not wait for them. Any later change of the list, its filter or its order waits for that work
-    // to end. Setting the fields on an open list starts the work at once. A field of a link table the filter
-    // understands ("f_zanr.zanr_id") has its table read while the event loop is idle after every load, one
-    // table per pass, so that the first condition on it finds the table ready.
+    // load does not wait for them. Any later change of the list, its order or the filtered switch waits for
+    // that work to end; a new filter text waits only for the fields being made ready at that moment, makes
+    // those it needs of the others itself, and leaves the rest to a new round once the event loop runs
+    // again. Setting the fields on an open list starts the work at once. A field of a link table the filter
+    // understands ("f_zanr.zanr_id") has its table read while the event loop is idle after every load and
+    // after RefreshRow, one table per pass, so that the first condition on it finds the table ready.
     void SetPreparedFields(const QStringList& fields);
 
     // The sort text (see SortText.h); an empty text gives the order of the statement. A text that is no sort

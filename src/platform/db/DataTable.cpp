@@ -279,27 +279,146 @@ sqlite3* SqliteHandle(Connection* connection) {
 
 } // namespace
 
-void FoldCase(const char16_t* in, int length, char16_t* out) {
-    // Latin letters (Czech ones included) from a table, the rest from Qt.
+namespace {
+// One UTF-16 unit folded: Latin letters (Czech ones included) from a table, the rest from Qt; a surrogate,
+// or a unit whose folded form lies outside the basic plane, stays as it is.
+char16_t FoldUnit(char16_t c) {
     static const auto latin = [] {
         std::array<char16_t, 0x250> t{};
         for (char32_t c = 0; c < t.size(); ++c)
             t[c] = char16_t(QChar::toCaseFolded(c));
         return t;
     }();
-    for (int i = 0; i < length; ++i) {
-        const char16_t c = in[i];
-        if (c < 0x80) {
-            out[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
-        } else if (c < latin.size()) {
-            out[i] = latin[c];
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            out[i] = c;
-        } else {
-            const char32_t f = QChar::toCaseFolded(char32_t(c));
-            out[i] = f <= 0xFFFF ? char16_t(f) : c;
-        }
+    if (c < 0x80) return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    if (c < latin.size()) return latin[c];
+    if (c >= 0xD800 && c <= 0xDFFF) return c;
+    const char32_t f = QChar::toCaseFolded(char32_t(c));
+    return f <= 0xFFFF ? char16_t(f) : c;
+}
+
+int Utf8Length(char32_t c) {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+char* PutUtf8(char32_t c, char* o) {
+    if (c < 0x80) {
+        *o++ = char(c);
+    } else if (c < 0x800) {
+        *o++ = char(0xC0 | (c >> 6));
+        *o++ = char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *o++ = char(0xE0 | (c >> 12));
+        *o++ = char(0x80 | ((c >> 6) & 0x3F));
+        *o++ = char(0x80 | (c & 0x3F));
+    } else {
+        *o++ = char(0xF0 | (c >> 18));
+        *o++ = char(0x80 | ((c >> 12) & 0x3F));
+        *o++ = char(0x80 | ((c >> 6) & 0x3F));
+        *o++ = char(0x80 | (c & 0x3F));
     }
+    return o;
+}
+
+// UTF-16 as UTF-8, at most three bytes a unit; a lone surrogate gets three bytes of its own.
+int EncodeUtf8(const char16_t* in, int length, char* out) {
+    char* o = out;
+    for (int i = 0; i < length; ++i) {
+        char32_t c = in[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (in[++i] - 0xDC00);
+        o = PutUtf8(c, o);
+    }
+    return int(o - out);
+}
+
+// Folds well-formed UTF-8 as FoldCase folds its UTF-16 form, into out when it is not null (the same
+// length). 0: folding changes nothing; 1: it changes something; -1: the text is not well-formed UTF-8 or a
+// character's folded form has another length, so it cannot be folded in place.
+int FoldUtf8(const unsigned char* s, uint32_t n, char* out) {
+    int changed = 0;
+    for (uint32_t i = 0; i < n;) {
+        if (i + 8 <= n) {
+            // Eight ASCII bytes at a time: a byte from A to Z gets the bit 0x20.
+            uint64_t w;
+            std::memcpy(&w, s + i, 8);
+            if ((w & 0x8080808080808080ull) == 0) {
+                const uint64_t upper =
+                    (w + 0x3F3F3F3F3F3F3F3Full) & ~(w + 0x2525252525252525ull) & 0x8080808080808080ull;
+                changed |= upper != 0;
+                if (out) {
+                    w |= upper >> 2;
+                    std::memcpy(out + i, &w, 8);
+                }
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            const bool upper = c >= 'A' && c <= 'Z';
+            changed |= upper;
+            if (out) out[i] = char(upper ? c + 32 : c);
+            ++i;
+            continue;
+        }
+        int need;
+        char32_t cp;
+        if (c >= 0xC2 && c < 0xE0) {
+            need = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            need = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            need = 3;
+            cp = c & 0x07;
+        } else {
+            return -1;
+        }
+        if (i + uint32_t(need) >= n) return -1;
+        for (int k = 1; k <= need; ++k) {
+            if ((s[i + uint32_t(k)] & 0xC0) != 0x80) return -1;
+            cp = (cp << 6) | (s[i + uint32_t(k)] & 0x3F);
+        }
+        if (Utf8Length(cp) != need + 1 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return -1;
+        const char32_t f = cp < 0x10000 ? FoldUnit(char16_t(cp)) : cp;
+        if (f != cp) {
+            if (Utf8Length(f) != need + 1) return -1;
+            changed = 1;
+            if (out) PutUtf8(f, out + i);
+        } else if (out) {
+            std::memcpy(out + i, s + i, size_t(need) + 1);
+        }
+        i += uint32_t(need) + 1;
+    }
+    return changed;
+}
+
+uint32_t CharBits(const char* text, uint32_t length) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[size_t(c)] = CharBit(static_cast<unsigned char>(c));
+        return t;
+    }();
+    uint32_t bits = 0;
+    for (uint32_t i = 0; i < length; ++i)
+        bits |= table[static_cast<unsigned char>(text[i])];
+    return bits;
+}
+} // namespace
+
+void FoldCase(const char16_t* in, int length, char16_t* out) {
+    for (int i = 0; i < length; ++i)
+        out[i] = FoldUnit(in[i]);
+}
+
+std::string FoldedUtf8(QStringView text) {
+    std::u16string units(size_t(text.size()), u'\0');
+    FoldCase(reinterpret_cast<const char16_t*>(text.utf16()), int(text.size()), units.data());
+    std::string out(units.size() * 3, '\0');
+    out.resize(size_t(EncodeUtf8(units.data(), int(units.size()), out.data())));
+    return out;
 }
 
 std::optional<qint64> ParseDateText(QStringView text) {
@@ -572,6 +691,7 @@ void Column::SetVariant(int r, const QVariant& v) {
 
 void Column::DropCaches() const {
     foldedValid = false;
+    foldedAtLoaded = false;
     folded.Clear();
     foldedSpans.clear();
     spansInRowOrder = false;
@@ -588,13 +708,13 @@ void Column::DropCaches() const {
 
 void Column::ReleaseCaches() const {
     DropCaches();
-    folded = Arena<char16_t>();
+    folded = Arena<char>();
     std::vector<Span>().swap(foldedSpans);
     std::vector<uint32_t>().swap(foldedOff);
     std::vector<uint32_t>().swap(foldedLen);
-    std::vector<uint64_t>().swap(foldedChars);
+    std::vector<uint32_t>().swap(foldedChars);
     std::vector<std::optional<QCollatorSortKey>>().swap(sortKeys);
-    std::u16string().swap(lastContains);
+    std::string().swap(lastContains);
     std::vector<char>().swap(lastContainsRows);
     std::vector<char>().swap(searchRows);
 }
@@ -690,38 +810,73 @@ void Column::FoldRow(int r) const {
     foldedLen[size_t(r)] = 0;
     foldedChars[size_t(r)] = 0;
     if (s == CellState::Null) return;
-    uint32_t at, written;
+    // Decoded and folded as UTF-16 (at most one unit per byte of a loaded text), then written as UTF-8.
+    thread_local std::u16string units;
     if (s == CellState::Text || kind == FieldKind::Text) {
-        // Decoded straight into the folded copy: at most one UTF-16 unit per byte.
         const uint32_t bytes = len[size_t(r)];
-        char16_t* out = folded.Reserve(bytes, &at);
-        written = uint32_t(
-            DecodeUtf8(reinterpret_cast<const unsigned char*>(chars.At(off[size_t(r)])), int(bytes), out));
-        FoldCase(out, int(written), out);
+        units.resize(bytes);
+        units.resize(size_t(DecodeUtf8(reinterpret_cast<const unsigned char*>(chars.At(off[size_t(r)])),
+                                       int(bytes), units.data())));
     } else {
         const QString text = FilterText(r);
-        written = uint32_t(text.size());
-        char16_t* out = folded.Reserve(written, &at);
-        FoldCase(reinterpret_cast<const char16_t*>(text.utf16()), int(written), out);
+        units.assign(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
     }
+    FoldCase(units.data(), int(units.size()), units.data());
+    uint32_t at;
+    char* out = folded.Reserve(uint32_t(units.size() * 3), &at);
+    const uint32_t written = uint32_t(EncodeUtf8(units.data(), int(units.size()), out));
     folded.Commit(written);
     foldedOff[size_t(r)] = at;
     foldedLen[size_t(r)] = written;
-    uint64_t chars = 0;
-    for (const char16_t *c = folded.At(at), *end = c + written; c != end; ++c)
-        chars |= CharBit(*c);
-    foldedChars[size_t(r)] = chars;
+    foldedChars[size_t(r)] = CharBits(out, written);
+}
+
+// The folded copy of a text column block by block, so that every text keeps its offset and the column's
+// off and len serve the copy too; a block that folding leaves as it is is read in place. False (nothing
+// kept) when some text cannot be folded so (see FoldUtf8), or a null cell names a text.
+bool Column::FoldAtLoaded() const {
+    const size_t n = size_t(Rows());
+    if (off.size() < n) return false;
+    for (size_t r = 0; r < n; ++r) {
+        if (state[r] == CellState::Null) {
+            if (off[r] != 0 || len[r] != 0) return false;
+        } else if (len[r] > 0 && (static_cast<unsigned char>(*chars.At(off[r])) & 0xC0) == 0x80) {
+            return false; // a text that starts inside a character
+        }
+    }
+    for (size_t b = 0; b < chars.BlockCount(); ++b) {
+        const auto* in = reinterpret_cast<const unsigned char*>(chars.BlockData(b));
+        const uint32_t used = chars.BlockUsed(b);
+        const int fold = FoldUtf8(in, used, nullptr);
+        if (fold < 0) {
+            folded.Clear();
+            return false;
+        }
+        if (fold == 0)
+            folded.AddShared(chars, b);
+        else
+            FoldUtf8(in, used, folded.AddFull(used));
+    }
+    return true;
 }
 
 void Column::BuildFolded() const {
     if (foldedValid) return;
-    const int n = Rows();
-    foldedOff.assign(size_t(n), 0);
-    foldedChars.assign(size_t(n), 0);
-    foldedLen.assign(size_t(n), 0);
+    const size_t n = size_t(Rows());
     folded.Clear();
-    for (int r = 0; r < n; ++r)
-        FoldRow(r);
+    foldedOff.clear();
+    foldedLen.clear();
+    foldedChars.assign(n, 0);
+    foldedAtLoaded = kind == FieldKind::Text && FoldAtLoaded();
+    if (foldedAtLoaded) {
+        for (size_t r = 0; r < n; ++r)
+            if (state[r] != CellState::Null) foldedChars[r] = CharBits(folded.At(off[r]), len[r]);
+    } else {
+        foldedOff.assign(n, 0);
+        foldedLen.assign(n, 0);
+        for (size_t r = 0; r < n; ++r)
+            FoldRow(int(r));
+    }
     foldedValid = true;
 }
 
@@ -736,11 +891,21 @@ double Column::NumberOf(int r) const {
 void Column::RefreshCaches(int r, const QCollator& collator) const {
     const size_t n = size_t(Rows());
     if (foldedValid) {
-        if (foldedOff.size() < n) {
+        if (foldedAtLoaded) {
+            // The row's new text is not in the copy: every row gets its own place in it from now on.
+            foldedOff.assign(n, 0);
+            foldedLen.assign(n, 0);
+            for (size_t i = 0; i < std::min(n, off.size()); ++i)
+                if (state[i] != CellState::Null) {
+                    foldedOff[i] = off[i];
+                    foldedLen[i] = len[i];
+                }
+            foldedAtLoaded = false;
+        } else if (foldedOff.size() < n) {
             foldedOff.resize(n);
-            foldedChars.resize(n);
             foldedLen.resize(n);
         }
+        foldedChars.resize(n);
         FoldRow(r); // the old text stays unused in the copy
         foldedSpans.clear();
         spansInRowOrder = false;
@@ -766,8 +931,8 @@ void Column::BuildFoldedSpans() const {
     bool inOrder = true;
     for (int r = 0; r < n && inOrder; ++r) {
         if (state[size_t(r)] == CellState::Null) continue;
-        inOrder = foldedOff[size_t(r)] >= last;
-        last = foldedOff[size_t(r)];
+        inOrder = FoldedOff(size_t(r)) >= last;
+        last = FoldedOff(size_t(r));
     }
     if (inOrder) {
         spansInRowOrder = true;
@@ -776,7 +941,7 @@ void Column::BuildFoldedSpans() const {
     foldedSpans.reserve(size_t(n));
     for (int r = 0; r < n; ++r) {
         if (state[size_t(r)] == CellState::Null) continue;
-        foldedSpans.push_back(Span{foldedOff[size_t(r)], foldedLen[size_t(r)], r});
+        foldedSpans.push_back(Span{FoldedOff(size_t(r)), FoldedLen(size_t(r)), r});
     }
     // Rows folded again later have their texts further on; the others are in order already. The block
     // stands in the high bits of an offset, so offsets order as places do.

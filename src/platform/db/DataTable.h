@@ -24,8 +24,8 @@ class Connection;
 // and again. Blocks grow from 256 units to 2 MB, so a query of one row stays small and a film list of 50 000
 // rows lives in a few large blocks (which the kernel may back with huge pages). An offset holds the block in
 // its top bits and the place in the block in the low PlaceBits; a text longer than a block gets a block of
-// its own. Loaded texts are kept as the database gave them (UTF-8), the case-folded copies for filtering as
-// UTF-16. Memory for a text block; blocks of 2 MB are aligned for a huge page.
+// its own. Loaded texts are kept as the database gave them (UTF-8), and so are the case-folded copies for
+// filtering. Memory for a text block; blocks of 2 MB are aligned for a huge page.
 void* AllocateTextBlock(size_t bytes);
 
 template <class Ch> class Arena {
@@ -69,10 +69,26 @@ public:
         return offset;
     }
     const Ch* At(uint32_t offset) const {
-        return blocks_[offset >> PlaceBits].data.get() + (offset & (MaxBlock - 1));
+        return blocks_[offset >> PlaceBits].begin + (offset & (MaxBlock - 1));
+    }
+    // Block b of another arena as it stands, read in place: `other` must keep it unchanged for as long as
+    // this arena uses it. A text then has the same offset in both.
+    void AddShared(const Arena& other, size_t b) {
+        Block shared;
+        shared.begin = other.BlockData(b);
+        shared.capacity = shared.used = other.BlockUsed(b);
+        shared.own = true;
+        blocks_.push_back(std::move(shared));
+    }
+    // A new block of `used` units, all in use, for the caller to fill.
+    Ch* AddFull(uint32_t used) {
+        blocks_.push_back(NewBlock(std::max(used, 1u)));
+        blocks_.back().used = used;
+        blocks_.back().own = true;
+        return blocks_.back().data.get();
     }
     size_t BlockCount() const { return blocks_.size(); }
-    const Ch* BlockData(size_t b) const { return blocks_[b].data.get(); }
+    const Ch* BlockData(size_t b) const { return blocks_[b].begin; }
     uint32_t BlockUsed(size_t b) const { return blocks_[b].used; }
     void Clear() { blocks_.clear(); }
 
@@ -81,15 +97,17 @@ private:
         void operator()(Ch* p) const { std::free(p); }
     };
     struct Block {
-        std::unique_ptr<Ch, Free> data;
+        std::unique_ptr<Ch, Free> data; // null for a block of another arena
+        const Ch* begin = nullptr;
         uint32_t capacity = 0;
         uint32_t used = 0;
-        bool own = false; // holds one long text
+        bool own = false; // holds one long text, or was filled whole: nothing is appended to it
     };
     static Block NewBlock(uint32_t capacity) {
         Block b;
         b.capacity = capacity;
         b.data.reset(static_cast<Ch*>(AllocateTextBlock(size_t(capacity) * sizeof(Ch))));
+        b.begin = b.data.get();
         return b;
     }
     std::vector<Block> blocks_;
@@ -202,12 +220,18 @@ struct Column {
 
     // Caches for filtering and sorting, dropped whenever a cell changes.
     mutable bool foldedValid = false;
-    mutable Arena<char16_t> folded; // case-folded text form of every cell, at foldedOff/foldedLen
+    // The case-folded text form of every cell (UTF-8). A text column's copy usually lies at the loaded
+    // texts' own offsets (off, len), its blocks that folding leaves as they are shared with `chars`; else
+    // (other kinds, texts whose folded form has another length, rows read again) at foldedOff/foldedLen.
+    mutable Arena<char> folded;
+    mutable bool foldedAtLoaded = false;
     mutable std::vector<uint32_t> foldedOff;
     mutable std::vector<uint32_t> foldedLen;
-    // Per row, the CharBit of every character of the folded text: a cell that lacks a bit of a text cannot
-    // contain it, and for a single letter or digit the bit alone answers.
-    mutable std::vector<uint64_t> foldedChars;
+    uint32_t FoldedOff(size_t r) const { return foldedAtLoaded ? off[r] : foldedOff[r]; }
+    uint32_t FoldedLen(size_t r) const { return foldedAtLoaded ? len[r] : foldedLen[r]; }
+    // Per row, the CharBit of every byte of the folded text: a cell that lacks a bit of a text cannot
+    // contain it, and for a single letter the bit alone answers.
+    mutable std::vector<uint32_t> foldedChars;
     mutable bool numbersValid = false;
     // Where each cell's folded text lies, ordered by place: its offset in `folded`, its length and its row
     // (twelve bytes a row: with one for every searched column, a wider span cost more than the texts).
@@ -217,26 +241,27 @@ struct Column {
         int row;
         // The place as (block << 32 | place in the block), so that a match's place compares directly.
         uint64_t Start() const {
-            using Folded = Arena<char16_t>;
+            using Folded = Arena<char>;
             return (uint64_t(at >> Folded::PlaceBits) << 32) | (at & (Folded::MaxBlock - 1));
         }
         uint64_t End() const { return Start() + length; }
     };
     // Kept only when the texts do not lie in row order (rows folded again after a change); in row order the
-    // spans are foldedOff and foldedLen themselves, null rows reading as empty spans at the start.
+    // spans are FoldedOff and FoldedLen themselves, null rows reading as empty spans at the start.
     mutable std::vector<Span> foldedSpans;
     mutable bool spansInRowOrder = false;
     bool SpansReady() const { return spansInRowOrder || !foldedSpans.empty(); }
     size_t SpanCount() const {
-        return spansInRowOrder ? std::min(foldedOff.size(), size_t(Rows())) : foldedSpans.size();
+        if (!spansInRowOrder) return foldedSpans.size();
+        return std::min(foldedAtLoaded ? off.size() : foldedOff.size(), size_t(Rows()));
     }
     Span SpanAt(size_t i) const {
-        return spansInRowOrder ? Span{foldedOff[i], foldedLen[i], int(i)} : foldedSpans[i];
+        return spansInRowOrder ? Span{FoldedOff(i), FoldedLen(i), int(i)} : foldedSpans[i];
     }
     mutable RowVector<double> numbers; // the text of a Text column read as a number (NaN when it is none)
     // The last text searched for anywhere in the column's cells ("like '%x%'") and the rows that held it:
     // while the user types on, a longer text can only be in those rows.
-    mutable std::u16string lastContains;
+    mutable std::string lastContains;
     mutable std::vector<char> lastContainsRows; // per row: held it
     // Room for the rows of the next search, kept between keystrokes: fresh memory costs a page fault per
     // page, which is most of a keystroke.
@@ -286,6 +311,7 @@ private:
     void EnsureTextSlots();
     void StoreBytes(int r, const char* utf8, int bytes);
     void FoldRow(int r) const;
+    bool FoldAtLoaded() const;
     double NumberOf(int r) const;
 };
 
@@ -312,20 +338,22 @@ void CopyTableRows(const Table& from, const std::vector<int>& rows, const std::v
 // a value object per cell; the server providers through the Qt driver.
 bool LoadTable(Connection* connection, const QString& sql, Table* into, QString* error);
 
-// The bit of a folded character in Column::foldedChars: a to z and 0 to 9 have a bit of their own, every
-// other character shares one of the remaining 28 with others.
-inline uint64_t CharBit(char16_t c) {
-    if (c >= u'a' && c <= u'z') return uint64_t(1) << (c - u'a');
-    if (c >= u'0' && c <= u'9') return uint64_t(1) << (26 + (c - u'0'));
-    return uint64_t(1) << (36 + (uint32_t(c) * 2654435761u >> 16) % 28);
+// The bit of a byte of folded text in Column::foldedChars: a to z have a bit of their own, every other byte
+// shares one of the remaining 6 with others.
+inline uint32_t CharBit(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return uint32_t(1) << (c - 'a');
+    return uint32_t(1) << (26 + c % 6);
 }
-inline bool HasOwnCharBit(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+inline bool HasOwnCharBit(unsigned char c) {
+    return c >= 'a' && c <= 'z';
 }
 
 // Case folding for comparisons that ignore letter case: every UTF-16 unit on its own (Czech letters
 // included), accents kept.
 void FoldCase(const char16_t* in, int length, char16_t* out);
+// The folded text in UTF-8 as the filter compares it (a lone surrogate as its own three bytes, so that every
+// UTF-16 unit keeps a form of its own).
+std::string FoldedUtf8(QStringView text);
 // Dates in texts: "yyyy-MM-dd" (a time after it is ignored), else d.M.yyyy; nullopt when none.
 std::optional<qint64> ParseDateText(QStringView text);
 std::optional<qint64> ParseDateTimeText(QStringView text); // ms since the epoch, local time
