@@ -375,6 +375,36 @@ void ReleaseFilmId(Connection& conn, const QString& filmId) {
     IdClaim::Release(conn, kFilmClaim, filmId);
 }
 
+HeldIds::~HeldIds() {
+    Release();
+}
+
+void HeldIds::Release() {
+    // A film id a committed film row took keeps its booklet row; a medium's claim row went with its insert.
+    for (const qint64 id : std::as_const(films_))
+        ReleaseFilmId(conn_, QString::number(id));
+    for (const qint64 id : std::as_const(media_))
+        MediumRules::ReleaseMediumId(conn_, QString::number(id));
+    films_.clear();
+    media_.clear();
+}
+
+bool HeldIds::Claim(int films, int media, QString* error) {
+    for (int k = 0; k < media; ++k) {
+        const qint64 id = MediumRules::ClaimMediumId(conn_, error);
+        if (id < 0) break;
+        media_ << id;
+    }
+    for (int k = 0; media_.size() == media && k < films; ++k) {
+        const qint64 id = ClaimFilmId(conn_, error);
+        if (id < 0) break;
+        films_ << id;
+    }
+    if (films_.size() == films && media_.size() == media) return true;
+    Release();
+    return false;
+}
+
 namespace {
 
 // Inserts the new row with the id; when another client took that id meanwhile, takes the next free one and

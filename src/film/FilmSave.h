@@ -117,10 +117,34 @@ struct Progress {
 // pictures, links) are its own. -1 with *error when a statement failed.
 qint64 ClaimFilmId(Connection& conn, QString* error);
 // The id above every film id and every id the film's tables name (claims included); -1 when a statement
-// failed. Code that writes a new film at once takes its id from here, so that it never takes a claimed one.
+// failed. Code that writes a new film at once takes its id from here, so that it never takes a claimed one;
+// a writer that adds films inside a transaction of its own claims them before it begins (HeldIds).
 qint64 NextFilmId(Connection& conn);
 // Gives up a claimed id that no film row took: its booklet row goes.
 void ReleaseFilmId(Connection& conn, const QString& filmId);
+
+// Ids for a writer that adds new films (and media) inside one transaction of its own. A claim made inside
+// that transaction would stay unseen by other clients until it commits, and the transaction may not see
+// claims committed after it began, so each id is claimed (and committed) before it begins; a film's claim
+// is its booklet row, a medium's claim row is dropped by the writer with the medium's insert
+// (MediumRules::DropMediumClaimSql). Whatever no row was written under is given back when the object goes.
+class HeldIds {
+public:
+    explicit HeldIds(Connection& conn) : conn_(conn) {}
+    HeldIds(const HeldIds&) = delete;
+    HeldIds& operator=(const HeldIds&) = delete;
+    ~HeldIds();
+    // Claims one film id per film and one medium id per medium; false with *error (and nothing held)
+    // when a statement failed. Call it outside a transaction.
+    bool Claim(int films, int media, QString* error);
+    const QVector<qint64>& Films() const { return films_; }
+    const QVector<qint64>& Media() const { return media_; }
+
+private:
+    void Release();
+    Connection& conn_;
+    QVector<qint64> films_, media_;
+};
 
 enum class Outcome { Saved, PiecesTooFew, Failed };
 // Writes the film (and its medium unless opened from the medium editor) in one transaction. The name and

@@ -11,7 +11,8 @@ namespace MediumRules {
 
 // The id for a new medium: above every medium id and above every id that rows of loans, loan history,
 // covers, prints or films still name, so a new medium never inherits the rows of a deleted one. -1 when a
-// statement failed. Every new medium takes its id from here.
+// statement failed. Every new medium takes its id from here (a writer that adds media inside a transaction
+// of its own through a claim made before it, FilmSave::HeldIds).
 qint64 NextMediumId(Connection& conn);
 // A medium an editor is about to make holds its id from the editor's opening: a print row without a file is
 // written under it, which every client's NextMediumId passes over and no picture list shows (IdClaim).

@@ -79,10 +79,12 @@ void RowRecords(const Row& row, ::Import::TImportFilm& film, ::Import::TImportMe
 
 namespace {
 
+// The film's booklet row is its id's claim, written before the import began.
 bool InsertRow(Connection& conn, const ::Import::TImportFilm& film, const ::Import::TImportMedium& medium,
                QString* error) {
-    const bool ok = ::Import::InsertMediumRecord(conn, medium) && ::Import::InsertFilmRecord(conn, film) &&
-                    conn.Exec(QStringLiteral("insert into booklet (film_id) values (%1)").arg(film.id));
+    const bool ok = ::Import::InsertMediumRecord(conn, medium) &&
+                    conn.Exec(MediumRules::DropMediumClaimSql(medium.id)) &&
+                    ::Import::InsertFilmRecord(conn, film);
     if (!ok) *error = conn.LastError();
     return ok;
 }
@@ -96,8 +98,9 @@ Result Import(Connection& conn, const ::Import::TImportFilm& filmDefaults,
     int ticked = 0;
     for (const Row& row : rows)
         if (row.checked) ++ticked;
-    if (!DataAccess::BeginTransaction(conn)) {
-        result.error = conn.LastError();
+    FilmSave::HeldIds ids(conn);
+    if (!ids.Claim(ticked, ticked, &result.error) || !DataAccess::BeginTransaction(conn)) {
+        if (result.error.isEmpty()) result.error = conn.LastError();
         result.failed = ticked;
         return result;
     }
@@ -109,18 +112,16 @@ Result Import(Connection& conn, const ::Import::TImportFilm& filmDefaults,
             DataAccess::NextNumber(conn, QStringLiteral("medium"), QStringLiteral("vlicislo"), {});
         qint64 filmNumber = DataAccess::NextNumber(conn, QStringLiteral("film"), QStringLiteral("cislo"), {});
         qint64 filmOwn = DataAccess::NextNumber(conn, QStringLiteral("film"), QStringLiteral("vlicislo"), {});
+        int next = 0;
         for (const Row& row : rows) {
             if (!row.checked) continue;
             if (progress) progress(row.title);
             ::Import::TImportFilm film = filmDefaults;
             ::Import::TImportMedium medium = mediumDefaults;
             RowRecords(row, film, medium);
-            const qint64 mediumId = MediumRules::NextMediumId(conn);
-            if (mediumId < 0) throw DataAccess::DbError(conn.LastError());
-            medium.id = QString::number(mediumId);
-            const qint64 filmId = FilmSave::NextFilmId(conn);
-            if (filmId < 0) throw DataAccess::DbError(conn.LastError());
-            film.id = QString::number(filmId);
+            medium.id = QString::number(ids.Media().at(next));
+            film.id = QString::number(ids.Films().at(next));
+            ++next;
             film.medium_id = medium.id;
             medium.cislo = QString::number(mediumNumber++);
             medium.vlicislo = QString::number(mediumOwn++);

@@ -48,10 +48,10 @@ struct Result {
     QString error;     // the database's message
     bool ok() const { return error.isEmpty(); }
 };
-// Imports the ticked rows in one transaction: four next numbers (medium and film number and own number)
-// taken once and counted up per row, a new medium, a new film on it and the film's booklet row for each,
-// each medium and film from a copy of the default records. On the first failure everything is rolled back.
-// Told the row's title before each row.
+// Imports the ticked rows in one transaction, their ids claimed before it begins (FilmSave::HeldIds): four
+// next numbers (medium and film number and own number) taken once and counted up per row, a new medium, a new
+// film on it and the film's booklet row for each, each medium and film from a copy of the default records. On
+// the first failure everything is rolled back. Told the row's title before each row.
 Result Import(Connection& conn, const ::Import::TImportFilm& filmDefaults,
               const ::Import::TImportMedium& mediumDefaults, const QVector<Row>& rows,
               const std::function<void(const QString& title)>& progress = {});

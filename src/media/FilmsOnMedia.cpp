@@ -238,8 +238,9 @@ bool RowStatements(Connection& conn, const QString& source, const QString& copy,
     return true;
 }
 
-bool CopyOne(Connection& conn, const QString& source, const QString& mediumId, qint64 cislo, qint64 vlicislo,
-             const QDate& today, Outcome& out) {
+// The copy's id is claimed before the transaction began; its claim row is the copy's booklet row.
+bool CopyOne(Connection& conn, const QString& source, qint64 id, const QString& mediumId, qint64 cislo,
+             qint64 vlicislo, const QDate& today, Outcome& out) {
     bool ok = false;
     QSqlQuery row = conn.Select(QStringLiteral("select * from film where id='%1'").arg(source), &ok);
     if (!ok) return false;
@@ -249,8 +250,6 @@ bool CopyOne(Connection& conn, const QString& source, const QString& mediumId, q
     }
     const QSqlRecord film = row.record();
 
-    const qint64 id = FilmSave::NextFilmId(conn);
-    if (id < 0) return false;
     // Not every catalogue refuses a second row with one id, and a failed count gives 1: look first.
     QSqlQuery taken = conn.Select(QStringLiteral("select id from film where id='%1'").arg(id), &ok);
     if (!ok) return false;
@@ -262,12 +261,11 @@ bool CopyOne(Connection& conn, const QString& source, const QString& mediumId, q
     if (!InsertFilmRow(conn, film, id, mediumId, cislo, vlicislo, NextPlace(conn, mediumId), today))
         return false;
 
-    // The copy gets a booklet row of its own (the media page lists only films that have one), with a copy
+    // The copy's booklet row (the media page lists only films that have one) is its claim; it takes a copy
     // of the source's picture when there is one.
     const QByteArray booklet = conn.ReadPicture(QStringLiteral("booklet"), QStringLiteral("booklet"),
                                                 QStringLiteral("film_id=") + source, &ok);
     if (!ok) return false;
-    if (!conn.Exec(QStringLiteral("insert into booklet (film_id) values (%1)").arg(copy))) return false;
     if (!booklet.isEmpty() && !conn.WritePicture(QStringLiteral("booklet"), QStringLiteral("booklet"),
                                                  QStringLiteral("film_id=") + copy, booklet))
         return false;
@@ -338,13 +336,17 @@ Outcome CopyBarcode(Connection& conn, const QString& barcode, const QStringList&
 Outcome CopyFilms(Connection& conn, const QStringList& filmIds, const QString& targetMediumId,
                   const QDate& today) {
     if (!IsId(targetMediumId) || !AllIds(filmIds)) return Refused(BadId());
+    FilmSave::HeldIds ids(conn);
+    QString error;
+    if (!ids.Claim(int(filmIds.size()), 0, &error)) return Refused(error);
     return InTransaction(conn, [&](Outcome& out) {
         // The film numbers and the numbers within type count on from the whole film table, one per copy.
         qint64 cislo = DataAccess::NextNumber(conn, QStringLiteral("film"), QStringLiteral("cislo"), {});
         qint64 vlicislo =
             DataAccess::NextNumber(conn, QStringLiteral("film"), QStringLiteral("vlicislo"), {});
-        for (const QString& id : filmIds) {
-            if (!CopyOne(conn, id, targetMediumId, cislo, vlicislo, today, out)) return false;
+        for (qsizetype k = 0; k < filmIds.size(); ++k) {
+            if (!CopyOne(conn, filmIds[k], ids.Films().at(k), targetMediumId, cislo, vlicislo, today, out))
+                return false;
             ++cislo;
             ++vlicislo;
         }

@@ -32,12 +32,12 @@ Outcome SwapPlaces(Connection& conn, const QString& a, qint64 placeA, const QStr
 // Writes the barcode into every medium given.
 Outcome CopyBarcode(Connection& conn, const QString& barcode, const QStringList& mediumIds);
 
-// Copies the films onto the medium: each copy is a new film row (new id, the next film number and number
-// within type counted over the whole film table, the next position on the medium, entered and edited
-// today) with the source's descriptive columns, a booklet row with a copy of the source's picture, and
-// copies of the source's country, subtitle, audio, genre, crew and cast links, bonus items and prizes. The
-// copy has no covers, gallery or loans, so its prices, links to the web, awards flags and lending state start
-// empty. The source films are not changed.
+// Copies the films onto the medium: each copy is a new film row (a new id claimed before the copying begins,
+// the next film number and number within type counted over the whole film table, the next position on the
+// medium, entered and edited today) with the source's descriptive columns, a booklet row with a copy of the
+// source's picture, and copies of the source's country, subtitle, audio, genre, crew and cast links, bonus
+// items and prizes. The copy has no covers, gallery or loans, so its prices, links to the web, awards flags
+// and lending state start empty. The source films are not changed.
 Outcome CopyFilms(Connection& conn, const QStringList& filmIds, const QString& targetMediumId,
                   const QDate& today);
 

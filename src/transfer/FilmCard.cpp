@@ -2,6 +2,7 @@
 
 #include "db/CodeListRows.h"
 #include "db/DataAccess.h"
+#include "film/FilmSave.h"
 #include "film/MediumRows.h"
 #include "import/ImportRecords.h"
 #include "pictures/PictureStore.h"
@@ -554,8 +555,9 @@ QString* CrewText(Joined& j, int profession) {
     }
 }
 
+// The ids were claimed before the transaction began; the film's claim row is its booklet row.
 void WriteFilm(Connection& conn, const TMyAppConfig& config, const QDate& today, const CardData& card,
-               AddOutcome* out) {
+               qint64 mediumId, qint64 filmId, AddOutcome* out) {
     using SourceRows::CodeListId;
     const QSqlRecord& m = card.medium;
     const QSqlRecord& f = card.film;
@@ -563,8 +565,6 @@ void WriteFilm(Connection& conn, const TMyAppConfig& config, const QDate& today,
 
     Import::TImportMedium medium;
     Import::SetMediumRecordDefaults(conn, config, today, medium);
-    const qint64 mediumId = MediumRules::NextMediumId(conn);
-    if (mediumId < 0) throw Failure(conn.LastError());
     medium.id = QString::number(mediumId);
     medium.lokace_id = CodeListId(conn, QStringLiteral("c_lokace"), text(m, "lokace"));
     medium.medium_id = CodeListId(conn, QStringLiteral("c_medium"), text(m, "medium"));
@@ -599,7 +599,6 @@ void WriteFilm(Connection& conn, const TMyAppConfig& config, const QDate& today,
 
     Import::TImportFilm film;
     Import::SetFilmRecordDefaults(conn, config, today, film);
-    const qint64 filmId = DataAccess::NextId(conn, QStringLiteral("film"));
     film.id = QString::number(filmId);
     film.medium_id = medium.id;
     film.nazev = text(f, "nazev");
@@ -660,12 +659,12 @@ void WriteFilm(Connection& conn, const TMyAppConfig& config, const QDate& today,
     const QByteArray booklet = card.hasBooklet ? ReencodedJpeg(card.booklet) : QByteArray();
     film.jebooklet = booklet.isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
 
-    if (!Import::InsertMediumRecord(conn, medium) || !Import::InsertFilmRecord(conn, film))
+    if (!Import::InsertMediumRecord(conn, medium) || !conn.Exec(MediumRules::DropMediumClaimSql(medium.id)) ||
+        !Import::InsertFilmRecord(conn, film))
         throw Failure(conn.LastError());
     const QString fid = film.id;
 
     // The booklet row exists for every film; it holds the picture when the card had a readable one.
-    Exec(conn, QStringLiteral("insert into booklet (film_id) values (") + fid + QLatin1Char(')'));
     if (!booklet.isEmpty() && !conn.WritePicture(QStringLiteral("booklet"), QStringLiteral("booklet"),
                                                  QStringLiteral("film_id=") + fid, booklet))
         throw Failure(conn.LastError());
@@ -746,12 +745,13 @@ AddOutcome AddFromCard(Connection& target, const TMyAppConfig& config, const QSt
         out.result = AddOutcome::NotACard;
         return out;
     }
-    if (!target.Begin()) {
-        out.error = target.LastError();
+    FilmSave::HeldIds ids(target);
+    if (!ids.Claim(1, 1, &out.error) || !target.Begin()) {
+        if (out.error.isEmpty()) out.error = target.LastError();
         return out;
     }
     try {
-        WriteFilm(target, config, today, card, &out);
+        WriteFilm(target, config, today, card, ids.Media().at(0), ids.Films().at(0), &out);
         if (!target.Commit()) throw Failure(target.LastError());
         out.result = AddOutcome::Added;
     } catch (const std::exception& e) {

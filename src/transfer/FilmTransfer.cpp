@@ -3,6 +3,7 @@
 #include "db/CodeListRows.h"
 #include "db/DataAccess.h"
 #include "film/FilmDelete.h"
+#include "film/FilmSave.h"
 #include "film/MediumRows.h"
 #include "import/ImportRecords.h"
 #include "pictures/PictureStore.h"
@@ -90,8 +91,10 @@ const Picture Pictures[] = {
     {PictureKind::Gallery, "select file from galerie where film_id=%1 order by id", false},
 };
 
+// The new medium and film ids were claimed before the transaction began; the film's claim row is its
+// booklet row.
 void CopyRows(const Catalogue& source, const Catalogue& target, const TMyAppConfig& config,
-              const QDate& today, qint64 filmId, const Counters& counters,
+              const QDate& today, qint64 filmId, const FilmSave::HeldIds& ids, const Counters& counters,
               const std::function<void(int)>& progress, FilmCopy* out, QStringList* addedFiles) {
     Connection& src = *source.conn;
     Connection& dst = *target.conn;
@@ -109,9 +112,7 @@ void CopyRows(const Catalogue& source, const Catalogue& target, const TMyAppConf
     Import::TImportMedium medium;
     Import::SetMediumRecordDefaults(dst, config, today, medium);
     Import::MediumRecordFromCurrent(dst, mediumRow, today, medium);
-    const qint64 newMedium = MediumRules::NextMediumId(dst);
-    if (newMedium < 0) throw Failure(dst.LastError());
-    medium.id = QString::number(newMedium);
+    medium.id = QString::number(ids.Media().at(0));
     medium.cislo = QString::number(counters.mediumNumber);
     medium.vlicislo = QString::number(counters.mediumTypeNumber);
     medium.nazev = Text(filmRow, QStringLiteral("nazev"));
@@ -121,19 +122,18 @@ void CopyRows(const Catalogue& source, const Catalogue& target, const TMyAppConf
     Import::TImportFilm film;
     Import::SetFilmRecordDefaults(dst, config, today, film);
     Import::FilmRecordFromCurrent(dst, filmRow, film);
-    const qint64 newFilm = DataAccess::NextId(dst, QStringLiteral("film"));
-    film.id = QString::number(newFilm);
+    film.id = QString::number(ids.Films().at(0));
     film.medium_id = medium.id;
     film.cislo = QString::number(counters.filmNumber);
     film.vlicislo = QString::number(counters.filmTypeNumber);
     step(20);
-    if (!Import::InsertMediumRecord(dst, medium) || !Import::InsertFilmRecord(dst, film))
+    if (!Import::InsertMediumRecord(dst, medium) || !dst.Exec(MediumRules::DropMediumClaimSql(medium.id)) ||
+        !Import::InsertFilmRecord(dst, film))
         throw Failure(dst.LastError());
     const QString nf = film.id;
     const QString nm = medium.id;
 
     // The booklet row is there for every film; the picture only when the source has one.
-    Exec(dst, QStringLiteral("insert into booklet (film_id) values (%1)").arg(nf));
     bool ok = false;
     const QByteArray booklet = src.ReadPicture(QStringLiteral("booklet"), QStringLiteral("booklet"),
                                                QStringLiteral("film_id=") + fid, &ok);
@@ -260,8 +260,8 @@ void CopyRows(const Catalogue& source, const Catalogue& target, const TMyAppConf
         }
         step(after[stage++]);
     }
-    out->filmId = newFilm;
-    out->mediumId = newMedium;
+    out->filmId = ids.Films().at(0);
+    out->mediumId = ids.Media().at(0);
 }
 
 } // namespace
@@ -300,12 +300,13 @@ FilmCopy CopyFilm(const Catalogue& source, const Catalogue& target, const TMyApp
     FilmCopy out;
     Connection& dst = *target.conn;
     QStringList addedFiles;
-    if (!dst.Begin()) {
-        out.error = dst.LastError();
+    FilmSave::HeldIds ids(dst);
+    if (!ids.Claim(1, 1, &out.error) || !dst.Begin()) {
+        if (out.error.isEmpty()) out.error = dst.LastError();
         return out;
     }
     try {
-        CopyRows(source, target, config, today, filmId, counters, progress, &out, &addedFiles);
+        CopyRows(source, target, config, today, filmId, ids, counters, progress, &out, &addedFiles);
         if (!dst.Commit()) throw Failure(dst.LastError());
     } catch (const std::exception& e) {
         if (dst.InTransaction()) dst.Rollback();

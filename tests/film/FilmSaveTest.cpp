@@ -5,6 +5,8 @@
 #include "film/Addfilm.h"
 #include "film/FilmPart.h"
 #include "film/MediumRows.h"
+#include "film/VideoImport.h"
+#include "import/ImportRecords.h"
 #include "pictures/PicturePage.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/StatementLog.h"
@@ -468,6 +470,57 @@ private slots:
             other.Exec(QStringLiteral("insert into film (id,nazev) values (%1,'Vetřelec')").arg(d.FilmId));
         });
         QCOMPARE(Rows(conn, "select nazev from film where id=" + ours), QString("Vetřelec"));
+    }
+
+    // A writer that adds films in one transaction of its own (the video-file import) while another
+    // client's editor claims a new film and medium: the writer claimed its ids before its transaction, so
+    // the editor takes others and its save moves nothing of the imported films. On the servers the editor
+    // claims while the import's transaction is open and has written its first film; SQLite lets no other
+    // client write then, so there the editor claims before the import.
+    void writerInTransactionTakesNoClaimedId_data() { TestEnv::AddProviderRows(); }
+    void writerInTransactionTakesNoClaimedId() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, FilmFixture::Make);
+        Connection other;
+        QVERIFY(other.Open(tmp.Connection()));
+        Input in;
+        QString error;
+        auto claim = [&] {
+            in.filmId = QString::number(ClaimFilmId(other, &error));
+            in.mediumId = QString::number(MediumRules::ClaimMediumId(other, &error));
+            QVERIFY2(in.filmId.toInt() > 0 && in.mediumId.toInt() > 0, qPrintable(error));
+        };
+        const bool window = provider != "SQLite";
+        if (!window) claim();
+        QVector<VideoImport::Row> rows(2);
+        rows[0].title = "Jaro";
+        rows[1].title = "Léto";
+        Import::TImportFilm film;
+        Import::TImportMedium medium;
+        const VideoImport::Result imported =
+            VideoImport::Import(conn, film, medium, rows, [&](const QString& title) {
+                if (window && title == "Léto") claim();
+            });
+        QVERIFY2(imported.ok(), qPrintable(imported.error));
+        QCOMPARE(imported.imported, 2);
+
+        in.today = in.datum = in.mediumDatum = QDate(2026, 12, 14);
+        in.nazev = in.mediumNazev = "Náš";
+        in.cislo = in.vlicislo = in.mediumCislo = in.mediumVlicislo = "90";
+        in.distributorId = in.typeId = in.formatId = in.normId = in.statusId = in.editionId = "1";
+        in.mediumTypeId = in.locationId = in.stateId = in.menuId = in.kindId = "1";
+        in.dksTyped = 1;
+        Progress progress;
+        QVERIFY2(Save(other, &in, &progress, &error) == Outcome::Saved, qPrintable(error));
+        const QStringList theirs =
+            TestDb::Column(conn, "select id from film where nazev in ('Jaro','Léto') order by id");
+        QCOMPARE(theirs.size(), 2);
+        QVERIFY2(!theirs.contains(in.filmId), qPrintable(theirs.join(' ') + " / " + in.filmId));
+        for (const QString& id : theirs + QStringList{in.filmId})
+            QCOMPARE(Count(conn, "select count(*) from booklet where film_id=" + id), 1);
+        QCOMPARE(Count(conn, "select count(*) from medium where id=" + in.mediumId), 1);
+        QCOMPARE(Count(conn, "select count(*) from film where medium_id=" + in.mediumId), 1);
+        QCOMPARE(Count(conn, "select count(*) from potisky where file is null"), 0);
     }
 
     // New media made by two clients at once: the film editor's new film and duplicate hold a medium id of

@@ -4,6 +4,9 @@
 #include "transfer/FilmCard.h"
 
 #include "TransferFixture.h"
+#include "film/FilmSave.h"
+#include "film/MediumRows.h"
+#include "platform/db/Connection.h"
 #include "settings/Appconfig.h"
 #include "support/FilmFixture.h"
 #include "support/TestDb.h"
@@ -245,9 +248,20 @@ private slots:
         QVERIFY(booklet.loadFromData(conn.ReadPicture("booklet", "booklet", "film_id=" + f), "JPEG"));
         QCOMPARE(booklet.size(), QSize(8, 12));
 
+        // Another client's editor holds a new film's and a new medium's id meanwhile: the card takes others.
+        Connection other;
+        QVERIFY(other.Open(tmp.Connection()));
+        QString error;
+        const qint64 heldFilm = FilmSave::ClaimFilmId(other, &error);
+        const qint64 heldMedium = MediumRules::ClaimMediumId(other, &error);
+        QVERIFY2(heldFilm > 0 && heldMedium > 0, qPrintable(error));
         const FilmCard::AddOutcome again = FilmCard::AddFromCard(conn, config, path, Today);
         QVERIFY2(again.result == FilmCard::AddOutcome::Added, qPrintable(again.error));
         QVERIFY(again.filmId != out.filmId && again.mediumId != out.mediumId);
+        QVERIFY(again.filmId != heldFilm && again.mediumId != heldMedium);
+        QCOMPARE(Count(conn, "select count(*) from booklet where film_id=" + QString::number(again.filmId)),
+                 1);
+        QCOMPARE(Count(conn, "select count(*) from potisky where file is null"), 1);
         QCOMPARE(
             Count(conn, "select count(*) from film where nazev=(select nazev from film where id=" + f + ")"),
             2);
