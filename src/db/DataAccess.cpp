@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 namespace DataAccess {
@@ -128,6 +129,16 @@ qint64 NextNumber(Connection& conn, const QString& table, const QString& column,
 
 qint64 NextId(Connection& conn, const QString& table) {
     return NextNumber(conn, table, QStringLiteral("id"), {});
+}
+
+qint64 NextMediumId(Connection& conn) {
+    static const char* const sources[][2] = {
+        {"medium", "id"},       {"z_item", "medium_id"},  {"z_historie", "medium_id"},
+        {"obaly", "medium_id"}, {"potisky", "medium_id"}, {"film", "medium_id"}};
+    qint64 next = 1;
+    for (const auto& source : sources)
+        next = std::max(next, NextNumber(conn, QLatin1String(source[0]), QLatin1String(source[1]), {}));
+    return next;
 }
 
 bool BeginTransaction(Connection& conn) {

@@ -54,6 +54,9 @@ QString LookupId(Connection& conn, const QString& sql);
 qint64 NextNumber(Connection& conn, const QString& table, const QString& column, const QString& condition);
 // NextNumber of the table's column `id` with no condition.
 qint64 NextId(Connection& conn, const QString& table);
+// The id for a new medium: above every medium id and every id that loans, loan history, covers, prints or
+// films still name, so a new medium never inherits the rows of a deleted one. Raises DbError like NextId.
+qint64 NextMediumId(Connection& conn);
 
 // A real transaction on every provider. A change that spans several statements runs between Begin and
 // Commit, and is rolled back when a statement it needs fails. Each returns whether the step succeeded; a

@@ -21,32 +21,14 @@ Guard Count(Connection& conn, const QString& table, const QString& column, const
     return q.next() && q.value(0).toLongLong() > 0 ? Guard::Yes : Guard::No;
 }
 
-// The first value of the statement's first row; 0 when it gives no row or NULL. ok says whether it ran.
-qint64 ReadNumber(Connection& conn, const QString& sql, bool* ok) {
-    bool ran = false;
-    QSqlQuery q = conn.Select(sql, &ran);
-    *ok = ran;
-    if (!ran || !q.next()) return 0;
-    return q.value(0).toLongLong();
-}
-
 } // namespace
 
 qint64 NextMediumId(Connection& conn) {
-    static const char* const sources[][2] = {
-        {"medium", "id"},       {"z_item", "medium_id"},  {"z_historie", "medium_id"},
-        {"obaly", "medium_id"}, {"potisky", "medium_id"}, {"film", "medium_id"}};
-    qint64 top = 0;
-    for (const auto& source : sources) {
-        bool ok = false;
-        const qint64 n = ReadNumber(
-            conn,
-            QStringLiteral("select max(%2) from %1").arg(QLatin1String(source[0]), QLatin1String(source[1])),
-            &ok);
-        if (!ok) return -1;
-        top = std::max(top, n);
+    try {
+        return DataAccess::NextMediumId(conn);
+    } catch (const DataAccess::DbError&) {
+        return -1;
     }
-    return top + 1;
 }
 
 namespace {

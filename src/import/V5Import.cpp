@@ -225,7 +225,7 @@ RowRecords BuildRecords(Connection& conn, Import::CodeListCache& lists, const V5
     Import::TImportFilm& f = r.film;
     const QString entry = DateToSql(ParseOldDate(old.Text("idate"), today));
     const QString pieces = QString::number(PieceCount(TryInt(old, "dks")));
-    m.id = QString::number(DataAccess::NextId(conn, QStringLiteral("medium")));
+    m.id = QString::number(DataAccess::NextMediumId(conn));
     m.datum = m.datum_editace = entry;
     m.cislo = m.vlicislo = old.Text("number");
     m.nazev = old.Text("name");

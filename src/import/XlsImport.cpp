@@ -44,7 +44,7 @@ bool WriteFilmRow(Connection& conn, Import::CodeListCache& lists,
     const QString mediumKind = lists.Id(QStringLiteral("c_medium"), QString());
     const QString entryDate = DataAccess::DateToSql(DateText::Parse(f[1]));
 
-    medium.id = QString::number(DataAccess::NextId(conn, QStringLiteral("medium")));
+    medium.id = QString::number(DataAccess::NextMediumId(conn));
     medium.datum = entryDate;
     medium.datum_editace = entryDate;
     medium.cislo = f[0];

@@ -129,11 +129,14 @@ private slots:
             qPrintable(error));
         QCOMPARE(sheet.Cell(1, 41), QString::fromUtf8("40; Formát videa"));
 
+        // A deleted medium's kept loan history names id 3: no imported medium may take it over.
+        QVERIFY(TestDb::Insert(conn, "z_historie", {{"medium_id", 3}, {"zakaznik_id", 1}}));
         const XlsImport::Result result = XlsImport::ImportFilms(conn, TMyAppConfig(), sheet, Today);
         QCOMPARE(result.written, 4);
         QCOMPARE(result.skipped, 1);
         QCOMPARE(result.failed, 0);
         QCOMPARE(TestDb::Count(conn, "select count(*) from medium"), 4);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from medium where id<=3"), 0);
         QCOMPARE(TestDb::Count(conn, "select count(*) from booklet"), 4);
         // Every film sits on its own medium, and every medium has the medium kind "N/A".
         QCOMPARE(TestDb::Count(conn, "select count(*) from film join medium on medium.id=film.medium_id "
