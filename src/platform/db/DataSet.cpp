@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataTable.h"
 #include "platform/db/FilterExpression.h"
+#include "platform/db/IdleWork.h"
 #include "platform/db/SortText.h"
 
 #include <QCollator>
@@ -10,7 +11,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cmath>
@@ -491,7 +491,7 @@ struct DataSet::Data {
     }
     void ReadLinkTablesWhenIdle(QObject* owner, int round, const QStringList& tables) {
         if (tables.isEmpty()) return;
-        QTimer::singleShot(0, owner, [this, owner, round, tables] {
+        IdleWork::Post(owner, [this, owner, round, tables] {
             if (!open || round != loadRound || table.FieldIndex(QStringLiteral("id")) < 0) return;
             QString ignored; // a failed read is read again, and reported, by the filter that needs it
             ReadLinkTable(tables.front(), &ignored);
@@ -821,13 +821,13 @@ bool DataSet::Filtered() const {
 void DataSet::SetKeepRowOnFilter(bool keep) {
     d_->keepRowOnFilter = keep;
 }
-// The work starts once the event loop runs again, so that a window opening several lists in a row is not
-// slowed by it.
+// The work starts once the events pending are handled, so that a window opening several lists in a row is
+// not slowed by it and is painted first.
 void DataSet::PrepareWhenIdle() {
     ++d_->loadRound;
     if (d_->preparedFields.isEmpty()) return;
     // The workers first: the link tables are read on this thread meanwhile.
-    QTimer::singleShot(0, this, [this] {
+    IdleWork::Post(this, [this] {
         if (d_->open) d_->StartPreparing();
     });
     d_->ReadLinkTablesWhenIdle(this, d_->loadRound, d_->PreparedLinkTables());
