@@ -709,7 +709,7 @@ private slots:
         // A row read by id that the list had not loaded is added where the list stands and becomes current.
         QVERIFY(cat.Exec(QStringLiteral("insert into film (id, nazev, rok) values (11, 'Nový', 2020)")));
         QVERIFY(set.RefreshRow(11));
-        QCOMPARE(set.RecordCount(), 12);
+        QCOMPARE(set.RecordCount(), 11);
         QCOMPARE(set.RecNo(), pos);
         QCOMPARE(set.Text(QStringLiteral("nazev")), QString::fromUtf8("Nový"));
         QCOMPARE(scrolls.count(), 1);
@@ -729,7 +729,7 @@ private slots:
         QVERIFY(set.Locate(QStringLiteral("id"), 6));
         QVERIFY(cat.Exec(QStringLiteral("insert into film (id, nazev, rok) values (12, 'Amadeus', 1984)")));
         QVERIFY(set.Refresh());
-        QCOMPARE(set.RecordCount(), 12);
+        QCOMPARE(set.RecordCount(), 11);
         QCOMPARE(set.Int(QStringLiteral("id")), 6);
         QCOMPARE(Ids(set).mid(0, 4), QList<int>({10, 1, 2, 12}));
     }

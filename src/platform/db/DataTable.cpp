@@ -398,7 +398,7 @@ void Column::SetNull(int r) {
 
 void Column::StoreBytes(int r, const char* utf8, int bytes) {
     EnsureTextSlots();
-    off[size_t(r)] = chars.Append(utf8, uint32_t(bytes));
+    off[size_t(r)] = chars->Append(utf8, uint32_t(bytes));
     len[size_t(r)] = uint32_t(bytes);
     state[size_t(r)] = kind == FieldKind::Text ? CellState::Value : CellState::Text;
 }
@@ -604,12 +604,12 @@ void Column::ReleaseCaches() const {
 
 QString Column::TextOf(int r) const {
     if (state[size_t(r)] == CellState::Null || off.size() <= size_t(r)) return QString();
-    return QString::fromUtf8(chars.At(off[size_t(r)]), qsizetype(len[size_t(r)]));
+    return QString::fromUtf8(chars->At(off[size_t(r)]), qsizetype(len[size_t(r)]));
 }
 
 QByteArray Column::BytesOf(int r) const {
     if (state[size_t(r)] == CellState::Null || off.size() <= size_t(r)) return QByteArray();
-    return QByteArray::fromRawData(chars.At(off[size_t(r)]), qsizetype(len[size_t(r)]));
+    return QByteArray::fromRawData(chars->At(off[size_t(r)]), qsizetype(len[size_t(r)]));
 }
 
 QVariant Column::Value(int r) const {
@@ -699,7 +699,7 @@ void Column::FoldRow(int r) const {
         const uint32_t bytes = len[size_t(r)];
         char16_t* out = folded.Reserve(bytes, &at);
         written = uint32_t(
-            DecodeUtf8(reinterpret_cast<const unsigned char*>(chars.At(off[size_t(r)])), int(bytes), out));
+            DecodeUtf8(reinterpret_cast<const unsigned char*>(chars->At(off[size_t(r)])), int(bytes), out));
         FoldCase(out, int(written), out);
     } else {
         const QString text = FilterText(r);
@@ -815,6 +815,7 @@ int Table::FieldIndex(const QString& name) const {
 void Table::AddColumn(const QString& name, std::optional<FieldKind> kind) {
     Column c;
     c.name = name;
+    c.chars = text.get();
     c.state.SetMemory(memory.get());
     c.num.SetMemory(memory.get());
     c.off.SetMemory(memory.get());

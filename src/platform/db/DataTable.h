@@ -1,6 +1,7 @@
 #pragma once
-// Column-wise storage of loaded rows, shared by DataSet and its filter. Texts of a column live in one
-// character buffer, numbers and dates in one array, so that loading 50 000 rows does not allocate per cell.
+// Column-wise storage of loaded rows, shared by DataSet and its filter. The texts of a table live in one
+// character store, the numbers and dates of a column in one array, so that loading 50 000 rows does not
+// allocate per cell.
 #include "platform/db/DataSet.h"
 
 #include <QCollator>
@@ -20,12 +21,12 @@
 
 class Connection;
 
-// Texts of one column, appended into blocks that never move, so that a growing column is not copied again
-// and again. Blocks grow from 256 units to 2 MB, so a query of one row stays small and a film list of 50 000
-// rows lives in a few large blocks (which the kernel may back with huge pages). An offset holds the block in
-// its top bits and the place in the block in the low PlaceBits; a text longer than a block gets a block of
-// its own. Loaded texts are kept as the database gave them (UTF-8), the case-folded copies for filtering as
-// UTF-16. Memory for a text block; blocks of 2 MB are aligned for a huge page.
+// Texts (of a table, or a column's folded copy), appended into blocks that never move, so that a growing
+// store is not copied again and again. Blocks grow from 256 units to 2 MB, so a query of one row stays small
+// and a film list of 50 000 rows lives in a few large blocks (which the kernel may back with huge pages). An
+// offset holds the block in its top bits and the place in the block in the low PlaceBits; a text longer than
+// a block gets a block of its own. Loaded texts are kept as the database gave them (UTF-8), the case-folded
+// copies for filtering as UTF-16. Memory for a text block; blocks of 2 MB are aligned for a huge page.
 void* AllocateTextBlock(size_t bytes);
 
 template <class Ch> class Arena {
@@ -197,7 +198,10 @@ struct Column {
     RowVector<double> num;   // Integer, Real; Date as Julian day; DateTime as ms since the epoch; Time as ms
     RowVector<uint32_t> off; // Text cells (and Text-state cells of other kinds) in chars
     RowVector<uint32_t> len;
-    Arena<char> chars; // UTF-8
+    // UTF-8, in the store its table shares among all its columns: a row's texts are appended one after the
+    // other into one place instead of into one place per column, which loading a wide list spends much of its
+    // time on.
+    Arena<char>* chars = nullptr;
     RowVector<QByteArray> blobs;
 
     // Caches for filtering and sorting, dropped whenever a cell changes.
@@ -291,6 +295,7 @@ private:
 
 struct Table {
     std::unique_ptr<ChunkMemory> memory = std::make_unique<ChunkMemory>(); // before the columns that use it
+    std::unique_ptr<Arena<char>> text = std::make_unique<Arena<char>>();   // the texts of every column
     std::vector<Column> columns;
     QHash<QString, int> index; // lower-case name -> first column of that name
     int rows = 0;
