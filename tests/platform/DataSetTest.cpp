@@ -438,6 +438,10 @@ private slots:
     // Idle work waits while a hold lives (a window loading its lists), runs once the events pending are
     // handled, and not at all when its owner is gone.
     void idleWorkWaitsForHold() {
+        auto idle = [] {
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+        };
         int ran = 0, orphan = 0;
         auto owner = std::make_unique<QObject>();
         auto gone = std::make_unique<QObject>();
@@ -448,11 +452,11 @@ private slots:
                 IdleWork::Post(owner.get(), [&] { ++ran; });
             }
             IdleWork::Post(gone.get(), [&] { ++orphan; });
-            QCoreApplication::processEvents();
+            idle();
             QCOMPARE(ran, 0);
         }
         gone.reset();
-        QCoreApplication::processEvents();
+        idle();
         QCOMPARE(ran, 1);
         QCOMPARE(orphan, 0);
         IdleWork::Post(owner.get(), [&] { ++ran; });

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -62,11 +64,22 @@ Hold::Hold() {
 }
 
 Hold::~Hold() {
-    if (--holds > 0) return;
-    std::vector<Item> items;
-    items.swap(held);
-    for (Item& item : items)
-        Send(std::move(item));
+    if (--holds > 0 || held.empty()) return;
+    // A window shown after its lists loaded lays out its views on zero timers before it paints them: the
+    // held work goes behind the events posted by then, then behind the timers started by then, and then
+    // behind the repaints those timers asked for.
+    auto items = std::make_shared<std::vector<Item>>();
+    items->swap(held);
+    Send(Item{QPointer<QObject>(QCoreApplication::instance()), [items] {
+                  auto* timer = new QTimer(QCoreApplication::instance());
+                  timer->setSingleShot(true);
+                  QObject::connect(timer, &QTimer::timeout, timer, [items, timer] {
+                      for (Item& item : *items)
+                          Send(std::move(item));
+                      timer->deleteLater();
+                  });
+                  timer->start(0);
+              }});
 }
 
 } // namespace IdleWork
