@@ -1,5 +1,6 @@
 #include "db/DemoCatalogue.h"
 
+#include "db/CodeListRows.h"
 #include "db/DataAccess.h"
 #include "db/DefaultCodeLists.h"
 #include "platform/Clock.h"
@@ -76,6 +77,7 @@ const Contact kContacts[] = {
 class Writer {
 public:
     explicit Writer(Connection& conn) : conn_(conn) {}
+    Connection& Conn() { return conn_; }
     bool Ok() const { return ok_; }
     const QString& Error() const { return error_; }
 
@@ -158,6 +160,7 @@ void WriteRows(Writer& w, const QDate& today) {
                 .arg(m.kolekce ? cislo - 2 : 0));
     }
 
+    const QString czechRepublic = w.Id("c_zeme", QString::fromUtf8("Česká republika"));
     int filmId = 0;
     int poradi = 0;
     int lastMedium = 0;
@@ -177,7 +180,8 @@ void WriteRows(Writer& w, const QDate& today) {
                 "pristupnost, "
                 "vlajecky) values (%1, 0, %2, 0, %3, %4, '%5', '%5', 0, %1, %6, %7, %6, %8, %8, %9, %10, '', "
                 "'', "
-                "%11, %12, 'čeština', 'čeština 2.0', 'Česko', '', %13, '', %1, 'N/A', %14, 0, 0, 3, %15, "
+                "%11, %12, 'české', 'česky 2.0', 'Česká republika', '', %13, '', %1, 'N/A', %14, 0, 0, 3, "
+                "%15, "
                 "%16, "
                 "%17, %18, 0, 0, %19, 0, 0, 0, '%5', %20, 0, '00000000')")
                 .arg(filmId)
@@ -199,6 +203,19 @@ void WriteRows(Writer& w, const QDate& today) {
             w.Exec(QStringLiteral("insert into f_zanr (zanr_id, film_id) values (%1, %2)")
                        .arg(w.Id("c_zanr", genre))
                        .arg(filmId));
+        // The director, cast, sound, subtitles and country stand behind the film's texts as link rows too, as
+        // the film editor writes them, so an edit of a demo film keeps them and the people pickers have
+        // names.
+        const QString id = QString::number(filmId);
+        if (w.Ok()) {
+            CodeListRows::LinkFilmCrew(w.Conn(), QString::fromUtf8(f.rezie), id, 5); // 5: director
+            CodeListRows::LinkFilmActors(w.Conn(), QString::fromUtf8(f.herci), id, QString());
+            CodeListRows::LinkFilmAudio(w.Conn(), QString::fromUtf8("2.0 česky"), id);
+            CodeListRows::LinkFilmSubtitles(w.Conn(), QString::fromUtf8("české"), id);
+        }
+        w.Exec(QStringLiteral("insert into f_zeme (zeme_id, film_id) values (%1, %2)")
+                   .arg(czechRepublic)
+                   .arg(filmId));
     }
 
     int contactId = 0;

@@ -1278,6 +1278,53 @@ bool TFaddfilm::ClaimNewFilmId(QWidget* messageParent) {
     return true;
 }
 
+// The save keeps a stored link to an item the check lists could not show (an inactive one); the film's texts
+// of its links name it too, where the list's order puts it.
+void TFaddfilm::KeptLinkTexts(FilmSave::Input* in, QStringList* countryTexts,
+                              const QVector<FilmEditorRules::CheckItem>& tickedAudio) const {
+    using namespace FilmEditorRules;
+    Connection& conn = *DbWindow.UniDatabase;
+    bool ok = false;
+    const FilmSave::StoredLinks stored = FilmSave::ReadLinks(conn, FilmId, &ok);
+    if (!ok) return;
+    auto kept = [](const QList<int>& stored, const QList<int>& shown, const QList<int>& ticked) {
+        QList<int> ids = ticked;
+        bool any = false;
+        for (int id : stored)
+            if (!shown.contains(id) && !ids.contains(id)) {
+                ids << id;
+                any = true;
+            }
+        return any ? ids : QList<int>();
+    };
+    if (DataSet* genres = DbWindow.CodeListQuery(CodeList::Zanr)) {
+        const QList<int> ids = kept(stored.genres, in->shownGenres, in->genres);
+        if (!ids.isEmpty()) in->genreTexts = LinkTexts(*genres, QStringLiteral("nazev"), ids);
+    }
+    if (DataSet* countries = DbWindow.CodeListQuery(CodeList::Zeme)) {
+        const QList<int> subtitles = kept(stored.subtitles, in->shownSubtitles, in->subtitles);
+        if (!subtitles.isEmpty())
+            in->subtitleTexts = LinkTexts(*countries, SubtitleTextField(Config.SubtitlesAsAbbrev), subtitles);
+        const QList<int> ids = kept(stored.countries, in->shownCountries, in->countries);
+        if (!ids.isEmpty())
+            *countryTexts = LinkTexts(*countries, CountryTextField(Config.CountryDisplay), ids);
+    }
+    QVector<AudioItem> keptAudio;
+    for (const AudioItem& a : stored.audio) {
+        auto same = [&](const AudioItem& b) {
+            return a.ChannelId == b.ChannelId && a.LanguageId == b.LanguageId;
+        };
+        if (std::none_of(in->shownAudio.cbegin(), in->shownAudio.cend(), same) &&
+            std::none_of(keptAudio.cbegin(), keptAudio.cend(), same))
+            keptAudio.append(a);
+    }
+    if (!keptAudio.isEmpty() && DbWindow.UQc_zvuk) {
+        const QStringList texts =
+            AudioLinkTexts(conn, *DbWindow.UQc_zvuk, Config.AudioAsAbbrev, tickedAudio, keptAudio, &ok);
+        if (ok) in->audioTexts = texts;
+    }
+}
+
 FilmSave::Input TFaddfilm::CollectSaveInput() const {
     FilmSave::Input in;
     in.filmId = FilmId;
@@ -1331,23 +1378,27 @@ FilmSave::Input TFaddfilm::CollectSaveInput() const {
             in.countries << LEzeme->item(i)->data(Qt::UserRole).toInt();
             countryTexts << LEzeme->item(i)->text();
         }
-    in.zeme = countryTexts.join(QStringLiteral(", "));
     for (int i = 0; i < LBzanr->count(); ++i)
         if (LBzanr->item(i)->checkState() == Qt::Checked) {
             in.genres << LBzanr->item(i)->data(Qt::UserRole).toInt();
             in.genreTexts << LBzanr->item(i)->text();
         }
+    QVector<FilmEditorRules::CheckItem> tickedAudio;
     for (int i = 0; i < LBzvuky->count(); ++i)
         if (LBzvuky->item(i)->checkState() == Qt::Checked) {
             in.audio.append(
                 {LBzvuky->item(i)->data(ChannelRole).toInt(), LBzvuky->item(i)->data(Qt::UserRole).toInt()});
             in.audioTexts << LBzvuky->item(i)->text();
+            tickedAudio.append(
+                {LBzvuky->item(i)->text(), in.audio.last().LanguageId, in.audio.last().ChannelId});
         }
     for (int i = 0; i < LBtit->count(); ++i)
         if (LBtit->item(i)->checkState() == Qt::Checked) {
             in.subtitles << LBtit->item(i)->data(Qt::UserRole).toInt();
             in.subtitleTexts << LBtit->item(i)->text();
         }
+    KeptLinkTexts(&in, &countryTexts, tickedAudio);
+    in.zeme = countryTexts.join(QStringLiteral(", "));
     in.hasBooklet = HasBooklet;
     in.bookletChanged = BookletChanged;
     in.booklet = BookletBytes;

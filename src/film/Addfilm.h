@@ -272,6 +272,8 @@ public:
     void SBulozClick();
     // The values of the controls as the save writes them.
     FilmSave::Input CollectSaveInput() const;
+    void KeptLinkTexts(FilmSave::Input* in, QStringList* countryTexts,
+                       const QVector<FilmEditorRules::CheckItem>& tickedAudio) const;
     // Checks the name and duplicates, then writes; true when the film was saved.
     bool SaveThisFilm();
     void SBstornoClick();

@@ -219,16 +219,17 @@ void FilmPart::SBpridatfilmClick(const QString& senderName) {
             editor.ApplyFilmValues(
                 DuplicateFilmValues(film, db.NextNumber(QStringLiteral("film"), QStringLiteral("cislo"), {}),
                                     db.NextNumber(QStringLiteral("film"), QStringLiteral("vlicislo"), {})));
-            const qint64 mediumId = MediumRules::NextMediumId(conn);
+            QString error;
+            const qint64 mediumId = MediumRules::ClaimMediumId(conn, &error);
             if (mediumId < 0) {
-                Ui::Message(&db, conn.LastError(), QStringLiteral("Přidej/edituj film"), Ui::Icon::Critical);
+                Ui::Message(&db, error, QStringLiteral("Přidej/edituj film"), Ui::Icon::Critical);
                 FilmSave::ReleaseFilmId(conn, editor.FilmId);
                 return;
             }
-            QString error;
             if (!CopyForDuplicate(conn, sourceId, editor.FilmId, &error)) {
                 Ui::Message(&db, error, QStringLiteral("Přidej/edituj film"), Ui::Icon::Critical);
                 FilmSave::ReleaseFilmId(conn, editor.FilmId);
+                MediumRules::ReleaseMediumId(conn, QString::number(mediumId));
                 return;
             }
             editor.MediumId = QString::number(mediumId);
@@ -240,12 +241,14 @@ void FilmPart::SBpridatfilmClick(const QString& senderName) {
         }
     } else {
         editor.ExistingFilm = false;
-        const qint64 mediumId = MediumRules::NextMediumId(conn);
+        if (!editor.ClaimNewFilmId(&db)) return;
+        QString error;
+        const qint64 mediumId = MediumRules::ClaimMediumId(conn, &error);
         if (mediumId < 0) {
-            Ui::Message(&db, conn.LastError(), QStringLiteral("Přidej/edituj film"), Ui::Icon::Critical);
+            Ui::Message(&db, error, QStringLiteral("Přidej/edituj film"), Ui::Icon::Critical);
+            FilmSave::ReleaseFilmId(conn, editor.FilmId);
             return;
         }
-        if (!editor.ClaimNewFilmId(&db)) return;
         editor.MediumId = QString::number(mediumId);
         editor.KvlId = -1;
         auto id = [&](CodeList list, const QString& name) {
@@ -279,6 +282,8 @@ void FilmPart::SBpridatfilmClick(const QString& senderName) {
 
     if (mode == OpenMode::NewOnline) editor.TimerNet->start();
     Ui::RunModal(editor);
+    // An unsaved new film's medium gives up its id (the editor's undo may have taken the claim already).
+    if (!editor.Saved && mode != OpenMode::Edit) MediumRules::ReleaseMediumId(conn, editor.MediumId);
 
     if (editor.Saved) {
         const bool existing = mode == OpenMode::Edit;

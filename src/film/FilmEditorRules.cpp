@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QKeySequence>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace FilmEditorRules {
 
@@ -169,16 +171,80 @@ QVector<CheckItem> GenreItems(DataSet& genres) {
     return FilteredItems(genres, QStringLiteral(" stav='1'"), QStringLiteral("nazev"));
 }
 
+QString SubtitleTextField(bool abbreviations) {
+    return abbreviations ? QStringLiteral("t_zkratka") : QStringLiteral("t_nazev");
+}
+
+QString CountryTextField(int countryDisplay) {
+    return countryDisplay == 0   ? QStringLiteral("nazev")
+           : countryDisplay == 1 ? QStringLiteral("vlastni_nazev")
+                                 : QStringLiteral("zkratka");
+}
+
 QVector<CheckItem> SubtitleItems(DataSet& countries, bool abbreviations) {
-    return FilteredItems(countries, QStringLiteral(" stav_tit='1'"),
-                         abbreviations ? QStringLiteral("t_zkratka") : QStringLiteral("t_nazev"));
+    return FilteredItems(countries, QStringLiteral(" stav_tit='1'"), SubtitleTextField(abbreviations));
 }
 
 QVector<CheckItem> CountryItems(DataSet& countries, int countryDisplay) {
-    const QString field = countryDisplay == 0   ? QStringLiteral("nazev")
-                          : countryDisplay == 1 ? QStringLiteral("vlastni_nazev")
-                                                : QStringLiteral("zkratka");
-    return FilteredItems(countries, QStringLiteral(" stav='1'"), field);
+    return FilteredItems(countries, QStringLiteral(" stav='1'"), CountryTextField(countryDisplay));
+}
+
+QStringList LinkTexts(DataSet& list, const QString& textField, const QList<int>& ids) {
+    QStringList texts;
+    list.SetFiltered(false);
+    ForEachRow(list, [&] {
+        if (ids.contains(int(list.Int(QStringLiteral("id"))))) texts << list.Text(textField);
+    });
+    return texts;
+}
+
+QStringList AudioLinkTexts(Connection& conn, DataSet& audioLanguages, bool abbreviations,
+                           const QVector<CheckItem>& ticked, const QVector<AudioItem>& kept, bool* ok) {
+    *ok = true;
+    using Key = std::pair<qint64, qint64>; // channel position, language position
+    struct Named {
+        Key key;
+        QString text;
+    };
+    const QString language = abbreviations ? QStringLiteral("z_zkratka") : QStringLiteral("z_nazev");
+    QVector<Named> out;
+    // The keys the list is sorted by, for the ticked items (given in the order of the check list).
+    QHash<std::pair<int, int>, Key> keys;
+    ForEachRow(audioLanguages, [&] {
+        keys.insert({int(audioLanguages.Int(QStringLiteral("kanal_id"))),
+                     int(audioLanguages.Int(QStringLiteral("id")))},
+                    {audioLanguages.Int(QStringLiteral("kanal_pozice")),
+                     audioLanguages.Int(QStringLiteral("pozice"))});
+    });
+    for (const CheckItem& item : ticked)
+        out.append({keys.value({item.channelId, item.id}), item.text});
+    QVector<Named> extra;
+    for (const AudioItem& a : kept) {
+        // A language without a channel has no channel row; its name is the language's alone, as in the list.
+        QSqlQuery q = conn.Select(
+            QStringLiteral(
+                "select z.%1, z.pozice, k.nazev, k.pozice from c_zeme z left join c_kanal k on k.id=%2 "
+                "where z.id=%3")
+                .arg(language)
+                .arg(a.ChannelId)
+                .arg(a.LanguageId),
+            ok);
+        if (!*ok) return {};
+        if (!q.next()) continue;
+        extra.append({{q.value(3).toLongLong(), q.value(1).toLongLong()},
+                      q.value(2).toString() + QLatin1Char(' ') + q.value(0).toString()});
+    }
+    std::stable_sort(extra.begin(), extra.end(),
+                     [](const Named& a, const Named& b) { return a.key < b.key; });
+    for (const Named& item : extra) {
+        const auto after =
+            std::find_if(out.begin(), out.end(), [&](const Named& o) { return item.key < o.key; });
+        out.insert(after, item);
+    }
+    QStringList texts;
+    for (const Named& item : out)
+        texts << item.text;
+    return texts;
 }
 
 QVector<CheckItem> AudioItems(DataSet& audioLanguages, bool abbreviations, bool channelLessFirst) {

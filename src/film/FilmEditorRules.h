@@ -92,6 +92,20 @@ QVector<CheckItem> GenreItems(DataSet& genres);
 QVector<CheckItem> SubtitleItems(DataSet& countries, bool abbreviations);
 QVector<CheckItem> CountryItems(DataSet& countries, int countryDisplay);
 QVector<CheckItem> AudioItems(DataSet& audioLanguages, bool abbreviations, bool channelLessFirst = true);
+// The fields that name the items of the subtitle and country lists.
+QString SubtitleTextField(bool abbreviations);
+QString CountryTextField(int countryDisplay);
+
+// The texts the film row keeps of its links (zanr, zeme, titulky, zvuky): every link the film keeps, ticked
+// in the check list or kept because the list could not show its item (an inactive one), named and ordered
+// as the check list names and orders its items. Genres, subtitles and countries: the code list's rows in
+// its order (inactive rows included) whose id is among ids, named by textField.
+QStringList LinkTexts(DataSet& list, const QString& textField, const QList<int>& ids);
+// Sound: the ticked items as the check list shows them, with each kept link to an item the list does not
+// hold placed where the list's order (channel position, then language position) puts it; its name is read
+// from the code lists. ok says whether that read ran.
+QStringList AudioLinkTexts(Connection& conn, DataSet& audioLanguages, bool abbreviations,
+                           const QVector<CheckItem>& ticked, const QVector<AudioItem>& kept, bool* ok);
 
 // ---- loaders ----
 QString CrewSql(const QString& filmId);

@@ -2,6 +2,7 @@
 
 #include "db/DataAccess.h"
 #include "film/FilmDelete.h"
+#include "film/IdClaim.h"
 #include "film/MediumRows.h"
 #include "platform/db/Connection.h"
 
@@ -361,39 +362,17 @@ qint64 NextFilmId(Connection& conn) {
     return top + 1;
 }
 
+namespace {
+const IdClaim::Shape kFilmClaim{QStringLiteral("booklet"), QStringLiteral("film_id"), QStringLiteral("film"),
+                                QString()};
+} // namespace
+
 qint64 ClaimFilmId(Connection& conn, QString* error) {
-    auto failed = [&] {
-        *error = conn.LastError();
-        return qint64(-1);
-    };
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const qint64 next = NextFilmId(conn);
-        if (next < 0) return failed();
-        bool ok = false;
-        const QString id = QString::number(next);
-        if (!conn.Exec(QStringLiteral("insert into booklet (film_id) values (%1)").arg(id))) return failed();
-        const qint64 mine = conn.LastInsertId();
-        if (mine <= 0) return failed();
-        const qint64 first =
-            ReadNumber(conn, QStringLiteral("select min(id) from booklet where film_id=") + id, &ok);
-        if (!ok) return failed();
-        const bool filmTaken = HasRows(conn, QStringLiteral("select id from film where id=") + id, &ok);
-        if (!ok) return failed();
-        if (mine == first && !filmTaken) return next;
-        // Another client reached for the same id first; its claim stays, ours goes.
-        if (!conn.Exec(QStringLiteral("delete from booklet where id=%1").arg(mine))) return failed();
-    }
-    *error = QStringLiteral("No free id in film");
-    return -1;
+    return IdClaim::Claim(conn, kFilmClaim, NextFilmId, error);
 }
 
 void ReleaseFilmId(Connection& conn, const QString& filmId) {
-    bool isNumber = false;
-    const qint64 id = filmId.toLongLong(&isNumber);
-    if (!isNumber) return;
-    bool ok = false;
-    if (HasRows(conn, QStringLiteral("select id from film where id=%1").arg(id), &ok) || !ok) return;
-    conn.Exec(QStringLiteral("delete from booklet where film_id=%1").arg(id));
+    IdClaim::Release(conn, kFilmClaim, filmId);
 }
 
 namespace {
@@ -531,6 +510,8 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error) {
                               {QStringLiteral("obaly"), QStringLiteral("potisky"), QStringLiteral("z_item")},
                               QStringLiteral("medium_id"), error))
                 return fail(*error);
+            // The medium's row holds its id now; the editor's claim on it goes.
+            if (!conn.Exec(MediumRules::DropMediumClaimSql(in->mediumId))) return fail(conn.LastError());
             done.mediumInserted = true;
         }
         if (!InsertNewRow(conn, QStringLiteral("film"), QStringLiteral("insert into film (id) values (%1)"),

@@ -1,6 +1,7 @@
 #include "film/MediumRows.h"
 
 #include "db/DataAccess.h"
+#include "film/IdClaim.h"
 #include "pictures/PictureStore.h"
 #include "platform/db/Connection.h"
 
@@ -46,6 +47,26 @@ qint64 NextMediumId(Connection& conn) {
         top = std::max(top, n);
     }
     return top + 1;
+}
+
+namespace {
+const IdClaim::Shape kMediumClaim{QStringLiteral("potisky"), QStringLiteral("medium_id"),
+                                  QStringLiteral("medium"), QStringLiteral("file is null")};
+} // namespace
+
+qint64 ClaimMediumId(Connection& conn, QString* error) {
+    return IdClaim::Claim(conn, kMediumClaim, NextMediumId, error);
+}
+
+void ReleaseMediumId(Connection& conn, const QString& mediumId) {
+    IdClaim::Release(conn, kMediumClaim, mediumId);
+}
+
+QString DropMediumClaimSql(const QString& mediumId) {
+    // Only a whole number goes into the statement; anything else names no claim.
+    return QStringLiteral("delete from %1 where %2=%3 and %4")
+        .arg(kMediumClaim.claimTable, kMediumClaim.ownerColumn, QString::number(mediumId.toLongLong()),
+             kMediumClaim.claimMark);
 }
 
 Guard CountMediumFilms(Connection& conn, const QString& mediumId) {

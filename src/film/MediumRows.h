@@ -13,6 +13,14 @@ namespace MediumRules {
 // covers, prints or films still name, so a new medium never inherits the rows of a deleted one. -1 when a
 // statement failed. Every new medium takes its id from here.
 qint64 NextMediumId(Connection& conn);
+// A medium an editor is about to make holds its id from the editor's opening: a print row without a file is
+// written under it, which every client's NextMediumId passes over and no picture list shows (IdClaim).
+// -1 with *error when a statement failed.
+qint64 ClaimMediumId(Connection& conn, QString* error);
+// Gives up a claimed id whose medium this client did not save (its claim rows go).
+void ReleaseMediumId(Connection& conn, const QString& mediumId);
+// The statement that removes the claim once the medium's row holds the id (run with the row's insert).
+QString DropMediumClaimSql(const QString& mediumId);
 
 // Answers of the count guards: a count that cannot be read is its own answer, so callers refuse.
 enum class Guard { No, Yes, Failed };

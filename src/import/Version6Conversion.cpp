@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <sqlite3.h>
 #include <vector>
 
@@ -22,27 +23,121 @@ namespace Version6 {
 
 namespace {
 
+// A text as it is bound on an SQLite file: what its literal stands for, in UTF-8. Trimmed like every text
+// literal, and a lone half of a surrogate pair becomes U+FFFD as it does there.
+QByteArray BoundText(QStringView v, bool trim) {
+    if (trim) {
+        while (!v.isEmpty() && v.front().unicode() <= 32)
+            v = v.sliced(1);
+        while (!v.isEmpty() && v.back().unicode() <= 32)
+            v.chop(1);
+    }
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (!v.at(i).isSurrogate()) continue;
+        if (v.at(i).isHighSurrogate() && i + 1 < v.size() && v.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        QString fixed = v.toString();
+        for (qsizetype k = i; k < fixed.size(); ++k) {
+            const QChar c = fixed.at(k);
+            if (c.isHighSurrogate() && k + 1 < fixed.size() && fixed.at(k + 1).isLowSurrogate())
+                ++k;
+            else if (c.isSurrogate())
+                fixed[k] = QChar::ReplacementCharacter;
+        }
+        return fixed.toUtf8();
+    }
+    return v.toUtf8();
+}
+
+} // namespace
+
 // The values of one statement, each written by the one literal builder of the importers: ids and numbers
-// parsed and written again as numbers, texts trimmed and escaped.
+// parsed and written again as numbers, texts trimmed and escaped. On an SQLite file they are bound to a
+// prepared statement instead, as what the literals stand for: whole numbers as numbers, which the column
+// stores just as it stores their digits, everything else as text. Old texts go over as the bytes the old
+// file holds wherever those are what the literal would stand for.
 class Values {
 public:
-    explicit Values(const QString& provider) : provider_(provider) {}
-    Values& Whole(const QString& v) {
-        // Most old values are plain whole numbers already; they need no parsing as decimals.
-        bool ok = false;
-        const qint64 n = v.toLongLong(&ok);
-        if (ok && n > -9000000000000000LL && n < 9000000000000000LL) {
+    struct Bound {
+        qint64 whole = 0;
+        bool isWhole = false;
+        QByteArrayView text; // into owned, a fixed text or the current old row
+        QByteArray owned;
+    };
+
+    Values(const QString& provider, bool bound) : provider_(provider), bound_(bound) {
+        if (bound_) values_.reserve(96);
+    }
+    bool IsBound() const { return bound_; }
+
+    Values& Whole(qint64 n) {
+        if (n > -9000000000000000LL && n < 9000000000000000LL) {
+            if (bound_) return AddWhole(n);
             char digits[24] = {'\''};
             char* end = std::to_chars(digits + 1, digits + sizeof digits - 1, n).ptr;
             *end++ = '\'';
             return Add(QString::fromLatin1(digits, end - digits));
         }
-        return Add(Import::Literal(provider_, Import::FieldKind::Whole, v));
+        return Whole(QString::number(n));
+    }
+    Values& Whole(const QString& v) {
+        // Most old values are plain whole numbers already; they need no parsing as decimals.
+        bool ok = false;
+        const qint64 n = v.toLongLong(&ok);
+        if (ok && n > -9000000000000000LL && n < 9000000000000000LL) return Whole(n);
+        const QString literal = Import::Literal(provider_, Import::FieldKind::Whole, v);
+        if (bound_) return AddWhole(QStringView(literal).sliced(1, literal.size() - 2).toLongLong());
+        return Add(literal);
+    }
+    Values& Whole(const OldRows& rows, const char* column) {
+        qint64 n = 0;
+        if (bound_ && rows.Whole(column, &n)) return Whole(n);
+        return Whole(rows.Text(column));
     }
     Values& Decimal(const QString& v) {
-        return Add(Import::Literal(provider_, Import::FieldKind::Decimal, v));
+        const QString literal = Import::Literal(provider_, Import::FieldKind::Decimal, v);
+        if (bound_) return AddOwned(QStringView(literal).sliced(1, literal.size() - 2).toLatin1());
+        return Add(literal);
     }
-    Values& Text(const QString& v) { return Add(Import::Literal(provider_, Import::FieldKind::Text, v)); }
+    Values& Decimal(const OldRows& rows, const char* column) {
+        double number = 0;
+        if (!bound_ || !rows.Number(column, &number)) return Decimal(rows.Text(column));
+        // The literal builder's amount, in whole cents with halves away from zero, without its text detour.
+        if (!std::isfinite(number) || std::fabs(number) > 1.0e15) number = 0;
+        const double cents = std::round(number * 100.0);
+        if (std::fabs(cents) >= 9e15) return AddOwned(DataAccess::FloatToSql(number).toLatin1());
+        const qint64 c = qint64(cents);
+        const qint64 a = c < 0 ? -c : c;
+        char text[32];
+        char* end = text;
+        if (c < 0) *end++ = '-';
+        end = std::to_chars(end, text + 24, a / 100).ptr;
+        *end++ = '.';
+        *end++ = char('0' + a % 100 / 10);
+        *end++ = char('0' + a % 10);
+        return AddOwned(QByteArray(text, end - text));
+    }
+    Values& Text(const QString& v) {
+        if (bound_) return AddOwned(BoundText(v, true));
+        return Add(Import::Literal(provider_, Import::FieldKind::Text, v));
+    }
+    Values& Text(const OldRows& rows, const char* column) {
+        QByteArrayView bytes;
+        if (bound_ && rows.Utf8(column, &bytes)) {
+            // Blanks and control characters are single bytes in UTF-8: trimmed as the text would be.
+            while (!bytes.isEmpty() && quint8(bytes.front()) <= 32)
+                bytes = bytes.sliced(1);
+            while (!bytes.isEmpty() && quint8(bytes.back()) <= 32)
+                bytes.chop(1);
+            Bound b;
+            b.text = bytes;
+            values_.push_back(std::move(b));
+            return *this;
+        }
+        return Text(rows.Text(column));
+    }
     // The same text as DataAccess::DateToSql, written without formatting: every row has its dates.
     Values& Date(const QDate& d) {
         char text[32] = {'\''};
@@ -52,22 +147,42 @@ public:
             *end++ = char('0' + part / 10);
             *end++ = char('0' + part % 10);
         }
+        if (bound_) return AddOwned(QByteArray(text + 1, end - text - 1));
         *end++ = '\'';
         return Add(QString::fromLatin1(text, end - text));
     }
-    Values& Time(const QTime& t) { return Add(Quoted(t.toString(QStringLiteral("HH:mm:ss")))); }
+    Values& Time(const QTime& t) {
+        const QString text = t.toString(QStringLiteral("HH:mm:ss"));
+        if (bound_) return AddOwned(text.toLatin1());
+        return Add(Quoted(text));
+    }
+    // A fixed value of the program: a flag or a number, or an empty text.
     Values& Fixed(const char* v) {
         const QLatin1String text(v);
+        if (bound_) {
+            qint64 n = 0;
+            const auto [end, error] = std::from_chars(v, v + text.size(), n);
+            if (!text.isEmpty() && error == std::errc() && end == v + text.size() && *v != '-')
+                return AddWhole(n);
+            Bound b;
+            b.text = QByteArrayView(v, text.size());
+            values_.push_back(std::move(b));
+            return *this;
+        }
         QString quoted;
         quoted.reserve(text.size() + 2);
         return Add(quoted.append(QLatin1Char('\'')).append(text).append(QLatin1Char('\'')));
     }
     // An index letter keeps a leading blank, so it is escaped without trimming.
     Values& Letter(const QString& name) {
+        if (bound_) return AddOwned(BoundText(DataAccess::IndexLetter(name), false));
         return Add(Quoted(DataAccess::EscapeSqlTextUntrimmed(provider_, DataAccess::IndexLetter(name))));
     }
-    QString Text() const { return QLatin1Char('(') + values_.join(QLatin1Char(',')) + QLatin1Char(')'); }
-    operator const QStringList&() const { return values_; }
+
+    // Literals, each as it stands between apostrophes in a statement; only when not bound.
+    const QStringList& Literals() const { return literals_; }
+    const std::vector<Bound>& BoundValues() const { return values_; }
+    qsizetype Count() const { return bound_ ? qsizetype(values_.size()) : literals_.size(); }
 
 private:
     static QString Quoted(QStringView v) {
@@ -76,12 +191,30 @@ private:
         return quoted.append(QLatin1Char('\'')).append(v).append(QLatin1Char('\''));
     }
     Values& Add(const QString& literal) {
-        values_ << literal;
+        literals_ << literal;
+        return *this;
+    }
+    Values& AddWhole(qint64 n) {
+        Bound b;
+        b.whole = n;
+        b.isWhole = true;
+        values_.push_back(std::move(b));
+        return *this;
+    }
+    Values& AddOwned(QByteArray bytes) {
+        Bound b;
+        b.owned = std::move(bytes);
+        b.text = b.owned;
+        values_.push_back(std::move(b));
         return *this;
     }
     QString provider_;
-    QStringList values_;
+    bool bound_ = false;
+    QStringList literals_;
+    std::vector<Bound> values_;
 };
+
+namespace {
 
 // A whole number as the old program read it: the text as it stands, else the fallback.
 qint64 WholeOr(const QString& text, qint64 fallback) {
@@ -89,10 +222,25 @@ qint64 WholeOr(const QString& text, qint64 fallback) {
     const qint64 v = text.toLongLong(&ok);
     return ok ? v : fallback;
 }
+// The same for a column of an old row, without its text when it stores a whole number.
+qint64 WholeOr(const OldRows& rows, const char* column, qint64 fallback) {
+    qint64 v = 0;
+    return rows.Whole(column, &v) ? v : WholeOr(rows.Text(column), fallback);
+}
 
-// An old date: stored as year-month-day (optionally with a time behind it), or as day.month.year. An
-// empty or unreadable one cannot stand in a date column, so it takes today.
-QDate OldDate(const QString& text, const QDate& today) {
+// A part of a date written in ASCII digits only; -1 for anything else.
+int DigitsValue(QStringView part) {
+    if (part.isEmpty() || part.size() > 9) return -1;
+    int value = 0;
+    for (const QChar c : part) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+// An old date as the general reading below takes it, for any text.
+QDate OldDateRead(const QString& text, const QDate& today) {
     const QString t = text.trimmed();
     if (t.size() >= 10 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-')) {
         bool y = false, m = false, d = false;
@@ -106,6 +254,30 @@ QDate OldDate(const QString& text, const QDate& today) {
         if (y && m && d && date.isValid()) return date;
     }
     return today;
+}
+
+// An old date: stored as year-month-day (optionally with a time behind it), or as day.month.year. An
+// empty or unreadable one cannot stand in a date column, so it takes today. Every film and medium has
+// dates: the usual forms, in plain digits, are read without copies, to the same dates.
+QDate OldDate(const QString& text, const QDate& today) {
+    const QStringView t = QStringView(text).trimmed();
+    if (t.size() >= 10 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-')) {
+        const int y = DigitsValue(t.first(4)), m = DigitsValue(t.sliced(5, 2)),
+                  d = DigitsValue(t.sliced(8, 2));
+        if (y >= 0 && m >= 0 && d >= 0 && QDate::isValid(y, m, d)) return QDate(y, m, d);
+    } else {
+        const qsizetype blank = t.indexOf(QLatin1Char(' '));
+        const QStringView head = blank < 0 ? t : t.first(blank);
+        const qsizetype first = head.indexOf(QLatin1Char('.'));
+        const qsizetype second = first < 0 ? -1 : head.indexOf(QLatin1Char('.'), first + 1);
+        if (second >= 0 && head.indexOf(QLatin1Char('.'), second + 1) < 0 && head.size() - second - 1 == 4) {
+            const int d = DigitsValue(head.first(first)),
+                      m = DigitsValue(head.sliced(first + 1, second - first - 1)),
+                      y = DigitsValue(head.sliced(second + 1));
+            if (d >= 0 && m >= 0 && y >= 0) return QDate::isValid(y, m, d) ? QDate(y, m, d) : today;
+        }
+    }
+    return OldDateRead(text, today);
 }
 
 // An old time: "H:mm:ss" or "H:mm", possibly behind a date; an empty or unreadable one is midnight.
@@ -198,6 +370,29 @@ Conversion::Conversion(Connection& target, OldFile& old, Environment env)
     if (!env_.today.isValid()) env_.today = QDate::currentDate();
 }
 
+// Rows queued for one statement on an SQLite file. A full batch goes in one statement (head, the rows'
+// values, tail); what is left at the end goes row by row (single).
+struct Conversion::Batch {
+    static constexpr int Rows = 32;
+    struct Value {
+        qint64 whole = 0;
+        size_t offset = 0, size = 0; // in text
+        bool isWhole = false;
+    };
+    QString table, single, head, tail;
+    qsizetype columns = 0;
+    int keyColumn = -1; // an update's key: a key already in the batch first writes the batch
+    int rows = 0;
+    std::vector<char> text; // the texts of the queued rows, one after the other
+    std::vector<Value> values;
+    sqlite3_stmt* statement = nullptr; // for a full batch
+    bool unprepared = false;           // the statement for a full batch cannot be prepared
+};
+
+Conversion::~Conversion() {
+    qDeleteAll(batches_);
+}
+
 void Conversion::Progress(const QString& text, int percent) {
     if (!text.isEmpty()) step_ = text;
     if (env_.progress) env_.progress(text, percent);
@@ -208,63 +403,231 @@ void Conversion::Begin() {
 }
 
 void Conversion::Commit() {
+    WriteQueued(QString());
     if (!conn_.Commit()) throw Error(QStringLiteral("transakci nelze dokončit: ") + conn_.LastError());
 }
 
 bool Conversion::Write(const QString& table, const QString& sql) {
+    WriteQueued(table);
     if (conn_.Exec(sql)) return true;
     ++outcome_.refusedRows[table];
     return false;
 }
 
-bool Conversion::Write(const QString& table, const QString& prefix, const QStringList& literals) {
-    QString statement;
-    statement.reserve(prefix.size() + 2 * literals.size() + 2);
-    statement.append(prefix).append(QLatin1Char('('));
-    for (qsizetype i = 0; i < literals.size(); ++i)
-        statement.append(i ? QLatin1String(",?") : QLatin1String("?"));
-    return WriteWith(table, statement.append(QLatin1Char(')')), literals);
+bool Conversion::Write(const QString& table, const QString& prefix, const Values& values) {
+    if (values.IsBound()) {
+        WriteQueued(table);
+        // Every row of a table goes through the same statement: prepared once, by its beginning.
+        sqlite3_stmt*& stmt = inserts_[prefix];
+        if (!stmt) {
+            QString statement;
+            statement.reserve(prefix.size() + 2 * values.Count() + 2);
+            statement.append(prefix).append(QLatin1Char('('));
+            for (qsizetype i = 0; i < values.Count(); ++i)
+                statement.append(i ? QLatin1String(",?") : QLatin1String("?"));
+            stmt = Prepare(statement.append(QLatin1Char(')')));
+        }
+        return Step(table, stmt, values);
+    }
+    const QStringList& literals = values.Literals();
+    QString sql;
+    qsizetype size = prefix.size() + literals.size() + 2;
+    for (const QString& literal : literals)
+        size += literal.size();
+    sql.reserve(size);
+    sql.append(prefix).append(QLatin1Char('('));
+    for (qsizetype i = 0; i < literals.size(); ++i) {
+        if (i) sql.append(QLatin1Char(','));
+        sql.append(literals.at(i));
+    }
+    return Write(table, sql.append(QLatin1Char(')')));
 }
 
-bool Conversion::WriteWith(const QString& table, const QString& statement, const QStringList& literals) {
-    if (sqlite_) {
-        // On an SQLite file the same statement runs once per row: it is prepared once and takes each row's
-        // values bound. A bound text is stored exactly as the same text between apostrophes would be.
+bool Conversion::WriteWith(const QString& table, const QString& statement, const Values& values) {
+    if (values.IsBound()) {
+        WriteQueued(table);
         sqlite3_stmt*& stmt = prepared_[statement];
-        if (!stmt) {
-            const QByteArray sql = statement.toUtf8();
-            if (sqlite3_prepare_v2(sqlite_, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-                sqlite3_finalize(stmt);
-                stmt = nullptr;
-            }
-        }
-        if (stmt) {
-            // The values stay here until the statement has run, so SQLite reads them without a copy.
-            std::vector<QByteArray> values(size_t(literals.size()));
-            for (qsizetype i = 0; i < literals.size(); ++i) {
-                const QString& literal = literals.at(i);
-                const QStringView inner = QStringView(literal).sliced(1, literal.size() - 2);
-                // Most values hold no apostrophe: they go over without a copy to undo the escaping.
-                QByteArray& value = values[size_t(i)];
-                value = inner.contains(QLatin1Char('\''))
-                            ? inner.toString().replace(QStringLiteral("''"), QStringLiteral("'")).toUtf8()
-                            : inner.toUtf8();
-                sqlite3_bind_text(stmt, int(i) + 1, value.constData(), int(value.size()), SQLITE_STATIC);
-            }
-            const bool done = sqlite3_step(stmt) == SQLITE_DONE;
-            sqlite3_reset(stmt);
-            sqlite3_clear_bindings(stmt);
-            if (done) return true;
-            ++outcome_.refusedRows[table];
-            return false;
-        }
+        if (!stmt) stmt = Prepare(statement);
+        return Step(table, stmt, values);
     }
     // Elsewhere the values stand in the text: the marks are the only question marks of the statement.
+    const QStringList& literals = values.Literals();
     const QStringList parts = statement.split(QLatin1Char('?'));
     QString sql = parts.first();
     for (qsizetype i = 1; i < parts.size(); ++i)
         sql += literals.value(i - 1) + parts.at(i);
     return Write(table, sql);
+}
+
+sqlite3_stmt* Conversion::Prepare(const QString& statement) {
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = statement.toUtf8();
+    if (sqlite3_prepare_v2(sqlite_, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    return stmt;
+}
+
+bool Conversion::Step(const QString& table, sqlite3_stmt* stmt, const Values& values) {
+    bool done = stmt != nullptr;
+    if (done) {
+        // The values stay where they are until the statement has run, so SQLite reads them without a copy.
+        int i = 0;
+        for (const Values::Bound& v : values.BoundValues()) {
+            ++i;
+            if (v.isWhole)
+                sqlite3_bind_int64(stmt, i, v.whole);
+            else
+                sqlite3_bind_text(stmt, i, v.text.data() ? v.text.data() : "", int(v.text.size()),
+                                  SQLITE_STATIC);
+        }
+        done = sqlite3_step(stmt) == SQLITE_DONE;
+        sqlite3_reset(stmt);
+    }
+    if (!done) ++outcome_.refusedRows[table];
+    return done;
+}
+
+void Conversion::Queue(const QString& table, const QString& prefix, const Values& values) {
+    if (!values.IsBound()) {
+        Write(table, prefix, values);
+        return;
+    }
+    Batch* batch = nullptr;
+    for (Batch* b : std::as_const(batches_))
+        if (b->head == prefix && b->tail.isEmpty()) batch = b;
+    if (!batch) {
+        batch = batches_.emplace_back(new Batch);
+        batch->table = table;
+        batch->head = prefix;
+        batch->columns = values.Count();
+        batch->single = prefix + QLatin1Char('(');
+        for (qsizetype i = 0; i < batch->columns; ++i)
+            batch->single.append(i ? QLatin1String(",?") : QLatin1String("?"));
+        batch->single.append(QLatin1Char(')'));
+    }
+    if (values.Count() != batch->columns) {
+        Write(table, prefix, values);
+        return;
+    }
+    Enqueue(*batch, values);
+}
+
+void Conversion::QueueUpdate(const QString& table, const QString& statement, const QString& head,
+                             const QString& tail, const Values& values) {
+    if (!values.IsBound()) {
+        WriteWith(table, statement, values);
+        return;
+    }
+    Batch* batch = nullptr;
+    for (Batch* b : std::as_const(batches_))
+        if (b->single == statement && b->keyColumn >= 0) batch = b;
+    if (!batch) {
+        batch = batches_.emplace_back(new Batch);
+        batch->table = table;
+        batch->single = statement;
+        batch->head = head;
+        batch->tail = tail;
+        batch->columns = values.Count();
+        batch->keyColumn = int(values.Count() - 1);
+    }
+    const Values::Bound& key = values.BoundValues().back();
+    if (values.Count() != batch->columns || !key.isWhole) {
+        WriteWith(table, statement, values);
+        return;
+    }
+    // A row updated twice in one statement would take either value: the later one waits for the next.
+    for (int r = 0; r < batch->rows; ++r) {
+        const Batch::Value& queued = batch->values[size_t(r * batch->columns + batch->keyColumn)];
+        if (queued.whole == key.whole) {
+            WriteBatch(*batch);
+            break;
+        }
+    }
+    Enqueue(*batch, values);
+}
+
+void Conversion::Enqueue(Batch& batch, const Values& values) {
+    // The values of a row read from the old file last only until the next row is read: they are copied.
+    for (const Values::Bound& v : values.BoundValues()) {
+        Batch::Value value;
+        if (v.isWhole) {
+            value.isWhole = true;
+            value.whole = v.whole;
+        } else {
+            value.offset = batch.text.size();
+            value.size = size_t(v.text.size());
+            batch.text.insert(batch.text.end(), v.text.begin(), v.text.end());
+        }
+        batch.values.push_back(value);
+    }
+    if (++batch.rows == Batch::Rows) WriteBatch(batch);
+}
+
+void Conversion::WriteQueued(const QString& table) {
+    for (Batch* batch : std::as_const(batches_))
+        if (table.isEmpty() || batch->table == table) WriteBatch(*batch);
+}
+
+void Conversion::BindRows(sqlite3_stmt* stmt, const Batch& batch, int first, int count) {
+    // The texts stay in the batch until the statement has run, so SQLite reads them without a copy.
+    const auto from = batch.values.cbegin() + qsizetype(first) * batch.columns;
+    const auto to = from + qsizetype(count) * batch.columns;
+    int i = 0;
+    for (auto v = from; v != to; ++v) {
+        ++i;
+        if (v->isWhole)
+            sqlite3_bind_int64(stmt, i, v->whole);
+        else
+            sqlite3_bind_text(stmt, i, v->size ? batch.text.data() + v->offset : "", int(v->size),
+                              SQLITE_STATIC);
+    }
+}
+
+void Conversion::WriteBatch(Batch& batch) {
+    if (batch.rows == 0) return;
+    bool written = false;
+    if (batch.rows == Batch::Rows && !batch.unprepared) {
+        if (!batch.statement) {
+            QString row = QStringLiteral("(");
+            for (qsizetype i = 0; i < batch.columns; ++i)
+                row.append(i ? QLatin1String(",?") : QLatin1String("?"));
+            row.append(QLatin1Char(')'));
+            QString statement = batch.head;
+            for (int r = 0; r < Batch::Rows; ++r)
+                statement.append(r ? QLatin1String(",") : QLatin1String("")).append(row);
+            batch.statement = Prepare(statement.append(batch.tail));
+            batch.unprepared = !batch.statement;
+        }
+        if (batch.statement) {
+            BindRows(batch.statement, batch, 0, batch.rows);
+            written = sqlite3_step(batch.statement) == SQLITE_DONE;
+            sqlite3_reset(batch.statement);
+        }
+    }
+    if (!written) {
+        // A row the new catalogue refuses stops its whole statement, which then leaves nothing behind: the
+        // rows go again one at a time, so that each refused one is counted as it would be on its own.
+        sqlite3_stmt*& single = prepared_[batch.single];
+        if (!single) single = Prepare(batch.single);
+        for (int r = 0; r < batch.rows; ++r) {
+            bool done = single != nullptr;
+            if (done) {
+                BindRows(single, batch, r, 1);
+                done = sqlite3_step(single) == SQLITE_DONE;
+                sqlite3_reset(single);
+            }
+            if (!done) ++outcome_.refusedRows[batch.table];
+        }
+    }
+    batch.rows = 0;
+    batch.text.clear();
+    batch.values.clear();
+}
+
+Values Conversion::Row() const {
+    return Values(provider_, sqlite_ != nullptr);
 }
 
 QString Conversion::Decoded(const QString& text) const {
@@ -313,6 +676,12 @@ Outcome Conversion::Run() {
         step(17, [this] { History(); });
         step(18, [this] { Collections(); });
     } catch (const std::exception& e) {
+        // The queued rows of the failed step go with its transaction.
+        for (Batch* batch : std::as_const(batches_)) {
+            batch->rows = 0;
+            batch->text.clear();
+            batch->values.clear();
+        }
         if (conn_.InTransaction()) conn_.Rollback();
         if (env_.booklets && !disconnected) env_.booklets->Disconnect();
         outcome_.ok = false;
@@ -320,9 +689,15 @@ Outcome Conversion::Run() {
         outcome_.failedStepNumber = number;
         outcome_.error = QString::fromStdString(e.what());
     }
-    for (sqlite3_stmt* stmt : std::as_const(prepared_))
-        sqlite3_finalize(stmt);
-    prepared_.clear();
+    for (auto* statements : {&prepared_, &inserts_}) {
+        for (sqlite3_stmt* stmt : std::as_const(*statements))
+            sqlite3_finalize(stmt);
+        statements->clear();
+    }
+    for (Batch* batch : std::as_const(batches_))
+        sqlite3_finalize(batch->statement);
+    qDeleteAll(batches_);
+    batches_.clear();
     if (sqlite_) {
         const QByteArray restore = "PRAGMA synchronous=" + QByteArray::number(synchronous);
         sqlite3_exec(sqlite_, restore.constData(), nullptr, nullptr, nullptr);
@@ -349,16 +724,11 @@ void Conversion::CodeLists() {
         DataAccess::ExecSql(conn_, QStringLiteral("delete from ") + list + QLatin1Char(';'));
         Begin();
         while (rows.Next()) {
-            const QString name = rows.Text(QStringLiteral("nazev"));
+            const QString name = rows.Text("nazev");
             Write(list,
                   QStringLiteral("insert into ") + list +
                       QStringLiteral(" (id,nazev,vlastni_nazev,pozice,stav) values "),
-                  Values(provider_)
-                      .Whole(rows.Text(QStringLiteral("id")))
-                      .Text(name)
-                      .Text(name)
-                      .Whole(rows.Text(QStringLiteral("pozice")))
-                      .Fixed("1"));
+                  Row().Whole(rows, "id").Text(name).Text(name).Whole(rows, "pozice").Fixed("1"));
         }
         Commit();
     }
@@ -370,17 +740,17 @@ void Conversion::Genres() {
     DataAccess::ExecSql(conn_, QStringLiteral("delete from c_zanr;"));
     Begin();
     while (rows.Next()) {
-        const QString name = rows.Text(QStringLiteral("nazev"));
+        const QString name = rows.Text("nazev");
         Write(QStringLiteral("c_zanr"),
               QStringLiteral(
                   "insert into c_zanr (id,dvd_nazev,nazev,vlastni_nazev,zkratka,pozice,stav) values "),
-              Values(provider_)
-                  .Whole(rows.Text(QStringLiteral("id")))
+              Row()
+                  .Whole(rows, "id")
                   .Fixed("")
                   .Text(name)
                   .Text(name)
-                  .Text(rows.Text(QStringLiteral("zkratka")))
-                  .Whole(rows.Text(QStringLiteral("pozice")))
+                  .Text(rows, "zkratka")
+                  .Whole(rows, "pozice")
                   .Fixed("1"));
     }
     Commit();
@@ -391,11 +761,9 @@ void Conversion::Info() {
     OldRows rows = old_.Required(QStringLiteral("select * from info"));
     const bool has = rows.Next();
     auto text = [&](const char* column) { return has ? rows.Text(QLatin1String(column)) : QString(); };
-    const QDate reset =
-        OldDate(has ? rows.Optional(QStringLiteral("reset"), QString()) : QString(), env_.today);
+    const QDate reset = OldDate(has ? rows.Optional("reset", QString()) : QString(), env_.today);
     // The address came later: without all three columns it is left empty.
-    const bool address = has && rows.Has(QStringLiteral("ulice")) && rows.Has(QStringLiteral("obec")) &&
-                         rows.Has(QStringLiteral("psc"));
+    const bool address = has && rows.Has("ulice") && rows.Has("obec") && rows.Has("psc");
     auto lit = [&](const QString& v) { return Import::Literal(provider_, Import::FieldKind::Text, v); };
     Write(QStringLiteral("info"),
           QStringLiteral("update info set reset ='") + DataAccess::DateToSql(reset) +
@@ -416,11 +784,7 @@ void Conversion::Barcodes() {
     while (rows.Next())
         Write(QStringLiteral("c_barcode"),
               QStringLiteral("insert into c_barcode (id,nazev,cislo,typ) values "),
-              Values(provider_)
-                  .Whole(rows.Text(QStringLiteral("id")))
-                  .Text(rows.Text(QStringLiteral("nazev")))
-                  .Whole(rows.Text(QStringLiteral("cislo")))
-                  .Whole(rows.Text(QStringLiteral("typ"))));
+              Row().Whole(rows, "id").Text(rows, "nazev").Whole(rows, "cislo").Whole(rows, "typ"));
     Commit();
 }
 
@@ -437,43 +801,42 @@ void Conversion::Media() {
     int k = 0;
     for (int j = 0; rows.Next(); ++j) {
         if (j > 0 && j % 500 == 0) Progress(QString(), 25 + k++);
-        auto text = [&](const char* column) { return rows.Text(QLatin1String(column)); };
-        const QString id = text("id");
+        auto text = [&](const char* column) { return rows.Text(column); };
 
         std::array<const char*, 6> flags{"0", "0", "0", "0", "0", "0"};
         QString regionText = QStringLiteral("bez omezení");
-        const qint64 region = WholeOr(rows.Optional(QStringLiteral("region"), QString()).trimmed(), 0);
+        const qint64 region = WholeOr(rows.Optional("region", QString()).trimmed(), 0);
         if (region >= 1 && region <= 6) {
             flags[size_t(region - 1)] = "1";
             regionText = QString::number(region);
         }
-        qint64 number = WholeOr(rows.Optional(QStringLiteral("vlicislo"), QStringLiteral("0")), 1);
-        if (number == 0) number = WholeOr(id, 1);
-        const bool lent = WholeOr(text("ks"), 0) != WholeOr(text("dks"), 0);
+        qint64 number = WholeOr(rows.Optional("vlicislo", QStringLiteral("0")), 1);
+        if (number == 0) number = WholeOr(rows, "id", 1);
+        const bool lent = WholeOr(rows, "ks", 0) != WholeOr(rows, "dks", 0);
         const QString name = text("nazev");
 
-        Values v(provider_);
-        v.Whole(id)
+        Values v = Row();
+        v.Whole(rows, "id")
             .Fixed("0")
             .Fixed("0")
-            .Whole(text("cislo"))
-            .Whole(text("lokace_id"))
-            .Whole(text("medium_id"));
-        v.Whole(text("typ_id")).Whole(text("filmu")).Text(name).Letter(name).Text(text("carovy_kod"));
+            .Whole(rows, "cislo")
+            .Whole(rows, "lokace_id")
+            .Whole(rows, "medium_id");
+        v.Whole(rows, "typ_id").Whole(rows, "filmu").Text(name).Letter(name).Text(rows, "carovy_kod");
         v.Date(OldDate(text("datum"), env_.today))
-            .Whole(text("ksmedii"))
-            .Whole(text("ks"))
-            .Whole(text("dks"));
-        v.Decimal(text("nakupni_cena")).Whole(rows.Optional(QStringLiteral("velikost"), QStringLiteral("0")));
-        v.Decimal(text("pujcovne")).Fixed(lent ? "1" : "0").Whole(text("reserve"));
-        v.Whole(rows.Optional(QStringLiteral("copyprotected"), QStringLiteral("0")));
-        v.Text(rows.Optional(QStringLiteral("vlcislo"), QString())).Whole(QString::number(number)).Fixed("1");
+            .Whole(rows, "ksmedii")
+            .Whole(rows, "ks")
+            .Whole(rows, "dks");
+        v.Decimal(rows, "nakupni_cena").Whole(rows.Optional("velikost", QStringLiteral("0")));
+        v.Decimal(rows, "pujcovne").Fixed(lent ? "1" : "0").Whole(rows, "reserve");
+        v.Whole(rows.Optional("copyprotected", QStringLiteral("0")));
+        v.Text(rows.Optional("vlcislo", QString())).Whole(number).Fixed("1");
         v.Text(regionText);
         for (const char* flag : flags)
             v.Fixed(flag);
         v.Fixed("0").Fixed("0").Fixed("0").Date(OldDate(text("datum_editace"), env_.today));
         v.Fixed("").Fixed("0").Fixed("0");
-        Write(QStringLiteral("medium"),
+        Queue(QStringLiteral("medium"),
               QStringLiteral(
                   "insert into medium (id,kolekce_id,magic,cislo,lokace_id,medium_id,typ_id,filmu,nazev,n,"
                   "carovy_kod,datum,ksmedii,ks,dks,nakupni_cena,velikost,pujcovne,pujceno,reserve,"
@@ -496,7 +859,7 @@ void Conversion::Films() {
         OldRows owners;
         if (old_.Select(QStringLiteral("select distinct film_id from ") + QLatin1String(table), &owners))
             while (owners.Next())
-                films->insert(owners.Text(QStringLiteral("film_id")).toLongLong());
+                films->insert(owners.Text("film_id").toLongLong());
     }
     OldRows rows = old_.Required(QStringLiteral("select * from film"));
     Begin();
@@ -506,11 +869,12 @@ void Conversion::Films() {
             Progress(QString(), 35 + k);
             if (i % 100 == 0) ++k;
         }
-        auto text = [&](const char* column) { return rows.Text(QLatin1String(column)); };
+        auto text = [&](const char* column) { return rows.Text(column); };
         const QString id = text("id");
-        const QString mediumId = text("zaznam_id");
+        // A film without its medium stops here, before any of its pictures is copied.
+        WholeOr(rows, "zaznam_id", 0);
 
-        qint64 number = WholeOr(rows.Optional(QStringLiteral("vlicislo"), QStringLiteral("0")), 1);
+        qint64 number = WholeOr(rows.Optional("vlicislo", QStringLiteral("0")), 1);
         if (number == 0) number = WholeOr(id, 1);
         const QString info = text("info");
         const QString shortInfo =
@@ -518,7 +882,7 @@ void Conversion::Films() {
         // A reference cut in half would stay as garbage: the cast is decoded first and cut afterwards.
         const QString cast = DataAccess::LeftWhole(Decoded(text("herci")), 251);
         const QString vinfo = text("vinfo");
-        const bool hasFile = rows.Has(QStringLiteral("file")) && rows.Has(QStringLiteral("file_path"));
+        const bool hasFile = rows.Has("file") && rows.Has("file_path");
         const QDate datum = OldDate(text("datum"), env_.today);
         const QDate edited = OldDate(text("datum_editace"), env_.today);
 
@@ -526,39 +890,51 @@ void Conversion::Films() {
         bool hasBooklet = false, hasCover = false, hasPrint = false;
         FilmPictures(rows, id, &hasBooklet, &hasCover, &hasPrint);
 
-        Values v(provider_);
-        v.Whole(id).Fixed("0").Whole(mediumId).Whole(text("kvl_id")).Whole(text("distributor_id")).Fixed("0");
-        v.Date(datum).Whole(text("cislo")).Text(Decoded(text("nazev"))).Text(text("d_nazev"));
-        v.Text(Decoded(text("original_nazev"))).Text(text("n")).Text(text("o_n")).Whole(text("typ_id"));
-        v.Whole(text("rok")).Text(info).Text(shortInfo);
+        Values v = Row();
+        v.Whole(rows, "id")
+            .Fixed("0")
+            .Whole(rows, "zaznam_id")
+            .Whole(rows, "kvl_id")
+            .Whole(rows, "distributor_id")
+            .Fixed("0");
+        v.Date(datum).Whole(rows, "cislo").Text(Decoded(text("nazev"))).Text(rows, "d_nazev");
+        v.Text(Decoded(text("original_nazev"))).Text(rows, "n").Text(rows, "o_n").Whole(rows, "typ_id");
+        // Texts that stay as they are go over as the old file holds them.
+        if (info.size() > 255)
+            v.Whole(rows, "rok").Text(info).Text(shortInfo);
+        else
+            v.Whole(rows, "rok").Text(rows, "info").Text(rows, "info");
         for (const char* column : {"rezie", "zanr", "titulky", "zvuky", "zeme", "hlavni_role"})
-            v.Text(text(column));
-        v.Text(cast).Text(rows.Optional(QStringLiteral("vlcislo"), QString())).Whole(QString::number(number));
+            v.Text(rows, column);
+        v.Text(cast).Text(rows.Optional("vlcislo", QString())).Whole(number);
         for (const char* column :
              {"distributor", "producent", "namet", "scenar", "kamera", "hudba", "zvuk", "svinfo"})
-            v.Text(text(column));
-        v.Text(vinfo).Text(DataAccess::LeftWhole(vinfo, 251));
-        v.Whole(text("hodnoceni")).Whole(text("vhodnoceni")).Whole(text("shlednuto")).Date(datum);
-        v.Whole(text("shlednuto"));
+            v.Text(rows, column);
+        if (vinfo.size() > 251)
+            v.Text(rows, "vinfo").Text(DataAccess::LeftWhole(vinfo, 251));
+        else
+            v.Text(rows, "vinfo").Text(rows, "vinfo");
+        v.Whole(rows, "hodnoceni").Whole(rows, "vhodnoceni").Whole(rows, "shlednuto").Date(datum);
+        v.Whole(rows, "shlednuto");
         for (const char* column : {"kvalita", "edice_id", "norma_id", "format_id", "status_id"})
-            v.Whole(text(column));
-        v.Text(rows.Optional(QStringLiteral("barcode_excel"), QString()));
-        v.Whole(rows.Optional(QStringLiteral("oscar"), QStringLiteral("0")));
-        v.Whole(rows.Optional(QStringLiteral("clev"), QStringLiteral("0")));
-        v.Fixed("0").Fixed("0").Fixed("0").Whole(text("delka")).Fixed("");
-        v.Text(text("url")).Whole(text("pujceno"));
+            v.Whole(rows, column);
+        v.Text(rows.Optional("barcode_excel", QString()));
+        v.Whole(rows.Optional("oscar", QStringLiteral("0")));
+        v.Whole(rows.Optional("clev", QStringLiteral("0")));
+        v.Fixed("0").Fixed("0").Fixed("0").Whole(rows, "delka").Fixed("");
+        v.Text(rows, "url").Whole(rows, "pujceno");
         for (const char* column : {"fvidea", "faudia", "vkb", "akb", "framerate", "rozliseni"})
-            v.Text(text(column));
-        v.Whole(text("velikost")).Whole(text("stat")).Whole(text("cstat"));
+            v.Text(rows, column);
+        v.Whole(rows, "velikost").Whole(rows, "stat").Whole(rows, "cstat");
         v.Fixed(hasBooklet ? "1" : "0").Fixed(hasCover ? "1" : "0").Date(edited);
         v.Text(hasFile ? text("file") : QString()).Text(hasFile ? text("file_path") : QString());
         for (const char* column : {"v_check1", "v_check2", "v_check3", "v_cislo1"})
-            v.Whole(text(column));
-        v.Decimal(text("v_cislo2"));
+            v.Whole(rows, column);
+        v.Decimal(rows, "v_cislo2");
         for (const char* column : {"v_text1", "v_text2", "v_text3", "v_text4"})
-            v.Text(text(column));
-        v.Fixed("0").Whole(text("poradi"));
-        Write(QStringLiteral("film"),
+            v.Text(rows, column);
+        v.Fixed("0").Whole(rows, "poradi");
+        Queue(QStringLiteral("film"),
               QStringLiteral(
                   "insert into film (id, magic, medium_id, kvl_id, distributor_id, cernobily, datum, "
                   "cislo, nazev, d_nazev, original_nazev, n, o_n, typ_id, rok, info, info_text, rezie, "
@@ -572,9 +948,11 @@ void Conversion::Films() {
                   "v_text2, v_text3, v_text4, pristupnost, poradi) values "),
               v);
         // The menu belongs to the medium now; the film read last decides it, and whether it has a print.
-        WriteWith(QStringLiteral("medium"),
-                  QStringLiteral("update medium set menu_id=?, jepotisk=? where id=?"),
-                  Values(provider_).Whole(text("menu_id")).Fixed(hasPrint ? "1" : "0").Whole(mediumId));
+        QueueUpdate(QStringLiteral("medium"),
+                    QStringLiteral("update medium set menu_id=?, jepotisk=? where id=?"),
+                    QStringLiteral("update medium set menu_id=v.column1, jepotisk=v.column2 from (values "),
+                    QStringLiteral(") as v where medium.id=v.column3"),
+                    Row().Whole(rows, "menu_id").Fixed(hasPrint ? "1" : "0").Whole(rows, "zaznam_id"));
         FilmExtras(id);
     }
     Commit();
@@ -593,16 +971,20 @@ void Conversion::FilmPictures(const OldRows& film, const QString& id, bool* hasB
     } catch (const std::exception&) {
         booklet.clear();
     }
-    if (Write(QStringLiteral("booklet"), QStringLiteral("insert into booklet (film_id) values "),
-              Values(provider_).Whole(id)) &&
-        !booklet.isEmpty())
+    const QString bookletRow = QStringLiteral("insert into booklet (film_id) values ");
+    if (booklet.isEmpty())
+        Queue(QStringLiteral("booklet"), bookletRow, Row().Whole(film, "id"));
+    else if (Write(QStringLiteral("booklet"), bookletRow, Row().Whole(film, "id")))
         *hasBooklet = conn_.WritePicture(QStringLiteral("booklet"), QStringLiteral("booklet"),
                                          QStringLiteral("film_id=") + owner, booklet);
 
     // Cover and print are files beside the old catalogue, named by the old film. A row is written only for a
     // file that was copied, so no row points at a missing file.
-    const QString cover = env_.oldPictureBase + QStringLiteral("_obal/") + owner + QStringLiteral(".jpg");
-    if (WholeOr(film.Text(QStringLiteral("jeobal")), 0) == 1 && QFileInfo::exists(cover)) {
+    const QString cover =
+        WholeOr(film.Text("jeobal"), 0) == 1
+            ? env_.oldPictureBase + QStringLiteral("_obal/") + owner + QStringLiteral(".jpg")
+            : QString();
+    if (!cover.isEmpty() && QFileInfo::exists(cover)) {
         const QString name =
             CopyPicture(cover, env_.pictureBase + QStringLiteral("_obal/"), owner, QStringLiteral(".jpg"));
         if (!name.isEmpty())
@@ -611,11 +993,14 @@ void Conversion::FilmPictures(const OldRows& film, const QString& id, bool* hasB
                             Write(QStringLiteral("obaly"),
                                   QStringLiteral("insert into obaly (default_film,kolekce_id,medium_id,"
                                                  "film_id, file) values "),
-                                  Values(provider_).Fixed("1").Fixed("0").Fixed("0").Whole(id).Text(name)));
+                                  Row().Fixed("1").Fixed("0").Fixed("0").Whole(id).Text(name)));
     }
-    const QString mediumOwner = QString::number(WholeOr(film.Text(QStringLiteral("zaznam_id")), 0));
-    const QString print = env_.oldPictureBase + QStringLiteral("_potisk/") + owner + QStringLiteral(".jpg");
-    if (WholeOr(film.Text(QStringLiteral("jepotisk")), 0) == 1 && QFileInfo::exists(print)) {
+    const QString mediumOwner = QString::number(WholeOr(film.Text("zaznam_id"), 0));
+    const QString print =
+        WholeOr(film.Text("jepotisk"), 0) == 1
+            ? env_.oldPictureBase + QStringLiteral("_potisk/") + owner + QStringLiteral(".jpg")
+            : QString();
+    if (!print.isEmpty() && QFileInfo::exists(print)) {
         const QString name = CopyPicture(print, env_.pictureBase + QStringLiteral("_potisk/"), mediumOwner,
                                          QStringLiteral(".jpg"));
         if (!name.isEmpty())
@@ -625,19 +1010,21 @@ void Conversion::FilmPictures(const OldRows& film, const QString& id, bool* hasB
                       QStringLiteral(
                           "insert into potisky (default_medium,default_kolekce,kolekce_id,medium_id, "
                           "file) values "),
-                      Values(provider_).Fixed("1").Fixed("0").Fixed("0").Whole(mediumOwner).Text(name)));
+                      Row().Fixed("1").Fixed("0").Fixed("0").Whole(mediumOwner).Text(name)));
     }
 }
 
 void Conversion::FilmExtras(const QString& id) {
-    const QString owner = QString::number(WholeOr(id, 0));
-    const QVariantList key{id};
     const qint64 filmId = WholeOr(id, 0);
+    if (!withGallery_.contains(filmId) && !withBonus_.contains(filmId) && !withPrizes_.contains(filmId))
+        return;
+    const QString owner = QString::number(filmId);
+    const QVariantList key{id};
     OldRows rows;
     if (withGallery_.contains(filmId) &&
         old_.Select(QStringLiteral("select * from galerie where film_id=?"), &rows, key)) {
         while (rows.Next()) {
-            const QString fileName = SafeOldFileName(rows.Text(QStringLiteral("nazev")));
+            const QString fileName = SafeOldFileName(rows.Text("nazev"));
             const QString oldPath = env_.oldPictureBase + QStringLiteral("_galerie/") + fileName;
             if (fileName.isEmpty() || !QFileInfo(oldPath).isFile()) continue;
             const QString name = CopyPicture(oldPath, env_.pictureBase + QStringLiteral("_galerie/"), owner,
@@ -646,22 +1033,22 @@ void Conversion::FilmExtras(const QString& id) {
                 KeepPicture(env_.pictureBase + QStringLiteral("_galerie/") + name,
                             Write(QStringLiteral("galerie"),
                                   QStringLiteral("insert into galerie (film_id, file) values "),
-                                  Values(provider_).Whole(id).Text(name)));
+                                  Row().Whole(id).Text(name)));
         }
     }
     if (withBonus_.contains(filmId) &&
         old_.Select(QStringLiteral("select * from bonus where film_id=?"), &rows, key)) {
         while (rows.Next()) {
-            auto text = [&](const char* column) { return rows.Text(QLatin1String(column)); };
+            auto text = [&](const char* column) { return rows.Text(column); };
             const QString info = text("info");
-            Values v(provider_);
-            v.Whole(text("cislo"))
-                .Text(text("nazev"))
-                .Whole(text("cz_zvuk"))
-                .Whole(text("cz_tit"))
+            Values v = Row();
+            v.Whole(rows, "cislo")
+                .Text(rows, "nazev")
+                .Whole(rows, "cz_zvuk")
+                .Whole(rows, "cz_tit")
                 .Text(info);
-            v.Text(DataAccess::LeftWhole(info, 251)).Whole(text("delka")).Whole(text("shlednuto"));
-            v.Whole(text("vhodnoceni")).Whole(text("zanr_id")).Whole(id);
+            v.Text(DataAccess::LeftWhole(info, 251)).Whole(rows, "delka").Whole(rows, "shlednuto");
+            v.Whole(rows, "vhodnoceni").Whole(rows, "zanr_id").Whole(id);
             Write(
                 QStringLiteral("bonus"),
                 QStringLiteral("insert into bonus (cislo,nazev,cz_zvuk,cz_tit,info,info_text,delka,shlednuto,"
@@ -672,7 +1059,7 @@ void Conversion::FilmExtras(const QString& id) {
     if (withPrizes_.contains(filmId) &&
         old_.Select(QStringLiteral("select * from ceny where film_id=?"), &rows, key)) {
         while (rows.Next()) {
-            auto text = [&](const char* column) { return rows.Text(QLatin1String(column)); };
+            auto text = [&](const char* column) { return rows.Text(column); };
             if (categories_ < 0) categories_ = Count(conn_, QStringLiteral("c_kategorie"));
             bool added = false;
             const QString category = CodeListRows::FindOrAddCodeListItem(
@@ -686,10 +1073,10 @@ void Conversion::FilmExtras(const QString& id) {
             Write(QStringLiteral("ceny"),
                   QStringLiteral(
                       "insert into ceny (kategorie_id,soutez_id, rok,info,info_text, film_id) values "),
-                  Values(provider_)
+                  Row()
                       .Whole(category)
                       .Whole(competition)
-                      .Whole(text("rok"))
+                      .Whole(rows, "rok")
                       .Text(info)
                       .Text(DataAccess::LeftWhole(info, 251))
                       .Whole(id));
@@ -708,15 +1095,15 @@ void Conversion::People() {
     for (int j = 0; rows.Next(); ++j) {
         if (j > 0 && j % 5000 == 0) Progress(QString(), 55 + k++);
         QString first, surname;
-        SplitPersonName(rows.Text(QStringLiteral("jmeno")), &first, &surname);
-        Write(QStringLiteral("lide"),
+        SplitPersonName(rows.Text("jmeno"), &first, &surname);
+        Queue(QStringLiteral("lide"),
               QStringLiteral("insert into lide (id,kvl_id,jmeno,prijmeni,profese) values "),
-              Values(provider_)
-                  .Whole(rows.Text(QStringLiteral("id")))
-                  .Whole(rows.Text(QStringLiteral("kvl_id")))
+              Row()
+                  .Whole(rows, "id")
+                  .Whole(rows, "kvl_id")
                   .Text(Decoded(first))
                   .Text(Decoded(surname))
-                  .Whole(rows.Text(QStringLiteral("profese"))));
+                  .Whole(rows, "profese"));
     }
     Commit();
 }
@@ -726,13 +1113,13 @@ void Conversion::Contacts() {
     OldRows rows = old_.Required(QStringLiteral("select * from zakaznik"));
     Begin();
     while (rows.Next()) {
-        auto text = [&](const char* column) { return rows.Text(QLatin1String(column)); };
-        Values v(provider_);
-        v.Whole(text("id")).Text(text("jmeno")).Text(text("prijmeni")).Letter(text("prijmeni"));
+        auto text = [&](const char* column) { return rows.Text(column); };
+        Values v = Row();
+        v.Whole(rows, "id").Text(rows, "jmeno").Text(rows, "prijmeni").Letter(text("prijmeni"));
         for (const char* column :
              {"carovy_kod", "ulice", "obec", "psc", "op", "telefon", "email", "icq", "info"})
-            v.Text(text(column));
-        v.Whole(text("stat")).Whole(text("cstat")).Date(OldDate(text("datum"), env_.today)).Whole(text("ok"));
+            v.Text(rows, column);
+        v.Whole(rows, "stat").Whole(rows, "cstat").Date(OldDate(text("datum"), env_.today)).Whole(rows, "ok");
         v.Date(OldDate(text("datum_editace"), env_.today)).Fixed("").Fixed("").Fixed("0").Fixed("0");
         Write(QStringLiteral("zakaznik"),
               QStringLiteral(
@@ -747,26 +1134,22 @@ void Conversion::PlainLinks(const char* table, int percent) {
     const QString name = QLatin1String(table);
     Progress(QStringLiteral("Převádím tabulku ") + name, percent);
     OldRows rows = old_.Required(QStringLiteral("select * from ") + name);
+    const bool cast = name == QLatin1String("f_herci"), crew = name == QLatin1String("f_lide");
+    const QString prefix = QStringLiteral("insert into ") + name +
+                           (cast   ? QStringLiteral(" (id,film_id,lide_id,role,hlavni) values ")
+                            : crew ? QStringLiteral(" (id,film_id,lide_id,profese) values ")
+                                   : QStringLiteral(" (id,film_id,zanr_id) values "));
     Begin();
     while (rows.Next()) {
-        auto text = [&](const char* column) { return rows.Text(QLatin1String(column)); };
-        Values v(provider_);
-        v.Whole(text("id")).Whole(text("film_id"));
-        QString columns;
-        if (name == QLatin1String("f_herci")) {
-            columns = QStringLiteral("id,film_id,lide_id,role,hlavni");
-            v.Whole(text("lide_id")).Text(text("role")).Whole(text("hlavni"));
-        } else if (name == QLatin1String("f_lide")) {
-            columns = QStringLiteral("id,film_id,lide_id,profese");
-            v.Whole(text("lide_id")).Whole(text("profese"));
-        } else {
-            columns = QStringLiteral("id,film_id,zanr_id");
-            v.Whole(text("zanr_id"));
-        }
-        Write(name,
-              QStringLiteral("insert into ") + name + QStringLiteral(" (") + columns +
-                  QStringLiteral(") values "),
-              v);
+        Values v = Row();
+        v.Whole(rows, "id").Whole(rows, "film_id");
+        if (cast)
+            v.Whole(rows, "lide_id").Text(rows, "role").Whole(rows, "hlavni");
+        else if (crew)
+            v.Whole(rows, "lide_id").Whole(rows, "profese");
+        else
+            v.Whole(rows, "zanr_id");
+        Queue(name, prefix, v);
     }
     Commit();
 }
@@ -796,7 +1179,7 @@ void Conversion::Countries() {
         "select f.*,z.nazev as nazev,z.zkratka as zkratka from f_zeme as f,zeme as z where f.zeme_id=z.id"));
     Begin();
     while (rows.Next()) {
-        const QString name = rows.Text(QStringLiteral("nazev")).trimmed();
+        const QString name = rows.Text("nazev").trimmed();
         QString countryId = Lookup(countries_, name, {&CodeRow::name, &CodeRow::ownName});
         if (countryId.isEmpty()) {
             // States that no longer exist stand in the default list under names of their own.
@@ -810,10 +1193,7 @@ void Conversion::Countries() {
         }
         if (countryId.isEmpty()) continue;
         Write(QStringLiteral("f_zeme"), QStringLiteral("insert into f_zeme (id,film_id,zeme_id) values "),
-              Values(provider_)
-                  .Whole(rows.Text(QStringLiteral("id")))
-                  .Whole(rows.Text(QStringLiteral("film_id")))
-                  .Whole(countryId));
+              Row().Whole(rows, "id").Whole(rows, "film_id").Whole(countryId));
     }
     Commit();
 }
@@ -837,13 +1217,13 @@ void Conversion::Subtitles() {
         "select f.*, t.nazev as nazev,t.zkratka as zkratka from f_tit as f, tit as t where f.tit_id=t.id"));
     Begin();
     while (rows.Next()) {
-        const QString name = rows.Text(QStringLiteral("nazev")).trimmed();
-        const QString abbreviation = rows.Text(QStringLiteral("zkratka")).trimmed();
+        const QString name = rows.Text("nazev").trimmed();
+        const QString abbreviation = rows.Text("zkratka").trimmed();
         const QString languageId = Lookup(countries_, name, {&CodeRow::subtitleName}, abbreviation);
         Write(QStringLiteral("f_tit"), QStringLiteral("insert into f_tit (id,film_id,tit_id) values "),
-              Values(provider_)
-                  .Whole(rows.Text(QStringLiteral("id")))
-                  .Whole(rows.Text(QStringLiteral("film_id")))
+              Row()
+                  .Whole(rows, "id")
+                  .Whole(rows, "film_id")
                   .Whole(languageId.isEmpty() ? QStringLiteral("0") : languageId));
     }
     Commit();
@@ -855,8 +1235,8 @@ void Conversion::Audio() {
                                                 "f_zvuk as f, zvuk as z where f.zvuk_id=z.id"));
     Begin();
     while (rows.Next()) {
-        const QString audio = rows.Text(QStringLiteral("nazev"));
-        const QString abbreviation = rows.Text(QStringLiteral("zkratka")).trimmed();
+        const QString audio = rows.Text("nazev");
+        const QString abbreviation = rows.Text("zkratka").trimmed();
         const int blank = audio.indexOf(QLatin1Char(' '));
         QString channel = blank < 0 ? QString() : audio.left(blank).trimmed();
         const QString language = (blank < 0 ? audio : audio.mid(blank + 1)).left(100).trimmed();
@@ -868,9 +1248,9 @@ void Conversion::Audio() {
         if (channelId.isEmpty()) channelId = channels_.isEmpty() ? QStringLiteral("0") : channels_.first().id;
         Write(QStringLiteral("f_zvuk"),
               QStringLiteral("insert into f_zvuk (id,film_id,zvuk_id,kanal_id) values "),
-              Values(provider_)
-                  .Whole(rows.Text(QStringLiteral("id")))
-                  .Whole(rows.Text(QStringLiteral("film_id")))
+              Row()
+                  .Whole(rows, "id")
+                  .Whole(rows, "film_id")
                   .Whole(languageId.isEmpty() ? QStringLiteral("0") : languageId)
                   .Whole(channelId));
     }
@@ -906,7 +1286,7 @@ void Conversion::Loans() {
     OldRows rows = old_.Required(QStringLiteral("select * from z_item"));
     Begin();
     while (rows.Next()) {
-        auto text = [&](const char* column) { return rows.Text(QLatin1String(column)); };
+        auto text = [&](const char* column) { return rows.Text(column); };
         const QDate date = OldDate(text("datum_pujcky"), env_.today);
         const QTime time = OldTime(text("cas_pujcky"));
         // A loan ends where it began, as every loan the lending pages write: how long it may last is
@@ -914,16 +1294,16 @@ void Conversion::Loans() {
         Write(QStringLiteral("z_item"),
               QStringLiteral("insert into z_item (id,zakaznik_id,medium_id,datum_pujcky,cas_pujcky,reserve,"
                              "datum_konce,cas_konce,pujcovne) values "),
-              Values(provider_)
-                  .Whole(text("id"))
-                  .Whole(text("zakaznik_id"))
-                  .Whole(text("zaznam_id"))
+              Row()
+                  .Whole(rows, "id")
+                  .Whole(rows, "zakaznik_id")
+                  .Whole(rows, "zaznam_id")
                   .Date(date)
                   .Time(time)
-                  .Whole(text("reserve"))
+                  .Whole(rows, "reserve")
                   .Date(date)
                   .Time(time)
-                  .Decimal(text("pujcovne")));
+                  .Decimal(rows, "pujcovne"));
     }
     Commit();
 }
@@ -933,20 +1313,20 @@ void Conversion::History() {
     OldRows rows = old_.Required(QStringLiteral("select * from z_historie"));
     Begin();
     while (rows.Next()) {
-        auto text = [&](const char* column) { return rows.Text(QLatin1String(column)); };
+        auto text = [&](const char* column) { return rows.Text(column); };
         Write(QStringLiteral("z_historie"),
               QStringLiteral(
                   "insert into z_historie (id,zakaznik_id,medium_id,datum, cas, v_datum,v_cas,pujcovne) "
                   "values "),
-              Values(provider_)
-                  .Whole(text("id"))
-                  .Whole(text("zakaznik_id"))
-                  .Whole(text("zaznam_id"))
+              Row()
+                  .Whole(rows, "id")
+                  .Whole(rows, "zakaznik_id")
+                  .Whole(rows, "zaznam_id")
                   .Date(OldDate(text("datum"), env_.today))
                   .Time(OldTime(text("cas")))
                   .Date(OldDate(text("v_datum"), env_.today))
                   .Time(OldTime(text("v_cas")))
-                  .Decimal(text("pujcovne")));
+                  .Decimal(rows, "pujcovne"));
     }
     Commit();
 }
@@ -965,22 +1345,23 @@ void Conversion::Collections() {
     QString previous = QStringLiteral("0"), collectionId, headingMedium;
     int number = 1, position = 1;
     while (rows.Next()) {
-        const QString key = QString::number(WholeOr(rows.Text(QStringLiteral("kolekce_id")), 0));
-        const QString mediumId = QString::number(WholeOr(rows.Text(QStringLiteral("zaznam_id")), 0));
+        const QString key = QString::number(WholeOr(rows.Text("kolekce_id"), 0));
+        const QString mediumId = QString::number(WholeOr(rows.Text("zaznam_id"), 0));
         if (key != previous) {
             previous = key;
             collectionId.clear();
             headingMedium.clear();
-            const QString name = rows.Text(QStringLiteral("kolekce"));
-            const QStringList values = Values(provider_)
+            const QString name = rows.Text("kolekce");
+            const QStringList values = Values(provider_, false)
                                            .Date(env_.today)
                                            .Date(env_.today)
-                                           .Whole(QString::number(number))
+                                           .Whole(number)
                                            .Text(name)
                                            .Letter(name)
                                            .Fixed(complete)
                                            .Fixed("0")
-                                           .Fixed("0");
+                                           .Fixed("0")
+                                           .Literals();
             // Written as text on every provider: the new collection's id is read back from the connection.
             if (Write(
                     QStringLiteral("kolekce"),
@@ -996,7 +1377,7 @@ void Conversion::Collections() {
             if (!collectionId.isEmpty() &&
                 old_.Select(QStringLiteral("select zaznam_id from film where id=?"), &heading, {key}) &&
                 heading.Next()) {
-                headingMedium = QString::number(WholeOr(heading.Text(QStringLiteral("zaznam_id")), 0));
+                headingMedium = QString::number(WholeOr(heading.Text("zaznam_id"), 0));
                 DataAccess::ExecSql(conn_, QStringLiteral("update medium set poradi='") +
                                                QString::number(position) + QStringLiteral("',kolekce_id='") +
                                                collectionId + QStringLiteral("' where id='") + headingMedium +

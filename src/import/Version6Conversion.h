@@ -22,6 +22,8 @@ class Connection;
 
 namespace Version6 {
 
+class Values;
+
 struct Environment {
     QDate today;
     // Base of the new catalogue's picture folders ("_obal", "_potisk", "_galerie" are appended).
@@ -60,6 +62,9 @@ QString SafeOldFileName(const QString& name);
 class Conversion {
 public:
     Conversion(Connection& target, OldFile& old, Environment env);
+    ~Conversion();
+    Conversion(const Conversion&) = delete;
+    Conversion& operator=(const Conversion&) = delete;
     // Runs the eighteen steps. A step that cannot go on (a missing old table or column, a broken file, a
     // failed commit) is rolled back and ends the conversion; the steps before it stay.
     Outcome Run();
@@ -69,10 +74,29 @@ private:
     void Commit();
     void Progress(const QString& text, int percent);
     bool Write(const QString& table, const QString& sql);
-    // An insert of prefix + "(values)"; literals: each value as it stands between apostrophes in a statement.
-    bool Write(const QString& table, const QString& prefix, const QStringList& literals);
+    // An insert of prefix + "(values)".
+    bool Write(const QString& table, const QString& prefix, const Values& values);
     // A statement with a "?" for each value, in order; it has no other question marks.
-    bool WriteWith(const QString& table, const QString& statement, const QStringList& literals);
+    bool WriteWith(const QString& table, const QString& statement, const Values& values);
+    // The values of a row: bound on an SQLite file, literals elsewhere.
+    Values Row() const;
+    // On an SQLite file: a row statement prepared on it (null when it cannot be), and one run of it that
+    // counts a row the new catalogue refuses.
+    sqlite3_stmt* Prepare(const QString& statement);
+    bool Step(const QString& table, sqlite3_stmt* stmt, const Values& values);
+    // An insert of prefix + "(values)" whose outcome nobody waits for: on an SQLite file the rows of a
+    // table go several to a statement, written when enough have come, before anything else touches the
+    // table, and before the step commits; elsewhere it is written at once.
+    void Queue(const QString& table, const QString& prefix, const Values& values);
+    // The same for an update by a key, the last of its values: statement for one row, and the beginning and
+    // end around "(values),(values)..." of one that updates several from a list of values.
+    void QueueUpdate(const QString& table, const QString& statement, const QString& head, const QString& tail,
+                     const Values& values);
+    struct Batch;
+    void Enqueue(Batch& batch, const Values& values);
+    void WriteBatch(Batch& batch);
+    void WriteQueued(const QString& table); // those of one table; empty: all
+    void BindRows(sqlite3_stmt* stmt, const Batch& batch, int first, int count);
     QString Decoded(const QString& text) const;
 
     void CodeLists();
@@ -118,6 +142,8 @@ private:
     QSet<qint64> withGallery_, withBonus_, withPrizes_;
     sqlite3* sqlite_ = nullptr;              // the target's handle when it is an SQLite file
     QHash<QString, sqlite3_stmt*> prepared_; // row statements prepared on it, by text
+    QHash<QString, sqlite3_stmt*> inserts_;  // row inserts prepared on it, by their text before the values
+    QList<Batch*> batches_;                  // queued rows, one batch for each queued statement
 };
 
 } // namespace Version6

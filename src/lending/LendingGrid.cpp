@@ -3,6 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/ColorText.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/KeypadShortcuts.h"
 #include "settings/Appconfig.h"
 
@@ -64,6 +65,13 @@ void ColourRows(QTableView* grid, DataSet* set, const TListLook& look, const QSt
     grid->setItemDelegate(new RowColours(set, look, reliableColour, grid));
 }
 
+void FitCaptions(QTableView* grid) {
+    if (!grid->model()) return;
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        grid->setColumnWidth(column,
+                             std::max(grid->columnWidth(column), GridLayout::CaptionWidth(*grid, column)));
+}
+
 void SortOnHeaderClick(QTableView* grid, DataSet* set, const std::function<bool()>& allowed) {
     ::SortOnHeaderClick(grid, [grid, set, allowed](int column, bool ascending) {
         auto* model = qobject_cast<DataSetModel*>(grid->model());
@@ -88,6 +96,8 @@ QTableView* Make(QWidget* parent, const char* name, DataSet* set, std::vector<Gr
     grid->setModel(model);
 
     SortOnHeaderClick(grid, set);
+    // A reset model gives the header its default widths again.
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid, [grid] { FitCaptions(grid); });
 
     // The grid's current row and the list's current row are one.
     auto syncing = std::make_shared<bool>(false);

@@ -20,6 +20,9 @@ namespace LendingGrid {
 // selection and goes to the top; nothing while allowed (when given) says no.
 void SortOnHeaderClick(QTableView* grid, DataSet* set, const std::function<bool()>& allowed = {});
 QTableView* Make(QWidget* parent, const char* name, DataSet* set, std::vector<GridColumn> columns);
+// Widens every column narrower than its caption in the header's font, as a grid without a saved layout
+// shows it; run after the grid took its look.
+void FitCaptions(QTableView* grid);
 // The selected rows in row order.
 QList<int> SelectedRows(const QTableView* grid);
 void SelectAll(QTableView* grid);

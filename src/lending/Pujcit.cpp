@@ -281,6 +281,8 @@ void TFpujcit::FormShow() {
     Accepted = false;
     DbWindow->Catalogue->ApplyGridLook(DBGmedium);
     DbWindow->Catalogue->ApplyGridLook(DBGfilm);
+    LendingGrid::FitCaptions(DBGmedium);
+    LendingGrid::FitCaptions(DBGfilm);
     PC->setCurrentWidget(TSmedium);
     PCChange();
     Ehledejmedium->setFocus();

@@ -80,6 +80,8 @@ void TFvratit::FormShow() {
         DbWindow->Catalogue->ApplyGridLook(DBGM);
         DbWindow->Catalogue->ApplyGridLook(DBGF);
     }
+    LendingGrid::FitCaptions(DBGM);
+    LendingGrid::FitCaptions(DBGF);
     LoadMediumItems();
     LoadFilmItems();
     UpdateSave();

@@ -192,10 +192,11 @@ void MediaPart::AaddmediumExecute(QObject* sender) {
         e.SEdks->setValue(e.TotalPieces);
     } else {
         e.ExistingMedium = false;
-        const qint64 id = MediumRules::NextMediumId(*db.UniDatabase);
+        QString error;
+        const qint64 id = MediumRules::ClaimMediumId(*db.UniDatabase, &error);
         if (id < 0) {
-            Ui::Message(&db, QStringLiteral("Nelze určit číslo nového média: ") + db.UniDatabase->LastError(),
-                        MessageText(1), Ui::Icon::Critical);
+            Ui::Message(&db, QStringLiteral("Nelze určit číslo nového média: ") + error, MessageText(1),
+                        Ui::Icon::Critical);
             return;
         }
         e.MediumId = QString::number(id);
@@ -241,6 +242,7 @@ void MediaPart::AaddmediumExecute(QObject* sender) {
     }
 
     Ui::RunModal(e);
+    if (!e.ExistingMedium && !e.Saved) MediumRules::ReleaseMediumId(*db.UniDatabase, e.MediumId);
     if (e.Saved) {
         db.OpenMediumFilmsQuery();
         if (intoCollection) RefreshMediumFilmRows(e.MediumId);

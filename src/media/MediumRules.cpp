@@ -146,7 +146,8 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
             return out;
         }
         if (!counted) return fail();
-        if (!conn.Exec(QStringLiteral("insert into medium (id,kolekce_id) values ('%1','0')").arg(id)))
+        if (!conn.Exec(QStringLiteral("insert into medium (id,kolekce_id) values ('%1','0')").arg(id)) ||
+            !conn.Exec(DropMediumClaimSql(request.mediumId)))
             return fail();
     }
     if (!conn.Exec(UpdateStatement(provider, values, request.mediumId))) return fail();

@@ -1,24 +1,21 @@
 #include "online/Exportkvl.h"
 
 #include "db/Dbhlavni.h"
+#include "online/CollectionDialog.h"
 #include "online/ExportkvlRules.h"
 #include "online/KvlCollectionCommands.h"
 #include "online/ServiceRequests.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridSelection.h"
-#include "platform/ui/IconSets.h"
 #include "platform/ui/ProgressWindow.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QVBoxLayout>
 
 namespace KvlCollection {
 
@@ -42,39 +39,20 @@ TFexportkvl::TFexportkvl(QWidget* parent, TFdb& db, const TMyAppConfig& cfg)
     : QDialog(parent), DbWindow(db), config(cfg) {
     setObjectName(QStringLiteral("Fexportkvl"));
     setWindowTitle(QString::fromUtf8("Export filmotéky na KVL"));
-    Panel = new QLabel(this);
-    Panel->setObjectName(QStringLiteral("Panel"));
-    Panel->setWordWrap(true);
-    Panel->setTextFormat(Qt::RichText);
-    Panel->setText(
+    const KvlCollection::DialogFace face = KvlCollection::BuildDialogFace(
+        this,
         QString::fromUtf8("<b>Export filmotéky na KVL</b><br/>Filmy z databáze budou vyexportovány do "
                           "<a href=\"%1\">TAVR - Moje filmotéka</a> na KVL.<br/><br/>"
                           "<font color=\"red\"><b>Tip:</b></font> Exportují se pouze filmy, které máte "
                           "právě vyfiltrované v seznamu filmů.")
-            .arg(KvlExport::CollectionPageAddress(config.ServiceBaseUrl).toHtmlEscaped()));
-    connect(Panel, &QLabel::linkActivated, this,
-            [this](const QString& link) { Ui::OpenAddress(this, link); });
-    SBimport = new QPushButton(QString::fromUtf8("Exportovat kompletní filmotéku na KVL"), this);
-    SBimport->setObjectName(QStringLiteral("SBimport"));
-    SBstorno = new QPushButton(QString::fromUtf8("Zpět"), this);
-    SBstorno->setObjectName(QStringLiteral("SBstorno"));
+            .arg(KvlExport::CollectionPageAddress(config.ServiceBaseUrl).toHtmlEscaped()),
+        QString::fromUtf8("Exportovat kompletní filmotéku na KVL"), IconIndex::Export, QSize(480, 180));
+    Panel = face.Panel;
+    SBimport = face.SBimport;
+    SBstorno = face.SBstorno;
+    PB = face.PB;
     connect(SBimport, &QPushButton::clicked, this, &TFexportkvl::SBimportClick);
     connect(SBstorno, &QPushButton::clicked, this, &TFexportkvl::SBstornoClick);
-    IconSets::SetImageIndex(SBimport, IconIndex::Export);
-    IconSets::SetImageIndex(SBstorno, IconIndex::Cancel);
-    ApplyFormIcons(this);
-    PB = new ProgressWindow(this);
-    PB->setObjectName(QStringLiteral("PB"));
-    PB->hide();
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SBimport);
-    buttons->addWidget(SBstorno);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Panel);
-    layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(480, 180)));
 }
 
 void TFexportkvl::SBstornoClick() {

@@ -1,20 +1,17 @@
 #include "online/Importkvl.h"
 
 #include "db/Dbhlavni.h"
+#include "online/CollectionDialog.h"
 #include "online/ExportkvlRules.h"
 #include "online/ImportkvlRules.h"
 #include "online/ServiceRequests.h"
 #include "platform/Clock.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/IconSets.h"
 #include "platform/ui/ProgressWindow.h"
 #include "settings/Appconfig.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace KvlCollection {
 void ShowImportKvl(QWidget* parent, TFdb* db, const TMyAppConfig& config, const NextMediumId& nextMediumId) {
@@ -32,37 +29,19 @@ TFimportkvl::TFimportkvl(QWidget* parent, TFdb& db, const TMyAppConfig& cfg,
     : QDialog(parent), DbWindow(db), config(cfg), nextMediumId_(std::move(nextMediumId)) {
     setObjectName(QStringLiteral("Fimportkvl"));
     setWindowTitle(QStringLiteral("Import filmoteky z KVL"));
-    Panel = new QLabel(this);
-    Panel->setObjectName(QStringLiteral("Panel"));
-    Panel->setWordWrap(true);
-    Panel->setTextFormat(Qt::RichText);
-    Panel->setText(QString::fromUtf8("<b>Import filmotéky z KVL</b><br/>Všechny filmy z Vaší "
-                                     "<a href=\"%1\">Moje filmotéka</a> na KVL budou naimportovány do "
-                                     "programu, každý film na nové médium.")
-                       .arg(KvlExport::CollectionPageAddress(config.ServiceBaseUrl).toHtmlEscaped()));
-    connect(Panel, &QLabel::linkActivated, this,
-            [this](const QString& link) { Ui::OpenAddress(this, link); });
-    SBimport = new QPushButton(QString::fromUtf8("Importovat kompletní filmotéku z KVL"), this);
-    SBimport->setObjectName(QStringLiteral("SBimport"));
-    SBstorno = new QPushButton(QString::fromUtf8("Zpět"), this);
-    SBstorno->setObjectName(QStringLiteral("SBstorno"));
+    const KvlCollection::DialogFace face = KvlCollection::BuildDialogFace(
+        this,
+        QString::fromUtf8("<b>Import filmotéky z KVL</b><br/>Všechny filmy z Vaší "
+                          "<a href=\"%1\">Moje filmotéka</a> na KVL budou naimportovány do "
+                          "programu, každý film na nové médium.")
+            .arg(KvlExport::CollectionPageAddress(config.ServiceBaseUrl).toHtmlEscaped()),
+        QString::fromUtf8("Importovat kompletní filmotéku z KVL"), IconIndex::Import, QSize(480, 160));
+    Panel = face.Panel;
+    SBimport = face.SBimport;
+    SBstorno = face.SBstorno;
+    PB = face.PB;
     connect(SBimport, &QPushButton::clicked, this, &TFimportkvl::SBimportClick);
     connect(SBstorno, &QPushButton::clicked, this, &TFimportkvl::SBstornoClick);
-    IconSets::SetImageIndex(SBimport, IconIndex::Import);
-    IconSets::SetImageIndex(SBstorno, IconIndex::Cancel);
-    ApplyFormIcons(this);
-    PB = new ProgressWindow(this);
-    PB->setObjectName(QStringLiteral("PB"));
-    PB->hide();
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SBimport);
-    buttons->addWidget(SBstorno);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Panel);
-    layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(480, 160)));
 }
 
 void TFimportkvl::SBstornoClick() {

@@ -6,8 +6,11 @@
 // Texts hold a column's value as the data layer shows it (numbers in decimal, dates as d.M.yyyy, NULL as
 // an empty text). The lists are bounded; a count says how many entries of its arrays are valid, and the
 // parallel arrays of one list describe the same entry at the same index.
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <memory>
 
 class Connection;
 class TMyAppConfig;
@@ -161,6 +164,29 @@ private:
 // list, medium or collection row that is missing leaves empty fields. An id that is not a number loads
 // nothing (the record stays reset). Statements that fail count as statements without rows.
 void LoadFilmOutput(Connection& conn, const QString& filmId, TDataOut& out);
+
+// Loads records as LoadFilmOutput does, for a run over many films: the films named to ReadAhead are read
+// together, a few statements for all of them, and Load fills a record from what was read. A film that was
+// not read ahead is read alone. What was read is not read again, so it serves only while the films are not
+// changed meanwhile.
+class FilmOutputReader {
+public:
+    explicit FilmOutputReader(Connection& conn);
+    ~FilmOutputReader();
+    FilmOutputReader(const FilmOutputReader&) = delete;
+    FilmOutputReader& operator=(const FilmOutputReader&) = delete;
+
+    // Reads these films (ids that are not whole numbers are left out) in place of those read before; an
+    // empty list just forgets those.
+    void ReadAhead(const QStringList& filmIds);
+    void Load(const QString& filmId, TDataOut& out);
+
+private:
+    struct Batch;
+    Connection& conn_;
+    std::unique_ptr<Batch> ahead_;
+    QSet<qint64> aheadIds_;
+};
 
 // The age-rating text of a pristupnost value.
 QString AgeRatingText(int pristupnost);

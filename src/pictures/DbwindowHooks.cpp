@@ -155,7 +155,19 @@ TemplateContext ContextOf(PicturesPart& p) {
 
 void PicturesPart::LoadFilmOutput(const QString& filmId) {
     DataOut->Settings = db.Config;
-    ::LoadFilmOutput(*db.UniDatabase, filmId, *DataOut);
+    if (readAhead_)
+        readAhead_->Load(filmId, *DataOut);
+    else
+        ::LoadFilmOutput(*db.UniDatabase, filmId, *DataOut);
+}
+
+void PicturesPart::ReadFilmOutputAhead(const QStringList& filmIds) {
+    if (filmIds.isEmpty()) {
+        readAhead_.reset();
+        return;
+    }
+    if (!readAhead_) readAhead_ = std::make_unique<FilmOutputReader>(*db.UniDatabase);
+    readAhead_->ReadAhead(filmIds);
 }
 
 QString PicturesPart::EvaluateDetailTag(const QString& tagText, bool templateInfo, bool convertLineBreaks,

@@ -238,6 +238,8 @@ void ExportAll(QWidget* parent, TFdb& db, PictureKind kind, const QString& owner
     ProgressWindow progress(parent);
     progress.setWindowFlags(Qt::Tool);
     progress.ClearLines();
+    // The collection editor's export names what it does; the other editors' exports show no title.
+    if (kind == PictureKind::CollectionCover) progress.SetTitle(QStringLiteral("Exportuji obrázky"));
     progress.show();
     PictureStore store = StoreOf(db);
     const PictureStore::Export e = store.ExportAll(kind, ownerId, folder, [&](const QString& line) {

@@ -34,9 +34,11 @@ bool PictureNavigatorModel::ReadRows(Connection& conn, PictureKind kind, const Q
         bool ok = false;
         // In the order of adding: an update moves a row to the end of the table on some servers, and a
         // list that changed its order after "Výchozí pro tisk" would lose the user's place.
-        QSqlQuery q = conn.Select(QStringLiteral("select * from %1 where %2=%3 order by id")
-                                      .arg(info.table, info.ownerColumn, ownerId.trimmed()),
-                                  &ok);
+        // A row without a file holds a new medium's id for its editor (a claim); it is no picture.
+        QSqlQuery q =
+            conn.Select(QStringLiteral("select * from %1 where %2=%3 and file is not null order by id")
+                            .arg(info.table, info.ownerColumn, ownerId.trimmed()),
+                        &ok);
         if (!ok) return false;
         const int idField = q.record().indexOf(QStringLiteral("id"));
         const int fileField = q.record().indexOf(QStringLiteral("file"));

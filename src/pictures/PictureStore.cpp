@@ -308,8 +308,9 @@ bool PictureStore::EnsureDefaultImage(const QString& table, const QString& owner
         return false;
     }
     if (q.value(0).toLongLong() != 0) return true;
-    QSqlQuery rows =
-        conn_.Select(QStringLiteral("select id from %1 where %2 order by id asc").arg(table, owner), &ok);
+    QSqlQuery rows = conn_.Select(
+        QStringLiteral("select id from %1 where %2 and file is not null order by id asc").arg(table, owner),
+        &ok);
     if (!ok) {
         lastError_ = conn_.LastError();
         return false;
@@ -538,8 +539,9 @@ PictureStore::Export PictureStore::ExportFilmPictures(PictureKind kind, const QS
     Export out;
     const KindInfo info = Info(kind);
     bool ok = false;
-    QSqlQuery q = conn_.Select(
-        QStringLiteral("select file from %1 where %2 order by id").arg(info.table, Owner(kind, filmId)), &ok);
+    QSqlQuery q = conn_.Select(QStringLiteral("select file from %1 where %2 and file is not null order by id")
+                                   .arg(info.table, Owner(kind, filmId)),
+                               &ok);
     if (!ok) {
         out.ok = false;
         out.error = conn_.LastError();

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <memory>
 
+class FilmOutputReader;
 class QAction;
 class TDataOut;
 class TFdb;
@@ -28,6 +29,10 @@ public:
     // afresh, the parts of an export add to it until their caller clears it.
     QStringList TemplateProblems;
     void LoadFilmOutput(const QString& filmId);
+    // A run over many films (the HTML export) reads their records ahead, a group at a time: LoadFilmOutput
+    // then fills the record from what was read for these ids. An empty list ends it; the run ends it when it
+    // ends, so that nothing read stays behind to go stale.
+    void ReadFilmOutputAhead(const QStringList& filmIds);
     QString EvaluateDetailTag(const QString& tagText, bool templateInfo, bool convertLineBreaks,
                               bool resizeBooklet);
     QString RenderDetailTemplate(const QString& templatePath, const QString& outputPath,
@@ -54,4 +59,5 @@ private:
     friend void CreateMediaCentreCommand(TFdb& db);
     void CreatePictureParts();
     void CreateMediaCentreCommand();
+    std::unique_ptr<FilmOutputReader> readAhead_;
 };

@@ -94,20 +94,34 @@ bool WritePages(TFdb& db, TMyAppConfig& config, const QString& templateFile, con
         return true;
     };
 
-    // Walking the list must not move the window's film actions and labels.
+    // Walking the list must not move the window's film actions and labels. The records read ahead go
+    // with the run, however it ends.
     const bool wasRunning = db.ExportRunning;
     db.ExportRunning = true;
     struct Restore {
         TFdb& db;
         bool was;
-        ~Restore() { db.ExportRunning = was; }
+        ~Restore() {
+            db.ExportRunning = was;
+            db.Pictures->ReadFilmOutputAhead({});
+        }
     } restore{db, wasRunning};
 
+    // The films' records are read a group at a time, a few statements for the group in place of a dozen
+    // for every film.
+    constexpr int kReadAhead = 100;
+    const int idField = films.FieldIndex(QStringLiteral("id"));
     pictures.RenderListTemplate(0, result->uploadList);
     page << pictures.RenderDetailPart(0, QString());
     films.First();
     for (int n = 1; n <= total; ++n) {
         if (progress) progress(n, total);
+        if ((n - 1) % kReadAhead == 0) {
+            QStringList ids;
+            for (int row = n - 1; row < total && row < n - 1 + kReadAhead; ++row)
+                ids << films.RowText(row, idField);
+            pictures.ReadFilmOutputAhead(ids);
+        }
         page << pictures.RenderDetailPart(1, QString());
         pictures.RenderListTemplate(1, result->uploadList);
         const QString closes = PageClosedAfter(n, total, perPage);

@@ -6,6 +6,7 @@
 #include "reports/ReportEmail.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportOutput.h"
+#include "reports/ReportPreview.h"
 #include "reports/ReportTemplate.h"
 #include "reports/Reportdesigner.h"
 #include "settings/Appconfig.h"
@@ -45,6 +46,31 @@ Target TargetOf(const QString& action) {
     if (action == QLatin1String("jpg")) return {"Export do JPG", "JPG (*.jpg *.jpeg)", "jpg"};
     if (action == QLatin1String("gif")) return {"Export do GIF", "GIF (*.gif)", "gif"};
     return {"Export do BMP", "BMP (*.bmp)", "bmp"};
+}
+
+// Asks for the file and writes the prepared report to it: "pdf", "html", "jpg", "gif" or "bmp". A PDF is
+// written a page at a time when the preparation's pages are not needed afterwards (`stream`).
+bool ExportPrepared(QWidget* parent, TMyAppConfig& config, ReportLayout::Preparation& preparation,
+                    const QString& action, bool stream) {
+    const ReportLayout::Report& prepared = preparation.Result();
+    QString error;
+    const Target target = TargetOf(action);
+    const QString proposed =
+        QDir(ExportFolder(config))
+            .filePath(FileNameOf(prepared.Template.Name) + QLatin1Char('.') + QLatin1String(target.suffix));
+    const QString path =
+        Ui::SaveFile(parent, QString::fromUtf8(target.caption), proposed, QString::fromUtf8(target.filter));
+    if (path.isEmpty()) return false;
+    bool ok = false;
+    if (action == QLatin1String("pdf"))
+        ok = stream ? ReportOutput::WritePdf(preparation, path, &error)
+                    : ReportOutput::WritePdf(prepared, path, &error);
+    else if (action == QLatin1String("html"))
+        ok = ReportOutput::WriteHtml(prepared, path, &error);
+    else
+        ok = ReportOutput::WriteImages(prepared, path, action.toUpper(), nullptr, &error);
+    if (!ok) Ui::Message(parent, error, QStringLiteral("Chyba"), Ui::Icon::Warning);
+    return ok;
 }
 
 } // namespace
@@ -111,21 +137,31 @@ bool RunAction(QWidget* parent, TFdb& db, TMyAppConfig& config, const ReportVari
         Ui::RunModal(designer);
         return true;
     }
-    ReportLayout::Report prepared;
-    if (!ReportLayout::Prepare(t, db.UniDatabase.get(), report, &prepared, &error)) {
+    ReportLayout::Preparation preparation;
+    if (!StartPreparation(db, report, t, &preparation, &error)) {
         Ui::Message(parent, QStringLiteral("Report nelze připravit.\n") + error, QStringLiteral("Chyba"),
                     Ui::Icon::Warning);
         return false;
     }
+    // The preview shows the first page while it lays out the rest; a PDF is written a page at a time once
+    // the pages are counted; the other actions need every page.
+    const bool streamed = action == QLatin1String("pdf") || action == QLatin1String("email");
+    if (action == QLatin1String("preview"))
+        preparation.LayOut(1);
+    else if (streamed)
+        preparation.CountPages();
+    else
+        preparation.LayOut();
+    const ReportLayout::Report& prepared = preparation.Result();
     // What the report layer does not know is named, and the rest prints.
-    if (!prepared.Problems.isEmpty())
-        Ui::Message(parent,
-                    QStringLiteral("Šablona obsahuje části, které program neumí vytisknout:\n") +
-                        prepared.Problems.join(QLatin1Char('\n')),
-                    QStringLiteral("Upozornění"), Ui::Icon::Warning);
+    if (!prepared.Problems.isEmpty()) ShowReportProblems(parent, prepared.Problems);
 
     if (action == QLatin1String("preview")) {
-        ReportOutput::ShowPreview(parent, prepared);
+        TFReportPreview preview(parent, preparation);
+        preview.Export = [&](const QString& kind) {
+            ExportPrepared(&preview, config, preparation, kind, false);
+        };
+        Ui::RunModal(preview);
         return true;
     }
     if (action == QLatin1String("print")) {
@@ -138,7 +174,7 @@ bool RunAction(QWidget* parent, TFdb& db, TMyAppConfig& config, const ReportVari
         QDir().mkpath(config.TempFolder);
         const QString pdf = QDir(config.TempFolder.isEmpty() ? QDir::tempPath() : config.TempFolder)
                                 .filePath(FileNameOf(t.Name) + QStringLiteral(".pdf"));
-        if (!ReportOutput::WritePdf(prepared, pdf, &error)) {
+        if (!ReportOutput::WritePdf(preparation, pdf, &error)) {
             Ui::Message(parent, error, QStringLiteral("Chyba"), Ui::Icon::Warning);
             return false;
         }
@@ -146,22 +182,13 @@ bool RunAction(QWidget* parent, TFdb& db, TMyAppConfig& config, const ReportVari
         QFile::remove(pdf);
         return sent;
     }
-    const Target target = TargetOf(action);
-    const QString proposed =
-        QDir(ExportFolder(config))
-            .filePath(FileNameOf(t.Name) + QLatin1Char('.') + QLatin1String(target.suffix));
-    const QString path =
-        Ui::SaveFile(parent, QString::fromUtf8(target.caption), proposed, QString::fromUtf8(target.filter));
-    if (path.isEmpty()) return false;
-    bool ok = false;
-    if (action == QLatin1String("pdf"))
-        ok = ReportOutput::WritePdf(prepared, path, &error);
-    else if (action == QLatin1String("html"))
-        ok = ReportOutput::WriteHtml(prepared, path, &error);
-    else
-        ok = ReportOutput::WriteImages(prepared, path, action.toUpper(), nullptr, &error);
-    if (!ok) Ui::Message(parent, error, QStringLiteral("Chyba"), Ui::Icon::Warning);
-    return ok;
+    return ExportPrepared(parent, config, preparation, action, streamed);
+}
+
+bool StartPreparation(TFdb& db, const ReportVariableSet& report, const ReportModel::Template& t,
+                      ReportLayout::Preparation* into, QString* error) {
+    const QList<const DataSet*> lists = {db.UQfilm, db.UQmedium, db.UQkolekce, db.UQzakaznik};
+    return into->Start(t, db.UniDatabase.get(), report, lists, error);
 }
 
 } // namespace ReportCommands

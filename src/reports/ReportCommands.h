@@ -12,6 +12,9 @@ class ReportVariableSet;
 namespace ReportModel {
 struct Template;
 }
+namespace ReportLayout {
+class Preparation;
+}
 
 namespace ReportCommands {
 
@@ -35,5 +38,10 @@ void InstallStandardTemplates(const TMyAppConfig& config);
 // not be read or prepared (the user was told why) or the user cancelled.
 bool RunAction(QWidget* parent, TFdb& db, TMyAppConfig& config, const ReportVariableSet& report,
                const QString& templatePath, const QString& action);
+
+// Starts preparing the template on the window's connection (its queries run, nothing is laid out yet); a
+// query of one of the window's lists takes the rows the list holds instead of reading them again.
+bool StartPreparation(TFdb& db, const ReportVariableSet& report, const ReportModel::Template& t,
+                      ReportLayout::Preparation* into, QString* error);
 
 } // namespace ReportCommands

@@ -3,6 +3,7 @@
 #include "platform/DateText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/SortText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,6 +75,7 @@ public:
     std::vector<std::unique_ptr<Source>> Sources;
     int Page = 1;
     int Line = 0;
+    QString Total;                    // the number of pages when it is known before the layout
     QHash<QString, QString> BandData; // band name (lower case) -> its query
 
     Source* Find(const QString& name) {
@@ -104,7 +106,7 @@ public:
                 Problem(QStringLiteral("neznámý výraz [%1]%2")
                             .arg(part.Expression, o ? QStringLiteral(" v objektu ") + o->Name : QString()));
             } else if (v.userType() == QMetaType::QString && v.toString() == kTotalPages) {
-                out += kTotalPages;
+                out += Total.isEmpty() ? kTotalPages : Total;
             } else {
                 out += o ? FormatValue(v, o->FormatKind, o->FormatText) : FormatValue(v, {}, {});
             }
@@ -300,81 +302,125 @@ public:
         if (pending.Master) blocks_ << pending;
     }
 
-    void Run() {
-        NewPage(true);
-        if (title_) Place(*title_);
-        if (header_ && header_->PrintOnFirstPage) Place(*header_);
-        for (const Block& b : blocks_)
-            RunBlock(b);
-        if (summary_) {
-            for (auto& s : ctx_.Sources) {
-                s->First = 0;
-                s->Last = s->Data->RecordCount() - 1;
-                s->Row = s->Last;
+    bool Done() const { return phase_ == Phase::Done; }
+
+    // One step of the layout: the start of the page, one row of a data band, the end of a data band or the
+    // summary. A page is complete once the next one is started, so a caller lays out a page at a time.
+    void Step() {
+        switch (phase_) {
+        case Phase::Begin:
+            NewPage(true);
+            if (title_) Place(*title_);
+            if (header_ && header_->PrintOnFirstPage) Place(*header_);
+            phase_ = Phase::BlockStart;
+            return;
+        case Phase::BlockStart:
+            if (block_ >= blocks_.size()) {
+                phase_ = Phase::Summary;
+                return;
             }
-            Place(*summary_);
+            if (StartBlock(blocks_[block_]))
+                phase_ = Phase::Rows;
+            else
+                ++block_;
+            return;
+        case Phase::Rows:
+            if (row_ < rows_)
+                PlaceRow(blocks_[block_], row_++);
+            else
+                phase_ = Phase::BlockEnd;
+            return;
+        case Phase::BlockEnd:
+            EndBlock(blocks_[block_++]);
+            phase_ = Phase::BlockStart;
+            return;
+        case Phase::Summary:
+            if (summary_) {
+                for (auto& s : ctx_.Sources) {
+                    s->First = 0;
+                    s->Last = s->Data->RecordCount() - 1;
+                    s->Row = s->Last;
+                }
+                Place(*summary_);
+            }
+            FinishPage();
+            phase_ = Phase::Done;
+            return;
+        case Phase::Done:
+            return;
         }
-        FinishPage();
     }
 
 private:
-    void RunBlock(const Block& b) {
-        Source* s = b.Master->DataSet.isEmpty() ? nullptr : ctx_.Find(b.Master->DataSet);
-        if (!s) {
+    enum class Phase { Begin, BlockStart, Rows, BlockEnd, Summary, Done };
+
+    const Band* FooterOf(const Block& b, int level) const {
+        const int i = int(b.GroupFooters.size()) - 1 - level;
+        return i >= 0 && i < b.GroupFooters.size() ? b.GroupFooters[i] : nullptr;
+    }
+
+    void CloseGroups(const Block& b, int from, int lastRow) {
+        for (int j = int(b.GroupHeaders.size()) - 1; j >= from; --j) {
+            src_->Row = lastRow;
+            src_->First = starts_[j];
+            src_->Last = lastRow;
+            if (const Band* f = FooterOf(b, j)) Place(*f);
+        }
+    }
+
+    // The headers of a data band with rows; false when it prints nothing.
+    bool StartBlock(const Block& b) {
+        src_ = b.Master->DataSet.isEmpty() ? nullptr : ctx_.Find(b.Master->DataSet);
+        if (!src_) {
             if (!b.Master->DataSet.isEmpty())
                 ctx_.Problem(
                     QStringLiteral("pás %1 tiskne neznámá data %2").arg(b.Master->Name, b.Master->DataSet));
-            return;
+            return false;
         }
-        const int n = s->Data->RecordCount();
-        if (n == 0) return;
-        s->First = 0;
-        s->Row = 0;
-        s->Last = 0;
+        rows_ = src_->Data->RecordCount();
+        if (rows_ == 0) return false;
+        src_->First = 0;
+        src_->Row = 0;
+        src_->Last = 0;
         for (const Band* h : b.Headers)
             Place(*h);
         const int levels = int(b.GroupHeaders.size());
-        QList<QString> values(levels);
-        QList<int> starts(levels, 0);
-        auto footerOf = [&](int level) -> const Band* {
-            const int i = int(b.GroupFooters.size()) - 1 - level;
-            return i >= 0 && i < b.GroupFooters.size() ? b.GroupFooters[i] : nullptr;
-        };
-        auto closeGroups = [&](int from, int lastRow) {
-            for (int j = levels - 1; j >= from; --j) {
-                s->Row = lastRow;
-                s->First = starts[j];
-                s->Last = lastRow;
-                if (const Band* f = footerOf(j)) Place(*f);
-            }
-        };
-        for (int r = 0; r < n; ++r) {
-            s->Row = r;
-            int changed = r == 0 ? 0 : levels;
-            QList<QString> now(levels);
-            for (int j = 0; j < levels; ++j) {
-                now[j] =
-                    ctx_.Expand(QLatin1Char('[') + b.GroupHeaders[j]->Condition + QLatin1Char(']'), nullptr);
-                if (r > 0 && changed == levels && now[j] != values[j]) changed = j;
-            }
-            if (r > 0 && changed < levels) closeGroups(changed, r - 1);
-            s->Row = r;
-            for (int j = changed; j < levels; ++j) {
-                starts[j] = r;
-                values[j] = now[j];
-                s->First = r;
-                s->Last = r;
-                Place(*b.GroupHeaders[j]);
-            }
-            ctx_.Line = r + 1;
-            s->First = levels ? starts[levels - 1] : 0;
-            s->Last = r;
-            Place(*b.Master);
+        values_ = QList<QString>(levels);
+        starts_ = QList<int>(levels, 0);
+        row_ = 0;
+        return true;
+    }
+
+    void PlaceRow(const Block& b, int r) {
+        Source* s = src_;
+        const int levels = int(b.GroupHeaders.size());
+        s->Row = r;
+        int changed = r == 0 ? 0 : levels;
+        QList<QString> now(levels);
+        for (int j = 0; j < levels; ++j) {
+            now[j] = ctx_.Expand(QLatin1Char('[') + b.GroupHeaders[j]->Condition + QLatin1Char(']'), nullptr);
+            if (r > 0 && changed == levels && now[j] != values_[j]) changed = j;
         }
-        closeGroups(0, n - 1);
-        s->First = 0;
-        s->Last = n - 1;
-        s->Row = n - 1;
+        if (r > 0 && changed < levels) CloseGroups(b, changed, r - 1);
+        s->Row = r;
+        for (int j = changed; j < levels; ++j) {
+            starts_[j] = r;
+            values_[j] = now[j];
+            s->First = r;
+            s->Last = r;
+            Place(*b.GroupHeaders[j]);
+        }
+        ctx_.Line = r + 1;
+        s->First = levels ? starts_[levels - 1] : 0;
+        s->Last = r;
+        Place(*b.Master);
+    }
+
+    void EndBlock(const Block& b) {
+        CloseGroups(b, 0, rows_ - 1);
+        src_->First = 0;
+        src_->Last = rows_ - 1;
+        src_->Row = rows_ - 1;
         for (const Band* f : b.Footers)
             Place(*f);
     }
@@ -459,6 +505,13 @@ private:
     QList<Block> blocks_;
     QHash<const Object*, int> looks_;
     double y_ = 0, contentTop_ = 0;
+    // Where the layout stands between two steps.
+    Phase phase_ = Phase::Begin;
+    qsizetype block_ = 0;
+    Source* src_ = nullptr; // the rows of the data band being laid out
+    int row_ = 0, rows_ = 0;
+    QList<QString> values_; // per group level: the value its header was printed for
+    QList<int> starts_;     // per group level: the group's first row
 };
 
 } // namespace
@@ -510,13 +563,62 @@ QString FormatValue(const QVariant& value, const QString& kind, const QString& f
     return value.toString();
 }
 
-bool Prepare(const Template& t, Connection* conn, const ReportVariableSet& vars, Report* out,
-             QString* error) {
-    *out = Report();
-    out->Template = t;
+namespace {
+
+// The fields of its queries that a template reads: every Query."field" of its texts, picture files, picture
+// fields and group conditions, and the fields of the sort. Empty (every field) when a filter is given, which
+// may name any field.
+QStringList FieldsRead(const Template& t, const QString& sort, const QString& filter) {
+    if (!filter.trimmed().isEmpty()) return {};
+    QStringList fields;
+    static const QRegularExpression field(QStringLiteral("\\.\\s*\"([^\"]+)\""));
+    auto scan = [&](const QString& text) {
+        for (auto it = field.globalMatch(text); it.hasNext();)
+            fields << it.next().captured(1);
+    };
+    for (const ReportModel::Page& p : t.Pages)
+        for (const Band& b : p.Bands) {
+            scan(b.Condition);
+            for (const Object& o : b.Objects) {
+                scan(o.Text);
+                scan(o.FileName);
+                if (!o.DataField.isEmpty()) fields << o.DataField;
+            }
+        }
+    std::vector<SortText::Key> keys;
+    if (SortText::Parse(sort, &keys))
+        for (const SortText::Key& k : keys)
+            fields << k.field;
+    fields.removeDuplicates();
+    // A template that reads no field still needs its rows, so one field at least is kept.
+    return fields.isEmpty() ? QStringList{QStringLiteral("id")} : fields;
+}
+
+} // namespace
+
+struct Preparation::State {
+    State(const ReportVariableSet& vars, QStringList& problems) : Ctx(vars, problems) {}
+    Context Ctx;
+    std::vector<ReportModel::Page> Pages; // the template's pages, turned as they print
+    size_t Next = 0;                      // the template page whose layout comes next
+    std::unique_ptr<Layouter> Current;
+};
+
+Preparation::Preparation() = default;
+Preparation::~Preparation() = default;
+
+bool Preparation::Start(const Template& t, Connection* conn, const ReportVariableSet& vars,
+                        const QList<const DataSet*>& lists, QString* error) {
+    state_.reset();
+    kept_.reset();
+    released_ = 0;
+    report_ = Report();
+    finished_ = false;
+    report_.Template = t;
     for (const QString& u : t.Unsupported)
-        out->Problems << QStringLiteral("nepodporovaný objekt %1").arg(u);
-    Context ctx(vars, out->Problems);
+        report_.Problems << QStringLiteral("nepodporovaný objekt %1").arg(u);
+    auto state = std::make_unique<State>(vars, report_.Problems);
+    Context& ctx = state->Ctx;
     for (const Query& q : t.Queries) {
         QString why;
         const QString sql = ctx.ExpandSql(q.Sql, &why);
@@ -531,13 +633,17 @@ bool Prepare(const Template& t, Connection* conn, const ReportVariableSet& vars,
         s->Data = std::make_unique<DataSet>();
         s->Data->SetConnection(conn);
         s->Data->SetSql(sql);
-        if (!s->Data->Open()) {
-            if (error) *error = QStringLiteral("Dotaz %1 selhal: %2").arg(q.Name, s->Data->LastError());
-            return false;
-        }
         const QString filter = ctx.Expand(q.Filter, nullptr);
         const QString filtered = ctx.Expand(q.Filtered, nullptr);
         const QString sort = ctx.Expand(q.Sort, nullptr);
+        // A statement the caller's list has loaded already is not run again: the rows are taken from it.
+        const DataSet* loaded = nullptr;
+        for (const DataSet* list : lists)
+            if (list && list->IsOpen() && list->Sql() == sql) loaded = list;
+        if (!(loaded ? s->Data->OpenCopyOf(*loaded, FieldsRead(t, sort, filter)) : s->Data->Open())) {
+            if (error) *error = QStringLiteral("Dotaz %1 selhal: %2").arg(q.Name, s->Data->LastError());
+            return false;
+        }
         if (!filter.isEmpty()) s->Data->SetFilter(filter);
         if ((filtered == QLatin1String("1") ||
              filtered.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) &&
@@ -548,22 +654,101 @@ bool Prepare(const Template& t, Connection* conn, const ReportVariableSet& vars,
         ctx.Sources.push_back(std::move(s));
     }
     if (!t.Pages.isEmpty()) {
-        out->PaperWidth = t.Pages.first().PaperWidth;
-        out->PaperHeight = t.Pages.first().PaperHeight;
-        if (t.Pages.first().Landscape && out->PaperWidth < out->PaperHeight)
-            std::swap(out->PaperWidth, out->PaperHeight);
+        report_.PaperWidth = t.Pages.first().PaperWidth;
+        report_.PaperHeight = t.Pages.first().PaperHeight;
+        if (t.Pages.first().Landscape && report_.PaperWidth < report_.PaperHeight)
+            std::swap(report_.PaperWidth, report_.PaperHeight);
     }
     for (const ReportModel::Page& p : t.Pages) {
         ReportModel::Page page = p;
         if (page.Landscape && page.PaperWidth < page.PaperHeight)
             std::swap(page.PaperWidth, page.PaperHeight);
-        Layouter(*out, ctx, page).Run();
+        state->Pages.push_back(std::move(page));
     }
+    state_ = std::move(state);
+    return true;
+}
+
+void Preparation::Adopt(const Report& finished) {
+    state_.reset();
+    kept_.reset();
+    report_ = finished;
+    finished_ = true;
+}
+
+void Preparation::Release(int page) {
+    if (page >= 0 && page < CompletePages()) report_.Pages[page].Items = QList<Item>();
+}
+
+int Preparation::CountPages() {
+    while (!finished_) {
+        LayOut(CompletePages() + 1);
+        for (int i = released_; i < CompletePages(); ++i)
+            Release(i);
+        released_ = CompletePages();
+    }
+    return int(report_.Pages.size());
+}
+
+bool Preparation::Restart(int totalPages) {
+    if (!finished_ || !kept_) return false;
+    state_ = std::move(kept_);
+    State& st = *state_;
+    st.Next = 0;
+    st.Current.reset();
+    st.Ctx.Page = 1;
+    st.Ctx.Line = 0;
+    st.Ctx.Total = QString::number(totalPages);
+    report_.Pages.clear();
+    report_.Objects.clear();
+    finished_ = false;
+    released_ = 0;
+    return true;
+}
+
+int Preparation::CompletePages() const {
+    return finished_ ? int(report_.Pages.size()) : std::max(0, int(report_.Pages.size()) - 1);
+}
+
+bool Preparation::LayOut(int pages) {
+    while (!finished_ && (pages < 0 || CompletePages() < pages)) {
+        State& st = *state_;
+        if (!st.Current) {
+            if (st.Next >= st.Pages.size()) {
+                Finish();
+                break;
+            }
+            st.Current = std::make_unique<Layouter>(report_, st.Ctx, st.Pages[st.Next++]);
+        }
+        // A whole row at a time: the check costs nothing beside the row's bands.
+        while (!st.Current->Done() && (pages < 0 || CompletePages() < pages))
+            st.Current->Step();
+        if (st.Current->Done()) st.Current.reset();
+    }
+    return finished_;
+}
+
+void Preparation::Finish() {
     // The second pass: every page now knows how many there are.
-    const QString total = QString::number(out->Pages.size());
-    for (LaidPage& page : out->Pages)
+    const QString total = QString::number(report_.Pages.size());
+    for (LaidPage& page : report_.Pages)
         for (Item& item : page.Items)
-            item.Text.replace(kTotalPages, total);
+            if (item.Text.contains(kTotalPages)) item.Text.replace(kTotalPages, total);
+    finished_ = true;
+    // The queries stay for a second layout (Restart) until the preparation ends.
+    state_->Current.reset();
+    kept_ = std::move(state_);
+}
+
+bool Prepare(const Template& t, Connection* conn, const ReportVariableSet& vars, Report* out, QString* error,
+             const QList<const DataSet*>& lists) {
+    Preparation p;
+    if (!p.Start(t, conn, vars, lists, error)) {
+        *out = Report();
+        return false;
+    }
+    p.LayOut();
+    *out = p.Result();
     return true;
 }
 
@@ -608,7 +793,11 @@ void PaintPage(const Report& report, int pageIndex, QPainter& painter) {
             if (o.Fill.isValid()) painter.fillRect(r, o.Fill);
             painter.setFont(UnitFont(o.Font));
             painter.setPen(o.FontColor);
-            painter.drawText(r.adjusted(GapX, GapY, -GapX, -GapY), TextFlags(o), item.Text);
+            // A page painted before the layout ended does not know the number of pages yet.
+            painter.drawText(r.adjusted(GapX, GapY, -GapX, -GapY), TextFlags(o),
+                             item.Text.contains(kTotalPages)
+                                 ? QString(item.Text).replace(kTotalPages, QStringLiteral("…"))
+                                 : item.Text);
             break;
         case ObjectKind::Picture: {
             QImage img;

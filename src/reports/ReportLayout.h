@@ -49,10 +49,49 @@ struct Report {
 };
 
 // Lays the template out. False with *error when a query failed (the report is not prepared then); what is
-// outside the subset is listed in Problems and does not stop the preparation.
+// outside the subset is listed in Problems and does not stop the preparation. A query whose statement is that
+// of an open list in `lists` takes that list's rows instead of running again.
 bool Prepare(const ReportModel::Template& t, Connection* conn, const ReportVariableSet& vars, Report* out,
-             QString* error);
+             QString* error, const QList<const DataSet*>& lists = {});
 
+// A report laid out a page at a time, so that its first page can be shown while the rest is still to come.
+// Until the layout is finished the texts that show the number of pages hold a mark for it, which painting
+// shows as "…"; the finished pages are the same as those of Prepare.
+class Preparation {
+public:
+    Preparation();
+    ~Preparation();
+    Preparation(const Preparation&) = delete;
+    Preparation& operator=(const Preparation&) = delete;
+
+    // Runs the queries (see Prepare) and lays out nothing yet.
+    bool Start(const ReportModel::Template& t, Connection* conn, const ReportVariableSet& vars,
+               const QList<const DataSet*>& lists, QString* error);
+    // A report prepared already, as a finished preparation.
+    void Adopt(const Report& finished);
+    // Lays out until `pages` pages are complete or the report ends (all of it for -1); true when finished.
+    bool LayOut(int pages = -1);
+    bool Finished() const { return finished_; }
+    // The pages that will not change any more but for the number of pages.
+    int CompletePages() const;
+    const Report& Result() const { return report_; }
+    // Forgets the items of a complete page that has been painted where it goes.
+    void Release(int page);
+    // Lays the whole report out, forgetting every page as soon as it is complete: the number of pages and
+    // the problems, in the memory of one page.
+    int CountPages();
+    // Lays the finished report out again from its first page on the rows read once, with the number of pages
+    // known from the start, so that every page is final when it is complete. False when not finished.
+    bool Restart(int totalPages);
+
+private:
+    void Finish();
+    struct State;
+    std::unique_ptr<State> state_, kept_;
+    int released_ = 0;
+    Report report_;
+    bool finished_ = false;
+};
 // The field names of one query of a template (it runs once on the connection), for the designer's list.
 QStringList QueryFields(const ReportModel::Query& q, Connection* conn, const ReportVariableSet& vars,
                         QString* error);

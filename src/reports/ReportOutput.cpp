@@ -2,6 +2,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "reports/ReportLayout.h"
+#include "reports/ReportPreview.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
 #include <gif_lib.h>
@@ -51,24 +51,51 @@ QByteArray Xmp(const QString& title) {
         .toUtf8();
 }
 
-} // namespace
-
-bool WritePdf(const Report& report, const QString& path, QString* error) {
-    QPdfWriter pdf(path);
+// A PDF writer on the path with the report's paper and the program as its maker, and the painter begun on it.
+bool BeginPdf(QPdfWriter& pdf, QPainter& painter, const Report& report, const QString& path, QString* error) {
     SetPaper(pdf, report);
     pdf.setTitle(report.Template.Name);
     pdf.setCreator(QStringLiteral("Tavrino"));
     pdf.setDocumentXmpMetadata(Xmp(report.Template.Name));
+    if (painter.begin(&pdf)) return true;
+    if (error) *error = QStringLiteral("Soubor %1 nelze zapsat.").arg(QFileInfo(path).fileName());
+    return false;
+}
+
+} // namespace
+
+bool WritePdf(const Report& report, const QString& path, QString* error) {
+    QPdfWriter pdf(path);
     QPainter painter;
-    if (!painter.begin(&pdf)) {
-        if (error) *error = QStringLiteral("Soubor %1 nelze zapsat.").arg(QFileInfo(path).fileName());
-        return false;
-    }
+    if (!BeginPdf(pdf, painter, report, path, error)) return false;
     for (int i = 0; i < report.Pages.size(); ++i) {
         if (i > 0) pdf.newPage();
         ReportLayout::PaintPage(report, i, painter);
     }
     return painter.end();
+}
+
+bool WritePdf(ReportLayout::Preparation& report, const QString& path, QString* error) {
+    int total = report.Finished() ? int(report.Result().Pages.size()) : report.CountPages();
+    // A second layout comes out as the first unless a text changed in between (the time of day); the pages
+    // are then written again with the number the second one found.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!report.Restart(total)) return WritePdf(report.Result(), path, error);
+        QPdfWriter pdf(path);
+        QPainter painter;
+        if (!BeginPdf(pdf, painter, report.Result(), path, error)) return false;
+        for (int i = 0;; ++i) {
+            report.LayOut(i + 1);
+            if (i >= report.CompletePages()) break;
+            if (i > 0) pdf.newPage();
+            ReportLayout::PaintPage(report.Result(), i, painter);
+            report.Release(i);
+        }
+        if (!painter.end()) return false;
+        if (report.Result().Pages.size() == total) return true;
+        total = int(report.Result().Pages.size());
+    }
+    return true;
 }
 
 QImage PageImage(const Report& report, int page, double zoom) {
@@ -237,16 +264,10 @@ void PrintPages(const Report& report, QPrinter& printer) {
 }
 
 void ShowPreview(QWidget* parent, const Report& report) {
-    QPrinter printer(QPrinter::HighResolution);
-    SetPaper(printer, report);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setObjectName(QStringLiteral("ReportPreview"));
-    const QString& name = report.Template.Name;
-    dialog.setWindowTitle(
-        QStringLiteral("Náhled tisku - %1").arg(name.startsWith(QLatin1Char('@')) ? name.mid(1) : name));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&report](QPrinter* p) { PrintPages(report, *p); });
-    Ui::RunModal(dialog);
+    ReportLayout::Preparation prepared;
+    prepared.Adopt(report);
+    TFReportPreview preview(parent, prepared);
+    Ui::RunModal(preview);
 }
 
 void Print(QWidget* parent, const Report& report) {

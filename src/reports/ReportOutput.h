@@ -11,12 +11,17 @@ class QWidget;
 
 namespace ReportLayout {
 struct Report;
-}
+class Preparation;
+} // namespace ReportLayout
 
 namespace ReportOutput {
 
 // The PDF with the program as author and "Tavrino PDF export" as subject. False with *error on failure.
 bool WritePdf(const ReportLayout::Report& report, const QString& path, QString* error);
+// The same PDF from a report being prepared, in the memory of one page: the report is laid out once to count
+// its pages (unless it is finished), then again a page at a time, each page written and forgotten. The
+// preparation's pages are gone afterwards.
+bool WritePdf(ReportLayout::Preparation& report, const QString& path, QString* error);
 // One HTML file; every page a block of the paper's width, the texts HTML-escaped, pictures inlined.
 bool WriteHtml(const ReportLayout::Report& report, const QString& path, QString* error);
 // One picture per page: the path itself for a one-page report, "name.2.jpg" ... for the further pages.
@@ -29,7 +34,7 @@ QImage PageImage(const ReportLayout::Report& report, int page, double zoom = 1.0
 bool WriteGif(const QImage& image, const QString& path, QString* error);
 // Paints every page on the printer (or any paged device), a new sheet for each.
 void PrintPages(const ReportLayout::Report& report, QPrinter& printer);
-// The preview window, modal, with its own print button.
+// The preview window of a prepared report, modal, with its own print button.
 void ShowPreview(QWidget* parent, const ReportLayout::Report& report);
 // Prints after the print dialog was confirmed.
 void Print(QWidget* parent, const ReportLayout::Report& report);

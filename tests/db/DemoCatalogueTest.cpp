@@ -37,6 +37,24 @@ private slots:
         QCOMPARE(OldCatalogue::Read(conn, "select count(*) from zakaznik"), "3");
         QCOMPARE(OldCatalogue::Read(conn, "select count(*) from z_item where reserve=0"), "2");
         QCOMPARE(OldCatalogue::Read(conn, "select ks from medium where id=2"), "0");
+        // Every film's director, actors, sound, subtitles and country are link rows that name existing
+        // people and code-list rows, so editing a demo film rebuilds the same texts.
+        for (const char* sql :
+             {"select count(*) from film where id not in (select film_id from f_lide l join lide p on "
+              "p.id=l.lide_id where l.profese=5)",
+              "select count(*) from film where id not in (select film_id from f_herci h join lide p on "
+              "p.id=h.lide_id)",
+              "select count(*) from film where id not in (select film_id from f_zvuk z join c_zeme c on "
+              "c.id=z.zvuk_id join c_kanal k on k.id=z.kanal_id)",
+              "select count(*) from film where id not in (select film_id from f_tit t join c_zeme c on "
+              "c.id=t.tit_id)",
+              "select count(*) from film where id not in (select film_id from f_zeme z join c_zeme c on "
+              "c.id=z.zeme_id)"})
+            QVERIFY2(OldCatalogue::Read(conn, sql) == "0", sql);
+        QCOMPARE(OldCatalogue::Read(conn, "select count(*) from lide where prijmeni='Menzel'"), "1");
+        QCOMPARE(
+            OldCatalogue::Read(conn, "select zvuky || '|' || titulky || '|' || zeme from film where id=2"),
+            QString::fromUtf8("česky 2.0|české|Česká republika"));
         conn.Close();
 
         // A demo the user already has is never overwritten.

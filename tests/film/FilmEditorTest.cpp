@@ -254,7 +254,7 @@ private slots:
         w.db->Film->SBpridatfilmClick("SBpridatfilm");
         QCOMPARE(filmId, QString("3"));
         QCOMPARE(mediumId, QString("2"));
-        QCOMPARE(before, 1); // the booklet row that holds the new film's id
+        QCOMPARE(before, 2); // the booklet row and the print row that hold the new film's and medium's ids
         QCOMPARE(RowsOwnedBy(conn, filmId, mediumId), 0);
         for (const char* file : {"_obal/c1.jpg", "_galerie/g1.jpg", "_obal/m1.jpg", "_potisk/p1.jpg"})
             QVERIFY2(!QFile::exists(base + QLatin1String(file)), file);

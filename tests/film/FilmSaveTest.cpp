@@ -4,6 +4,8 @@
 #include "db/DefaultCodeLists.h"
 #include "film/Addfilm.h"
 #include "film/FilmPart.h"
+#include "film/MediumRows.h"
+#include "pictures/PicturePage.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/StatementLog.h"
 #include "support/DialogScript.h"
@@ -11,6 +13,7 @@
 #include "support/TestRegistry.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -232,13 +235,28 @@ private slots:
     }
 
     // An unrelated edit keeps the links to a genre, country, subtitle language and sound channel that are no
-    // longer in use (the editor does not show them); a shown item unticked still loses its link.
+    // longer in use (the editor does not show them), and the film's texts of its links still name them where
+    // they stood; a shown item unticked still loses its link.
     void inactiveLinksKept_data() { TestEnv::AddProviderRows(); }
     void inactiveLinksKept() {
         QFETCH(QString, provider);
         TestEnv::TempDatabase tmp(provider);
         TAVRINO_REQUIRE_DB(tmp);
-        QString genre, channel, genres;
+        auto edit = [](TFdb& db, const QString& name) {
+            bool saved = false;
+            const QString result = RunEditor(
+                db, "SBeditujfilm",
+                [&](TFaddfilm& d) {
+                    d.Enazev->setText(name);
+                    for (int i = 0; i < d.LEzeme->count(); ++i)
+                        if (d.LEzeme->item(i)->data(Qt::UserRole).toInt() == 40)
+                            d.LEzeme->item(i)->setCheckState(Qt::Unchecked);
+                },
+                &saved);
+            return saved ? QString() : result + "|not saved";
+        };
+        const QString texts = "select zanr,zvuky,titulky,zeme from film where id=1";
+        QString genre, channel, genres, textsWhileActive;
         {
             Connection c;
             QString error;
@@ -247,6 +265,16 @@ private slots:
             genre = TestDb::Value(c, "select min(zanr_id) from f_zanr where film_id=1");
             channel = TestDb::Value(c, "select max(kanal_id) from f_zvuk where film_id=1");
             genres = Rows(c, "select zanr_id from f_zanr where film_id=1 order by zanr_id");
+            QVERIFY(c.Exec("update c_zeme set t_nazev='finské' where id=30"));
+            // The same edit while every item is in use gives the texts the film keeps.
+            {
+                FilmFixture::Window w;
+                QVERIFY(w.Open(tmp));
+                QVERIFY(w.db->UQfilm->Locate("id", "1"));
+                const QString failed = edit(*w.db, "Kolja");
+                QVERIFY2(failed.isEmpty(), qPrintable(failed));
+                textsWhileActive = AllColumns(c, texts);
+            }
             QVERIFY(TestDb::Exec(
                 c,
                 {"update c_zanr set stav=0 where id=" + genre, "update c_zeme set stav=0 where id=20",
@@ -257,24 +285,20 @@ private slots:
         QVERIFY(w.Open(tmp));
         Connection& c = *w.db->UniDatabase;
         QVERIFY(w.db->UQfilm->Locate("id", "1"));
-        bool saved = false;
-        const QString result = RunEditor(
-            *w.db, "SBeditujfilm",
-            [](TFaddfilm& d) {
-                d.Enazev->setText("Kolja (1996)");
-                for (int i = 0; i < d.LEzeme->count(); ++i)
-                    if (d.LEzeme->item(i)->data(Qt::UserRole).toInt() == 40)
-                        d.LEzeme->item(i)->setCheckState(Qt::Unchecked);
-            },
-            &saved);
-        QVERIFY2(saved, qPrintable(result));
+        const QString failed = edit(*w.db, "Kolja (1996)");
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         QCOMPARE(Rows(c, "select nazev from film where id=1"), QString("Kolja (1996)"));
         QCOMPARE(Rows(c, "select zanr_id from f_zanr where film_id=1 order by zanr_id"), genres);
         QCOMPARE(Rows(c, "select zeme_id from f_zeme where film_id=1"), QString("20"));
         QCOMPARE(Rows(c, "select tit_id from f_tit where film_id=1"), QString("30"));
         QCOMPARE(Count(c, "select count(*) from f_zvuk where film_id=1 and kanal_id=" + channel), 1);
         QCOMPARE(Count(c, "select count(*) from f_zvuk where film_id=1"), 2);
+        QCOMPARE(AllColumns(c, texts), textsWhileActive);
+        for (const char* column : {"zanr", "zvuky", "titulky", "zeme"})
+            QVERIFY2(!Rows(c, QStringLiteral("select %1 from film where id=1").arg(column)).isEmpty(),
+                     column);
 
+        bool saved = false;
         // Saved again unchanged, the film writes nothing. (The first of these saves may still write the
         // region text: "Bez omezení" with B ticked reads back as A, B and C ticked.)
         QStringList log;
@@ -444,6 +468,69 @@ private slots:
             other.Exec(QStringLiteral("insert into film (id,nazev) values (%1,'Vetřelec')").arg(d.FilmId));
         });
         QCOMPARE(Rows(conn, "select nazev from film where id=" + ours), QString("Vetřelec"));
+    }
+
+    // New media made by two clients at once: the film editor's new film and duplicate hold a medium id of
+    // their own that no other client's new medium takes; the claim shows in no print list, goes with the
+    // save, and "Storno" gives the id up.
+    void twoClientsMakingMedia_data() { TestEnv::AddProviderRows(); }
+    void twoClientsMakingMedia() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        Connection other;
+        QVERIFY(other.Open(tmp.Connection()));
+        auto claims = [&](const QString& medium) {
+            return Count(conn, "select count(*) from potisky where file is null and medium_id=" + medium);
+        };
+        QVERIFY(w.db->UQfilm->Locate("id", "1"));
+        for (const char* sender : {"SBpridatfilm", "SBduplikujfilm"}) {
+            QString error;
+            const QString theirs = QString::number(MediumRules::ClaimMediumId(other, &error));
+            QVERIFY2(theirs.toInt() > 0, qPrintable(error));
+            QString ours;
+            bool saved = false;
+            const QString film = RunEditor(
+                *w.db, sender,
+                [&](TFaddfilm& d) {
+                    ours = d.MediumId;
+                    QCOMPARE(claims(ours), 1);
+                    QVERIFY(d.LoadMediumPrints());
+                    QCOMPARE(d.PGpotisky->Counter->text(), QString("0 z 0"));
+                    // The other client saves its medium meanwhile.
+                    QVERIFY(other.Exec(
+                        QStringLiteral("insert into medium (id,kolekce_id,nazev) values (%1,0,'Cizí')")
+                            .arg(theirs)));
+                    QVERIFY(other.Exec(MediumRules::DropMediumClaimSql(theirs)));
+                    d.Enazev->setText(QStringLiteral("Nový %1").arg(sender));
+                },
+                &saved);
+            QVERIFY2(saved, qPrintable(film));
+            QVERIFY(ours != theirs);
+            QCOMPARE(Rows(conn, "select medium_id from film where id=" + film), ours);
+            QCOMPARE(Rows(conn, "select nazev from medium where id=" + theirs), QString("Cizí"));
+            QCOMPARE(claims(ours), 0);
+        }
+
+        // "Storno" on a new film gives its medium's id up; an id that another client claimed meanwhile stays.
+        QString error;
+        QString theirs;
+        QString ours;
+        DialogScript script;
+        script.AutoOkMessages();
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            ours = d.MediumId;
+            theirs = QString::number(MediumRules::ClaimMediumId(other, &error));
+            d.SBstornoClick();
+            return d.result();
+        });
+        w.db->Film->SBpridatfilmClick(QStringLiteral("SBpridatfilm"));
+        QVERIFY2(theirs.toLongLong() > ours.toLongLong(), qPrintable(error));
+        QCOMPARE(claims(ours), 0);
+        QCOMPARE(Count(conn, "select count(*) from medium where id=" + ours), 0);
+        QCOMPARE(claims(theirs), 1);
+        QCOMPARE(MediumRules::ClaimMediumId(conn, &error), theirs.toLongLong() + 1);
     }
 
     // A text longer than its column: the servers refuse it, nothing is half-written, the editor stays open.

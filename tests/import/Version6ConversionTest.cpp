@@ -421,6 +421,33 @@ private slots:
                  (QList<int>{35, 35, 35, 35, 35, 35, 36, 36, 36, 36, 36, 37, 37, 55}));
     }
 
+    // Many films on one medium, one of them twice under the same id: the copy is refused and counted, every
+    // other film comes across, and the medium keeps the menu of the film read last.
+    void refusedRowAmongMany_data() { TestEnv::AddProviderRows(); }
+    void refusedRowAmongMany() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, NewCatalogue);
+        Files files;
+        QString error;
+        QVERIFY2(files.Make({}, &error), qPrintable(error));
+        QStringList more{"create table copy as select * from film", "drop table film",
+                         "alter table copy rename to film",
+                         "create temp table t as select * from film where id=9"};
+        // 96 films in all, so that the last ones are written together as well.
+        for (int id = 100; id < 190; ++id)
+            more << QString("update t set id=%1, menu_id=%1").arg(id) << "insert into film select * from t";
+        more << "insert into film select * from film where id=150"
+             << "update t set id=200, menu_id=200"
+             << "insert into film select * from t";
+        QVERIFY2(Version6Fixture::Exec(files.old(), more, &error), qPrintable(error));
+        const Run run = Convert(conn, files);
+        QVERIFY2(run.outcome.ok, qPrintable(run.outcome.error));
+        QCOMPARE(run.outcome.refusedRows, (QMap<QString, int>{{"film", 1}}));
+        QCOMPARE(Value(conn, "select count(*) from film"), QString("95"));
+        QCOMPARE(Value(conn, "select count(*) from booklet"), QString("96"));
+        QCOMPARE(Value(conn, "select menu_id from medium where id=3"), QString("200"));
+    }
+
     void notVersion6File() {
         QTemporaryDir dir;
         const QString text = dir.path() + "/text.kvl6";

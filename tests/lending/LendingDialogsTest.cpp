@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +59,19 @@ struct Window : LendingFixture::Window {
 };
 
 // Selects the rows of a grid whose field holds one of the values.
+// The captions of the grid's shown columns that are narrower than the caption in the header's font.
+QStringList NarrowColumns(const QTableView* grid) {
+    QStringList narrow;
+    const QFontMetrics fm(grid->horizontalHeader()->font());
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+        if (grid->columnWidth(c) < fm.horizontalAdvance(caption) + 8)
+            narrow << grid->objectName() + ": " + caption;
+    }
+    return narrow;
+}
+
 void SelectWhere(QTableView* grid, DataSet* list, const QString& field, QList<int> values) {
     grid->clearSelection();
     const int f = list->FieldIndex(field);
@@ -87,7 +101,10 @@ private slots:
         o.Contact(1);
         DialogScript script;
         script.AutoOkMessages();
+        // Every column of the dialogs' grids is wide enough for its caption.
+        QStringList narrow;
         script.ModalOf<TFpujcit>([&](TFpujcit& d) {
+            narrow << NarrowColumns(d.DBGmedium) << NarrowColumns(d.DBGfilm);
             SelectWhere(d.DBGmedium, w.UQmedium, QStringLiteral("id"), {1, 2, 3});
             d.SBsave->click();
             return d.result();
@@ -115,6 +132,7 @@ private slots:
 
         // By film: medium 3's two loans give six rows, medium 2's two loans two rows; four loans come back.
         script.ModalOf<TFvratit>([&](TFvratit& d) {
+            narrow << NarrowColumns(d.DBGM) << NarrowColumns(d.DBGF);
             d.PC->setCurrentWidget(d.TSfilm);
             if (d.UQpujcene->RecordCount() != 8) return int(QDialog::Rejected);
             d.DBGF->selectAll();
@@ -126,6 +144,7 @@ private slots:
         QCOMPARE(o.Pieces(2), 2);
         QCOMPARE(o.Pieces(3), 2);
         QCOMPARE(o.Rows(QStringLiteral("select count(*) from z_historie")), 4);
+        QCOMPARE(narrow.join(" | "), QString());
 
         // By medium: the one loan left, the current row.
         script.ModalOf<TFvratit>([&](TFvratit& d) {

@@ -2,6 +2,7 @@
 #include "db/Dbhlavni.h"
 #include "film/FilmPart.h"
 #include "film/MediumLoans.h"
+#include "film/MediumRows.h"
 #include "media/Addmedium.h"
 #include "media/Barcode.h"
 #include "media/CodeListEditors.h"
@@ -180,6 +181,66 @@ private slots:
         });
         win.w->Media->AaddmediumExecute(win.w->Media->Aaddmedium);
         QCOMPARE(win.w->UQmedium->RecordCount(), 5);
+    }
+
+    // Two clients' editors making media at once each hold an id of their own; "Storno" gives it up.
+    void twoClientsMakingMedia_data() { TestEnv::AddProviderRows(); }
+    void twoClientsMakingMedia() {
+        QFETCH(QString, provider);
+        OPEN_WINDOW(win, provider);
+        Connection other;
+        QVERIFY(other.Open(db.Connection()));
+        QString error;
+        const qint64 theirs = MediumRules::ClaimMediumId(other, &error);
+        QCOMPARE(theirs, 7);
+        auto claims = [&](qint64 medium) {
+            return win
+                .Value(QStringLiteral("select count(*) from potisky where file is null and medium_id=%1")
+                           .arg(medium))
+                .toInt();
+        };
+        QStringList ids;
+        DialogScript script;
+        script.AutoOkMessages();
+        auto open = [&](bool save) {
+            script.ModalOf<TFaddmedium>([&, save](TFaddmedium& e) {
+                e.show();
+                ids << e.MediumId;
+                if (!save) return int(QDialog::Rejected);
+                // The other client's medium is saved meanwhile.
+                other.Exec(QStringLiteral("insert into medium (id,kolekce_id,nazev) values (%1,0,'Cizí')")
+                               .arg(theirs));
+                e.Enazev->setText(QStringLiteral("Náš"));
+                e.SBsave->click();
+                return e.result();
+            });
+            win.w->Media->AaddmediumExecute(win.w->Media->Aaddmedium);
+        };
+        open(true);
+        QCOMPARE(ids, QStringList{"8"});
+        QCOMPARE(win.Value("select nazev from medium where id=8"), QStringLiteral("Náš"));
+        QCOMPARE(claims(8), 0);
+        open(false);
+        QCOMPARE(ids.last(), QString("9"));
+        QCOMPARE(claims(9), 0);
+        QCOMPARE(win.Value("select count(*) from medium where id=9").toInt(), 0);
+
+        // A client that wrote a medium under the editor's id regardless keeps it; the save is refused and
+        // the claim goes with "Storno".
+        bool refused = false;
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            ids << e.MediumId;
+            other.Exec(QStringLiteral("insert into medium (id,kolekce_id,nazev) values (%1,0,'Vetřelec')")
+                           .arg(e.MediumId));
+            e.SBsave->click();
+            refused = !e.Saved;
+            return int(QDialog::Rejected);
+        });
+        win.w->Media->AaddmediumExecute(win.w->Media->Aaddmedium);
+        QVERIFY(refused);
+        QCOMPARE(win.Value("select nazev from medium where id=" + ids.last()), QStringLiteral("Vetřelec"));
+        QCOMPARE(claims(ids.last().toLongLong()), 0);
+        QCOMPARE(script.Unexpected.size(), 0);
     }
 
     void newMediumInCollection_data() { TestEnv::AddProviderRows(); }

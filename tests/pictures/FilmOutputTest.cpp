@@ -142,6 +142,7 @@ private slots:
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<QString>("filmId");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("readAhead");
         const char* const cases[][3] = {{"tags.html", "1", "tags-1.expected.html"},
                                         {"tags.html", "2", "tags-2.expected.html"},
                                         {"tags.html", "3", "tags-3.expected.html"},
@@ -149,17 +150,24 @@ private slots:
                                         {"broken.html", "1", "broken-1.expected.html"}};
         for (const char* p : {"SQLite", "MySQL", "PostgreSQL"})
             for (const auto& row : cases)
-                QTest::addRow("%s %s film %s", p, row[0], row[1]) << p << row[0] << row[1] << row[2];
+                for (bool ahead : {false, true})
+                    QTest::addRow("%s %s film %s%s", p, row[0], row[1], ahead ? " read ahead" : "")
+                        << p << row[0] << row[1] << row[2] << ahead;
     }
+    // The records read ahead for a group of films (as the HTML export reads them) give the same pages as
+    // records read one at a time.
     void goldenPages() {
         QFETCH(QString, provider);
         QFETCH(QString, templateName);
         QFETCH(QString, filmId);
         QFETCH(QString, expected);
+        QFETCH(bool, readAhead);
         OPEN_CATALOGUE(c, provider, true);
+        if (readAhead) c.window->Pictures->ReadFilmOutputAhead({"3", "999", "x", "2", "1", "2"});
         const QByteArray page = c.Render(templateName, filmId);
         QVERIFY(page.startsWith("\xEF\xBB\xBF"));
-        if (qEnvironmentVariableIsSet("TAVRINO_UPDATE_GOLDEN") && provider == QLatin1String("SQLite")) {
+        if (qEnvironmentVariableIsSet("TAVRINO_UPDATE_GOLDEN") && provider == QLatin1String("SQLite") &&
+            !readAhead) {
             QFile f(kGolden + expected);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(page);

@@ -7,6 +7,7 @@
 #include "pictures/PicturesPart.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/ProgressWindow.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/FakeHttpServer.h"
@@ -31,6 +32,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -259,6 +261,21 @@ private slots:
         script.Button(QMessageBox::Ok);
         QVERIFY(PictureCommands::DeletePicture(nullptr, *w.db, PictureKind::FilmCover, shared).changed);
         QVERIFY(QFile::exists(w.Base() + "_obal/000004_1m.jpg")); // the medium still shows it
+
+        // Every cover of the collection, with the collection editor's progress title.
+        QTemporaryDir out0;
+        QString title;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<ProgressWindow*>(top); progress && progress->isVisible())
+                    title = progress->Title();
+        });
+        watch.start(0);
+        script.File(out0.path());
+        PictureCommands::ExportAll(nullptr, *w.db, PictureKind::CollectionCover, "3");
+        QCOMPARE(title, QString::fromUtf8("Exportuji obrázky"));
+        QVERIFY(QFile::exists(out0.path() + "/000003_1k.jpg"));
 
         // The film list: covers under the film's safe name, one of them missing on disk.
         QVERIFY(w.db->UniDatabase->Exec(

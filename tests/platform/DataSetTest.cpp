@@ -738,6 +738,42 @@ private slots:
         QCOMPARE(Ids(set).mid(0, 4), QList<int>({10, 1, 2, 12}));
     }
 
+    // A list opened on the rows another list holds has the rows that list has now, every value as it is,
+    // whatever that list's filter and order; with named fields it has those alone.
+    void copyOfLoadedRows_data() { TestEnv::AddProviderRows(); }
+    void copyOfLoadedRows() {
+        OPEN_CATALOGUE(cat, set);
+        QVERIFY(cat.Exec(QStringLiteral("insert into film (id, nazev, rok) values (11, 'Nový', 2020)")));
+        QVERIFY(cat.Exec(QStringLiteral("delete from film where id = 8")));
+        QVERIFY(set.Locate(QStringLiteral("id"), 3));
+        QVERIFY(set.RefreshRow(11) && set.RefreshRow(8));
+        QVERIFY(set.SetIndexFieldNames(QStringLiteral("nazev desc")));
+        QVERIFY(set.SetFilter(QStringLiteral("rok > 1990")) && set.SetFiltered(true));
+
+        DataSet fresh, copy;
+        QVERIFY(cat.OpenFilms(&fresh));
+        QVERIFY(copy.SetIndexFieldNames(QStringLiteral("id asc")));
+        QVERIFY(copy.OpenCopyOf(set));
+        QCOMPARE(copy.Sql(), set.Sql());
+        QCOMPARE(Ids(copy), Ids(fresh));
+        QCOMPARE(copy.FieldCount(), fresh.FieldCount());
+        for (int r = 0; r < fresh.RecordCount(); ++r)
+            for (int f = 0; f < fresh.FieldCount(); ++f) {
+                QCOMPARE(copy.RowIsNull(r, f), fresh.RowIsNull(r, f));
+                QCOMPARE(copy.RowValue(r, f), fresh.RowValue(r, f));
+            }
+        QCOMPARE(copy.RecNo(), 0);
+
+        DataSet some;
+        QVERIFY(some.SetIndexFieldNames(QStringLiteral("rok desc")));
+        QVERIFY(some.OpenCopyOf(set, {QStringLiteral("ROK"), QStringLiteral("nazev")}));
+        QCOMPARE(some.FieldCount(), 2);
+        QCOMPARE(some.FieldName(0), QStringLiteral("nazev"));
+        QCOMPARE(some.RecordCount(), 10);
+        QCOMPARE(some.RowText(0, 0), QString::fromUtf8("Nový"));
+        QVERIFY(!some.HasField(QStringLiteral("id")));
+    }
+
     void filterAndSortFollowRereadRows() {
         // What filtering and sorting keep per column must follow a row read again or added.
         Catalogue cat(QStringLiteral("SQLite"));

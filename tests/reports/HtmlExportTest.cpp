@@ -1,5 +1,7 @@
 #include "reports/HtmlExport.h"
 #include "db/Dbhlavni.h"
+#include "pictures/Dataout.h"
+#include "pictures/PicturesPart.h"
 #include "platform/db/DataSet.h"
 #include "platform/net/FtpClient.h"
 #include "platform/ui/EmbeddedBrowser.h"
@@ -158,6 +160,10 @@ private slots:
         QCOMPARE(result.uploadList, (QStringList{"##MKDIRobrazky", "styl.css", folder + "/index.html",
                                                  folder + "/index1.html"}));
         QVERIFY(!w.db->ExportRunning);
+        // What the export read ahead went with it: the detail shows the film as it is now.
+        QVERIFY(w.db->UniDatabase->Exec("update film set nazev = 'Vratné lahve' where id = 1"));
+        w.db->Pictures->LoadFilmOutput("1");
+        QCOMPARE(w.db->Pictures->DataOut->nazev, "Vratné lahve");
     }
 
     // The export template and the snippet lists shipped with the program.

@@ -179,6 +179,13 @@ private slots:
         QVERIFY(!pages[1].contains("Katalog filmů"));
         QVERIFY(pages.last().contains("Počet filmů: 154"));
 
+        // Written a page at a time over the window's film list (the pages counted first), the PDF is the
+        // same.
+        ReportLayout::Preparation streamed;
+        QVERIFY(ReportCommands::StartPreparation(*w.db, vars, t, &streamed, &error));
+        QVERIFY2(ReportOutput::WritePdf(streamed, out.filePath("s.pdf"), &error), qPrintable(error));
+        QCOMPARE(PdfPages(out.filePath("s.pdf")), pages);
+
         // The pictures of the pages: one file per page, each as the page paints, within the loss of its
         // format.
         const QImage first = ReportOutput::PageImage(report, 0);

@@ -4,6 +4,7 @@
 #include "platform/ui/ProgressWindow.h"
 #include "reports/Report.h"
 #include "reports/ReportCommands.h"
+#include "reports/ReportPreview.h"
 #include "reports/ReportTemplate.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
@@ -19,7 +20,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -232,7 +232,7 @@ private slots:
         QString title;
         {
             DialogScript script;
-            script.ModalOf<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
+            script.ModalOf<TFReportPreview>([&](TFReportPreview& d) {
                 title = d.windowTitle();
                 return int(QDialog::Rejected);
             });

@@ -1,12 +1,15 @@
 // Benchmark of the version-6 conversion: generates an old catalogue of 50 000 films (each on its own
 // medium, two cast links per film, a person per film), converts it into a new SQLite catalogue, and has the
 // sqlite3 shell copy the same rows from the old file into another new catalogue (ATTACH + INSERT ... SELECT).
-// Reports both times, their ratio and the conversion's peak memory.
+// Reports both times (wall and processor), their ratios and the conversion's peak memory. The conversion
+// decodes numeric references in names as the program's own command does.
 // Usage: bench_convert6 [films]   (the sqlite3 shell must be on the path; BENCH_STEPS=1 also prints the time
-// at which each step of the conversion began)
+// at which each step of the conversion began; BENCH_KEEP=1 keeps the old file and both new catalogues and
+// prints their folder)
 #include "db/DefaultCodeLists.h"
 #include "import/Version6Conversion.h"
 #include "import/Version6File.h"
+#include "online/KvlData.h"
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>
@@ -138,17 +141,30 @@ long PeakKilobytes() {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
+
+// Processor time (user and system) of this process or of its finished children, in milliseconds: the
+// machine may be shared, and wall time then counts the waits for other programs too.
+double ProcessorMs(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
+           (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
+}
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int films = argc > 1 ? std::max(1, atoi(argv[1])) : 50000;
     QTemporaryDir dir;
+    if (qEnvironmentVariableIsSet("BENCH_KEEP")) {
+        dir.setAutoRemove(false);
+        out << "files kept in " << dir.path() << Qt::endl;
+    }
     const QString old = dir.filePath(QStringLiteral("old.kvl6"));
     if (!MakeOld(old, films)) return 1;
     const long before = PeakKilobytes();
 
-    double convertMs = 0;
+    double convertMs = 0, convertCpuMs = 0;
     {
         Connection conn;
         if (!NewCatalogue(dir.filePath(QStringLiteral("converted.kvl7")), conn)) return 1;
@@ -161,6 +177,9 @@ int main(int argc, char** argv) {
         Version6::Environment env;
         env.pictureBase = dir.filePath(QStringLiteral("converted"));
         env.oldPictureBase = Version6::OldPictureBase(old);
+        TKvlData texts;
+        env.decode = [&texts](const QString& text) { return texts.DecodeNumericEntities(text); };
+        const double cpu = ProcessorMs(RUSAGE_SELF);
         QElapsedTimer t;
         t.start();
         if (qEnvironmentVariableIsSet("BENCH_STEPS"))
@@ -169,6 +188,7 @@ int main(int argc, char** argv) {
             };
         const Version6::Outcome outcome = Version6::Conversion(conn, file, env).Run();
         convertMs = double(t.nsecsElapsed()) / 1e6;
+        convertCpuMs = ProcessorMs(RUSAGE_SELF) - cpu;
         if (!outcome.ok || !outcome.refusedRows.isEmpty()) {
             out << "conversion: " << outcome.failedStep << " " << outcome.error << Qt::endl;
             return 1;
@@ -220,6 +240,7 @@ int main(int argc, char** argv) {
             .arg(old)
             .toUtf8();
     QProcess shell;
+    const double shellCpu = ProcessorMs(RUSAGE_CHILDREN);
     QElapsedTimer t;
     t.start();
     shell.start(QStringLiteral("sqlite3"), {shellFile});
@@ -230,15 +251,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double shellMs = double(t.nsecsElapsed()) / 1e6;
+    const double shellCpuMs = ProcessorMs(RUSAGE_CHILDREN) - shellCpu;
     out << QStringLiteral("%1 films (with media, people and links):\n"
-                          "  conversion:    %2 ms\n"
-                          "  sqlite3 shell: %3 ms (ATTACH + INSERT ... SELECT of the same rows)\n"
-                          "  ratio:         %4\n"
-                          "  peak memory:   %5 MB before, %6 MB after the conversion\n")
+                          "  conversion:    %2 ms wall, %3 ms processor\n"
+                          "  sqlite3 shell: %4 ms wall, %5 ms processor (ATTACH + INSERT ... SELECT of the "
+                          "same rows)\n"
+                          "  ratio:         %6 wall, %7 processor\n"
+                          "  peak memory:   %8 MB before, %9 MB after the conversion\n")
                .arg(films)
                .arg(convertMs, 0, 'f', 1)
+               .arg(convertCpuMs, 0, 'f', 1)
                .arg(shellMs, 0, 'f', 1)
+               .arg(shellCpuMs, 0, 'f', 1)
                .arg(convertMs / shellMs, 0, 'f', 2)
+               .arg(convertCpuMs / shellCpuMs, 0, 'f', 2)
                .arg(before / 1024)
                .arg(peak / 1024);
     return 0;

@@ -1,10 +1,13 @@
-// Benchmark of "Tisk katalogu": opens a catalogue (make one of 50 000 films with bench_dataset first), reads
-// the shipped "Katalog filmu.fr3" and times
-//   (a) the catalogue's query alone, then preparing the report (the query, the layout of every page and the
-//       page count);
-//   (b) painting the first page as the preview shows it;
-//   (c) writing the whole PDF;
-// and prints the peak memory of the process after each step.
+// Benchmark of "Tisk katalogu": opens a catalogue (make one of 50 000 films with bench_dataset first) in a
+// database window, which loads its film list, reads the shipped "Katalog filmu.fr3" and times
+//   (a) the preview as the command opens it: preparing the report on the window, the preview window shown
+//       and its first page painted; then the rest of the layout that the preview does while it waits, until
+//       the number of pages is known;
+//   (b) the PDF export as the command writes it: counting the pages, then the whole PDF a page at a time;
+//   (c) the first page laid out when the report reads the film list itself, and the catalogue's query alone,
+//       for comparison;
+// and prints the peak memory of the process after each step (the peaks of (a) and (b) counted from the start
+// of the step).
 // Usage: bench_report <catalogue file> [pdf]
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
@@ -12,6 +15,7 @@
 #include "reports/ReportCommands.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportOutput.h"
+#include "reports/ReportPreview.h"
 #include "reports/ReportTemplate.h"
 #include "settings/Appconfig.h"
 
@@ -22,13 +26,26 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
+// The peak memory of the process (its largest resident set) since the start or the last ResetPeak.
 long PeakMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024;
+}
+
+// Makes the present memory the peak, so that a step's peak is its own.
+void ResetPeak() {
+    malloc_trim(0); // what the step before freed leaves the resident set
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
 }
 
 // Processor time of the process so far (user and system), which a busy shared machine disturbs less than the
@@ -72,10 +89,78 @@ int main(int argc, char** argv) {
     ReportVariableSet vars;
     ReportCommands::SetReportVariables(window, vars);
     QElapsedTimer timer;
-    timer.start();
-    qint64 cpu = CpuMs();
+    qint64 cpu = 0;
+    // The window does its own work while the event loop is idle after loading its lists (filtering copies,
+    // link tables); a user gives a command after that.
+    timer.restart();
+    while (timer.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    out << "window settled: peak " << PeakMb() << " MB" << Qt::endl;
+    ResetPeak();
+    timer.restart();
+    cpu = CpuMs();
     {
-        // The part of the preparation that is the catalogue's query alone.
+        ReportLayout::Preparation preparation;
+        if (!ReportCommands::StartPreparation(window, vars, t, &preparation, &error)) {
+            out << error << Qt::endl;
+            return 1;
+        }
+        out << "preview: queries done after " << timer.elapsed() << " ms (processor " << CpuMs() - cpu
+            << " ms)" << Qt::endl;
+        preparation.LayOut(1);
+        out << "preview: first page laid out after " << timer.elapsed() << " ms (processor " << CpuMs() - cpu
+            << " ms)" << Qt::endl;
+        TFReportPreview preview(nullptr, preparation);
+        bool painted = false, finished = false;
+        QObject::connect(&preview, &TFReportPreview::PagePainted, [&](int page) { painted |= page == 0; });
+        QObject::connect(&preview, &TFReportPreview::LayoutFinished, [&] { finished = true; });
+        preview.show();
+        while (!painted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        out << "preview: first page painted after " << timer.elapsed() << " ms (processor " << CpuMs() - cpu
+            << " ms), peak " << PeakMb() << " MB" << Qt::endl;
+        while (!finished)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        out << "preview: all " << preparation.Result().Pages.size() << " pages laid out after "
+            << timer.elapsed() << " ms (processor " << CpuMs() - cpu << " ms), peak " << PeakMb() << " MB"
+            << Qt::endl;
+    }
+    ResetPeak();
+    out << "PDF: memory before " << PeakMb() << " MB" << Qt::endl;
+    timer.restart();
+    cpu = CpuMs();
+    ReportLayout::Preparation preparation;
+    if (!ReportCommands::StartPreparation(window, vars, t, &preparation, &error)) {
+        out << error << Qt::endl;
+        return 1;
+    }
+    const int pages = preparation.CountPages();
+    out << "PDF: " << pages << " pages counted after " << timer.elapsed() << " ms (processor "
+        << CpuMs() - cpu << " ms), peak " << PeakMb() << " MB" << Qt::endl;
+    if (!ReportOutput::WritePdf(preparation, pdf, &error)) {
+        out << error << Qt::endl;
+        return 1;
+    }
+    out << "PDF of " << QFileInfo(pdf).size() / 1024 << " kB written after " << timer.elapsed()
+        << " ms (processor " << CpuMs() - cpu << " ms), peak " << PeakMb() << " MB" << Qt::endl;
+    timer.restart();
+    cpu = CpuMs();
+    {
+        // The first page when the film list must be read again (a statement no list of the window holds).
+        ReportLayout::Preparation again;
+        if (!again.Start(t, window.UniDatabase.get(), vars, {}, &error)) {
+            out << error << Qt::endl;
+            return 1;
+        }
+        again.LayOut(1);
+        out << "without the window's list: first page laid out after " << timer.elapsed() << " ms (processor "
+            << CpuMs() - cpu << " ms)" << Qt::endl;
+    }
+    timer.restart();
+    cpu = CpuMs();
+    {
+        // The catalogue's query alone, for comparison; last, so that its rows do not count in the peaks
+        // above.
         DataSet films;
         films.SetConnection(window.UniDatabase.get());
         films.SetSql(vars.Text(QStringLiteral("filmy_sql")));
@@ -83,26 +168,5 @@ int main(int argc, char** argv) {
         out << "the query alone: " << timer.elapsed() << " ms (processor " << CpuMs() - cpu << " ms)"
             << Qt::endl;
     }
-    timer.restart();
-    cpu = CpuMs();
-    ReportLayout::Report report;
-    if (!ReportLayout::Prepare(t, window.UniDatabase.get(), vars, &report, &error)) {
-        out << error << Qt::endl;
-        return 1;
-    }
-    const qint64 prepared = timer.elapsed();
-    out << "prepared " << report.Pages.size() << " pages in " << prepared << " ms (processor "
-        << CpuMs() - cpu << " ms), peak " << PeakMb() << " MB" << Qt::endl;
-    const QImage first = ReportOutput::PageImage(report, 0);
-    out << "first page shown after " << timer.elapsed() << " ms (processor " << CpuMs() - cpu << " ms)"
-        << Qt::endl;
-    timer.restart();
-    cpu = CpuMs();
-    if (!ReportOutput::WritePdf(report, pdf, &error)) {
-        out << error << Qt::endl;
-        return 1;
-    }
-    out << "PDF of " << QFileInfo(pdf).size() / 1024 << " kB written in " << timer.elapsed()
-        << " ms (processor " << CpuMs() - cpu << " ms), peak " << PeakMb() << " MB" << Qt::endl;
-    return first.isNull() ? 1 : 0;
+    return 0;
 }

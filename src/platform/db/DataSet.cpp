@@ -857,8 +857,33 @@ bool DataSet::Open() {
         d_->lastError = error;
         return false;
     }
-    d_->lastError.clear();
     d_->table = std::move(loaded);
+    TakeLoaded();
+    return true;
+}
+
+bool DataSet::OpenCopyOf(const DataSet& from, const QStringList& fields) {
+    if (!from.d_->open) {
+        d_->sql = from.d_->sql;
+        return Open();
+    }
+    d_->WaitPrepared();
+    d_->table = Table();
+    d_->linkTables.clear();
+    // The other list's workers only write its filtering caches, which the copy does not read. Copying a long
+    // list costs mostly fresh memory, so a caller that reads few of its fields names them.
+    std::vector<int> columns;
+    for (int f = 0; f < int(from.d_->table.columns.size()); ++f)
+        if (fields.isEmpty() || fields.contains(from.d_->table.columns[size_t(f)].name, Qt::CaseInsensitive))
+            columns.push_back(f);
+    CopyTableRows(from.d_->table, from.d_->base, columns, &d_->table);
+    d_->sql = from.d_->sql;
+    TakeLoaded();
+    return true;
+}
+
+void DataSet::TakeLoaded() {
+    d_->lastError.clear();
     d_->open = true;
     d_->linkTables.clear();
     d_->idIndexValid = false;
@@ -873,7 +898,6 @@ bool DataSet::Open() {
     emit Loaded();
     emit ViewReset();
     emit AfterScroll();
-    return true;
 }
 
 void DataSet::Close() {

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -42,6 +43,11 @@ public:
     // becomes current (after-scroll runs). False (LastError) when the statement failed; the list is then
     // closed.
     bool Open();
+    // Opens the list on a copy of the rows another open list holds (all of them, in the order of its
+    // statement, whatever its filter and sort), with its statement, without reading the database: for a
+    // second list of a statement that one already loaded. With `fields` only those of its fields are taken.
+    // The filter and sort text in force are applied as by Open.
+    bool OpenCopyOf(const DataSet& from, const QStringList& fields = {});
     void Close();
     bool IsOpen() const;
     // Reads the whole list again; the row that was current stays current when it is still listed (by its
@@ -133,6 +139,7 @@ signals:
 
 private:
     bool ApplyFilter();
+    void TakeLoaded(); // the rest of Open once the table is there
     void PrepareWhenIdle();
     bool ApplySort(const QString& sortText);
     void RebuildView(int keepStorageRow);

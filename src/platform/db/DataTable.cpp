@@ -798,7 +798,53 @@ void Column::BuildNumbers() const {
     numbersValid = true;
 }
 
+void Column::CopyCell(int r, const Column& from, int fromRow) {
+    const size_t f = size_t(fromRow);
+    switch (from.state[f]) {
+    case CellState::Null:
+        state[size_t(r)] = CellState::Null;
+        return;
+    case CellState::Text: // a text in a column of another kind stays a text
+        StoreBytes(r, from.chars.At(from.off[f]), int(from.len[f]));
+        return;
+    case CellState::Value:
+        break;
+    }
+    switch (kind) {
+    case FieldKind::Text:
+        StoreBytes(r, from.chars.At(from.off[f]), int(from.len[f]));
+        return;
+    case FieldKind::Blob:
+        blobs[size_t(r)] = from.blobs[f];
+        break;
+    default:
+        num[size_t(r)] = from.num[f];
+        break;
+    }
+    state[size_t(r)] = CellState::Value;
+}
+
 // --- Table -------------------------------------------------------------------------------------------------
+
+void CopyTableRows(const Table& from, const std::vector<int>& rows, const std::vector<int>& columns,
+                   Table* into) {
+    *into = Table();
+    for (int f : columns) {
+        const Column& c = from.columns[size_t(f)];
+        into->AddColumn(c.name, c.kindKnown ? std::optional<FieldKind>(c.kind) : std::nullopt);
+    }
+    const int n = int(rows.size());
+    into->rows = n;
+    into->alive.assign(size_t(n), true);
+    // A column at a time: each reads and writes its own memory in order.
+    for (size_t i = 0; i < columns.size(); ++i) {
+        Column& to = into->columns[i];
+        const Column& c = from.columns[size_t(columns[i])];
+        to.Grow(n);
+        for (int r = 0; r < n; ++r)
+            to.CopyCell(r, c, rows[size_t(r)]);
+    }
+}
 
 int Table::AddRow() {
     ++rows;

@@ -263,6 +263,7 @@ struct Column {
     void SetText(int r, const char16_t* text, int length);
     void SetBlob(int r, const QByteArray& bytes);
     void SetVariant(int r, const QVariant& v);
+    void CopyCell(int r, const Column& from, int fromRow); // of a column of the same kind
     void DropCaches() const;
     // DropCaches, and their memory goes back too (a list about to be read again would hold it meanwhile).
     void ReleaseCaches() const;
@@ -308,6 +309,10 @@ struct Table {
     // DropCaches, and their memory goes back too (a list about to be read again would hold it meanwhile).
     void ReleaseCaches() const;
 };
+
+// A table of these columns of `from` holding copies of these rows, in this order.
+void CopyTableRows(const Table& from, const std::vector<int>& rows, const std::vector<int>& columns,
+                   Table* into);
 
 // Loads the statement's result whole into the table. SQLite is read through the driver's own handle, without
 // a value object per cell; the server providers through the Qt driver.

@@ -23,14 +23,13 @@ void MoveTo(QHeaderView* header, int column, int position) {
     const int from = header->visualIndex(column);
     if (from >= 0 && from != position) header->moveSection(from, position);
 }
+} // namespace
 
-// A column without a saved width is wide enough for its caption (with margins and a sort indicator).
-int UnsavedWidth(const QTableView& grid, int column) {
+int CaptionWidth(const QTableView& grid, int column) {
     const QFontMetrics fm(grid.horizontalHeader()->font());
     const QString caption = grid.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     return std::max(DefaultWidth, fm.horizontalAdvance(caption) + 24);
 }
-} // namespace
 
 QString FieldName(const QTableView& grid, int column) {
     if (!grid.model()) return QString();
@@ -80,7 +79,7 @@ void Load(QTableView& grid, const QString& prefix, const IniFile& ini) {
         const QString key = QString::number(i);
         header->setSectionHidden(i, !ini.ReadBool(section, key, true));
         MoveTo(header, i, ini.ReadInteger(positions, key, i));
-        const int width = ini.ReadInteger(section + QStringLiteral("_w"), key, UnsavedWidth(grid, i));
+        const int width = ini.ReadInteger(section + QStringLiteral("_w"), key, CaptionWidth(grid, i));
         if (header->isSectionHidden(i)) {
             header->showSection(i);
             header->resizeSection(i, width);

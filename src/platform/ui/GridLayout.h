@@ -19,6 +19,10 @@ QString FieldName(const QTableView& grid, int column);
 // ones of the film (index > 75) and medium (index > 27) grids.
 bool ForcedHidden(const QString& gridName, int column, const QString& fieldName);
 
+// The width of a column without a saved width: the default, or wide enough for its caption (with margins
+// and a sort indicator) in the header's font.
+int CaptionWidth(const QTableView& grid, int column);
+
 // Writes visibility, position and width of every column; the "_v" section is left alone.
 void Save(const QTableView& grid, const QString& prefix, IniFile& ini);
 // Applies the four sections; missing keys give: visible, position = index, width 80, chosen visible.
