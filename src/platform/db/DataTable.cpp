@@ -805,20 +805,20 @@ void Column::CopyCell(int r, const Column& from, int fromRow) {
         state[size_t(r)] = CellState::Null;
         return;
     case CellState::Text: // a text in a column of another kind stays a text
-        StoreBytes(r, from.chars.At(from.off[f]), int(from.len[f]));
+        StoreBytes(r, from.chars->At(from.off[f]), int(from.len[f]));
         return;
     case CellState::Value:
         break;
     }
     switch (kind) {
     case FieldKind::Text:
-        StoreBytes(r, from.chars.At(from.off[f]), int(from.len[f]));
+        StoreBytes(r, from.chars->At(from.off[f]), int(from.len[f]));
         return;
     case FieldKind::Blob:
-        blobs[size_t(r)] = from.blobs[f];
+        BlobSlot(r) = from.blobs[f];
         break;
     default:
-        num[size_t(r)] = from.num[f];
+        NumSlot(r) = from.num[f];
         break;
     }
     state[size_t(r)] = CellState::Value;
