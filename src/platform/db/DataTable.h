@@ -278,6 +278,11 @@ struct Column {
     // all null (many a catalogue leaves whole columns empty) takes no room for them. A value is read only
     // where the state says one was stored.
     void Grow(int rows) { state.resize(size_t(rows)); }
+    // The room for row r's number, given on first use (see Grow).
+    double& NumSlot(int r) {
+        if (num.size() <= size_t(r)) num.resize(state.size());
+        return num[size_t(r)];
+    }
     void SetNull(int r);
     void SetNumber(int r, double v);                      // an integer or real value
     void SetTextUtf8(int r, const char* utf8, int bytes); // a text as read from the database
@@ -302,10 +307,6 @@ struct Column {
 
 private:
     void EnsureTextSlots();
-    double& NumSlot(int r) {
-        if (num.size() <= size_t(r)) num.resize(state.size());
-        return num[size_t(r)];
-    }
     QByteArray& BlobSlot(int r) {
         if (blobs.size() <= size_t(r)) blobs.resize(state.size());
         return blobs[size_t(r)];
