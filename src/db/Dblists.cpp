@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
+#include "platform/db/IdleWork.h"
 #include "platform/ui/ProgressWindow.h"
 #include "settings/Appconfig.h"
 
@@ -278,6 +279,9 @@ bool TFdb::OpenBookletTable() {
 }
 
 bool TFdb::OpenAllTables(bool showProgress) {
+    // The lists' idle work (searched columns, link tables) waits until every list is loaded and the window
+    // has been painted.
+    const IdleWork::Hold hold;
     bool result = true;
     auto step = [&](bool ok) {
         if (!ok) result = false;

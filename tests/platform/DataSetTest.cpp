@@ -3,6 +3,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/db/DataTable.h"
 #include "platform/db/FilterExpression.h"
+#include "platform/db/IdleWork.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace {
@@ -386,6 +388,80 @@ private slots:
         QCOMPARE(jump[3], 0.0);
         QCOMPARE(jump[rows - 1], 0.0);
         QCOMPARE(jump.size(), rows);
+    }
+
+    // Cells of a column get their room when the first value comes: values after a run of nulls longer than
+    // a chunk of rows read back, sort and filter as values, and the nulls before them stay null.
+    void valuesAfterLongRunOfNulls_data() { TestEnv::AddProviderRows(); }
+    void valuesAfterLongRunOfNulls() {
+        QFETCH(QString, provider);
+        Catalogue cat(provider);
+        TAVRINO_REQUIRE_DB(cat.db);
+        QVERIFY2(cat.conn.Open(cat.db.Connection(), true), qPrintable(cat.conn.LastError()));
+        const QString blob = cat.conn.IsPostgreSQL() ? QStringLiteral("bytea") : QStringLiteral("blob");
+        QVERIFY2(cat.Exec("create table t (id integer, n integer, r float, s varchar(20), d date, b " + blob +
+                          ")"),
+                 qPrintable(cat.error));
+        const int rows = 1100, firstValue = 1051;
+        QStringList values;
+        for (int id = 1; id <= rows; ++id)
+            values << (id < firstValue ? QStringLiteral("(%1,NULL,NULL,NULL,NULL,NULL)").arg(id)
+                                       : QStringLiteral("(%1,%1,%1.5,'t%1','2011-08-05',NULL)").arg(id));
+        QVERIFY2(cat.Exec("insert into t values " + values.join(',')), qPrintable(cat.error));
+        DataSet set;
+        set.SetConnection(&cat.conn);
+        set.SetSql(QStringLiteral("select * from t"));
+        QVERIFY(set.SetIndexFieldNames(QStringLiteral("id asc")));
+        QVERIFY2(set.Open(), qPrintable(set.LastError()));
+        QCOMPARE(set.RecordCount(), rows);
+        for (int row : {0, firstValue - 2}) {
+            QVERIFY(set.MoveTo(row));
+            for (const char* field : {"n", "r", "s", "d", "b"})
+                QVERIFY2(set.IsNull(QString::fromLatin1(field)), field);
+        }
+        QVERIFY(set.MoveTo(firstValue - 1));
+        QCOMPARE(set.Int(QStringLiteral("n")), qint64(firstValue));
+        QCOMPARE(set.Real(QStringLiteral("r")), firstValue + 0.5);
+        QCOMPARE(set.Text(QStringLiteral("s")), QStringLiteral("t%1").arg(firstValue));
+        QCOMPARE(set.Date(QStringLiteral("d")), QDate(2011, 8, 5));
+        QVERIFY(set.IsNull(QStringLiteral("b")));
+        QVERIFY(set.SetIndexFieldNames(QStringLiteral("n desc")));
+        set.First();
+        QCOMPARE(set.Int(QStringLiteral("id")), qint64(rows));
+        QVERIFY(set.SetFilter(QStringLiteral("r > 1090 or s = 't1051'")));
+        QVERIFY(set.SetFiltered(true));
+        QCOMPARE(set.RecordCount(), 12);
+        set.Last();
+        QCOMPARE(set.Int(QStringLiteral("id")), qint64(firstValue));
+    }
+
+    // Idle work waits while a hold lives (a window loading its lists), runs once the events pending are
+    // handled, and not at all when its owner is gone.
+    void idleWorkWaitsForHold() {
+        auto idle = [] {
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+        };
+        int ran = 0, orphan = 0;
+        auto owner = std::make_unique<QObject>();
+        auto gone = std::make_unique<QObject>();
+        {
+            const IdleWork::Hold outer;
+            {
+                const IdleWork::Hold inner;
+                IdleWork::Post(owner.get(), [&] { ++ran; });
+            }
+            IdleWork::Post(gone.get(), [&] { ++orphan; });
+            idle();
+            QCOMPARE(ran, 0);
+        }
+        gone.reset();
+        idle();
+        QCOMPARE(ran, 1);
+        QCOMPARE(orphan, 0);
+        IdleWork::Post(owner.get(), [&] { ++ran; });
+        QCoreApplication::processEvents();
+        QCOMPARE(ran, 2);
     }
 
     void filterChangeMakesFirstRowCurrent() {

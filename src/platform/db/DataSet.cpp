@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataTable.h"
 #include "platform/db/FilterExpression.h"
+#include "platform/db/IdleWork.h"
 #include "platform/db/SortText.h"
 
 #include <QCollator>
@@ -538,7 +539,7 @@ struct DataSet::Data {
     }
     void ReadLinkTablesWhenIdle(QObject* owner, int round, const QStringList& tables) {
         if (tables.isEmpty()) return;
-        QTimer::singleShot(0, owner, [this, owner, round, tables] {
+        IdleWork::Post(owner, [this, owner, round, tables] {
             if (!open || round != loadRound || table.FieldIndex(QStringLiteral("id")) < 0) return;
             QString ignored; // a failed read is read again, and reported, by the filter that needs it
             ReadLinkTable(tables.front(), &ignored);
@@ -903,15 +904,15 @@ bool DataSet::Filtered() const {
 void DataSet::SetKeepRowOnFilter(bool keep) {
     d_->keepRowOnFilter = keep;
 }
-// The work starts once the event loop runs again, so that a window opening several lists in a row is not
-// slowed by it.
+// The work starts once the events pending are handled, so that a window opening several lists in a row is
+// not slowed by it and is painted first.
 void DataSet::PrepareWhenIdle() {
     ++d_->loadRound;
     if (d_->preparedFields.isEmpty()) return;
     // The workers first: the link tables are read on this thread meanwhile.
     // A round running already (begun after a filter) covers the same rows: the event loop does not wait for
     // it.
-    QTimer::singleShot(0, this, [this] {
+    IdleWork::Post(this, [this] {
         if (d_->open && d_->preparing.empty()) d_->StartPreparing();
     });
     d_->ReadLinkTablesWhenIdle(this, d_->loadRound, d_->PreparedLinkTables());

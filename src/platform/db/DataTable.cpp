@@ -232,13 +232,21 @@ bool LoadSqlite(sqlite3* db, const QString& sql, Table* t, QString* error) {
     for (int i = 0; i < n; ++i)
         t->AddColumn(QString::fromUtf8(sqlite3_column_name(st, i)),
                      KindFromDeclaredType(sqlite3_column_decltype(st, i)));
+    // The connection's lock is taken once for the whole read rather than once per call below (several per
+    // cell); the reads themselves go through the cell's value, which needs no lock of its own.
+    struct Lock {
+        sqlite3_mutex* mutex;
+        explicit Lock(sqlite3_mutex* m) : mutex(m) { sqlite3_mutex_enter(mutex); }
+        ~Lock() { sqlite3_mutex_leave(mutex); }
+    } lock(sqlite3_db_mutex(db)); // null (no lock) in single-threaded builds of the library
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const int r = t->AddRow();
         for (int i = 0; i < n; ++i) {
-            Column& c = t->columns[size_t(i)];
-            const int type = sqlite3_column_type(st, i);
+            sqlite3_value* v = sqlite3_column_value(st, i);
+            const int type = sqlite3_value_type(v);
             if (type == SQLITE_NULL) continue; // a new row starts null
+            Column& c = t->columns[size_t(i)];
             if (!c.kindKnown)
                 c.SetKind(type == SQLITE_INTEGER ? FieldKind::Integer
                           : type == SQLITE_FLOAT ? FieldKind::Real
@@ -246,19 +254,19 @@ bool LoadSqlite(sqlite3* db, const QString& sql, Table* t, QString* error) {
                                                  : FieldKind::Text);
             switch (type) {
             case SQLITE_INTEGER:
-                c.SetNumber(r, double(sqlite3_column_int64(st, i)));
+                c.SetNumber(r, double(sqlite3_value_int64(v)));
                 break;
             case SQLITE_FLOAT:
-                c.SetNumber(r, sqlite3_column_double(st, i));
+                c.SetNumber(r, sqlite3_value_double(v));
                 break;
             case SQLITE_TEXT: {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                c.SetTextUtf8(r, p, sqlite3_column_bytes(st, i));
+                const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                c.SetTextUtf8(r, p, sqlite3_value_bytes(v));
                 break;
             }
             default: {
-                const void* p = sqlite3_column_blob(st, i);
-                const int bytes = sqlite3_column_bytes(st, i);
+                const void* p = sqlite3_value_blob(v);
+                const int bytes = sqlite3_value_bytes(v);
                 c.SetBlob(r, QByteArray(static_cast<const char*>(p), bytes));
                 break;
             }
@@ -495,10 +503,6 @@ void* ChunkMemory::Allocate(size_t bytes) {
 void Column::SetKind(FieldKind k) {
     kind = k;
     kindKnown = true;
-    const size_t n = state.size();
-    if (UsesNum()) num.resize(n);
-    if (kind == FieldKind::Text) EnsureTextSlots();
-    if (kind == FieldKind::Blob) blobs.resize(n);
 }
 
 void Column::EnsureTextSlots() {
@@ -524,11 +528,11 @@ void Column::SetNumber(int r, double v) {
     switch (kind) {
     case FieldKind::Integer:
     case FieldKind::Real:
-        num[size_t(r)] = v;
+        NumSlot(r) = v;
         state[size_t(r)] = CellState::Value;
         return;
     case FieldKind::Blob:
-        blobs[size_t(r)] = NumberText(v, FieldKind::Real).toUtf8();
+        BlobSlot(r) = NumberText(v, FieldKind::Real).toUtf8();
         state[size_t(r)] = CellState::Value;
         return;
     default: {
@@ -557,7 +561,7 @@ void Column::SetTextUtf8(int r, const char* utf8, int bytes) {
                 const QDate d((s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0'),
                               (s[5] - '0') * 10 + (s[6] - '0'), (s[8] - '0') * 10 + (s[9] - '0'));
                 if (d.isValid()) {
-                    num[size_t(r)] = double(d.toJulianDay());
+                    NumSlot(r) = double(d.toJulianDay());
                     state[size_t(r)] = CellState::Value;
                     return;
                 }
@@ -565,7 +569,7 @@ void Column::SetTextUtf8(int r, const char* utf8, int bytes) {
         }
     }
     if (kind == FieldKind::Blob) {
-        blobs[size_t(r)] = QByteArray(utf8, bytes);
+        BlobSlot(r) = QByteArray(utf8, bytes);
         state[size_t(r)] = CellState::Value;
         return;
     }
@@ -584,7 +588,7 @@ void Column::SetText(int r, const char16_t* text, int length) {
         return;
     }
     case FieldKind::Blob:
-        blobs[size_t(r)] = view.toUtf8();
+        BlobSlot(r) = view.toUtf8();
         state[size_t(r)] = CellState::Value;
         return;
     case FieldKind::Integer:
@@ -602,7 +606,7 @@ void Column::SetText(int r, const char16_t* text, int length) {
         break;
     }
     if (v) {
-        num[size_t(r)] = *v;
+        NumSlot(r) = *v;
         state[size_t(r)] = CellState::Value;
     } else {
         const QByteArray bytes = view.toUtf8();
@@ -613,7 +617,7 @@ void Column::SetText(int r, const char16_t* text, int length) {
 void Column::SetBlob(int r, const QByteArray& bytes) {
     if (!kindKnown) SetKind(FieldKind::Blob);
     if (kind == FieldKind::Blob) {
-        blobs[size_t(r)] = bytes;
+        BlobSlot(r) = bytes;
         state[size_t(r)] = CellState::Value;
         return;
     }
@@ -645,8 +649,8 @@ void Column::SetVariant(int r, const QVariant& v) {
         const QDate d = v.toDate();
         if (!d.isValid()) return SetNull(r);
         if (kind == FieldKind::Date || kind == FieldKind::DateTime) {
-            num[size_t(r)] = kind == FieldKind::Date ? double(d.toJulianDay())
-                                                     : double(QDateTime(d, QTime(0, 0)).toMSecsSinceEpoch());
+            NumSlot(r) = kind == FieldKind::Date ? double(d.toJulianDay())
+                                                 : double(QDateTime(d, QTime(0, 0)).toMSecsSinceEpoch());
             state[size_t(r)] = CellState::Value;
             return;
         }
@@ -658,7 +662,7 @@ void Column::SetVariant(int r, const QVariant& v) {
         const QDateTime dt = v.toDateTime();
         if (!dt.isValid()) return SetNull(r);
         if (kind == FieldKind::DateTime || kind == FieldKind::Date) {
-            num[size_t(r)] =
+            NumSlot(r) =
                 kind == FieldKind::Date ? double(dt.date().toJulianDay()) : double(dt.toMSecsSinceEpoch());
             state[size_t(r)] = CellState::Value;
             return;
@@ -671,7 +675,7 @@ void Column::SetVariant(int r, const QVariant& v) {
         const QTime t = v.toTime();
         if (!t.isValid()) return SetNull(r);
         if (kind == FieldKind::Time) {
-            num[size_t(r)] = double(t.msecsSinceStartOfDay());
+            NumSlot(r) = double(t.msecsSinceStartOfDay());
             state[size_t(r)] = CellState::Value;
             return;
         }
@@ -835,8 +839,8 @@ void Column::FoldRow(int r) const {
 // off and len serve the copy too; a block that folding leaves as it is is read in place. False (nothing
 // kept) when some text cannot be folded so (see FoldUtf8), or a null cell names a text.
 bool Column::FoldAtLoaded() const {
-    const size_t n = size_t(Rows());
-    if (off.size() < n) return false;
+    // The rows after the last text stored are null and have no place (see EnsureTextSlots).
+    const size_t n = std::min(size_t(Rows()), off.size());
     for (size_t r = 0; r < n; ++r) {
         if (state[r] == CellState::Null) {
             if (off[r] != 0 || len[r] != 0) return false;
@@ -977,10 +981,10 @@ void Column::CopyCell(int r, const Column& from, int fromRow) {
         StoreBytes(r, from.chars.At(from.off[f]), int(from.len[f]));
         return;
     case FieldKind::Blob:
-        blobs[size_t(r)] = from.blobs[f];
+        BlobSlot(r) = from.blobs[f];
         break;
     default:
-        num[size_t(r)] = from.num[f];
+        NumSlot(r) = from.num[f];
         break;
     }
     state[size_t(r)] = CellState::Value;

@@ -273,17 +273,15 @@ struct Column {
     bool UsesNum() const { return kind != FieldKind::Text && kind != FieldKind::Blob; }
 
     void SetKind(FieldKind k);
-    // Called for every column of every row while loading, so kept inline.
-    void Grow(int rows) {
-        const size_t n = size_t(rows);
-        state.resize(n);
-        if (!kindKnown) return;
-        if (UsesNum()) num.resize(n);
-        if (kind == FieldKind::Text || !off.empty()) {
-            off.resize(n);
-            len.resize(n);
-        }
-        if (kind == FieldKind::Blob) blobs.resize(n);
+    // Called for every column of every row while loading, so kept inline. Only the states grow with the rows:
+    // the values of a row are given room when the first of them is stored, so that a column whose cells are
+    // all null (many a catalogue leaves whole columns empty) takes no room for them. A value is read only
+    // where the state says one was stored.
+    void Grow(int rows) { state.resize(size_t(rows)); }
+    // The room for row r's number, given on first use (see Grow).
+    double& NumSlot(int r) {
+        if (num.size() <= size_t(r)) num.resize(state.size());
+        return num[size_t(r)];
     }
     void SetNull(int r);
     void SetNumber(int r, double v);                      // an integer or real value
@@ -309,6 +307,10 @@ struct Column {
 
 private:
     void EnsureTextSlots();
+    QByteArray& BlobSlot(int r) {
+        if (blobs.size() <= size_t(r)) blobs.resize(state.size());
+        return blobs[size_t(r)];
+    }
     void StoreBytes(int r, const char* utf8, int bytes);
     void FoldRow(int r) const;
     bool FoldAtLoaded() const;

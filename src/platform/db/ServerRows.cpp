@@ -98,7 +98,7 @@ void Store(Column& c, Reader reader, int r, const char* s, size_t bytes) {
             if (y1 >= 0 && y2 >= 0 && m >= 0 && d >= 0) {
                 const QDate date(y1 * 100 + y2, m, d);
                 if (date.isValid()) {
-                    c.num[size_t(r)] = double(date.toJulianDay());
+                    c.NumSlot(r) = double(date.toJulianDay());
                     c.state[size_t(r)] = CellState::Value;
                     return;
                 }
@@ -112,7 +112,7 @@ void Store(Column& c, Reader reader, int r, const char* s, size_t bytes) {
         if (bytes == 8 && s[2] == ':' && s[5] == ':') {
             const int h = TwoDigits(s), m = TwoDigits(s + 3), sec = TwoDigits(s + 6);
             if (h >= 0 && m >= 0 && sec >= 0 && QTime::isValid(h, m, sec)) {
-                c.num[size_t(r)] = double((h * 3600 + m * 60 + sec) * 1000);
+                c.NumSlot(r) = double((h * 3600 + m * 60 + sec) * 1000);
                 c.state[size_t(r)] = CellState::Value;
                 return;
             }

@@ -218,17 +218,19 @@ TImageList::TImageList(const QString& name, IconSets::Set set, IconSets::Purpose
     : name_(name), set_(set), purpose_(purpose), disabled_(disabled) {}
 
 void TImageList::Build() const {
-    if (!pictures_.empty()) return;
-    const QString theme = IconSets::ThemeName(set_);
-    pictures_.reserve(IconIndex::Count);
-    for (int i = 0; i < IconIndex::Count; ++i)
-        pictures_.push_back(IconSets::Render(theme, IconSets::IconName(set_, i), Width(), disabled_));
+    if (pictures_.empty()) pictures_.resize(IconIndex::Count);
 }
 
+// A picture is drawn when it is first asked for: a window uses few of a list's pictures, and drawing them all
+// was a noticeable part of the start. A drawn picture is never null (it has the list's size).
 QPixmap TImageList::Picture(int index) const {
     if (index < 0 || index >= IconIndex::Count) return QPixmap();
     Build();
-    return pictures_[size_t(index)];
+    QPixmap& picture = pictures_[size_t(index)];
+    if (picture.isNull())
+        picture =
+            IconSets::Render(IconSets::ThemeName(set_), IconSets::IconName(set_, index), Width(), disabled_);
+    return picture;
 }
 
 namespace {
