@@ -141,6 +141,19 @@ qint64 NextMediumId(Connection& conn) {
     return next;
 }
 
+const QStringList& FilmTables() {
+    static const QStringList tables = {"f_lide",  "f_herci", "f_zeme", "f_zanr",  "f_tit", "f_zvuk",
+                                       "booklet", "bonus",   "obaly",  "galerie", "ceny"};
+    return tables;
+}
+
+qint64 NextFilmId(Connection& conn) {
+    qint64 next = NextId(conn, QStringLiteral("film"));
+    for (const QString& table : FilmTables())
+        next = std::max(next, NextNumber(conn, table, QStringLiteral("film_id"), {}));
+    return next;
+}
+
 bool BeginTransaction(Connection& conn) {
     return conn.Begin();
 }

@@ -7,6 +7,7 @@
 // decimals as <FloatToSql> and an id bare or between apostrophes.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 class Connection;
@@ -57,6 +58,13 @@ qint64 NextId(Connection& conn, const QString& table);
 // The id for a new medium: above every medium id and every id that loans, loan history, covers, prints or
 // films still name, so a new medium never inherits the rows of a deleted one. Raises DbError like NextId.
 qint64 NextMediumId(Connection& conn);
+// The tables whose rows belong to one film through their film_id: its links, booklet, bonus items, covers,
+// gallery pictures and prizes.
+const QStringList& FilmTables();
+// The id for a new film: above every film id and every id the film's tables name, so a new film never takes
+// the id an open film editor holds (through its booklet row) nor inherits rows of a deleted film. Raises
+// DbError like NextId.
+qint64 NextFilmId(Connection& conn);
 
 // A real transaction on every provider. A change that spans several statements runs between Begin and
 // Commit, and is rolled back when a statement it needs fails. Each returns whether the step succeeded; a

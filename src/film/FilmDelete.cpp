@@ -1,13 +1,12 @@
 #include "film/FilmDelete.h"
 
+#include "db/DataAccess.h"
 #include "platform/db/Connection.h"
 
 namespace FilmDelete {
 
 const QStringList& FilmTables() {
-    static const QStringList tables = {"f_lide",  "f_herci", "f_zeme", "f_zanr",  "f_tit", "f_zvuk",
-                                       "booklet", "bonus",   "obaly",  "galerie", "ceny"};
-    return tables;
+    return DataAccess::FilmTables();
 }
 
 QStringList FilmRowStatements(qint64 filmId) {

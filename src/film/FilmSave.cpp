@@ -36,13 +36,6 @@ bool HasRows(Connection& conn, const QString& sql, bool* ok) {
     return *ok && q.next();
 }
 
-// The first value of the statement's first row; 0 when it gives no row or NULL.
-qint64 ReadNumber(Connection& conn, const QString& sql, bool* ok) {
-    QSqlQuery q = conn.Select(sql, ok);
-    if (!*ok || !q.next()) return 0;
-    return q.value(0).toLongLong();
-}
-
 } // namespace
 
 QString JoinTexts(const QStringList& texts) {
@@ -352,14 +345,11 @@ QString FilmStatement(const Connection& conn, const Input& in, bool filmHasCover
 }
 
 qint64 NextFilmId(Connection& conn) {
-    bool ok = false;
-    qint64 top = ReadNumber(conn, QStringLiteral("select max(id) from film"), &ok);
-    if (!ok) return -1;
-    for (const QString& table : FilmDelete::FilmTables()) {
-        top = std::max(top, ReadNumber(conn, QStringLiteral("select max(film_id) from ") + table, &ok));
-        if (!ok) return -1;
+    try {
+        return DataAccess::NextFilmId(conn);
+    } catch (const DataAccess::DbError&) {
+        return -1;
     }
-    return top + 1;
 }
 
 namespace {

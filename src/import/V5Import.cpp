@@ -239,7 +239,7 @@ RowRecords BuildRecords(Connection& conn, Import::CodeListCache& lists, const V5
     m.lokace_id = lists.Id(QStringLiteral("c_lokace"), old.Text("lokace"));
     m.medium_id = lists.Id(QStringLiteral("c_medium"), old.Text("medium"));
 
-    f.id = QString::number(DataAccess::NextId(conn, QStringLiteral("film")));
+    f.id = QString::number(DataAccess::NextFilmId(conn));
     f.medium_id = m.id;
     f.norma_id = lists.Id(QStringLiteral("c_norma"), old.Text("nobrazu"));
     f.format_id = lists.Id(QStringLiteral("c_format"), old.Text("fobrazu"));

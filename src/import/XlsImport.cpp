@@ -69,7 +69,7 @@ bool WriteFilmRow(Connection& conn, Import::CodeListCache& lists,
     qint64 rating = f[28].toLongLong();
     if (rating <= 10) rating *= 10;
 
-    film.id = QString::number(DataAccess::NextId(conn, QStringLiteral("film")));
+    film.id = QString::number(DataAccess::NextFilmId(conn));
     film.medium_id = medium.id;
     film.kvl_id = QStringLiteral("0");
     film.typ_id = filmType;

@@ -272,7 +272,7 @@ bool ImportFilm(DbWindowData& db, const TMyAppConfig& config, const ListFilm& it
         medium.id = QString::number(mediumId);
         medium.cislo = item.cislo;
         medium.nazev = item.nazev;
-        film.id = QString::number(DataAccess::NextId(conn, QStringLiteral("film")));
+        film.id = QString::number(DataAccess::NextFilmId(conn));
         film.medium_id = medium.id;
         film.kvl_id = item.kvlId;
         film.cislo = item.cislo;

@@ -131,13 +131,17 @@ private slots:
 
         // A deleted medium's kept loan history names id 3: no imported medium may take it over.
         QVERIFY(TestDb::Insert(conn, "z_historie", {{"medium_id", 3}, {"zakaznik_id", 1}}));
+        // Nor may an imported film take id 2, which an open film editor holds with its booklet row.
+        QVERIFY(TestDb::Insert(conn, "booklet", {{"film_id", 2}}));
         const XlsImport::Result result = XlsImport::ImportFilms(conn, TMyAppConfig(), sheet, Today);
         QCOMPARE(result.written, 4);
         QCOMPARE(result.skipped, 1);
         QCOMPARE(result.failed, 0);
         QCOMPARE(TestDb::Count(conn, "select count(*) from medium"), 4);
         QCOMPARE(TestDb::Count(conn, "select count(*) from medium where id<=3"), 0);
-        QCOMPARE(TestDb::Count(conn, "select count(*) from booklet"), 4);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from film where id<=2"), 0);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from booklet where film_id=2"), 1);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from booklet where film_id<>2"), 4);
         // Every film sits on its own medium, and every medium has the medium kind "N/A".
         QCOMPARE(TestDb::Count(conn, "select count(*) from film join medium on medium.id=film.medium_id "
                                      "where medium.medium_id=1 and medium.nazev=film.nazev"),
