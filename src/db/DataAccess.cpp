@@ -131,14 +131,25 @@ qint64 NextId(Connection& conn, const QString& table) {
     return NextNumber(conn, table, QStringLiteral("id"), {});
 }
 
+namespace {
+// The greatest value of the column, 0 when the table is empty. A plain max() so that the column's index
+// answers it: the imports ask for a new id once per row.
+qint64 MaxValue(Connection& conn, const QString& table, const QString& column) {
+    bool ok = false;
+    QSqlQuery q = conn.Select(QStringLiteral("select max(%1) from %2").arg(column, table), &ok);
+    if (!ok) throw DbError(conn.LastError());
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+} // namespace
+
 qint64 NextMediumId(Connection& conn) {
     static const char* const sources[][2] = {
         {"medium", "id"},       {"z_item", "medium_id"},  {"z_historie", "medium_id"},
         {"obaly", "medium_id"}, {"potisky", "medium_id"}, {"film", "medium_id"}};
-    qint64 next = 1;
+    qint64 top = 0;
     for (const auto& source : sources)
-        next = std::max(next, NextNumber(conn, QLatin1String(source[0]), QLatin1String(source[1]), {}));
-    return next;
+        top = std::max(top, MaxValue(conn, QLatin1String(source[0]), QLatin1String(source[1])));
+    return top + 1;
 }
 
 const QStringList& FilmTables() {
@@ -148,10 +159,10 @@ const QStringList& FilmTables() {
 }
 
 qint64 NextFilmId(Connection& conn) {
-    qint64 next = NextId(conn, QStringLiteral("film"));
+    qint64 top = MaxValue(conn, QStringLiteral("film"), QStringLiteral("id"));
     for (const QString& table : FilmTables())
-        next = std::max(next, NextNumber(conn, table, QStringLiteral("film_id"), {}));
-    return next;
+        top = std::max(top, MaxValue(conn, table, QStringLiteral("film_id")));
+    return top + 1;
 }
 
 bool BeginTransaction(Connection& conn) {
