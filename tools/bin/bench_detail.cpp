@@ -6,6 +6,7 @@
 //   (b) the same films after giving each 40 actors, 7 crew members, 2 countries, a 600 x 800 booklet JPEG
 //       and a cover file.
 // Usage: bench_detail <catalogue file> [films]   (the catalogue is copied first; the copy is enriched)
+#include "BenchFigures.h"
 #include "db/Dbhlavni.h"
 #include "pictures/Dataout.h"
 #include "pictures/PicturesPart.h"
@@ -34,16 +35,8 @@ struct Times {
     std::vector<double> load, render;
 };
 
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
-}
-
 void Report(const char* what, const std::vector<double>& v) {
-    const double mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
-    out << QString::asprintf("  %-34s mean %6.2f ms, median %6.2f ms, p95 %6.2f ms, max %6.2f ms", what, mean,
-                             Percentile(v, 0.5), Percentile(v, 0.95), *std::max_element(v.begin(), v.end()))
-        << Qt::endl;
+    out << BenchFigures::Summary(what, v, 34) << Qt::endl;
 }
 
 Times Run(TFdb& w, const QList<int>& ids, const QString& templateFile, const QString& page) {

@@ -3,6 +3,7 @@
 // loop has started (it is on screen); the editor is then closed unsaved. Films spread over the catalogue
 // that bench_dataset builds.
 // Usage: bench_editor <catalogue file> [films]   (the catalogue is copied first)
+#include "BenchFigures.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "film/FilmPart.h"
@@ -26,16 +27,8 @@ namespace {
 
 QTextStream out(stdout);
 
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
-}
-
 void Report(const char* what, const std::vector<double>& v) {
-    const double mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
-    out << QString::asprintf("  %-28s mean %6.2f ms, median %6.2f ms, p95 %6.2f ms, max %6.2f ms", what, mean,
-                             Percentile(v, 0.5), Percentile(v, 0.95), *std::max_element(v.begin(), v.end()))
-        << Qt::endl;
+    out << BenchFigures::Summary(what, v, 28) << Qt::endl;
 }
 
 struct Times {
