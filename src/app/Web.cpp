@@ -2,12 +2,10 @@
 
 #include "app/Hlavni.h"
 #include "platform/ui/PlacementStorage.h"
+#include "platform/ui/WebViews.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
-#ifdef TAVRINO_HAVE_WEBENGINE
-#include <QWebEngineView>
-#endif
 
 TFweb::TFweb(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("Fweb"));
@@ -23,24 +21,18 @@ TFweb::~TFweb() {
 
 void TFweb::Navigate(const QString& address) {
     address_ = QUrl(address);
-#ifdef TAVRINO_HAVE_WEBENGINE
-    auto* view = qobject_cast<QWebEngineView*>(WB1);
-    if (!view) {
-        view = new QWebEngineView(this);
-        view->setObjectName(QStringLiteral("WB1"));
-        layout_->addWidget(view);
-        WB1 = view;
-    }
-    view->setUrl(address_);
-#else
     if (!WB1) {
-        auto* label = new QLabel(this);
-        label->setObjectName(QStringLiteral("WB1"));
-        label->setOpenExternalLinks(true);
-        layout_->addWidget(label);
-        WB1 = label;
+        WB1 = WebViews::Create(this, WebViews::Kind::Default);
+        if (!WB1) {
+            auto* label = new QLabel(this);
+            label->setOpenExternalLinks(true);
+            WB1 = label;
+        }
+        WB1->setObjectName(QStringLiteral("WB1"));
+        layout_->addWidget(WB1);
     }
-    static_cast<QLabel*>(WB1)->setText(
-        QStringLiteral("<a href=\"%1\">%1</a>").arg(address_.toString().toHtmlEscaped()));
-#endif
+    if (auto* label = qobject_cast<QLabel*>(WB1))
+        label->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(address_.toString().toHtmlEscaped()));
+    else
+        WebViews::Navigate(WB1, address_);
 }

@@ -126,6 +126,7 @@ void TFdb::CreateControls() {
     PC = new QTabWidget(this);
     PC->setObjectName(QStringLiteral("PC"));
     layout->addWidget(PC);
+    connect(PC, &QTabWidget::currentChanged, this, &TFdb::UseListsOfShownPage);
 
     TSfilmy = NewPage(PC, "TSfilmy", QStringLiteral("Filmy"));
     DBGfilm = NewGrid(TSfilmy, "DBGfilm");

@@ -11,6 +11,8 @@
 #include <QVariantList>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "db/DbwindowData.h"
@@ -170,6 +172,8 @@ public:
     void PrepareStatementParts();
     // A grid gets the fields of its list when the list first opens, and then its saved layout.
     void BindGridColumns(QTableView* grid);
+    // Loads the lists of the page shown when they wait for their first use.
+    void UseListsOfShownPage();
 
     // The code-list editors (the media part's); the lists showing the changed code list are loaded again.
     CodeListEditing* CodeListEditor = nullptr;
@@ -219,6 +223,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Runs `work` once when the list next loads; a later call with the same key replaces one still waiting.
+    void WhenLoaded(DataSet* list, int key, std::function<void()> work);
+    std::map<std::pair<const DataSet*, int>, QMetaObject::Connection> whenLoaded_;
     void Construct();
     void CreateControls();
     void LoadGridLayouts();

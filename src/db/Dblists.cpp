@@ -82,6 +82,11 @@ void TFdb::CreateQueries() {
 void TFdb::BindGridColumns(QTableView* grid) {
     auto* model = qobject_cast<DataSetModel*>(grid->model());
     if (!model || !model->Set()->IsOpen()) return;
+    if (model->Set()->LoadPending()) {
+        // Bound once the rows are there.
+        WhenLoaded(model->Set(), 0, [this, grid] { BindGridColumns(grid); });
+        return;
+    }
     std::vector<GridColumn> columns = GridColumns::For(grid->objectName(), *model->Set());
     if (!model->Columns().empty() && model->Columns().size() == columns.size()) return;
     ++loadingLayout_;
@@ -95,9 +100,21 @@ bool TFdb::OpenMainList(DataSet* query, const QString& select, const QString& fr
     query->Close();
     query->SetSql(ListSql::MainListStatement(select, from, where));
     query->SetRefreshSql(ListSql::RefreshStatement(select, from, QString::fromLatin1(refreshKey)));
-    if (!query->Open()) return false;
-    if (list >= 0 && RestoreSortOnOpen) {
-        if (!SetSavedOrder(query, list)) query->SetIndexFieldNames(QStringLiteral("id asc;"));
+    const bool restoreOrder = list >= 0 && RestoreSortOnOpen;
+    // The saved order is given before the rows come, so that they are sorted once, as they load.
+    if (restoreOrder && !SetSavedOrder(query, list)) query->SetIndexFieldNames(QStringLiteral("id asc;"));
+    // Only the film list shows when the window opens: the others load when first used (their page shown,
+    // a command reading them), which keeps a large catalogue's opening short.
+    if (!(list > 0 ? query->OpenWhenUsed() : query->Open())) return false;
+    if (restoreOrder) {
+        // A saved order on a field the list turns out not to have is dropped by the load: by id then.
+        auto byIdWhenDropped = [query] {
+            if (query->IndexFieldNames().isEmpty()) query->SetIndexFieldNames(QStringLiteral("id asc;"));
+        };
+        if (query->LoadPending())
+            WhenLoaded(query, 1, byIdWhenDropped);
+        else
+            byIdWhenDropped();
         query->First();
     }
     return true;
@@ -316,22 +333,47 @@ bool TFdb::OpenAllTables(bool showProgress) {
     step(OpenBookletTable());
 
     if (RestoreSortOnOpen && result) {
+        // The film list's saved order; the others were given theirs as they opened.
+        if (!SetSavedOrder(UQfilm, 0)) UQfilm->SetIndexFieldNames(QStringLiteral("id asc;"));
         DataSet* const lists[] = {UQfilm, UQmedium, UQkolekce, UQzakaznik};
         for (int list = 0; list < 4; ++list) {
-            DataSet* query = lists[list];
-            if (!SetSavedOrder(query, list)) {
-                query->SetIndexFieldNames(QStringLiteral("id asc;"));
-                query->First();
-            }
             if (SavedStartAtFirst(list))
-                query->First();
+                lists[list]->First();
             else
-                query->Last();
+                lists[list]->Last();
         }
     }
-    step(OpenCollectionMediaQuery());
-    step(OpenMediumFilmsQuery());
+    // A detail list follows its list's current row: one not loaded yet opens it when it loads.
+    auto openWith = [this](DataSet* list, bool (TFdb::*open)(), DataSet* detail,
+                           const QList<QAction*>& commands) {
+        if (!list->LoadPending()) return (this->*open)();
+        detail->Close();
+        for (QAction* a : commands)
+            a->setEnabled(false);
+        WhenLoaded(list, 2, [this, open] { (this->*open)(); });
+        return true;
+    };
+    step(openWith(UQkolekce, &TFdb::OpenCollectionMediaQuery, UQkolekcemedium, CollectionMediaCommands));
+    step(openWith(UQmedium, &TFdb::OpenMediumFilmsQuery, UQmediumfilm, MediumFilmCommands));
+    UseListsOfShownPage();
     return result;
+}
+
+void TFdb::WhenLoaded(DataSet* list, int key, std::function<void()> work) {
+    QMetaObject::Connection& waiting = whenLoaded_[{list, key}];
+    disconnect(waiting);
+    waiting = connect(list, &DataSet::Loaded, this, std::move(work), Qt::SingleShotConnection);
+}
+
+void TFdb::UseListsOfShownPage() {
+    QWidget* page = PC ? PC->currentWidget() : nullptr;
+    if (!page) return;
+    if (page == TSmedia)
+        UQmedium->Use();
+    else if (page == TSkolekce)
+        UQkolekce->Use();
+    else if (page == TSzakaznik)
+        UQzakaznik->Use();
 }
 
 void TFdb::ShowSplashProgress(const QString& text, int percent) {

@@ -111,7 +111,9 @@ struct Window {
         db->Catalogue->ApplyLookSettings();
         db->resize(1000, 700);
         db->show();
-        return db->UniDatabase->Open(database.Connection()) && db->OpenAllTables(false);
+        // Every list loaded, as when each page has been shown.
+        return db->UniDatabase->Open(database.Connection()) && db->OpenAllTables(false) &&
+               db->UQmedium->Use() && db->UQkolekce->Use() && db->UQzakaznik->Use();
     }
     QAction* Item(const char* name) const { return db->findChild<QAction*>(QLatin1String(name)); }
     int Column(DataGrid* grid, const char* field) const {

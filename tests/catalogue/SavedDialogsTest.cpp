@@ -60,7 +60,8 @@ struct Window {
             *error = db->UniDatabase->LastError();
             return false;
         }
-        return true;
+        // Every list loaded, as when each page has been shown.
+        return db->UQmedium->Use() && db->UQkolekce->Use() && db->UQzakaznik->Use();
     }
     void SaveFilter(int kind, const QString& name, const QString& condition) {
         SavedFilters::File f;

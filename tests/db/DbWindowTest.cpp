@@ -220,6 +220,11 @@ private slots:
         QVERIFY(o.Open(db));
         TFdb& w = *o.window;
         QVERIFY(w.OpenAllTables(false));
+        // The collection and medium lists load when first used, their detail lists with them; meanwhile the
+        // detail lists' commands are off.
+        QVERIFY(w.UQkolekce->LoadPending() && w.UQmedium->LoadPending() && !w.UQkolekcemedium->IsOpen());
+        QVERIFY(!w.Media->TBKodebermedium->isEnabled() && !w.Media->TBModebermediumfilm->isEnabled());
+        QVERIFY(w.UQkolekce->Use() && w.UQmedium->Use());
         QVERIFY(w.UQkolekcemedium->Sql().endsWith("kolekce_id=-1"));
         QVERIFY(w.UQmediumfilm->Sql().endsWith("medium_id=0"));
         QCOMPARE(w.UQkolekcemedium->RecordCount(), 0);
@@ -234,6 +239,7 @@ private slots:
         QVERIFY(!broken.OpenAllTables(false));
         QVERIFY(broken.UQzakaznik->IsOpen() && broken.UQc_zvuk->IsOpen());
         QVERIFY(broken.CodeListQuery(ListSql::CodeList::Zeme)->IsOpen());
+        QVERIFY(broken.UQkolekce->Use() && broken.UQmedium->Use());
         QVERIFY(broken.UQkolekcemedium->IsOpen() && broken.UQmediumfilm->IsOpen());
         QVERIFY(!broken.CodeListQuery(ListSql::CodeList::Soutez)->IsOpen());
         QCOMPARE(broken.UQfilm->IndexFieldNames(), QString("id asc"));
@@ -319,6 +325,9 @@ private slots:
             w, [main](QWidget* win, CloseAction& action) { main->DbWindowClose(win, action); });
         w->Tag = TFdb::DbWindowTag;
         QCOMPARE(w->GridLayoutChangedList(), QVariantList(TFdb::GridCount, false));
+        w->PC->setCurrentWidget(w->TSmedia); // the medium list loads, and its grid gets its columns
+        QVERIFY(!w->UQmedium->LoadPending());
+        QCOMPARE(w->GridLayoutChangedList(), QVariantList(TFdb::GridCount, false));
         w->DBGmedium->horizontalHeader()->resizeSection(2, 140);
         w->DBGmedium->horizontalHeader()->moveSection(3, 1);
         QVERIFY(w->GridLayoutChanged[TFdb::GMedium]);
@@ -336,6 +345,7 @@ private slots:
 
         QVERIFY(o.Open(db));
         QVERIFY(o.window->OpenAllTables(false));
+        QVERIFY(o.window->UQmedium->Use()); // its grid takes the saved layout as the list loads
         QCOMPARE(o.window->DBGmedium->horizontalHeader()->sectionSize(2), 140);
         QCOMPARE(o.window->DBGmedium->horizontalHeader()->visualIndex(3), 1);
         // A grid without a saved layout has its default widths: a column is wide enough for its caption.

@@ -13,6 +13,7 @@
 #include "platform/Launcher.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WebViews.h"
 #include "settings/Appconfig.h"
 #include "support/FilmFixture.h"
 #include "support/TestDb.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -131,6 +133,22 @@ QString Visible(const std::array<QLabel*, 8>& flags) {
 class DetailPagesTest : public QObject {
     Q_OBJECT
 private slots:
+    // The detail pages' browser is the web engine's, loaded from its module beside the program when the
+    // program was built with it; without the module the page shows as rich text.
+    void browserFromTheWebModule() {
+        DetailServices::SetBrowserFactory({});
+        const auto fakeAgain = qScopeGuard([this] { initTestCase(); });
+        QWidget parent;
+        const std::unique_ptr<DetailBrowser> browser = DetailServices::MakeBrowser(&parent);
+        QCOMPARE(browser->Widget()->objectName(), QStringLiteral("WB"));
+#ifdef TAVRINO_WEB_MODULE
+        QVERIFY(WebViews::Available());
+        QVERIFY(browser->Widget()->inherits("QWebEngineView"));
+#else
+        QVERIFY(browser->Widget()->inherits("QTextBrowser"));
+#endif
+    }
+
     void initTestCase() {
         DetailServices::SetBrowserFactory([](QWidget* parent) {
             auto b = std::make_unique<FakeBrowser>(parent);
@@ -138,7 +156,9 @@ private slots:
             return b;
         });
     }
-    void cleanupTestCase() { DetailServices::SetBrowserFactory({}); }
+    void cleanupTestCase() {
+        DetailServices::SetBrowserFactory({});
+    }
     // A film without a booklet is shown with the placeholder picture the styles name; it is shipped beside
     // them and readable.
     void placeholderPictureIsShipped() {
@@ -242,7 +262,9 @@ private slots:
         }
     }
 
-    void plainPanel_data() { TestEnv::AddProviderRows(); }
+    void plainPanel_data() {
+        TestEnv::AddProviderRows();
+    }
     void plainPanel() {
         OPEN_WINDOW(w);
         w.config.UseDetailStyle = false;
@@ -311,7 +333,9 @@ private slots:
         QCOMPARE(page.Lnazev->textFormat() == Qt::RichText, false);
     }
 
-    void styledPage_data() { TestEnv::AddProviderRows(); }
+    void styledPage_data() {
+        TestEnv::AddProviderRows();
+    }
     void styledPage() {
         OPEN_WINDOW(w);
         w.config.UseDetailStyle = true;
@@ -356,7 +380,9 @@ private slots:
     }
 
     // A style whose tags the page refuses says so in the status line, once per page shown, as text.
-    void styleProblemsAreShown_data() { TestEnv::AddProviderRows(); }
+    void styleProblemsAreShown_data() {
+        TestEnv::AddProviderRows();
+    }
     void styleProblemsAreShown() {
         OPEN_WINDOW(w);
         w.config.UseDetailStyle = true;
@@ -377,7 +403,9 @@ private slots:
                  qPrintable(said.first()));
     }
 
-    void profile_data() { TestEnv::AddProviderRows(); }
+    void profile_data() {
+        TestEnv::AddProviderRows();
+    }
     void profile() {
         OPEN_WINDOW(w);
         QStringList opened;
@@ -414,7 +442,9 @@ private slots:
         QCOMPARE(opened.size(), 1);
     }
 
-    void seen_data() { TestEnv::AddProviderRows(); }
+    void seen_data() {
+        TestEnv::AddProviderRows();
+    }
     void seen() {
         OPEN_WINDOW(w);
         Clock::SetFixed(QDateTime(QDate(2026, 12, 13), QTime(20, 0)));
@@ -482,7 +512,9 @@ private slots:
         QCOMPARE(w.Seen(3), QStringLiteral("1|0|2025-01-02"));
     }
 
-    void mediumAndCollection_data() { TestEnv::AddProviderRows(); }
+    void mediumAndCollection_data() {
+        TestEnv::AddProviderRows();
+    }
     void mediumAndCollection() {
         OPEN_WINDOW(w);
         MediumDetailPage& medium = *w.db->MediaDetails->TSmediumdetail;
@@ -507,7 +539,9 @@ private slots:
         QCOMPARE(collection.NKobaly->Model().Owner(), QStringLiteral("1"));
     }
 
-    void playButton_data() { TestEnv::AddProviderRows(); }
+    void playButton_data() {
+        TestEnv::AddProviderRows();
+    }
     void playButton() {
         OPEN_WINDOW(w);
         QTemporaryDir films;

@@ -738,6 +738,47 @@ private slots:
         QCOMPARE(Ids(set).mid(0, 4), QList<int>({10, 1, 2, 12}));
     }
 
+    // A list opened for its first use checks its statement at once, holds its rows back from views and from
+    // reloads, and loads them, with the order and end asked for meanwhile, when something reads them.
+    void openWhenUsed_data() { TestEnv::AddProviderRows(); }
+    void openWhenUsed() {
+        OPEN_CATALOGUE(cat, loaded);
+        DataSet set;
+        set.SetConnection(&cat.conn);
+        set.SetSql(QStringLiteral("select id, nazev from chybi"));
+        QVERIFY(!set.OpenWhenUsed());
+        QVERIFY(!set.IsOpen() && !set.LoadPending() && !set.LastError().isEmpty());
+
+        set.SetSql(loaded.Sql() + QStringLiteral(";"));
+        QVERIFY2(set.OpenWhenUsed(), qPrintable(set.LastError()));
+        QSignalSpy loads(&set, &DataSet::Loaded), scrolls(&set, &DataSet::AfterScroll);
+        DataSetModel model(&set, {{QStringLiteral("nazev"), QString::fromUtf8("Název"), 0}});
+        QVERIFY(set.IsOpen() && set.LoadPending());
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(set.SetIndexFieldNames(QStringLiteral("nazev DESC;")));
+        set.Last();
+        QVERIFY(set.Refresh() && set.RefreshRow(1));
+        QVERIFY(set.LoadPending());
+        QCOMPARE(loads.count(), 0);
+        QCOMPARE(scrolls.count(), 0);
+
+        QCOMPARE(set.RecordCount(), 10);
+        QVERIFY(!set.LoadPending());
+        QCOMPARE(loads.count(), 1);
+        QCOMPARE(scrolls.count(), 1);
+        QCOMPARE(model.rowCount(), 10);
+        QCOMPARE(set.RecNo(), 9);
+        QCOMPARE(set.Text(QStringLiteral("nazev")), QStringLiteral("1492"));
+        QCOMPARE(Ids(set).first(), 5); // Tom's Diner
+
+        // Closed before its first use, it loads nothing.
+        QVERIFY(set.OpenWhenUsed());
+        set.Close();
+        QVERIFY(!set.IsOpen() && !set.LoadPending());
+        QCOMPARE(set.RecordCount(), 0);
+        QCOMPARE(loads.count(), 1);
+    }
+
     // A list opened on the rows another list holds has the rows that list has now, every value as it is,
     // whatever that list's filter and order; with named fields it has those alone.
     void copyOfLoadedRows_data() { TestEnv::AddProviderRows(); }

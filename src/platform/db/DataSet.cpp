@@ -526,6 +526,7 @@ struct DataSet::Data {
     // so that a key pressed meanwhile waits for one table at most; a filter applied before that reads them
     // itself. A newer load starts its own round; an older round stops.
     int loadRound = 0;
+    bool startAtLast = false; // a load makes the last row current instead of the first
     QStringList PreparedLinkTables() const {
         QStringList tables;
         for (const QString& field : preparedFields) {
@@ -921,7 +922,7 @@ void DataSet::PrepareWhenIdle() {
 void DataSet::SetPreparedFields(const QStringList& fields) {
     d_->WaitPrepared();
     d_->preparedFields = fields;
-    if (!d_->open) return;
+    if (!d_->open || pending_) return;
     d_->StartPreparing();
     d_->ReadLinkTablesWhenIdle(this, ++d_->loadRound, d_->PreparedLinkTables());
 }
@@ -929,7 +930,46 @@ const QString& DataSet::IndexFieldNames() const {
     return d_->sortText;
 }
 
+bool DataSet::OpenWhenUsed() {
+    Close();
+    // Checked with no rows asked for, so that a list that cannot load still fails its window's opening.
+    QString check = d_->sql.trimmed();
+    while (check.endsWith(QLatin1Char(';')))
+        check.chop(1);
+    static const QRegularExpression limit(QStringLiteral("\\blimit\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (!d_->connection) {
+        d_->lastError = QStringLiteral("Seznam nemá spojení s databází");
+        return false;
+    }
+    if (!check.contains(limit)) {
+        bool ok = false;
+        d_->connection->Select(check + QStringLiteral(" limit 0"), &ok);
+        if (!ok) {
+            d_->lastError = d_->connection->LastError();
+            return false;
+        }
+    }
+    d_->lastError.clear();
+    d_->open = true;
+    pending_ = true;
+    pendingLast_ = false;
+    return true;
+}
+
+bool DataSet::Use() {
+    if (!pending_) return d_->open;
+    pending_ = false;
+    d_->open = false;
+    d_->startAtLast = pendingLast_;
+    pendingLast_ = false;
+    const bool ok = Open();
+    d_->startAtLast = false;
+    return ok;
+}
+
 bool DataSet::Open() {
+    pending_ = false;
     d_->WaitPrepared();
     // The rows loaded before go first: their memory serves the new ones (a failed load closes the list
     // anyway).
@@ -948,6 +988,8 @@ bool DataSet::Open() {
 }
 
 bool DataSet::OpenCopyOf(const DataSet& from, const QStringList& fields) {
+    from.Ready();
+    pending_ = false;
     if (!from.d_->open) {
         d_->sql = from.d_->sql;
         return Open();
@@ -978,7 +1020,10 @@ void DataSet::TakeLoaded() {
     if (!ApplySort(d_->sortText)) d_->sortText.clear();
     ApplyFilter();
     RebuildView(-1);
-    ScrollTo(d_->view.empty() ? -1 : 0, true, d_->view.empty());
+    if (d_->startAtLast && !d_->view.empty())
+        ScrollTo(int(d_->view.size()) - 1, false, true);
+    else
+        ScrollTo(d_->view.empty() ? -1 : 0, true, d_->view.empty());
     PrepareWhenIdle();
     emit Loaded();
     emit ViewReset();
@@ -986,6 +1031,7 @@ void DataSet::TakeLoaded() {
 }
 
 void DataSet::Close() {
+    pending_ = false;
     d_->WaitPrepared();
     const bool wasOpen = d_->open;
     d_->open = false;
@@ -1003,6 +1049,7 @@ void DataSet::Close() {
 }
 
 bool DataSet::Refresh() {
+    if (pending_) return true; // its first use reads the rows as they are then
     if (!d_->open) return Open();
     d_->WaitPrepared();
     qint64 currentId = 0;
@@ -1051,6 +1098,7 @@ bool DataSet::Refresh() {
 }
 
 bool DataSet::RefreshRecord() {
+    if (pending_) return true;
     const int s = CurrentStorageRow();
     const int idField = FieldIndex(QStringLiteral("id"));
     if (s < 0 || idField < 0) {
@@ -1061,6 +1109,7 @@ bool DataSet::RefreshRecord() {
 }
 
 bool DataSet::RefreshRow(qint64 id) {
+    if (pending_) return true;
     d_->WaitPrepared();
     if (!d_->open || d_->refreshSql.isEmpty()) {
         d_->lastError = QStringLiteral("Seznam nemá příkaz pro opětovné načtení řádku");
@@ -1140,15 +1189,19 @@ bool DataSet::RefreshRow(qint64 id) {
 }
 
 int DataSet::RecordCount() const {
+    Ready();
     return int(d_->view.size());
 }
 int DataSet::RecNo() const {
+    Ready();
     return d_->cur;
 }
 bool DataSet::Bof() const {
+    Ready();
     return d_->bof;
 }
 bool DataSet::Eof() const {
+    Ready();
     return d_->eof;
 }
 
@@ -1159,18 +1212,27 @@ void DataSet::ScrollTo(int row, bool bof, bool eof) {
 }
 
 void DataSet::First() {
+    if (pending_) {
+        pendingLast_ = false;
+        return;
+    }
     const bool empty = d_->view.empty();
     ScrollTo(empty ? -1 : 0, true, empty);
     emit AfterScroll();
 }
 
 void DataSet::Last() {
+    if (pending_) {
+        pendingLast_ = true;
+        return;
+    }
     const bool empty = d_->view.empty();
     ScrollTo(int(d_->view.size()) - 1, empty, true);
     emit AfterScroll();
 }
 
 bool DataSet::Next() {
+    Ready();
     if (d_->cur < 0 || d_->cur + 1 >= int(d_->view.size())) {
         d_->eof = true;
         return false;
@@ -1181,6 +1243,7 @@ bool DataSet::Next() {
 }
 
 bool DataSet::Prior() {
+    Ready();
     if (d_->cur <= 0) {
         d_->bof = true;
         return false;
@@ -1191,6 +1254,7 @@ bool DataSet::Prior() {
 }
 
 bool DataSet::MoveTo(int row) {
+    Ready();
     if (row < 0 || row >= int(d_->view.size())) return false;
     if (row == d_->cur) return true;
     ScrollTo(row, false, false);
@@ -1199,15 +1263,19 @@ bool DataSet::MoveTo(int row) {
 }
 
 int DataSet::FieldCount() const {
+    Ready();
     return int(d_->table.columns.size());
 }
 QString DataSet::FieldName(int field) const {
+    Ready();
     return d_->table.columns[size_t(field)].name;
 }
 FieldKind DataSet::Kind(int field) const {
+    Ready();
     return d_->table.columns[size_t(field)].kind;
 }
 int DataSet::FieldIndex(const QString& name) const {
+    Ready();
     return d_->table.FieldIndex(name);
 }
 
@@ -1227,6 +1295,7 @@ int DataSet::FieldOrWarn(const QString& name) const {
 }
 
 QVariant DataSet::ValueAt(int field) const {
+    Ready();
     const int s = CurrentStorageRow();
     if (s < 0 || field < 0 || field >= FieldCount()) return {};
     return d_->table.columns[size_t(field)].Value(s);
@@ -1283,18 +1352,21 @@ bool DataSet::IsNull(const QString& name) const {
 }
 
 QVariant DataSet::RowValue(int row, int field) const {
+    Ready();
     const int s = StorageRow(row);
     if (s < 0 || field < 0 || field >= FieldCount()) return {};
     return d_->table.columns[size_t(field)].Value(s);
 }
 
 QString DataSet::RowText(int row, int field) const {
+    Ready();
     const int s = StorageRow(row);
     if (s < 0 || field < 0 || field >= FieldCount()) return QString();
     return d_->table.columns[size_t(field)].DisplayText(s);
 }
 
 bool DataSet::RowIsNull(int row, int field) const {
+    Ready();
     const int s = StorageRow(row);
     if (s < 0 || field < 0 || field >= FieldCount()) return true;
     return d_->table.columns[size_t(field)].state[size_t(s)] == CellState::Null;
@@ -1383,6 +1455,7 @@ bool DataSet::ApplySort(const QString& sortText) {
 }
 
 bool DataSet::SetFilter(const QString& text) {
+    Ready();
     d_->PauseForFilter(this);
     d_->filterText = text;
     if (!d_->open || !d_->filtered) return true;
@@ -1396,6 +1469,7 @@ bool DataSet::SetFilter(const QString& text) {
 }
 
 bool DataSet::SetFiltered(bool on) {
+    Ready();
     d_->WaitPrepared();
     if (on == d_->filtered) return true;
     d_->filtered = on;
@@ -1411,7 +1485,7 @@ bool DataSet::SetFiltered(bool on) {
 
 bool DataSet::SetIndexFieldNames(const QString& sortText) {
     d_->WaitPrepared();
-    if (!d_->open) {
+    if (!d_->open || pending_) {
         // Checked against the fields when the list opens.
         std::vector<SortText::Key> keys;
         if (!SortText::Parse(sortText, &keys, &d_->lastError)) return false;
@@ -1432,6 +1506,7 @@ bool DataSet::SetIndexFieldNames(const QString& sortText) {
 }
 
 bool DataSet::Locate(const QString& field, const QVariant& value, LocateOptions options) {
+    Ready();
     const int f = FieldIndex(field);
     if (f < 0 || !d_->open) return false;
     const Column& c = d_->table.columns[size_t(f)];

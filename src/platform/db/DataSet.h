@@ -50,6 +50,17 @@ public:
     bool OpenCopyOf(const DataSet& from, const QStringList& fields = {});
     void Close();
     bool IsOpen() const;
+    // Opens the list on its first use instead of now, for lists a window opens with itself but shows only
+    // on request. The statement is checked at once (false and LastError when it cannot run, the list then
+    // closed); then the list counts as open and holds its rows back until something reads or moves them, a
+    // filter included: that call loads them as Open does, with the sort and the first or last row asked for
+    // meanwhile, and the load's signals run then. Refresh and RefreshRow of a list not loaded yet read
+    // nothing. Views ask LoadPending and show no rows until something loads the list.
+    bool OpenWhenUsed();
+    bool LoadPending() const { return pending_; }
+    // Loads a list opened by OpenWhenUsed now; false when that load failed (the list is then closed). True
+    // for a list already loaded.
+    bool Use();
     // Reads the whole list again; the row that was current stays current when it is still listed (by its
     // id), else the row at the same position. After-scroll runs.
     bool Refresh();
@@ -142,6 +153,10 @@ signals:
 private:
     bool ApplyFilter();
     void TakeLoaded(); // the rest of Open once the table is there
+    // Loads a list that waits for its first use.
+    void Ready() const {
+        if (pending_) const_cast<DataSet*>(this)->Use();
+    }
     void PrepareWhenIdle();
     bool ApplySort(const QString& sortText);
     void RebuildView(int keepStorageRow);
@@ -150,6 +165,8 @@ private:
     int FieldOrWarn(const QString& name) const;
     void ScrollTo(int row, bool bof, bool eof);
     std::unique_ptr<Data> d_;
+    bool pending_ = false;     // opened to be loaded on first use, not loaded yet
+    bool pendingLast_ = false; // and asked meanwhile to start at its last row
 };
 
 // A list that is there, open and not empty: what most commands ask before they touch the current row.

@@ -36,6 +36,11 @@ int DataSetModel::ColumnOfField(const QString& field) const {
 
 void DataSetModel::Resolve() {
     fields_.clear();
+    // A list waiting for its first use is not loaded for a view (its load resets the model).
+    if (set_->LoadPending()) {
+        fields_.assign(columns_.size(), -1);
+        return;
+    }
     for (const GridColumn& c : columns_)
         fields_.push_back(set_->FieldIndex(c.field));
 }
@@ -45,7 +50,7 @@ int DataSetModel::FieldOf(int column) const {
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : set_->RecordCount();
+    return parent.isValid() || set_->LoadPending() ? 0 : set_->RecordCount();
 }
 
 int DataSetModel::columnCount(const QModelIndex& parent) const {

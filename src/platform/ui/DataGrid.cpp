@@ -447,7 +447,7 @@ void FollowCurrentRow(QAbstractItemView* view, DataSet* list) {
                      });
     auto showListRow = [view, list] {
         auto* model = qobject_cast<DataSetModel*>(view->model());
-        if (view->property(busy).toBool() || !model || model->Set() != list) return;
+        if (view->property(busy).toBool() || !model || model->Set() != list || list->LoadPending()) return;
         const int row = list->RecNo();
         if (row < 0 || row >= model->rowCount()) return;
         const QModelIndex now = view->currentIndex();
