@@ -440,6 +440,44 @@ private slots:
         QCOMPARE(uint32_t(lengths[2]), 7u);
     }
 
+    // Cell states read back as written whether the column stays one run (values up to a row, nulls after it)
+    // or breaks it anywhere: a null inside the run, a value after a gap, another state.
+    void cellStatesReadAsWritten() {
+        using S = CellState;
+        struct Write {
+            size_t row;
+            S state;
+        };
+        const size_t rows = RowVector<uint8_t>::ChunkSize + 40;
+        const std::vector<std::vector<Write>> cases = {
+            {},
+            {{0, S::Value}, {1, S::Value}, {2, S::Value}},
+            {{0, S::Text}, {1, S::Text}, {1, S::Text}, {0, S::Null}},
+            {{0, S::Value}, {1, S::Value}, {1, S::Null}},
+            {{0, S::Value}, {5, S::Value}},
+            {{3, S::Null}, {rows - 1, S::Text}},
+            {{0, S::Value}, {1, S::Text}, {2, S::Value}},
+            {{0, S::Null}, {0, S::Value}, {1, S::Value}, {rows - 1, S::Null}},
+        };
+        for (size_t k = 0; k < cases.size(); ++k) {
+            ChunkMemory memory;
+            RowVector<CellState> states;
+            states.SetMemory(&memory);
+            std::vector<S> model(rows, S::Null);
+            for (size_t n = 1; n <= rows; ++n) {
+                states.resize(n);
+                for (const Write& w : cases[k])
+                    if (w.row == n - 1) {
+                        states[w.row] = w.state;
+                        model[w.row] = w.state;
+                    }
+            }
+            const RowVector<CellState>& read = states;
+            for (size_t r = 0; r < rows; ++r)
+                QVERIFY2(read[r] == model[r], qPrintable(QStringLiteral("case %1, row %2").arg(k).arg(r)));
+        }
+    }
+
     // The room a loaded store gives back is used again by texts appended later: they and the texts before
     // them read back whole, in small blocks and in a large one.
     void textsAppendedAfterReleasingUnusedRoom() {

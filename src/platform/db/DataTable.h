@@ -350,6 +350,77 @@ enum class CellState : uint8_t {
     Text   // a text in a column of another kind that does not read as one (kept as text)
 };
 
+// Cell states by row. While the cells are values (or texts) up to some row and null after it, as a list
+// loads row by row and as a column that is always filled or always empty stays, no state is held per row;
+// the first cell that breaks that run gives every row its own.
+template <> class RowVector<CellState> {
+public:
+    class Ref {
+    public:
+        Ref(RowVector* v, size_t i) : v_(v), i_(i) {}
+        Ref& operator=(CellState s) {
+            v_->Set(i_, s);
+            return *this;
+        }
+        Ref& operator=(const Ref& other) { return *this = CellState(other); }
+        operator CellState() const { return std::as_const(*v_)[i_]; }
+
+    private:
+        RowVector* v_;
+        size_t i_;
+    };
+
+    RowVector() = default;
+    RowVector(RowVector&&) noexcept = default;
+    RowVector& operator=(RowVector&&) noexcept = default;
+
+    void SetMemory(ChunkMemory* memory) { cells_.SetMemory(memory); }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    bool HoldsRows() const { return !run_; }
+    void resize(size_t n) {
+        if (run_)
+            runEnd_ = std::min(runEnd_, n);
+        else
+            cells_.resize(n);
+        size_ = n;
+    }
+    void clear() {
+        cells_.clear();
+        run_ = true;
+        runEnd_ = 0;
+        runState_ = CellState::Null;
+        size_ = 0;
+    }
+    CellState operator[](size_t i) const {
+        if (run_) return i < runEnd_ ? runState_ : CellState::Null;
+        return CellState(cells_[i]);
+    }
+    Ref operator[](size_t i) { return Ref(this, i); }
+    void Set(size_t i, CellState s) {
+        if (run_) {
+            if (i < runEnd_ ? s == runState_ : s == CellState::Null) return;
+            if (i == runEnd_ && (runEnd_ == 0 || s == runState_)) {
+                runState_ = s;
+                ++runEnd_;
+                return;
+            }
+            cells_.resize(size_);
+            for (size_t r = 0; r < runEnd_; ++r)
+                cells_[r] = uint8_t(runState_);
+            run_ = false;
+        }
+        cells_[i] = uint8_t(s);
+    }
+
+private:
+    RowVector<uint8_t> cells_; // once the run is broken
+    bool run_ = true;
+    size_t runEnd_ = 0; // rows [0, runEnd_) hold runState_, the rest are null
+    CellState runState_ = CellState::Null;
+    size_t size_ = 0;
+};
+
 struct Column {
     QString name;
     FieldKind kind = FieldKind::Text;
