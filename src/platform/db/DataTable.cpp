@@ -485,7 +485,9 @@ void ReleasePages(void* from, size_t bytes) {
     static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
     const uintptr_t begin = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
     const uintptr_t end = (reinterpret_cast<uintptr_t>(from) + bytes) & ~(page - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    // A few pages are not worth the call (a query of a few rows leaves a few in every table).
+    if (end > begin && end - begin >= 16 * page)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
 
 void ChunkMemory::ReleaseUnused() {

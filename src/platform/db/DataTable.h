@@ -31,9 +31,9 @@ class Connection;
 // its own. Loaded texts are kept as the database gave them (UTF-8), and so are the case-folded copies for
 // filtering. Memory for a text block; blocks of 2 MB are aligned for a huge page.
 void* AllocateTextBlock(size_t bytes);
-// The whole pages within [from, from + bytes) go back to the system; they read as zeros when used again. For
-// the room a loaded table leaves at the end of its last block: a large block is backed by huge pages, which
-// are resident whole once touched.
+// The whole pages within [from, from + bytes) go back to the system (when there are more than a few); they
+// read as zeros when used again. For the room a loaded table leaves at the end of its last block: a large
+// block is backed by huge pages, which are resident whole once touched.
 void ReleasePages(void* from, size_t bytes);
 
 template <class Ch> class Arena {
