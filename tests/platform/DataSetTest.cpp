@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -388,6 +389,115 @@ private slots:
         QCOMPARE(jump[3], 0.0);
         QCOMPARE(jump[rows - 1], 0.0);
         QCOMPARE(jump.size(), rows);
+    }
+
+    // Numbers and text lengths are held narrow while every value fits: the first value that does not, on
+    // any row and on the table's memory or the heap, leaves every value written before it as it was.
+    void narrowCellsKeepValuesWhenAWideOneComes() {
+        const double wideNumbers[] = {2.5, -0.0, 3e9, -2147483649.0,
+                                      std::numeric_limits<double>::quiet_NaN()};
+        const size_t rows = 2 * RowVector<double>::ChunkSize + 7;
+        for (bool pooled : {true, false})
+            for (double wide : wideNumbers)
+                for (size_t at : {size_t(0), size_t(5), rows - 1}) {
+                    ChunkMemory memory;
+                    RowVector<double> v;
+                    if (pooled) v.SetMemory(&memory);
+                    for (size_t n = 1; n <= rows; ++n) {
+                        v.resize(n);
+                        v[n - 1] = n == at + 1 ? wide : double(n % 2 ? -int64_t(n) : int64_t(n) * 1000);
+                    }
+                    QVERIFY(!v.IsNarrow());
+                    const RowVector<double>& read = v;
+                    for (size_t n = 1; n <= rows; ++n) {
+                        if (n != at + 1) {
+                            QCOMPARE(read[n - 1], double(n % 2 ? -int64_t(n) : int64_t(n) * 1000));
+                        } else if (std::isnan(wide)) {
+                            QVERIFY(std::isnan(read[n - 1]));
+                        } else {
+                            QCOMPARE(read[n - 1], wide);
+                            QCOMPARE(std::signbit(read[n - 1]), std::signbit(wide));
+                        }
+                    }
+                }
+        RowVector<double> whole;
+        whole.resize(3);
+        whole[0] = 2147483647.0;
+        whole[1] = -2147483648.0;
+        whole[2] = whole[0];
+        QVERIFY(whole.IsNarrow());
+        QCOMPARE(double(whole[2]), 2147483647.0);
+
+        RowVector<uint32_t> lengths;
+        lengths.resize(3);
+        lengths[0] = 65535;
+        QVERIFY(lengths.IsNarrow());
+        lengths[1] = 65536;
+        lengths[2] = 7;
+        QVERIFY(!lengths.IsNarrow());
+        QCOMPARE(uint32_t(lengths[0]), 65535u);
+        QCOMPARE(uint32_t(lengths[1]), 65536u);
+        QCOMPARE(uint32_t(lengths[2]), 7u);
+    }
+
+    // Cell states read back as written whether the column stays one run (values up to a row, nulls after it)
+    // or breaks it anywhere: a null inside the run, a value after a gap, another state.
+    void cellStatesReadAsWritten() {
+        using S = CellState;
+        struct Write {
+            size_t row;
+            S state;
+        };
+        const size_t rows = RowVector<uint8_t>::ChunkSize + 40;
+        const std::vector<std::vector<Write>> cases = {
+            {},
+            {{0, S::Value}, {1, S::Value}, {2, S::Value}},
+            {{0, S::Text}, {1, S::Text}, {1, S::Text}, {0, S::Null}},
+            {{0, S::Value}, {1, S::Value}, {1, S::Null}},
+            {{0, S::Value}, {5, S::Value}},
+            {{3, S::Null}, {rows - 1, S::Text}},
+            {{0, S::Value}, {1, S::Text}, {2, S::Value}},
+            {{0, S::Null}, {0, S::Value}, {1, S::Value}, {rows - 1, S::Null}},
+        };
+        for (size_t k = 0; k < cases.size(); ++k) {
+            ChunkMemory memory;
+            RowVector<CellState> states;
+            states.SetMemory(&memory);
+            std::vector<S> model(rows, S::Null);
+            for (size_t n = 1; n <= rows; ++n) {
+                states.resize(n);
+                for (const Write& w : cases[k])
+                    if (w.row == n - 1) {
+                        states[w.row] = w.state;
+                        model[w.row] = w.state;
+                    }
+            }
+            const RowVector<CellState>& read = states;
+            for (size_t r = 0; r < rows; ++r)
+                QVERIFY2(read[r] == model[r], qPrintable(QStringLiteral("case %1, row %2").arg(k).arg(r)));
+        }
+    }
+
+    // The room a loaded store gives back is used again by texts appended later: they and the texts before
+    // them read back whole, in small blocks and in a large one.
+    void textsAppendedAfterReleasingUnusedRoom() {
+        using Store = Arena<char>;
+        for (size_t first : {size_t(10), size_t(Store::MaxBlock / 2 + 3)}) {
+            Store store;
+            std::vector<std::pair<uint32_t, std::string>> texts;
+            for (size_t made = 0; made < first;) {
+                const std::string t(std::min<size_t>(first - made, 1000), char('a' + texts.size() % 26));
+                texts.emplace_back(store.Append(t.data(), uint32_t(t.size())), t);
+                made += t.size();
+            }
+            store.ReleaseUnused();
+            for (int i = 0; i < 3000; ++i) {
+                const std::string t(size_t(1 + i % 700), char('A' + i % 26));
+                texts.emplace_back(store.Append(t.data(), uint32_t(t.size())), t);
+            }
+            for (const auto& [at, text] : texts)
+                QCOMPARE(std::string(store.At(at), text.size()), text);
+        }
     }
 
     // Cells of a column get their room when the first value comes: values after a run of nulls longer than

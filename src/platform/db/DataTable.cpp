@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -478,6 +479,21 @@ void* AllocateTextBlock(size_t bytes) {
     if (!p) p = std::malloc(std::max<size_t>(bytes, 2));
     if (!p) throw std::bad_alloc();
     return p;
+}
+
+void ReleasePages(void* from, size_t bytes) {
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(from) + bytes) & ~(page - 1);
+    // A few pages are not worth the call (a query of a few rows leaves a few in every table).
+    if (end > begin && end - begin >= 16 * page)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
+void ChunkMemory::ReleaseUnused() {
+    if (pieces_.empty()) return;
+    Piece& p = pieces_.back();
+    ReleasePages(p.data.get() + p.used, p.size - p.used);
 }
 
 void* ChunkMemory::Allocate(size_t bytes) {
@@ -1010,6 +1026,7 @@ void CopyTableRows(const Table& from, const std::vector<int>& rows, const std::v
         for (int r = 0; r < n; ++r)
             to.CopyCell(r, c, rows[size_t(r)]);
     }
+    into->ReleaseUnused();
 }
 
 int Table::AddRow() {
@@ -1037,12 +1054,20 @@ void Table::AddColumn(const QString& name, std::optional<FieldKind> kind) {
     if (!index.contains(key)) index.insert(key, int(columns.size()) - 1);
 }
 
+void Table::ReleaseUnused() {
+    memory->ReleaseUnused();
+    for (Column& c : columns)
+        c.chars.ReleaseUnused();
+}
+
 void Table::DropCaches() const {
     for (const Column& c : columns)
         c.DropCaches();
 }
 
-bool LoadTable(Connection* connection, const QString& sql, Table* into, QString* error) {
+namespace {
+
+bool LoadRows(Connection* connection, const QString& sql, Table* into, QString* error) {
     *into = Table();
     if (!connection || !connection->IsOpen()) {
         *error = QStringLiteral("Databáze není otevřená");
@@ -1086,5 +1111,13 @@ bool LoadTable(Connection* connection, const QString& sql, Table* into, QString*
         *into = Table();
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool LoadTable(Connection* connection, const QString& sql, Table* into, QString* error) {
+    if (!LoadRows(connection, sql, into, error)) return false;
+    into->ReleaseUnused();
     return true;
 }

@@ -9,13 +9,17 @@
 #include <QString>
 #include <QVariant>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class Connection;
@@ -27,6 +31,10 @@ class Connection;
 // its own. Loaded texts are kept as the database gave them (UTF-8), and so are the case-folded copies for
 // filtering. Memory for a text block; blocks of 2 MB are aligned for a huge page.
 void* AllocateTextBlock(size_t bytes);
+// The whole pages within [from, from + bytes) go back to the system (when there are more than a few); they
+// read as zeros when used again. For the room a loaded table leaves at the end of its last block: a large
+// block is backed by huge pages, which are resident whole once touched.
+void ReleasePages(void* from, size_t bytes);
 
 template <class Ch> class Arena {
 public:
@@ -87,6 +95,12 @@ public:
         blocks_.back().own = true;
         return blocks_.back().data.get();
     }
+    // Once the texts are loaded: the room after the last text goes back until texts are appended again.
+    void ReleaseUnused() {
+        if (blocks_.empty() || !blocks_.back().data) return;
+        Block& b = blocks_.back();
+        ReleasePages(b.data.get() + b.used, size_t(b.capacity - b.used) * sizeof(Ch));
+    }
     size_t BlockCount() const { return blocks_.size(); }
     const Ch* BlockData(size_t b) const { return blocks_[b].begin; }
     uint32_t BlockUsed(size_t b) const { return blocks_[b].used; }
@@ -120,6 +134,7 @@ private:
 class ChunkMemory {
 public:
     void* Allocate(size_t bytes); // zeroed
+    void ReleaseUnused();         // the room after the last chunk, as Arena::ReleaseUnused
 
 private:
     struct Free {
@@ -200,10 +215,210 @@ private:
     size_t capacity_ = 0;
 };
 
+// Values of a wide type held in a narrow one for as long as every value stored fits it exactly, which halves
+// the columns of a long list that hold ids, years, counts and day numbers (as doubles) or the lengths of
+// texts (as 32-bit numbers). The first value that does not fit turns the whole vector wide; the narrow
+// chunks it leaves in the table's memory go with the table. Reading gives a value, not a reference: a cell
+// is written through the reference object that the writable operator[] gives, or through Set.
+template <class Wide, class Narrow> class NarrowingRowVector {
+public:
+    static constexpr size_t ChunkBits = 10;
+    static constexpr size_t ChunkSize = size_t(1) << ChunkBits;
+    static constexpr size_t FirstChunk = 16;
+
+    class Ref {
+    public:
+        Ref(NarrowingRowVector* v, size_t i) : v_(v), i_(i) {}
+        Ref& operator=(Wide value) {
+            v_->Set(i_, value);
+            return *this;
+        }
+        Ref& operator=(const Ref& other) { return *this = Wide(other); }
+        operator Wide() const { return std::as_const(*v_)[i_]; }
+
+    private:
+        NarrowingRowVector* v_;
+        size_t i_;
+    };
+
+    NarrowingRowVector() = default;
+    NarrowingRowVector(NarrowingRowVector&&) noexcept = default;
+    NarrowingRowVector& operator=(NarrowingRowVector&&) noexcept = default;
+
+    void SetMemory(ChunkMemory* memory) { memory_ = memory; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    bool IsNarrow() const { return !wide_; }
+    void resize(size_t n) {
+        if (n > capacity_) Reserve(n);
+        size_ = n;
+    }
+    void clear() {
+        chunks_.clear();
+        owned_.clear();
+        size_ = 0;
+        capacity_ = 0;
+        wide_ = false;
+    }
+    Wide operator[](size_t i) const {
+        const void* chunk = chunks_[i >> ChunkBits];
+        const size_t at = i & (ChunkSize - 1);
+        return wide_ ? static_cast<const Wide*>(chunk)[at] : Wide(static_cast<const Narrow*>(chunk)[at]);
+    }
+    Ref operator[](size_t i) { return Ref(this, i); }
+    void Set(size_t i, Wide value) {
+        if (!wide_) {
+            if (Fits(value)) {
+                static_cast<Narrow*>(chunks_[i >> ChunkBits])[i & (ChunkSize - 1)] = Narrow(value);
+                return;
+            }
+            Widen();
+        }
+        static_cast<Wide*>(chunks_[i >> ChunkBits])[i & (ChunkSize - 1)] = value;
+    }
+
+private:
+    static bool Fits(Wide v) {
+        if constexpr (std::is_floating_point_v<Wide>) {
+            // Not NaN, whole, in range, and not the zero with a sign (which a narrow zero would lose).
+            return v >= Wide(std::numeric_limits<Narrow>::min()) &&
+                   v <= Wide(std::numeric_limits<Narrow>::max()) && Wide(Narrow(v)) == v &&
+                   !(v == 0 && std::signbit(v));
+        } else {
+            static_assert(std::is_unsigned_v<Wide> && std::is_unsigned_v<Narrow>);
+            return v <= Wide(std::numeric_limits<Narrow>::max());
+        }
+    }
+    size_t CellBytes() const { return wide_ ? sizeof(Wide) : sizeof(Narrow); }
+    size_t ChunkRows(size_t c) const { return c == 0 ? std::min(capacity_, ChunkSize) : ChunkSize; }
+    void* NewChunk(size_t rows) {
+        const size_t bytes = rows * CellBytes();
+        if (memory_) return memory_->Allocate(bytes);
+        owned_.emplace_back(new char[bytes]());
+        return owned_.back().get();
+    }
+    void Reserve(size_t n) {
+        if (capacity_ < ChunkSize) {
+            size_t rows = std::max(FirstChunk, capacity_ * 2);
+            while (rows < n && rows < ChunkSize)
+                rows *= 2;
+            rows = std::min(rows, ChunkSize);
+            void* chunk = NewChunk(rows);
+            if (!chunks_.empty()) {
+                std::memcpy(chunk, chunks_[0], std::min(size_, capacity_) * CellBytes());
+                chunks_[0] = chunk;
+                if (!memory_) owned_.erase(owned_.begin()); // the old first chunk; the new one is last
+            } else {
+                chunks_.push_back(chunk);
+            }
+            capacity_ = rows;
+        }
+        while (capacity_ < n) {
+            chunks_.push_back(NewChunk(ChunkSize));
+            capacity_ += ChunkSize;
+        }
+    }
+    // Every chunk again in the wide type, values kept.
+    void Widen() {
+        std::vector<std::unique_ptr<char[]>> oldOwned;
+        oldOwned.swap(owned_);
+        wide_ = true;
+        for (size_t c = 0; c < chunks_.size(); ++c) {
+            const size_t rows = ChunkRows(c);
+            auto* wide = static_cast<Wide*>(NewChunk(rows));
+            const auto* narrow = static_cast<const Narrow*>(chunks_[c]);
+            for (size_t i = 0; i < rows; ++i)
+                wide[i] = Wide(narrow[i]);
+            chunks_[c] = wide;
+        }
+    }
+
+    std::vector<void*> chunks_;
+    std::vector<std::unique_ptr<char[]>> owned_; // in the order of chunks_ when there is no table memory
+    ChunkMemory* memory_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+    bool wide_ = false;
+};
+
+template <> class RowVector<double> : public NarrowingRowVector<double, int32_t> {};
+template <> class RowVector<uint32_t> : public NarrowingRowVector<uint32_t, uint16_t> {};
+
 enum class CellState : uint8_t {
     Null,
     Value, // a value of the column's kind
     Text   // a text in a column of another kind that does not read as one (kept as text)
+};
+
+// Cell states by row. While the cells are values (or texts) up to some row and null after it, as a list
+// loads row by row and as a column that is always filled or always empty stays, no state is held per row;
+// the first cell that breaks that run gives every row its own.
+template <> class RowVector<CellState> {
+public:
+    class Ref {
+    public:
+        Ref(RowVector* v, size_t i) : v_(v), i_(i) {}
+        Ref& operator=(CellState s) {
+            v_->Set(i_, s);
+            return *this;
+        }
+        Ref& operator=(const Ref& other) { return *this = CellState(other); }
+        operator CellState() const { return std::as_const(*v_)[i_]; }
+
+    private:
+        RowVector* v_;
+        size_t i_;
+    };
+
+    RowVector() = default;
+    RowVector(RowVector&&) noexcept = default;
+    RowVector& operator=(RowVector&&) noexcept = default;
+
+    void SetMemory(ChunkMemory* memory) { cells_.SetMemory(memory); }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    bool HoldsRows() const { return !run_; }
+    void resize(size_t n) {
+        if (run_)
+            runEnd_ = std::min(runEnd_, n);
+        else
+            cells_.resize(n);
+        size_ = n;
+    }
+    void clear() {
+        cells_.clear();
+        run_ = true;
+        runEnd_ = 0;
+        runState_ = CellState::Null;
+        size_ = 0;
+    }
+    CellState operator[](size_t i) const {
+        if (run_) return i < runEnd_ ? runState_ : CellState::Null;
+        return CellState(cells_[i]);
+    }
+    Ref operator[](size_t i) { return Ref(this, i); }
+    void Set(size_t i, CellState s) {
+        if (run_) {
+            if (i < runEnd_ ? s == runState_ : s == CellState::Null) return;
+            if (i == runEnd_ && (runEnd_ == 0 || s == runState_)) {
+                runState_ = s;
+                ++runEnd_;
+                return;
+            }
+            cells_.resize(size_);
+            for (size_t r = 0; r < runEnd_; ++r)
+                cells_[r] = uint8_t(runState_);
+            run_ = false;
+        }
+        cells_[i] = uint8_t(s);
+    }
+
+private:
+    RowVector<uint8_t> cells_; // once the run is broken
+    bool run_ = true;
+    size_t runEnd_ = 0; // rows [0, runEnd_) hold runState_, the rest are null
+    CellState runState_ = CellState::Null;
+    size_t size_ = 0;
 };
 
 struct Column {
@@ -279,7 +494,7 @@ struct Column {
     // where the state says one was stored.
     void Grow(int rows) { state.resize(size_t(rows)); }
     // The room for row r's number, given on first use (see Grow).
-    double& NumSlot(int r) {
+    RowVector<double>::Ref NumSlot(int r) {
         if (num.size() <= size_t(r)) num.resize(state.size());
         return num[size_t(r)];
     }
@@ -330,6 +545,8 @@ struct Table {
     void DropCaches() const;
     // DropCaches, and their memory goes back too (a list about to be read again would hold it meanwhile).
     void ReleaseCaches() const;
+    // Once the rows are loaded: the room the last blocks of texts and cells have left goes back.
+    void ReleaseUnused();
 };
 
 // A table of these columns of `from` holding copies of these rows, in this order.
