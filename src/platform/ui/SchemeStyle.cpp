@@ -17,12 +17,12 @@ constexpr int MenuLeft = 28, MenuRight = 24, MenuVertical = 4;
 // Tabs: 10 px beside the text, 4 px above and below, within a 1 px border.
 constexpr int TabHorizontal = 10, TabVertical = 4;
 
-// Whether a widget stands in a tool bar, also inside a container the bar holds.
 // Menus only: combo box drop-downs are drawn through the same elements and keep the plain look.
 bool IsMenu(const QWidget* widget) {
     return qobject_cast<const QMenu*>(widget);
 }
 
+// Whether a widget stands in a tool bar, also inside a container the bar holds.
 bool InToolBar(const QWidget* widget) {
     for (const QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
         if (qobject_cast<const QToolBar*>(w)) return true;
