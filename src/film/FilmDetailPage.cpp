@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -61,6 +62,24 @@ bool RunSeenDialog(TFaddshlednuto& dialog) {
     Ui::RunModal(dialog);
     return dialog.Accepted;
 }
+
+// A flag mark: its number in white on a rounded square of the flag's colour (the palette's window colour).
+class FlagMark : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(palette().brush(QPalette::Window));
+            painter.drawRoundedRect(QRectF(rect()), 3, 3);
+        }
+        QLabel::paintEvent(event);
+    }
+};
 
 } // namespace
 
@@ -192,7 +211,12 @@ void FilmDetailPage::BuildPanel() {
     for (int i = 0; i < 5; ++i) {
         Stars[i] = Named<QLabel>(marks, starNames[i]);
         Stars[i]->setText(QStringLiteral("★"));
-        Stars[i]->setStyleSheet(QStringLiteral("color: #d4a017; font-size: 16px"));
+        QPalette starInk = Stars[i]->palette();
+        starInk.setColor(QPalette::WindowText, QColor(0xd4, 0xa0, 0x17));
+        Stars[i]->setPalette(starInk);
+        QFont starFont = Stars[i]->font();
+        starFont.setPixelSize(16);
+        Stars[i]->setFont(starFont);
         Stars[i]->setGeometry(i * 20, 0, 20, 20);
         Stars[i]->hide();
     }
@@ -207,12 +231,14 @@ void FilmDetailPage::BuildPanel() {
                                           QColor(0x1e, 0x88, 0xe5), QColor(0x8e, 0x24, 0xaa),
                                           QColor(0x6d, 0x4c, 0x41), QColor(0x54, 0x6e, 0x7a)};
     for (int i = 0; i < 8; ++i) {
-        Flags[i] = new QLabel(marks);
+        Flags[i] = new FlagMark(marks);
         Flags[i]->setObjectName(QStringLiteral("FI%1").arg(i + 1));
         Flags[i]->setText(QString::number(i + 1));
         Flags[i]->setAlignment(Qt::AlignCenter);
-        Flags[i]->setStyleSheet(
-            QStringLiteral("background: %1; color: white; border-radius: 3px").arg(flagColours[i].name()));
+        QPalette flagInk = Flags[i]->palette();
+        flagInk.setColor(QPalette::Window, flagColours[i]);
+        flagInk.setColor(QPalette::WindowText, Qt::white);
+        Flags[i]->setPalette(flagInk);
         Flags[i]->setGeometry(283 + i * 20, 2, 16, 16);
         Flags[i]->hide();
     }

@@ -8,11 +8,31 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTest>
 #include <QToolBar>
 #include <climits>
+
+namespace {
+// Gradients are compared loosely: a pixel a row into a gradient is near, not at, its end colour.
+bool Near(QRgb pixel, const QColor& colour) {
+    return qAbs(qRed(pixel) - colour.red()) <= 12 && qAbs(qGreen(pixel) - colour.green()) <= 12 &&
+           qAbs(qBlue(pixel) - colour.blue()) <= 12;
+}
+
+// A light, a dark and the terminal scheme.
+void SchemeRows() {
+    QTest::addColumn<int>("scheme");
+    QTest::newRow("Office 2010 Blue") << 13;
+    QTest::newRow("Office 2010 Black") << 15;
+    QTest::newRow("Terminál") << 12;
+}
+} // namespace
 
 class LookTest : public QObject {
     Q_OBJECT
@@ -124,22 +144,95 @@ private slots:
                 ColorSchemes::Palette(15).color(QPalette::Window));
         QCOMPARE(ColorSchemes::Palette(99).color(QPalette::Window),
                  ColorSchemes::Palette(8).color(QPalette::Window));
-        QVERIFY(ColorSchemes::StyleSheet(8).isEmpty());
-        QVERIFY(ColorSchemes::StyleSheet(-3).isEmpty());
-        QVERIFY(!ColorSchemes::StyleSheet(12).isEmpty());
+        QVERIFY(!ColorSchemes::Bars(8));
+        QVERIFY(!ColorSchemes::Bars(-3));
+        QVERIFY(ColorSchemes::Bars(12));
     }
 
-    void disabledMenuItemsLookDisabled_data() {
-        QTest::addColumn<int>("scheme");
-        QTest::newRow("Office 2010 Blue") << 13;
-        QTest::newRow("Office 2010 Black") << 15;
-        QTest::newRow("Terminál") << 12;
-    }
-    void disabledMenuItemsLookDisabled() {
-        // The menus' style sheet gives items a text colour; without a rule of its own a disabled item
-        // (a database command on the start page) was drawn exactly like an enabled one.
+    void barsPaintedInSchemeColours_data() { SchemeRows(); }
+    void barsPaintedInSchemeColours() {
+        // The scheme's style paints the bars, tabs and menus; no application style sheet is involved.
         QFETCH(int, scheme);
-        ColorSchemes::ApplyToApplication(scheme);
+        const SchemeBars bars = *ColorSchemes::Bars(scheme);
+        QMainWindow window;
+        QToolBar& toolBar = *window.addToolBar(QStringLiteral("Nástroje"));
+        toolBar.addAction(QStringLiteral("Zapnuto"))->setCheckable(true);
+        toolBar.actions().first()->setChecked(true);
+        toolBar.addAction(QStringLiteral("Vypnuto"));
+        QStatusBar& statusBar = *window.statusBar();
+        auto* label = new QLabel(QStringLiteral("MMMM"));
+        statusBar.addWidget(label);
+        auto* tabs = new QTabBar;
+        tabs->addTab(QStringLiteral("Filmy"));
+        tabs->addTab(QStringLiteral("Média"));
+        window.setCentralWidget(tabs);
+        window.resize(300, 200);
+        window.show();
+        QCoreApplication::processEvents();
+        {
+            TAppStyler styler;
+            // The widgets exist before the scheme is chosen: a switch restyles open windows.
+            styler.SetStyle(ColorSchemes::Office2003Olive);
+            styler.SetStyle(scheme);
+            QVERIFY(qApp->styleSheet().isEmpty());
+
+            const QImage bar = toolBar.grab().toImage();
+            const int x = bar.width() - 20;
+            QCOMPARE(QColor(bar.pixel(x, 0)), bars.border);
+            QVERIFY(Near(bar.pixel(x, 1), bars.barTop));
+            QVERIFY(Near(bar.pixel(x, bar.height() - 2), bars.barBottom));
+            const QRect checked = toolBar.widgetForAction(toolBar.actions().first())->geometry();
+            QCOMPARE(QColor(bar.pixel(checked.center().x(), checked.top() + 2)), bars.hover);
+
+            const QImage status = statusBar.grab().toImage();
+            QCOMPARE(QColor(status.pixel(x, 0)), bars.border);
+            QCOMPARE(label->palette().color(QPalette::WindowText), bars.barText);
+
+            const QImage tab = tabs->grab().toImage();
+            const QRect current = tabs->tabRect(0), other = tabs->tabRect(1);
+            QCOMPARE(QColor(tab.pixel(current.left() + 2, current.center().y())), bars.hover);
+            QCOMPARE(QColor(tab.pixel(other.left(), other.center().y())), bars.border);
+            QVERIFY(Near(tab.pixel(other.left() + 2, other.top() + 1), bars.barTop));
+        }
+        // Without its styler the application goes back to the plain look.
+        QVERIFY(!qobject_cast<SchemeStyle*>(QApplication::style()));
+        QVERIFY(QColor(toolBar.grab().toImage().pixel(toolBar.width() - 20, 0)) != bars.border);
+        QCoreApplication::processEvents(); // windows hear of the application palette through events
+        QCOMPARE(label->palette().color(QPalette::WindowText),
+                 QApplication::palette().color(QPalette::WindowText));
+    }
+
+    void menusInSchemeColours_data() { SchemeRows(); }
+    void menusInSchemeColours() {
+        QFETCH(int, scheme);
+        const SchemeBars bars = *ColorSchemes::Bars(scheme);
+        TAppStyler styler;
+        styler.SetStyle(scheme);
+        QMenu menu;
+        QAction* selected = menu.addAction(QStringLiteral("MMMMMMMM"));
+        menu.addSeparator();
+        QAction* plain = menu.addAction(QStringLiteral("MMMMMMMM"));
+        menu.setActiveAction(selected);
+        menu.resize(menu.sizeHint());
+        const QImage image = menu.grab().toImage();
+        const QRect s = menu.actionGeometry(selected), p = menu.actionGeometry(plain);
+        QCOMPARE(QColor(image.pixel(0, 0)), bars.border);
+        QCOMPARE(QColor(image.pixel(s.left() + 2, s.center().y())), bars.hover);
+        QCOMPARE(QColor(image.pixel(p.left() + 2, p.center().y())), bars.base);
+        // Text starts after the column kept for check marks and icons.
+        QCOMPARE(QColor(image.pixel(s.left() + 26, s.center().y())), bars.hover);
+        // The separator: a line of the border colour between the two items.
+        QCOMPARE(QColor(image.pixel(s.center().x(), s.bottom() + 3)), bars.border);
+        QCOMPARE(QColor(image.pixel(2, s.bottom() + 3)), bars.base);
+    }
+
+    void disabledMenuItemsLookDisabled_data() { SchemeRows(); }
+    void disabledMenuItemsLookDisabled() {
+        // Menu items carry the scheme's text colour; a disabled item (a database command on the start
+        // page) must not be drawn exactly like an enabled one.
+        QFETCH(int, scheme);
+        TAppStyler styler;
+        styler.SetStyle(scheme);
         QMenu menu;
         QAction* enabled = menu.addAction(QStringLiteral("MMMMMMMM"));
         QAction* disabled = menu.addAction(QStringLiteral("MMMMMMMM"));
@@ -164,7 +257,6 @@ private slots:
         };
         const QRgb enabledInk = ink(enabled);
         const QRgb disabledInk = ink(disabled);
-        qApp->setStyleSheet(QString());
         QVERIFY2(qAbs(qGray(enabledInk) - qGray(disabledInk)) > 20,
                  qPrintable(QStringLiteral("enabled %1, disabled %2")
                                 .arg(QColor(enabledInk).name(), QColor(disabledInk).name())));

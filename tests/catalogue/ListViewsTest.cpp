@@ -21,6 +21,7 @@
 #include "support/TestRegistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QFontDialog>
@@ -564,7 +565,8 @@ private slots:
         c.GridRowHeight = 23;
         db.Catalogue->ApplyLookSettings();
         for (DataGrid* grid : {db.DBGfilm, db.DBGppf}) {
-            QCOMPARE(!grid->horizontalHeader()->styleSheet().isEmpty(), styled);
+            // A header theme gives the header a style of its own.
+            QCOMPARE(grid->horizontalHeader()->style() != QApplication::style(), styled);
             QCOMPARE(grid->RowHeight(), 23);
             QCOMPARE(grid->font().family(), QString("DejaVu Serif"));
             QCOMPARE(grid->font().pointSize(), 11);

@@ -75,10 +75,11 @@ struct Demo {
         params.provider = QStringLiteral("SQLite");
         params.database = path;
         if (!window->UniDatabase->Open(params) || !window->OpenAllTables(false)) return false;
-        DbWindows::ShowDbWindow(*main, window, false);
+        // As in the program, the catalogue opens into the shown main window (its child is maximized there).
         main->resize(1366, height);
         main->show();
         if (!QTest::qWaitForWindowExposed(main.get())) return false;
+        DbWindows::ShowDbWindow(*main, window, false);
         QApplication::processEvents();
         return true;
     }

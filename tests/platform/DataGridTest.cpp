@@ -1,7 +1,9 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/CardList.h"
+#include "platform/ui/GridLook.h"
 #include "support/TestRegistry.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -34,6 +36,43 @@ struct Grid {
 class DataGridTest : public QObject {
     Q_OBJECT
 private slots:
+    void headerThemes_data() {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("Office 2007") << "Office 2007";
+        QTest::newRow("Office 2010") << "Office 2010";
+        QTest::newRow("Outlook") << "Outlook";
+        QTest::newRow("Vista") << "Vista";
+    }
+    void headerThemes() {
+        // A theme paints the sections of a header itself: a gradient with a border line on the right and
+        // the bottom, and room for it around the caption. "Standartní" gives the plain header back.
+        QFETCH(QString, theme);
+        Grid g;
+        QHeaderView* header = g.grid.horizontalHeader();
+        const int plainHeight = header->sizeHint().height();
+        const GridLook::HeaderColours colours = *GridLook::HeaderTheme(theme);
+        GridLook::ApplyHeaderTheme(header, theme);
+        QCOMPARE(header->sizeHint().height(), plainHeight + 5);
+        header->resize(header->width(), header->sizeHint().height());
+        const QImage image = header->grab().toImage();
+        const int x = header->sectionViewportPosition(1) + header->sectionSize(1) / 2;
+        const int right = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+        const int bottom = image.height() - 1;
+        auto near = [](QRgb pixel, const QColor& colour) {
+            return qAbs(qRed(pixel) - colour.red()) <= 8 && qAbs(qGreen(pixel) - colour.green()) <= 8 &&
+                   qAbs(qBlue(pixel) - colour.blue()) <= 8;
+        };
+        QVERIFY(near(image.pixel(x, 0), colours.top));
+        QVERIFY(near(image.pixel(x, bottom - 1), colours.bottom));
+        QCOMPARE(QColor(image.pixel(x, bottom)), colours.border);
+        QCOMPARE(QColor(image.pixel(right, bottom / 2)), colours.border);
+        // The plain look takes the theme away again.
+        GridLook::ApplyHeaderTheme(header, QStringLiteral("Standartní"));
+        QCOMPARE(header->style(), QApplication::style());
+        QCOMPARE(header->sizeHint().height(), plainHeight);
+        QVERIFY(!GridLook::HeaderTheme(QStringLiteral("Standartní")));
+    }
+
     void slidesDrawRowsAsBlocks() {
         Grid g;
         g.grid.SetRowHeight(16);

@@ -181,61 +181,24 @@ QPalette Palette(int number) {
     return p;
 }
 
-QString StyleSheet(int number) {
+std::optional<SchemeBars> Bars(int number) {
     const Look* look = LookOf(number);
-    if (!look) return QString();
-    const QString bar = QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)")
-                            .arg(QLatin1String(look->barTop), QLatin1String(look->barBottom));
-    QString s;
-    s += QStringLiteral(
-             "QToolBar { background: %1; border: 1px solid %2; border-radius: 3px; spacing: 2px; }\n")
-             .arg(bar, QLatin1String(look->border));
-    s +=
-        QStringLiteral("QToolBar QToolButton { color: %1; border: 1px solid transparent; border-radius: 2px; "
-                       "padding: 1px; }\n")
-            .arg(QLatin1String(look->barText));
-    s += QStringLiteral("QToolBar QToolButton:hover, QToolBar QToolButton:checked { background: %1; "
-                        "border-color: %2; color: #000000; }\n")
-             .arg(QLatin1String(look->hover), QLatin1String(look->border));
-    s += QStringLiteral("QMenuBar { background: %1; color: %2; }\n").arg(bar, QLatin1String(look->barText));
-    s += QStringLiteral("QMenuBar::item { background: transparent; padding: 3px 8px; }\n");
-    s += QStringLiteral("QMenuBar::item:selected { background: %1; color: #000000; border-radius: 2px; }\n")
-             .arg(QLatin1String(look->hover));
-    s += QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; }\n")
-             .arg(QLatin1String(look->base), QLatin1String(look->text), QLatin1String(look->border));
-    s += QStringLiteral("QMenu::item { padding: 4px 24px 4px 28px; }\n");
-    s += QStringLiteral("QMenu::item:selected { background: %1; color: #000000; }\n")
-             .arg(QLatin1String(look->hover));
-    // The item colour above would otherwise stand for disabled items too, so database commands on the
-    // start page would look as if they could be chosen; this is the palette's disabled text colour.
-    s += QStringLiteral("QMenu::item:disabled { color: %1; }\n").arg(QLatin1String(look->border));
-    s += QStringLiteral("QMenu::separator { height: 1px; background: %1; margin: 2px 4px; }\n")
-             .arg(QLatin1String(look->border));
-    s += QStringLiteral("QStatusBar { background: %1; color: %2; border-top: 1px solid %3; }\n")
-             .arg(bar, QLatin1String(look->barText), QLatin1String(look->border));
-    s += QStringLiteral("QStatusBar QLabel { color: %1; }\n").arg(QLatin1String(look->barText));
-    s += QStringLiteral(
-             "QTabBar::tab { background: %1; color: %2; border: 1px solid %3; padding: 4px 10px; }\n")
-             .arg(bar, QLatin1String(look->barText), QLatin1String(look->border));
-    s += QStringLiteral("QTabBar::tab:selected, QTabBar::tab:hover { background: %1; color: #000000; }\n")
-             .arg(QLatin1String(look->hover));
-    s += QStringLiteral("QMdiArea { background: %1; }\n").arg(QLatin1String(look->window));
-    return s;
+    if (!look) return std::nullopt;
+    return SchemeBars{C(look->base),    C(look->text),   C(look->barTop), C(look->barBottom),
+                      C(look->barText), C(look->border), C(look->hover)};
 }
 
 void ApplyToApplication(int number) {
     if (!qApp) return;
-    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(new SchemeStyle(Bars(number)));
     QApplication::setPalette(Palette(number));
-    qApp->setStyleSheet(StyleSheet(number));
 }
 
 } // namespace ColorSchemes
 
 TAppStyler::~TAppStyler() {
     if (applied_ && qApp) {
-        qApp->setStyleSheet(QString());
+        QApplication::setStyle(QStringLiteral("Fusion"));
         QApplication::setPalette(QApplication::style()->standardPalette());
     }
 }

@@ -1,9 +1,13 @@
 #pragma once
 // The colour schemes of the program. A scheme is a number (stored as app.ini nobecne/styler); each named
-// scheme is a Fusion palette plus a small style sheet for bars, menus and tabs, so every window looks alike.
+// scheme is a Fusion palette plus the colours its style paints bars, menus and tabs with, so every window
+// looks alike.
+#include "platform/ui/SchemeStyle.h"
+
 #include <QObject>
 #include <QPalette>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace ColorSchemes {
@@ -45,7 +49,8 @@ const std::vector<int>& MenuOrder();
 // What a scheme number looks like. Numbers without a look of their own (the custom scheme and anything
 // outside 0..15) give the plain Fusion look.
 QPalette Palette(int number);
-QString StyleSheet(int number);
+// The bar and menu colours of a number; none for the plain look.
+std::optional<SchemeBars> Bars(int number);
 // Applies a number to the whole application: every open and every later window follows.
 void ApplyToApplication(int number);
 
