@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -159,7 +160,10 @@ QWidget* Page(QTabWidget* tabs, const char* name, const QString& caption) {
 
 QLabel* Caption(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: #555"));
+    // A palette, not a style sheet: a sheet gives each label a style of its own, slow to make and to paint.
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, QColor(0x55, 0x55, 0x55));
+    l->setPalette(p);
     return l;
 }
 
