@@ -1444,13 +1444,16 @@ bool DataSet::ApplySort(const QString& sortText) {
     }
     const auto& table = d_->table;
     const QCollator& collator = d_->collator;
-    std::stable_sort(d_->order.begin(), d_->order.end(), [&](int a, int b) {
+    const auto before = [&](int a, int b) {
         for (const auto& [f, desc] : columns) {
             const int c = CompareCells(table.columns[size_t(f)], collator, a, b);
             if (c != 0) return desc ? c > 0 : c < 0;
         }
         return false;
-    });
+    };
+    // Rows often come in the order asked for already (by id from the statement): one pass tells.
+    if (!std::is_sorted(d_->order.begin(), d_->order.end(), before))
+        std::stable_sort(d_->order.begin(), d_->order.end(), before);
     return true;
 }
 
