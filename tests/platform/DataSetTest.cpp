@@ -1021,6 +1021,72 @@ private slots:
         check(true);
     }
 
+    // A key typed before the idle reading answers a condition on a link table with a statement on it when it
+    // can: it must find what the table read whole finds afterwards, links of films the list lacks, nulls, a
+    // film id far above the others, and errors included.
+    void linkConditionsBeforeTheIdleRead_data() { TestEnv::AddProviderRows(); }
+    void linkConditionsBeforeTheIdleRead() {
+        QFETCH(QString, provider);
+        Catalogue cat(provider);
+        TAVRINO_REQUIRE_DB(cat.db);
+        QVERIFY2(cat.Create(), qPrintable(cat.error));
+        QStringList more = {"insert into film (id, nazev) values (100000, 'Daleko')",
+                            "insert into f_zanr values (7,99,6)", // a film the list does not have
+                            "insert into f_zanr values (8,NULL,6)", "insert into f_zanr values (9,7,NULL)",
+                            "insert into f_zanr values (10,100000,11)"};
+        if (cat.conn.IsSQLite()) more << "insert into f_zanr values (11,6,'x')"; // a text among the numbers
+        for (const QString& sql : more)
+            QVERIFY2(cat.Exec(sql), qPrintable(cat.error));
+        const struct {
+            const char* expression;
+            const char* ids; // null: an error
+        } cases[] = {
+            {" (f_zanr.zanr_id =6 OR f_zanr.zanr_id =11) ", "1,2,4,100000"},
+            {"6 = f_zanr.zanr_id", "1,4"},
+            {"11 <= F_ZANR.Zanr_Id", "1,2,100000"},
+            {"f_zanr.zanr_id < 6.5", "1,4,6"},
+            {"f_zanr.zanr_id > ' 5 '", "1,2,4,100000"},
+            {"f_zanr.zanr_id is null", "7"},
+            {"f_zanr.zanr_id not null", "1,2,4,6,100000"},
+            {"f_zanr.film_id = 99 or f_zanr.film_id = 100000", "100000"},
+            {"(f_zvuk.zvuk_id = 58 and f_zvuk.kanal_id = '2') or (f_zvuk.zvuk_id = 12 and f_zvuk.kanal_id = "
+             "2)",
+             "1,3"},
+            {"f_zvuk.zvuk_id = 58 and f_zvuk.kanal_id = 2 and rok > 1980", "3"},
+            {"f_tit.tit_id = '58' and (f_zanr.zanr_id = 6 or f_zanr.zanr_id = 3)", "1,6"},
+            {"f_zanr.zanr_id like '1%'", "1,2,100000"},
+            {"f_zanr.zanr_id = 'abc'", nullptr},
+            {"f_zanr.neni = 1", nullptr},
+            {"f_zanr.zanr_id = f_zanr.film_id", nullptr},
+        };
+        DataSet set;
+        set.SetPreparedFields({"f_zanr.zanr_id", "f_zvuk.zvuk_id", "f_tit.tit_id"});
+        QVERIFY2(cat.OpenFilms(&set), qPrintable(cat.error));
+        auto apply = [&set](const QString& expression) {
+            set.SetFilter(QString()); // a failed expression turned the switch off
+            set.SetFiltered(true);
+            return set.SetFilter(expression);
+        };
+        for (const auto& c : cases) {
+            const QString expression = QString::fromUtf8(c.expression);
+            set.SetFilter(QString());
+            QVERIFY(set.Open()); // nothing read yet
+            const bool before = apply(expression);
+            const QList<int> idsBefore = Ids(set);
+            const QString errorBefore = set.LastError();
+            for (int i = 0; i < 10; ++i)
+                QCoreApplication::processEvents();
+            const bool after = apply(expression);
+            QVERIFY2(before == bool(c.ids) && after == before, qPrintable(expression + ": " + errorBefore));
+            if (!c.ids) {
+                QCOMPARE(set.LastError(), errorBefore);
+                continue;
+            }
+            QVERIFY2(idsBefore == IdList(QString::fromUtf8(c.ids)), qPrintable(expression));
+            QVERIFY2(Ids(set) == idsBefore, qPrintable(expression));
+        }
+    }
+
     void modelFollowsTheList() {
         Catalogue cat(QStringLiteral("SQLite"));
         QVERIFY2(cat.Create(), qPrintable(cat.error));

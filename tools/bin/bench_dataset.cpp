@@ -4,15 +4,17 @@
 //   (b) filtering again on every keystroke, with a three-condition expression and with a genre condition;
 //   (c) opening every list of a database window, beside the sqlite3 shell running the same statements;
 //   (d) the quick search typed after a load, and (f) a letter of the A-Z bar pressed after a load, with the
-//       processor time of the main thread and of all threads per keystroke ("search" times these alone).
-// Usage: bench_dataset [films] [catalogue] [load|search|cards]   (the file is kept when given, else made in a
-// temporary folder). A catalogue "mysql:NAME" is the database NAME on the MariaDB server the test variables
-// TAVRINO_MYSQL_* name, "pg:NAME" the one on the PostgreSQL server of TAVRINO_PG_* (made when missing).
-// BENCH_BOOKLET_KB=50 builds every film with a booklet picture of that size; "load" then prints the load time
-// and the memory the loaded list took, "cards" times painting the film cards screen by screen (first paint of
-// a new screen with its pictures, and a cached one). On a server catalogue "load" also runs the server's own
-// client (mariadb, psql) on the same statement and prints both processor times; BENCH_QT_DRIVER=1 reads the
-// rows through the Qt driver instead of the client library, for comparison.
+//       processor time of the main thread and of all threads per keystroke ("search" times these alone);
+//   (e) genre, audio and subtitle conditions typed right after a load, before the list has read its link
+//       tables ("links" times these alone).
+// Usage: bench_dataset [films] [catalogue] [load|search|links|cards]   (the file is kept when given, else
+// made in a temporary folder). A catalogue "mysql:NAME" is the database NAME on the MariaDB server the test
+// variables TAVRINO_MYSQL_* name, "pg:NAME" the one on the PostgreSQL server of TAVRINO_PG_* (made when
+// missing). BENCH_BOOKLET_KB=50 builds every film with a booklet picture of that size; "load" then prints the
+// load time and the memory the loaded list took, "cards" times painting the film cards screen by screen
+// (first paint of a new screen with its pictures, and a cached one). On a server catalogue "load" also runs
+// the server's own client (mariadb, psql) on the same statement and prints both processor times;
+// BENCH_QT_DRIVER=1 reads the rows through the Qt driver instead of the client library, for comparison.
 #include "catalogue/BookletSource.h"
 #include "catalogue/CataloguePart.h"
 #include "catalogue/ListFilters.h"
@@ -524,6 +526,57 @@ void LetterAfterLoad(DataSet& set) {
         << Qt::endl;
 }
 
+// (e) Link conditions typed as soon as the film list has loaded, before the idle time in which it reads its
+// link tables: the first two keys of each expression, after each of several loads, with the processor time of
+// the main thread and of all threads (a key may wait for worker threads).
+void LinkKeysBeforeIdle(DataSet& set) {
+    const struct {
+        const char* what;
+        const char* expression; // %1: the name typed so far
+    } cases[] = {
+        {"two genres", " (f_zanr.zanr_id =6 OR f_zanr.zanr_id =11) "},
+        {"name and two genres", " nazev like '%%1%'  and  (f_zanr.zanr_id =6 OR f_zanr.zanr_id =11) "},
+        {"name, audio track and subtitles",
+         " nazev like '%%1%'  and  ( (f_zvuk.zvuk_id ='58' and f_zvuk.kanal_id ='2') )  and  ( f_tit.tit_id "
+         "='58') "},
+        {"genre, audio track and subtitles",
+         " (f_zanr.zanr_id =6) and (f_zvuk.zvuk_id ='58') and (f_tit.tit_id ='58' or f_tit.tit_id = 12) "},
+    };
+    const QString typed = QString::fromUtf8("pe");
+    const int loads = 5;
+    out << "(e) link conditions typed as soon as the load returns, before the idle time (" << loads
+        << " loads each, medians; processor time of the main thread / all threads)" << Qt::endl;
+    set.SetFiltered(true);
+    for (const auto& c : cases) {
+        std::vector<double> cpu[2], all[2];
+        for (int run = 0; run < loads; ++run) {
+            set.SetFilter(QString()); // else the load itself would filter by the last expression
+            if (!set.Open()) {
+                out << "load: " << set.LastError() << Qt::endl;
+                return;
+            }
+            for (int key = 0; key < 2; ++key) {
+                QString expression = QString::fromUtf8(c.expression);
+                if (expression.contains(QLatin1String("%1")))
+                    expression = expression.arg(typed.left(key + 1));
+                const double before = ThreadCpuMs(), allBefore = ProcessCpuMs();
+                if (!set.SetFilter(expression)) out << "filter failed: " << set.LastError() << Qt::endl;
+                cpu[key].push_back(ThreadCpuMs() - before);
+                all[key].push_back(ProcessCpuMs() - allBefore);
+            }
+            Idle();
+        }
+        out << QString::asprintf("  %-34s first key %6.2f / %6.2f ms (max %6.2f); second %5.2f / %5.2f ms "
+                                 "(%d films)",
+                                 c.what, Median(cpu[0]), Median(all[0]),
+                                 *std::max_element(all[0].begin(), all[0].end()), Median(cpu[1]),
+                                 Median(all[1]), set.RecordCount())
+            << Qt::endl;
+    }
+    set.SetFilter(QString());
+    set.SetFiltered(false);
+}
+
 } // namespace
 
 // Every list a database window opens, with the statement it ran.
@@ -785,6 +838,12 @@ int main(int argc, char** argv) {
         LetterAfterLoad(set);
         return 0;
     }
+    if (argc > 3 && qstrcmp(argv[3], "links") == 0) { // for profiling link conditions before the idle time
+        ListOverview overview(ListFilterTexts::ListKind::Films, &set);
+        FilmFilter filmFilter(&overview, {});
+        LinkKeysBeforeIdle(set);
+        return 0;
+    }
     if (argc > 3 && qstrcmp(argv[3], "load") == 0) { // for profiling the load alone
         QFile smaps(QStringLiteral("/proc/self/smaps_rollup"));
         smaps.open(QIODevice::ReadOnly);
@@ -908,6 +967,8 @@ int main(int argc, char** argv) {
                &count),
            count);
     Idle();
+    LinkKeysBeforeIdle(set);
+    set.SetFiltered(true);
     // A film read back after a save, the program idle for a moment, then a genre condition typed.
     set.SetFilter(QString());
     set.SetRefreshSql(ListSql::RefreshStatement(ListSql::FilmSelect(params.provider), ListSql::FilmFrom(),

@@ -165,6 +165,14 @@ void Connection::AfterExec(QSqlQuery& q, const QString& sql) {
 }
 
 QSqlQuery Connection::Select(const QString& sql, bool* ok) {
+    return RunSelect(sql, nullptr, ok);
+}
+
+QSqlQuery Connection::Select(const QString& sql, const QVariantList& values, bool* ok) {
+    return RunSelect(sql, &values, ok);
+}
+
+QSqlQuery Connection::RunSelect(const QString& sql, const QVariantList* values, bool* ok) {
     if (!OwnThread()) {
         if (ok) *ok = false;
         return QSqlQuery();
@@ -173,7 +181,7 @@ QSqlQuery Connection::Select(const QString& sql, bool* ok) {
     // PostgreSQL streams a forward-only result and drops its unread rows when the next statement runs;
     // there the result is fetched whole, as the other two drivers do anyway.
     q.setForwardOnly(!IsPostgreSQL());
-    const bool good = RunStatement(q, sql);
+    const bool good = RunStatement(q, sql, values);
     if (ok) *ok = good;
     return q;
 }

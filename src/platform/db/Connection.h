@@ -46,6 +46,8 @@ public:
     // Runs a query and leaves the whole result for reading forward; ok tells whether it ran. Other
     // statements may run on the connection while the result is being read.
     QSqlQuery Select(const QString& sql, bool* ok = nullptr);
+    // The same with values bound to the "?" placeholders of the statement.
+    QSqlQuery Select(const QString& sql, const QVariantList& values, bool* ok = nullptr);
     QString LastError() const { return lastError_; }
     // The number of rows the last successful Exec inserted, changed or deleted (-1 when the driver cannot
     // tell). Idempotent changes test it: a row already gone means the change was made before.
@@ -81,6 +83,7 @@ private:
     void SetError(const QString& e) { lastError_ = e; }
     bool OwnThread();
     bool RunStatement(QSqlQuery& q, const QString& sql, const QVariantList* values = nullptr);
+    QSqlQuery RunSelect(const QString& sql, const QVariantList* values, bool* ok);
     bool RawExec(const QString& sql);
     void AfterExec(QSqlQuery& q, const QString& sql);
     bool RegisterCollation();

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -32,6 +33,24 @@ using TextView = std::string_view;
 // The link tables whose conditions the film list understands: a film passes a condition on one of them when
 // at least one of its rows there (film_id = the film's id) passes it.
 const char* const kLinkTables[] = {"f_zanr", "f_zvuk", "f_tit"};
+
+// The columns of a link table that a statement on it may name (see LinkWhere), as the table spells them; null
+// for any other name.
+const char* LinkColumn(const QString& table, const Operand& field) {
+    static const struct {
+        const char* table;
+        const char* columns[3];
+    } known[] = {{"f_zanr", {"film_id", "zanr_id"}},
+                 {"f_zvuk", {"film_id", "zvuk_id", "kanal_id"}},
+                 {"f_tit", {"film_id", "tit_id"}}};
+    if (field.kind != Operand::Kind::Field || field.table.compare(table, Qt::CaseInsensitive) != 0)
+        return nullptr;
+    for (const auto& k : known)
+        if (table == QLatin1String(k.table))
+            for (const char* c : k.columns)
+                if (c && field.text.compare(QLatin1String(c), Qt::CaseInsensitive) == 0) return c;
+    return nullptr;
+}
 
 bool Holds(CompareOp op, int c) {
     switch (op) {
@@ -63,6 +82,86 @@ CompareOp Mirror(CompareOp op) {
         return op;
     }
 }
+
+// The number a literal stands for beside a column of numbers: a number as written, or a text that reads as
+// one (spaces around it allowed); none otherwise.
+std::optional<double> NumericLiteral(const Operand& value) {
+    if (value.kind == Operand::Kind::Number) return value.number;
+    const QStringView text = QStringView(value.text).trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return d;
+}
+
+// A condition on the rows of one link table as the "where" of a statement on that table, its values bound:
+// the table's columns compared with numbers or tested for null, joined by "and" and "or", which the database
+// evaluates as the filter does (a null passes no comparison). False for anything else (a "like", a column the
+// statement does not know, a text that is no number): such a condition is evaluated on the table read whole,
+// which also reports its errors.
+struct LinkWhere {
+    bool sqlite = false;
+    QString text;
+    QVariantList values;
+    QStringList compared; // the columns compared with numbers
+
+    bool Add(const Node& n, const QString& table) {
+        switch (n.kind) {
+        case Node::Kind::And:
+        case Node::Kind::Or:
+            text += QLatin1Char('(');
+            for (size_t i = 0; i < n.children.size(); ++i) {
+                if (i > 0) text += n.kind == Node::Kind::And ? QLatin1String(" and ") : QLatin1String(" or ");
+                if (!Add(*n.children[i], table)) return false;
+            }
+            text += QLatin1Char(')');
+            return true;
+        case Node::Kind::IsNull:
+        case Node::Kind::NotNull:
+            if (const char* column = LinkColumn(table, n.left)) {
+                text +=
+                    QLatin1String(column) + (n.kind == Node::Kind::IsNull ? QLatin1String(" is null")
+                                                                          : QLatin1String(" is not null"));
+                return true;
+            }
+            return false;
+        case Node::Kind::Compare:
+            return AddCompare(n, table);
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool AddCompare(const Node& n, const QString& table) {
+        Operand field = n.left, value = n.right;
+        CompareOp op = n.op;
+        if (field.kind != Operand::Kind::Field && value.kind == Operand::Kind::Field) {
+            std::swap(field, value);
+            op = Mirror(op);
+        }
+        const char* column = value.kind == Operand::Kind::Field ? nullptr : LinkColumn(table, field);
+        const std::optional<double> lit = column ? NumericLiteral(value) : std::nullopt;
+        if (!lit) return false;
+        static const char* const ops[] = {" = ?", " < ?", " <= ?", " >= ?", " > ?"}; // in CompareOp's order
+        const QString compare = QLatin1String(column) + QLatin1String(ops[int(op)]);
+        // A text or bytes kept in a column of numbers (SQLite allows it) orders after every number there, but
+        // the filter compares only the column's numbers.
+        if (sqlite && op != CompareOp::Equal)
+            text += QLatin1Char('(') + compare + QStringLiteral(" and typeof(") + QLatin1String(column) +
+                    QStringLiteral(") in ('integer', 'real'))");
+        else
+            text += compare;
+        // A whole number goes as one, so that a server compares it with the column as it is.
+        if (std::abs(*lit) < 9007199254740992.0 && *lit == std::floor(*lit))
+            values << QVariant(qint64(*lit));
+        else
+            values << QVariant(*lit);
+        compared << QLatin1String(column);
+        return true;
+    }
+};
 
 TextView FoldedCell(const Column& c, int r) {
     return TextView(c.folded.At(c.FoldedOff(size_t(r))), c.FoldedLen(size_t(r)));
@@ -444,7 +543,24 @@ struct DataSet::Data {
         Table rows;
         std::vector<int> listRow; // per link row: the storage row of its film in the list, -1 for none
     };
-    std::map<QString, LinkTable> linkTables;
+    // What the film list knows of its link tables; all of it goes when the list's rows change.
+    struct LinkTables {
+        std::map<QString, LinkTable> read; // tables read whole
+        // Per statement on a link table and its values: which storage rows of the list it found.
+        std::map<QString, std::vector<char>> found;
+        // The storage row by film id less firstId (-1 for none) while the ids are dense.
+        bool idsIndexed = false;
+        bool dense = false;
+        qint64 firstId = 0;
+        std::vector<int> rowOfId;
+        void clear() {
+            read.clear();
+            found.clear();
+            idsIndexed = false;
+            rowOfId.clear(); // its memory serves the next list: fresh memory costs more than filling it
+        }
+    };
+    LinkTables linkTables;
     QHash<qint64, int> idToRow;
     bool idIndexValid = false;
     QCollator collator{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
@@ -494,12 +610,12 @@ struct DataSet::Data {
         });
     }
 
-    // The rows of a link table with the list row of each one's film, read on first use (a key typed before
-    // the idle reading below got to it) and kept until the list's rows change. Null (and the reason) when the
-    // table cannot be read.
+    // The rows of a link table with the list row of each one's film, read on first use (by the idle reading
+    // below, or by a condition no statement answers typed before it) and kept until the list's rows change.
+    // Null (and the reason) when the table cannot be read.
     const LinkTable* ReadLinkTable(const QString& name, QString* error) {
-        auto it = linkTables.find(name);
-        if (it != linkTables.end()) return &it->second;
+        auto it = linkTables.read.find(name);
+        if (it != linkTables.read.end()) return &it->second;
         LinkTable link;
         // The table name is one of the fixed link table names, never text of the expression.
         if (!LoadTable(connection, QStringLiteral("select * from ") + name, &link.rows, error))
@@ -510,15 +626,103 @@ struct DataSet::Data {
             return nullptr;
         }
         // Which film each link row belongs to is worked out once, not on every keystroke.
-        BuildIdIndex();
-        const Column& film = link.rows.columns[size_t(filmField)];
+        link.listRow = ListRowsOf(link.rows.columns[size_t(filmField)]);
+        return &linkTables.read.emplace(name, std::move(link)).first->second;
+    }
+
+    // Per row of a column of film ids: the storage row of that film in the list, -1 for none.
+    std::vector<int> ListRowsOf(const Column& film) {
         film.BuildNumbers();
-        link.listRow.assign(size_t(link.rows.rows), -1);
-        for (int r = 0; r < link.rows.rows; ++r) {
+        std::vector<int> rows(size_t(film.Rows()), -1);
+        for (int r = 0; r < film.Rows(); ++r) {
             const double id = film.numbers[size_t(r)];
-            if (!std::isnan(id)) link.listRow[size_t(r)] = idToRow.value(qint64(id), -1);
+            if (!std::isnan(id)) rows[size_t(r)] = ListRowOfId(qint64(id));
         }
-        return &linkTables.emplace(name, std::move(link)).first->second;
+        return rows;
+    }
+
+    // The storage rows of the films that have a link row passing the condition, found by a statement on the
+    // table instead of reading it whole: a key typed before the idle reading below would otherwise read and
+    // match the whole table. Null when no statement answers the condition (see LinkWhere) or the table's
+    // columns are not the numbers it compares; the table is then read whole. Each answer is kept, for the
+    // next keys of the same condition, until the list's rows change.
+    const std::vector<char>* FindByStatement(const Node& n, const QString& name) {
+        LinkWhere where;
+        where.sqlite = connection && connection->IsSQLite();
+        if (!connection || !where.Add(n, name)) return nullptr;
+        // The compared columns come along, so that their kinds show: the filter compares only columns of
+        // numbers with numbers. The table and column names are fixed ones, never text of the expression. A
+        // catalogue keeps no statistics for SQLite's planner, which then takes a column's index even where
+        // half the table passes and looks each of those rows up again; one pass over the table costs less.
+        where.compared.removeDuplicates();
+        const QString sql =
+            QStringLiteral("select ") +
+            (QStringList(QStringLiteral("film_id")) + where.compared).join(QStringLiteral(", ")) +
+            QStringLiteral(" from ") + name + (where.sqlite ? QStringLiteral(" not indexed") : QString()) +
+            QStringLiteral(" where ") + where.text;
+        QString key = sql;
+        for (const QVariant& v : where.values)
+            key += QLatin1Char('\n') + v.toString();
+        if (auto it = linkTables.found.find(key); it != linkTables.found.end()) return &it->second;
+        Table found;
+        QString ignored; // the table read whole reports it
+        if (!LoadTable(connection, sql, where.values, &found, &ignored) ||
+            found.columns.size() != size_t(where.compared.size()) + 1)
+            return nullptr;
+        for (const Column& c : found.columns)
+            if (!c.kindKnown || (&c != &found.columns.front() && !c.IsNumeric())) return nullptr;
+        std::vector<char> rows(size_t(table.rows), 0);
+        for (int row : ListRowsOf(found.columns.front()))
+            if (row >= 0) rows[size_t(row)] = 1;
+        if (linkTables.found.size() >= 16) linkTables.found.clear(); // a few conditions are typed at a time
+        return &linkTables.found.emplace(key, std::move(rows)).first->second;
+    }
+
+    // The storage row of the list's film with this id (the first live one), -1 for none. Film ids are nearly
+    // always numbered from one up, so an array by id serves, built in a fraction of the id index's time.
+    int ListRowOfId(qint64 id) {
+        LinkTables& l = linkTables;
+        if (!l.idsIndexed) {
+            l.idsIndexed = true;
+            l.dense = false;
+            const int idField = table.FieldIndex(QStringLiteral("id"));
+            if (idField >= 0) {
+                const Column& c = table.columns[size_t(idField)];
+                // The numbers of an id column are its own values, read in place; only another kind of cell
+                // needs the column's numbers made.
+                auto idAt = [&c](int r) -> double {
+                    if (c.IsNumeric() && c.state[size_t(r)] == CellState::Value) return c.num[size_t(r)];
+                    c.BuildNumbers();
+                    return c.numbers[size_t(r)];
+                };
+                qint64 low = std::numeric_limits<qint64>::max(), high = std::numeric_limits<qint64>::min();
+                for (int r = 0; r < table.rows; ++r) {
+                    const double id = idAt(r);
+                    if (!table.alive[size_t(r)] || std::isnan(id)) continue;
+                    low = std::min(low, qint64(id));
+                    high = std::max(high, qint64(id));
+                }
+                if (low > high) {
+                    l.dense = true; // no ids
+                } else if (double(high) - double(low) < 4.0 * table.rows + 1024) {
+                    l.dense = true;
+                    l.firstId = low;
+                    l.rowOfId.assign(size_t(high - low) + 1, -1);
+                    for (int r = table.rows - 1; r >= 0; --r) { // the first row of an id wins
+                        const double id = idAt(r);
+                        if (table.alive[size_t(r)] && !std::isnan(id))
+                            l.rowOfId[size_t(qint64(id) - low)] = r;
+                    }
+                }
+            }
+        }
+        if (!l.dense) {
+            BuildIdIndex();
+            return idToRow.value(id, -1);
+        }
+        if (id < l.firstId) return -1;
+        const uint64_t at = uint64_t(id) - uint64_t(l.firstId);
+        return at < l.rowOfId.size() ? l.rowOfId[size_t(at)] : -1;
     }
 
     // A prepared field may be a field of a link table ("f_zanr.zanr_id"): the film filter's conditions on
@@ -783,13 +987,7 @@ private:
         switch (c->kind) {
         case FieldKind::Integer:
         case FieldKind::Real:
-            if (value.kind == Operand::Kind::Number)
-                lit = value.number;
-            else if (auto v = text.trimmed(); !v.isEmpty()) {
-                bool ok = false;
-                const double d = v.toDouble(&ok);
-                if (ok) lit = d;
-            }
+            lit = NumericLiteral(value);
             if (!lit)
                 return Fail(QStringLiteral("Hodnota „%1“ pole „%2“ není číslo").arg(value.text, field.text));
             break;
@@ -827,6 +1025,12 @@ private:
         if (!known) return Fail(QStringLiteral("Neznámá tabulka „%1“").arg(table));
         if (d_.table.FieldIndex(QStringLiteral("id")) < 0)
             return Fail(QStringLiteral("Podmínku na tabulku „%1“ lze použít jen v seznamu filmů").arg(table));
+        if (!d_.linkTables.read.count(table))
+            if (const std::vector<char>* found = d_.FindByStatement(n, table)) {
+                auto p = std::make_unique<SetPred>();
+                p->bits = *found;
+                return p;
+            }
         QString loadError;
         const DataSet::Data::LinkTable* read = d_.ReadLinkTable(table, &loadError);
         if (!read) return Fail(loadError);

@@ -122,7 +122,9 @@ public:
     // those it needs of the others itself, and leaves the rest to a new round once the event loop runs
     // again. Setting the fields on an open list starts the work at once. A field of a link table the filter
     // understands ("f_zanr.zanr_id") has its table read while the event loop is idle after every load and
-    // after RefreshRow, one table per pass, so that the first condition on it finds the table ready.
+    // after RefreshRow, one table per pass, so that the first condition on it finds the table ready. A
+    // condition typed before that is answered by a statement on the table where one can answer it (its
+    // columns compared with numbers or tested for null, by "and" and "or"), else reads the table itself.
     void SetPreparedFields(const QStringList& fields);
 
     // The sort text (see SortText.h); an empty text gives the order of the statement. A text that is no sort

@@ -219,10 +219,41 @@ std::optional<FieldKind> KindFromMetaType(int id) {
     }
 }
 
-bool LoadSqlite(sqlite3* db, const QString& sql, Table* t, QString* error) {
+// Binds numbers, texts and nulls to the "?" placeholders in order.
+bool BindSqlite(sqlite3_stmt* st, const QVariantList& values) {
+    for (int i = 0; i < int(values.size()); ++i) {
+        const QVariant& v = values[i];
+        int rc;
+        switch (v.isNull() ? QMetaType::UnknownType : v.metaType().id()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(st, i + 1);
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            break;
+        default: {
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK) return false;
+    }
+    return true;
+}
+
+bool LoadSqlite(sqlite3* db, const QString& sql, const QVariantList& values, Table* t, QString* error) {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK ||
+        !BindSqlite(st, values)) {
         *error = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(st);
         return false;
@@ -1067,14 +1098,16 @@ void Table::DropCaches() const {
 
 namespace {
 
-bool LoadRows(Connection* connection, const QString& sql, Table* into, QString* error) {
+bool LoadRows(Connection* connection, const QString& sql, const QVariantList& values, Table* into,
+              QString* error) {
     *into = Table();
     if (!connection || !connection->IsOpen()) {
         *error = QStringLiteral("Databáze není otevřená");
         return false;
     }
-    if (sqlite3* handle = SqliteHandle(connection)) return LoadSqlite(handle, sql, into, error);
-    if (const std::optional<bool> read = ServerRows::Load(connection, sql, into, error)) return *read;
+    if (sqlite3* handle = SqliteHandle(connection)) return LoadSqlite(handle, sql, values, into, error);
+    if (values.isEmpty())
+        if (const std::optional<bool> read = ServerRows::Load(connection, sql, into, error)) return *read;
     bool ok = false;
     QSqlQuery q;
     if (connection->IsPostgreSQL() && !connection->InTransaction()) {
@@ -1083,13 +1116,20 @@ bool LoadRows(Connection* connection, const QString& sql, Table* into, QString* 
         // the last row is read, and outside a transaction no savepoint statement follows this one.
         q = QSqlQuery(connection->Database());
         q.setForwardOnly(true);
-        ok = q.exec(sql);
+        if (values.isEmpty()) {
+            ok = q.exec(sql);
+        } else {
+            ok = q.prepare(sql);
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            ok = ok && q.exec();
+        }
         if (!ok) {
             *error = q.lastError().text();
             return false;
         }
     } else {
-        q = connection->Select(sql, &ok);
+        q = values.isEmpty() ? connection->Select(sql, &ok) : connection->Select(sql, values, &ok);
         if (!ok) {
             *error = connection->LastError();
             return false;
@@ -1117,7 +1157,12 @@ bool LoadRows(Connection* connection, const QString& sql, Table* into, QString* 
 } // namespace
 
 bool LoadTable(Connection* connection, const QString& sql, Table* into, QString* error) {
-    if (!LoadRows(connection, sql, into, error)) return false;
+    return LoadTable(connection, sql, {}, into, error);
+}
+
+bool LoadTable(Connection* connection, const QString& sql, const QVariantList& values, Table* into,
+               QString* error) {
+    if (!LoadRows(connection, sql, values, into, error)) return false;
     into->ReleaseUnused();
     return true;
 }

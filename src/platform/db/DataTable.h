@@ -556,6 +556,9 @@ void CopyTableRows(const Table& from, const std::vector<int>& rows, const std::v
 // Loads the statement's result whole into the table. SQLite is read through the driver's own handle, without
 // a value object per cell; the server providers through the Qt driver.
 bool LoadTable(Connection* connection, const QString& sql, Table* into, QString* error);
+// The same with values bound to the "?" placeholders of the statement (numbers, texts, null).
+bool LoadTable(Connection* connection, const QString& sql, const QVariantList& values, Table* into,
+               QString* error);
 
 // The bit of a byte of folded text in Column::foldedChars: a to z have a bit of their own, every other byte
 // shares one of the remaining 6 with others.
