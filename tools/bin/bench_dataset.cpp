@@ -816,17 +816,12 @@ int main(int argc, char** argv) {
             out << "  load " << i << ": " << loads.back() << " ms, page faults "
                 << faultsAfter.ru_minflt - faultsBefore.ru_minflt << Qt::endl;
         if (i == 0) rssAfter = RssKb();
-        if (!client.isEmpty()) {
-            const Timing run = Client(client, params, sql),
-                         start = Client(client, params, QStringLiteral("select 1"));
-            shellWall.push_back(run.wallMs);
-            shellCpu.push_back(run.cpuMs);
-            startWall.push_back(start.wallMs);
-            startCpu.push_back(start.cpuMs);
-        }
-        if (!shell.isEmpty()) {
-            const Timing run = Shell(shell, file, sql),
-                         start = Shell(shell, file, QStringLiteral("select 1"));
+        if (!client.isEmpty() || !shell.isEmpty()) {
+            // The server's client or the sqlite3 shell on the same statement, its start-up timed apart.
+            auto other = [&](const QString& statement) {
+                return client.isEmpty() ? Shell(shell, file, statement) : Client(client, params, statement);
+            };
+            const Timing run = other(sql), start = other(QStringLiteral("select 1"));
             shellWall.push_back(run.wallMs);
             shellCpu.push_back(run.cpuMs);
             startWall.push_back(start.wallMs);

@@ -1136,16 +1136,16 @@ const QString& DataSet::IndexFieldNames() const {
 
 bool DataSet::OpenWhenUsed() {
     Close();
+    if (!d_->connection) {
+        d_->lastError = QStringLiteral("Seznam nemá spojení s databází");
+        return false;
+    }
     // Checked with no rows asked for, so that a list that cannot load still fails its window's opening.
     QString check = d_->sql.trimmed();
     while (check.endsWith(QLatin1Char(';')))
         check.chop(1);
     static const QRegularExpression limit(QStringLiteral("\\blimit\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
-    if (!d_->connection) {
-        d_->lastError = QStringLiteral("Seznam nemá spojení s databází");
-        return false;
-    }
     if (!check.contains(limit)) {
         bool ok = false;
         d_->connection->Select(check + QStringLiteral(" limit 0"), &ok);
