@@ -13,6 +13,7 @@
 #include <QTime>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -371,65 +372,122 @@ int EncodeUtf8(const char16_t* in, int length, char* out) {
     return int(o - out);
 }
 
+// The bit 0x80 of every byte from A to Z in eight bytes, bytes of 0x80 and above left out.
+inline uint64_t AsciiUpper(uint64_t w) {
+    const uint64_t x = w & 0x7F7F7F7F7F7F7F7Full;
+    return (x + 0x3F3F3F3F3F3F3F3Full) & ~(x + 0x2525252525252525ull) & ~w & 0x8080808080808080ull;
+}
+
+// One character of two to four bytes at s[i] (i < n) folded into out when it is not null. Its length; 0
+// when out is null and folding changes it; -1 when it is not well-formed or its folded form has another
+// length. `changed` is set when it changes.
+inline int FoldWide(const unsigned char* s, uint32_t i, uint32_t n, char* out, int* changed) {
+    // Two-byte characters (Czech letters among them) folded by one look-up; 0 where the folded form has
+    // another length.
+    static const auto twoBytes = [] {
+        std::array<char16_t, 0x800> t{};
+        for (char32_t c = 0x80; c < t.size(); ++c) {
+            const char16_t f = FoldUnit(char16_t(c));
+            t[c] = Utf8Length(f) == 2 ? f : 0;
+        }
+        return t;
+    }();
+    const unsigned char c = s[i];
+    if (c >= 0xC2 && c < 0xE0) {
+        if (i + 1 >= n || (s[i + 1] & 0xC0) != 0x80) return -1;
+        const char16_t cp = char16_t(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
+        const char16_t f = twoBytes[cp];
+        if (!f) return -1;
+        if (f != cp) {
+            if (!out) return 0;
+            *changed = 1;
+            out[i] = char(0xC0 | (f >> 6));
+            out[i + 1] = char(0x80 | (f & 0x3F));
+        } else if (out) {
+            out[i] = char(c);
+            out[i + 1] = char(s[i + 1]);
+        }
+        return 2;
+    }
+    int need;
+    char32_t cp;
+    if ((c & 0xF0) == 0xE0) {
+        need = 2;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need = 3;
+        cp = c & 0x07;
+    } else {
+        return -1;
+    }
+    if (i + uint32_t(need) >= n) return -1;
+    for (int k = 1; k <= need; ++k) {
+        if ((s[i + uint32_t(k)] & 0xC0) != 0x80) return -1;
+        cp = (cp << 6) | (s[i + uint32_t(k)] & 0x3F);
+    }
+    if (Utf8Length(cp) != need + 1 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return -1;
+    const char32_t f = cp < 0x10000 ? FoldUnit(char16_t(cp)) : cp;
+    if (f != cp) {
+        if (Utf8Length(f) != need + 1) return -1;
+        if (!out) return 0;
+        *changed = 1;
+        PutUtf8(f, out + i);
+    } else if (out) {
+        std::memcpy(out + i, s + i, size_t(need) + 1);
+    }
+    return need + 1;
+}
+
 // Folds well-formed UTF-8 as FoldCase folds its UTF-16 form, into out when it is not null (the same
 // length). 0: folding changes nothing; 1: it changes something; -1: the text is not well-formed UTF-8 or a
-// character's folded form has another length, so it cannot be folded in place.
+// character's folded form has another length, so it cannot be folded in place. Without out it stops at the
+// first change: whether the rest folds in place shows when it is folded into out.
 int FoldUtf8(const unsigned char* s, uint32_t n, char* out) {
     int changed = 0;
-    for (uint32_t i = 0; i < n;) {
-        if (i + 8 <= n) {
-            // Eight ASCII bytes at a time: a byte from A to Z gets the bit 0x20.
-            uint64_t w;
-            std::memcpy(&w, s + i, 8);
-            if ((w & 0x8080808080808080ull) == 0) {
-                const uint64_t upper =
-                    (w + 0x3F3F3F3F3F3F3F3Full) & ~(w + 0x2525252525252525ull) & 0x8080808080808080ull;
-                changed |= upper != 0;
-                if (out) {
-                    w |= upper >> 2;
-                    std::memcpy(out + i, &w, 8);
-                }
-                i += 8;
-                continue;
-            }
+    uint32_t i = 0;
+    // Eight bytes at a time: the ASCII letters among them by one sum, then only the characters that start
+    // with a high byte one by one (in Czech text, most words have one or two).
+    while (i + 8 <= n) {
+        uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        const uint64_t upper = AsciiUpper(w);
+        if (out) {
+            changed |= upper != 0;
+            const uint64_t lower = w | (upper >> 2);
+            std::memcpy(out + i, &lower, 8);
+        } else if (upper) {
+            return 1;
         }
+        uint64_t high = w & 0x8080808080808080ull;
+        uint32_t done = i; // the end of the last character folded; a high byte before it continues it
+        while (high) {
+            const uint32_t at = i + uint32_t(std::countr_zero(high)) / 8;
+            high &= high - 1;
+            if (at < done) continue;
+            const int length = FoldWide(s, at, n, out, &changed);
+            if (length < 0) return -1;
+            if (length == 0) return 1;
+            done = at + uint32_t(length);
+        }
+        i = std::max(i + 8, done);
+    }
+    for (; i < n;) {
         const unsigned char c = s[i];
         if (c < 0x80) {
-            const bool upper = c >= 'A' && c <= 'Z';
-            changed |= upper;
-            if (out) out[i] = char(upper ? c + 32 : c);
+            const bool upper = unsigned(c - 'A') < 26u;
+            if (out) {
+                changed |= upper;
+                out[i] = char(upper ? c + 32 : c);
+            } else if (upper) {
+                return 1;
+            }
             ++i;
             continue;
         }
-        int need;
-        char32_t cp;
-        if (c >= 0xC2 && c < 0xE0) {
-            need = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            need = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            need = 3;
-            cp = c & 0x07;
-        } else {
-            return -1;
-        }
-        if (i + uint32_t(need) >= n) return -1;
-        for (int k = 1; k <= need; ++k) {
-            if ((s[i + uint32_t(k)] & 0xC0) != 0x80) return -1;
-            cp = (cp << 6) | (s[i + uint32_t(k)] & 0x3F);
-        }
-        if (Utf8Length(cp) != need + 1 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return -1;
-        const char32_t f = cp < 0x10000 ? FoldUnit(char16_t(cp)) : cp;
-        if (f != cp) {
-            if (Utf8Length(f) != need + 1) return -1;
-            changed = 1;
-            if (out) PutUtf8(f, out + i);
-        } else if (out) {
-            std::memcpy(out + i, s + i, size_t(need) + 1);
-        }
-        i += uint32_t(need) + 1;
+        const int length = FoldWide(s, i, n, out, &changed);
+        if (length < 0) return -1;
+        if (length == 0) return 1;
+        i += uint32_t(length);
     }
     return changed;
 }
@@ -898,15 +956,17 @@ bool Column::FoldAtLoaded() const {
     for (size_t b = 0; b < chars.BlockCount(); ++b) {
         const auto* in = reinterpret_cast<const unsigned char*>(chars.BlockData(b));
         const uint32_t used = chars.BlockUsed(b);
-        const int fold = FoldUtf8(in, used, nullptr);
+        // A first pass only as far as the first change (the first letter, in most texts); the block is then
+        // folded in one more pass, which also finds what cannot be folded in place after that change.
+        int fold = FoldUtf8(in, used, nullptr);
+        if (fold == 0)
+            folded.AddShared(chars, b);
+        else if (fold > 0)
+            fold = FoldUtf8(in, used, folded.AddFull(used));
         if (fold < 0) {
             folded.Clear();
             return false;
         }
-        if (fold == 0)
-            folded.AddShared(chars, b);
-        else
-            FoldUtf8(in, used, folded.AddFull(used));
     }
     return true;
 }
