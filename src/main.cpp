@@ -1,5 +1,6 @@
 #include "app/Hlavni.h"
 #include "app/Instance.h"
+#include "platform/Heap.h"
 #include "platform/ui/Application.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QTranslator>
 
 int main(int argc, char* argv[]) {
+    PrepareHeap();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrino"));
