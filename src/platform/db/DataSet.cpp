@@ -632,10 +632,16 @@ struct DataSet::Data {
 
     // Per row of a column of film ids: the storage row of that film in the list, -1 for none.
     std::vector<int> ListRowsOf(const Column& film) {
-        film.BuildNumbers();
         std::vector<int> rows(size_t(film.Rows()), -1);
+        const bool numbers = film.IsNumeric(); // the ids read in place, without a copy of the column
         for (int r = 0; r < film.Rows(); ++r) {
-            const double id = film.numbers[size_t(r)];
+            double id;
+            if (numbers && film.state[size_t(r)] == CellState::Value) {
+                id = film.num[size_t(r)];
+            } else {
+                film.BuildNumbers();
+                id = film.numbers[size_t(r)];
+            }
             if (!std::isnan(id)) rows[size_t(r)] = ListRowOfId(qint64(id));
         }
         return rows;
