@@ -448,6 +448,44 @@ uint32_t CharBits(const char* text, uint32_t length) {
 }
 } // namespace
 
+void FoldOnRead(const char* raw, uint32_t length, char* out) {
+    FoldUtf8(reinterpret_cast<const unsigned char*>(raw), length, out);
+}
+
+bool FoldedStartsWith(const char* raw, const char* folded, size_t length) {
+    const auto* s = reinterpret_cast<const unsigned char*>(raw);
+    for (size_t j = 0; j < length;) {
+        const unsigned char c = s[j];
+        if (c < 0x80) {
+            if (char(c >= 'A' && c <= 'Z' ? c + 32 : c) != folded[j]) return false;
+            ++j;
+            continue;
+        }
+        size_t need;
+        char32_t cp;
+        if (c >= 0xC0 && c < 0xE0) {
+            need = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            need = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF7) {
+            need = 3;
+            cp = c & 0x07;
+        } else {
+            return false; // inside a character
+        }
+        if (j + need >= length) return false; // the character would not end where the text does
+        for (size_t k = 1; k <= need; ++k)
+            cp = (cp << 6) | (s[j + k] & 0x3F);
+        char bytes[4];
+        PutUtf8(cp < 0x10000 ? FoldUnit(char16_t(cp)) : cp, bytes);
+        if (std::memcmp(bytes, folded + j, need + 1) != 0) return false;
+        j += need + 1;
+    }
+    return true;
+}
+
 void FoldCase(const char16_t* in, int length, char16_t* out) {
     for (int i = 0; i < length; ++i)
         out[i] = FoldUnit(in[i]);
@@ -744,11 +782,14 @@ void Column::DropCaches() const {
     foldedValid = false;
     foldedAtLoaded = false;
     folded.Clear();
+    foldedOnRead.clear();
     foldedSpans.clear();
     spansInRowOrder = false;
     foldedOff.clear();
     foldedLen.clear();
     foldedChars.clear();
+    foldedCharsAll = 0;
+    foldedBytes = 0;
     numbersValid = false;
     numbers.clear();
     sortKeys.clear();
@@ -760,14 +801,15 @@ void Column::DropCaches() const {
 void Column::ReleaseCaches() const {
     DropCaches();
     folded = Arena<char>();
+    std::vector<char>().swap(foldedOnRead);
     std::vector<Span>().swap(foldedSpans);
     std::vector<uint32_t>().swap(foldedOff);
     std::vector<uint32_t>().swap(foldedLen);
     std::vector<uint32_t>().swap(foldedChars);
     std::vector<std::optional<QCollatorSortKey>>().swap(sortKeys);
     std::string().swap(lastContains);
-    std::vector<char>().swap(lastContainsRows);
-    std::vector<char>().swap(searchRows);
+    std::vector<uint64_t>().swap(lastContainsRows);
+    std::vector<uint64_t>().swap(searchRows);
 }
 
 QString Column::TextOf(int r) const {
@@ -859,7 +901,7 @@ void Column::FoldRow(int r) const {
     const CellState s = state[size_t(r)];
     foldedOff[size_t(r)] = 0;
     foldedLen[size_t(r)] = 0;
-    foldedChars[size_t(r)] = 0;
+    if (!foldedChars.empty()) foldedChars[size_t(r)] = 0;
     if (s == CellState::Null) return;
     // Decoded and folded as UTF-16 (at most one unit per byte of a loaded text), then written as UTF-8.
     thread_local std::u16string units;
@@ -879,12 +921,15 @@ void Column::FoldRow(int r) const {
     folded.Commit(written);
     foldedOff[size_t(r)] = at;
     foldedLen[size_t(r)] = written;
-    foldedChars[size_t(r)] = CharBits(out, written);
+    const uint32_t bits = CharBits(out, written);
+    if (!foldedChars.empty()) foldedChars[size_t(r)] = bits;
+    foldedCharsAll |= bits;
+    foldedBytes += written;
 }
 
-// The folded copy of a text column block by block, so that every text keeps its offset and the column's
-// off and len serve the copy too; a block that folding leaves as it is is read in place. False (nothing
-// kept) when some text cannot be folded so (see FoldUtf8), or a null cell names a text.
+// The folded form of a text column block by block, so that every text keeps its offset and the column's
+// off and len serve it too; every block is read in place, one that folding changes folded as it is read.
+// False (nothing kept) when some text cannot be folded so (see FoldUtf8), or a null cell names a text.
 bool Column::FoldAtLoaded() const {
     // The rows after the last text stored are null and have no place (see EnsureTextSlots).
     const size_t n = std::min(size_t(Rows()), off.size());
@@ -901,12 +946,11 @@ bool Column::FoldAtLoaded() const {
         const int fold = FoldUtf8(in, used, nullptr);
         if (fold < 0) {
             folded.Clear();
+            foldedOnRead.clear();
             return false;
         }
-        if (fold == 0)
-            folded.AddShared(chars, b);
-        else
-            FoldUtf8(in, used, folded.AddFull(used));
+        folded.AddShared(chars, b);
+        foldedOnRead.push_back(char(fold > 0));
     }
     return true;
 }
@@ -915,19 +959,33 @@ void Column::BuildFolded() const {
     if (foldedValid) return;
     const size_t n = size_t(Rows());
     folded.Clear();
+    foldedOnRead.clear();
     foldedOff.clear();
     foldedLen.clear();
-    foldedChars.assign(n, 0);
+    foldedChars.clear();
+    foldedCharsAll = 0;
+    foldedBytes = 0;
     foldedAtLoaded = kind == FieldKind::Text && FoldAtLoaded();
     if (foldedAtLoaded) {
-        for (size_t r = 0; r < n; ++r)
-            if (state[r] != CellState::Null) foldedChars[r] = CharBits(folded.At(off[r]), len[r]);
+        // Folding keeps every text's length: a column of empty cells is known before any bits are made.
+        for (size_t r = 0; r < std::min(n, off.size()); ++r)
+            if (state[r] != CellState::Null) foldedBytes += len[r];
+        if (foldedBytes > 0) {
+            foldedChars.assign(n, 0);
+            for (size_t r = 0; r < n; ++r) {
+                if (state[r] == CellState::Null) continue;
+                foldedChars[r] = CharBits(folded.At(off[r]), len[r]);
+                foldedCharsAll |= foldedChars[r];
+            }
+        }
     } else {
         foldedOff.assign(n, 0);
         foldedLen.assign(n, 0);
+        foldedChars.assign(n, 0);
         for (size_t r = 0; r < n; ++r)
             FoldRow(int(r));
     }
+    if (foldedBytes == 0) std::vector<uint32_t>().swap(foldedChars);
     foldedValid = true;
 }
 
@@ -956,8 +1014,8 @@ void Column::RefreshCaches(int r, const QCollator& collator) const {
             foldedOff.resize(n);
             foldedLen.resize(n);
         }
-        foldedChars.resize(n);
-        FoldRow(r); // the old text stays unused in the copy
+        if (!foldedChars.empty()) foldedChars.resize(n);
+        FoldRow(r); // the old text stays unused in the copy (and in foldedBytes, foldedCharsAll)
         foldedSpans.clear();
         spansInRowOrder = false;
     }
