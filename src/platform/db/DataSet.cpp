@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -244,6 +245,10 @@ public:
             if (static_cast<unsigned char>(lit_[j]) >= 0x80) other = m - 1 - j;
         for (int c = 0; c < 256; ++c)
             unfoldedSkip_[c] = c < 0x80 ? skip_[FoldAscii(static_cast<unsigned char>(c))] : other;
+        for (char c : lit_) {
+            litClasses_ += char(ClassOf(c));
+            litAscii_ = litAscii_ && static_cast<unsigned char>(c) < 0x80;
+        }
     }
 
     bool IsContains() const { return shape_ == Shape::Contains; }
@@ -286,13 +291,10 @@ public:
         const char* needle = lit_.data();
         if (m == 0) return from <= n ? from : std::string::npos;
         const auto first = static_cast<unsigned char>(needle[0]);
-        const auto CanStart = [first](unsigned char c) {
-            return c < 0x80 ? FoldAscii(c) == first : first >= 0x80 && c >= 0xC0;
-        };
         if (n - std::min(n, from) < 48) {
+            const char start = litClasses_[0];
             for (size_t i = from; i + m <= n; ++i)
-                if (CanStart(static_cast<unsigned char>(text[i])) && FoldedStartsWith(text + i, needle, m))
-                    return i;
+                if (char(ClassOf(text[i])) == start && MatchesUnfolded(text + i)) return i;
             return std::string::npos;
         }
         if (m < 4 && first < 0x80) {
@@ -313,7 +315,7 @@ public:
                 }
                 at = std::min(nextLower, nextUpper);
                 if (at == end) break;
-                if (FoldedStartsWith(at, needle, m)) return size_t(at - text);
+                if (MatchesUnfolded(at)) return size_t(at - text);
                 ++at;
             }
             return std::string::npos;
@@ -321,8 +323,7 @@ public:
         const auto last = static_cast<unsigned char>(needle[m - 1]);
         for (size_t i = from; i + m <= n;) {
             const auto c = static_cast<unsigned char>(text[i + m - 1]);
-            if ((c < 0x80 ? FoldAscii(c) == last : last >= 0x80) && FoldedStartsWith(text + i, needle, m))
-                return i;
+            if ((c < 0x80 ? FoldAscii(c) == last : last >= 0x80) && MatchesUnfolded(text + i)) return i;
             i += unfoldedSkip_[c];
         }
         return std::string::npos;
@@ -348,7 +349,24 @@ public:
     }
 
 private:
-    static unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+    static constexpr unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+    // A byte as far as it is known without the rest of its character: ASCII folded, any other as 0x80.
+    static unsigned char ClassOf(char c) {
+        static constexpr auto classes = [] {
+            std::array<unsigned char, 256> t{};
+            for (int b = 0; b < 256; ++b)
+                t[size_t(b)] = b < 0x80 ? FoldAscii(static_cast<unsigned char>(b)) : 0x80;
+            return t;
+        }();
+        return classes[static_cast<unsigned char>(c)];
+    }
+    // Whether the text read folded at `at` starts with the literal (m bytes are there): the bytes' classes
+    // first, which for a literal of ASCII alone settle it.
+    bool MatchesUnfolded(const char* at) const {
+        for (size_t j = 0; j < litClasses_.size(); ++j)
+            if (char(ClassOf(at[j])) != litClasses_[j]) return false;
+        return litAscii_ || FoldedStartsWith(at, lit_.data(), lit_.size());
+    }
     bool Contains(TextView s) const { return Find(s.data(), s.size(), 0) != std::string::npos; }
 
     // The bytes of the character at i.
@@ -394,6 +412,8 @@ private:
     Shape shape_ = Shape::General;
     size_t skip_[256] = {};
     size_t unfoldedSkip_[256] = {};
+    std::string litClasses_; // ClassOf every byte of lit_
+    bool litAscii_ = true;
 };
 
 struct Pred {
