@@ -165,6 +165,68 @@ private slots:
                {"mesto like '%rno%'", {1, 2}},
                {"mesto like '%praha%'", {6}}});
     }
+
+    // Searches through a whole column at once, over texts that are searched without a folded copy (capitals,
+    // Czech and Cyrillic ones included, whose folded bytes differ), next to a column whose texts fold to
+    // themselves and a column without a text: the rows found are those whose folded text holds the folded
+    // search text, never one where the text runs on into the next row.
+    void wholeColumnSearchesMatchFoldedTexts_data() { TestEnv::AddProviderRows(); }
+    void wholeColumnSearchesMatchFoldedTexts() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase db(provider);
+        TAVRINO_REQUIRE_DB(db);
+        Connection conn;
+        QVERIFY(conn.Open(db.Connection(), true));
+        QVERIFY(conn.Exec("create table film (id integer primary key, nazev varchar(80), kod varchar(20), "
+                          "poznamka varchar(20))"));
+        const QStringList words = {
+            QString::fromUtf8("Čapek"),  QString::fromUtf8("ŘEZNÍČEK"), QString::fromUtf8("Švejk"),
+            QString::fromUtf8("Žaneta"), QString::fromUtf8("Pelíšky"),  QString::fromUtf8("Русалка"),
+            QString::fromUtf8("РОССИЯ"), QString::fromUtf8("Ärger"),    QString::fromUtf8("NOVÁK"),
+            QString::fromUtf8("novák"),  QString::fromUtf8("Kolja"),    QString::fromUtf8("ÉMILE")};
+        QStringList nazev, kod;
+        QVERIFY(conn.Begin());
+        for (int i = 0; i < 240; ++i) {
+            nazev << words[i % words.size()] + QLatin1Char(' ') + words[(i * 7 + 3) % words.size()];
+            kod << QStringLiteral("x%1-k").arg(i);
+            QVERIFY(conn.Exec(QStringLiteral("insert into film values (%1, '%2', '%3', NULL)")
+                                  .arg(i + 1)
+                                  .arg(nazev.last(), kod.last())));
+        }
+        QVERIFY(conn.Commit());
+        DataSet set;
+        set.SetConnection(&conn);
+        set.SetSql("select * from film order by id");
+        set.SetPreparedFields({"nazev", "kod", "poznamka"});
+        QVERIFY(set.Open());
+        QCoreApplication::processEvents(); // the columns are made ready on worker threads
+        QVERIFY(set.SetFiltered(true));
+        const auto expected = [&](const QString& text) {
+            QList<int> ids;
+            for (int i = 0; i < nazev.size(); ++i)
+                if (nazev[i].toCaseFolded().contains(text.toCaseFolded()) ||
+                    kod[i].contains(text.toCaseFolded()))
+                    ids << i + 1;
+            return ids;
+        };
+        // One letter, accented ones, short and long texts, a Cyrillic capital whose first byte folds too,
+        // texts typed on and changed, and the end of one row with the start of the next ("ljašv": row 2 ends
+        // with "Kolja", row 3 starts with "Švejk").
+        const char* const texts[] = {"a",   "č",     "čA",    "ko", "kol", "kolja",  "novák ", "NOVÁK",
+                                     "řez", "ŘEZNÍ", "рус",   "р",  "рос", "россия", "är",     "émile č",
+                                     "x1",  "x12",   "x12-k", "-K", "q",   "ja ča",  "lja",    "ljašv"};
+        for (const char* typed : texts) {
+            const QString text = QString::fromUtf8(typed);
+            QVERIFY(set.SetFilter(QStringLiteral("nazev like '%") + text +
+                                  QStringLiteral("%' or kod like '%") + text +
+                                  QStringLiteral("%' or poznamka like '%") + text + QStringLiteral("%'")));
+            QVERIFY2(Ids(set) == expected(text), typed);
+        }
+        QVERIFY(expected(QStringLiteral("ljašv")).isEmpty());
+        // A letter bar's kind of condition and an equal one read the same texts.
+        QVERIFY(set.SetFilter(QString::fromUtf8("nazev like 'řez%' and nazev = 'řezníček kolja'")));
+        QCOMPARE(Ids(set), expected(QString::fromUtf8("řezníček kolja")));
+    }
 };
 
 TAVRINO_TEST(DataSetSearchTest)

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -163,8 +165,14 @@ private:
     }
 };
 
+// Valid until the next call on this thread.
 TextView FoldedCell(const Column& c, int r) {
-    return TextView(c.folded.At(c.FoldedOff(size_t(r))), c.FoldedLen(size_t(r)));
+    const uint32_t at = c.FoldedOff(size_t(r)), length = c.FoldedLen(size_t(r));
+    if (!c.FoldsOnRead(at)) return TextView(c.folded.At(at), length);
+    thread_local std::string cell;
+    cell.resize(length);
+    FoldOnRead(c.folded.At(at), length, cell.data());
+    return TextView(cell.data(), length);
 }
 
 // A "like" pattern: "%" any run of characters, "_" exactly one; the whole value must match. With an escape
@@ -230,6 +238,17 @@ public:
         std::fill(std::begin(skip_), std::end(skip_), m);
         for (size_t j = 0; j + 1 < m; ++j)
             skip_[static_cast<unsigned char>(lit_[j])] = m - 1 - j;
+        // The same for text read folded: a letter skips as its folded form does, and a byte of another
+        // character (whose folded byte is not known without the rest of it) as little as any such byte.
+        size_t other = m;
+        for (size_t j = 0; j + 1 < m; ++j)
+            if (static_cast<unsigned char>(lit_[j]) >= 0x80) other = m - 1 - j;
+        for (int c = 0; c < 256; ++c)
+            unfoldedSkip_[c] = c < 0x80 ? skip_[FoldAscii(static_cast<unsigned char>(c))] : other;
+        for (char c : lit_) {
+            litClasses_ += char(ClassOf(c));
+            litAscii_ = litAscii_ && static_cast<unsigned char>(c) < 0x80;
+        }
     }
 
     bool IsContains() const { return shape_ == Shape::Contains; }
@@ -266,6 +285,49 @@ public:
         }
         return std::string::npos;
     }
+    // Find on text read folded (Column::FoldsOnRead).
+    size_t FindUnfolded(const char* text, size_t n, size_t from) const {
+        const size_t m = lit_.size();
+        const char* needle = lit_.data();
+        if (m == 0) return from <= n ? from : std::string::npos;
+        const auto first = static_cast<unsigned char>(needle[0]);
+        if (n - std::min(n, from) < 48) {
+            const char start = litClasses_[0];
+            for (size_t i = from; i + m <= n; ++i)
+                if (char(ClassOf(text[i])) == start && MatchesUnfolded(text + i)) return i;
+            return std::string::npos;
+        }
+        if (m < 4 && first < 0x80) {
+            // Both cases of the first byte with the library's search (see Find).
+            const char lower = char(first);
+            const char upper = first >= 'a' && first <= 'z' ? char(first - 32) : lower;
+            const char* end = text + (n - m + 1);
+            const char* nextLower = nullptr;
+            const char* nextUpper = upper == lower ? end : nullptr;
+            for (const char* at = text + from; at < end;) {
+                if (!nextLower || nextLower < at) {
+                    nextLower = static_cast<const char*>(std::memchr(at, lower, size_t(end - at)));
+                    if (!nextLower) nextLower = end;
+                }
+                if (!nextUpper || nextUpper < at) {
+                    nextUpper = static_cast<const char*>(std::memchr(at, upper, size_t(end - at)));
+                    if (!nextUpper) nextUpper = end;
+                }
+                at = std::min(nextLower, nextUpper);
+                if (at == end) break;
+                if (MatchesUnfolded(at)) return size_t(at - text);
+                ++at;
+            }
+            return std::string::npos;
+        }
+        const auto last = static_cast<unsigned char>(needle[m - 1]);
+        for (size_t i = from; i + m <= n;) {
+            const auto c = static_cast<unsigned char>(text[i + m - 1]);
+            if ((c < 0x80 ? FoldAscii(c) == last : last >= 0x80) && MatchesUnfolded(text + i)) return i;
+            i += unfoldedSkip_[c];
+        }
+        return std::string::npos;
+    }
     size_t Length() const { return lit_.size(); }
 
     bool Match(TextView s) const {
@@ -287,6 +349,24 @@ public:
     }
 
 private:
+    static constexpr unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+    // A byte as far as it is known without the rest of its character: ASCII folded, any other as 0x80.
+    static unsigned char ClassOf(char c) {
+        static constexpr auto classes = [] {
+            std::array<unsigned char, 256> t{};
+            for (int b = 0; b < 256; ++b)
+                t[size_t(b)] = b < 0x80 ? FoldAscii(static_cast<unsigned char>(b)) : 0x80;
+            return t;
+        }();
+        return classes[static_cast<unsigned char>(c)];
+    }
+    // Whether the text read folded at `at` starts with the literal (m bytes are there): the bytes' classes
+    // first, which for a literal of ASCII alone settle it.
+    bool MatchesUnfolded(const char* at) const {
+        for (size_t j = 0; j < litClasses_.size(); ++j)
+            if (char(ClassOf(at[j])) != litClasses_[j]) return false;
+        return litAscii_ || FoldedStartsWith(at, lit_.data(), lit_.size());
+    }
     bool Contains(TextView s) const { return Find(s.data(), s.size(), 0) != std::string::npos; }
 
     // The bytes of the character at i.
@@ -331,6 +411,9 @@ private:
     std::string lit_;
     Shape shape_ = Shape::General;
     size_t skip_[256] = {};
+    size_t unfoldedSkip_[256] = {};
+    std::string litClasses_; // ClassOf every byte of lit_
+    bool litAscii_ = true;
 };
 
 struct Pred {
@@ -426,7 +509,7 @@ struct LikePred : Pred {
 struct ContainsPred : Pred {
     const Column* c;
     LikePattern pattern;
-    std::vector<char> bits; // per storage row: the text contains the pattern
+    std::vector<uint64_t> bits; // a bit per storage row (RowBit): the text contains the pattern
     bool negate;
     bool ran = false;
     ContainsPred(const Column* col, const LikePattern& p, bool neg) : c(col), pattern(p), negate(neg) {}
@@ -435,18 +518,25 @@ struct ContainsPred : Pred {
         c->BuildFolded();
         const size_t n = size_t(c->Rows());
         bits.swap(c->searchRows); // empty when another search of this expression has it
-        bits.assign(n, 0);
+        bits.assign(RowWords(n), 0);
         const std::string& text = pattern.Literal();
-        const std::vector<char>& before = c->lastContainsRows;
+        const std::vector<uint64_t>& before = c->lastContainsRows;
         uint32_t need = 0;
         for (char ch : text)
             need |= CharBit(static_cast<unsigned char>(ch));
         const std::vector<uint32_t>& chars = c->foldedChars;
-        if (text.size() == 1 && HasOwnCharBit(static_cast<unsigned char>(text[0]))) {
+        if (c->foldedBytes == 0 || (c->foldedCharsAll & need) != need) {
+            // No cell holds a text, or none has every character of this one.
+        } else if (!chars.empty() && text.size() == 1 && HasOwnCharBit(static_cast<unsigned char>(text[0]))) {
             // One letter: the characters of each cell answer without a search.
-            for (size_t r = 0; r < n; ++r)
-                bits[r] = (chars[r] & need) != 0;
-        } else if (!c->lastContains.empty() && before.size() == n &&
+            for (size_t w = 0; w < bits.size(); ++w) {
+                const size_t from = w * 64, rows = std::min<size_t>(64, n - from);
+                uint64_t word = 0;
+                for (size_t i = 0; i < rows; ++i)
+                    word |= uint64_t((chars[from + i] & need) != 0) << i;
+                bits[w] = word;
+            }
+        } else if (!c->lastContains.empty() && before.size() == bits.size() &&
                    text.find(c->lastContains) != std::string::npos) {
             // The text grew from the one searched last (the user typed on): only the rows that held that
             // one can hold this one, and only those whose cell has every character of it. They are listed
@@ -455,21 +545,19 @@ struct ContainsPred : Pred {
             thread_local std::vector<uint32_t> candidates;
             candidates.resize(n);
             size_t count = 0;
-            for (size_t r = 0; r < n; r += 8) {
-                const size_t end = std::min(n, r + 8);
-                if (end - r == 8) {
-                    uint64_t none;
-                    std::memcpy(&none, before.data() + r, 8);
-                    if (none == 0) continue;
-                }
-                for (size_t i = r; i < end; ++i) {
-                    candidates[count] = uint32_t(i);
-                    count += size_t(before[i] != 0) & size_t((chars[i] & need) == need);
+            for (size_t w = 0; w < before.size(); ++w) {
+                for (uint64_t held = before[w]; held != 0; held &= held - 1) {
+                    const size_t r = w * 64 + size_t(std::countr_zero(held));
+                    candidates[count] = uint32_t(r);
+                    count += chars.empty() ? 1 : size_t((chars[r] & need) == need);
                 }
             }
             for (size_t i = 0; i < count; ++i) {
-                const TextView cell = FoldedCell(*c, int(candidates[i]));
-                if (pattern.Find(cell.data(), cell.size(), 0) != std::string::npos) bits[candidates[i]] = 1;
+                const uint32_t at = c->FoldedOff(candidates[i]), length = c->FoldedLen(candidates[i]);
+                const char* cell = c->folded.At(at);
+                const size_t found = c->FoldsOnRead(at) ? pattern.FindUnfolded(cell, length, 0)
+                                                        : pattern.Find(cell, length, 0);
+                if (found != std::string::npos) SetRowBit(bits, candidates[i]);
             }
         } else {
             SearchAll();
@@ -486,14 +574,18 @@ struct ContainsPred : Pred {
             const char* text = c->folded.BlockData(b);
             const size_t used = c->folded.BlockUsed(b);
             const uint64_t base = uint64_t(b) << 32;
+            const bool unfolded = b < c->foldedOnRead.size() && c->foldedOnRead[b];
+            const auto find = [&](size_t from) {
+                return unfolded ? pattern.FindUnfolded(text, used, from) : pattern.Find(text, used, from);
+            };
             size_t from = 0, at;
-            while ((at = pattern.Find(text, used, from)) != std::string::npos) {
+            while ((at = find(from)) != std::string::npos) {
                 const uint64_t place = base + at;
                 while (span < spans && c->SpanAt(span).End() <= place)
                     ++span;
                 const Column::Span cell = span < spans ? c->SpanAt(span) : Column::Span{};
                 if (span < spans && cell.Start() <= place && place + m <= cell.End()) {
-                    bits[size_t(cell.row)] = 1;
+                    SetRowBit(bits, size_t(cell.row));
                     from = size_t(cell.End() - base); // the rest of this cell adds nothing
                 } else {
                     from = at + 1; // across two cells, or in text that no cell uses any more
@@ -506,7 +598,7 @@ struct ContainsPred : Pred {
     }
     bool Eval(int r) const override {
         if (c->state[size_t(r)] == CellState::Null) return false;
-        return (bits[size_t(r)] != 0) != negate;
+        return RowBit(bits, size_t(r)) != negate;
     }
 };
 
@@ -587,8 +679,8 @@ struct DataSet::Data {
             c->BuildFoldedSpans();
             // The memory of the searches, touched now rather than at the first keystroke (a column searched
             // already keeps what its last search found).
-            if (c->lastContains.empty()) c->lastContainsRows.assign(size_t(c->Rows()), 0);
-            if (c->searchRows.empty()) c->searchRows.assign(size_t(c->Rows()), 0);
+            if (c->lastContains.empty()) c->lastContainsRows.assign(RowWords(size_t(c->Rows())), 0);
+            if (c->searchRows.empty()) c->searchRows.assign(RowWords(size_t(c->Rows())), 0);
         });
     }
     // Everything that changes the rows or their caches waits for the workers first.
@@ -850,21 +942,29 @@ private:
             std::unique_ptr<SetPred> joined;
             for (auto& item : items) {
                 const std::vector<char>* bits = nullptr;
+                const std::vector<uint64_t>* rowBits = nullptr;
                 if (auto* c = dynamic_cast<ContainsPred*>(item.get()); c && !c->negate)
-                    bits = &c->bits;
+                    rowBits = &c->bits;
                 else if (auto* s = dynamic_cast<SetPred*>(item.get()))
                     bits = &s->bits;
-                if (!bits || bits->size() < size_t(t.rows)) {
+                const size_t rows = size_t(t.rows);
+                if (rowBits ? rowBits->size() < RowWords(rows) : !bits || bits->size() < rows) {
                     rest.push_back(std::move(item));
                     continue;
                 }
                 if (!joined) {
                     joined = std::make_unique<SetPred>();
-                    joined->bits.assign(size_t(t.rows), 0);
+                    joined->bits.assign(rows, 0);
                 }
                 char* into = joined->bits.data();
+                if (rowBits) {
+                    for (size_t w = 0; w < RowWords(rows); ++w)
+                        for (uint64_t held = (*rowBits)[w]; held != 0; held &= held - 1)
+                            into[w * 64 + size_t(std::countr_zero(held))] = 1;
+                    continue;
+                }
                 const char* from = bits->data();
-                for (size_t r = 0, rows = size_t(t.rows); r < rows; ++r)
+                for (size_t r = 0; r < rows; ++r)
                     into[r] |= from[r];
             }
             if (joined) rest.insert(rest.begin(), std::move(joined));

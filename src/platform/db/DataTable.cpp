@@ -378,9 +378,8 @@ inline uint64_t AsciiUpper(uint64_t w) {
     return (x + 0x3F3F3F3F3F3F3F3Full) & ~(x + 0x2525252525252525ull) & ~w & 0x8080808080808080ull;
 }
 
-// One character of two to four bytes at s[i] (i < n) folded into out when it is not null. Its length; 0
-// when out is null and folding changes it; -1 when it is not well-formed or its folded form has another
-// length. `changed` is set when it changes.
+// One character of two to four bytes at s[i] (i < n) folded into out when it is not null. Its length, or -1
+// when it is not well-formed or its folded form has another length. `changed` is set when it changes.
 inline int FoldWide(const unsigned char* s, uint32_t i, uint32_t n, char* out, int* changed) {
     // Two-byte characters (Czech letters among them) folded by one look-up; 0 where the folded form has
     // another length.
@@ -399,8 +398,8 @@ inline int FoldWide(const unsigned char* s, uint32_t i, uint32_t n, char* out, i
         const char16_t f = twoBytes[cp];
         if (!f) return -1;
         if (f != cp) {
-            if (!out) return 0;
             *changed = 1;
+            if (!out) return 2;
             out[i] = char(0xC0 | (f >> 6));
             out[i + 1] = char(0x80 | (f & 0x3F));
         } else if (out) {
@@ -429,9 +428,8 @@ inline int FoldWide(const unsigned char* s, uint32_t i, uint32_t n, char* out, i
     const char32_t f = cp < 0x10000 ? FoldUnit(char16_t(cp)) : cp;
     if (f != cp) {
         if (Utf8Length(f) != need + 1) return -1;
-        if (!out) return 0;
         *changed = 1;
-        PutUtf8(f, out + i);
+        if (out) PutUtf8(f, out + i);
     } else if (out) {
         std::memcpy(out + i, s + i, size_t(need) + 1);
     }
@@ -440,8 +438,7 @@ inline int FoldWide(const unsigned char* s, uint32_t i, uint32_t n, char* out, i
 
 // Folds well-formed UTF-8 as FoldCase folds its UTF-16 form, into out when it is not null (the same
 // length). 0: folding changes nothing; 1: it changes something; -1: the text is not well-formed UTF-8 or a
-// character's folded form has another length, so it cannot be folded in place. Without out it stops at the
-// first change: whether the rest folds in place shows when it is folded into out.
+// character's folded form has another length, so it cannot be folded in place.
 int FoldUtf8(const unsigned char* s, uint32_t n, char* out) {
     int changed = 0;
     uint32_t i = 0;
@@ -451,12 +448,10 @@ int FoldUtf8(const unsigned char* s, uint32_t n, char* out) {
         uint64_t w;
         std::memcpy(&w, s + i, 8);
         const uint64_t upper = AsciiUpper(w);
+        changed |= upper != 0;
         if (out) {
-            changed |= upper != 0;
             const uint64_t lower = w | (upper >> 2);
             std::memcpy(out + i, &lower, 8);
-        } else if (upper) {
-            return 1;
         }
         uint64_t high = w & 0x8080808080808080ull;
         uint32_t done = i; // the end of the last character folded; a high byte before it continues it
@@ -466,7 +461,6 @@ int FoldUtf8(const unsigned char* s, uint32_t n, char* out) {
             if (at < done) continue;
             const int length = FoldWide(s, at, n, out, &changed);
             if (length < 0) return -1;
-            if (length == 0) return 1;
             done = at + uint32_t(length);
         }
         i = std::max(i + 8, done);
@@ -475,18 +469,13 @@ int FoldUtf8(const unsigned char* s, uint32_t n, char* out) {
         const unsigned char c = s[i];
         if (c < 0x80) {
             const bool upper = unsigned(c - 'A') < 26u;
-            if (out) {
-                changed |= upper;
-                out[i] = char(upper ? c + 32 : c);
-            } else if (upper) {
-                return 1;
-            }
+            changed |= upper;
+            if (out) out[i] = char(upper ? c + 32 : c);
             ++i;
             continue;
         }
         const int length = FoldWide(s, i, n, out, &changed);
         if (length < 0) return -1;
-        if (length == 0) return 1;
         i += uint32_t(length);
     }
     return changed;
@@ -505,6 +494,44 @@ uint32_t CharBits(const char* text, uint32_t length) {
     return bits;
 }
 } // namespace
+
+void FoldOnRead(const char* raw, uint32_t length, char* out) {
+    FoldUtf8(reinterpret_cast<const unsigned char*>(raw), length, out);
+}
+
+bool FoldedStartsWith(const char* raw, const char* folded, size_t length) {
+    const auto* s = reinterpret_cast<const unsigned char*>(raw);
+    for (size_t j = 0; j < length;) {
+        const unsigned char c = s[j];
+        if (c < 0x80) {
+            if (char(c >= 'A' && c <= 'Z' ? c + 32 : c) != folded[j]) return false;
+            ++j;
+            continue;
+        }
+        size_t need;
+        char32_t cp;
+        if (c >= 0xC0 && c < 0xE0) {
+            need = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            need = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF7) {
+            need = 3;
+            cp = c & 0x07;
+        } else {
+            return false; // inside a character
+        }
+        if (j + need >= length) return false; // the character would not end where the text does
+        for (size_t k = 1; k <= need; ++k)
+            cp = (cp << 6) | (s[j + k] & 0x3F);
+        char bytes[4];
+        PutUtf8(cp < 0x10000 ? FoldUnit(char16_t(cp)) : cp, bytes);
+        if (std::memcmp(bytes, folded + j, need + 1) != 0) return false;
+        j += need + 1;
+    }
+    return true;
+}
 
 void FoldCase(const char16_t* in, int length, char16_t* out) {
     for (int i = 0; i < length; ++i)
@@ -802,11 +829,14 @@ void Column::DropCaches() const {
     foldedValid = false;
     foldedAtLoaded = false;
     folded.Clear();
+    foldedOnRead.clear();
     foldedSpans.clear();
     spansInRowOrder = false;
     foldedOff.clear();
     foldedLen.clear();
     foldedChars.clear();
+    foldedCharsAll = 0;
+    foldedBytes = 0;
     numbersValid = false;
     numbers.clear();
     sortKeys.clear();
@@ -818,14 +848,15 @@ void Column::DropCaches() const {
 void Column::ReleaseCaches() const {
     DropCaches();
     folded = Arena<char>();
+    std::vector<char>().swap(foldedOnRead);
     std::vector<Span>().swap(foldedSpans);
     std::vector<uint32_t>().swap(foldedOff);
     std::vector<uint32_t>().swap(foldedLen);
     std::vector<uint32_t>().swap(foldedChars);
     std::vector<std::optional<QCollatorSortKey>>().swap(sortKeys);
     std::string().swap(lastContains);
-    std::vector<char>().swap(lastContainsRows);
-    std::vector<char>().swap(searchRows);
+    std::vector<uint64_t>().swap(lastContainsRows);
+    std::vector<uint64_t>().swap(searchRows);
 }
 
 QString Column::TextOf(int r) const {
@@ -917,7 +948,7 @@ void Column::FoldRow(int r) const {
     const CellState s = state[size_t(r)];
     foldedOff[size_t(r)] = 0;
     foldedLen[size_t(r)] = 0;
-    foldedChars[size_t(r)] = 0;
+    if (!foldedChars.empty()) foldedChars[size_t(r)] = 0;
     if (s == CellState::Null) return;
     // Decoded and folded as UTF-16 (at most one unit per byte of a loaded text), then written as UTF-8.
     thread_local std::u16string units;
@@ -937,12 +968,15 @@ void Column::FoldRow(int r) const {
     folded.Commit(written);
     foldedOff[size_t(r)] = at;
     foldedLen[size_t(r)] = written;
-    foldedChars[size_t(r)] = CharBits(out, written);
+    const uint32_t bits = CharBits(out, written);
+    if (!foldedChars.empty()) foldedChars[size_t(r)] = bits;
+    foldedCharsAll |= bits;
+    foldedBytes += written;
 }
 
-// The folded copy of a text column block by block, so that every text keeps its offset and the column's
-// off and len serve the copy too; a block that folding leaves as it is is read in place. False (nothing
-// kept) when some text cannot be folded so (see FoldUtf8), or a null cell names a text.
+// The folded form of a text column block by block, so that every text keeps its offset and the column's
+// off and len serve it too; every block is read in place, one that folding changes folded as it is read.
+// False (nothing kept) when some text cannot be folded so (see FoldUtf8), or a null cell names a text.
 bool Column::FoldAtLoaded() const {
     // The rows after the last text stored are null and have no place (see EnsureTextSlots).
     const size_t n = std::min(size_t(Rows()), off.size());
@@ -956,17 +990,14 @@ bool Column::FoldAtLoaded() const {
     for (size_t b = 0; b < chars.BlockCount(); ++b) {
         const auto* in = reinterpret_cast<const unsigned char*>(chars.BlockData(b));
         const uint32_t used = chars.BlockUsed(b);
-        // A first pass only as far as the first change (the first letter, in most texts); the block is then
-        // folded in one more pass, which also finds what cannot be folded in place after that change.
-        int fold = FoldUtf8(in, used, nullptr);
-        if (fold == 0)
-            folded.AddShared(chars, b);
-        else if (fold > 0)
-            fold = FoldUtf8(in, used, folded.AddFull(used));
+        const int fold = FoldUtf8(in, used, nullptr);
         if (fold < 0) {
             folded.Clear();
+            foldedOnRead.clear();
             return false;
         }
+        folded.AddShared(chars, b);
+        foldedOnRead.push_back(char(fold > 0));
     }
     return true;
 }
@@ -975,19 +1006,33 @@ void Column::BuildFolded() const {
     if (foldedValid) return;
     const size_t n = size_t(Rows());
     folded.Clear();
+    foldedOnRead.clear();
     foldedOff.clear();
     foldedLen.clear();
-    foldedChars.assign(n, 0);
+    foldedChars.clear();
+    foldedCharsAll = 0;
+    foldedBytes = 0;
     foldedAtLoaded = kind == FieldKind::Text && FoldAtLoaded();
     if (foldedAtLoaded) {
-        for (size_t r = 0; r < n; ++r)
-            if (state[r] != CellState::Null) foldedChars[r] = CharBits(folded.At(off[r]), len[r]);
+        // Folding keeps every text's length: a column of empty cells is known before any bits are made.
+        for (size_t r = 0; r < std::min(n, off.size()); ++r)
+            if (state[r] != CellState::Null) foldedBytes += len[r];
+        if (foldedBytes > 0) {
+            foldedChars.assign(n, 0);
+            for (size_t r = 0; r < n; ++r) {
+                if (state[r] == CellState::Null) continue;
+                foldedChars[r] = CharBits(folded.At(off[r]), len[r]);
+                foldedCharsAll |= foldedChars[r];
+            }
+        }
     } else {
         foldedOff.assign(n, 0);
         foldedLen.assign(n, 0);
+        foldedChars.assign(n, 0);
         for (size_t r = 0; r < n; ++r)
             FoldRow(int(r));
     }
+    if (foldedBytes == 0) std::vector<uint32_t>().swap(foldedChars);
     foldedValid = true;
 }
 
@@ -1016,8 +1061,8 @@ void Column::RefreshCaches(int r, const QCollator& collator) const {
             foldedOff.resize(n);
             foldedLen.resize(n);
         }
-        foldedChars.resize(n);
-        FoldRow(r); // the old text stays unused in the copy
+        if (!foldedChars.empty()) foldedChars.resize(n);
+        FoldRow(r); // the old text stays unused in the copy (and in foldedBytes, foldedCharsAll)
         foldedSpans.clear();
         spansInRowOrder = false;
     }

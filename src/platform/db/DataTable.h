@@ -436,17 +436,28 @@ struct Column {
     // Caches for filtering and sorting, dropped whenever a cell changes.
     mutable bool foldedValid = false;
     // The case-folded text form of every cell (UTF-8). A text column's copy usually lies at the loaded
-    // texts' own offsets (off, len), its blocks that folding leaves as they are shared with `chars`; else
-    // (other kinds, texts whose folded form has another length, rows read again) at foldedOff/foldedLen.
+    // texts' own offsets (off, len), its blocks being those of `chars` read in place; else (other kinds,
+    // texts whose folded form has another length, rows read again) at foldedOff/foldedLen. A block that
+    // folding would change is not copied but folded as it is read (see FoldsOnRead): a copy of the texts of
+    // every searched column cost a quarter of the list's memory, reading them folded costs a keystroke
+    // little.
     mutable Arena<char> folded;
+    mutable std::vector<char> foldedOnRead; // per block of `folded`: its texts are read folded
+    bool FoldsOnRead(uint32_t offset) const {
+        const size_t b = offset >> Arena<char>::PlaceBits;
+        return b < foldedOnRead.size() && foldedOnRead[b];
+    }
     mutable bool foldedAtLoaded = false;
     mutable std::vector<uint32_t> foldedOff;
     mutable std::vector<uint32_t> foldedLen;
     uint32_t FoldedOff(size_t r) const { return foldedAtLoaded ? off[r] : foldedOff[r]; }
     uint32_t FoldedLen(size_t r) const { return foldedAtLoaded ? len[r] : foldedLen[r]; }
     // Per row, the CharBit of every byte of the folded text: a cell that lacks a bit of a text cannot
-    // contain it, and for a single letter the bit alone answers.
+    // contain it, and for a single letter the bit alone answers. None when no cell holds a text
+    // (foldedBytes, the length of all folded texts, is 0); foldedCharsAll holds the bits of every cell.
     mutable std::vector<uint32_t> foldedChars;
+    mutable uint32_t foldedCharsAll = 0;
+    mutable size_t foldedBytes = 0;
     mutable bool numbersValid = false;
     // Where each cell's folded text lies, ordered by place: its offset in `folded`, its length and its row
     // (twelve bytes a row: with one for every searched column, a wider span cost more than the texts).
@@ -477,10 +488,10 @@ struct Column {
     // The last text searched for anywhere in the column's cells ("like '%x%'") and the rows that held it:
     // while the user types on, a longer text can only be in those rows.
     mutable std::string lastContains;
-    mutable std::vector<char> lastContainsRows; // per row: held it
+    mutable std::vector<uint64_t> lastContainsRows; // a bit per row (RowBit): held it
     // Room for the rows of the next search, kept between keystrokes: fresh memory costs a page fault per
     // page, which is most of a keystroke.
-    mutable std::vector<char> searchRows;
+    mutable std::vector<uint64_t> searchRows;
     mutable std::vector<std::optional<QCollatorSortKey>> sortKeys;
 
     int Rows() const { return int(state.size()); }
@@ -560,19 +571,39 @@ bool LoadTable(Connection* connection, const QString& sql, Table* into, QString*
 bool LoadTable(Connection* connection, const QString& sql, const QVariantList& values, Table* into,
                QString* error);
 
-// The bit of a byte of folded text in Column::foldedChars: a to z have a bit of their own, every other byte
-// shares one of the remaining 6 with others.
+// The bit of a byte of folded text in Column::foldedChars: a to z have a bit of their own (A to Z share
+// theirs, for texts read folded), the other ASCII bytes share five, and every byte of a character beyond
+// ASCII has the last: folding keeps a character's length, but not always its bytes.
 inline uint32_t CharBit(unsigned char c) {
     if (c >= 'a' && c <= 'z') return uint32_t(1) << (c - 'a');
-    return uint32_t(1) << (26 + c % 6);
+    if (c >= 'A' && c <= 'Z') return uint32_t(1) << (c - 'A');
+    if (c >= 0x80) return uint32_t(1) << 31;
+    return uint32_t(1) << (26 + c % 5);
 }
 inline bool HasOwnCharBit(unsigned char c) {
     return c >= 'a' && c <= 'z';
 }
 
+// Sets of rows as a bit per row, 64 rows to a word: the searches of a column keep a few such sets between
+// keystrokes, and a byte per row made them cost more than the texts of short columns.
+inline size_t RowWords(size_t rows) {
+    return (rows + 63) / 64;
+}
+inline bool RowBit(const std::vector<uint64_t>& bits, size_t r) {
+    return (bits[r >> 6] >> (r & 63)) & 1;
+}
+inline void SetRowBit(std::vector<uint64_t>& bits, size_t r) {
+    bits[r >> 6] |= uint64_t(1) << (r & 63);
+}
+
 // Case folding for comparisons that ignore letter case: every UTF-16 unit on its own (Czech letters
 // included), accents kept.
 void FoldCase(const char16_t* in, int length, char16_t* out);
+// For a block of Column::folded read folded (whose characters keep their length when folded): the folded
+// form of `length` bytes from a character's start into out, and whether the folded form of the text at
+// `raw` starts with the `length` bytes of `folded` (false when raw is inside a character).
+void FoldOnRead(const char* raw, uint32_t length, char* out);
+bool FoldedStartsWith(const char* raw, const char* folded, size_t length);
 // The folded text in UTF-8 as the filter compares it (a lone surrogate as its own three bytes, so that every
 // UTF-16 unit keeps a form of its own).
 std::string FoldedUtf8(QStringView text);
