@@ -20,9 +20,9 @@ void PrepareHeap() {
         if (!thp || !std::getline(thp, modes) || modes.find("[never]") != std::string::npos) return;
     }
     constexpr size_t kRoom = size_t(256) << 20, kHuge = size_t(2) << 20;
-    // Blocks up to 32 MB (the largest a list's column takes) come from the heap rather than from a mapping
-    // of their own, and the heap is not trimmed below its room, which would hand the marked pages back.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    // The heap is not trimmed below its room, which would hand the marked pages back. Blocks of 128 KB and
+    // more keep mappings of their own (setting this fixes that threshold where it starts): freed, they go
+    // back at once, where in the heap a grown list's old blocks would stay resident.
     mallopt(M_TRIM_THRESHOLD, int(kRoom + (64 << 20)));
     // The heap grows by what a block needs and this much more; one block larger than what is left of it
     // makes it grow now.
