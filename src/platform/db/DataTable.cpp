@@ -273,12 +273,16 @@ bool LoadSqlite(sqlite3* db, const QString& sql, const QVariantList& values, Tab
     } lock(sqlite3_db_mutex(db)); // null (no lock) in single-threaded builds of the library
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const int r = t->AddRow();
+        // The row is added column by column as its cells are read (as AddRow would), so that each column is
+        // visited once a row.
+        const int r = t->rows++;
+        t->alive.push_back(true);
         for (int i = 0; i < n; ++i) {
+            Column& c = t->columns[size_t(i)];
+            c.Grow(r + 1);
             sqlite3_value* v = sqlite3_column_value(st, i);
             const int type = sqlite3_value_type(v);
             if (type == SQLITE_NULL) continue; // a new row starts null
-            Column& c = t->columns[size_t(i)];
             if (!c.kindKnown)
                 c.SetKind(type == SQLITE_INTEGER ? FieldKind::Integer
                           : type == SQLITE_FLOAT ? FieldKind::Real
