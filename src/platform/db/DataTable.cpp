@@ -532,7 +532,9 @@ void ChunkMemory::ReleaseUnused() {
 }
 
 char* ChunkMemory::NewPiece(size_t bytes) {
-    size_t size = pieces_.empty() ? size_t(16) << 10 : std::min(size_t(2) << 20, pieces_.back().size * 2);
+    // 16 KB, 256 KB, then 2 MB: the smaller pieces are faulted in page by page, those of 2 MB take huge
+    // pages.
+    size_t size = pieces_.empty() ? size_t(16) << 10 : std::min(size_t(2) << 20, pieces_.back().size * 16);
     while (size < bytes)
         size *= 2;
     Piece piece;
