@@ -7,6 +7,7 @@
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
+#include <QCollator>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -480,24 +481,107 @@ private slots:
 
     // The room a loaded store gives back is used again by texts appended later: they and the texts before
     // them read back whole, in small blocks and in a large one.
+    // On the table's memory, two stores and row chunks taken in turns from it do not overlap: the texts and
+    // the cells read back, with long texts, empty ones, and blocks that take the rest of a piece.
     void textsAppendedAfterReleasingUnusedRoom() {
         using Store = Arena<char>;
-        for (size_t first : {size_t(10), size_t(Store::MaxBlock / 2 + 3)}) {
-            Store store;
-            std::vector<std::pair<uint32_t, std::string>> texts;
-            for (size_t made = 0; made < first;) {
-                const std::string t(std::min<size_t>(first - made, 1000), char('a' + texts.size() % 26));
-                texts.emplace_back(store.Append(t.data(), uint32_t(t.size())), t);
-                made += t.size();
+        for (bool pooled : {false, true})
+            for (size_t first : {size_t(10), size_t(Store::MaxBlock / 2 + 3)}) {
+                ChunkMemory memory;
+                Store store, other;
+                RowVector<uint32_t> cells;
+                if (pooled) {
+                    store.SetMemory(&memory);
+                    other.SetMemory(&memory);
+                    cells.SetMemory(&memory);
+                }
+                std::vector<std::pair<uint32_t, std::string>> texts, otherTexts;
+                for (size_t made = 0; made < first;) {
+                    const std::string t(std::min<size_t>(first - made, 1000), char('a' + texts.size() % 26));
+                    texts.emplace_back(store.Append(t.data(), uint32_t(t.size())), t);
+                    made += t.size();
+                }
+                store.ReleaseUnused();
+                memory.ReleaseUnused();
+                for (int i = 0; i < 3000; ++i) {
+                    const std::string t(size_t(i % 500 == 7 ? Store::MaxBlock + 5 : 1 + i % 700),
+                                        char('A' + i % 26));
+                    texts.emplace_back(store.Append(t.data(), uint32_t(t.size())), t);
+                    const std::string o(size_t(i % 3 == 0 ? 0 : 1 + i % 97), char('0' + i % 10));
+                    otherTexts.emplace_back(other.Append(o.data(), uint32_t(o.size())), o);
+                    cells.resize(size_t(i) + 1);
+                    cells[size_t(i)] = uint32_t(i * 7 + 1);
+                }
+                for (const auto& [at, text] : texts)
+                    QCOMPARE(std::string(store.At(at), text.size()), text);
+                for (const auto& [at, text] : otherTexts)
+                    QCOMPARE(std::string(other.At(at), text.size()), text);
+                for (int i = 0; i < 3000; ++i)
+                    QCOMPARE(uint32_t(std::as_const(cells)[size_t(i)]), uint32_t(i * 7 + 1));
             }
-            store.ReleaseUnused();
-            for (int i = 0; i < 3000; ++i) {
-                const std::string t(size_t(1 + i % 700), char('A' + i % 26));
-                texts.emplace_back(store.Append(t.data(), uint32_t(t.size())), t);
-            }
-            for (const auto& [at, text] : texts)
-                QCOMPARE(std::string(store.At(at), text.size()), text);
+    }
+
+    // A list of a few thousand rows reads back whole (texts of many lengths in several columns share the
+    // table's memory), and sorts by a text column that repeats texts, holds texts equal but for letter case
+    // and nulls as the collation orders them, a tie kept in the order of the next key.
+    void longListReadsBackAndSortsRepeatedTexts_data() { TestEnv::AddProviderRows(); }
+    void longListReadsBackAndSortsRepeatedTexts() {
+        QFETCH(QString, provider);
+        Catalogue cat(provider);
+        TAVRINO_REQUIRE_DB(cat.db);
+        QVERIFY2(cat.conn.Open(cat.db.Connection(), true), qPrintable(cat.conn.LastError()));
+        QVERIFY2(cat.Exec("create table t (id integer, s varchar(20), a varchar(200), b text)"),
+                 qPrintable(cat.error));
+        const QStringList words = {QStringLiteral("pes"),   QString::fromUtf8("čert"),
+                                   QStringLiteral("PES"),   QStringLiteral("cesta"),
+                                   QStringLiteral("chata"), QStringLiteral("hrad"),
+                                   QStringLiteral("Pes"),   QString(),
+                                   QStringLiteral("")};
+        const int rows = 3000;
+        auto word = [&](int id) { return words[id % words.size()]; };
+        auto longText = [](int id) {
+            return QString(id % 37 * 40 + id % 5, QChar(u"aáčZ"[id % 4])) + QString::number(id);
+        };
+        for (int from = 1; from <= rows; from += 500) {
+            QStringList values;
+            for (int id = from; id < from + 500; ++id)
+                values << QStringLiteral("(%1,%2,'%3','%4')")
+                              .arg(id)
+                              .arg(word(id).isNull() ? QStringLiteral("NULL") : "'" + word(id) + "'")
+                              .arg(QString::number(id * 31) + QStringLiteral("x"))
+                              .arg(longText(id));
+            QVERIFY2(cat.Exec("insert into t values " + values.join(',')), qPrintable(cat.error));
         }
+        DataSet set;
+        set.SetConnection(&cat.conn);
+        set.SetSql(QStringLiteral("select * from t order by id"));
+        QVERIFY2(set.Open(), qPrintable(set.LastError()));
+        QCOMPARE(set.RecordCount(), rows);
+        const int s = set.FieldIndex(QStringLiteral("s")), a = set.FieldIndex(QStringLiteral("a")),
+                  b = set.FieldIndex(QStringLiteral("b"));
+        for (int r = 0; r < rows; ++r) {
+            const int id = r + 1;
+            QCOMPARE(set.RowValue(r, s).isNull(), word(id).isNull());
+            QCOMPARE(set.RowValue(r, s).toString(), word(id));
+            QCOMPARE(set.RowValue(r, a).toString(), QString::number(id * 31) + QStringLiteral("x"));
+            QCOMPARE(set.RowValue(r, b).toString(), longText(id));
+        }
+        QVERIFY(set.SetIndexFieldNames(QStringLiteral("s asc, id desc")));
+        QList<int> expected;
+        for (int id = 1; id <= rows; ++id)
+            expected << id;
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::stable_sort(expected.begin(), expected.end(), [&](int x, int y) {
+            if (word(x).isNull() != word(y).isNull()) return word(x).isNull();
+            const int c = word(x).isNull() ? 0 : collator.compare(word(x), word(y));
+            return c != 0 ? c < 0 : x > y;
+        });
+        QCOMPARE(Ids(set), expected);
+        // Sorted again, the kept keys give the same order.
+        QVERIFY(set.SetIndexFieldNames(QStringLiteral("id asc")));
+        QVERIFY(set.SetIndexFieldNames(QStringLiteral("s asc, id desc")));
+        QCOMPARE(Ids(set), expected);
     }
 
     // Cells of a column get their room when the first value comes: values after a run of nulls longer than

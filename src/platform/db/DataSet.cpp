@@ -1175,6 +1175,46 @@ int CompareCells(const Column& c, const QCollator& collator, int a, int b) {
     return va < vb ? -1 : va > vb ? 1 : 0;
 }
 
+// For each row holding a value, the place of its text in the collated order of the column's texts; texts
+// that collate as equal share a place. A sort then compares whole numbers, where comparing two keys reads two
+// objects far apart in memory. Texts repeat (a first letter, a genre, a name), so the key of a text is made
+// once and shared by the rows that hold it; the keys stay with the column for later sorts and comparisons.
+std::vector<int> TextRanks(const Column& c, const QCollator& collator) {
+    const int n = c.Rows();
+    const bool make = c.sortKeys.size() != size_t(n);
+    if (make) {
+        c.sortKeys.clear();
+        c.sortKeys.resize(size_t(n));
+    }
+    std::vector<int> ranks(size_t(n), 0); // first the row that holds the same text first
+    std::vector<int> firsts;
+    QHash<QByteArrayView, int> seen; // text -> 1 + the first row that holds it
+    seen.reserve(n);
+    for (int r = 0; r < n; ++r) {
+        if (c.state[size_t(r)] != CellState::Value) continue;
+        int& first = seen[QByteArrayView(c.BytesOf(r))];
+        if (first == 0) {
+            first = r + 1;
+            firsts.push_back(r);
+            if (make) c.sortKeys[size_t(r)] = collator.sortKey(c.TextOf(r));
+        } else if (make) {
+            c.sortKeys[size_t(r)] = c.sortKeys[size_t(first - 1)];
+        }
+        ranks[size_t(r)] = first - 1;
+    }
+    const auto compare = [&](int a, int b) { return c.sortKeys[size_t(a)]->compare(*c.sortKeys[size_t(b)]); };
+    std::sort(firsts.begin(), firsts.end(), [&](int a, int b) { return compare(a, b) < 0; });
+    std::vector<int> rankOfFirst(size_t(n), 0);
+    int rank = -1;
+    for (size_t i = 0; i < firsts.size(); ++i) {
+        if (i == 0 || compare(firsts[i - 1], firsts[i]) != 0) ++rank;
+        rankOfFirst[size_t(firsts[i])] = rank;
+    }
+    for (int r = 0; r < n; ++r)
+        if (c.state[size_t(r)] == CellState::Value) ranks[size_t(r)] = rankOfFirst[size_t(ranks[size_t(r)])];
+    return ranks;
+}
+
 } // namespace
 
 // --- DataSet -----------------------------------------------------------------------------------------------
@@ -1744,20 +1784,31 @@ bool DataSet::ApplySort(const QString& sortText) {
     d_->sortColumns = columns;
     d_->order = d_->base;
     if (columns.empty()) return true;
+    // A text column is compared by the ranks of its texts, other columns cell by cell.
+    struct By {
+        const Column* column;
+        bool descending;
+        std::vector<int> ranks; // empty unless a text column
+    };
+    std::vector<By> by;
     for (const auto& [f, desc] : columns) {
         const Column& c = d_->table.columns[size_t(f)];
-        if (c.kind != FieldKind::Text || !c.sortKeys.empty()) continue;
-        c.sortKeys.resize(size_t(c.Rows()));
-        for (int r = 0; r < c.Rows(); ++r)
-            if (c.state[size_t(r)] == CellState::Value)
-                c.sortKeys[size_t(r)] = d_->collator.sortKey(c.TextOf(r));
+        by.push_back(
+            By{&c, desc, c.kind == FieldKind::Text ? TextRanks(c, d_->collator) : std::vector<int>()});
     }
-    const auto& table = d_->table;
     const QCollator& collator = d_->collator;
     const auto before = [&](int a, int b) {
-        for (const auto& [f, desc] : columns) {
-            const int c = CompareCells(table.columns[size_t(f)], collator, a, b);
-            if (c != 0) return desc ? c > 0 : c < 0;
+        for (const By& k : by) {
+            const Column& c = *k.column;
+            int order;
+            if (!k.ranks.empty() && c.state[size_t(a)] == CellState::Value &&
+                c.state[size_t(b)] == CellState::Value) {
+                const int ra = k.ranks[size_t(a)], rb = k.ranks[size_t(b)];
+                order = ra < rb ? -1 : ra > rb ? 1 : 0;
+            } else {
+                order = CompareCells(c, collator, a, b);
+            }
+            if (order != 0) return k.descending ? order > 0 : order < 0;
         }
         return false;
     };

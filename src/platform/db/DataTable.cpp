@@ -274,12 +274,16 @@ bool LoadSqlite(sqlite3* db, const QString& sql, const QVariantList& values, Tab
     } lock(sqlite3_db_mutex(db)); // null (no lock) in single-threaded builds of the library
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const int r = t->AddRow();
+        // The row is added column by column as its cells are read (as AddRow would), so that each column is
+        // visited once a row.
+        const int r = t->rows++;
+        t->alive.push_back(true);
         for (int i = 0; i < n; ++i) {
+            Column& c = t->columns[size_t(i)];
+            c.Grow(r + 1);
             sqlite3_value* v = sqlite3_column_value(st, i);
             const int type = sqlite3_value_type(v);
             if (type == SQLITE_NULL) continue; // a new row starts null
-            Column& c = t->columns[size_t(i)];
             if (!c.kindKnown)
                 c.SetKind(type == SQLITE_INTEGER ? FieldKind::Integer
                           : type == SQLITE_FLOAT ? FieldKind::Real
@@ -612,21 +616,44 @@ void ChunkMemory::ReleaseUnused() {
     ReleasePages(p.data.get() + p.used, p.size - p.used);
 }
 
+char* ChunkMemory::NewPiece(size_t bytes) {
+    // 16 KB, 256 KB, then 2 MB: the smaller pieces are faulted in page by page, those of 2 MB take huge
+    // pages.
+    size_t size = pieces_.empty() ? size_t(16) << 10 : std::min(size_t(2) << 20, pieces_.back().size * 16);
+    while (size < bytes)
+        size *= 2;
+    Piece piece;
+    piece.data.reset(static_cast<char*>(AllocateTextBlock(size)));
+    piece.size = size;
+    pieces_.push_back(std::move(piece));
+    return pieces_.back().data.get();
+}
+
 void* ChunkMemory::Allocate(size_t bytes) {
     bytes = (bytes + 63) & ~size_t(63);
-    if (pieces_.empty() || pieces_.back().used + bytes > pieces_.back().size) {
-        size_t size = pieces_.empty() ? size_t(16) << 10 : std::min(size_t(2) << 20, pieces_.back().size * 2);
-        while (size < bytes)
-            size *= 2;
-        Piece piece;
-        piece.data.reset(static_cast<char*>(AllocateTextBlock(size)));
-        piece.size = size;
-        pieces_.push_back(std::move(piece));
-    }
+    if (pieces_.empty() || pieces_.back().used + bytes > pieces_.back().size) NewPiece(bytes);
     Piece& p = pieces_.back();
     char* at = p.data.get() + p.used;
     p.used += bytes;
     std::memset(at, 0, bytes);
+    return at;
+}
+
+char* ChunkMemory::AllocateRoom(size_t least, size_t most, size_t* got) {
+    least = (least + 63) & ~size_t(63);
+    most = std::max(least, (most + 63) & ~size_t(63));
+    const size_t left = pieces_.empty() ? 0 : pieces_.back().size - pieces_.back().used;
+    size_t take = most;
+    if (left < most) {
+        if (left >= least && left >= most / 4)
+            take = left; // the rest of the piece (a multiple of 64 bytes, as every piece and chunk is)
+        else
+            NewPiece(most);
+    }
+    Piece& p = pieces_.back();
+    char* at = p.data.get() + p.used;
+    p.used += take;
+    *got = take;
     return at;
 }
 
@@ -1184,6 +1211,7 @@ void Table::AddColumn(const QString& name, std::optional<FieldKind> kind) {
     c.num.SetMemory(memory.get());
     c.off.SetMemory(memory.get());
     c.len.SetMemory(memory.get());
+    c.chars.SetMemory(memory.get());
     if (kind) c.SetKind(*kind);
     columns.push_back(std::move(c));
     const QString key = name.toLower();

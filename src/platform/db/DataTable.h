@@ -24,6 +24,30 @@
 
 class Connection;
 
+// Memory for the row chunks and the texts of one table: pieces that grow from 16 KB to 2 MB (which the kernel
+// may back with huge pages, so that loading a long list takes few page faults: a fault costs about as much
+// as filling the page it brings), handed out in order and freed with the table.
+class ChunkMemory {
+public:
+    void* Allocate(size_t bytes); // zeroed
+    // Room for texts, not zeroed: `most` bytes, or what the last piece has left when that is at least
+    // `least` and not much less than `most` (a piece is not left with a large unused end). Tells how much.
+    char* AllocateRoom(size_t least, size_t most, size_t* got);
+    void ReleaseUnused(); // the room after the last chunk, as Arena::ReleaseUnused
+
+private:
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    struct Piece {
+        std::unique_ptr<char, Free> data;
+        size_t size = 0;
+        size_t used = 0;
+    };
+    char* NewPiece(size_t bytes);
+    std::vector<Piece> pieces_;
+};
+
 // Texts of one column, appended into blocks that never move, so that a growing column is not copied again
 // and again. Blocks grow from 256 units to 2 MB, so a query of one row stays small and a film list of 50 000
 // rows lives in a few large blocks (which the kernel may back with huge pages). An offset holds the block in
@@ -41,32 +65,33 @@ public:
     static constexpr uint32_t PlaceBits = sizeof(Ch) == 1 ? 21 : 20;
     static constexpr uint32_t MaxBlock = 1u << PlaceBits; // 2 MB
 
+    // The blocks smaller than the largest size then come from the table's memory, beside those of the
+    // other columns, rather than each from the heap: the texts of a long list's many short columns share
+    // its huge pages instead of faulting in page by page. Such a block may be smaller than asked for.
+    void SetMemory(ChunkMemory* memory) { memory_ = memory; }
+
     // Room for up to `length` units at the end; Commit tells how many were written.
     Ch* Reserve(uint32_t length, uint32_t* offset) {
         if (blocks_.size() >= (size_t(1) << (32 - PlaceBits)))
             throw std::length_error("column text too long");
         if (length >= MaxBlock) {
-            blocks_.push_back(NewBlock(length));
+            blocks_.push_back(NewBlock(length, length, false));
             blocks_.back().own = true;
         } else if (blocks_.empty() || blocks_.back().own ||
                    blocks_.back().used + length > blocks_.back().capacity ||
                    blocks_.back().used >= MaxBlock) {
             // A full block of the largest size has no place left that an offset can name, not even for an
             // empty text: its place would spill into the block bits and point past the last block.
-            uint32_t capacity = 256;
-            for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it)
-                if (!it->own) {
-                    capacity = std::min(MaxBlock, it->capacity * 2);
-                    break;
-                }
+            uint32_t capacity = next_;
             while (capacity < length)
                 capacity *= 2;
-            blocks_.push_back(NewBlock(capacity));
+            blocks_.push_back(NewBlock(capacity, std::max(length, 1u), memory_ && capacity < MaxBlock));
+            next_ = std::min(MaxBlock, capacity * 2);
         }
         pending_ = blocks_.size() - 1;
         Block& b = blocks_.back();
         *offset = (uint32_t(pending_) << PlaceBits) + b.used;
-        return b.data.get() + b.used;
+        return b.room + b.used;
     }
     void Commit(uint32_t written) { blocks_[pending_].used += written; }
     uint32_t Append(const Ch* text, uint32_t length) {
@@ -90,62 +115,58 @@ public:
     }
     // A new block of `used` units, all in use, for the caller to fill.
     Ch* AddFull(uint32_t used) {
-        blocks_.push_back(NewBlock(std::max(used, 1u)));
+        blocks_.push_back(NewBlock(std::max(used, 1u), std::max(used, 1u), false));
         blocks_.back().used = used;
         blocks_.back().own = true;
-        return blocks_.back().data.get();
+        return blocks_.back().room;
     }
     // Once the texts are loaded: the room after the last text goes back until texts are appended again.
     void ReleaseUnused() {
-        if (blocks_.empty() || !blocks_.back().data) return;
+        if (blocks_.empty() || !blocks_.back().room) return;
         Block& b = blocks_.back();
-        ReleasePages(b.data.get() + b.used, size_t(b.capacity - b.used) * sizeof(Ch));
+        ReleasePages(b.room + b.used, size_t(b.capacity - b.used) * sizeof(Ch));
     }
     size_t BlockCount() const { return blocks_.size(); }
     const Ch* BlockData(size_t b) const { return blocks_[b].begin; }
     uint32_t BlockUsed(size_t b) const { return blocks_[b].used; }
-    void Clear() { blocks_.clear(); }
+    void Clear() { // memory from the table's ChunkMemory stays with the table
+        blocks_.clear();
+        next_ = FirstBlock;
+    }
 
 private:
+    static constexpr uint32_t FirstBlock = 256;
     struct Free {
         void operator()(Ch* p) const { std::free(p); }
     };
     struct Block {
-        std::unique_ptr<Ch, Free> data; // null for a block of another arena
+        std::unique_ptr<Ch, Free> data; // null for a block of another arena or of the table's memory
+        Ch* room = nullptr;             // where texts are written; null for a block of another arena
         const Ch* begin = nullptr;
         uint32_t capacity = 0;
         uint32_t used = 0;
         bool own = false; // holds one long text, or was filled whole: nothing is appended to it
     };
-    static Block NewBlock(uint32_t capacity) {
+    // A block of `capacity` units, or of at least `least` from the table's memory when `pooled`.
+    Block NewBlock(uint32_t capacity, uint32_t least, bool pooled) {
         Block b;
-        b.capacity = capacity;
-        b.data.reset(static_cast<Ch*>(AllocateTextBlock(size_t(capacity) * sizeof(Ch))));
-        b.begin = b.data.get();
+        if (pooled) {
+            size_t got = 0;
+            b.room = reinterpret_cast<Ch*>(
+                memory_->AllocateRoom(size_t(least) * sizeof(Ch), size_t(capacity) * sizeof(Ch), &got));
+            b.capacity = uint32_t(got / sizeof(Ch));
+        } else {
+            b.data.reset(static_cast<Ch*>(AllocateTextBlock(size_t(capacity) * sizeof(Ch))));
+            b.room = b.data.get();
+            b.capacity = capacity;
+        }
+        b.begin = b.room;
         return b;
     }
     std::vector<Block> blocks_;
-    size_t pending_ = 0; // the block of the last Reserve
-};
-
-// Memory for the row chunks of one table: pieces that grow from 16 KB to 2 MB (which the kernel may back with
-// huge pages, so that loading a long list takes few page faults), handed out in order and freed with the
-// table.
-class ChunkMemory {
-public:
-    void* Allocate(size_t bytes); // zeroed
-    void ReleaseUnused();         // the room after the last chunk, as Arena::ReleaseUnused
-
-private:
-    struct Free {
-        void operator()(char* p) const { std::free(p); }
-    };
-    struct Piece {
-        std::unique_ptr<char, Free> data;
-        size_t size = 0;
-        size_t used = 0;
-    };
-    std::vector<Piece> pieces_;
+    size_t pending_ = 0;         // the block of the last Reserve
+    uint32_t next_ = FirstBlock; // the size of the next block
+    ChunkMemory* memory_ = nullptr;
 };
 
 // A column's values by row, in chunks of 1024 rows that never move once full: adding rows one by one neither
