@@ -113,13 +113,6 @@ public:
         shared.own = true;
         blocks_.push_back(std::move(shared));
     }
-    // A new block of `used` units, all in use, for the caller to fill.
-    Ch* AddFull(uint32_t used) {
-        blocks_.push_back(NewBlock(std::max(used, 1u), std::max(used, 1u), false));
-        blocks_.back().used = used;
-        blocks_.back().own = true;
-        return blocks_.back().room;
-    }
     // Once the texts are loaded: the room after the last text goes back until texts are appended again.
     void ReleaseUnused() {
         if (blocks_.empty() || !blocks_.back().room) return;
