@@ -1,6 +1,5 @@
 #include "app/Hlavni.h"
 #include "app/Instance.h"
-#include "platform/Heap.h"
 #include "platform/ui/Application.h"
 
 #include <QApplication>
@@ -9,7 +8,6 @@
 #include <QTranslator>
 
 int main(int argc, char* argv[]) {
-    PrepareHeap();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrino"));

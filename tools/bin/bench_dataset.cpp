@@ -22,7 +22,6 @@
 #include "db/Dbhlavni.h"
 #include "db/DefaultCodeLists.h"
 #include "db/ListStatements.h"
-#include "platform/Heap.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/ServerRows.h"
@@ -754,7 +753,6 @@ void CardScrolling(const ConnectionParams& params) {
 }
 
 int main(int argc, char** argv) {
-    PrepareHeap(); // as the program does: the loads below run on its heap
     // The database window is a widget; the benchmark draws nothing.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

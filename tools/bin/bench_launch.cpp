@@ -10,7 +10,6 @@
 #include "app/Hlavni.h"
 #include "app/Instance.h"
 #include "db/Dbhlavni.h"
-#include "platform/Heap.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataGrid.h"
@@ -119,7 +118,6 @@ private:
 
 // The program's own start (as main does it), watched for the shown film list.
 int Child(int argc, char** argv) {
-    PrepareHeap();
     QElapsedTimer clock;
     clock.start();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
