@@ -505,34 +505,19 @@ void FoldOnRead(const char* raw, uint32_t length, char* out) {
 
 bool FoldedStartsWith(const char* raw, const char* folded, size_t length) {
     const auto* s = reinterpret_cast<const unsigned char*>(raw);
+    int changed = 0;
+    char bytes[4];
     for (size_t j = 0; j < length;) {
         const unsigned char c = s[j];
         if (c < 0x80) {
-            if (char(c >= 'A' && c <= 'Z' ? c + 32 : c) != folded[j]) return false;
+            if (char(unsigned(c - 'A') < 26u ? c + 32 : c) != folded[j]) return false;
             ++j;
             continue;
         }
-        size_t need;
-        char32_t cp;
-        if (c >= 0xC0 && c < 0xE0) {
-            need = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            need = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF7) {
-            need = 3;
-            cp = c & 0x07;
-        } else {
-            return false; // inside a character
-        }
-        if (j + need >= length) return false; // the character would not end where the text does
-        for (size_t k = 1; k <= need; ++k)
-            cp = (cp << 6) | (s[j + k] & 0x3F);
-        char bytes[4];
-        PutUtf8(cp < 0x10000 ? FoldUnit(char16_t(cp)) : cp, bytes);
-        if (std::memcmp(bytes, folded + j, need + 1) != 0) return false;
-        j += need + 1;
+        // The character folded on its own; none inside a character, or where it would not end in the text.
+        const int n = FoldWide(s + j, 0, uint32_t(length - j), bytes, &changed);
+        if (n < 0 || std::memcmp(bytes, folded + j, size_t(n)) != 0) return false;
+        j += size_t(n);
     }
     return true;
 }

@@ -229,6 +229,23 @@ private:
     size_t capacity_ = 0;
 };
 
+// The writable element that a row vector's operator[] gives: it reads as the value, and a value written to
+// it goes through the vector's Set.
+template <class Vector, class Value> class WriteRef {
+public:
+    WriteRef(Vector* v, size_t i) : v_(v), i_(i) {}
+    WriteRef& operator=(Value value) {
+        v_->Set(i_, value);
+        return *this;
+    }
+    WriteRef& operator=(const WriteRef& other) { return *this = Value(other); }
+    operator Value() const { return std::as_const(*v_)[i_]; }
+
+private:
+    Vector* v_;
+    size_t i_;
+};
+
 // Values of a wide type held in a narrow one for as long as every value stored fits it exactly, which halves
 // the columns of a long list that hold ids, years, counts and day numbers (as doubles) or the lengths of
 // texts (as 32-bit numbers). The first value that does not fit turns the whole vector wide; the narrow
@@ -240,20 +257,7 @@ public:
     static constexpr size_t ChunkSize = size_t(1) << ChunkBits;
     static constexpr size_t FirstChunk = 16;
 
-    class Ref {
-    public:
-        Ref(NarrowingRowVector* v, size_t i) : v_(v), i_(i) {}
-        Ref& operator=(Wide value) {
-            v_->Set(i_, value);
-            return *this;
-        }
-        Ref& operator=(const Ref& other) { return *this = Wide(other); }
-        operator Wide() const { return std::as_const(*v_)[i_]; }
-
-    private:
-        NarrowingRowVector* v_;
-        size_t i_;
-    };
+    using Ref = WriteRef<NarrowingRowVector, Wide>;
 
     NarrowingRowVector() = default;
     NarrowingRowVector(NarrowingRowVector&&) noexcept = default;
@@ -369,20 +373,7 @@ enum class CellState : uint8_t {
 // the first cell that breaks that run gives every row its own.
 template <> class RowVector<CellState> {
 public:
-    class Ref {
-    public:
-        Ref(RowVector* v, size_t i) : v_(v), i_(i) {}
-        Ref& operator=(CellState s) {
-            v_->Set(i_, s);
-            return *this;
-        }
-        Ref& operator=(const Ref& other) { return *this = CellState(other); }
-        operator CellState() const { return std::as_const(*v_)[i_]; }
-
-    private:
-        RowVector* v_;
-        size_t i_;
-    };
+    using Ref = WriteRef<RowVector, CellState>;
 
     RowVector() = default;
     RowVector(RowVector&&) noexcept = default;
