@@ -1105,6 +1105,33 @@ private slots:
         check(true);
     }
 
+    // On SQLite the film list reads its link tables with the load, only the columns that carry their meaning;
+    // a condition that names another column reads the table whole.
+    void linkTablesReadWithTheLoad_data() { TestEnv::AddProviderRows(); }
+    void linkTablesReadWithTheLoad() {
+        QFETCH(QString, provider);
+        Catalogue cat(provider);
+        TAVRINO_REQUIRE_DB(cat.db);
+        QVERIFY2(cat.Create(), qPrintable(cat.error));
+        DataSet set;
+        set.SetPreparedFields({"f_zanr.zanr_id", "f_zvuk.zvuk_id", "f_tit.tit_id"});
+        QVERIFY2(cat.OpenFilms(&set), qPrintable(cat.error));
+        QVERIFY(set.SetFiltered(true));
+        QVERIFY2(cat.Exec(QStringLiteral("insert into f_zanr values (6,9,6)")), qPrintable(cat.error));
+        // A server answers a statement on the table; SQLite's list read it with the load, before the insert.
+        QVERIFY(set.SetFilter(QStringLiteral(" (f_zanr.zanr_id =6) ")));
+        QCOMPARE(Ids(set), IdList(QString::fromUtf8(cat.conn.IsSQLite() ? "1,4" : "1,4,9")));
+        QVERIFY2(set.SetFilter(QStringLiteral("f_zanr.id = 3 or f_zanr.id = 6")),
+                 qPrintable(set.LastError()));
+        QCOMPARE(Ids(set), IdList(QStringLiteral("2,9")));
+        QVERIFY(set.SetFilter(QStringLiteral(" (f_zanr.zanr_id =6) and f_zanr.id > 1")));
+        QCOMPARE(Ids(set), IdList(QStringLiteral("4,9")));
+        QVERIFY(set.SetFilter(
+            QStringLiteral("(f_zvuk.zvuk_id = 58 or f_zvuk.zvuk_id = 12) and f_zvuk.kanal_id >= 2")));
+        QCOMPARE(Ids(set), IdList(QStringLiteral("1,3")));
+        QVERIFY(!set.SetFilter(QStringLiteral("f_zanr.neni = 1")));
+    }
+
     // A key typed before the idle reading answers a condition on a link table with a statement on it when it
     // can: it must find what the table read whole finds afterwards, links of films the list lacks, nulls, a
     // film id far above the others, and errors included.

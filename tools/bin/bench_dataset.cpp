@@ -526,9 +526,10 @@ void LetterAfterLoad(DataSet& set) {
         << Qt::endl;
 }
 
-// (e) Link conditions typed as soon as the film list has loaded, before the idle time in which it reads its
-// link tables: the first two keys of each expression, after each of several loads, with the processor time of
-// the main thread and of all threads (a key may wait for worker threads).
+// (e) Link conditions typed as soon as the film list has loaded, before the idle time (in which a list on a
+// server reads its link tables; on SQLite the load reads them): the first two keys of each expression, after
+// each of several loads, with the processor time of the main thread and of all threads (a key may wait for
+// worker threads), and the processor time of those loads.
 void LinkKeysBeforeIdle(DataSet& set) {
     const struct {
         const char* what;
@@ -547,14 +548,17 @@ void LinkKeysBeforeIdle(DataSet& set) {
     out << "(e) link conditions typed as soon as the load returns, before the idle time (" << loads
         << " loads each, medians; processor time of the main thread / all threads)" << Qt::endl;
     set.SetFiltered(true);
+    std::vector<double> loadCpu;
     for (const auto& c : cases) {
         std::vector<double> cpu[2], all[2];
         for (int run = 0; run < loads; ++run) {
             set.SetFilter(QString()); // else the load itself would filter by the last expression
+            const double loadBefore = ProcessCpuMs();
             if (!set.Open()) {
                 out << "load: " << set.LastError() << Qt::endl;
                 return;
             }
+            loadCpu.push_back(ProcessCpuMs() - loadBefore);
             for (int key = 0; key < 2; ++key) {
                 QString expression = QString::fromUtf8(c.expression);
                 if (expression.contains(QLatin1String("%1")))
@@ -573,6 +577,9 @@ void LinkKeysBeforeIdle(DataSet& set) {
                                  Median(all[1]), set.RecordCount())
             << Qt::endl;
     }
+    out << QString::asprintf("  the loads, link tables included: processor time median %.1f ms",
+                             Median(loadCpu))
+        << Qt::endl;
     set.SetFilter(QString());
     set.SetFiltered(false);
 }

@@ -36,22 +36,47 @@ using TextView = std::string_view;
 // at least one of its rows there (film_id = the film's id) passes it.
 const char* const kLinkTables[] = {"f_zanr", "f_zvuk", "f_tit"};
 
-// The columns of a link table that a statement on it may name (see LinkWhere), as the table spells them; null
-// for any other name.
+// The columns of each link table that carry its meaning: the film and what the film has. A statement on the
+// table names only these (see LinkWhere), and the table is read without the others until a condition names
+// one of them.
+const struct {
+    const char* table;
+    const char* columns[3];
+} kLinkColumns[] = {{"f_zanr", {"film_id", "zanr_id"}},
+                    {"f_zvuk", {"film_id", "zvuk_id", "kanal_id"}},
+                    {"f_tit", {"film_id", "tit_id"}}};
+
+// The columns above of a link table, joined for a select list; empty for another table.
+QString LinkColumnList(const QString& table) {
+    QStringList columns;
+    for (const auto& k : kLinkColumns)
+        if (table == QLatin1String(k.table))
+            for (const char* c : k.columns)
+                if (c) columns << QLatin1String(c);
+    return columns.join(QStringLiteral(", "));
+}
+
+// The column of the link table that `field` names, as the table spells it, when it is one of those above;
+// null for any other name.
 const char* LinkColumn(const QString& table, const Operand& field) {
-    static const struct {
-        const char* table;
-        const char* columns[3];
-    } known[] = {{"f_zanr", {"film_id", "zanr_id"}},
-                 {"f_zvuk", {"film_id", "zvuk_id", "kanal_id"}},
-                 {"f_tit", {"film_id", "tit_id"}}};
     if (field.kind != Operand::Kind::Field || field.table.compare(table, Qt::CaseInsensitive) != 0)
         return nullptr;
-    for (const auto& k : known)
+    for (const auto& k : kLinkColumns)
         if (table == QLatin1String(k.table))
             for (const char* c : k.columns)
                 if (c && field.text.compare(QLatin1String(c), Qt::CaseInsensitive) == 0) return c;
     return nullptr;
+}
+
+// Whether a condition on a link table names a column of it other than those above.
+bool NamesOtherLinkColumns(const Node& n, const QString& table) {
+    for (const auto& c : n.children)
+        if (NamesOtherLinkColumns(*c, table)) return true;
+    for (const Operand* o : {&n.left, &n.right})
+        if (o->kind == Operand::Kind::Field && o->table.compare(table, Qt::CaseInsensitive) == 0 &&
+            !LinkColumn(table, *o))
+            return true;
+    return false;
 }
 
 bool Holds(CompareOp op, int c) {
@@ -419,6 +444,12 @@ private:
 struct Pred {
     virtual ~Pred() = default;
     virtual bool Eval(int r) const = 0;
+    // Whether each of the rows [0, n) passes, one byte a row: a column at a time where the condition allows.
+    // A new condition on a link table reads every row of it, a hundred thousand on a long list.
+    virtual void EvalAll(int n, char* pass) const {
+        for (int r = 0; r < n; ++r)
+            pass[r] = Eval(r);
+    }
 };
 
 struct ConstPred : Pred {
@@ -427,12 +458,31 @@ struct ConstPred : Pred {
     bool Eval(int) const override { return value; }
 };
 
+// The items of an "and" or an "or" evaluated whole, one after another, and joined row by row.
+template <class Join>
+void EvalAllItems(const std::vector<std::unique_ptr<Pred>>& items, int n, char* pass, bool empty, Join join) {
+    if (items.empty()) {
+        std::fill(pass, pass + n, char(empty));
+        return;
+    }
+    items.front()->EvalAll(n, pass);
+    std::vector<char> more(items.size() > 1 ? size_t(n) : 0);
+    for (size_t i = 1; i < items.size(); ++i) {
+        items[i]->EvalAll(n, more.data());
+        for (int r = 0; r < n; ++r)
+            pass[r] = join(pass[r], more[size_t(r)]);
+    }
+}
+
 struct AndPred : Pred {
     std::vector<std::unique_ptr<Pred>> items;
     bool Eval(int r) const override {
         for (const auto& p : items)
             if (!p->Eval(r)) return false;
         return true;
+    }
+    void EvalAll(int n, char* pass) const override {
+        EvalAllItems(items, n, pass, true, [](char a, char b) { return char(a & b); });
     }
 };
 
@@ -442,6 +492,9 @@ struct OrPred : Pred {
         for (const auto& p : items)
             if (p->Eval(r)) return true;
         return false;
+    }
+    void EvalAll(int n, char* pass) const override {
+        EvalAllItems(items, n, pass, false, [](char a, char b) { return char(a | b); });
     }
 };
 
@@ -489,6 +542,37 @@ struct NumberComparePred : Pred {
         const double v = (*values)[size_t(r)];
         if (std::isnan(v)) return false;
         return Holds(op, v < lit ? -1 : v > lit ? 1 : 0);
+    }
+    void EvalAll(int n, char* pass) const override {
+        // Every comparison with NaN is false, as Eval has it.
+        const double l = lit;
+        auto compare = [&](auto holds) {
+            values->ForEachChunk(size_t(n), [&](size_t first, const auto* v, size_t rows) {
+                for (size_t i = 0; i < rows; ++i)
+                    pass[first + i] = holds(double(v[i]));
+            });
+        };
+        switch (op) {
+        case CompareOp::Equal:
+            compare([l](double v) { return v == l; });
+            break;
+        case CompareOp::Less:
+            compare([l](double v) { return v < l; });
+            break;
+        case CompareOp::LessEqual:
+            compare([l](double v) { return v <= l; });
+            break;
+        case CompareOp::GreaterEqual:
+            compare([l](double v) { return v >= l; });
+            break;
+        case CompareOp::Greater:
+            compare([l](double v) { return v > l; });
+            break;
+        }
+        for (int r = 0; r < n; ++r) {
+            const CellState s = c->state[size_t(r)];
+            if (s == CellState::Null || (needsValueState && s != CellState::Value)) pass[r] = 0;
+        }
     }
 };
 
@@ -634,6 +718,7 @@ struct DataSet::Data {
     struct LinkTable {
         Table rows;
         std::vector<int> listRow; // per link row: the storage row of its film in the list, -1 for none
+        bool whole = false;       // every column read, not only those that carry the table's meaning
     };
     // What the film list knows of its link tables; all of it goes when the list's rows change.
     struct LinkTables {
@@ -645,6 +730,10 @@ struct DataSet::Data {
         bool dense = false;
         qint64 firstId = 0;
         std::vector<int> rowOfId;
+        const std::vector<char>& Keep(const QString& key, std::vector<char> rows) {
+            if (found.size() >= 16) found.clear(); // a few conditions are typed at a time
+            return found[key] = std::move(rows);
+        }
         void clear() {
             read.clear();
             found.clear();
@@ -702,15 +791,23 @@ struct DataSet::Data {
         });
     }
 
-    // The rows of a link table with the list row of each one's film, read on first use (by the idle reading
-    // below, or by a condition no statement answers typed before it) and kept until the list's rows change.
-    // Null (and the reason) when the table cannot be read.
-    const LinkTable* ReadLinkTable(const QString& name, QString* error) {
+    // The rows of a link table with the list row of each one's film, read on first use (with the load or by
+    // the idle reading below, or by a condition no statement answers typed before it) and kept until the
+    // list's rows change; read again whole when a condition names a column left out. Null (and the reason)
+    // when the table cannot be read.
+    const LinkTable* ReadLinkTable(const QString& name, QString* error, bool whole = false) {
         auto it = linkTables.read.find(name);
-        if (it != linkTables.read.end()) return &it->second;
+        if (it != linkTables.read.end() && (it->second.whole || !whole)) return &it->second;
         LinkTable link;
-        // The table name is one of the fixed link table names, never text of the expression.
-        if (!LoadTable(connection, QStringLiteral("select * from ") + name, &link.rows, error))
+        // The table and column names are fixed ones, never text of the expression. The table's own ids and
+        // any columns a catalogue may have added are left out until a condition names them: on a long list
+        // every column read costs time and memory at each load.
+        const QString columns = whole ? QString() : LinkColumnList(name);
+        link.whole = columns.isEmpty();
+        if (!LoadTable(connection,
+                       QStringLiteral("select ") + (link.whole ? QStringLiteral("*") : columns) +
+                           QStringLiteral(" from ") + name,
+                       &link.rows, error))
             return nullptr;
         const int filmField = link.rows.FieldIndex(QStringLiteral("film_id"));
         if (filmField < 0) {
@@ -719,7 +816,7 @@ struct DataSet::Data {
         }
         // Which film each link row belongs to is worked out once, not on every keystroke.
         link.listRow = ListRowsOf(link.rows.columns[size_t(filmField)]);
-        return &linkTables.read.emplace(name, std::move(link)).first->second;
+        return &(linkTables.read[name] = std::move(link));
     }
 
     // Per row of a column of film ids: the storage row of that film in the list, -1 for none.
@@ -772,8 +869,7 @@ struct DataSet::Data {
         std::vector<char> rows(size_t(table.rows), 0);
         for (int row : ListRowsOf(found.columns.front()))
             if (row >= 0) rows[size_t(row)] = 1;
-        if (linkTables.found.size() >= 16) linkTables.found.clear(); // a few conditions are typed at a time
-        return &linkTables.found.emplace(key, std::move(rows)).first->second;
+        return &linkTables.Keep(key, std::move(rows));
     }
 
     // The storage row of the list's film with this id (the first live one), -1 for none. Film ids are nearly
@@ -824,9 +920,10 @@ struct DataSet::Data {
     }
 
     // A prepared field may be a field of a link table ("f_zanr.zanr_id"): the film filter's conditions on
-    // it read that table. Such tables are read once the event loop is idle after a load, one table per pass
-    // so that a key pressed meanwhile waits for one table at most; a filter applied before that reads them
-    // itself. A newer load starts its own round; an older round stops.
+    // it read that table. Such tables are read with the load on SQLite (see ReadLinkTablesWithLoad), and
+    // otherwise once the event loop is idle after a load, one table per pass so that a key pressed meanwhile
+    // waits for one table at most; a filter applied before that reads them itself. A newer load starts its
+    // own round; an older round stops.
     int loadRound = 0;
     bool startAtLast = false; // a load makes the last row current instead of the first
     QStringList PreparedLinkTables() const {
@@ -839,6 +936,16 @@ struct DataSet::Data {
                 tables << name;
         }
         return tables;
+    }
+    // On SQLite the link tables are read with the list instead: the statement a condition typed before the
+    // idle reading would run scans the table in this process all the same, so the list that shows is ready
+    // for it at once. A server answers that statement itself.
+    void ReadLinkTablesWithLoad() {
+        if (!connection || !connection->IsSQLite() || table.FieldIndex(QStringLiteral("id")) < 0) return;
+        for (const QString& name : PreparedLinkTables()) {
+            QString ignored; // a failed read is read again, and reported, by the filter that needs it
+            ReadLinkTable(name, &ignored);
+        }
     }
     void ReadLinkTablesWhenIdle(QObject* owner, int round, const QStringList& tables) {
         if (tables.isEmpty()) return;
@@ -1137,18 +1244,34 @@ private:
                 p->bits = *found;
                 return p;
             }
+        // What a condition finds in a table read already is kept too, under the statement it stands for:
+        // while a name is typed beside it, each key would otherwise match the whole table again.
+        QString key;
+        if (LinkWhere where; where.Add(n, table)) {
+            key = QStringLiteral("read ") + table + QLatin1Char(' ') + where.text;
+            for (const QVariant& v : where.values)
+                key += QLatin1Char('\n') + QLatin1String(v.typeName()) + QLatin1Char(':') + v.toString();
+        }
+        auto p = std::make_unique<SetPred>();
+        if (auto it = d_.linkTables.found.find(key); !key.isEmpty() && it != d_.linkTables.found.end()) {
+            p->bits = it->second;
+            return p;
+        }
         QString loadError;
-        const DataSet::Data::LinkTable* read = d_.ReadLinkTable(table, &loadError);
+        const DataSet::Data::LinkTable* read =
+            d_.ReadLinkTable(table, &loadError, NamesOtherLinkColumns(n, table));
         if (!read) return Fail(loadError);
         const DataSet::Data::LinkTable& link = *read;
         auto inner = CompileNode(n, link.rows, table);
         if (!inner) return nullptr;
-        auto p = std::make_unique<SetPred>();
         p->bits.assign(size_t(d_.table.rows), 0);
+        std::vector<char> pass(size_t(link.rows.rows));
+        inner->EvalAll(link.rows.rows, pass.data());
         for (int r = 0; r < link.rows.rows; ++r) {
             const int row = link.listRow[size_t(r)];
-            if (row >= 0 && !p->bits[size_t(row)] && inner->Eval(r)) p->bits[size_t(row)] = 1;
+            if (row >= 0 && pass[size_t(r)]) p->bits[size_t(row)] = 1;
         }
+        if (!key.isEmpty()) d_.linkTables.Keep(key, p->bits);
         return p;
     }
 
@@ -1367,6 +1490,7 @@ void DataSet::TakeLoaded() {
     d_->base.resize(size_t(d_->table.rows));
     for (int r = 0; r < d_->table.rows; ++r)
         d_->base[size_t(r)] = r;
+    d_->ReadLinkTablesWithLoad();
     if (!ApplySort(d_->sortText)) d_->sortText.clear();
     ApplyFilter();
     RebuildView(-1);
@@ -1430,6 +1554,7 @@ bool DataSet::Refresh() {
     d_->base.resize(size_t(d_->table.rows));
     for (int r = 0; r < d_->table.rows; ++r)
         d_->base[size_t(r)] = r;
+    d_->ReadLinkTablesWithLoad();
     if (!ApplySort(d_->sortText)) d_->sortText.clear();
     ApplyFilter();
     int keep = -1;

@@ -284,6 +284,18 @@ public:
         return wide_ ? static_cast<const Wide*>(chunk)[at] : Wide(static_cast<const Narrow*>(chunk)[at]);
     }
     Ref operator[](size_t i) { return Ref(this, i); }
+    // f(first row, cells, count) for each chunk of the first n rows, the cells in the type they are kept in:
+    // a loop over a whole column then decides wide or narrow once a chunk rather than once a cell.
+    template <class F> void ForEachChunk(size_t n, F&& f) const {
+        for (size_t c = 0, first = 0; first < n; ++c) {
+            const size_t rows = std::min(ChunkRows(c), n - first);
+            if (wide_)
+                f(first, static_cast<const Wide*>(chunks_[c]), rows);
+            else
+                f(first, static_cast<const Narrow*>(chunks_[c]), rows);
+            first += rows;
+        }
+    }
     void Set(size_t i, Wide value) {
         if (!wide_) {
             if (Fits(value)) {
