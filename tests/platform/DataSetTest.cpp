@@ -582,6 +582,25 @@ private slots:
         QVERIFY(set.SetIndexFieldNames(QStringLiteral("id asc")));
         QVERIFY(set.SetIndexFieldNames(QStringLiteral("s asc, id desc")));
         QCOMPARE(Ids(set), expected);
+        // Text columns alone, descending too: rows that compare equal stay in the order they loaded in.
+        const struct {
+            const char* order;
+            bool sDescending;
+            int aOrder; // 0: not sorted by a, 1 ascending, -1 descending
+        } textOrders[] = {{"s desc", true, 0}, {"s asc, a desc", false, -1}, {"s desc; a asc", true, 1}};
+        for (const auto& o : textOrders) {
+            QVERIFY(set.SetIndexFieldNames(QString::fromLatin1(o.order)));
+            auto text = [](int id) { return QString::number(id * 31) + QStringLiteral("x"); };
+            std::sort(expected.begin(), expected.end());
+            std::stable_sort(expected.begin(), expected.end(), [&](int x, int y) {
+                int c = word(x).isNull() || word(y).isNull() ? int(word(y).isNull()) - int(word(x).isNull())
+                                                             : collator.compare(word(x), word(y));
+                if (o.sDescending) c = -c;
+                if (c == 0) c = o.aOrder * collator.compare(text(x), text(y));
+                return c < 0;
+            });
+            QVERIFY2(Ids(set) == expected, o.order);
+        }
     }
 
     // Cells of a column get their room when the first value comes: values after a run of nulls longer than

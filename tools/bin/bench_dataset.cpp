@@ -846,6 +846,21 @@ int main(int argc, char** argv) {
         LinkKeysBeforeIdle(set);
         return 0;
     }
+    if (argc > 3 && qstrcmp(argv[3], "sort") == 0) { // the saved order of a list just loaded, as at start
+        std::vector<double> sorts;
+        for (int i = 0; i < 7; ++i) {
+            set.SetIndexFieldNames(QStringLiteral("id asc;"));
+            if (!set.Open()) return 1;
+            const double cpu = OwnCpuMs();
+            set.SetIndexFieldNames(QStringLiteral("nazev asc;"));
+            sorts.push_back(OwnCpuMs() - cpu);
+        }
+        out << "sort \"nazev asc;\" after a load, processor time: median " << Median(sorts) << " ms;";
+        for (double s : sorts)
+            out << " " << s;
+        out << Qt::endl;
+        return 0;
+    }
     if (argc > 3 && qstrcmp(argv[3], "load") == 0) { // for profiling the load alone
         QFile smaps(QStringLiteral("/proc/self/smaps_rollup"));
         smaps.open(QIODevice::ReadOnly);
