@@ -1,5 +1,6 @@
 #include "platform/db/ServerRows.h"
 
+#include "platform/LazyLibrary.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataTable.h"
 
@@ -17,6 +18,64 @@
 namespace {
 
 QAtomicInt enabled = 1;
+
+// The client libraries' functions. The Qt drivers have the libraries loaded by the time a connection of
+// theirs is open; opened by their sonames here, the same libraries are found.
+#define TAVRINO_MYSQL_FUNCTIONS(X)                                                                           \
+    X(mysql_error)                                                                                           \
+    X(mysql_errno)                                                                                           \
+    X(mysql_real_query)                                                                                      \
+    X(mysql_use_result)                                                                                      \
+    X(mysql_field_count)                                                                                     \
+    X(mysql_num_fields)                                                                                      \
+    X(mysql_fetch_fields)                                                                                    \
+    X(mysql_fetch_row)                                                                                       \
+    X(mysql_fetch_lengths)                                                                                   \
+    X(mysql_free_result)
+
+#define TAVRINO_PQ_FUNCTIONS(X)                                                                              \
+    X(PQstatus)                                                                                              \
+    X(PQtransactionStatus)                                                                                   \
+    X(PQisBusy)                                                                                              \
+    X(PQerrorMessage)                                                                                        \
+    X(PQsendQuery)                                                                                           \
+    X(PQsetSingleRowMode)                                                                                    \
+    X(PQgetResult)                                                                                           \
+    X(PQresultStatus)                                                                                        \
+    X(PQresultErrorMessage)                                                                                  \
+    X(PQnfields)                                                                                             \
+    X(PQftype)                                                                                               \
+    X(PQfname)                                                                                               \
+    X(PQntuples)                                                                                             \
+    X(PQgetisnull)                                                                                           \
+    X(PQgetvalue)                                                                                            \
+    X(PQgetlength)                                                                                           \
+    X(PQclear)                                                                                               \
+    X(PQunescapeBytea)                                                                                       \
+    X(PQfreemem)
+
+struct MysqlFunctions {
+    TAVRINO_MYSQL_FUNCTIONS(TAVRINO_LIBRARY_POINTER)
+    void Resolve(LazyLibrary& library) { TAVRINO_MYSQL_FUNCTIONS(TAVRINO_LIBRARY_RESOLVE) }
+};
+
+struct PqFunctions {
+    TAVRINO_PQ_FUNCTIONS(TAVRINO_LIBRARY_POINTER)
+    void Resolve(LazyLibrary& library) { TAVRINO_PQ_FUNCTIONS(TAVRINO_LIBRARY_RESOLVE) }
+};
+
+// nullptr without the library: the Qt driver then reads every statement.
+const MysqlFunctions* Mysql() {
+    static MysqlFunctions functions;
+    static LazyLibrary library(TAVRINO_MARIADB_SONAME);
+    return library.Load(functions);
+}
+
+const PqFunctions* Pq() {
+    static PqFunctions functions;
+    static LazyLibrary library(TAVRINO_PQ_SONAME);
+    return library.Load(functions);
+}
 
 // How the cells of one column are read; each way gives what the Qt driver's value of that column type
 // gives once stored.
@@ -128,9 +187,10 @@ void Store(Column& c, Reader reader, int r, const char* s, size_t bytes) {
         return;
     case Reader::Escaped: {
         size_t length = 0;
-        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &length);
+        const PqFunctions* pq = Pq(); // loaded: only PostgreSQL rows come here
+        unsigned char* raw = pq->PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &length);
         c.SetBlob(r, QByteArray(reinterpret_cast<const char*>(raw), qsizetype(length)));
-        PQfreemem(raw);
+        pq->PQfreemem(raw);
         return;
     }
     case Reader::Declined:
@@ -175,45 +235,46 @@ Reader MysqlReader(const MYSQL_FIELD& f) {
     }
 }
 
-QString MysqlError(MYSQL* my) {
-    return QString::fromUtf8(mysql_error(my));
+QString MysqlError(const MysqlFunctions& api, MYSQL* my) {
+    return QString::fromUtf8(api.mysql_error(my));
 }
 
-std::optional<bool> LoadMysql(MYSQL* my, const QString& sql, Table* t, QString* error) {
+std::optional<bool> LoadMysql(const MysqlFunctions& api, MYSQL* my, const QString& sql, Table* t,
+                              QString* error) {
     const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(my, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
-        *error = MysqlError(my);
+    if (api.mysql_real_query(my, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
+        *error = MysqlError(api, my);
         return false;
     }
     // Rows are taken as the server sends them; nothing else runs on the connection meanwhile.
-    MYSQL_RES* res = mysql_use_result(my);
+    MYSQL_RES* res = api.mysql_use_result(my);
     if (!res) {
-        if (mysql_field_count(my) == 0) return true; // a statement without rows
-        *error = MysqlError(my);
+        if (api.mysql_field_count(my) == 0) return true; // a statement without rows
+        *error = MysqlError(api, my);
         return false;
     }
-    const unsigned n = mysql_num_fields(res);
-    const MYSQL_FIELD* fields = mysql_fetch_fields(res);
+    const unsigned n = api.mysql_num_fields(res);
+    const MYSQL_FIELD* fields = api.mysql_fetch_fields(res);
     std::vector<Reader> readers(n);
     for (unsigned i = 0; i < n; ++i) {
         readers[i] = MysqlReader(fields[i]);
         if (readers[i] == Reader::Declined) {
-            mysql_free_result(res); // reads the rest of the result away
+            api.mysql_free_result(res); // reads the rest of the result away
             return std::nullopt;
         }
     }
     t->columns.reserve(n);
     for (unsigned i = 0; i < n; ++i)
         t->AddColumn(QString::fromUtf8(fields[i].name), KindOf(readers[i]));
-    while (MYSQL_ROW row = mysql_fetch_row(res)) {
-        const unsigned long* lengths = mysql_fetch_lengths(res);
+    while (MYSQL_ROW row = api.mysql_fetch_row(res)) {
+        const unsigned long* lengths = api.mysql_fetch_lengths(res);
         const int r = t->AddRow();
         for (unsigned i = 0; i < n; ++i)
             if (row[i]) Store(t->columns[i], readers[i], r, row[i], lengths[i]);
     }
-    const bool failed = mysql_errno(my) != 0;
-    if (failed) *error = MysqlError(my);
-    mysql_free_result(res);
+    const bool failed = api.mysql_errno(my) != 0;
+    if (failed) *error = MysqlError(api, my);
+    api.mysql_free_result(res);
     if (failed) *t = Table();
     return !failed;
 }
@@ -260,52 +321,52 @@ Reader PgReader(Oid type) {
     }
 }
 
-QString PgError(PGconn* pg, const PGresult* res) {
-    const char* message = res ? PQresultErrorMessage(res) : PQerrorMessage(pg);
+QString PgError(const PqFunctions& pq, PGconn* pg, const PGresult* res) {
+    const char* message = res ? pq.PQresultErrorMessage(res) : pq.PQerrorMessage(pg);
     return QString::fromUtf8(message).trimmed();
 }
 
-std::optional<bool> LoadPg(PGconn* pg, const QString& sql, Table* t, QString* error) {
+std::optional<bool> LoadPg(const PqFunctions& pq, PGconn* pg, const QString& sql, Table* t, QString* error) {
     const QByteArray text = sql.toUtf8();
-    if (!PQsendQuery(pg, text.constData())) {
-        *error = PgError(pg, nullptr);
+    if (!pq.PQsendQuery(pg, text.constData())) {
+        *error = PgError(pq, pg, nullptr);
         return false;
     }
     // Row by row: the whole result held beside the list would double its memory at the peak.
-    PQsetSingleRowMode(pg);
+    pq.PQsetSingleRowMode(pg);
     std::vector<Reader> readers;
     bool described = false, declined = false, failed = false;
-    while (PGresult* res = PQgetResult(pg)) {
-        const ExecStatusType status = PQresultStatus(res);
+    while (PGresult* res = pq.PQgetResult(pg)) {
+        const ExecStatusType status = pq.PQresultStatus(res);
         if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
             if (!described && !failed && !declined) {
                 described = true;
-                const int n = PQnfields(res);
+                const int n = pq.PQnfields(res);
                 readers.resize(size_t(n));
                 for (int i = 0; i < n; ++i) {
-                    readers[size_t(i)] = PgReader(PQftype(res, i));
+                    readers[size_t(i)] = PgReader(pq.PQftype(res, i));
                     declined = declined || readers[size_t(i)] == Reader::Declined;
                 }
                 if (!declined) {
                     t->columns.reserve(size_t(n));
                     for (int i = 0; i < n; ++i)
-                        t->AddColumn(QString::fromUtf8(PQfname(res, i)), KindOf(readers[size_t(i)]));
+                        t->AddColumn(QString::fromUtf8(pq.PQfname(res, i)), KindOf(readers[size_t(i)]));
                 }
             }
             if (!failed && !declined)
-                for (int row = 0; row < PQntuples(res); ++row) {
+                for (int row = 0; row < pq.PQntuples(res); ++row) {
                     const int r = t->AddRow();
                     for (size_t i = 0; i < readers.size(); ++i)
-                        if (!PQgetisnull(res, row, int(i)))
-                            Store(t->columns[i], readers[i], r, PQgetvalue(res, row, int(i)),
-                                  size_t(PQgetlength(res, row, int(i))));
+                        if (!pq.PQgetisnull(res, row, int(i)))
+                            Store(t->columns[i], readers[i], r, pq.PQgetvalue(res, row, int(i)),
+                                  size_t(pq.PQgetlength(res, row, int(i))));
                 }
         } else if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY && !failed) {
             // Rows may come before the error: the whole load fails.
             failed = true;
-            *error = PgError(pg, res);
+            *error = PgError(pq, pg, res);
         }
-        PQclear(res);
+        pq.PQclear(res);
     }
     if (failed) {
         *t = Table();
@@ -318,14 +379,14 @@ std::optional<bool> LoadPg(PGconn* pg, const QString& sql, Table* t, QString* er
     return true;
 }
 
-PGconn* PgHandle(Connection* connection) {
+PGconn* PgHandle(const PqFunctions& pq, Connection* connection) {
     const QVariant v = connection->Database().driver()->handle();
     if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
         return nullptr;
     PGconn* pg = *static_cast<PGconn* const*>(v.constData());
     // Inside a transaction the connection's own statements keep a failed one from spoiling it; a
     // connection with a result still being read cannot take another statement.
-    return PQstatus(pg) == CONNECTION_OK && PQtransactionStatus(pg) == PQTRANS_IDLE && !PQisBusy(pg)
+    return pq.PQstatus(pg) == CONNECTION_OK && pq.PQtransactionStatus(pg) == PQTRANS_IDLE && !pq.PQisBusy(pg)
                ? pg
                : nullptr;
 }
@@ -345,9 +406,11 @@ std::optional<bool> Load(Connection* connection, const QString& sql, Table* into
     if (!enabled.loadRelaxed() || !driver || driver->thread() != QThread::currentThread())
         return std::nullopt;
     if (connection->IsMySQL()) {
-        if (MYSQL* my = MysqlHandle(connection)) return LoadMysql(my, sql, into, error);
+        const MysqlFunctions* api = Mysql();
+        if (MYSQL* my = api ? MysqlHandle(connection) : nullptr) return LoadMysql(*api, my, sql, into, error);
     } else if (connection->IsPostgreSQL() && !connection->InTransaction()) {
-        if (PGconn* pg = PgHandle(connection)) return LoadPg(pg, sql, into, error);
+        const PqFunctions* pq = Pq();
+        if (PGconn* pg = pq ? PgHandle(*pq, connection) : nullptr) return LoadPg(*pq, pg, sql, into, error);
     }
     return std::nullopt;
 }

@@ -1,18 +1,13 @@
 #include "platform/net/FtpClient.h"
 
+#include "platform/net/CurlLibrary.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
-#include <curl/curl.h>
-#include <mutex>
 
 namespace {
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // Folder names made of "\" or "/" parts, without empty and "." parts.
 QStringList PartsOf(const QString& path) {
     QString p = path;
@@ -37,13 +32,11 @@ size_t Discard(char*, size_t size, size_t count, void*) {
 struct FtpClient::Handle {
     CURL* curl = nullptr;
     ~Handle() {
-        if (curl) curl_easy_cleanup(curl);
+        if (curl) Curl()->curl_easy_cleanup(curl); // a handle exists: the library is loaded
     }
 };
 
-FtpClient::FtpClient() : handle_(std::make_unique<Handle>()) {
-    GlobalInit();
-}
+FtpClient::FtpClient() : handle_(std::make_unique<Handle>()) {}
 
 FtpClient::~FtpClient() {
     Disconnect();
@@ -69,7 +62,12 @@ QString FtpClient::UrlFor(const QString& dir, const QString& file) const {
 bool FtpClient::Perform(const QString& url, const char* quote, QFile* upload) {
     error_ = Error::None;
     errorText_.clear();
-    if (!handle_->curl) handle_->curl = curl_easy_init();
+    const CurlFunctions* api = Curl(&errorText_);
+    if (!api) {
+        error_ = Error::Other;
+        return false;
+    }
+    if (!handle_->curl) handle_->curl = api->curl_easy_init();
     CURL* c = handle_->curl;
     if (!c) {
         error_ = Error::Other;
@@ -77,55 +75,55 @@ bool FtpClient::Perform(const QString& url, const char* quote, QFile* upload) {
         return false;
     }
     // Reset clears the options only; the open control connection is kept for the next call.
-    curl_easy_reset(c);
+    api->curl_easy_reset(c);
     const QByteArray u = url.toUtf8();
     const QByteArray user = User.toUtf8();
     const QByteArray password = Password.toUtf8();
-    curl_easy_setopt(c, CURLOPT_URL, u.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(RequireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
-    curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeoutMs > 0 ? ConnectTimeoutMs : 1500));
-    curl_easy_setopt(c, CURLOPT_FTP_RESPONSE_TIMEOUT, 60L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Discard);
-    if (!Passive) curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+    api->curl_easy_setopt(c, CURLOPT_URL, u.constData());
+    api->curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    api->curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    api->curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    api->curl_easy_setopt(c, CURLOPT_USE_SSL, long(RequireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    api->curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
+    api->curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    api->curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeoutMs > 0 ? ConnectTimeoutMs : 1500));
+    api->curl_easy_setopt(c, CURLOPT_FTP_RESPONSE_TIMEOUT, 60L);
+    api->curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Discard);
+    if (!Passive) api->curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
     curl_slist* quotes = nullptr;
-    if (quote) quotes = curl_slist_append(quotes, quote);
-    if (quotes) curl_easy_setopt(c, CURLOPT_POSTQUOTE, quotes);
+    if (quote) quotes = api->curl_slist_append(quotes, quote);
+    if (quotes) api->curl_easy_setopt(c, CURLOPT_POSTQUOTE, quotes);
 
     qint64 total = 0;
     if (upload) {
         total = upload->size();
-        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadFromFile);
-        curl_easy_setopt(c, CURLOPT_READDATA, upload);
-        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(total));
+        api->curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        api->curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadFromFile);
+        api->curl_easy_setopt(c, CURLOPT_READDATA, upload);
+        api->curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(total));
         if (Progress) {
-            curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(
+            api->curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+            api->curl_easy_setopt(
                 c, CURLOPT_XFERINFOFUNCTION,
                 +[](void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulNow) -> int {
                     auto* ftp = static_cast<FtpClient*>(self);
                     if (ftp->Progress) ftp->Progress(qint64(ulNow), ftp->uploadTotal_);
                     return 0;
                 });
-            curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+            api->curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
         }
     } else {
-        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        api->curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     }
     uploadTotal_ = total;
-    const CURLcode rc = curl_easy_perform(c);
-    if (quotes) curl_slist_free_all(quotes);
+    const CURLcode rc = api->curl_easy_perform(c);
+    if (quotes) api->curl_slist_free_all(quotes);
     if (rc == CURLE_OK) {
         if (upload && Progress) Progress(total, total);
         return true;
     }
     long response = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response);
+    api->curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response);
     switch (rc) {
     case CURLE_LOGIN_DENIED:
         error_ = Error::Login;
@@ -155,7 +153,7 @@ bool FtpClient::Perform(const QString& url, const char* quote, QFile* upload) {
         error_ = Error::Other;
         break;
     }
-    errorText_ = QString::fromUtf8(curl_easy_strerror(rc));
+    errorText_ = QString::fromUtf8(api->curl_easy_strerror(rc));
     if (response > 0) errorText_ += QStringLiteral(" (%1)").arg(response);
     return false;
 }
@@ -219,7 +217,7 @@ bool FtpClient::Store(const QString& localFile, const QString& remoteName) {
 void FtpClient::Disconnect() {
     // Dropping the handle closes the control connection (libcurl says QUIT first).
     if (handle_ && handle_->curl) {
-        curl_easy_cleanup(handle_->curl);
+        Curl()->curl_easy_cleanup(handle_->curl);
         handle_->curl = nullptr;
     }
     connected_ = false;

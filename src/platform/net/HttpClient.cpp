@@ -1,19 +1,13 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/TextEncoding.h"
+#include "platform/net/CurlLibrary.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <curl/curl.h>
-#include <mutex>
 
 namespace {
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 QString CharsetOf(const QString& contentType) {
     for (const QString& part : contentType.split(QLatin1Char(';'))) {
         const QString p = part.trimmed();
@@ -38,9 +32,7 @@ struct HttpClient::Sink {
     qint64 written = 0;
 };
 
-HttpClient::HttpClient() {
-    GlobalInit();
-}
+HttpClient::HttpClient() = default;
 HttpClient::~HttpClient() = default;
 
 size_t HttpClient::WriteCallback(char* data, size_t size, size_t count, void* user) {
@@ -91,7 +83,12 @@ bool HttpClient::Perform(const QString& url, Sink& sink, const QList<FormPart>* 
         return false;
     }
 
-    CURL* curl = curl_easy_init();
+    const CurlFunctions* api = Curl(&errorText_);
+    if (!api) {
+        error_ = Error::Other;
+        return false;
+    }
+    CURL* curl = api->curl_easy_init();
     if (!curl) {
         error_ = Error::Other;
         errorText_ = QStringLiteral("libcurl could not start");
@@ -104,71 +101,71 @@ bool HttpClient::Perform(const QString& url, Sink& sink, const QList<FormPart>* 
     const QByteArray proxyUser = ProxyUser.toUtf8();
     const QByteArray proxyPassword = ProxyPassword.toUtf8();
 
-    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // worker threads: no SIGALRM for name look-ups
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, MaxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(MaxRedirects));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    if (ConnectTimeoutMs > 0) curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeoutMs));
-    if (TimeoutMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(TimeoutMs));
-    if (!agent.isEmpty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
+    api->curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
+    api->curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    api->curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // worker threads: no SIGALRM for name look-ups
+    api->curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api->curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, MaxRedirects > 0 ? 1L : 0L);
+    api->curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(MaxRedirects));
+    api->curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api->curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    api->curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    if (ConnectTimeoutMs > 0) api->curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeoutMs));
+    if (TimeoutMs > 0) api->curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(TimeoutMs));
+    if (!agent.isEmpty()) api->curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
 
     if (UseProxy && !proxyHost.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_PROXY, proxyHost.constData());
-        curl_easy_setopt(curl, CURLOPT_PROXYPORT, long(ProxyPort));
-        curl_easy_setopt(curl, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
-        curl_easy_setopt(curl, CURLOPT_NOPROXY, ""); // the configured proxy applies to every host
+        api->curl_easy_setopt(curl, CURLOPT_PROXY, proxyHost.constData());
+        api->curl_easy_setopt(curl, CURLOPT_PROXYPORT, long(ProxyPort));
+        api->curl_easy_setopt(curl, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+        api->curl_easy_setopt(curl, CURLOPT_NOPROXY, ""); // the configured proxy applies to every host
         if (ProxyBasicAuth) {
-            curl_easy_setopt(curl, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
-            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUser.constData());
-            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+            api->curl_easy_setopt(curl, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+            api->curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            api->curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
         }
     } else {
-        curl_easy_setopt(curl, CURLOPT_PROXY, ""); // not the environment's proxy either
+        api->curl_easy_setopt(curl, CURLOPT_PROXY, ""); // not the environment's proxy either
     }
 
     curl_mime* mime = nullptr;
     curl_slist* headers = nullptr;
     if (form) {
-        mime = curl_mime_init(curl);
+        mime = api->curl_mime_init(curl);
         for (const FormPart& part : *form) {
-            curl_mimepart* field = curl_mime_addpart(mime);
-            curl_mime_name(field, part.name.constData());
-            curl_mime_data(field, part.data.constData(), size_t(part.data.size()));
+            curl_mimepart* field = api->curl_mime_addpart(mime);
+            api->curl_mime_name(field, part.name.constData());
+            api->curl_mime_data(field, part.data.constData(), size_t(part.data.size()));
             // libcurl keeps copies of the name, the data and the file name.
-            if (!part.fileName.isNull()) curl_mime_filename(field, part.fileName.toUtf8().constData());
-            if (!part.contentType.isEmpty()) curl_mime_type(field, part.contentType.constData());
+            if (!part.fileName.isNull()) api->curl_mime_filename(field, part.fileName.toUtf8().constData());
+            if (!part.contentType.isEmpty()) api->curl_mime_type(field, part.contentType.constData());
         }
-        curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+        api->curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
         // The whole form at once: no round trip for "100 Continue" that some servers never answer.
-        headers = curl_slist_append(headers, "Expect:");
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        headers = api->curl_slist_append(headers, "Expect:");
+        api->curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     }
 
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpClient::WriteCallback);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &HttpClient::ProgressCallback);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
+    api->curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpClient::WriteCallback);
+    api->curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    api->curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &HttpClient::ProgressCallback);
+    api->curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
 
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = api->curl_easy_perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api->curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     status_ = int(status);
     char* type = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+    if (api->curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
         contentType_ = QString::fromLatin1(type);
-    curl_easy_cleanup(curl);
-    curl_mime_free(mime);
-    curl_slist_free_all(headers);
+    api->curl_easy_cleanup(curl);
+    api->curl_mime_free(mime);
+    api->curl_slist_free_all(headers);
 
     if (rc != CURLE_OK) {
-        errorText_ = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+        errorText_ = QString::fromUtf8(errorBuffer[0] ? errorBuffer : api->curl_easy_strerror(rc));
         if (cancel_ && (rc == CURLE_ABORTED_BY_CALLBACK || rc == CURLE_WRITE_ERROR))
             error_ = Error::Cancelled;
         else if (sink.writeFailed)

@@ -1,16 +1,9 @@
 #include "platform/net/SmtpClient.h"
 
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/MailMessage.h"
 
-#include <curl/curl.h>
-#include <mutex>
-
 namespace {
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 bool IsHostName(const QString& host) {
     if (host.isEmpty()) return false;
     for (QChar c : host)
@@ -40,60 +33,60 @@ size_t Read(char* buffer, size_t size, size_t count, void* user) {
 }
 } // namespace
 
-SmtpClient::SmtpClient() {
-    GlobalInit();
-}
+SmtpClient::SmtpClient() = default;
 
 SmtpClient::~SmtpClient() {
     Disconnect();
 }
 
 void SmtpClient::Prepare() {
+    const CurlFunctions* api = Curl(); // loaded: Connect made the handle
     CURL* curl = static_cast<CURL*>(curl_);
     QString host = Host.trimmed();
     if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('['))) host = '[' + host + ']';
     url_ = (ImplicitTls ? QByteArray("smtps://") : QByteArray("smtp://")) + host.toUtf8() + ':' +
            QByteArray::number(Port);
-    curl_easy_setopt(curl, CURLOPT_URL, url_.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROXY, ""); // never the environment's proxy
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    api->curl_easy_setopt(curl, CURLOPT_URL, url_.constData());
+    api->curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    api->curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->curl_easy_setopt(curl, CURLOPT_PROXY, ""); // never the environment's proxy
+    api->curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api->curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     caFile_ = CaFile.toUtf8();
-    if (!caFile_.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile_.constData());
-    if (ConnectTimeoutMs > 0) curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeoutMs));
+    if (!caFile_.isEmpty()) api->curl_easy_setopt(curl, CURLOPT_CAINFO, caFile_.constData());
+    if (ConnectTimeoutMs > 0) api->curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeoutMs));
     if (ResponseTimeoutMs > 0) {
-        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((ResponseTimeoutMs + 999) / 1000));
+        api->curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((ResponseTimeoutMs + 999) / 1000));
         // A transfer that stalls (a big attachment to a server that stopped reading) ends as well.
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long((ResponseTimeoutMs + 999) / 1000));
+        api->curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        api->curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long((ResponseTimeoutMs + 999) / 1000));
     }
     if (Login) {
         user_ = User.toUtf8();
         password_ = Password.toUtf8();
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user_.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password_.constData());
+        api->curl_easy_setopt(curl, CURLOPT_USERNAME, user_.constData());
+        api->curl_easy_setopt(curl, CURLOPT_PASSWORD, password_.constData());
         // The password leaves only inside TLS: implicit, or STARTTLS on a plain connection.
-        if (!ImplicitTls) curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        if (!ImplicitTls) api->curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     }
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
+    api->curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
 }
 
 bool SmtpClient::Perform() {
+    const CurlFunctions* api = Curl();
     CURL* curl = static_cast<CURL*>(curl_);
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    const CURLcode rc = curl_easy_perform(curl);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    api->curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    const CURLcode rc = api->curl_easy_perform(curl);
+    api->curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    api->curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     reply_ = int(code);
     if (rc == CURLE_OK) {
         error_ = Error::None;
         return true;
     }
-    errorText_ = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+    errorText_ = QString::fromUtf8(errorBuffer[0] ? errorBuffer : api->curl_easy_strerror(rc));
     if (reply_ == 530)
         error_ = Error::AuthRequired;
     else if (reply_ == 535 || rc == CURLE_LOGIN_DENIED)
@@ -127,7 +120,12 @@ bool SmtpClient::Connect() {
         errorText_ = QStringLiteral("no valid host and port");
         return false;
     }
-    curl_ = curl_easy_init();
+    const CurlFunctions* api = Curl(&errorText_);
+    if (!api) {
+        error_ = Error::Other;
+        return false;
+    }
+    curl_ = api->curl_easy_init();
     if (!curl_) {
         error_ = Error::Other;
         errorText_ = QStringLiteral("libcurl could not start");
@@ -136,12 +134,12 @@ bool SmtpClient::Connect() {
     Prepare();
     // NOOP runs greeting, EHLO, TLS and the login; libcurl keeps the connection for the mails that follow.
     CURL* curl = static_cast<CURL*>(curl_);
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
+    api->curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
+    api->curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
     const bool ok = Perform();
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
+    api->curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
     if (!ok) {
-        curl_easy_cleanup(curl);
+        api->curl_easy_cleanup(curl);
         curl_ = nullptr;
     }
     return ok;
@@ -170,29 +168,30 @@ bool SmtpClient::Send(const QString& from, const QStringList& recipients, const 
             errorText_ = QStringLiteral("recipient is not one plain address");
             return false;
         }
+    const CurlFunctions* api = Curl();
     CURL* curl = static_cast<CURL*>(curl_);
     const QByteArray mailFrom = '<' + sender.toUtf8() + '>';
     curl_slist* rcpt = nullptr;
     for (const QString& r : recipients)
-        rcpt = curl_slist_append(rcpt, ('<' + Mail::NormalAddress(r).toUtf8() + '>').constData());
+        rcpt = api->curl_slist_append(rcpt, ('<' + Mail::NormalAddress(r).toUtf8() + '>').constData());
     Upload up;
     up.bytes = &message;
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, mailFrom.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Read);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &up);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+    api->curl_easy_setopt(curl, CURLOPT_MAIL_FROM, mailFrom.constData());
+    api->curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+    api->curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    api->curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Read);
+    api->curl_easy_setopt(curl, CURLOPT_READDATA, &up);
+    api->curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
     const bool ok = Perform();
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
-    curl_easy_setopt(curl, CURLOPT_READDATA, nullptr);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
-    curl_slist_free_all(rcpt);
+    api->curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
+    api->curl_easy_setopt(curl, CURLOPT_READDATA, nullptr);
+    api->curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
+    api->curl_slist_free_all(rcpt);
     return ok;
 }
 
 void SmtpClient::Disconnect() {
     if (!curl_) return;
-    curl_easy_cleanup(static_cast<CURL*>(curl_)); // says QUIT on an open connection
+    Curl()->curl_easy_cleanup(static_cast<CURL*>(curl_)); // says QUIT on an open connection
     curl_ = nullptr;
 }
