@@ -1149,6 +1149,8 @@ private slots:
             QStringLiteral("(f_zvuk.zvuk_id = 58 or f_zvuk.zvuk_id = 12) and f_zvuk.kanal_id >= 2")));
         QCOMPARE(Ids(set), IdList(QStringLiteral("1,3")));
         QVERIFY(!set.SetFilter(QStringLiteral("f_zanr.neni = 1")));
+        // The reading's helper function on the connection takes rows only from the program itself.
+        if (cat.conn.IsSQLite()) QVERIFY(!cat.Exec(QStringLiteral("select tavrino_take_rows(1, 2)")));
     }
 
     // A key typed before the idle reading answers a condition on a link table with a statement on it when it
