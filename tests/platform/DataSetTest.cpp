@@ -1149,6 +1149,16 @@ private slots:
             QStringLiteral("(f_zvuk.zvuk_id = 58 or f_zvuk.zvuk_id = 12) and f_zvuk.kanal_id >= 2")));
         QCOMPARE(Ids(set), IdList(QStringLiteral("1,3")));
         QVERIFY(!set.SetFilter(QStringLiteral("f_zanr.neni = 1")));
+        // A link column whose last thousand rows are null, matched a column at a time.
+        QStringList nulls;
+        for (int id = 10; id < 1110; ++id)
+            nulls << QStringLiteral("(%1,9,NULL)").arg(id);
+        QVERIFY2(cat.Exec("insert into f_tit values " + nulls.join(',')), qPrintable(cat.error));
+        QVERIFY(set.Refresh());
+        set.SetFilter(QString()); // the failed expression turned the switch off
+        QVERIFY(set.SetFiltered(true));
+        QVERIFY(set.SetFilter(QStringLiteral("f_tit.tit_id < 100 and f_tit.id > 0")));
+        QCOMPARE(Ids(set), IdList(QStringLiteral("1,4,6")));
         // The reading's helper function on the connection takes rows only from the program itself.
         if (cat.conn.IsSQLite()) QVERIFY(!cat.Exec(QStringLiteral("select tavrino_take_rows(1, 2)")));
     }

@@ -544,10 +544,13 @@ struct NumberComparePred : Pred {
         return Holds(op, v < lit ? -1 : v > lit ? 1 : 0);
     }
     void EvalAll(int n, char* pass) const override {
-        // Every comparison with NaN is false, as Eval has it.
+        // Every comparison with NaN is false, as Eval has it. A column's numbers may end before its last
+        // rows, which are then not values.
         const double l = lit;
+        const size_t numbered = std::min(size_t(n), values->size());
+        std::fill(pass + numbered, pass + n, char(0));
         auto compare = [&](auto holds) {
-            values->ForEachChunk(size_t(n), [&](size_t first, const auto* v, size_t rows) {
+            values->ForEachChunk(numbered, [&](size_t first, const auto* v, size_t rows) {
                 for (size_t i = 0; i < rows; ++i)
                     pass[first + i] = holds(double(v[i]));
             });
