@@ -559,6 +559,14 @@ void LinkKeysBeforeIdle(DataSet& set) {
                 return;
             }
             loadCpu.push_back(ProcessCpuMs() - loadBefore);
+            if (qEnvironmentVariableIsSet("BENCH_FAULTS")) {
+                static long last = 0;
+                rusage u{};
+                getrusage(RUSAGE_SELF, &u);
+                out << "  load " << loadCpu.back() << " ms, page faults since the last load "
+                    << u.ru_minflt - last << Qt::endl;
+                last = u.ru_minflt;
+            }
             for (int key = 0; key < 2; ++key) {
                 QString expression = QString::fromUtf8(c.expression);
                 if (expression.contains(QLatin1String("%1")))

@@ -1312,17 +1312,11 @@ std::vector<int> TextRanks(const Column& c, const QCollator& collator) {
     }
     std::vector<int> ranks(size_t(n), 0); // first the row that holds the same text first
     std::vector<int> firsts;
-    // The rows that hold a text first, by the text's hash: an open table with at least half its places free,
-    // of 1 + the row (0 for a free place). Flat, it costs a fraction of a hash of nodes on a long list.
-    const size_t places = std::bit_ceil(size_t(n) * 2 + 2);
-    std::vector<int> seen(places, 0);
+    QHash<QByteArrayView, int> seen; // text -> 1 + the first row that holds it
+    seen.reserve(n);
     for (int r = 0; r < n; ++r) {
         if (c.state[size_t(r)] != CellState::Value) continue;
-        const QByteArray text = c.BytesOf(r);
-        size_t at = qHash(QByteArrayView(text)) & (places - 1);
-        while (seen[at] != 0 && c.BytesOf(seen[at] - 1) != text)
-            at = (at + 1) & (places - 1);
-        int& first = seen[at];
+        int& first = seen[QByteArrayView(c.BytesOf(r))];
         if (first == 0) {
             first = r + 1;
             firsts.push_back(r);
@@ -1334,8 +1328,7 @@ std::vector<int> TextRanks(const Column& c, const QCollator& collator) {
     }
     const auto compare = [&](int a, int b) { return c.sortKeys[size_t(a)]->compare(*c.sortKeys[size_t(b)]); };
     std::sort(firsts.begin(), firsts.end(), [&](int a, int b) { return compare(a, b) < 0; });
-    // The table's memory serves again for the rank of each first row (there are more places than rows).
-    std::vector<int>& rankOfFirst = seen;
+    std::vector<int> rankOfFirst(size_t(n), 0);
     int rank = -1;
     for (size_t i = 0; i < firsts.size(); ++i) {
         if (i == 0 || compare(firsts[i - 1], firsts[i]) != 0) ++rank;
@@ -1928,53 +1921,6 @@ bool DataSet::ApplySort(const QString& sortText) {
         const Column& c = d_->table.columns[size_t(f)];
         by.push_back(
             By{&c, desc, c.kind == FieldKind::Text ? TextRanks(c, d_->collator) : std::vector<int>()});
-    }
-    // When the columns are texts of their kind or nulls, a row's place follows from one whole number made
-    // of its ranks (null before any text), and the sort compares those numbers alone. The row's place in the
-    // order before stands in the low half, which keeps rows that compare equal where they were.
-    {
-        uint64_t span = 1;
-        bool numbered = true;
-        std::vector<uint64_t> widths; // per column: the ranks of its texts, and null
-        for (const By& k : by) {
-            if (k.ranks.empty()) {
-                numbered = false;
-                break;
-            }
-            int top = -1;
-            for (int r : d_->order) {
-                const CellState s = k.column->state[size_t(r)];
-                if (s == CellState::Text) numbered = false;
-                if (s == CellState::Value) top = std::max(top, k.ranks[size_t(r)]);
-            }
-            widths.push_back(uint64_t(top) + 2);
-            span *= widths.back();
-            if (!numbered || span > (uint64_t(1) << 31)) {
-                numbered = false;
-                break;
-            }
-        }
-        if (numbered) {
-            std::vector<uint64_t> keyed(d_->order.size());
-            for (size_t i = 0; i < keyed.size(); ++i) {
-                const int r = d_->order[i];
-                uint64_t key = 0;
-                for (size_t j = 0; j < by.size(); ++j) {
-                    const By& k = by[j];
-                    const uint64_t v =
-                        k.column->state[size_t(r)] == CellState::Value ? uint64_t(k.ranks[size_t(r)]) + 1 : 0;
-                    key = key * widths[j] + (k.descending ? widths[j] - 1 - v : v);
-                }
-                keyed[i] = key << 32 | i;
-            }
-            if (!std::is_sorted(keyed.begin(), keyed.end())) {
-                std::sort(keyed.begin(), keyed.end());
-                const std::vector<int> was = d_->order;
-                for (size_t i = 0; i < keyed.size(); ++i)
-                    d_->order[i] = was[size_t(keyed[i] & 0xffffffffu)];
-            }
-            return true;
-        }
     }
     const QCollator& collator = d_->collator;
     const auto before = [&](int a, int b) {
