@@ -1159,8 +1159,6 @@ private slots:
         QVERIFY(set.SetFiltered(true));
         QVERIFY(set.SetFilter(QStringLiteral("f_tit.tit_id < 100 and f_tit.id > 0")));
         QCOMPARE(Ids(set), IdList(QStringLiteral("1,4,6")));
-        // The reading's helper function on the connection takes rows only from the program itself.
-        if (cat.conn.IsSQLite()) QVERIFY(!cat.Exec(QStringLiteral("select tavrino_take_rows(1, 2)")));
     }
 
     // A key typed before the idle reading answers a condition on a link table with a statement on it when it

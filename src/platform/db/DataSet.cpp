@@ -807,8 +807,10 @@ struct DataSet::Data {
         // every column read costs time and memory at each load.
         const QString columns = whole ? QString() : LinkColumnList(name);
         link.whole = columns.isEmpty();
-        if (!LoadTableColumns(connection, name, link.whole ? QStringLiteral("*") : columns, &link.rows,
-                              error))
+        if (!LoadTable(connection,
+                       QStringLiteral("select ") + (link.whole ? QStringLiteral("*") : columns) +
+                           QStringLiteral(" from ") + name,
+                       &link.rows, error))
             return nullptr;
         const int filmField = link.rows.FieldIndex(QStringLiteral("film_id"));
         if (filmField < 0) {

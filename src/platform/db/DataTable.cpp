@@ -250,44 +250,6 @@ bool BindSqlite(sqlite3_stmt* st, const QVariantList& values) {
     return true;
 }
 
-// Adds a row to the table, its cells the values cell(0) ... cell(n - 1). The row is added column by column
-// as its cells are read (as AddRow would), so that each column is visited once a row.
-template <class Cell> void TakeSqliteRow(Table* t, int n, Cell cell) {
-    const int r = t->rows++;
-    t->alive.push_back(true);
-    for (int i = 0; i < n; ++i) {
-        Column& c = t->columns[size_t(i)];
-        c.Grow(r + 1);
-        sqlite3_value* v = cell(i);
-        const int type = sqlite3_value_type(v);
-        if (type == SQLITE_NULL) continue; // a new row starts null
-        if (!c.kindKnown)
-            c.SetKind(type == SQLITE_INTEGER ? FieldKind::Integer
-                      : type == SQLITE_FLOAT ? FieldKind::Real
-                      : type == SQLITE_BLOB  ? FieldKind::Blob
-                                             : FieldKind::Text);
-        switch (type) {
-        case SQLITE_INTEGER:
-            c.SetNumber(r, double(sqlite3_value_int64(v)));
-            break;
-        case SQLITE_FLOAT:
-            c.SetNumber(r, sqlite3_value_double(v));
-            break;
-        case SQLITE_TEXT: {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            c.SetTextUtf8(r, p, sqlite3_value_bytes(v));
-            break;
-        }
-        default: {
-            const void* p = sqlite3_value_blob(v);
-            const int bytes = sqlite3_value_bytes(v);
-            c.SetBlob(r, QByteArray(static_cast<const char*>(p), bytes));
-            break;
-        }
-        }
-    }
-}
-
 bool LoadSqlite(sqlite3* db, const QString& sql, const QVariantList& values, Table* t, QString* error) {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
@@ -311,83 +273,46 @@ bool LoadSqlite(sqlite3* db, const QString& sql, const QVariantList& values, Tab
         ~Lock() { sqlite3_mutex_leave(mutex); }
     } lock(sqlite3_db_mutex(db)); // null (no lock) in single-threaded builds of the library
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        TakeSqliteRow(t, n, [st](int i) { return sqlite3_column_value(st, i); });
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        // The row is added column by column as its cells are read (as AddRow would), so that each column is
+        // visited once a row.
+        const int r = t->rows++;
+        t->alive.push_back(true);
+        for (int i = 0; i < n; ++i) {
+            Column& c = t->columns[size_t(i)];
+            c.Grow(r + 1);
+            sqlite3_value* v = sqlite3_column_value(st, i);
+            const int type = sqlite3_value_type(v);
+            if (type == SQLITE_NULL) continue; // a new row starts null
+            if (!c.kindKnown)
+                c.SetKind(type == SQLITE_INTEGER ? FieldKind::Integer
+                          : type == SQLITE_FLOAT ? FieldKind::Real
+                          : type == SQLITE_BLOB  ? FieldKind::Blob
+                                                 : FieldKind::Text);
+            switch (type) {
+            case SQLITE_INTEGER:
+                c.SetNumber(r, double(sqlite3_value_int64(v)));
+                break;
+            case SQLITE_FLOAT:
+                c.SetNumber(r, sqlite3_value_double(v));
+                break;
+            case SQLITE_TEXT: {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                c.SetTextUtf8(r, p, sqlite3_value_bytes(v));
+                break;
+            }
+            default: {
+                const void* p = sqlite3_value_blob(v);
+                const int bytes = sqlite3_value_bytes(v);
+                c.SetBlob(r, QByteArray(static_cast<const char*>(p), bytes));
+                break;
+            }
+            }
+        }
+    }
     if (rc != SQLITE_DONE) *error = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_finalize(st);
     return rc == SQLITE_DONE;
-}
-
-// The pointer type under which a table is bound for TakeRows below; a value of another type, or one that
-// the statement's text gives, reads as null there.
-constexpr const char* kRowsPointer = "tavrino-table";
-
-// An aggregate function that adds a row to the table bound as its first argument, of its other arguments. A
-// statement steps once through it instead of once a row, which halves the cost of reading a long table of
-// a few numbers.
-void TakeRows(sqlite3_context* context, int argc, sqlite3_value** argv) {
-    auto* t = static_cast<Table*>(sqlite3_value_pointer(argv[0], kRowsPointer));
-    if (!t || size_t(argc - 1) != t->columns.size()) {
-        sqlite3_result_error(context, "tavrino_take_rows: no table", -1);
-        return;
-    }
-    try {
-        TakeSqliteRow(t, argc - 1, [argv](int i) { return argv[i + 1]; });
-    } catch (const std::bad_alloc&) {
-        sqlite3_result_error_nomem(context);
-    } catch (const std::exception& e) {
-        sqlite3_result_error(context, e.what(), -1);
-    }
-}
-void TakeRowsDone(sqlite3_context* context) {
-    sqlite3_result_null(context);
-}
-
-// Reads "select <columns> from <name>" through TakeRows; nullopt when the function cannot be used (the
-// caller then reads row by row).
-std::optional<bool> LoadSqliteColumns(sqlite3* db, const QString& name, const QString& columns, Table* t,
-                                      QString* error) {
-    const QByteArray plain = (QStringLiteral("select ") + columns + QStringLiteral(" from ") + name).toUtf8();
-    sqlite3_stmt* st = nullptr;
-    // The plain statement names the columns and their declared kinds, as a read row by row has them.
-    if (sqlite3_prepare_v2(db, plain.constData(), int(plain.size()), &st, nullptr) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(st);
-        return false;
-    }
-    const int n = sqlite3_column_count(st);
-    t->columns.reserve(size_t(n));
-    QString arguments = QStringLiteral("?1");
-    for (int i = 0; i < n; ++i) {
-        const QString column = QString::fromUtf8(sqlite3_column_name(st, i));
-        t->AddColumn(column, KindFromDeclaredType(sqlite3_column_decltype(st, i)));
-        arguments += QStringLiteral(", \"") +
-                     QString(column).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    }
-    sqlite3_finalize(st);
-    // Defined on first use on this connection, once: defining it again would expire every statement the
-    // connection has prepared. Only a direct call may use it, not a view or a trigger of the catalogue.
-    st = nullptr;
-    const bool defined =
-        sqlite3_prepare_v2(db, "select tavrino_take_rows(null)", -1, &st, nullptr) == SQLITE_OK;
-    sqlite3_finalize(st);
-    st = nullptr;
-    const QByteArray taking =
-        (QStringLiteral("select tavrino_take_rows(") + arguments + QStringLiteral(") from ") + name).toUtf8();
-    if ((!defined &&
-         sqlite3_create_function_v2(db, "tavrino_take_rows", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
-                                    nullptr, TakeRows, TakeRowsDone, nullptr) != SQLITE_OK) ||
-        sqlite3_prepare_v2(db, taking.constData(), int(taking.size()), &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        *t = Table();
-        return std::nullopt;
-    }
-    sqlite3_bind_pointer(st, 1, t, kRowsPointer, nullptr);
-    const int rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW) *error = QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_finalize(st);
-    if (rc != SQLITE_ROW) *t = Table();
-    return rc == SQLITE_ROW;
 }
 
 sqlite3* SqliteHandle(Connection* connection) {
@@ -1351,19 +1276,6 @@ bool LoadRows(Connection* connection, const QString& sql, const QVariantList& va
 
 bool LoadTable(Connection* connection, const QString& sql, Table* into, QString* error) {
     return LoadTable(connection, sql, {}, into, error);
-}
-
-bool LoadTableColumns(Connection* connection, const QString& name, const QString& columns, Table* into,
-                      QString* error) {
-    *into = Table();
-    if (connection && connection->IsOpen())
-        if (sqlite3* handle = SqliteHandle(connection))
-            if (const std::optional<bool> read = LoadSqliteColumns(handle, name, columns, into, error)) {
-                if (*read) into->ReleaseUnused();
-                return *read;
-            }
-    return LoadTable(connection, QStringLiteral("select ") + columns + QStringLiteral(" from ") + name, into,
-                     error);
 }
 
 bool LoadTable(Connection* connection, const QString& sql, const QVariantList& values, Table* into,

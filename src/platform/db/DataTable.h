@@ -588,11 +588,6 @@ bool LoadTable(Connection* connection, const QString& sql, Table* into, QString*
 bool LoadTable(Connection* connection, const QString& sql, const QVariantList& values, Table* into,
                QString* error);
 
-// Loads "select <columns> from <name>" as LoadTable does; on SQLite a long table of a few columns takes half
-// the time. The names are the caller's own, never text from outside.
-bool LoadTableColumns(Connection* connection, const QString& name, const QString& columns, Table* into,
-                      QString* error);
-
 // The bit of a byte of folded text in Column::foldedChars: a to z have a bit of their own (A to Z share
 // theirs, for texts read folded), the other ASCII bytes share five, and every byte of a character beyond
 // ASCII has the last: folding keeps a character's length, but not always its bytes.
