@@ -13,6 +13,9 @@
 #include <QSet>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -200,6 +203,41 @@ TextView FoldedCell(const Column& c, int r) {
     return TextView(cell.data(), length);
 }
 
+// The first place at or after `from` where match(at) holds, among those whose first and last of m bytes read
+// folded as `first` and `last` (a letter either case, any other ASCII byte itself, 0x80 any byte of a longer
+// character): sixteen places at a time. A search for the first byte alone stops every few dozen bytes on a
+// frequent letter.
+template <class Match>
+size_t FindByFirstAndLast(const char* text, size_t n, size_t from, size_t m, char first, char last,
+                          Match match) {
+    size_t i = from;
+#if defined(__SSE2__)
+    const auto sameClass = [](__m128i bytes, char literal) {
+        const auto c = static_cast<unsigned char>(literal);
+        if (c >= 0x80) return _mm_cmplt_epi8(bytes, _mm_setzero_si128());
+        if (c >= 'a' && c <= 'z')
+            return _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8(literal));
+        return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(literal));
+    };
+    for (; i + m - 1 + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + m - 1));
+        auto candidates = unsigned(_mm_movemask_epi8(_mm_and_si128(sameClass(a, first), sameClass(b, last))));
+        while (candidates != 0) {
+            const size_t at = i + size_t(std::countr_zero(candidates));
+            if (match(text + at)) return at;
+            candidates &= candidates - 1;
+        }
+    }
+#else
+    (void)first;
+    (void)last;
+#endif
+    for (; i + m <= n; ++i)
+        if (match(text + i)) return i;
+    return std::string::npos;
+}
+
 // A "like" pattern: "%" any run of characters, "_" exactly one; the whole value must match. With an escape
 // character, the character after it stands for itself, a "%" or "_" included. Matched on folded UTF-8.
 class LikePattern {
@@ -263,13 +301,6 @@ public:
         std::fill(std::begin(skip_), std::end(skip_), m);
         for (size_t j = 0; j + 1 < m; ++j)
             skip_[static_cast<unsigned char>(lit_[j])] = m - 1 - j;
-        // The same for text read folded: a letter skips as its folded form does, and a byte of another
-        // character (whose folded byte is not known without the rest of it) as little as any such byte.
-        size_t other = m;
-        for (size_t j = 0; j + 1 < m; ++j)
-            if (static_cast<unsigned char>(lit_[j]) >= 0x80) other = m - 1 - j;
-        for (int c = 0; c < 256; ++c)
-            unfoldedSkip_[c] = c < 0x80 ? skip_[FoldAscii(static_cast<unsigned char>(c))] : other;
         for (char c : lit_) {
             litClasses_ += char(ClassOf(c));
             litAscii_ = litAscii_ && static_cast<unsigned char>(c) < 0x80;
@@ -313,45 +344,15 @@ public:
     // Find on text read folded (Column::FoldsOnRead).
     size_t FindUnfolded(const char* text, size_t n, size_t from) const {
         const size_t m = lit_.size();
-        const char* needle = lit_.data();
         if (m == 0) return from <= n ? from : std::string::npos;
-        const auto first = static_cast<unsigned char>(needle[0]);
         if (n - std::min(n, from) < 48) {
             const char start = litClasses_[0];
             for (size_t i = from; i + m <= n; ++i)
                 if (char(ClassOf(text[i])) == start && MatchesUnfolded(text + i)) return i;
             return std::string::npos;
         }
-        if (m < 4 && first < 0x80) {
-            // Both cases of the first byte with the library's search (see Find).
-            const char lower = char(first);
-            const char upper = first >= 'a' && first <= 'z' ? char(first - 32) : lower;
-            const char* end = text + (n - m + 1);
-            const char* nextLower = nullptr;
-            const char* nextUpper = upper == lower ? end : nullptr;
-            for (const char* at = text + from; at < end;) {
-                if (!nextLower || nextLower < at) {
-                    nextLower = static_cast<const char*>(std::memchr(at, lower, size_t(end - at)));
-                    if (!nextLower) nextLower = end;
-                }
-                if (!nextUpper || nextUpper < at) {
-                    nextUpper = static_cast<const char*>(std::memchr(at, upper, size_t(end - at)));
-                    if (!nextUpper) nextUpper = end;
-                }
-                at = std::min(nextLower, nextUpper);
-                if (at == end) break;
-                if (MatchesUnfolded(at)) return size_t(at - text);
-                ++at;
-            }
-            return std::string::npos;
-        }
-        const auto last = static_cast<unsigned char>(needle[m - 1]);
-        for (size_t i = from; i + m <= n;) {
-            const auto c = static_cast<unsigned char>(text[i + m - 1]);
-            if ((c < 0x80 ? FoldAscii(c) == last : last >= 0x80) && MatchesUnfolded(text + i)) return i;
-            i += unfoldedSkip_[c];
-        }
-        return std::string::npos;
+        return FindByFirstAndLast(text, n, from, m, litClasses_[0], litClasses_[m - 1],
+                                  [this](const char* at) { return MatchesUnfolded(at); });
     }
     size_t Length() const { return lit_.size(); }
 
@@ -436,7 +437,6 @@ private:
     std::string lit_;
     Shape shape_ = Shape::General;
     size_t skip_[256] = {};
-    size_t unfoldedSkip_[256] = {};
     std::string litClasses_; // ClassOf every byte of lit_
     bool litAscii_ = true;
 };
