@@ -554,18 +554,18 @@ void LinkKeysBeforeIdle(DataSet& set) {
         for (int run = 0; run < loads; ++run) {
             set.SetFilter(QString()); // else the load itself would filter by the last expression
             const double loadBefore = ProcessCpuMs();
+            rusage faultsBefore{};
+            getrusage(RUSAGE_SELF, &faultsBefore);
             if (!set.Open()) {
                 out << "load: " << set.LastError() << Qt::endl;
                 return;
             }
             loadCpu.push_back(ProcessCpuMs() - loadBefore);
             if (qEnvironmentVariableIsSet("BENCH_FAULTS")) {
-                static long last = 0;
-                rusage u{};
-                getrusage(RUSAGE_SELF, &u);
-                out << "  load " << loadCpu.back() << " ms, page faults since the last load "
-                    << u.ru_minflt - last << Qt::endl;
-                last = u.ru_minflt;
+                rusage faultsAfter{};
+                getrusage(RUSAGE_SELF, &faultsAfter);
+                out << "  load " << loadCpu.back() << " ms, page faults "
+                    << faultsAfter.ru_minflt - faultsBefore.ru_minflt << Qt::endl;
             }
             for (int key = 0; key < 2; ++key) {
                 QString expression = QString::fromUtf8(c.expression);

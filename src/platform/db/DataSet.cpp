@@ -345,12 +345,6 @@ public:
     size_t FindUnfolded(const char* text, size_t n, size_t from) const {
         const size_t m = lit_.size();
         if (m == 0) return from <= n ? from : std::string::npos;
-        if (n - std::min(n, from) < m + 15) { // fewer than sixteen places to look at
-            const char start = litClasses_[0];
-            for (size_t i = from; i + m <= n; ++i)
-                if (char(ClassOf(text[i])) == start && MatchesUnfolded(text + i)) return i;
-            return std::string::npos;
-        }
         return FindByFirstAndLast(text, n, from, m, litClasses_[0], litClasses_[m - 1],
                                   [this](const char* at) { return MatchesUnfolded(at); });
     }
