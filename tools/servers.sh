@@ -41,7 +41,7 @@ start_postgres() {
     runuser -u postgres -- "$PG_BIN/initdb" -D "$d/data" -U postgres -E UTF8 --locale=C.UTF-8 \
         --auth-local=trust --auth-host=scram-sha-256 > "$d/initdb.log"
     runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$d/data" -l "$d/server.log" -w \
-        -o "-p $PG_PORT -k $d -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=300" start > /dev/null
+        -o "-p $PG_PORT -k $d -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=300 -c log_lock_waits=on" start > /dev/null
     psql -v ON_ERROR_STOP=1 -q -h "$d" -p "$PG_PORT" -U postgres <<SQL
 CREATE ROLE film LOGIN CREATEDB PASSWORD 'heslo';
 CREATE DATABASE filmy OWNER film ENCODING 'UTF8' TEMPLATE template0;

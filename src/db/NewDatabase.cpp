@@ -253,7 +253,7 @@ bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source
         p.password = d.EmyslqlHeslo->text();
         if (!conn.Open(p))
             return abandon(QStringLiteral("Nepodařilo se připojit na server ") + p.user + QLatin1Char('@') +
-                               p.server,
+                               p.server + QLatin1Char('\n') + conn.LastError(),
                            QStringLiteral("Chyba připojení"));
         const QString quoted = QuotedServerName(database);
         if (DataAccess::ExecSql(conn, QStringLiteral("USE ") + quoted + QLatin1Char(';')) &&

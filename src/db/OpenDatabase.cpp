@@ -201,11 +201,14 @@ TFdb* OpenDbWindow(QWidget* messageParent, TMyAppConfig* config, ProgressWindow*
     window->UniDatabase->Close();
     window->ShowSplashProgress(QString(), 0);
 
-    // Never creates a file: a path that names no database is a failure to connect.
-    if (!window->UniDatabase->Open(params, false))
-        return Fail(messageParent, window,
-                    QStringLiteral("Nepodařilo se otevřít databázi ") + window->windowTitle(),
-                    QStringLiteral("Chyba databáze"));
+    // Never creates a file: a path that names no database is a failure to connect. A server's failure says
+    // which server and why (it did not answer, it refused), under the message.
+    if (!window->UniDatabase->Open(params, false)) {
+        QString text = QStringLiteral("Nepodařilo se otevřít databázi ") + window->windowTitle();
+        if (target.provider != QLatin1String("SQLite"))
+            text += QLatin1Char('\n') + window->UniDatabase->LastError();
+        return Fail(messageParent, window, text, QStringLiteral("Chyba databáze"));
+    }
 
     if (target.provider == QLatin1String("SQLite")) {
         window->DbConfig->PictureBase = FilePictureBase(target.database);

@@ -135,7 +135,9 @@ bool Connect(const TSavedConnection& c, Connection& conn, TDbConfig& config, QWi
     ConnectionParams p = ToParams(c);
     p.database = config.Database;
     if (!conn.Open(p)) {
-        Ui::Message(parent, QStringLiteral("Nepodařilo se připojit k databázi ") + config.Database,
+        Ui::Message(parent,
+                    QStringLiteral("Nepodařilo se připojit k databázi ") + config.Database +
+                        QLatin1Char('\n') + conn.LastError(),
                     QStringLiteral("Chyba databáze"), Ui::Icon::Critical);
         return false;
     }

@@ -107,8 +107,9 @@ QString PictureNavigatorModel::Counter() const {
 }
 
 QString PictureNavigatorModel::PathOf(const Row& row) const {
-    // The store's path rule needs no database; an unopened connection stands in.
-    static Connection none;
+    // The store's path rule needs no database; an unopened connection stands in. It is never destroyed: a
+    // connection's end looks into Qt SQL's list of connections, which may be gone by the time statics end.
+    static Connection& none = *new Connection;
     return PictureStore(none, base_).PathOf(kind_, row.file);
 }
 

@@ -1,6 +1,8 @@
+#include "support/DeadPorts.h"
 #include "support/TestDb.h"
 #include "support/TestRegistry.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
@@ -237,6 +239,41 @@ private slots:
         QVERIFY(!conn.IsOpen());
         QVERIFY(!conn.LastError().isEmpty());
         QVERIFY(!conn.Exec("select 1"));
+    }
+
+    // A server that cannot be reached fails the open within the connect time-out, with a Czech text naming
+    // the server: a port that never answers waits out the time-out, a port that accepts nothing fails at
+    // once.
+    void unreachableServers_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<bool>("silent");
+        for (const char* provider : {"MySQL", "PostgreSQL"}) {
+            QTest::addRow("%s, port that never answers", provider) << QString(provider) << true;
+            QTest::addRow("%s, port that accepts nothing", provider) << QString(provider) << false;
+        }
+    }
+    void unreachableServers() {
+        QFETCH(QString, provider);
+        QFETCH(bool, silent);
+        SilentPort silentPort;
+        ClosedPort closedPort;
+        const int port = silent ? silentPort.Port() : closedPort.Port();
+        QVERIFY(port > 0);
+        Connection conn;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!conn.Open(ConnectionParams{provider, "127.0.0.1", port, "film", "heslo", "filmy"}));
+        const qint64 took = clock.elapsed();
+        QVERIFY(!conn.IsOpen());
+        const QString server = "127.0.0.1:" + QString::number(port);
+        if (silent) {
+            QCOMPARE(conn.LastError(), U("Server ") + server + U(" neodpověděl do 5 s."));
+            QVERIFY2(took >= 4500 && took < 8000, qPrintable(QString::number(took)));
+        } else {
+            QVERIFY2(conn.LastError().startsWith(U("Spojení se serverem ") + server + U(" se nepodařilo: ")),
+                     qPrintable(conn.LastError()));
+            QVERIFY2(took < 3000, qPrintable(QString::number(took)));
+        }
     }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/crypto/StoredPassword.h"
 #include "platform/ui/TaskDialog.h"
 #include "settings/Appconfig.h"
+#include "support/DeadPorts.h"
 #include "support/DialogScript.h"
 #include "support/TestDb.h"
 #include "support/TestEnv.h"
@@ -338,18 +339,37 @@ private slots:
         QCOMPARE(ini.ReadString("1", "nazev"), name + "@" + server);
     }
 
+    // A server that refuses the connection and one that never answers: the message names the server and says
+    // why, and nothing is saved.
+    void serverUnreachable_data() {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("refused") << false;
+        QTest::newRow("never answers") << true;
+    }
     void serverUnreachable() {
+        QFETCH(bool, silent);
+        SilentPort silentPort;
+        ClosedPort closedPort;
+        const QString port = QString::number(silent ? silentPort.Port() : closedPort.Port());
         Fixture f;
         TFnovadb d;
         d.PC->setCurrentWidget(d.TSmysql);
         d.EmyslqlServer->setText("127.0.0.1");
-        d.EmyslqlPort->setText("1");
+        d.EmyslqlPort->setText(port);
         d.EmyslqlJmeno->setText("nikdo");
         Connection conn;
         TDbConfig config;
         DialogScript script;
         QVERIFY(!NewDatabase::Create(d, conn, config, nullptr, f.env));
-        QCOMPARE(script.MessageTexts(), QStringList{"Nepodařilo se připojit na server nikdo@127.0.0.1"});
+        QCOMPARE(script.MessageTexts().size(), 1);
+        const QString first = "Nepodařilo se připojit na server nikdo@127.0.0.1\n";
+        if (silent)
+            QCOMPARE(script.MessageTexts().first(),
+                     first + "Server 127.0.0.1:" + port + " neodpověděl do 5 s.");
+        else
+            QVERIFY2(script.MessageTexts().first().startsWith(
+                         first + "Spojení se serverem 127.0.0.1:" + port + " se nepodařilo: "),
+                     qPrintable(script.MessageTexts().first()));
         QCOMPARE(script.Asked.first().caption, QStringLiteral("Chyba připojení"));
         QVERIFY(!QFile::exists(f.IniFileName()));
     }

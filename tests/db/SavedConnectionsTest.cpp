@@ -5,6 +5,7 @@
 #include "db/DefaultCodeLists.h"
 #include "platform/Ini.h"
 #include "platform/crypto/StoredPassword.h"
+#include "support/DeadPorts.h"
 #include "support/DialogScript.h"
 #include "support/TestDb.h"
 #include "support/TestEnv.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -274,9 +276,43 @@ private slots:
         wrong.Password += "x";
         Connection conn2;
         QVERIFY(!SavedConnections::Connect(wrong, conn2, config, nullptr));
-        QCOMPARE(script.MessageTexts(),
-                 QStringList{"Nepodařilo se připojit k databázi " + db.Params().database});
+        QCOMPARE(script.MessageTexts().size(), 1);
+        const QString server = db.Params().host + ":" + QString::number(db.Params().port);
+        QVERIFY2(script.MessageTexts().first().startsWith("Nepodařilo se připojit k databázi " +
+                                                          db.Params().database + "\nSpojení se serverem " +
+                                                          server + " se nepodařilo: "),
+                 qPrintable(script.MessageTexts().first()));
         QVERIFY(!conn2.IsOpen());
+    }
+
+    // A saved server that never answers: the window is held no longer than the connect time-out, and the
+    // message names the server.
+    void silentServer_data() {
+        QTest::addColumn<int>("type");
+        QTest::newRow("MySQL") << 0;
+        QTest::newRow("PostgreSQL") << 1;
+    }
+    void silentServer() {
+        QFETCH(int, type);
+        SilentPort silent;
+        TSavedConnection saved;
+        saved.Type = type;
+        saved.Server = "127.0.0.1";
+        saved.Port = QString::number(silent.Port());
+        saved.Database = "filmy";
+        saved.User = "film";
+        saved.Password = "heslo";
+        Connection conn;
+        TDbConfig config;
+        DialogScript script;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!SavedConnections::Connect(saved, conn, config, nullptr));
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(script.MessageTexts(),
+                 QStringList{"Nepodařilo se připojit k databázi filmy\nServer 127.0.0.1:" + saved.Port +
+                             " neodpověděl do 5 s."});
+        QCOMPARE(script.Asked.first().caption, QStringLiteral("Chyba databáze"));
     }
 };
 

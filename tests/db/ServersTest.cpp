@@ -27,6 +27,7 @@ private slots:
             db.setUserName(p.user);
             db.setPassword(p.password);
             db.setDatabaseName(p.database);
+            db.setConnectOptions(Connection::ConnectOptions(db.driverName()));
             QVERIFY2(db.open(), qPrintable(db.lastError().text()));
             QSqlQuery q(db);
             QVERIFY(q.exec("create table t (id integer, nazev varchar(100))"));

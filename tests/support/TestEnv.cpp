@@ -74,6 +74,7 @@ QSqlDatabase AdminConnection(const DbParams& p, const QString& name) {
     db.setUserName(p.user);
     db.setPassword(p.password);
     db.setDatabaseName(p.database);
+    db.setConnectOptions(Connection::ConnectOptions(db.driverName()));
     return db;
 }
 } // namespace

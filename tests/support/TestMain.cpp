@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTranslator>
 #include <cstdio>
+#include <cstring>
 
 std::vector<TestRegistry::Entry>& TestRegistry::Entries() {
     static std::vector<Entry> entries;
@@ -13,6 +14,12 @@ std::vector<TestRegistry::Entry>& TestRegistry::Entries() {
 }
 
 int main(int argc, char** argv) {
+    // ctest asks each test program for its classes and runs every class as a test of its own.
+    if (argc == 2 && std::strcmp(argv[1], "--test-classes") == 0) {
+        for (const auto& entry : TestRegistry::Entries())
+            std::printf("%s\n", entry.name);
+        return 0;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -37,5 +44,10 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("Test classes: %d run, %d failed\n", ran, failedClasses);
+    // A class asked for by name that is not there ran nothing: that is no pass.
+    if (ran < only.size()) {
+        std::fprintf(stderr, "No such test class among: %s\n", qPrintable(only.join(QLatin1Char(','))));
+        return 1;
+    }
     return failedClasses == 0 ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Several QtTest classes share one test program per area. Each .cpp registers its class with
-// TAVRINO_TEST(ClassName); the shared main runs them all (or those named in TAVRINO_TEST_ONLY,
-// comma-separated).
+// TAVRINO_TEST(ClassName); the shared main runs them all, or those named in TAVRINO_TEST_ONLY
+// (comma-separated). ctest runs each class in a process of its own (--test-classes lists them).
 #include <QObject>
 #include <functional>
 #include <memory>

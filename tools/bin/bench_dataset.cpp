@@ -677,6 +677,7 @@ bool Exists(const ConnectionParams& params) {
             db.setUserName(params.user);
             db.setPassword(params.password);
             db.setDatabaseName(database);
+            db.setConnectOptions(Connection::ConnectOptions(db.driverName()));
             bool there = false;
             if (db.open()) {
                 QSqlQuery q(db);
@@ -705,6 +706,7 @@ bool Exists(const ConnectionParams& params) {
         db.setPort(params.port);
         db.setUserName(params.user);
         db.setPassword(params.password);
+        db.setConnectOptions(Connection::ConnectOptions(db.driverName()));
         if (db.open()) {
             QSqlQuery q(db);
             q.exec(QStringLiteral("select count(*) from information_schema.tables where table_schema='%1' "

@@ -3,6 +3,7 @@
 
 #include <QAtomicInt>
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -71,14 +72,27 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
     db_ = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
                                         : QSqlDatabase::addDatabase(driver, name_);
     db_.setDatabaseName(params.database);
-    if (driver != QLatin1String("QSQLITE")) {
+    const bool server = driver != QLatin1String("QSQLITE");
+    if (server) {
         db_.setHostName(params.server);
         db_.setPort(params.port > 0 ? params.port : -1);
         db_.setUserName(params.user);
         db_.setPassword(params.password);
+        db_.setConnectOptions(ConnectOptions(driver));
     }
+    QElapsedTimer opening;
+    opening.start();
     if (!db_.open()) {
-        SetError(db_.lastError().text());
+        if (!server) SetError(db_.lastError().text());
+        // The drivers report a time-out in their own words, each differently; the time it took says it for
+        // both.
+        else if (opening.elapsed() >= kConnectTimeoutSeconds * 1000 - 250)
+            SetError(QStringLiteral("Server %1 neodpověděl do %2 s.")
+                         .arg(ServerName(params))
+                         .arg(kConnectTimeoutSeconds));
+        else
+            SetError(QStringLiteral("Spojení se serverem %1 se nepodařilo: %2")
+                         .arg(ServerName(params), db_.lastError().text().trimmed()));
         return false;
     }
     bool ready = true;
@@ -99,6 +113,21 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
         return false;
     }
     return true;
+}
+
+QString Connection::ConnectOptions(const QString& driver) {
+    // MariaDB's client bounds by it both the connection and the wait for the server's first packet, so a
+    // port that takes the connection and never answers fails too; libpq bounds the whole start-up by it.
+    if (driver == QLatin1String("QMYSQL"))
+        return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(kConnectTimeoutSeconds);
+    if (driver == QLatin1String("QPSQL"))
+        return QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds);
+    return QString();
+}
+
+QString Connection::ServerName(const ConnectionParams& params) {
+    const QString host = params.server.isEmpty() ? QStringLiteral("localhost") : params.server;
+    return params.port > 0 ? host + QLatin1Char(':') + QString::number(params.port) : host;
 }
 
 bool Connection::RegisterCollation() {

@@ -29,7 +29,16 @@ public:
     // Opens (or reopens) the connection. An SQLite file is opened only when it exists unless create is set.
     // On SQLite, "collate NOCASE" compares Czech-aware and case-insensitively, with accents kept (Ch = ch,
     // Č = č, Á != A), and orders in Czech alphabetical order.
+    // A server that does not answer (a firewall dropping packets, a host that is down, a port that takes the
+    // connection and says nothing) fails the open after kConnectTimeoutSeconds. A server connection that
+    // fails leaves a Czech LastError() that names the server.
     bool Open(const ConnectionParams& params, bool create = false);
+    static constexpr int kConnectTimeoutSeconds = 5;
+    // The options of a Qt SQL driver ("QMYSQL", "QPSQL") that bound the opening of a connection by
+    // kConnectTimeoutSeconds; empty for another driver. Every server connection of the program takes them.
+    static QString ConnectOptions(const QString& driver);
+    // "host:port" of a server connection's parameters, as messages name the server.
+    static QString ServerName(const ConnectionParams& params);
     void Close();
     bool IsOpen() const;
     const ConnectionParams& Params() const { return params_; }

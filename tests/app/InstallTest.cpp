@@ -1,0 +1,116 @@
+// The install of the shipped files that ./run does before it starts the program, into a fresh account: every
+// shipped file and folder arrives in the settings folder and beside the program, and a second run keeps what
+// the user changed.
+#include "support/TestRegistry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString kSource = QStringLiteral(TAVRINO_SOURCE_DIR);
+
+// Every file and folder below root, as paths relative to it.
+QStringList Tree(const QString& root) {
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+struct Account {
+    QTemporaryDir home;
+    QTemporaryDir program; // stands for the build folder, with the demo builder beside the program
+    Account() {
+        QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/makedemo"),
+                    program.path() + QStringLiteral("/makedemo"));
+    }
+    QString Settings() const { return home.path() + QStringLiteral("/.local/share/Tavrino 2011"); }
+
+    // Runs the install as ./run does, for this account only.
+    int Install(QString* output) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.remove(QStringLiteral("XDG_DATA_HOME"));
+        env.remove(QStringLiteral("TAVRINO_DATA_DIR"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(kSource + QStringLiteral("/tools/install-demo.sh"), {program.path()});
+        if (!p.waitForFinished(120000)) return -1;
+        *output = QString::fromLocal8Bit(p.readAll());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+};
+} // namespace
+
+class InstallTest : public QObject {
+    Q_OBJECT
+private slots:
+    void shippedFilesArriveInBothPlaces() {
+        Account account;
+        QString output;
+        QCOMPARE(account.Install(&output), 0);
+        QVERIFY2(output.isEmpty(), qPrintable(output));
+
+        // Source folder under resources/, target folder under the settings folder and beside the program.
+        const QList<QPair<QString, QString>> folders{
+            {"detail", "detail"}, {"report", "report"}, {"filmhtml", "report/filmhtml"}, {"tag", "tag"}};
+        for (const QString& place : {account.Settings(), account.program.path()}) {
+            for (const auto& [source, target] : folders) {
+                const QStringList shipped = Tree(kSource + "/resources/" + source);
+                QVERIFY(!shipped.isEmpty());
+                const QStringList installed = Tree(place + "/" + target);
+                for (const QString& entry : shipped) {
+                    QVERIFY2(installed.contains(entry), qPrintable(place + "/" + target + "/" + entry));
+                    if (QFileInfo(kSource + "/resources/" + source + "/" + entry).isFile())
+                        QCOMPARE(Bytes(place + "/" + target + "/" + entry),
+                                 Bytes(kSource + "/resources/" + source + "/" + entry));
+                }
+            }
+            QVERIFY(QFileInfo(place + "/demo/demo.kvl7").size() > 0);
+        }
+        // The nested report folders, by name: a copy that skips folders would miss them.
+        QVERIFY(QFileInfo(account.Settings() + "/report/film/vse/seznam.fr3").isFile());
+        QCOMPARE(Tree(account.program.path() + "/default"), Tree(kSource + "/resources/default"));
+        QCOMPARE(Bytes(account.program.path() + "/demo/demo.kvl7"),
+                 Bytes(account.Settings() + "/demo/demo.kvl7"));
+    }
+
+    // A second run (every ./run does one) succeeds and leaves the user's own changes and files alone.
+    void secondRunKeepsTheUsersFiles() {
+        Account account;
+        QString output;
+        QCOMPARE(account.Install(&output), 0);
+        const QString changed = account.Settings() + "/report/film/vse/seznam.fr3";
+        const QString demo = account.Settings() + "/demo/demo.kvl7";
+        for (const QString& path : {changed, demo}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("the user's own");
+        }
+        QVERIFY(QFile::remove(account.Settings() + "/tag/html.tag"));
+        QCOMPARE(account.Install(&output), 0);
+        QVERIFY2(output.isEmpty(), qPrintable(output));
+        QCOMPARE(Bytes(changed), QByteArray("the user's own"));
+        QCOMPARE(Bytes(demo), QByteArray("the user's own"));
+        // What the user lacks arrives again.
+        QCOMPARE(Bytes(account.Settings() + "/tag/html.tag"), Bytes(kSource + "/resources/tag/html.tag"));
+    }
+};
+
+TAVRINO_TEST(InstallTest)
+#include "InstallTest.moc"
