@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program and its tests need, only those that are missing.
 #
-# Asking dpkg about every package takes seconds, so a stamp remembers the package list that was last found
+# Asking dpkg about every package takes a while, so a stamp remembers the package list that was last found
 # complete. It counts only while it is newer than dpkg's own database, which changes whenever a package is
-# installed or removed; otherwise the packages are asked about again, all in one query.
+# installed or removed; otherwise the packages are asked about again, all in one query. The stamp lives in the
+# build folder: what it says holds for the machine, not for one account, so a new account's first ./run
+# does not ask again.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 list="$here/packages.txt"
-stamp_dir=${XDG_CACHE_HOME:-$HOME/.cache}/tavrino
-stamp="$stamp_dir/packages.stamp"
+stamp_dir=${TAVRINO_BUILD_DIR:-$here/../build}
+stamp="$stamp_dir/.packages.stamp"
 status=/var/lib/dpkg/status
 sum=$(sha256sum "$list" | cut -d' ' -f1)
 if [ -f "$stamp" ] && [ "$stamp" -nt "$status" ] && [ "$(cat "$stamp")" = "$sum" ]; then

@@ -1,6 +1,6 @@
 // The install of the shipped files that ./run does before it starts the program, into a fresh account: every
-// shipped file and folder arrives in the settings folder and beside the program, and a second run keeps what
-// the user changed.
+// shipped file and folder arrives in the settings folder (and the build put it beside the program), and a
+// second run keeps what the user changed.
 #include "support/TestRegistry.h"
 
 #include <QCoreApplication>
@@ -31,12 +31,16 @@ QByteArray Bytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// The build folder: the program, what the build put beside it, and the staged files (shipped/).
+QString BuildFolder() {
+    return QCoreApplication::applicationDirPath();
+}
+
 struct Account {
     QTemporaryDir home;
-    QTemporaryDir program; // stands for the build folder, with the demo builder beside the program
+    QTemporaryDir program; // stands for the build folder: its staged files, and the demo put beside it
     Account() {
-        QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/makedemo"),
-                    program.path() + QStringLiteral("/makedemo"));
+        QFile::link(BuildFolder() + QStringLiteral("/shipped"), program.path() + QStringLiteral("/shipped"));
     }
     QString Settings() const { return home.path() + QStringLiteral("/.local/share/Tavrino 2011"); }
 
@@ -66,10 +70,11 @@ private slots:
         QCOMPARE(account.Install(&output), 0);
         QVERIFY2(output.isEmpty(), qPrintable(output));
 
-        // Source folder under resources/, target folder under the settings folder and beside the program.
+        // Source folder under resources/, target folder under the settings folder and beside the program
+        // (where the build puts them).
         const QList<QPair<QString, QString>> folders{
             {"detail", "detail"}, {"report", "report"}, {"filmhtml", "report/filmhtml"}, {"tag", "tag"}};
-        for (const QString& place : {account.Settings(), account.program.path()}) {
+        for (const QString& place : {account.Settings(), BuildFolder()}) {
             for (const auto& [source, target] : folders) {
                 const QStringList shipped = Tree(kSource + "/resources/" + source);
                 QVERIFY(!shipped.isEmpty());
@@ -81,11 +86,12 @@ private slots:
                                  Bytes(kSource + "/resources/" + source + "/" + entry));
                 }
             }
-            QVERIFY(QFileInfo(place + "/demo/demo.kvl7").size() > 0);
         }
         // The nested report folders, by name: a copy that skips folders would miss them.
         QVERIFY(QFileInfo(account.Settings() + "/report/film/vse/seznam.fr3").isFile());
-        QCOMPARE(Tree(account.program.path() + "/default"), Tree(kSource + "/resources/default"));
+        QCOMPARE(Tree(BuildFolder() + "/default"), Tree(kSource + "/resources/default"));
+        // The demo catalogue, in the settings folder and beside the program.
+        QVERIFY(QFileInfo(account.Settings() + "/demo/demo.kvl7").size() > 0);
         QCOMPARE(Bytes(account.program.path() + "/demo/demo.kvl7"),
                  Bytes(account.Settings() + "/demo/demo.kvl7"));
     }
