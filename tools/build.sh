@@ -9,4 +9,8 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 # A new source file reaches AUTOMOC through the list of sources each target's generator depends on
 # (CMakeLists.txt), so a build with nothing changed does no work.
+# A whole build leaves a stamp, dated when it started (a file changed meanwhile is newer): ./run builds again
+# only when a file it builds from is newer.
+[ $# -gt 0 ] || { mkdir -p "$build" && touch "$build/.run-built.new"; }
 cmake --build "$build" -j "$(nproc)" "$@"
+[ $# -gt 0 ] || mv "$build/.run-built.new" "$build/.run-built"
