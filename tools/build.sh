@@ -11,6 +11,6 @@ fi
 # (CMakeLists.txt), so a build with nothing changed does no work.
 # A whole build leaves a stamp, dated when it started (a file changed meanwhile is newer): ./run builds again
 # only when a file it builds from is newer.
-[ $# -gt 0 ] || { mkdir -p "$build" && touch "$build/.run-built.new"; }
+[ $# -gt 0 ] || touch "$build/.run-built.new"
 cmake --build "$build" -j "$(nproc)" "$@"
 [ $# -gt 0 ] || mv "$build/.run-built.new" "$build/.run-built"

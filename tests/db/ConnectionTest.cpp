@@ -255,9 +255,8 @@ private slots:
     void unreachableServers() {
         QFETCH(QString, provider);
         QFETCH(bool, silent);
-        SilentPort silentPort;
-        ClosedPort closedPort;
-        const int port = silent ? silentPort.Port() : closedPort.Port();
+        DeadPort dead(silent ? DeadPort::Silent : DeadPort::Closed);
+        const int port = dead.Port();
         QVERIFY(port > 0);
         Connection conn;
         QElapsedTimer clock;

@@ -348,9 +348,8 @@ private slots:
     }
     void serverUnreachable() {
         QFETCH(bool, silent);
-        SilentPort silentPort;
-        ClosedPort closedPort;
-        const QString port = QString::number(silent ? silentPort.Port() : closedPort.Port());
+        DeadPort dead(silent ? DeadPort::Silent : DeadPort::Closed);
+        const QString port = QString::number(dead.Port());
         Fixture f;
         TFnovadb d;
         d.PC->setCurrentWidget(d.TSmysql);

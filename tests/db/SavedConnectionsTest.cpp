@@ -294,7 +294,7 @@ private slots:
     }
     void silentServer() {
         QFETCH(int, type);
-        SilentPort silent;
+        DeadPort silent(DeadPort::Silent);
         TSavedConnection saved;
         saved.Type = type;
         saved.Server = "127.0.0.1";

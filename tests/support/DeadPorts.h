@@ -1,29 +1,17 @@
 #pragma once
-// Ports on 127.0.0.1 for connections that cannot reach their server. Both hold their port until destroyed,
-// so no other program takes it meanwhile.
-//   SilentPort  listens and never answers: the kernel completes the connection, nothing is ever sent (a
-//               server that hangs, a firewall that lets the connection through and drops the rest).
-//   ClosedPort  accepts nothing: a connection is refused at once.
+// A port on 127.0.0.1 for connections that cannot reach their server. It holds its port until destroyed, so
+// no other program takes it meanwhile.
+//   Silent  listens and never answers: the kernel completes the connection, nothing is ever sent (a server
+//           that hangs, a firewall that lets the connection through and drops the rest).
+//   Closed  accepts nothing: a connection is refused at once.
 
-class SilentPort {
+class DeadPort {
 public:
-    SilentPort();
-    ~SilentPort();
-    SilentPort(const SilentPort&) = delete;
-    SilentPort& operator=(const SilentPort&) = delete;
-    int Port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
-class ClosedPort {
-public:
-    ClosedPort();
-    ~ClosedPort();
-    ClosedPort(const ClosedPort&) = delete;
-    ClosedPort& operator=(const ClosedPort&) = delete;
+    enum Kind { Silent, Closed };
+    explicit DeadPort(Kind kind);
+    ~DeadPort();
+    DeadPort(const DeadPort&) = delete;
+    DeadPort& operator=(const DeadPort&) = delete;
     int Port() const { return port_; }
 
 private:
