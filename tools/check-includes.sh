@@ -8,22 +8,12 @@ cd "$top"
 # The folders of src/, top to bottom. A file may include its own folder and the folders below it. The film
 # editor searches the online service, whose collection import writes through the import records, which copy
 # pictures: film -> online -> import -> pictures. Reports and transfer work on every list, so they sit high.
-order=(app reports transfer lending media film online import pictures catalogue settings db platform)
+order=(app reports transfer lending media film online import pictures catalogue db settings platform)
 
 # Includes against the order that are still there, as "file -> include". Remove a line when its include goes;
 # add none.
 exceptions=$(
     cat <<'LIST'
-# The database window reads the settings and the message texts; the settings floor sits above it.
-src/db/DbCodeLists.cpp -> settings/Appconfig.h
-src/db/DbhlavniVersion.cpp -> settings/Appconfig.h
-src/db/Dblists.cpp -> settings/Appconfig.h
-src/db/DbwindowSettings.cpp -> settings/Appconfig.h
-src/db/GridLayouts.cpp -> settings/Appconfig.h
-src/db/NewDatabase.cpp -> settings/Appconfig.h
-src/db/OpenDatabase.cpp -> settings/Appconfig.h
-src/db/Presun.cpp -> settings/Appconfig.h
-src/db/Presun.cpp -> settings/Messages.h
 LIST
 )
 

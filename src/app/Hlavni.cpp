@@ -332,7 +332,7 @@ QMdiSubWindow* TFTAVR::AddChildWindow(QWidget* window, CloseHandler onClose) {
         connect(db, &TFdb::favouriteLinksChanged, this, &TFTAVR::UpdateFavouriteLinkMenu);
         // The film links of the detail pages open the service's pages.
         if (db->Film)
-            connect(db->Film.get(), &FilmPart::servicePageRequested, this,
+            connect(db->Film, &FilmPart::servicePageRequested, this,
                     [this](const QString& page, const QString& id) { OpenServicePage(page, id, true); });
         connect(db, &TFdb::statusText, this, [this](const QString& text) {
             if (QLabel* panel = StatusPanel(0)) panel->setText(text);

@@ -1,6 +1,7 @@
 // The main window's commands that make database windows: opening a catalogue ("Otevřít databázi" and the
 // quick-open slots), a new database ("Nová databáze") and a saved server connection ("Připojit se k
 // databázi"), with the main window's end of the window protocol.
+#include "app/DbWindowAssembly.h"
 #include "app/DbWindows.h"
 #include "app/Hlavni.h"
 #include "app/Hooks.h"
@@ -75,7 +76,8 @@ QMdiSubWindow* FindOpenFile(TFTAVR& main, const QString& path) {
 }
 
 TFdb* OpenDbWindow(TFTAVR& main, const OpenDatabase::Target& target, const QString& progressTitle) {
-    return OpenDatabase::OpenDbWindow(&main, main.AppConfig, main.SplashNovadb, target, progressTitle);
+    return OpenDatabase::OpenDbWindow(&main, DbWindowAssembly::Make(main.AppConfig, main.SplashNovadb),
+                                      target, progressTitle);
 }
 
 void ShowDbWindow(TFTAVR& main, TFdb* window, bool startOverdueCheck) {
@@ -149,7 +151,7 @@ void TFTAVR::AnovadbExecute() {
             }
         }
 
-        auto* window = new TFdb(AppConfig, SplashNovadb);
+        auto* window = DbWindowAssembly::Make(AppConfig, SplashNovadb);
         window->DbConfig = std::make_unique<TDbConfig>();
         NewDatabase::Environment env;
         env.config = AppConfig;
@@ -206,7 +208,7 @@ void TFTAVR::AconnectExecute() {
             return;
         }
 
-        auto* window = new TFdb(AppConfig, SplashNovadb);
+        auto* window = DbWindowAssembly::Make(AppConfig, SplashNovadb);
         window->DbConfig = std::make_unique<TDbConfig>();
         if (!SavedConnections::Connect(saved, *window->UniDatabase, *window->DbConfig, this)) {
             delete window;

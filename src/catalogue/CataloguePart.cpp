@@ -1,17 +1,12 @@
 #include "catalogue/CataloguePart.h"
 
-#include "db/DbwindowHooks.h"
-
 CataloguePart::CataloguePart(TFdb& window) : QObject(&window), db(window) {}
 
 CataloguePart::~CataloguePart() = default;
 
-void TFdbPartDeleter::operator()(CataloguePart* part) const {
-    delete part;
-}
-
 void CreateCataloguePart(TFdb& db) {
-    db.Catalogue.reset(new CataloguePart(db));
+    db.Catalogue = new CataloguePart(db);
+    db.AddPart(db.Catalogue);
     CataloguePart& part = *db.Catalogue;
     part.CreateCatalogueViews();
     QObject::connect(&db, &TFdb::gridLayoutLoaded, &part, &CataloguePart::LoadGridFont);

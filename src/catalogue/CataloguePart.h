@@ -241,3 +241,10 @@ private:
     void CreateLoanMenuCommands();
     void ApplySavedFilter(int listKind);
 };
+
+// The catalogue part's steps of a database window's assembly.
+void CreateCataloguePart(TFdb& db);     // the part and the views of the lists, after the queries
+void CreateCatalogueFilters(TFdb& db);  // quick search, A-Z bars and filter panels
+void CreateCatalogueEvents(TFdb& db);   // header sorting, saved filters, keys, page changes
+void CreateCatalogueCommands(TFdb& db); // the context commands of the list menus
+void ShowCatalogueViews(TFdb& db);      // the looks of the settings, as the window is shown

@@ -1,5 +1,4 @@
 #include "db/Dbhlavni.h"
-#include "db/DbwindowHooks.h"
 
 #include "platform/db/Connection.h"
 #include "platform/ui/DataGrid.h"
@@ -39,42 +38,26 @@ QSplitter* NewSplitter(QWidget* page, QWidget* first, QWidget* second) {
 } // namespace
 
 TFdb::TFdb(QWidget* parent) : QWidget(parent) {
-    Construct();
-}
-
-TFdb::TFdb(TMyAppConfig* config, ProgressWindow* progress, QWidget* parent)
-    : QWidget(parent), Progress(progress) {
-    Config = config;
-    Construct();
-}
-
-void TFdb::Construct() {
     setObjectName(QStringLiteral("Fdb"));
     setWindowTitle(QStringLiteral("Databáze"));
     UniDatabase = std::make_unique<Connection>();
-    CreateFilmPart(*this);
-    CreateLendingPart(*this);
     LocateOptions = {};
-    CreateControls();
-    CreateQueries();
-    CreateCataloguePart(*this);
-    CreateMediaCommands(*this); // needs the lists and their menus
-    CreateCatalogueFilters(*this);
-    CreateLendingContactCommands(*this);
-    CreateCatalogueEvents(*this);
-    FormCreate();
-    // After FormCreate: the loan lists' menus take the selection commands it makes.
-    CreateLendingOverviews(*this);
-    CreateFilmDetailPages(*this);
-    CreateMediaDetailPages(*this);
-    CreateTransferPart(*this);
-    CreateReportsPart(*this);
-    FormShow();
+}
+
+TFdb::TFdb(TMyAppConfig* config, ProgressWindow* progress, QWidget* parent) : TFdb(parent) {
+    Progress = progress;
+    Config = config;
 }
 
 TFdb::~TFdb() {
-    // The lending part, and with it the overdue worker, goes while the whole window still stands.
-    Lending.reset();
+    // The parts go while the whole window still stands, the last made first: a part may use the parts
+    // below it (the lending part, with its overdue worker, uses the film part) until it goes.
+    while (!parts_.isEmpty())
+        delete parts_.takeLast();
+}
+
+void TFdb::AddPart(QObject* part) {
+    parts_ << part;
 }
 
 QString DbWindowData::ProviderName() const {
@@ -168,12 +151,9 @@ void TFdb::CreateControls() {
             if (loadingLayout_ == 0) GridLayoutChanged[g] = true;
         });
     }
-
-    CreateMediaPart(*this);
-    CreateFilmListCommands(*this);
 }
 
-void TFdb::FormCreate() {
+void TFdb::CreateListCommands() {
     // Selection commands of the nine lists (keypad plus, minus and multiply) and the eight flags of the four
     // main lists (Ctrl + keypad 1 to 8). The list menus connect to these commands by name. The keys belong
     // to one command each, which runs the command of the list in use: nine commands on one key would make
@@ -208,11 +188,9 @@ void TFdb::FormCreate() {
             QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key(Qt::Key_0 + n)));
     }
     KeypadShortcuts::Serve(); // the keypad keys also where Qt matches no keypad shortcut (X11)
-    CreateCatalogueCommands(*this);
-    WireMediaContextCommands(*this);
-    CreatePicturesPart(*this);
-    CreateFilmCommands(*this);
-    CreateMediaCentreCommand(*this);
+}
+
+void TFdb::FinishCreation() {
     PrepareStatementParts();
     Initialized = true;
     QCoreApplication::processEvents();
@@ -299,8 +277,6 @@ QString DbWindowData::AppendEan13CheckDigit(const QString& text) {
 void TFdb::FormShow() {
     LoadGridLayouts();
     ShowStartPage();
-    ShowReportsPart(*this);
-    ShowCatalogueViews(*this);
 }
 
 void TFdb::LoadGridLayouts() {
@@ -317,7 +293,7 @@ void TFdb::LoadGridLayouts() {
 
 void TFdb::FormCloseQuery(bool& canClose) {
     RememberAsLastDatabase();
-    StopLendingPart(*this);
+    emit closing();
     canClose = true;
 }
 

@@ -5,8 +5,9 @@
 //
 // The window is its catalogue's data (DbWindowData: connection, lists, statement parts, data access) and its
 // widgets: its life (creation, showing, closing), grids, menus and page tabs. Each subsystem adds one part to
-// it, held through the forward-declared pointers below and made by the subsystem's hook (DbwindowHooks.h);
-// this folder includes no subsystem header, and what the main window must learn leaves as a signal.
+// it: the program's window assembly makes the window and then, step by step, each part, which the window
+// holds through the pointers below and lets go before its own widgets. This folder includes and calls no
+// subsystem, and what the main window must learn leaves as a signal.
 #include <QString>
 #include <QVariantList>
 #include <QWidget>
@@ -35,17 +36,6 @@ class QTableView;
 class TAppIniStorage;
 struct MediaDetailPages;
 
-// Deletes the subsystem parts the window holds; each is defined beside the part's own handlers.
-struct TFdbPartDeleter {
-    void operator()(MediaDetailPages* part) const; // media: the medium and collection detail pages
-    void operator()(CataloguePart* part) const;
-    void operator()(FilmPart* part) const;
-    void operator()(MediaPart* part) const;
-    void operator()(LendingPart* part) const;
-    void operator()(PicturesPart* part) const;
-    void operator()(ReportsPart* part) const;
-};
-
 // The main window recognises a database window by its properties: Tag 100, CloseWithoutAsking, and
 // GridLayoutChanged (nine flags in the order of Grid); it finds the grids among the children by name.
 class TFdb : public QWidget, public DbWindowData {
@@ -69,12 +59,22 @@ public:
         GridCount
     };
 
-    // Construction runs the creation and showing steps at once, as for a window that is visible from the
-    // start; the creator then attaches DbConfig, opens UniDatabase and sets the caption.
+    // Construction makes the connection only; the window assembly then runs the window's steps below and
+    // its parts' between them. The creator attaches DbConfig, opens UniDatabase and sets the caption.
     explicit TFdb(QWidget* parent = nullptr);
     // The same with what the opener hands the window, set before the creation and showing steps read them.
     TFdb(TMyAppConfig* config, ProgressWindow* progress, QWidget* parent = nullptr);
+    // The parts go first, the last made first, while every widget of the window still stands.
     ~TFdb() override;
+
+    // ---- the window's own steps, in the order the assembly runs them ----
+    void CreateControls();     // the pages, grids and their layout flags
+    void CreateQueries();      // the lists and the grids' models
+    void CreateListCommands(); // the selection and flag commands of the lists and their keys
+    void FinishCreation();     // the statement parts; the window counts as made
+    void FormShow();           // the saved grid layouts and the start page
+    // A part of a subsystem: a child of the window that goes when the window goes, before its widgets.
+    void AddPart(QObject* part);
 
     int Tag = 0; // 100 once the opening protocol has made this a database window
 
@@ -83,16 +83,16 @@ public:
     ProgressWindow* Progress = nullptr;
     TAppIniStorage* Placements = nullptr; // window positions (size.ini) of the dialogs the window opens
 
-    // ---- the subsystems' parts of the window, each made by its subsystem's hook ----
-    std::unique_ptr<CataloguePart, TFdbPartDeleter> Catalogue;
-    std::unique_ptr<FilmPart, TFdbPartDeleter> Film;
-    std::unique_ptr<MediaPart, TFdbPartDeleter> Media;
-    std::unique_ptr<LendingPart, TFdbPartDeleter> Lending;
-    std::unique_ptr<PicturesPart, TFdbPartDeleter> Pictures;
-    std::unique_ptr<ReportsPart, TFdbPartDeleter> Reports;
+    // ---- the subsystems' parts of the window (owned through AddPart), for the parts above them ----
+    CataloguePart* Catalogue = nullptr;
+    FilmPart* Film = nullptr;
+    MediaPart* Media = nullptr;
+    LendingPart* Lending = nullptr;
+    PicturesPart* Pictures = nullptr;
+    ReportsPart* Reports = nullptr;
 
-    // The medium and collection pages' page controls and detail pages, made by the media detail hook.
-    std::unique_ptr<MediaDetailPages, TFdbPartDeleter> MediaDetails;
+    // The medium and collection pages' page controls and detail pages, made by the media part.
+    MediaDetailPages* MediaDetails = nullptr;
 
     // ---- flags other windows read and write ----
     bool Initialized = false;
@@ -140,10 +140,8 @@ public:
     QList<QAction*> MediumFilmCommands;
 
     // ---- life cycle ----
-    void FormCreate();
-    void FormShow();
-    // Remembers the database as the last one and stops the overdue check; never refuses. The close itself
-    // is decided afterwards by the close handler the opener gives the window's frame.
+    // Remembers the database as the last one and lets the parts stop (closing); never refuses. The close
+    // itself is decided afterwards by the close handler the opener gives the window's frame.
     void FormCloseQuery(bool& canClose);
 
     // ---- lists ----
@@ -205,6 +203,8 @@ public slots:
     void FormActivate();
 
 signals:
+    // The window is about to close: the parts stop what runs in the background.
+    void closing();
     void overdueLoansFound();
     // A text for the main window's status bar; "<b>" and "</b>" mark bold.
     void statusText(const QString& text);
@@ -226,12 +226,9 @@ private:
     // Runs `work` once when the list next loads; a later call with the same key replaces one still waiting.
     void WhenLoaded(DataSet* list, int key, std::function<void()> work);
     std::map<std::pair<const DataSet*, int>, QMetaObject::Connection> whenLoaded_;
-    void Construct();
-    void CreateControls();
     void LoadGridLayouts();
     void RememberAsLastDatabase();
     void ShowStartPage();
-    void CreateQueries();
     bool OpenMainList(DataSet* query, const QString& select, const QString& from, const QString& where,
                       const char* refreshKey, int list);
     bool OpenDetailList(DataSet* query, const QString& sql, QTableView* grid,
@@ -242,5 +239,6 @@ private:
     bool SavedStartAtFirst(int list) const;
     bool SetSavedOrder(DataSet* query, int list);
     QString preparedFor_;
+    QList<QObject*> parts_; // in the order they were made
     int loadingLayout_ = 0; // a layout being applied does not count as the user's change
 };

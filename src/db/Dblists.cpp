@@ -1,7 +1,6 @@
 // The lists of a database window: every list is loaded whole by one statement on the window's connection,
 // then sorted and filtered on the loaded rows.
 #include "db/Dbhlavni.h"
-#include "db/DbwindowHooks.h"
 #include "db/GridColumns.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -74,8 +73,6 @@ void TFdb::CreateQueries() {
     // A data grid keeps its list's current row and its own in step by itself.
     for (auto [grid, set] : bound)
         grid->setModel(new DataSetModel(set, {}, grid));
-
-    ConnectMediaLists(*this);
 }
 
 // A grid gets the fields of its list when the list first opens, and then its saved layout.

@@ -183,10 +183,8 @@ bool CheckVersion(QWidget* messageParent, TFdb& window) {
     return false;
 }
 
-TFdb* OpenDbWindow(QWidget* messageParent, TMyAppConfig* config, ProgressWindow* progress,
-                   const Target& target, const QString& progressTitle) {
+TFdb* OpenDbWindow(QWidget* messageParent, TFdb* window, const Target& target, const QString& progressTitle) {
     // The window stays out of the tab set until it is ready, so a failure leaves no trace in the frame.
-    auto* window = new TFdb(config, progress);
     window->DbConfig = std::make_unique<TDbConfig>();
     window->DbConfig->Database = target.database;
     window->setWindowTitle(target.Caption());

@@ -52,14 +52,13 @@ void MakePictureFolders(const QString& base);
 // does not exist is compared by its cleaned absolute path.
 bool SameFile(const QString& a, const QString& b);
 
-// The window protocol up to the loaded lists: a new database window on the target, handed the settings and
-// the progress window, connected, its picture folders made once its format is accepted, its format tested
-// (and upgraded), its lists loaded, with the progress window showing the way. A failure shows its message
-// (on messageParent), deletes the window and gives nullptr; the caller shows a window it gets. progressTitle
-// is the progress window's first line ("Otevírám databázi" for a file, "Připojuji se k databázi" for a
-// server).
-TFdb* OpenDbWindow(QWidget* messageParent, TMyAppConfig* config, ProgressWindow* progress,
-                   const Target& target, const QString& progressTitle);
+// The window protocol up to the loaded lists: a new database window (made by the caller with its parts,
+// the settings and the progress window) on the target, connected, its picture folders made once its format is
+// accepted, its format tested (and upgraded), its lists loaded, with the progress window showing the way. A
+// failure shows its message (on messageParent), deletes the window and gives nullptr; the caller shows a
+// window it gets. progressTitle is the progress window's first line ("Otevírám databázi" for a file,
+// "Připojuji se k databázi" for a server).
+TFdb* OpenDbWindow(QWidget* messageParent, TFdb* window, const Target& target, const QString& progressTitle);
 
 // The format test of the protocol on a connected window: true when it may open (an older format upgraded);
 // otherwise the window's progress window is hidden and the user told why ("špatná verze databáze", or the

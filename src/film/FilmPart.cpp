@@ -1,22 +1,18 @@
 #include "film/FilmPart.h"
 
 #include "db/Dbhlavni.h"
-#include "db/DbwindowHooks.h"
 
 FilmPart::FilmPart(TFdb& window) : QObject(&window), db(window) {}
 
 FilmPart::~FilmPart() = default;
-
-void TFdbPartDeleter::operator()(FilmPart* part) const {
-    delete part;
-}
 
 void FilmPart::OpenServicePage(const QString& page, const QString& onlineId) {
     emit servicePageRequested(page, onlineId);
 }
 
 void CreateFilmPart(TFdb& db) {
-    db.Film.reset(new FilmPart(db));
+    db.Film = new FilmPart(db);
+    db.AddPart(db.Film);
 }
 
 void CreateFilmListCommands(TFdb& db) {

@@ -99,3 +99,9 @@ private:
     void CreateDetailPages();
     void UpdateFilmCommands();
 };
+
+// The film part's steps of a database window's assembly.
+void CreateFilmPart(TFdb& db);         // the part, before anything may attach to it
+void CreateFilmListCommands(TFdb& db); // with the controls, after the medium commands
+void CreateFilmCommands(TFdb& db);     // the film list's commands, after the pictures part
+void CreateFilmDetailPages(TFdb& db);  // after every list page has its controls

@@ -1,7 +1,6 @@
 #include "lending/LendingPart.h"
 
 #include "db/Dbhlavni.h"
-#include "db/DbwindowHooks.h"
 #include "film/FilmPart.h"
 #include "film/MediumLoans.h"
 #include "lending/EditorLoans.h"
@@ -19,20 +18,17 @@ LendingPart::~LendingPart() {
     }
 }
 
-void TFdbPartDeleter::operator()(LendingPart* part) const {
-    delete part;
-}
-
 void LendingPart::AttachMediumLoans() {
     if (!db.Film) return;
     if (!mediumLoans_) mediumLoans_ = std::make_unique<EditorLoans>();
     db.Film->Loans = mediumLoans_.get();
 }
 
-// ---- the window's hooks ----
+// ---- the window's assembly steps ----
 
 void CreateLendingPart(TFdb& db) {
-    db.Lending.reset(new LendingPart(db));
+    db.Lending = new LendingPart(db);
+    db.AddPart(db.Lending);
     db.Lending->CreateOverdueCheck();
 }
 

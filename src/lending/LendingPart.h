@@ -144,3 +144,9 @@ public:
 private:
     std::unique_ptr<MediumLoans> mediumLoans_;
 };
+
+// The lending part's steps of a database window's assembly.
+void CreateLendingPart(TFdb& db);            // the part and its overdue check
+void CreateLendingContactCommands(TFdb& db); // the contact page's commands, after the list filters
+void CreateLendingOverviews(TFdb& db);       // the loan lists and histories, after the list commands
+void StopLendingPart(TFdb& db);              // on close, a running overdue check stops

@@ -3,7 +3,6 @@
 #include "media/MediaDetailPages.h"
 
 #include "db/Dbhlavni.h"
-#include "db/DbwindowHooks.h"
 #include "media/CollectionDetailPage.h"
 #include "media/MediumDetailPage.h"
 #include "pictures/DetailPage.h"
@@ -11,12 +10,9 @@
 
 #include <QTabWidget>
 
-void TFdbPartDeleter::operator()(MediaDetailPages* part) const {
-    delete part;
-}
-
 void CreateMediaDetailPages(TFdb& db) {
-    db.MediaDetails.reset(new MediaDetailPages);
+    db.MediaDetails = new MediaDetailPages(&db);
+    db.AddPart(db.MediaDetails);
     MediaDetailPages& p = *db.MediaDetails;
 
     // ---- media ----

@@ -1,7 +1,6 @@
 #include "media/MediaPart.h"
 
 #include "db/Dbhlavni.h"
-#include "db/DbwindowHooks.h"
 #include "media/CodeListEditors.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
@@ -14,15 +13,12 @@ MediaPart::MediaPart(TFdb& window) : QObject(&window), db(window) {}
 
 MediaPart::~MediaPart() = default;
 
-void TFdbPartDeleter::operator()(MediaPart* part) const {
-    delete part;
-}
-
 // ---- the hooks the window's construction calls ----
 
 void CreateMediaPart(TFdb& db) {
-    db.Media.reset(new MediaPart(db));
-    db.CodeListEditor = db.Media.get();
+    db.Media = new MediaPart(db);
+    db.AddPart(db.Media);
+    db.CodeListEditor = db.Media;
     MediaPart& media = *db.Media;
     auto newAction = [&db](const char* name, const QString& caption) {
         auto* a = new QAction(caption, &db);

@@ -144,3 +144,10 @@ private:
     static bool SortedFirstByPlace(const DataSet* list);
     void MoveMediumFilm(bool down);
 };
+
+// The media part's steps of a database window's assembly.
+void CreateMediaPart(TFdb& db);          // the part and the medium list's commands, with the controls
+void ConnectMediaLists(TFdb& db);        // the medium and collection lists' row changes
+void CreateMediaCommands(TFdb& db);      // the collection and medium-film commands, after the menus
+void WireMediaContextCommands(TFdb& db); // its items of the list menus, once they stand
+void CreateMediaDetailPages(TFdb& db);   // after the film detail pages

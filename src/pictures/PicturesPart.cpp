@@ -1,19 +1,15 @@
 #include "pictures/PicturesPart.h"
 
 #include "db/Dbhlavni.h"
-#include "db/DbwindowHooks.h"
 #include "pictures/Dataout.h"
 
 PicturesPart::PicturesPart(TFdb& window) : QObject(&window), db(window) {}
 
 PicturesPart::~PicturesPart() = default;
 
-void TFdbPartDeleter::operator()(PicturesPart* part) const {
-    delete part;
-}
-
 void CreatePicturesPart(TFdb& db) {
-    db.Pictures.reset(new PicturesPart(db));
+    db.Pictures = new PicturesPart(db);
+    db.AddPart(db.Pictures);
     db.Pictures->CreatePictureParts();
 }
 

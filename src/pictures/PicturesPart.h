@@ -61,3 +61,7 @@ private:
     void CreateMediaCentreCommand();
     std::unique_ptr<FilmOutputReader> readAhead_;
 };
+
+// The pictures part's steps of a database window's assembly.
+void CreatePicturesPart(TFdb& db);       // after the tool-bar settings
+void CreateMediaCentreCommand(TFdb& db); // after the film list's tool bar

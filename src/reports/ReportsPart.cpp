@@ -1,7 +1,6 @@
 #include "reports/ReportsPart.h"
 
 #include "db/Dbhlavni.h"
-#include "db/DbwindowHooks.h"
 #include "reports/LoanStatisticsPage.h"
 #include "reports/ReportPrintButtons.h"
 #include "reports/Reportxls.h"
@@ -47,12 +46,9 @@ ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {
 
 ReportsPart::~ReportsPart() = default;
 
-void TFdbPartDeleter::operator()(ReportsPart* part) const {
-    delete part;
-}
-
 void CreateReportsPart(TFdb& db) {
-    db.Reports.reset(new ReportsPart(db));
+    db.Reports = new ReportsPart(db);
+    db.AddPart(db.Reports);
     Reports::InstallStyleChooser();
 }
 

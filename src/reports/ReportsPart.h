@@ -21,3 +21,7 @@ public:
     // "F8 Export do xls" of the film, medium, collection, contact, loaned-film and loaned-medium lists.
     QAction* XlsTemplateExports[6] = {};
 };
+
+// The reports part's steps of a database window's assembly.
+void CreateReportsPart(TFdb& db); // last
+void ShowReportsPart(TFdb& db);   // the SQL manager's favourites, as the window is shown

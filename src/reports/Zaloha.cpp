@@ -66,6 +66,10 @@ QLineEdit* FolderField(const QString& name, const QString& label, QVBoxLayout* i
 
 } // namespace
 
+TFdb* TFzaloha::DbWindow() const {
+    return dbWindow_;
+}
+
 TFzaloha::TFzaloha(QWidget* parent, TFdb* db, TMyAppConfig& cfg, TBackupWindowActions actions)
     : QDialog(parent), dbWindow_(db), config(cfg), actions_(std::move(actions)) {
     setObjectName(QStringLiteral("Fzaloha"));

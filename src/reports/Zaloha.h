@@ -66,7 +66,7 @@ public:
     void SBsaveClick();
 
     // The database window the dialog works on; null once a restore closed it.
-    TFdb* DbWindow() const { return dbWindow_; }
+    TFdb* DbWindow() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,7 +1,6 @@
 #include "transfer/TransferPart.h"
 
 #include "db/Dbhlavni.h"
-#include "db/DbwindowHooks.h"
 #include "db/Vyberform.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
@@ -247,5 +246,5 @@ void TransferPart::PPMZprekopirovatdojineClick() {
 }
 
 void CreateTransferPart(TFdb& db) {
-    new TransferPart(db);
+    db.AddPart(new TransferPart(db));
 }

@@ -39,3 +39,6 @@ private:
     // The picked target window; null when there is none or the user cancelled (told when there is none).
     TFdb* PickTarget();
 };
+
+// The transfer part's step of a database window's assembly: film cards and copies, after the lists' menus.
+void CreateTransferPart(TFdb& db);

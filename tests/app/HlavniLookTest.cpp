@@ -1,3 +1,4 @@
+#include "app/DbWindowAssembly.h"
 #include "app/Hlavni.h"
 #include "app/Nastaveni.h"
 #include "db/Dbhlavni.h"
@@ -273,7 +274,7 @@ private slots:
         TestEnv::TempFolders folders;
         TFTAVR w(folders.Environment());
         w.show();
-        auto* db = new TFdb(w.AppConfig, w.SplashNovadb);
+        auto* db = DbWindowAssembly::Make(w.AppConfig, w.SplashNovadb);
         db->Tag = TFdb::DbWindowTag;
         w.AddChildWindow(db, [&w](QWidget* win, CloseAction& a) { w.DbWindowClose(win, a); });
         ++w.OpenWindowCount;

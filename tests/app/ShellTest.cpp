@@ -1,5 +1,6 @@
 // The main window as a whole: start-up and shutdown order, child tabs, the database commands that follow the
 // active child, the close question of a database window, and where every menu command leads.
+#include "app/DbWindowAssembly.h"
 #include "app/Hlavni.h"
 #include "app/Hooks.h"
 #include "app/UpdatePanel.h"
@@ -78,7 +79,7 @@ const char* const kAlwaysItems[] = {"Prvodce1",       "Novdatabze1",     "Otevtd
 
 // A database window as the opening protocol leaves it: Tag 100, its close handler, shown, counted.
 TFdb* OpenDbWindow(TFTAVR& w, const QString& caption) {
-    auto* db = new TFdb(w.AppConfig, w.SplashNovadb);
+    auto* db = DbWindowAssembly::Make(w.AppConfig, w.SplashNovadb);
     db->setWindowTitle(caption);
     db->Tag = TFdb::DbWindowTag;
     w.AddChildWindow(db, [&w](QWidget* win, CloseAction& a) { w.DbWindowClose(win, a); });

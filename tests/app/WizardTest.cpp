@@ -1,6 +1,7 @@
 // The start page: its buttons lead to the main window's commands, its quick-open slots show their databases,
 // and its content stays centred.
 #include "app/Wizard.h"
+#include "app/DbWindowAssembly.h"
 #include "app/Hlavni.h"
 #include "app/Hooks.h"
 #include "db/Dbhlavni.h"
@@ -129,7 +130,7 @@ private slots:
         }
 
         // A slot set meanwhile shows when the page is activated again.
-        TFdb* db = new TFdb(w.AppConfig, w.SplashNovadb);
+        TFdb* db = DbWindowAssembly::Make(w.AppConfig, w.SplashNovadb);
         db->Tag = TFdb::DbWindowTag;
         w.AddChildWindow(db, [&w](QWidget* win, CloseAction& a) { w.DbWindowClose(win, a); });
         ++w.OpenWindowCount;

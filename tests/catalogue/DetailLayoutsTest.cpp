@@ -1,4 +1,5 @@
 #include "catalogue/DetailLayouts.h"
+#include "app/DbWindowAssembly.h"
 #include "catalogue/Dpedit.h"
 #include "catalogue/Radek.h"
 #include "db/Dbhlavni.h"
@@ -218,7 +219,8 @@ private slots:
         TMyAppConfig config;
         config.OverviewMediumFolder = dir.filePath("prehledy/medium/");
         config.OverviewLayouts.fill(QStringLiteral("default.pini"));
-        TFdb window;
+        std::unique_ptr<TFdb> windowWindow{DbWindowAssembly::Make()};
+        TFdb& window = *windowWindow;
         Grid g(3);
         TFdpedit editor(window, config, &g.grid, DetailLayouts::KMedium);
         QCOMPARE(editor.NCPGrid->rowCount(), 3);

@@ -1,3 +1,4 @@
+#include "app/DbWindowAssembly.h"
 #include "app/Hlavni.h"
 #include "catalogue/BookletSource.h"
 #include "catalogue/CataloguePart.h"
@@ -107,7 +108,7 @@ struct Window {
     bool Open(const TestEnv::TempDatabase& database, std::function<void(TMyAppConfig&)> settings = {}) {
         main = std::make_unique<TFTAVR>(folders.Environment());
         if (settings) settings(*main->AppConfig);
-        db = std::make_unique<TFdb>();
+        db.reset(DbWindowAssembly::Make());
         db->Config = main->AppConfig;
         db->Catalogue->ApplyLookSettings();
         db->resize(1000, 700);

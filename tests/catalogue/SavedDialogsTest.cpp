@@ -1,6 +1,7 @@
 // The database window's header sorting, the sort-order and filter pickers with their editors, the own-filter
 // buttons and the film picker, driven through the dialog seam.
 #include "FilterFixture.h"
+#include "app/DbWindowAssembly.h"
 #include "catalogue/CataloguePart.h"
 #include "catalogue/Filtry.h"
 #include "catalogue/Ngradit.h"
@@ -53,7 +54,7 @@ struct Window {
         config.SortMediumFolder = s + QStringLiteral("vrazeni/medium/");
         config.SortCollectionFolder = s + QStringLiteral("vrazeni/kolekce/");
         config.SortContactFolder = s + QStringLiteral("vrazeni/zakaznik/");
-        db = std::make_unique<TFdb>();
+        db.reset(DbWindowAssembly::Make());
         db->Config = &config;
         db->DbConfig = std::make_unique<TDbConfig>();
         if (!db->UniDatabase->Open(cat.db.Connection()) || !db->OpenAllTables(false)) {

@@ -1,4 +1,5 @@
 #include "FilterFixture.h"
+#include "app/DbWindowAssembly.h"
 #include "catalogue/CataloguePart.h"
 #include "catalogue/DetailLayouts.h"
 #include "catalogue/Dpedit.h"
@@ -56,7 +57,7 @@ struct Window {
         if (!cat.Make(kToday, error)) return false;
         config.ServiceHomeUrl = QStringLiteral("https://kvl.example/");
         config.ShowPages.fill(true);
-        db = std::make_unique<TFdb>(&config, nullptr);
+        db.reset(DbWindowAssembly::Make(&config, nullptr));
         db->resize(1000, 700);
         db->show();
         if (!db->UniDatabase->Open(cat.db.Connection()) || !db->OpenAllTables(false)) {
@@ -372,7 +373,8 @@ private slots:
         QVERIFY(db.Catalogue->Pkvl->isHidden());
         {
             // Another window visits for the first time again.
-            TFdb other(&w.config, nullptr);
+            std::unique_ptr<TFdb> otherWindow{DbWindowAssembly::Make(&w.config, nullptr)};
+            TFdb& other = *otherWindow;
             other.PC->setCurrentWidget(other.TSkvl);
             QCOMPARE(visits.last(), QStringLiteral("https://kvl.example/login?page=0&id=-1&hash=SECRET"));
         }
@@ -380,7 +382,8 @@ private slots:
         // The external browser: the panel shows, the outside program gets the plain address, every visit.
         visits.clear();
         w.config.ExternalBrowser = true;
-        TFdb fresh(&w.config, nullptr);
+        std::unique_ptr<TFdb> freshWindow{DbWindowAssembly::Make(&w.config, nullptr)};
+        TFdb& fresh = *freshWindow;
         fresh.show();
         fresh.PC->setCurrentWidget(fresh.TSkvl);
         fresh.PC->setCurrentWidget(fresh.TSfilmy);

@@ -1,6 +1,6 @@
 #include "db/DefaultCodeLists.h"
-#include "CatalogueProbe.h"
 #include "db/DataAccess.h"
+#include "support/CatalogueProbe.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 

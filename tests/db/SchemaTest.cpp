@@ -1,6 +1,6 @@
 #include "db/Schema.h"
-#include "CatalogueProbe.h"
 #include "db/SchemaKeys.h"
+#include "support/CatalogueProbe.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 

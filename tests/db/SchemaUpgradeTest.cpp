@@ -1,6 +1,6 @@
 #include "db/SchemaUpgrade.h"
-#include "CatalogueProbe.h"
 #include "db/Schema.h"
+#include "support/CatalogueProbe.h"
 #include "support/OldCatalogue.h"
 #include "support/TestDb.h"
 #include "support/TestRegistry.h"

@@ -103,7 +103,7 @@ private slots:
         QVERIFY(films.Locate(QStringLiteral("id"), 1));
         QStringList opened;
         QObject::connect(
-            w.db->Film.get(), &FilmPart::servicePageRequested,
+            w.db->Film, &FilmPart::servicePageRequested,
             [&](const QString& page, const QString& id) { opened << page + QLatin1Char(':') + id; });
 
         DialogScript script;

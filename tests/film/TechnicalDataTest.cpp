@@ -3,6 +3,7 @@
 // accepted dialog taken into the film and medium editors on a catalogue, and a video file read into the
 // "Avi/DivX" page.
 #include "film/TechnicalData.h"
+#include "app/DbWindowAssembly.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "film/FilmPart.h"
@@ -184,7 +185,9 @@ private slots:
         set(Kind::Text, 0, "Language/String", "Czech");
         set(Kind::Text, 1, "Language/String", "English");
 
-        TFdb db;
+        std::unique_ptr<TFdb> dbWindow{DbWindowAssembly::Make()};
+
+        TFdb& db = *dbWindow;
         TMyAppConfig config;
         TFimportzvuky d(nullptr, db, &config);
         TMMMediaInfo mi(fake.Factory());
@@ -242,7 +245,9 @@ private slots:
         fake.Set(bd + "PLAYLIST/00002.MPLS", Kind::General, 0, "Duration", "7260000");
         fake.Set(bd + "STREAM/00002.M2TS", Kind::Video, 0, "Format/String", "AVC");
 
-        TFdb db;
+        std::unique_ptr<TFdb> dbWindow{DbWindowAssembly::Make()};
+
+        TFdb& db = *dbWindow;
         TMyAppConfig config;
         TFimportzvuky d(nullptr, db, &config);
         TMMMediaInfo mi(fake.Factory());
@@ -339,7 +344,8 @@ private slots:
 
     // The medium editor takes only the size class, the menu (DVD) and the length.
     void mediumEditorTakesDisc() {
-        TFdb db;
+        std::unique_ptr<TFdb> dbWindow{DbWindowAssembly::Make()};
+        TFdb& db = *dbWindow;
         TMyAppConfig config;
         QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
         const auto restoreLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
@@ -375,7 +381,8 @@ private slots:
         p.start("ffmpeg",
                 {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=1", file});
         QVERIFY(p.waitForFinished(60000) && p.exitCode() == 0);
-        TFdb db;
+        std::unique_ptr<TFdb> dbWindow{DbWindowAssembly::Make()};
+        TFdb& db = *dbWindow;
         TMyAppConfig config;
         db.Config = &config;
         TFaddfilm d(nullptr, db, config);

@@ -1,4 +1,5 @@
 #include "LendingFixture.h"
+#include "app/DbWindowAssembly.h"
 #include "db/Dbhlavni.h"
 #include "lending/Addzakaznik.h"
 #include "lending/ContactRecord.h"
@@ -239,7 +240,9 @@ private slots:
         QCOMPARE(seen.size(), 200);
         QVERIFY(used.size() > 35); // the whole range is drawn from
 
-        TFdb w;
+        std::unique_ptr<TFdb> wWindow{DbWindowAssembly::Make()};
+
+        TFdb& w = *wWindow;
         TFaddzakaznik d(nullptr, w);
         auto* f8 = d.findChild<QAction*>(QStringLiteral("F81"));
         QVERIFY(f8 && f8->shortcut() == QKeySequence(Qt::Key_F8));

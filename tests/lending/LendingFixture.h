@@ -5,6 +5,7 @@
 //   films 1 (medium 2) and 2, 3, 4 (medium 3), counters 0;
 //   contacts 1 Novák (reliable), 2 Dvořák (ok 0), 3 Svoboda (ok empty), counters 0.
 // Every code list the main lists join has a row 1, and every film a booklet row.
+#include "app/DbWindowAssembly.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
 #include "support/TestDb.h"
@@ -24,7 +25,8 @@ bool Make(Connection& conn, int pieces, QString* error);
 // A database window on a fresh database of the provider; the tests open the lists they need.
 struct Window {
     TestEnv::TempDatabase db;
-    TFdb w;
+    std::unique_ptr<TFdb> wWindow{DbWindowAssembly::Make()};
+    TFdb& w = *wWindow;
     QString error;
     explicit Window(const QString& provider) : db(provider) {}
     // Opens the window's connection on the catalogue made with the pieces asked for, then runs the

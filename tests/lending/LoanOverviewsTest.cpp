@@ -1,4 +1,5 @@
 #include "LendingFixture.h"
+#include "app/DbWindowAssembly.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "film/FilmPart.h"
@@ -210,7 +211,8 @@ private slots:
     // The loan histories come with the lending part: the medium's closes the medium list's small commands,
     // and Ctrl+H opens the film's and the medium's from their grids.
     void historyItems() {
-        TFdb w;
+        std::unique_ptr<TFdb> wWindow{DbWindowAssembly::Make()};
+        TFdb& w = *wWindow;
         const QList<QAction*> items = w.PMmedium->actions();
         QVERIFY(items.size() >= 3);
         QStringList last;

@@ -1,5 +1,6 @@
 #include "MediumFixture.h"
 
+#include "app/DbWindowAssembly.h"
 #include "db/Dbhlavni.h"
 #include "db/Schema.h"
 
@@ -131,14 +132,14 @@ Window::~Window() = default;
 
 bool Window::Open(const TestEnv::TempDatabase& db) {
     config.Load();
-    w = std::make_unique<TFdb>();
+    w.reset(DbWindowAssembly::Make());
     w->Config = &config;
     return w->UniDatabase->Open(db.Connection()) && w->OpenAllTables(false);
 }
 
 bool Window::Open(const TestEnv::TempDatabase& db, const QString& pictureBase) {
     config.Load();
-    w = std::make_unique<TFdb>();
+    w.reset(DbWindowAssembly::Make());
     w->Config = &config;
     w->DbConfig = std::make_unique<TDbConfig>();
     w->DbConfig->PictureBase = pictureBase;

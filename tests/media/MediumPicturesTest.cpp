@@ -1,4 +1,5 @@
 #include "MediumFixture.h"
+#include "app/DbWindowAssembly.h"
 #include "db/Dbhlavni.h"
 #include "media/Addmedium.h"
 #include "media/MediaPart.h"
@@ -45,7 +46,8 @@ private slots:
         const QString base = pictures.path() + "/pics";
         MAKE_MEDIUM_CATALOGUE(db, provider, base);
         TMyAppConfig config;
-        TFdb w;
+        std::unique_ptr<TFdb> wWindow{DbWindowAssembly::Make()};
+        TFdb& w = *wWindow;
         w.Config = &config;
         QVERIFY(w.UniDatabase->Open(db.Connection()) && w.OpenAllTables(false));
         w.DbConfig = std::make_unique<TDbConfig>();

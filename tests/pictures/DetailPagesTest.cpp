@@ -1,3 +1,4 @@
+#include "app/DbWindowAssembly.h"
 #include "catalogue/ServiceLogin.h"
 #include "db/Dbhlavni.h"
 #include "film/Addshlednuto.h"
@@ -90,7 +91,7 @@ struct Window {
                     config.DetailTemplateFile);
         config.ShowFilmPages.fill(true);
         config.ServiceHomeUrl = QStringLiteral("https://kvl.example/");
-        db = std::make_unique<TFdb>(&config, nullptr);
+        db.reset(DbWindowAssembly::Make(&config, nullptr));
         db->DbConfig = std::make_unique<TDbConfig>();
         db->DbConfig->PictureBase = base;
         if (!db->UniDatabase->Open(tmp.Connection()) || !db->OpenAllTables(false)) {
@@ -244,7 +245,8 @@ private slots:
 
     // Each picture navigator's picture, counter and buttons carry the window's names.
     void navigatorNames() {
-        TFdb db;
+        std::unique_ptr<TFdb> dbWindow{DbWindowAssembly::Make()};
+        TFdb& db = *dbWindow;
         FilmDetailPage film(db);
         MediumDetailPage medium(db);
         CollectionDetailPage collection(db);

@@ -1,6 +1,7 @@
 // The output record and the templates on a fixture catalogue, on all three providers. The rendered pages
 // are compared byte for byte with the expected files in golden/ (TAVRINO_UPDATE_GOLDEN=1 writes them
 // anew; check every changed line by hand before committing).
+#include "app/DbWindowAssembly.h"
 #include "db/Dbhlavni.h"
 #include "db/Schema.h"
 #include "pictures/Dataout.h"
@@ -61,7 +62,7 @@ struct Catalogue {
         config.DetailTempFile = Path("detail/temp.html");
         config.HtmlExportBookletWidth = 155;
         config.HtmlExportBookletHeight = 212;
-        window = std::make_unique<TFdb>();
+        window.reset(DbWindowAssembly::Make());
         window->Config = &config;
         window->DbConfig = std::make_unique<TDbConfig>();
         window->DbConfig->PictureBase = Path("data/katalog");

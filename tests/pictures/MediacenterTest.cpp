@@ -1,4 +1,5 @@
 #include "pictures/Mediacenter.h"
+#include "app/DbWindowAssembly.h"
 #include "catalogue/BookletSource.h"
 #include "db/Dbhlavni.h"
 #include "pictures/PicturesPart.h"
@@ -34,7 +35,7 @@ struct Catalogue {
     bool Open(const QString& provider) {
         db = std::make_unique<TestEnv::TempDatabase>(provider);
         if (!db->Available()) return false;
-        window = std::make_unique<TFdb>();
+        window.reset(DbWindowAssembly::Make());
         window->DbConfig = std::make_unique<TDbConfig>();
         window->DbConfig->PictureBase = Path("katalog");
         Connection& c = *window->UniDatabase;

@@ -1,4 +1,5 @@
 #include "pictures/PictureCommands.h"
+#include "app/DbWindowAssembly.h"
 #include "db/Dbhlavni.h"
 #include "db/Schema.h"
 #include "pictures/Addwebimage.h"
@@ -66,7 +67,7 @@ struct Window {
     explicit Window(const QString& provider) : tmp(provider) {}
     bool Open(QString* error) {
         if (!tmp.Available()) return true;
-        db = std::make_unique<TFdb>();
+        db.reset(DbWindowAssembly::Make());
         db->Config = &config;
         config.LastPictureFolder = dir.path();
         Connection& conn = *db->UniDatabase;
@@ -331,7 +332,8 @@ private slots:
         QFETCH(QString, clipboard);
         QFETCH(QString, web);
         QFETCH(QString, takeover);
-        TFdb db;
+        std::unique_ptr<TFdb> dbWindow{DbWindowAssembly::Make()};
+        TFdb& db = *dbWindow;
         PicturePage page(nullptr, db, PictureKind(kind), mediumEditor);
         QCOMPARE(page.SBdisk->text(), QString::fromUtf8("Vložit z disku"));
         QCOMPARE(page.SBclipboard->text(), clipboard);

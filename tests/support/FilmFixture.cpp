@@ -132,20 +132,6 @@ bool Make(Connection& conn, QString* error) {
     return true;
 }
 
-bool Window::Open(const TestEnv::TempDatabase& tmp) {
-    db = TestDb::OpenWindow(tmp);
-    if (!db) return false;
-    db->DbConfig = std::make_unique<TDbConfig>();
-    db->DbConfig->PictureBase = PictureBase();
-    for (const char* suffix : {"_obal", "_potisk", "_galerie"})
-        QDir().mkpath(PictureBase() + QLatin1String(suffix));
-    return true;
-}
-
-QString Window::PictureBase() const {
-    return pictures.path() + QStringLiteral("/pics");
-}
-
 bool MakeRecord(Connection& c, const QString& pictureBase, QString* error) {
     if (!Schema::CreateSchema(c, QStringLiteral("Vytvářím tabulku"), {}, error)) return false;
     // The rows go in one transaction: a few hundred commits of their own would take seconds.

@@ -115,21 +115,4 @@ void MoveIdCounters(Connection& conn) {
                       .arg(QLatin1String(t.name)));
 }
 
-std::unique_ptr<TFdb> OpenWindow(const TestEnv::TempDatabase& db, QString* error) {
-    auto window = std::make_unique<TFdb>();
-    if (!window->UniDatabase->Open(db.Connection()) || !window->OpenAllTables(false)) {
-        if (error) *error = window->UniDatabase->LastError();
-        return nullptr;
-    }
-    return window;
-}
-
-Window::Window() = default;
-Window::~Window() = default;
-
-bool Window::Open(const TestEnv::TempDatabase& tmp) {
-    db = OpenWindow(tmp);
-    return db != nullptr;
-}
-
 } // namespace TestDb

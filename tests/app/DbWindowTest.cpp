@@ -1,4 +1,4 @@
-#include "CatalogueFixture.h"
+#include "app/DbWindowAssembly.h"
 #include "app/Hlavni.h"
 #include "db/Dbhlavni.h"
 #include "db/Schema.h"
@@ -10,6 +10,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/ProgressWindow.h"
 #include "settings/Appconfig.h"
+#include "support/CatalogueFixture.h"
 #include "support/KeypadPress.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -36,7 +37,7 @@ struct Opened {
     std::unique_ptr<TFdb> window;
     Opened() { main = std::make_unique<TFTAVR>(folders.Environment()); }
     bool Open(const TestEnv::TempDatabase& db) {
-        window = std::make_unique<TFdb>(main->AppConfig, main->SplashNovadb);
+        window.reset(DbWindowAssembly::Make(main->AppConfig, main->SplashNovadb));
         return window->UniDatabase->Open(db.Connection());
     }
 };
@@ -288,7 +289,7 @@ private slots:
         TestEnv::TempDatabase db(provider);
         TAVRINO_REQUIRE_DB(db);
         Opened o;
-        o.window = std::make_unique<TFdb>(o.main->AppConfig, o.main->SplashNovadb);
+        o.window.reset(DbWindowAssembly::Make(o.main->AppConfig, o.main->SplashNovadb));
         QVERIFY(o.window->UniDatabase->Open(db.Connection(), true));
         TMyAppConfig& config = *o.main->AppConfig;
         config.AutoOpenType = 7;
@@ -420,7 +421,8 @@ private slots:
         QFETCH(QString, page);
         Opened o;
         o.main->AppConfig->StartPage = setting;
-        TFdb w(o.main->AppConfig, o.main->SplashNovadb);
+        std::unique_ptr<TFdb> wWindow{DbWindowAssembly::Make(o.main->AppConfig, o.main->SplashNovadb)};
+        TFdb& w = *wWindow;
         QCOMPARE(w.PC->currentWidget()->objectName(), page);
     }
 
@@ -428,7 +430,8 @@ private slots:
     // the command of the list in use: the list whose grid has the focus, else the first list of the page.
     void listShortcuts() {
         Opened o;
-        TFdb w(o.main->AppConfig, o.main->SplashNovadb);
+        std::unique_ptr<TFdb> wWindow{DbWindowAssembly::Make(o.main->AppConfig, o.main->SplashNovadb)};
+        TFdb& w = *wWindow;
         w.resize(900, 700);
         w.show();
         w.activateWindow();

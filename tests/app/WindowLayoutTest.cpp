@@ -1,3 +1,4 @@
+#include "app/DbWindowAssembly.h"
 #include "app/DbWindows.h"
 #include "app/Hlavni.h"
 #include "db/Dbhlavni.h"
@@ -70,7 +71,7 @@ struct Demo {
         QString error;
         if (!DemoCatalogue::Create(path, &error)) return false;
         main = std::make_unique<TFTAVR>(folders.Environment());
-        window = new TFdb(main->AppConfig, main->SplashNovadb);
+        window = DbWindowAssembly::Make(main->AppConfig, main->SplashNovadb);
         ConnectionParams params;
         params.provider = QStringLiteral("SQLite");
         params.database = path;

@@ -1,4 +1,4 @@
-#include "CatalogueProbe.h"
+#include "support/CatalogueProbe.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

@@ -1,4 +1,5 @@
 #include "db/OpenDatabase.h"
+#include "app/DbWindowAssembly.h"
 #include "app/DbWindows.h"
 #include "app/Hlavni.h"
 #include "db/Connectdb.h"
@@ -539,8 +540,9 @@ private slots:
         // A safe absolute path gets its folders.
         QVERIFY(SetPicturePath(db, pictures));
         f.UseServer(db);
-        TFdb* again = OpenDatabase::OpenDbWindow(f.main.get(), f.main->AppConfig, f.main->SplashNovadb, t,
-                                                 "Připojuji se k databázi");
+        TFdb* again = OpenDatabase::OpenDbWindow(
+            f.main.get(), DbWindowAssembly::Make(f.main->AppConfig, f.main->SplashNovadb), t,
+            "Připojuji se k databázi");
         QVERIFY(again);
         QCOMPARE(again->DbConfig->PictureBase, pictures);
         QVERIFY(PictureFoldersExist(pictures));

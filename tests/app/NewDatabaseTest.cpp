@@ -1,5 +1,5 @@
 #include "db/NewDatabase.h"
-#include "CatalogueProbe.h"
+#include "app/DbWindowAssembly.h"
 #include "app/Hlavni.h"
 #include "db/CodeListRows.h"
 #include "db/Dbhlavni.h"
@@ -12,6 +12,7 @@
 #include "platform/crypto/StoredPassword.h"
 #include "platform/ui/TaskDialog.h"
 #include "settings/Appconfig.h"
+#include "support/CatalogueProbe.h"
 #include "support/DeadPorts.h"
 #include "support/DialogScript.h"
 #include "support/TestDb.h"
@@ -538,7 +539,8 @@ private slots:
                  (QList<QStringList>{{"Jan", " D'Artagnan", path, "a\\b 'c'"}}));
 
         // The dialog shows the versions and saves what is typed, trimmed.
-        TFdb window;
+        std::unique_ptr<TFdb> windowWindow{DbWindowAssembly::Make()};
+        TFdb& window = *windowWindow;
         QVERIFY(window.UniDatabase->Open(db.Connection()));
         TFinfodb dialog(&window);
         dialog.FormShow();
@@ -559,7 +561,8 @@ private slots:
     void infoDialogWithoutRow() {
         TAVRINO_OPEN_DB(db, conn, QStringLiteral("SQLite"));
         QCOMPARE(Schema::CreateSchemaWithCodeLists(conn, "t", "f", {}), Schema::CreationFailure::None);
-        TFdb window;
+        std::unique_ptr<TFdb> windowWindow{DbWindowAssembly::Make()};
+        TFdb& window = *windowWindow;
         QVERIFY(window.UniDatabase->Open(db.Connection()));
         TFinfodb dialog(&window);
         dialog.FormShow();

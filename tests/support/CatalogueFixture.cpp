@@ -1,4 +1,4 @@
-#include "CatalogueFixture.h"
+#include "support/CatalogueFixture.h"
 
 #include "db/Schema.h"
 

@@ -1,10 +1,11 @@
-#include "CatalogueFixture.h"
+#include "app/DbWindowAssembly.h"
 #include "app/Hlavni.h"
 #include "db/Dbhlavni.h"
 #include "db/Presun.h"
 #include "media/CodeListEditors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "support/CatalogueFixture.h"
 #include "support/DialogScript.h"
 #include "support/TestDb.h"
 #include "support/TestEnv.h"
@@ -24,7 +25,7 @@ struct Window {
     std::unique_ptr<TFdb> db;
     bool Open(const TestEnv::TempDatabase& tmp) {
         main = std::make_unique<TFTAVR>(folders.Environment());
-        db = std::make_unique<TFdb>(main->AppConfig, main->SplashNovadb);
+        db.reset(DbWindowAssembly::Make(main->AppConfig, main->SplashNovadb));
         return db->UniDatabase->Open(tmp.Connection()) && db->OpenAllTables(false);
     }
 };
