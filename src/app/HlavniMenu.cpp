@@ -9,7 +9,7 @@
 #include "film/MediumRows.h"
 #include "import/Import5.h"
 #include "import/Import6.h"
-#include "import/Importcsv.h"
+#include "import/Importxls.h"
 #include "lending/LendingCommands.h"
 #include "media/MediaCommands.h"
 #include "online/KvlCollectionCommands.h"

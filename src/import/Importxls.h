@@ -23,11 +23,11 @@ class TMyAppConfig;
 
 class XlsSheetModel;
 
-class TFimportcsv : public QDialog {
+class TFimportxls : public QDialog {
     Q_OBJECT
 public:
-    TFimportcsv(QWidget* parent, TFdb& db, const TMyAppConfig& config, int importMode);
-    ~TFimportcsv() override;
+    TFimportxls(QWidget* parent, TFdb& db, const TMyAppConfig& config, int importMode);
+    ~TFimportxls() override;
 
     const int ImportMode; // 0 films and media, 1 contacts
     TFdb& Database;

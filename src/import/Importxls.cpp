@@ -1,4 +1,4 @@
-#include "import/Importcsv.h"
+#include "import/Importxls.h"
 
 #include "db/Dbhlavni.h"
 #include "import/XlsImport.h"
@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 namespace {
+// The placement and the dock layout stay under the names they have always been stored under.
 const QString kPlacementPath = QStringLiteral("Fimportcsv\\");
 constexpr int MappingFontSize = 8;
 
@@ -83,9 +84,9 @@ private:
     const XlsSheet& sheet_;
 };
 
-QString TFimportcsv::LastXlsImportFolder;
+QString TFimportxls::LastXlsImportFolder;
 
-TFimportcsv::TFimportcsv(QWidget* parent, TFdb& db, const TMyAppConfig& config, int importMode)
+TFimportxls::TFimportxls(QWidget* parent, TFdb& db, const TMyAppConfig& config, int importMode)
     : QDialog(parent), ImportMode(importMode), Database(db), Config(config) {
     setObjectName(QStringLiteral("Fimportcsv"));
     setWindowTitle(QStringLiteral("Import z xls"));
@@ -175,13 +176,13 @@ TFimportcsv::TFimportcsv(QWidget* parent, TFdb& db, const TMyAppConfig& config, 
     PB = new ProgressWindow(this);
     PB->hide();
 
-    connect(SBloadcsv, &QAction::triggered, this, &TFimportcsv::SBloadcsvClick);
-    connect(XLSgrid, &QTableView::clicked, this, &TFimportcsv::XLSgridClick);
+    connect(SBloadcsv, &QAction::triggered, this, &TFimportxls::SBloadcsvClick);
+    connect(XLSgrid, &QTableView::clicked, this, &TFimportxls::XLSgridClick);
     connect(XLSgrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PMxls->popup(XLSgrid->viewport()->mapToGlobal(at)); });
-    connect(SmazatRadek1, &QAction::triggered, this, &TFimportcsv::SmazatRadek1Click);
-    connect(TB, &QSlider::valueChanged, this, &TFimportcsv::TBChange);
-    connect(SBimport, &QPushButton::clicked, this, &TFimportcsv::SBimportClick);
+    connect(SmazatRadek1, &QAction::triggered, this, &TFimportxls::SmazatRadek1Click);
+    connect(TB, &QSlider::valueChanged, this, &TFimportxls::TBChange);
+    connect(SBimport, &QPushButton::clicked, this, &TFimportxls::SBimportClick);
     connect(SBstorno, &QPushButton::clicked, this, &QDialog::reject);
 
     dock_->IniFile = Config.DockIniFile;
@@ -191,15 +192,15 @@ TFimportcsv::TFimportcsv(QWidget* parent, TFdb& db, const TMyAppConfig& config, 
     FormShow();
 }
 
-TFimportcsv::~TFimportcsv() = default;
+TFimportxls::~TFimportxls() = default;
 
-void TFimportcsv::done(int result) {
+void TFimportxls::done(int result) {
     if (dock_->Persistent) dock_->SaveLayout();
     if (Database.Placements) Database.Placements->StorePlacement(kPlacementPath, this);
     QDialog::done(result);
 }
 
-void TFimportcsv::FormShow() {
+void TFimportxls::FormShow() {
     if (ImportMode == 1) {
         FieldItems = XlsImport::ContactFieldItems();
         setWindowTitle(MessageText(94));
@@ -212,7 +213,7 @@ void TFimportcsv::FormShow() {
     CB->setCurrentIndex(0);
 }
 
-void TFimportcsv::SBloadcsvClick() {
+void TFimportxls::SBloadcsvClick() {
     const QString path =
         Ui::OpenFile(this, QStringLiteral("Otevřít"), LastXlsImportFolder, QStringLiteral("Excel (*.xls)"));
     if (path.isEmpty()) return;
@@ -220,7 +221,7 @@ void TFimportcsv::SBloadcsvClick() {
     LoadSheet(path);
 }
 
-bool TFimportcsv::LoadSheet(const QString& path) {
+bool TFimportxls::LoadSheet(const QString& path) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     XlsSheet loaded;
     QString error;
@@ -238,14 +239,14 @@ bool TFimportcsv::LoadSheet(const QString& path) {
     return ok;
 }
 
-void TFimportcsv::XLSgridClick() {
+void TFimportxls::XLSgridClick() {
     const QModelIndex current = XLSgrid->currentIndex();
     if (!current.isValid() || current.row() != 0) return;
     Sheet.SetCell(1, current.column() + 1, CB->currentText());
     model_->CellChanged(1, current.column() + 1);
 }
 
-void TFimportcsv::SmazatRadek1Click() {
+void TFimportxls::SmazatRadek1Click() {
     const QModelIndex current = XLSgrid->currentIndex();
     if (!current.isValid()) return;
     Sheet.RemoveRow(current.row() + 1);
@@ -254,7 +255,7 @@ void TFimportcsv::SmazatRadek1Click() {
     if (row >= 0) XLSgrid->setCurrentIndex(model_->index(row, current.column()));
 }
 
-void TFimportcsv::TBChange(int position) {
+void TFimportxls::TBChange(int position) {
     Ltb->setText(QString::number(position) + QStringLiteral(" %"));
     QFont font = XLSgrid->font();
     font.setPointSizeF(baseFontSize_ * position / 100.0);
@@ -264,7 +265,7 @@ void TFimportcsv::TBChange(int position) {
     model_->Reset();
 }
 
-void TFimportcsv::SBimportClick() {
+void TFimportxls::SBimportClick() {
     if (Sheet.RowCount() < 1 || !Database.UniDatabase) return;
     // One run at a time: the buttons stay off while the rows are written.
     SBimport->setEnabled(false);
@@ -299,7 +300,7 @@ namespace Import {
 void ShowImportCsv(QWidget* parent, TFdb* db, const TMyAppConfig* config, int importMode) {
     // The import works on a database window; without one in front there is nothing to import into.
     if (!db || !config || !db->UniDatabase) return;
-    TFimportcsv dialog(parent, *db, *config, importMode);
+    TFimportxls dialog(parent, *db, *config, importMode);
     Ui::RunModal(dialog);
 }
 } // namespace Import

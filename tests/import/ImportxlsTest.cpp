@@ -1,6 +1,6 @@
 // The sheet import dialog: the field list of each mode, loading a sheet below the mapping row, mapping a
 // column by a click, deleting a row, zoom, a file that is no workbook, and the import with its report.
-#include "import/Importcsv.h"
+#include "import/Importxls.h"
 #include "ImportFixture.h"
 #include "db/Dbhlavni.h"
 #include "platform/xls/XlsWorkbook.h"
@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class ImportcsvTest : public QObject {
+class ImportxlsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -42,7 +42,7 @@ private slots:
         text.close();
 
         TMyAppConfig config;
-        TFimportcsv d(nullptr, *w.db, config, 0);
+        TFimportxls d(nullptr, *w.db, config, 0);
         QCOMPARE(d.windowTitle(), QString::fromUtf8("Import filmů z excelu"));
         QCOMPARE(d.CB->count(), 66);
         QCOMPARE(d.CB->currentText(), QString::fromUtf8("0; Číslo média"));
@@ -55,7 +55,7 @@ private slots:
         d.SBloadcsvClick();
         QVERIFY(script.MessageTexts().value(0).contains("text.xls"));
         QVERIFY(!d.SBimport->isEnabled());
-        QCOMPARE(TFimportcsv::LastXlsImportFolder, dir.path());
+        QCOMPARE(TFimportxls::LastXlsImportFolder, dir.path());
 
         QVERIFY(d.LoadSheet(dir.filePath("filmy.xls")));
         QVERIFY(d.SBimport->isEnabled() && d.TB->isEnabled());
@@ -100,7 +100,7 @@ private slots:
         QString error;
         QVERIFY2(ImportFixture::OpenWindow(tmp, w, &error), qPrintable(error));
         TMyAppConfig config;
-        TFimportcsv d(nullptr, *w.db, config, 1);
+        TFimportxls d(nullptr, *w.db, config, 1);
         QCOMPARE(d.windowTitle(), QString::fromUtf8("Import zákazníků z excelu"));
         QCOMPARE(
             d.FieldItems,
@@ -110,5 +110,5 @@ private slots:
     }
 };
 
-TAVRINO_TEST(ImportcsvTest)
-#include "ImportcsvTest.moc"
+TAVRINO_TEST(ImportxlsTest)
+#include "ImportxlsTest.moc"

@@ -1,0 +1,270 @@
+// Saving the film editor: the name check and the duplicate question, the controls' values collected for
+// FilmSave, and the links the check lists could not show kept.
+#include "film/Addfilm.h"
+
+#include "db/Dbhlavni.h"
+#include "platform/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/FieldErrorHint.h"
+#include "settings/Appconfig.h"
+#include "settings/Messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QToolButton>
+#include <algorithm>
+
+using ListSql::CodeList;
+
+void TFaddfilm::SBulozClick() {
+    if (!SaveThisFilm()) return;
+    RollBackOnClose = false;
+    Saved = true;
+    accept();
+}
+
+bool TFaddfilm::ClaimNewFilmId(QWidget* messageParent) {
+    QString error;
+    const qint64 id = FilmSave::ClaimFilmId(*DbWindow.UniDatabase, &error);
+    if (id < 0) {
+        Ui::Message(messageParent, error, QStringLiteral("Přidej/edituj film"), Ui::Icon::Critical);
+        return false;
+    }
+    FilmId = QString::number(id);
+    return true;
+}
+
+// The save keeps a stored link to an item the check lists could not show (an inactive one); the film's texts
+// of its links name it too, where the list's order puts it.
+void TFaddfilm::KeptLinkTexts(FilmSave::Input* in, QStringList* countryTexts,
+                              const QVector<FilmEditorRules::CheckItem>& tickedAudio) const {
+    using namespace FilmEditorRules;
+    Connection& conn = *DbWindow.UniDatabase;
+    bool ok = false;
+    const FilmSave::StoredLinks stored = FilmSave::ReadLinks(conn, FilmId, &ok);
+    if (!ok) return;
+    auto kept = [](const QList<int>& stored, const QList<int>& shown, const QList<int>& ticked) {
+        QList<int> ids = ticked;
+        bool any = false;
+        for (int id : stored)
+            if (!shown.contains(id) && !ids.contains(id)) {
+                ids << id;
+                any = true;
+            }
+        return any ? ids : QList<int>();
+    };
+    if (DataSet* genres = DbWindow.CodeListQuery(CodeList::Zanr)) {
+        const QList<int> ids = kept(stored.genres, in->shownGenres, in->genres);
+        if (!ids.isEmpty()) in->genreTexts = LinkTexts(*genres, QStringLiteral("nazev"), ids);
+    }
+    if (DataSet* countries = DbWindow.CodeListQuery(CodeList::Zeme)) {
+        const QList<int> subtitles = kept(stored.subtitles, in->shownSubtitles, in->subtitles);
+        if (!subtitles.isEmpty())
+            in->subtitleTexts = LinkTexts(*countries, SubtitleTextField(Config.SubtitlesAsAbbrev), subtitles);
+        const QList<int> ids = kept(stored.countries, in->shownCountries, in->countries);
+        if (!ids.isEmpty())
+            *countryTexts = LinkTexts(*countries, CountryTextField(Config.CountryDisplay), ids);
+    }
+    QVector<AudioItem> keptAudio;
+    for (const AudioItem& a : stored.audio) {
+        auto same = [&](const AudioItem& b) {
+            return a.ChannelId == b.ChannelId && a.LanguageId == b.LanguageId;
+        };
+        if (std::none_of(in->shownAudio.cbegin(), in->shownAudio.cend(), same) &&
+            std::none_of(keptAudio.cbegin(), keptAudio.cend(), same))
+            keptAudio.append(a);
+    }
+    if (!keptAudio.isEmpty() && DbWindow.UQc_zvuk) {
+        const QStringList texts =
+            AudioLinkTexts(conn, *DbWindow.UQc_zvuk, Config.AudioAsAbbrev, tickedAudio, keptAudio, &ok);
+        if (ok) in->audioTexts = texts;
+    }
+}
+
+FilmSave::Input TFaddfilm::CollectSaveInput() const {
+    FilmSave::Input in;
+    in.filmId = FilmId;
+    in.mediumId = MediumId;
+    in.existingFilm = ExistingFilm;
+    in.fromMediumEditor = FromMediumEditor;
+    in.kvlId = KvlId;
+    in.today = Clock::Today();
+    in.datum = Edatum->date();
+    in.cislo = SEcislo->text();
+    in.vlicislo = SEcislotyp->text();
+    in.nazev = Enazev->text();
+    in.originalNazev = Eoriginal_nazev->text();
+    in.rok = SErok->value();
+    in.delka = SEdelka->value();
+    in.info = REobsah->toPlainText();
+    in.url = Eodkaz->text();
+    in.hodnoceni = SEhodnoceni->value();
+    in.vhodnoceni = RatingToStore();
+    in.kvalita = SEkvalita->value();
+    in.distributorId = DistributorId;
+    in.typeId = FilmTypeId;
+    in.formatId = FormatId;
+    in.normId = NormId;
+    in.statusId = StatusId;
+    in.editionId = EditionId;
+    in.cernobily = CheckCernobily->isChecked();
+    in.shlednuto = CheckShlednuto->isChecked();
+    in.vinfo = REvinfo->toPlainText();
+    in.svinfo = Esvinfo->text();
+    in.rezie = Erezie->text();
+    in.distributor = CBdistributor->currentText();
+    in.producent = Eproducent->text();
+    in.namet = Enamet->text();
+    in.scenar = Escenar->text();
+    in.kamera = Ekamera->text();
+    in.hudba = Ehudba->text();
+    in.zvuk = Ezvuk->text();
+    for (int i = 0; i < LEzeme->count(); ++i)
+        in.shownCountries << LEzeme->item(i)->data(Qt::UserRole).toInt();
+    for (int i = 0; i < LBzanr->count(); ++i)
+        in.shownGenres << LBzanr->item(i)->data(Qt::UserRole).toInt();
+    for (int i = 0; i < LBzvuky->count(); ++i)
+        in.shownAudio.append(
+            {LBzvuky->item(i)->data(ChannelRole).toInt(), LBzvuky->item(i)->data(Qt::UserRole).toInt()});
+    for (int i = 0; i < LBtit->count(); ++i)
+        in.shownSubtitles << LBtit->item(i)->data(Qt::UserRole).toInt();
+    QStringList countryTexts;
+    for (int i = 0; i < LEzeme->count(); ++i)
+        if (LEzeme->item(i)->checkState() == Qt::Checked) {
+            in.countries << LEzeme->item(i)->data(Qt::UserRole).toInt();
+            countryTexts << LEzeme->item(i)->text();
+        }
+    for (int i = 0; i < LBzanr->count(); ++i)
+        if (LBzanr->item(i)->checkState() == Qt::Checked) {
+            in.genres << LBzanr->item(i)->data(Qt::UserRole).toInt();
+            in.genreTexts << LBzanr->item(i)->text();
+        }
+    QVector<FilmEditorRules::CheckItem> tickedAudio;
+    for (int i = 0; i < LBzvuky->count(); ++i)
+        if (LBzvuky->item(i)->checkState() == Qt::Checked) {
+            in.audio.append(
+                {LBzvuky->item(i)->data(ChannelRole).toInt(), LBzvuky->item(i)->data(Qt::UserRole).toInt()});
+            in.audioTexts << LBzvuky->item(i)->text();
+            tickedAudio.append(
+                {LBzvuky->item(i)->text(), in.audio.last().LanguageId, in.audio.last().ChannelId});
+        }
+    for (int i = 0; i < LBtit->count(); ++i)
+        if (LBtit->item(i)->checkState() == Qt::Checked) {
+            in.subtitles << LBtit->item(i)->data(Qt::UserRole).toInt();
+            in.subtitleTexts << LBtit->item(i)->text();
+        }
+    KeptLinkTexts(&in, &countryTexts, tickedAudio);
+    in.zeme = countryTexts.join(QStringLiteral(", "));
+    in.hasBooklet = HasBooklet;
+    in.bookletChanged = BookletChanged;
+    in.booklet = BookletBytes;
+    in.oscar = CheckOscar->isChecked();
+    in.clev = CheckClev->isChecked();
+    in.pristupnost = AgeToStore();
+    in.check1 = CheckV1->isChecked();
+    in.check2 = CheckV2->isChecked();
+    in.check3 = CheckV3->isChecked();
+    in.number1 = SEVi->value();
+    in.number2 = SEVf->value();
+    in.text1 = EV1->text();
+    in.text2 = EV2->text();
+    in.text3 = EV3->text();
+    in.text4 = EV4->text();
+    in.file = Esoubor->text();
+    in.filePath = Ecesta->text();
+    in.fvidea = Eformat_videa->text();
+    in.faudia = Eformat_audia->text();
+    in.vkb = Evkb->text();
+    in.akb = Eakb->text();
+    in.framerate = Eframerate->text();
+    in.rozliseni = Erozliseni->text();
+    in.velikost = SEvelikost->value();
+    in.herci = CastText;
+    in.hlavniRole = Ehlavni_role->text();
+
+    in.mediumDatum = Datum->date();
+    in.mediumCislo = SEMcislo->text();
+    in.carovyKod = Eckod->text();
+    in.mediumTypeId = MediumTypeId;
+    in.locationId = LocationId;
+    in.stateId = MediumStateId;
+    in.mediumNazev = EMnazev->text();
+    in.mediumVlicislo = SEMcislotyp->text();
+    in.menuId = MenuId;
+    in.kindId = MediumKindId;
+    in.copyprotected = CheckCopyprotected->isChecked();
+    in.vyrazeno = CheckVyrazeno->isChecked();
+    in.mediumVelikost = SEvelikostmedia->value();
+    in.mediumDelka = SEMdelka->value();
+    in.ksmedii = SEksmedii->value();
+    for (int i = 0; i < 10 && i < LEregion->count(); ++i)
+        in.regions[i] = LEregion->item(i)->checkState() == Qt::Checked;
+    in.nakupniCena = SEnc->value();
+    in.pujcovne = SEpc->value();
+    in.ks = MediumPiecesIn;
+    in.dks = MediumPiecesForLoan;
+    in.dksTyped = SEdks->value();
+    return in;
+}
+
+bool TFaddfilm::SaveThisFilm() {
+    if (Config.FilmUpperCase) {
+        Enazev->setText(Enazev->text().toUpper());
+        Eoriginal_nazev->setText(Eoriginal_nazev->text().toUpper());
+    }
+    if (EMnazev->text().isEmpty()) EMnazev->setText(Enazev->text());
+    if (Enazev->text().isEmpty()) {
+        RFV1->Raise(QStringLiteral("Musíte mít vypněný název"));
+        return false;
+    }
+    RFV1->Clear();
+    FilmTypeId = ComboId(CBtyp);
+    FormatId = ComboId(CBformat);
+    NormId = ComboId(CBnorma);
+    EditionId = ComboId(CBedice);
+    StatusId = ComboId(CBstatus);
+    if (!FromMediumEditor) {
+        MediumTypeId = ComboId(CBMtyp);
+        MenuId = ComboId(CBmenu);
+        MediumKindId = ComboId(CBMmedium);
+        LocationId = ComboId(CBMlokace);
+        MediumStateId = ComboId(CBMstav);
+    }
+    Connection& conn = *DbWindow.UniDatabase;
+    if (Config.FilmCheckDouble && !ExistingFilm && !SaveProgress.filmInserted) {
+        bool ok = false;
+        const QStringList found =
+            FilmSave::FindDuplicates(conn, Enazev->text(), Eoriginal_nazev->text(), &ok);
+        if (!found.isEmpty()) {
+            const QString text =
+                MessageText(136) + QStringLiteral("\n\nPodrobnosti:\n") + found.join(QLatin1Char('\n'));
+            if (Ui::AskYesNo(this, text, QStringLiteral("Zjištěna duplicita")) == QMessageBox::No)
+                return false;
+        }
+    }
+    FilmSave::Input in = CollectSaveInput();
+    QString error;
+    switch (FilmSave::Save(conn, &in, &SaveProgress, &error)) {
+    case FilmSave::Outcome::Saved:
+        FilmId = in.filmId;
+        MediumId = in.mediumId;
+        MediumPiecesIn = in.ks;
+        MediumPiecesForLoan = in.dks;
+        return true;
+    case FilmSave::Outcome::PiecesTooFew:
+        Ui::Message(this, MessageText(133), MessageText(1), Ui::Icon::None);
+        return false;
+    case FilmSave::Outcome::Failed:
+        break;
+    }
+    Ui::Message(this, error, windowTitle(), Ui::Icon::Critical);
+    return false;
+}
