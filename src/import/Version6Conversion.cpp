@@ -2,8 +2,8 @@
 
 #include "db/CodeListRows.h"
 #include "db/DataAccess.h"
-#include "import/BookletSource.h"
-#include "import/ImportRecords.h"
+#include "db/ImportRecords.h"
+#include "import/Version6BookletSource.h"
 #include "platform/db/Connection.h"
 
 #include <QDir>

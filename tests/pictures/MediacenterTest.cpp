@@ -1,5 +1,5 @@
 #include "pictures/Mediacenter.h"
-#include "catalogue/BookletSource.h"
+#include "catalogue/ViewBookletSource.h"
 #include "db/Dbhlavni.h"
 #include "pictures/PicturesPart.h"
 #include "platform/Launcher.h"
