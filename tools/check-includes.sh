@@ -5,13 +5,17 @@ set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-# The folders of src/, top to bottom. A file may include its own folder and the folders below it. The film
-# editor searches the online service, whose collection import writes through the import records, which copy
-# pictures: film -> online -> import -> pictures. Reports and transfer work on every list, so they sit high.
-order=(app reports transfer lending media film online import pictures catalogue db settings platform)
+# The folders of src/, top to bottom. A file may include its own folder and the folders below it. Above the
+# subsystems stand the jobs that work on a whole catalogue: reports (which mail the borrowers), the backup
+# and restore, the copying between catalogues (transfer, which saves and deletes films the film editor's
+# way) and the importers. Lending lends media, which hold films; the film editor searches the online service
+# and shows pictures; pictures show the catalogue's lists. The film and medium record writer that the
+# importers, the film cards and the online collection import share lives in db, so none of them reaches up
+# or sideways to write a film. settings is the floor every folder reads, the database window too, so it sits
+# below db.
+order=(app reports backup transfer import lending media film online pictures catalogue db settings platform)
 
-# Includes against the order that are still there, as "file -> include". Remove a line when its include goes;
-# add none.
+# Includes against the order that are still there, as "file -> include": none are left, and none may be added.
 exceptions=$(
     cat <<'LIST'
 LIST

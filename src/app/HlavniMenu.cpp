@@ -3,6 +3,7 @@
 #include "app/Hlavni.h"
 
 #include "app/Hooks.h"
+#include "backup/Zaloha.h"
 #include "db/DatabaseCommands.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmCommands.h"
@@ -24,7 +25,6 @@
 #include "reports/Reportxls.h"
 #include "reports/Simplexls.h"
 #include "reports/Stat.h"
-#include "reports/Zaloha.h"
 #include "settings/Appconfig.h"
 
 #include <QAction>

@@ -13,7 +13,7 @@
 class BookletCache;
 class QAbstractItemView;
 class QKeySequence;
-class BookletSource;
+class ViewBookletSource;
 class CardList;
 class DataGrid;
 class DataSet;
@@ -99,7 +99,7 @@ public:
     // active film layout.
     void PMFnahratdetailClick();
     // Where the film cards and the booklet column read booklet pictures.
-    std::shared_ptr<BookletSource> Booklets;
+    std::shared_ptr<ViewBookletSource> Booklets;
     // The film list's booklets scaled for the views, read by film id when shown (never with the list).
     std::shared_ptr<BookletCache> BookletPictures;
     // The genre colours of the films, kept with the film list.

@@ -1,10 +1,10 @@
 // The database window's list views: the three views of the main lists, their context menus, the column
 // chooser, width fitting, list fonts and looks, and the colours the grids paint cells with.
-#include "catalogue/BookletSource.h"
 #include "catalogue/CataloguePart.h"
 #include "catalogue/GenreColours.h"
 #include "catalogue/Lbdbg.h"
 #include "catalogue/ListLooks.h"
+#include "catalogue/ViewBookletSource.h"
 #include "platform/Clock.h"
 #include "platform/Ini.h"
 #include "platform/db/Connection.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The import of video files as new media and films, without widgets: the candidate rows read from a folder
 // (one per video file, or one per subfolder) and the import of the ticked rows, all in one transaction.
-#include "import/ImportRecords.h"
+#include "db/ImportRecords.h"
 #include "platform/mediainfo/MediaInfoSource.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
-#include "import/BookletSource.h"
+#include "import/Version6BookletSource.h"
 #include "import/Version6Conversion.h"
 #include "import/Version6File.h"
 #include "platform/Clock.h"
@@ -64,7 +64,7 @@ void TFimport6::SBstornoClick() {
 namespace Import {
 
 void ConvertVersion6Database(QWidget* parent, TFdb& db, TMyAppConfig& config, const TextDecoder& decode,
-                             BookletSource* booklets) {
+                             Version6BookletSource* booklets) {
     {
         TFimport6 chooser(parent);
         Ui::RunModal(chooser);
@@ -99,8 +99,8 @@ void ConvertVersion6Database(QWidget* parent, TFdb& db, TMyAppConfig& config, co
                     QStringLiteral("Převod databáze"), Ui::Icon::Warning);
         return;
     }
-    BookletSource none;
-    BookletSource* source = booklets ? booklets : &none;
+    Version6BookletSource none;
+    Version6BookletSource* source = booklets ? booklets : &none;
     source->Connect(fileName);
     QApplication::processEvents();
 

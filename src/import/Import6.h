@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-class BookletSource;
+class Version6BookletSource;
 class QLabel;
 class QPushButton;
 class TFdb;
@@ -35,6 +35,6 @@ using TextDecoder = std::function<QString(const QString&)>;
 // made. The window's lists are loaded again at the end; a conversion that stopped says at which step and
 // what the new catalogue holds. booklets: the source of the old booklet pictures (none: no booklets).
 void ConvertVersion6Database(QWidget* parent, TFdb& db, TMyAppConfig& config, const TextDecoder& decode,
-                             BookletSource* booklets = nullptr);
+                             Version6BookletSource* booklets = nullptr);
 
 } // namespace Import

@@ -1,7 +1,7 @@
 #include "import/V5Import.h"
+#include "db/CodeListCache.h"
 #include "db/CodeListRows.h"
 #include "db/DataAccess.h"
-#include "import/CodeListCache.h"
 #include "import/V5Source.h"
 #include "pictures/PictureStore.h"
 #include "platform/DateText.h"

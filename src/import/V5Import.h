@@ -2,7 +2,7 @@
 // The import of a version-5 catalogue into an open catalogue, without widgets: the owner data, the contacts,
 // and for every old film row one new medium carrying one new film, with its booklet, cover and disc print,
 // its countries, genres, languages, crew and cast, and the open loans and reservations of the disc.
-#include "import/ImportRecords.h"
+#include "db/ImportRecords.h"
 
 #include <QByteArray>
 #include <QDate>

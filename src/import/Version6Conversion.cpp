@@ -3,7 +3,8 @@
 #include "import/Version6Conversion.h"
 
 #include "db/DataAccess.h"
-#include "import/BookletSource.h"
+#include "db/ImportRecords.h"
+#include "import/Version6BookletSource.h"
 #include "import/Version6ConversionInternal.h"
 #include "platform/db/Connection.h"
 

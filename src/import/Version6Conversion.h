@@ -15,7 +15,7 @@
 
 #include "import/Version6File.h"
 
-class BookletSource;
+class Version6BookletSource;
 struct sqlite3;
 struct sqlite3_stmt;
 class Connection;
@@ -36,7 +36,7 @@ struct Environment {
     // A non-empty text adds a line to the progress window; the percentage moves its bar.
     std::function<void(const QString& text, int percent)> progress;
     std::function<void()> processEvents;
-    BookletSource* booklets = nullptr; // none: no film has a booklet picture
+    Version6BookletSource* booklets = nullptr; // none: no film has a booklet picture
 };
 
 struct Outcome {

@@ -1,7 +1,7 @@
 #include "import/XlsImport.h"
+#include "db/CodeListCache.h"
 #include "db/CodeListRows.h"
 #include "db/DataAccess.h"
-#include "import/CodeListCache.h"
 #include "platform/DateText.h"
 #include "platform/db/Connection.h"
 #include "platform/xls/XlsSheetReader.h"

@@ -2,7 +2,7 @@
 // The rules of the import of an .xls sheet, without widgets: the mapping row above the sheet that names the
 // field each column fills ("8; Název"), the reading of a cell by its field's kind, and the import of every
 // row below the mapping row as a new medium carrying a new film, or as a new contact.
-#include "import/ImportRecords.h"
+#include "db/ImportRecords.h"
 
 #include <QDate>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "db/CodeListRows.h"
 #include "db/DataAccess.h"
 #include "db/DbwindowData.h"
-#include "import/ImportRecords.h"
+#include "db/ImportRecords.h"
 #include "online/KvlData.h"
 #include "online/ServiceRequests.h"
 #include "pictures/PictureStore.h"

@@ -1,7 +1,7 @@
 #include "pictures/Mediacenter.h"
 
-#include "catalogue/BookletSource.h"
 #include "catalogue/CataloguePart.h"
+#include "catalogue/ViewBookletSource.h"
 #include "db/Dbhlavni.h"
 #include "platform/Launcher.h"
 #include "platform/db/DataSet.h"

@@ -2,9 +2,9 @@
 
 #include "db/CodeListRows.h"
 #include "db/DataAccess.h"
+#include "db/ImportRecords.h"
 #include "film/FilmSave.h"
 #include "film/MediumRows.h"
-#include "import/ImportRecords.h"
 #include "pictures/PictureStore.h"
 #include "platform/FileNames.h"
 #include "platform/db/Connection.h"

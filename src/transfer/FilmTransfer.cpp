@@ -2,10 +2,10 @@
 
 #include "db/CodeListRows.h"
 #include "db/DataAccess.h"
+#include "db/ImportRecords.h"
 #include "film/FilmDelete.h"
 #include "film/FilmSave.h"
 #include "film/MediumRows.h"
-#include "import/ImportRecords.h"
 #include "pictures/PictureStore.h"
 #include "platform/db/Connection.h"
 #include "transfer/SourceRows.h"

@@ -2,8 +2,8 @@
 
 #include "db/CodeListRows.h"
 #include "db/DataAccess.h"
+#include "db/ImportRecords.h"
 #include "db/ListStatements.h"
-#include "import/ImportRecords.h"
 #include "platform/db/Connection.h"
 
 #include <QDate>

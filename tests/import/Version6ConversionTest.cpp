@@ -6,8 +6,8 @@
 #include "db/Dbhlavni.h"
 #include "db/DefaultCodeLists.h"
 #include "db/InfoRow.h"
-#include "import/BookletSource.h"
 #include "import/Import6.h"
+#include "import/Version6BookletSource.h"
 #include "online/KvlData.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
@@ -58,7 +58,7 @@ QByteArray Bytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-class FixtureBooklets : public BookletSource {
+class FixtureBooklets : public Version6BookletSource {
 public:
     void Connect(const QString& path) override { calls << QStringLiteral("connect ") + path; }
     QByteArray Get(qint64 filmId) override {
@@ -101,7 +101,7 @@ struct Run {
     QList<int> percents; // every percentage shown
 };
 
-Run Convert(Connection& conn, const Files& files, BookletSource* booklets = nullptr) {
+Run Convert(Connection& conn, const Files& files, Version6BookletSource* booklets = nullptr) {
     Run run;
     Version6::OldFile old;
     QString error;

@@ -1,6 +1,6 @@
 #include "pictures/Mediacenter.h"
 #include "app/DbWindowAssembly.h"
-#include "catalogue/BookletSource.h"
+#include "catalogue/ViewBookletSource.h"
 #include "db/Dbhlavni.h"
 #include "pictures/PicturesPart.h"
 #include "platform/Launcher.h"

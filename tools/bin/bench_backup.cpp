@@ -3,10 +3,10 @@
 // both times and how much the resident memory grew while the backup ran.
 // Usage: bench_backup <catalogue file> [cover files] [cover KB]   (cover files are made beside a copy of the
 // catalogue; defaults 2000 files of 40 KB)
+#include "backup/BackupArchive.h"
 #include "db/DbwindowData.h"
 #include "platform/db/Connection.h"
 #include "platform/zip/ZipWrite.h"
-#include "reports/BackupArchive.h"
 
 #include <QCoreApplication>
 #include <QDir>

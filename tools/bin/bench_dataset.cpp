@@ -15,9 +15,9 @@
 // (first paint of a new screen with its pictures, and a cached one). On a server catalogue "load" also runs
 // the server's own client (mariadb, psql) on the same statement and prints both processor times;
 // BENCH_QT_DRIVER=1 reads the rows through the Qt driver instead of the client library, for comparison.
-#include "catalogue/BookletSource.h"
 #include "catalogue/CataloguePart.h"
 #include "catalogue/ListFilters.h"
+#include "catalogue/ViewBookletSource.h"
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "db/DefaultCodeLists.h"

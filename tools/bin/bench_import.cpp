@@ -3,8 +3,8 @@
 // catalogue. Each side is run a few times on fresh files; the best time of each is reported.
 // Usage: bench_import [runs]   (the sqlite3 shell must be on the path)
 #include "db/DataAccess.h"
+#include "db/ImportRecords.h"
 #include "db/Schema.h"
-#include "import/ImportRecords.h"
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>

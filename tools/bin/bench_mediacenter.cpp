@@ -8,8 +8,8 @@
 // Every film gets a booklet: a 600 x 800 JPEG, one of 40 different ones (the catalogue of bench_dataset has
 // booklet rows without pictures), handed out by a booklet source as the film list's own would.
 // Usage: bench_mediacenter <catalogue file>
-#include "catalogue/BookletSource.h"
 #include "catalogue/CataloguePart.h"
+#include "catalogue/ViewBookletSource.h"
 #include "db/Dbhlavni.h"
 #include "pictures/Mediacenter.h"
 #include "platform/db/Connection.h"
@@ -32,7 +32,7 @@
 namespace {
 QTextStream out(stdout);
 
-class SampleBooklets : public BookletSource {
+class SampleBooklets : public ViewBookletSource {
 public:
     SampleBooklets() {
         for (int i = 0; i < 40; ++i) {

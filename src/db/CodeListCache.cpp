@@ -1,4 +1,4 @@
-#include "import/CodeListCache.h"
+#include "db/CodeListCache.h"
 #include "db/CodeListRows.h"
 #include "db/DataAccess.h"
 

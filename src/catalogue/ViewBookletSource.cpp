@@ -1,4 +1,4 @@
-#include "catalogue/BookletSource.h"
+#include "catalogue/ViewBookletSource.h"
 
 #include "platform/db/Connection.h"
 
@@ -13,7 +13,7 @@ QByteArray StoredBookletSource::Booklet(qint64 filmId) {
                               QStringLiteral("film_id=%1").arg(filmId));
 }
 
-BookletCache::BookletCache(std::shared_ptr<BookletSource> source, qint64 maxBytes, QObject* parent)
+BookletCache::BookletCache(std::shared_ptr<ViewBookletSource> source, qint64 maxBytes, QObject* parent)
     : QObject(parent), source_(std::move(source)) {
     images_.setMaxCost(int(qMax<qint64>(1, maxBytes / 1024)));
     // Two decoders keep a screen of new tiles quick without taking the machine from the user.

@@ -1,7 +1,7 @@
 // The film and medium records of the importers: the statements they make, the literals every value goes
 // through, the defaults of a new film and medium from app.ini, the copying of a film and medium from another
 // catalogue whose code lists have other ids, and records that come back from every provider as written.
-#include "import/ImportRecords.h"
+#include "db/ImportRecords.h"
 #include "db/ListStatements.h"
 #include "settings/Appconfig.h"
 #include "support/TestDb.h"

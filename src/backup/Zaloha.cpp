@@ -1,5 +1,6 @@
-#include "reports/Zaloha.h"
+#include "backup/Zaloha.h"
 
+#include "backup/BackupArchive.h"
 #include "catalogue/Radek.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Inspector.h"
 #include "platform/ui/ProgressWindow.h"
-#include "reports/BackupArchive.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 

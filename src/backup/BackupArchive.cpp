@@ -1,10 +1,10 @@
-#include "reports/BackupArchive.h"
+#include "backup/BackupArchive.h"
 
+#include "backup/SqlDump.h"
 #include "db/DbwindowData.h"
 #include "platform/db/Connection.h"
 #include "platform/net/FtpClient.h"
 #include "platform/zip/ZipExtract.h"
-#include "reports/SqlDump.h"
 #include "settings/Appconfig.h"
 
 #include <QCoreApplication>

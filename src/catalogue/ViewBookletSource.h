@@ -14,15 +14,15 @@
 
 class Connection;
 
-class BookletSource {
+class ViewBookletSource {
 public:
-    virtual ~BookletSource() = default;
+    virtual ~ViewBookletSource() = default;
     // The picture's bytes, empty when the film has none.
     virtual QByteArray Booklet(qint64 filmId) = 0;
 };
 
 // Reads a booklet from the catalogue by film id (one indexed row; the cache remembers films without one).
-class StoredBookletSource : public BookletSource {
+class StoredBookletSource : public ViewBookletSource {
 public:
     explicit StoredBookletSource(Connection* conn);
     QByteArray Booklet(qint64 filmId) override;
@@ -38,7 +38,7 @@ private:
 class BookletCache : public QObject {
     Q_OBJECT
 public:
-    explicit BookletCache(std::shared_ptr<BookletSource> source, qint64 maxBytes = qint64(96) << 20,
+    explicit BookletCache(std::shared_ptr<ViewBookletSource> source, qint64 maxBytes = qint64(96) << 20,
                           QObject* parent = nullptr);
     ~BookletCache() override;
 
@@ -67,7 +67,7 @@ private:
     void Store(const QString& key, const QImage& image);
     void Arrived(quint64 epoch, quint64 generation, qint64 filmId, const QString& key, const QImage& image);
 
-    std::shared_ptr<BookletSource> source_;
+    std::shared_ptr<ViewBookletSource> source_;
     QCache<QString, QImage> images_; // cost in kB
     QSet<qint64> none_;              // films known to have no picture
     QSet<QString> pending_;

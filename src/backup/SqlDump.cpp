@@ -1,4 +1,4 @@
-#include "reports/SqlDump.h"
+#include "backup/SqlDump.h"
 
 #include "db/Schema.h"
 #include "platform/db/Connection.h"

@@ -6,9 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
-class BookletSource {
+class Version6BookletSource {
 public:
-    virtual ~BookletSource();
+    virtual ~Version6BookletSource();
     // Once, with the path of the version-6 file, before the first step.
     virtual void Connect(const QString& path);
     // The booklet picture of one old film, by the film's old id; empty when it has none.

@@ -2,7 +2,7 @@
 // "Záloha a obnova": backups of the catalogue in the active database window and of the program's settings,
 // their restore, and sending both archives to an FTP server. The archive work is in BackupArchive.h; this
 // window asks, shows progress and reports. Every failure is said; no half archive stays behind.
-#include "reports/BackupArchive.h"
+#include "backup/BackupArchive.h"
 
 #include <QDialog>
 #include <QPointer>

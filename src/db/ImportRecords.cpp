@@ -1,4 +1,4 @@
-#include "import/ImportRecords.h"
+#include "db/ImportRecords.h"
 #include "db/CodeListRows.h"
 #include "db/DataAccess.h"
 #include "platform/db/Connection.h"

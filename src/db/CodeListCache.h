@@ -1,7 +1,7 @@
 #pragma once
 // Code-list lookups of one import run, remembered by exact name: each name costs one query, and the row
 // count that a new row's position needs is counted once per list.
-#include "import/ImportRecords.h"
+#include "db/ImportRecords.h"
 
 #include <QHash>
 #include <QString>
