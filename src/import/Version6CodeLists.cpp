@@ -3,7 +3,7 @@
 #include "import/Version6ConversionInternal.h"
 
 #include "db/DataAccess.h"
-#include "import/ImportRecords.h"
+#include "db/ImportRecords.h"
 
 namespace Version6 {
 

@@ -4,7 +4,7 @@
 
 #include "db/CodeListRows.h"
 #include "db/DataAccess.h"
-#include "import/BookletSource.h"
+#include "import/Version6BookletSource.h"
 #include "platform/db/Connection.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // The values of one statement of the version-6 conversion, as its steps hand them to its writing.
 #include "db/DataAccess.h"
-#include "import/ImportRecords.h"
+#include "db/ImportRecords.h"
 #include "import/Version6File.h"
 
 #include <QByteArray>
