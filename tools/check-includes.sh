@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that includes point down the folder order only, and prints each offending file and include. Fails when
-# one points up or sideways, and when a listed exception no longer occurs (so the list only shrinks).
+# one points up or sideways, when src/app includes a subsystem's header other than its part or its commands,
+# and when a listed exception no longer occurs (so the list only shrinks).
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -39,6 +40,19 @@ while IFS=$'\t' read -r file line include; do
     fail "$file:$line:$include  (only src/app and src/main.cpp include app/Hlavni.h)"
 done <<<"$includes"
 
+# The main window sees each subsystem through two faces only: the part it assembles into a database window
+# (*Part.h) and the commands its menu calls (*Commands.h). Its own folder and the floors below the subsystems
+# are open to it.
+while IFS=$'\t' read -r file line include; do
+    [[ "$file" == src/app/* ]] || continue
+    to=${include%%/*}
+    case "$to" in app | db | settings | platform) continue ;; esac
+    [ -d "src/$to" ] || continue # a library's header, not a folder of ours
+    name=${include##*/}
+    [[ "$name" == *Part.h || "$name" == *Commands.h ]] && continue
+    fail "$file:$line:$include  (src/app includes only *Part.h and *Commands.h of a subsystem)"
+done <<<"$includes"
+
 declare -A rank
 for i in "${!order[@]}"; do rank[${order[$i]}]=$i; done
 declare -A excepted used
@@ -71,7 +85,7 @@ for entry in "${!excepted[@]}"; do
 done
 
 if [ "$found" -ne 0 ]; then
-    echo "check-includes: the includes above point the wrong way; the order is: ${order[*]}" >&2
+    echo "check-includes: the includes above break the folder rules; the order is: ${order[*]}" >&2
     exit 1
 fi
 echo "check-includes: ok"

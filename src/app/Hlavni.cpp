@@ -1,13 +1,11 @@
 #include "app/Hlavni.h"
 #include "platform/ui/ProgressWindow.h"
 
-#include "app/Hooks.h"
 #include "app/Web.h"
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmPart.h"
-#include "online/ServicePages.h"
-#include "online/TvSpy.h"
+#include "online/OnlineCommands.h"
 #include "platform/Ini.h"
 #include "platform/Launcher.h"
 #include "platform/WorkerThread.h"
@@ -191,7 +189,7 @@ void TFTAVR::ThreadTimerOverTimer() {
     Thread->Execute();
     Lifecycle << QStringLiteral("Thread");
     // The worker gets its own copy of the settings it reads.
-    Spy->PrepareStartup(*AppConfig);
+    OnlineCommands::PrepareTvSpyStartup(*Spy, *AppConfig);
     ThreadTVspion->Execute();
     Lifecycle << QStringLiteral("ThreadTVspion");
 }
@@ -224,7 +222,7 @@ void TFTAVR::FormCloseQuery() {
     AppConfig->Save();
     Lifecycle << QStringLiteral("SaveSettings");
 
-    Spy->HideAlert();
+    OnlineCommands::HideTvSpyAlert(*Spy);
     Lifecycle << QStringLiteral("HideAlert");
 
     StopWorkerThreads();
@@ -285,7 +283,7 @@ void TFTAVR::CreateTimersAndThreads() {
     Thread->SetBody([this](WorkerThread& t) { ThreadExecute(t); });
     ThreadTVspion = new WorkerThread(QStringLiteral("ThreadTVspion"), this);
     ThreadTVspion->SetBody([this](WorkerThread& t) { ThreadTVspionExecute(t); });
-    Spy = new TvSpy(this);
+    Spy = OnlineCommands::CreateTvSpy(this);
     ThreadUpdate = new WorkerThread(QStringLiteral("ThreadUpdate"), this);
     ThreadUpdate->SetBody([this](WorkerThread& t) { ThreadUpdateExecute(t); });
 }
@@ -433,8 +431,8 @@ QString TFTAVR::SpeedFile(int slot) const {
 
 void TFTAVR::ThreadTVspionExecute(WorkerThread& thread) {
     // Reads only the copy of the settings taken before the thread started.
-    if (!Spy->StartupWanted()) return;
-    const QString programmes = Spy->FetchSpyProgrammes();
+    if (!OnlineCommands::TvSpyStartupWanted(*Spy)) return;
+    const QString programmes = OnlineCommands::FetchTvSpyProgrammes(*Spy);
     if (thread.TerminateRequested()) return;
     // Read on the user-interface thread only after the timer below has fired.
     TodaysProgrammes = programmes;
@@ -443,14 +441,15 @@ void TFTAVR::ThreadTVspionExecute(WorkerThread& thread) {
 
 void TFTAVR::TimerAlertExeTimer() {
     TimerAlertExe->stop();
-    Spy->BuildSpyAlert(TodaysProgrammes, QString::fromUtf8("<b>Dnes Vám běží tyto pořady:</b><br/>"), true);
+    OnlineCommands::ShowTvSpyAlert(*Spy, TodaysProgrammes,
+                                   QString::fromUtf8("<b>Dnes Vám běží tyto pořady:</b><br/>"));
 }
 
 void TFTAVR::TimerCheckTVspionTimer() {
     if (!AppConfig || !AppConfig->TvRemindersActive) return;
     // The taskbar overlay icon that this would clear does not exist on this desktop. The request runs beside
     // this thread; the alert follows when the answer is in.
-    Spy->CheckSpyProgrammes(*AppConfig);
+    OnlineCommands::CheckTvSpy(*Spy, *AppConfig);
 }
 
 void TFTAVR::LoadMessages() {
@@ -470,6 +469,6 @@ void TFTAVR::CreateAppConfig() {
         if (key.section == QLatin1String("kvl") && key.name == QLatin1String("kvl_server"))
             AppConfig->ServiceBaseUrl =
                 IniFile(AppConfig->AppIniFile).ReadString(key.section, key.name, key.defaultText);
-    AppConfig->ServiceHomeUrl = ServicePages::HomeOf(AppConfig->ServiceBaseUrl);
+    AppConfig->ServiceHomeUrl = OnlineCommands::ServiceHomeAddress(AppConfig->ServiceBaseUrl);
     AppConfig->Load();
 }

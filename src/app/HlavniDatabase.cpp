@@ -4,7 +4,6 @@
 #include "app/DbWindowAssembly.h"
 #include "app/DbWindows.h"
 #include "app/Hlavni.h"
-#include "app/Hooks.h"
 #include "db/Connectdb.h"
 #include "db/Dbhlavni.h"
 #include "db/NewDatabase.h"
@@ -125,9 +124,6 @@ bool OpenOrActivate(TFTAVR& main, const OpenDatabase::Target& target, const QStr
 
 // The main window's open commands all end here, each with itself (or the start-up timer) as the sender.
 void TFTAVR::AotevridbExecute(QObject* sender) {
-    // The main window's tests follow which command reached the opening by this record.
-    Hooks::Reached(
-        QStringLiteral("TFTAVR::AotevridbExecute(%1)").arg(sender ? sender->objectName() : QString()));
     DbWindows::Execute(*this, sender);
 }
 

@@ -2,29 +2,17 @@
 // launch the window or operation of another part of the program.
 #include "app/Hlavni.h"
 
-#include "app/Hooks.h"
-#include "backup/Zaloha.h"
+#include "backup/BackupCommands.h"
 #include "db/DatabaseCommands.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmCommands.h"
-#include "film/MediumRows.h"
-#include "import/Import5.h"
-#include "import/Import6.h"
-#include "import/Importxls.h"
+#include "import/ImportCommands.h"
 #include "lending/LendingCommands.h"
 #include "media/MediaCommands.h"
-#include "online/KvlCollectionCommands.h"
-#include "online/KvlData.h"
-#include "online/TvSpy.h"
+#include "online/OnlineCommands.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
-#include "reports/BulkChanges.h"
-#include "reports/PictureExport.h"
 #include "reports/ReportCommands.h"
-#include "reports/Reporthtml.h"
-#include "reports/Reportxls.h"
-#include "reports/Simplexls.h"
-#include "reports/Stat.h"
 #include "settings/Appconfig.h"
 
 #include <QAction>
@@ -510,7 +498,7 @@ void TFTAVR::CreateMainMenu() {
     item(tv, "Nastavenispionu1", "Nastavení špionů", Anastavenispionu);
     QAction* howItWorks = MenuItem(tv, "Jaktofunguje1", QStringLiteral("Jak to funguje?"), nullptr);
     connect(howItWorks, &QAction::triggered, this, [this] {
-        if (AppConfig) Spy->ShowSpyHelp(*AppConfig);
+        if (AppConfig) OnlineCommands::ShowTvSpyHelp(*Spy, *AppConfig);
     });
     tv->addSeparator();
     page(tv, "Prvb1", "Právě běží", 21);
@@ -634,16 +622,18 @@ void TFTAVR::CreateStatusBar() {
 // Commands
 
 void TFTAVR::CodeListExecute(QAction* action) {
-    QWidget* db = ActiveMDIChild();
+    // The code lists belong to the database window in front; the commands are enabled only with one.
+    auto* db = qobject_cast<TFdb*>(ActiveMDIChild());
+    if (!db) return;
     if (action == AciselnikZeme) {
-        Hooks::DatabaseCore::EditCountryCodeList(db);
+        db->EditCountryCodeList();
         return;
     }
     for (const CodeList& c : kCodeLists) {
         if (action->objectName() != QLatin1String(c.action)) continue;
-        Hooks::DatabaseCore::EditCodeList(db, QString::fromLatin1(c.table), c.abbreviations, c.colour);
+        db->EditCodeList(QString::fromLatin1(c.table), c.abbreviations, c.colour);
         // The audio languages combine the countries with the active channels.
-        if (action == AciselnikKanaly) Hooks::DatabaseCore::OpenAudioLanguageQuery(db);
+        if (action == AciselnikKanaly) db->OpenAudioLanguageQuery();
         return;
     }
 }
@@ -651,7 +641,7 @@ void TFTAVR::CodeListExecute(QAction* action) {
 void TFTAVR::AstatistikaExecute() {
     // Enabled only with a database window in front; the statistics are those of that window's catalogue.
     if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild()))
-        Reports::ShowStatistics(this, *db, [this] { AstatistikyvyberExecute(); });
+        ReportCommands::ShowStatistics(this, *db, [this] { AstatistikyvyberExecute(); });
 }
 void TFTAVR::AreportdesignerExecute() {
     if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild()); db && AppConfig)
@@ -674,10 +664,10 @@ void TFTAVR::AvzhledstrankyExecute() {
 void TFTAVR::Exportfilmdoexcelusimple1Click() {
     // The command is enabled only with a database window in front; the export reads that window's film list.
     auto* db = qobject_cast<TFdb*>(ActiveMDIChild());
-    if (db && AppConfig) Reports::ShowSimpleXlsExport(this, *db, *AppConfig);
+    if (db && AppConfig) ReportCommands::ShowSimpleXlsExport(this, *db, *AppConfig);
 }
 void TFTAVR::PMimportz5Click() {
-    Import::ShowImportV5(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig);
+    ImportCommands::ShowImportV5(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig);
 }
 
 void TFTAVR::Aimportz6Execute() {
@@ -691,31 +681,32 @@ void TFTAVR::Aimportz6Execute() {
                     QStringLiteral("Převod databáze"));
         return;
     }
-    TKvlData texts;
-    Import::ConvertVersion6Database(
-        this, *db, *AppConfig, [&texts](const QString& text) { return texts.DecodeNumericEntities(text); });
+    ImportCommands::ConvertVersion6Database(this, *db, *AppConfig, OnlineCommands::NumericEntityDecoder());
 }
 
 void TFTAVR::Aimportz5Execute() {
     NewDatabaseCreated = false;
     AnovadbExecute();
-    if (NewDatabaseCreated) Import::ShowImportV5(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig);
+    if (NewDatabaseCreated)
+        ImportCommands::ShowImportV5(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig);
 }
 
 void TFTAVR::AimportxlsExecute() {
-    Import::ShowImportCsv(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig, 0);
+    ImportCommands::ShowXlsImport(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig,
+                                  ImportCommands::XlsImportKind::Films);
 }
 void TFTAVR::AimportxlszakExecute() {
-    Import::ShowImportCsv(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig, 1);
+    ImportCommands::ShowXlsImport(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig,
+                                  ImportCommands::XlsImportKind::Contacts);
 }
 void TFTAVR::AimportfileExecute() {
     FilmCommands::ShowImportFile(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig);
 }
 void TFTAVR::AhromadnyexportExecute() {
-    if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild())) Reports::ShowPictureExport(this, *db);
+    if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild())) ReportCommands::ShowPictureExport(this, *db);
 }
 void TFTAVR::AhromadnezmenyExecute() {
-    if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild())) Reports::ShowBulkChanges(this, *db);
+    if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild())) ReportCommands::ShowBulkChanges(this, *db);
 }
 void TFTAVR::AhromadnypresunExecute() {
     DatabaseCommands::ShowMoveFields(this, qobject_cast<TFdb*>(ActiveMDIChild()));
@@ -730,8 +721,7 @@ void TFTAVR::AzalohaExecute() {
     // The command is enabled only with a database window in front; the dialog works on that window.
     auto* db = qobject_cast<TFdb*>(ActiveMDIChild());
     if (!db || !AppConfig) return;
-    TBackupWindowActions actions;
-    actions.closeDatabaseWindow = [this](TFdb* window) {
+    auto closeDatabaseWindow = [this](TFdb* window) {
         QPointer<TFdb> watch(window);
         window->CloseWithoutAsking = true;
         for (QMdiSubWindow* sub : MDItab->subWindowList())
@@ -740,27 +730,27 @@ void TFTAVR::AzalohaExecute() {
         UpdateMainActions(false, false);
         return watch.isNull();
     };
-    actions.openDatabase = [this](const QString& file) {
+    auto openDatabase = [this](const QString& file) {
         // A waiting dropped file is what the open command takes first.
         DroppedDatabasePath = file;
         DroppedDatabasePending = !file.isEmpty();
         AotevridbExecute(Aotevrilastdb);
     };
-    Reports::ShowBackup(this, db, *AppConfig, actions);
+    BackupCommands::ShowBackup(this, db, *AppConfig, closeDatabaseWindow, openDatabase);
 }
 void TFTAVR::AotevrilastdbExecute() {
     AotevridbExecute(Aotevrilastdb);
 }
 void TFTAVR::AexportkvlExecute() {
-    if (AppConfig) KvlCollection::ShowExportKvl(this, qobject_cast<TFdb*>(ActiveMDIChild()), *AppConfig);
+    if (AppConfig) OnlineCommands::ShowExportKvl(this, qobject_cast<TFdb*>(ActiveMDIChild()), *AppConfig);
 }
 void TFTAVR::AimportkvlExecute() {
     if (AppConfig)
-        KvlCollection::ShowImportKvl(this, qobject_cast<TFdb*>(ActiveMDIChild()), *AppConfig,
-                                     MediumRules::NextMediumId);
+        OnlineCommands::ShowImportKvl(this, qobject_cast<TFdb*>(ActiveMDIChild()), *AppConfig,
+                                      FilmCommands::NextMediumId);
 }
 void TFTAVR::AseznampripomenutiExecute() {
-    if (AppConfig) Spy->ShowSpyList(*AppConfig);
+    if (AppConfig) OnlineCommands::ShowTvSpyList(*Spy, *AppConfig);
 }
 void TFTAVR::PMBmistnostClick(int partKind) {
     MediaCommands::ShowBarcodeTypes(this, qobject_cast<TFdb*>(ActiveMDIChild()), partKind);
@@ -830,12 +820,14 @@ void TFTAVR::AtiskstatistikyExecute() {
 }
 void TFTAVR::Exportfilmdoexcelu1Click() {
     // The film list of the database window in front.
-    if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild())) Reports::ShowXlsTemplateExport(this, *db, 0);
+    if (auto* db = qobject_cast<TFdb*>(ActiveMDIChild()))
+        ReportCommands::ShowXlsTemplateExport(this, *db, ReportCommands::XlsExportList::Films);
 }
 void TFTAVR::ExportfilmdoHTML1Click() {
     // Enabled only with a database window in front; the export reads that window's film list.
     auto* db = qobject_cast<TFdb*>(ActiveMDIChild());
-    if (db && AppConfig) Reports::ShowHtmlExport(this, *db, *AppConfig, AppConfig->ReportFilmHtmlFolder);
+    if (db && AppConfig)
+        ReportCommands::ShowHtmlExport(this, *db, *AppConfig, AppConfig->ReportFilmHtmlFolder);
 }
 
 // The help opens in the desktop's viewer for its file.

@@ -3,9 +3,7 @@
 #include "app/Hlavni.h"
 
 #include "app/Web.h"
-#include "catalogue/ServiceLogin.h"
-#include "online/OnlineIndicator.h"
-#include "online/ServicePages.h"
+#include "online/OnlineCommands.h"
 #include "settings/Appconfig.h"
 
 #include <QLabel>
@@ -16,12 +14,11 @@ const char SignedInNotice[] = "Přihlášen na KVL";
 
 void TFTAVR::ConnectOnlineService() {
     // The main window is the one the online commands report to and whose settings sign the pages.
-    OnlineIndicator::SetHandler([] {
-        if (FTAVR) FTAVR->ShowOnlineSignedIn();
-    });
-    ServiceLogin::SetSource([](const QString& page, const QString& id) {
-        return FTAVR && FTAVR->AppConfig ? ServicePages::Address(*FTAVR->AppConfig, page, id) : QString();
-    });
+    OnlineCommands::ConnectMainWindow(
+        [] {
+            if (FTAVR) FTAVR->ShowOnlineSignedIn();
+        },
+        []() -> const TMyAppConfig* { return FTAVR ? FTAVR->AppConfig : nullptr; });
 }
 
 void TFTAVR::ShowOnlineSignedIn() {
@@ -33,10 +30,10 @@ void TFTAVR::ShowOnlineSignedIn() {
 
 QString TFTAVR::OpenServicePage(const QString& kam, const QString& id, bool open) {
     if (!AppConfig) return QString();
-    const QString address = ServicePages::Address(*AppConfig, kam, id);
+    const QString address = OnlineCommands::ServicePageAddress(*AppConfig, kam, id);
     if (!open) return address;
     if (AppConfig->ExternalBrowser) {
-        ServicePages::OpenInBrowser(address);
+        OnlineCommands::OpenInBrowser(address);
         return address;
     }
     // The program's own browser, in a tab of its own; it too opens only http and https pages.

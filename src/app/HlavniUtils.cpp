@@ -1,7 +1,7 @@
 // Helpers of the main window that keep no state: file names from texts, folder tests, CDATA wrapping, the
 // backup file stem and the preparation of HTTP clients.
 #include "app/Hlavni.h"
-#include "online/ExportkvlRules.h"
+#include "online/OnlineCommands.h"
 #include "platform/DateText.h"
 #include "platform/FileNames.h"
 #include "platform/net/HttpClient.h"
@@ -22,7 +22,7 @@ QString TFTAVR::AddTrailingBackslash(const QString& path) {
 }
 
 QString TFTAVR::WrapCData(const QString& text) {
-    return KvlExport::WrapCData(text);
+    return OnlineCommands::WrapCData(text);
 }
 
 QString& TFTAVR::MakeBackupName(const QString& dateText, QString& buffer) {

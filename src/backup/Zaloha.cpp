@@ -493,10 +493,3 @@ void TFzaloha::SBsaveClick() {
     if (!FolderExists(folder)) return;
     config.BackupFolder = WithSlash(folder);
 }
-
-namespace Reports {
-void ShowBackup(QWidget* parent, TFdb* db, TMyAppConfig& config, TBackupWindowActions actions) {
-    TFzaloha dialog(parent, db, config, std::move(actions));
-    Ui::RunModal(dialog);
-}
-} // namespace Reports

@@ -82,8 +82,3 @@ private:
     TMyAppConfig& config;
     TBackupWindowActions actions_;
 };
-
-namespace Reports {
-// Creates the dialog on the active database window, shows it modally and deletes it.
-void ShowBackup(QWidget* parent, TFdb* db, TMyAppConfig& config, TBackupWindowActions actions);
-} // namespace Reports

@@ -2,6 +2,7 @@
 
 #include "film/Importfile.h"
 #include "film/Importzvuky.h"
+#include "film/MediumRows.h"
 #include "platform/mediainfo/MMMediaInfo.h"
 #include "platform/ui/Dialogs.h"
 
@@ -29,6 +30,10 @@ bool ReadDisc(QWidget* parent, TFdb& db, TMyAppConfig* config, bool bluray,
     dialog.Analyser = nullptr;
     analyser.FreeRecords();
     return taken;
+}
+
+qint64 NextMediumId(Connection& conn) {
+    return MediumRules::NextMediumId(conn);
 }
 
 } // namespace FilmCommands

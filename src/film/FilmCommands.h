@@ -3,6 +3,9 @@
 // they work on spelled out.
 #include "film/TechnicalData.h"
 
+#include <QtGlobal>
+
+class Connection;
 class QWidget;
 class TFdb;
 class TMyAppConfig;
@@ -18,5 +21,9 @@ void ShowImportFile(QWidget* parent, TFdb* db, TMyAppConfig* config);
 // settings keep the last folders and may be null.
 bool ReadDisc(QWidget* parent, TFdb& db, TMyAppConfig* config, bool bluray,
               TechnicalData::DiscReading* reading);
+
+// The id for a new medium (MediumRules::NextMediumId), for the commands of other subsystems that add media:
+// above every id that media, loans, covers, prints or films still name; -1 when a statement failed.
+qint64 NextMediumId(Connection& conn);
 
 } // namespace FilmCommands

@@ -96,11 +96,3 @@ void TFimport5::ImportFile(const QString& path) {
     Ui::Message(this, text, windowTitle(), result.failed > 0 ? Ui::Icon::Warning : Ui::Icon::Information);
     accept();
 }
-
-namespace Import {
-void ShowImportV5(QWidget* parent, TFdb* db, const TMyAppConfig* config) {
-    if (!db || !config || !db->UniDatabase) return;
-    TFimport5 dialog(parent, *db, *config);
-    Ui::RunModal(dialog);
-}
-} // namespace Import

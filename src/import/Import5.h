@@ -33,8 +33,3 @@ public:
     // The import of one file, as SBvyberClick runs it once the file is chosen.
     void ImportFile(const QString& path);
 };
-
-namespace Import {
-// Creates the dialog on the database window, shows it modally and deletes it.
-void ShowImportV5(QWidget* parent, TFdb* db, const TMyAppConfig* config);
-} // namespace Import

@@ -1,15 +1,11 @@
 #pragma once
-// Converting a version-6 catalogue into the database window's new catalogue: the chooser TFimport6, the
-// file dialog, the progress window and the report at the end. The steps themselves are Version6Conversion.
+// The chooser of a version-6 catalogue to convert into the database window's new catalogue; the conversion
+// with its file dialog, progress window and report is ImportCommands::ConvertVersion6Database, the steps
+// themselves Version6Conversion.
 #include <QDialog>
-#include <QString>
-#include <functional>
 
-class Version6BookletSource;
 class QLabel;
 class QPushButton;
-class TFdb;
-class TMyAppConfig;
 
 class TFimport6 : public QDialog {
     Q_OBJECT
@@ -25,16 +21,3 @@ public:
     void SBvyberClick();
     void SBstornoClick();
 };
-
-namespace Import {
-
-// Numeric character references of a text replaced by their characters.
-using TextDecoder = std::function<QString(const QString&)>;
-
-// Asks for the old file and converts it into the window's catalogue, which database creation has just
-// made. The window's lists are loaded again at the end; a conversion that stopped says at which step and
-// what the new catalogue holds. booklets: the source of the old booklet pictures (none: no booklets).
-void ConvertVersion6Database(QWidget* parent, TFdb& db, TMyAppConfig& config, const TextDecoder& decode,
-                             Version6BookletSource* booklets = nullptr);
-
-} // namespace Import

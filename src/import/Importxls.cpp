@@ -84,9 +84,11 @@ private:
     const XlsSheet& sheet_;
 };
 
+using ImportCommands::XlsImportKind;
+
 QString TFimportxls::LastXlsImportFolder;
 
-TFimportxls::TFimportxls(QWidget* parent, TFdb& db, const TMyAppConfig& config, int importMode)
+TFimportxls::TFimportxls(QWidget* parent, TFdb& db, const TMyAppConfig& config, XlsImportKind importMode)
     : QDialog(parent), ImportMode(importMode), Database(db), Config(config) {
     setObjectName(QStringLiteral("Fimportcsv"));
     setWindowTitle(QStringLiteral("Import z xls"));
@@ -201,7 +203,7 @@ void TFimportxls::done(int result) {
 }
 
 void TFimportxls::FormShow() {
-    if (ImportMode == 1) {
+    if (ImportMode == XlsImportKind::Contacts) {
         FieldItems = XlsImport::ContactFieldItems();
         setWindowTitle(MessageText(94));
     } else {
@@ -278,7 +280,7 @@ void TFimportxls::SBimportClick() {
     const int total = Sheet.RowCount();
     int done = 0;
     auto progress = [&](int, const QString& name) {
-        if (ImportMode != 1) {
+        if (ImportMode != XlsImportKind::Contacts) {
             PB->ClearLines();
             PB->AddLine(name.toHtmlEscaped());
         }
@@ -287,20 +289,12 @@ void TFimportxls::SBimportClick() {
     };
     const QDate today = Clock::Today();
     const XlsImport::Result result =
-        ImportMode == 1 ? XlsImport::ImportContacts(*Database.UniDatabase, Sheet, today, progress)
-                        : XlsImport::ImportFilms(*Database.UniDatabase, Config, Sheet, today, progress);
+        ImportMode == XlsImportKind::Contacts
+            ? XlsImport::ImportContacts(*Database.UniDatabase, Sheet, today, progress)
+            : XlsImport::ImportFilms(*Database.UniDatabase, Config, Sheet, today, progress);
     PB->hide();
     Database.OpenAllTables(false);
     Ui::Message(this, XlsImport::ResultText(result), windowTitle(),
                 result.failed > 0 ? Ui::Icon::Warning : Ui::Icon::Information);
     accept();
 }
-
-namespace Import {
-void ShowImportCsv(QWidget* parent, TFdb* db, const TMyAppConfig* config, int importMode) {
-    // The import works on a database window; without one in front there is nothing to import into.
-    if (!db || !config || !db->UniDatabase) return;
-    TFimportxls dialog(parent, *db, *config, importMode);
-    Ui::RunModal(dialog);
-}
-} // namespace Import

@@ -2,7 +2,8 @@
 // "Import z xls": an .xls sheet shown read-only below a mapping row that names, per column, the field the
 // column fills. The user maps columns by choosing a field name and clicking the column's mapping cell,
 // deletes rows that are no data, and imports the rest into the database window the dialog was opened on:
-// films with their media (ImportMode 0) or contacts (ImportMode 1).
+// films with their media or contacts (ImportMode).
+#include "import/ImportCommands.h"
 #include "platform/xls/XlsSheetReader.h"
 
 #include <QDialog>
@@ -26,10 +27,11 @@ class XlsSheetModel;
 class TFimportxls : public QDialog {
     Q_OBJECT
 public:
-    TFimportxls(QWidget* parent, TFdb& db, const TMyAppConfig& config, int importMode);
+    TFimportxls(QWidget* parent, TFdb& db, const TMyAppConfig& config,
+                ImportCommands::XlsImportKind importMode);
     ~TFimportxls() override;
 
-    const int ImportMode; // 0 films and media, 1 contacts
+    const ImportCommands::XlsImportKind ImportMode;
     TFdb& Database;
     const TMyAppConfig& Config;
     XlsSheet Sheet;
@@ -68,8 +70,3 @@ private:
     TDockPanel* dock_ = nullptr;
     int baseFontSize_ = 9;
 };
-
-namespace Import {
-// Creates the dialog on the database window, shows it modally and deletes it.
-void ShowImportCsv(QWidget* parent, TFdb* db, const TMyAppConfig* config, int importMode);
-} // namespace Import

@@ -3,7 +3,6 @@
 #include "db/Dbhlavni.h"
 #include "online/CollectionDialog.h"
 #include "online/ExportkvlRules.h"
-#include "online/KvlCollectionCommands.h"
 #include "online/ServiceRequests.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
@@ -16,24 +15,6 @@
 #include <QDir>
 #include <QPushButton>
 #include <QSaveFile>
-
-namespace KvlCollection {
-
-void SayNoDatabase(QWidget* parent) {
-    Ui::Message(parent, QString::fromUtf8("Nejdříve otevřete databázi, se kterou se má pracovat."),
-                MessageText(1), Ui::Icon::Warning);
-}
-
-void ShowExportKvl(QWidget* parent, TFdb* db, const TMyAppConfig& config) {
-    if (!db) {
-        SayNoDatabase(parent);
-        return;
-    }
-    TFexportkvl dialog(parent, *db, config);
-    Ui::RunModal(dialog);
-}
-
-} // namespace KvlCollection
 
 TFexportkvl::TFexportkvl(QWidget* parent, TFdb& db, const TMyAppConfig& cfg)
     : QDialog(parent), DbWindow(db), config(cfg) {

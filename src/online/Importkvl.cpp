@@ -13,19 +13,8 @@
 #include <QApplication>
 #include <QPushButton>
 
-namespace KvlCollection {
-void ShowImportKvl(QWidget* parent, TFdb* db, const TMyAppConfig& config, const NextMediumId& nextMediumId) {
-    if (!db) {
-        SayNoDatabase(parent);
-        return;
-    }
-    TFimportkvl dialog(parent, *db, config, nextMediumId);
-    Ui::RunModal(dialog);
-}
-} // namespace KvlCollection
-
 TFimportkvl::TFimportkvl(QWidget* parent, TFdb& db, const TMyAppConfig& cfg,
-                         KvlCollection::NextMediumId nextMediumId)
+                         KvlImport::NextMediumId nextMediumId)
     : QDialog(parent), DbWindow(db), config(cfg), nextMediumId_(std::move(nextMediumId)) {
     setObjectName(QStringLiteral("Fimportkvl"));
     setWindowTitle(QStringLiteral("Import filmoteky z KVL"));

@@ -1,7 +1,7 @@
 #pragma once
 // "Import filmoteky z KVL": the user's collection on the online service copied into the database window's
 // catalogue, a new medium with one film for every film of the list.
-#include "online/KvlCollectionCommands.h"
+#include "online/ImportkvlRules.h"
 
 #include <QDialog>
 
@@ -15,7 +15,7 @@ class TFimportkvl : public QDialog {
     Q_OBJECT
 public:
     TFimportkvl(QWidget* parent, TFdb& db, const TMyAppConfig& config,
-                KvlCollection::NextMediumId nextMediumId = {});
+                KvlImport::NextMediumId nextMediumId = {});
 
     QLabel* Panel;
     QPushButton* SBimport;
@@ -31,5 +31,5 @@ private:
     void Run();
     TFdb& DbWindow;
     const TMyAppConfig& config;
-    KvlCollection::NextMediumId nextMediumId_;
+    KvlImport::NextMediumId nextMediumId_;
 };

@@ -2,19 +2,21 @@
 // The user's collection on the online service ("Moje filmotéka") copied into a catalogue: every film of the
 // list becomes a new medium with one new film on it; the first 50 films with an online id are completed
 // from the service's film record (length, year, rating, description, genres, countries, crew, cast, cover).
-#include "online/KvlCollectionCommands.h"
-
 #include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <functional>
 
+class Connection;
 class DbWindowData;
 class TKvlData;
 class TMyAppConfig;
 
 namespace KvlImport {
+
+// The id of a new medium (the caller's rule, which keeps ids of media that loans still name unused).
+using NextMediumId = std::function<qint64(Connection& conn)>;
 
 // One film of the collection list, as the list gives it.
 struct ListFilm {
@@ -45,7 +47,7 @@ struct Sources {
     std::function<bool(const QString& onlineId, TKvlData& record)> fetchFilm;
     // The bytes at a picture address; false when the download failed.
     std::function<bool(const QString& address, QByteArray* bytes)> fetchPicture;
-    KvlCollection::NextMediumId nextMediumId; // empty: one more than the greatest medium id
+    NextMediumId nextMediumId; // empty: one more than the greatest medium id
     QDate today;
 };
 // The service's film records and pictures through the settings' account and HTTP client.

@@ -472,10 +472,3 @@ void TFhromadnezmeny::SBMzmenClick() {
         },
         {d.UQfilm, d.UQmedium, d.UQkolekcemedium});
 }
-
-namespace Reports {
-void ShowBulkChanges(QWidget* parent, TFdb& db) {
-    TFhromadnezmeny dialog(parent, db);
-    Ui::RunModal(dialog);
-}
-} // namespace Reports

@@ -86,7 +86,3 @@ private:
              const std::function<bool(BulkChanges::Failure*)>& change,
              std::initializer_list<DataSet*> refresh);
 };
-
-namespace Reports {
-void ShowBulkChanges(QWidget* parent, TFdb& db);
-} // namespace Reports

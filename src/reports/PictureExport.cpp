@@ -187,10 +187,3 @@ void TFseldirexport::SBexportClick() {
     Done = true;
     accept();
 }
-
-namespace Reports {
-void ShowPictureExport(QWidget* parent, TFdb& db) {
-    TFseldirexport dialog(parent, db);
-    Ui::RunModal(dialog);
-}
-} // namespace Reports

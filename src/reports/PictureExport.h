@@ -45,7 +45,3 @@ public:
 private:
     TFdb& DbWindow;
 };
-
-namespace Reports {
-void ShowPictureExport(QWidget* parent, TFdb& db);
-} // namespace Reports

@@ -2,6 +2,8 @@
 
 #include "db/Dbhlavni.h"
 #include "platform/ui/Dialogs.h"
+#include "reports/BulkChanges.h"
+#include "reports/PictureExport.h"
 #include "reports/Report.h"
 #include "reports/ReportEmail.h"
 #include "reports/ReportLayout.h"
@@ -9,6 +11,10 @@
 #include "reports/ReportPreview.h"
 #include "reports/ReportTemplate.h"
 #include "reports/Reportdesigner.h"
+#include "reports/Reporthtml.h"
+#include "reports/Reportxls.h"
+#include "reports/Simplexls.h"
+#include "reports/Stat.h"
 #include "settings/Appconfig.h"
 
 #include <QDir>
@@ -94,6 +100,39 @@ void InstallStandardTemplates(const TMyAppConfig& config) {
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::copy(file, target);
     }
+}
+
+void ShowStatistics(QWidget* parent, TFdb& db, std::function<void()> printStatistics) {
+    TFstat dialog(parent, db);
+    dialog.PrintStatistics = std::move(printStatistics);
+    Ui::RunModal(dialog);
+}
+
+void ShowSimpleXlsExport(QWidget* parent, TFdb& db, TMyAppConfig& config) {
+    TFsimplexls dialog(parent, db, config);
+    Ui::RunModal(dialog);
+}
+
+void ShowXlsTemplateExport(QWidget* parent, TFdb& db, XlsExportList list) {
+    TFReportxls dialog(parent, db, int(list));
+    Ui::RunModal(dialog);
+}
+
+void ShowHtmlExport(QWidget* parent, TFdb& db, TMyAppConfig& config, const QString& templateFolder) {
+    TFReporthtml dialog(parent, db, config);
+    dialog.TemplateFolder = templateFolder;
+    dialog.FormShow();
+    Ui::RunModal(dialog);
+}
+
+void ShowPictureExport(QWidget* parent, TFdb& db) {
+    TFseldirexport dialog(parent, db);
+    Ui::RunModal(dialog);
+}
+
+void ShowBulkChanges(QWidget* parent, TFdb& db) {
+    TFhromadnezmeny dialog(parent, db);
+    Ui::RunModal(dialog);
 }
 
 void ShowReportWindow(QWidget* parent, TFdb& db, TMyAppConfig& config, const QString& folder) {

@@ -255,12 +255,3 @@ void TFReporthtml::reject() {
     DbWindow.ExportRunning = false;
     QDialog::reject();
 }
-
-namespace Reports {
-void ShowHtmlExport(QWidget* parent, TFdb& db, TMyAppConfig& config, const QString& templateFolder) {
-    TFReporthtml dialog(parent, db, config);
-    dialog.TemplateFolder = templateFolder;
-    dialog.FormShow();
-    Ui::RunModal(dialog);
-}
-} // namespace Reports

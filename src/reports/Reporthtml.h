@@ -61,8 +61,3 @@ private:
     TMyAppConfig& config;
     bool running_ = false;
 };
-
-namespace Reports {
-// Creates the dialog on the database window with the template folder, shows it modally and deletes it.
-void ShowHtmlExport(QWidget* parent, TFdb& db, TMyAppConfig& config, const QString& templateFolder);
-} // namespace Reports

@@ -2,9 +2,8 @@
 
 #include "db/Dbhlavni.h"
 #include "reports/LoanStatisticsPage.h"
+#include "reports/ReportCommands.h"
 #include "reports/ReportPrintButtons.h"
-#include "reports/Reportxls.h"
-#include "reports/Simplexls.h"
 #include "reports/SqlManager.h"
 #include "reports/Vyberstyl.h"
 #include "settings/Appconfig.h"
@@ -21,7 +20,7 @@ ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {
         PMFexportxls = db.PMfilm->addAction(QString::fromUtf8("Export filmů do Excelu (jednoduchý)"));
         PMFexportxls->setObjectName(QStringLiteral("PMFexportxls"));
         connect(PMFexportxls, &QAction::triggered, this,
-                [this] { Reports::ShowSimpleXlsExport(&db, db, *db.Config); });
+                [this] { ReportCommands::ShowSimpleXlsExport(&db, db, *db.Config); });
     }
     new ReportPrintButtons(db, this); // the "F6 Tisk" commands of the pages
     if (db.TSstatistika) LoanStatistics = new LoanStatisticsPage(db, db.TSstatistika);
@@ -38,8 +37,9 @@ ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {
     for (int kind = 0; kind < 6; ++kind) {
         auto* a = new QAction(QStringLiteral("F8 Export do xls"), &db);
         a->setObjectName(QLatin1String(xls[kind]));
-        connect(a, &QAction::triggered, this,
-                [this, kind] { Reports::ShowXlsTemplateExport(&db, db, kind); });
+        connect(a, &QAction::triggered, this, [this, kind] {
+            ReportCommands::ShowXlsTemplateExport(&db, db, ReportCommands::XlsExportList(kind));
+        });
         XlsTemplateExports[kind] = a;
     }
 }

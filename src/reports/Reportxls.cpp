@@ -163,9 +163,4 @@ QString XlsTemplateFolder(const TFdb& db, int kind) {
                                c.ReportFilmLoansXlsFolder,  c.ReportMediumLoansXlsFolder};
     return kind >= 0 && kind < 6 ? folders[kind] : QString();
 }
-
-void ShowXlsTemplateExport(QWidget* parent, TFdb& db, int kind) {
-    TFReportxls dialog(parent, db, kind);
-    Ui::RunModal(dialog);
-}
 } // namespace Reports

@@ -44,5 +44,4 @@ private:
 namespace Reports {
 // The template folder of a kind from the settings (empty without settings).
 QString XlsTemplateFolder(const TFdb& db, int kind);
-void ShowXlsTemplateExport(QWidget* parent, TFdb& db, int kind);
 } // namespace Reports

@@ -155,10 +155,3 @@ void TFsimplexls::SBexportClick() {
                      file);
     accept();
 }
-
-namespace Reports {
-void ShowSimpleXlsExport(QWidget* parent, TFdb& db, TMyAppConfig& config) {
-    TFsimplexls dialog(parent, db, config);
-    Ui::RunModal(dialog);
-}
-} // namespace Reports

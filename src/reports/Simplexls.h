@@ -32,8 +32,3 @@ private:
     TFdb& DbWindow;
     TMyAppConfig& config;
 };
-
-namespace Reports {
-// Creates the dialog on the database window, shows it modally and deletes it.
-void ShowSimpleXlsExport(QWidget* parent, TFdb& db, TMyAppConfig& config);
-} // namespace Reports

@@ -381,11 +381,3 @@ void TFstat::SBresetClick() {
 void TFstat::SBtiskClick() {
     if (PrintStatistics) PrintStatistics();
 }
-
-namespace Reports {
-void ShowStatistics(QWidget* parent, TFdb& db, std::function<void()> printStatistics) {
-    TFstat dialog(parent, db);
-    dialog.PrintStatistics = std::move(printStatistics);
-    Ui::RunModal(dialog);
-}
-} // namespace Reports

@@ -55,8 +55,3 @@ private:
     bool Compute(QString* error);
     void FillGrid(Statistics::CountPage page, std::vector<Statistics::CountRow> rows);
 };
-
-namespace Reports {
-// Creates the window on the database window, shows it modally and deletes it.
-void ShowStatistics(QWidget* parent, TFdb& db, std::function<void()> printStatistics);
-} // namespace Reports

@@ -2,11 +2,12 @@
 // active child, the close question of a database window, and where every menu command leads.
 #include "app/DbWindowAssembly.h"
 #include "app/Hlavni.h"
-#include "app/Hooks.h"
 #include "app/UpdatePanel.h"
 #include "app/Web.h"
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
+#include "db/ListStatements.h"
+#include "media/CodeListEditors.h"
 #include "online/OnlineIndicator.h"
 #include "online/TvSpy.h"
 #include "platform/Clock.h"
@@ -142,6 +143,36 @@ void Settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
+// The name of a kind of request to the dialog seam, as the command table writes it.
+QString RequestKind(Ui::Request::Kind kind) {
+    switch (kind) {
+    case Ui::Request::Message:
+        return "Message";
+    case Ui::Request::OpenFile:
+        return "OpenFile";
+    default:
+        return "Request" + QString::number(int(kind));
+    }
+}
+
+// Puts recorders in place of the database window's code-list editors while it lives: each records
+// "EditCodeList(table,abbreviations,colour)" or "EditCountryCodeList" and changes nothing.
+class CodeListEditorsCaught {
+public:
+    explicit CodeListEditorsCaught(QStringList& record) {
+        CodeListEditors::SetCodeListEditor([&record](TFdb&, const QString& table, bool abbreviations,
+                                                     bool colour) {
+            record << QString("EditCodeList(%1,%2,%3)").arg(table).arg(int(abbreviations)).arg(int(colour));
+            return false;
+        });
+        CodeListEditors::SetCountryEditor([&record](TFdb&) { record << "EditCountryCodeList"; });
+    }
+    ~CodeListEditorsCaught() {
+        CodeListEditors::SetCodeListEditor({});
+        CodeListEditors::SetCountryEditor({});
+    }
+};
+
 // The captions of the modal dialogs a command showed (the script rejects them).
 QStringList ModalCaptions(const DialogScript& script) {
     QStringList out;
@@ -155,11 +186,10 @@ QStringList ModalCaptions(const DialogScript& script) {
 class ShellTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { Hooks::Log().clear(); }
-
     void startupAndFirstShow() {
         TestEnv::TempFolders folders;
         TFTAVR w(folders.Environment());
+        QSignalSpy lastDatabaseAsked(w.TimerOpenDb, &QTimer::timeout);
         const QStringList created = {"Closing=false",
                                      "DateFormat",
                                      "DoubleBuffered",
@@ -208,9 +238,10 @@ private slots:
         QCOMPARE(w.Lifecycle.mid(created.size() + 5), QStringList({"Thread", "ThreadTVspion"}));
         // The version check (its server refuses at once) announces that it could not check.
         QTRY_COMPARE_WITH_TIMEOUT(w.UpdatePanel()->Text(), QString("Ověření nové verze se nezdařilo"), 5000);
-        QTRY_VERIFY(Hooks::Log().contains("TFTAVR::AotevridbExecute(TimerOpenDb)"));
+        QTRY_COMPARE(lastDatabaseAsked.count(), 1);
         QTest::qWait(700);
-        QCOMPARE(Hooks::Log().count("TFTAVR::AotevridbExecute(TimerOpenDb)"), 1);
+        QCOMPARE(lastDatabaseAsked.count(), 1);
+        QVERIFY(!w.TimerOpenDb->isActive());
         QVERIFY(w.MDIChildren().size() == 1);
     }
 
@@ -224,7 +255,6 @@ private slots:
         WriteIni(appIni,
                  "[nobecne]\r\nautoopen=0\r\niconset=2\r\n[proxy]\r\nuseproxy=1\r\nproxy_ip=10.1.2.3\r\n"
                  "proxy_port=3128\r\nuseproxypass=0\r\nproxy_name=jan\r\n");
-        Hooks::Log().clear();
         TFTAVR w(folders.Environment());
         QCOMPARE(w.GetIconList()->Name(), QString("ILall_xmac"));
         QVERIFY(w.findChild<QAction*>("PMxmacicons")->isChecked());
@@ -636,9 +666,9 @@ private slots:
             QTest::newRow(path) << QString(path) << QString(target);
         };
         row("Soubor > Nová databáze", "Modal(Nová databáze)");
-        row("Soubor > Otevřít databázi", "TFTAVR::AotevridbExecute(Aotevridb)");
+        row("Soubor > Otevřít databázi", "OpenFile(Otevřít databázi)");
         row("Soubor > Připojit se k databázi", "Modal(Připojení k databázi)");
-        row("Soubor > Otevřít poslední databázi", "TFTAVR::AotevridbExecute(Aotevrilastdb)");
+        row("Soubor > Otevřít poslední databázi", "Message(Otevřít poslední databázi)");
         row("Nástroje > Export > Export filmů do Excelu (jednoduchý)",
             "Modal(Jednoduchý export filmů do excelu)");
         row("Nástroje > Export > Export filmů do Excelu", "Modal(Export do excelu)");
@@ -660,22 +690,22 @@ private slots:
         row("Tisk > Tisk statistik", "Modal(Tisk, náhled a export reportů)");
         row("Tisk > Navrhář tiskových sestav", "Modal(Návrhář tiskových sestav)");
         row("Statistika > Statistika", "Modal(Statistika)");
-        row("Nastavení > Číselníky > Žánr", "DatabaseCore::EditCodeList(c_zanr,0,1)");
-        row("Nastavení > Číselníky > Kanály", "DatabaseCore::EditCodeList(c_kanal,0,0)");
-        row("Nastavení > Číselníky > Typ", "DatabaseCore::EditCodeList(c_typ,0,1)");
-        row("Nastavení > Číselníky > Země (zvuk,titulky)", "DatabaseCore::EditCountryCodeList");
-        row("Nastavení > Číselníky > Formát obrazu", "DatabaseCore::EditCodeList(c_format,0,0)");
-        row("Nastavení > Číselníky > Norma obrazu", "DatabaseCore::EditCodeList(c_norma,0,0)");
-        row("Nastavení > Číselníky > Film/menu", "DatabaseCore::EditCodeList(c_menu,0,0)");
-        row("Nastavení > Číselníky > Status", "DatabaseCore::EditCodeList(c_status,0,1)");
-        row("Nastavení > Číselníky > Distributor", "DatabaseCore::EditCodeList(c_distributor,0,0)");
-        row("Nastavení > Číselníky > Bonus", "DatabaseCore::EditCodeList(c_bonus,0,0)");
-        row("Nastavení > Číselníky > Soutěž", "DatabaseCore::EditCodeList(c_soutez,0,0)");
-        row("Nastavení > Číselníky > Kategorie soutěže", "DatabaseCore::EditCodeList(c_kategorie,0,0)");
-        row("Nastavení > Číselníky > Médium", "DatabaseCore::EditCodeList(c_medium,0,0)");
-        row("Nastavení > Číselníky > Edice", "DatabaseCore::EditCodeList(c_edice,0,0)");
-        row("Nastavení > Číselníky > Umístění", "DatabaseCore::EditCodeList(c_lokace,0,1)");
-        row("Nastavení > Číselníky > Stav média", "DatabaseCore::EditCodeList(c_stav,0,1)");
+        row("Nastavení > Číselníky > Žánr", "EditCodeList(c_zanr,0,1)");
+        row("Nastavení > Číselníky > Kanály", "EditCodeList(c_kanal,0,0)");
+        row("Nastavení > Číselníky > Typ", "EditCodeList(c_typ,0,1)");
+        row("Nastavení > Číselníky > Země (zvuk,titulky)", "EditCountryCodeList");
+        row("Nastavení > Číselníky > Formát obrazu", "EditCodeList(c_format,0,0)");
+        row("Nastavení > Číselníky > Norma obrazu", "EditCodeList(c_norma,0,0)");
+        row("Nastavení > Číselníky > Film/menu", "EditCodeList(c_menu,0,0)");
+        row("Nastavení > Číselníky > Status", "EditCodeList(c_status,0,1)");
+        row("Nastavení > Číselníky > Distributor", "EditCodeList(c_distributor,0,0)");
+        row("Nastavení > Číselníky > Bonus", "EditCodeList(c_bonus,0,0)");
+        row("Nastavení > Číselníky > Soutěž", "EditCodeList(c_soutez,0,0)");
+        row("Nastavení > Číselníky > Kategorie soutěže", "EditCodeList(c_kategorie,0,0)");
+        row("Nastavení > Číselníky > Médium", "EditCodeList(c_medium,0,0)");
+        row("Nastavení > Číselníky > Edice", "EditCodeList(c_edice,0,0)");
+        row("Nastavení > Číselníky > Umístění", "EditCodeList(c_lokace,0,1)");
+        row("Nastavení > Číselníky > Stav média", "EditCodeList(c_stav,0,1)");
         row("Nastavení > Číselníky > Barcode > Místnost", "Modal(Přidej/Edituj)");
         row("Nastavení > Číselníky > Barcode > Umístění", "Modal(Přidej/Edituj)");
         row("Nastavení > Číselníky > Barcode > Polička", "Modal(Přidej/Edituj)");
@@ -719,11 +749,14 @@ private slots:
             target.replace(QLatin1String(name), folder);
         }
         w.show();
-        OpenDbWindow(w, "Filmy");
+        TFdb* db = OpenDbWindow(w, "Filmy");
         QAction* item = MenuPath(w, path);
         QVERIFY2(item, qPrintable(path));
         QVERIFY(item->isEnabled());
-        Hooks::Log().clear();
+        QVERIFY(db->UQc_zvuk->Sql().isEmpty());
+        // The code lists open the database window's editors: caught here with the list they were asked for.
+        QStringList editors;
+        CodeListEditorsCaught catcher(editors);
         DialogScript script; // the commands that are built show their dialog first
         // The service's pages go to the outside browser, caught here: their last two parameters name them.
         QList<QUrl> opened;
@@ -733,13 +766,15 @@ private slots:
         Launcher::SetHandler({});
         const QStringList modals = ModalCaptions(script);
         const QString reached =
-            !opened.isEmpty() ? "Page(" + opened.first().query(QUrl::FullyEncoded).section('&', -2) + ")"
-            : Hooks::Log().isEmpty() && !modals.isEmpty() ? "Modal(" + modals.first() + ")"
-                                                          : Hooks::Log().value(0);
+            !opened.isEmpty()    ? "Page(" + opened.first().query(QUrl::FullyEncoded).section('&', -2) + ")"
+            : !editors.isEmpty() ? editors.first()
+            : !modals.isEmpty()  ? "Modal(" + modals.first() + ")"
+            : !script.Asked.isEmpty()
+                ? RequestKind(script.Asked.first().kind) + "(" + script.Asked.first().caption + ")"
+                : QString();
         QCOMPARE(reached, target);
         // The audio languages combine the countries with the active channels: reopened after "Kanály".
-        if (path.endsWith("Kanály"))
-            QCOMPARE(Hooks::Log().value(1), QString("DatabaseCore::OpenAudioLanguageQuery"));
+        if (path.endsWith("Kanály")) QCOMPARE(db->UQc_zvuk->Sql(), ListSql::AudioLanguageStatement());
     }
 };
 

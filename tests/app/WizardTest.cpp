@@ -3,7 +3,6 @@
 #include "app/Wizard.h"
 #include "app/DbWindowAssembly.h"
 #include "app/Hlavni.h"
-#include "app/Hooks.h"
 #include "db/Dbhlavni.h"
 #include "platform/Launcher.h"
 #include "platform/ui/IconSets.h"
@@ -26,11 +25,24 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace {
+// Records, while it lives, the open commands of the main window that ran by name: each hands itself to the
+// opening as the sender that says what to open.
+class OpeningsCaught : public QObject {
+public:
+    OpeningsCaught(TFTAVR& w, QStringList& record) {
+        QList<QAction*> commands = {w.Aotevridb, w.Aotevrilastdb, w.Aukazka};
+        for (int i = 0; i < 7; ++i)
+            commands << w.Aspeed[i] << w.Anastavspeed[i];
+        for (QAction* a : commands)
+            connect(a, &QAction::triggered, this, [&record, a] { record << a->objectName(); });
+    }
+};
+} // namespace
+
 class WizardTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { Hooks::Log().clear(); }
-
     void buttonsRunTheMainCommands() {
         TestEnv::TempFolders folders;
         TFTAVR w(folders.Environment());
@@ -41,7 +53,8 @@ private slots:
         QCOMPARE(page->SBotevriposledni->text(), QString("Otevřít poslední databázi"));
         QCOMPARE(page->SBukazkova->text(), QString("Ukázková databáze"));
         QCOMPARE(page->SBimportz5->text(), QString("Import z verze 5.xx"));
-        Hooks::Log().clear();
+        QStringList openings;
+        OpeningsCaught catcher(w, openings);
         DialogScript script; // the new-database and connection dialogs, rejected
         page->SBnewdb->click();
         page->SBotevridb->click();
@@ -54,16 +67,19 @@ private slots:
         page->PMnastavspeed[6]->trigger();
         QCOMPARE(page->PMnastavspeed[6]->text(), QString("Nastavit databázi pro rychlou volbu 7"));
         // The two imports start with a new database and go no further when none was created.
-        QCOMPARE(
-            Hooks::Log(),
-            QStringList({"TFTAVR::AotevridbExecute(Aotevridb)", "TFTAVR::AotevridbExecute(Aotevrilastdb)",
-                         "TFTAVR::AotevridbExecute(Aukazka)", "TFTAVR::AotevridbExecute(Aspeed1)",
-                         "TFTAVR::AotevridbExecute(Anastavspeed7)"}));
-        QStringList modals;
-        for (const Ui::Request& r : script.Asked)
+        QCOMPARE(openings,
+                 QStringList({"Aotevridb", "Aotevrilastdb", "Aukazka", "Aspeed1", "Anastavspeed7"}));
+        QStringList modals, fileChoosers;
+        for (const Ui::Request& r : script.Asked) {
             if (r.kind == Ui::Request::Modal) modals << r.caption;
+            if (r.kind == Ui::Request::OpenFile) fileChoosers << r.caption;
+        }
         QCOMPARE(modals,
                  QStringList({"Nová databáze", "Připojení k databázi", "Nová databáze", "Nová databáze"}));
+        // The open command and the two empty slots ask for the file; the last database, never opened, is
+        // said to be missing.
+        QCOMPARE(fileChoosers, QStringList(3, "Otevřít databázi"));
+        QVERIFY(script.MessageTexts().contains("Zatím nebyla otevřena žádná databáze."));
 
         QString opened;
         Launcher::SetHandler([&](const QUrl& url) { opened = url.toString(); });
@@ -141,8 +157,10 @@ private slots:
         QCOMPARE(page->SpeedHintNotes[2], QStringList({"/data/filmy & seriály.kvl7"}));
         QVERIFY(page->SBspeed[2]->toolTip().endsWith("/data/filmy &amp; seriály.kvl7"));
         QVERIFY(!page->PMrunspeed[1]->isEnabled());
+        QStringList openings;
+        OpeningsCaught catcher(w, openings);
         page->PMrunspeed[2]->trigger();
-        QCOMPARE(Hooks::Log().last(), QString("TFTAVR::AotevridbExecute(Aspeed3)"));
+        QCOMPARE(openings, QStringList({"Aspeed3"}));
         // The page's activation disabled the database commands although a database window is open.
         QVERIFY(!w.findChild<QAction*>("Statistika2")->isEnabled());
     }

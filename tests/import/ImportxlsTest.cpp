@@ -42,7 +42,7 @@ private slots:
         text.close();
 
         TMyAppConfig config;
-        TFimportxls d(nullptr, *w.db, config, 0);
+        TFimportxls d(nullptr, *w.db, config, ImportCommands::XlsImportKind::Films);
         QCOMPARE(d.windowTitle(), QString::fromUtf8("Import filmů z excelu"));
         QCOMPARE(d.CB->count(), 66);
         QCOMPARE(d.CB->currentText(), QString::fromUtf8("0; Číslo média"));
@@ -100,7 +100,7 @@ private slots:
         QString error;
         QVERIFY2(ImportFixture::OpenWindow(tmp, w, &error), qPrintable(error));
         TMyAppConfig config;
-        TFimportxls d(nullptr, *w.db, config, 1);
+        TFimportxls d(nullptr, *w.db, config, ImportCommands::XlsImportKind::Contacts);
         QCOMPARE(d.windowTitle(), QString::fromUtf8("Import zákazníků z excelu"));
         QCOMPARE(
             d.FieldItems,

@@ -7,6 +7,7 @@
 #include "db/DefaultCodeLists.h"
 #include "db/InfoRow.h"
 #include "import/Import6.h"
+#include "import/ImportCommands.h"
 #include "import/Version6BookletSource.h"
 #include "online/KvlData.h"
 #include "settings/Appconfig.h"
@@ -488,7 +489,7 @@ private slots:
                 f.SBstorno->click();
                 return int(f.result());
             });
-            Import::ConvertVersion6Database(nullptr, *db, config, {});
+            ImportCommands::ConvertVersion6Database(nullptr, *db, config, {});
             QCOMPARE(script.Asked.size(), 1); // no file dialog after "Storno"
         }
         {
@@ -500,7 +501,7 @@ private slots:
             script.File(files.dir.path() + "/text.kvl6");
             QVERIFY(WriteFile(files.dir.path() + "/text.kvl6", "no database"));
             script.AutoOkMessages();
-            Import::ConvertVersion6Database(nullptr, *db, config, {});
+            ImportCommands::ConvertVersion6Database(nullptr, *db, config, {});
             QCOMPARE(script.Asked.at(1).directory, files.dir.path() + "/jinde/");
             QCOMPARE(script.MessageTexts().size(), 1);
             QVERIFY(script.MessageTexts().first().contains("není databáze z verze 6.xx"));
@@ -514,7 +515,7 @@ private slots:
             });
             script.File(files.old());
             script.AutoOkMessages();
-            Import::ConvertVersion6Database(nullptr, *db, config, {});
+            ImportCommands::ConvertVersion6Database(nullptr, *db, config, {});
             QCOMPARE(script.Asked.at(1).directory, files.dir.path() + "/");
             QCOMPARE(script.MessageTexts(), QStringList());
         }

@@ -1,7 +1,7 @@
 #include "online/Exportkvl.h"
 #include "db/Dbhlavni.h"
 #include "online/ExportkvlRules.h"
-#include "online/KvlCollectionCommands.h"
+#include "online/OnlineCommands.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/ProgressWindow.h"
 #include "settings/Appconfig.h"
@@ -243,8 +243,8 @@ private slots:
         // No database window in front: the commands say so and open nothing.
         DialogScript script;
         script.AutoOkMessages();
-        KvlCollection::ShowExportKvl(nullptr, nullptr, config);
-        KvlCollection::ShowImportKvl(nullptr, nullptr, config, {});
+        OnlineCommands::ShowExportKvl(nullptr, nullptr, config);
+        OnlineCommands::ShowImportKvl(nullptr, nullptr, config, {});
         QCOMPARE(script.Asked.size(), 2);
         QCOMPARE(script.Asked[0].kind, Ui::Request::Message);
         QCOMPARE(script.Asked[1].kind, Ui::Request::Message);

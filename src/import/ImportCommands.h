@@ -1,0 +1,34 @@
+#pragma once
+// What the main menu calls of the imports, with the database window they write into spelled out.
+#include <QString>
+#include <functional>
+
+class Version6BookletSource;
+class QWidget;
+class TFdb;
+class TMyAppConfig;
+
+namespace ImportCommands {
+
+// What an XLS sheet holds: films with their media, or contacts.
+enum class XlsImportKind { Films, Contacts };
+
+// "Importovat z Excelu" and "Importovat z Excelu kontakty": the sheet import on the database window, modally.
+// Nothing happens without a database window.
+void ShowXlsImport(QWidget* parent, TFdb* db, const TMyAppConfig* config, XlsImportKind kind);
+
+// "Import z verze 5.xx": the version-5 import on the database window, modally. Nothing happens without a
+// database window.
+void ShowImportV5(QWidget* parent, TFdb* db, const TMyAppConfig* config);
+
+// Numeric character references of a text replaced by their characters.
+using TextDecoder = std::function<QString(const QString&)>;
+
+// "Import z verze 6.xx": asks for the old file and converts it into the window's catalogue, which database
+// creation has just made. The window's lists are loaded again at the end; a conversion that stopped says at
+// which step and what the new catalogue holds. booklets: the source of the old booklet pictures (none: no
+// booklets).
+void ConvertVersion6Database(QWidget* parent, TFdb& db, TMyAppConfig& config, const TextDecoder& decode,
+                             Version6BookletSource* booklets = nullptr);
+
+} // namespace ImportCommands

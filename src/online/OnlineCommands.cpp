@@ -1,0 +1,101 @@
+#include "online/OnlineCommands.h"
+
+#include "catalogue/ServiceLogin.h"
+#include "online/Exportkvl.h"
+#include "online/ExportkvlRules.h"
+#include "online/Importkvl.h"
+#include "online/KvlData.h"
+#include "online/OnlineIndicator.h"
+#include "online/ServicePages.h"
+#include "online/TvSpy.h"
+#include "platform/ui/Dialogs.h"
+#include "settings/Messages.h"
+
+#include <memory>
+
+namespace OnlineCommands {
+namespace {
+// Told when a collection command needs a database window and none is in front.
+void SayNoDatabase(QWidget* parent) {
+    Ui::Message(parent, QString::fromUtf8("Nejdříve otevřete databázi, se kterou se má pracovat."),
+                MessageText(1), Ui::Icon::Warning);
+}
+} // namespace
+
+void ShowExportKvl(QWidget* parent, TFdb* db, const TMyAppConfig& config) {
+    if (!db) {
+        SayNoDatabase(parent);
+        return;
+    }
+    TFexportkvl dialog(parent, *db, config);
+    Ui::RunModal(dialog);
+}
+
+void ShowImportKvl(QWidget* parent, TFdb* db, const TMyAppConfig& config,
+                   const std::function<qint64(Connection& conn)>& nextMediumId) {
+    if (!db) {
+        SayNoDatabase(parent);
+        return;
+    }
+    TFimportkvl dialog(parent, *db, config, nextMediumId);
+    Ui::RunModal(dialog);
+}
+
+void ConnectMainWindow(std::function<void()> showSignedIn, std::function<const TMyAppConfig*()> settings) {
+    OnlineIndicator::SetHandler(std::move(showSignedIn));
+    ServiceLogin::SetSource([settings = std::move(settings)](const QString& page, const QString& id) {
+        const TMyAppConfig* config = settings ? settings() : nullptr;
+        return config ? ServicePages::Address(*config, page, id) : QString();
+    });
+}
+
+QString ServicePageAddress(const TMyAppConfig& config, const QString& kam, const QString& id) {
+    return ServicePages::Address(config, kam, id);
+}
+
+bool OpenInBrowser(const QString& address) {
+    return ServicePages::OpenInBrowser(address);
+}
+
+QString ServiceHomeAddress(const QString& serviceBaseUrl) {
+    return ServicePages::HomeOf(serviceBaseUrl);
+}
+
+QString WrapCData(const QString& text) {
+    return KvlExport::WrapCData(text);
+}
+
+std::function<QString(const QString&)> NumericEntityDecoder() {
+    auto texts = std::make_shared<TKvlData>();
+    return [texts](const QString& text) { return texts->DecodeNumericEntities(text); };
+}
+
+TvSpy* CreateTvSpy(QWidget* window) {
+    return new TvSpy(window);
+}
+void PrepareTvSpyStartup(TvSpy& spy, const TMyAppConfig& config) {
+    spy.PrepareStartup(config);
+}
+bool TvSpyStartupWanted(const TvSpy& spy) {
+    return spy.StartupWanted();
+}
+QString FetchTvSpyProgrammes(const TvSpy& spy) {
+    return spy.FetchSpyProgrammes();
+}
+void ShowTvSpyAlert(TvSpy& spy, const QString& answer, const QString& header) {
+    spy.BuildSpyAlert(answer, header, true);
+}
+void CheckTvSpy(TvSpy& spy, const TMyAppConfig& config) {
+    spy.CheckSpyProgrammes(config);
+}
+void HideTvSpyAlert(TvSpy& spy) {
+    spy.HideAlert();
+}
+void ShowTvSpyList(TvSpy& spy, const TMyAppConfig& config) {
+    spy.ShowSpyList(config);
+}
+void ShowTvSpyHelp(TvSpy& spy, const TMyAppConfig& config) {
+    spy.ShowSpyHelp(config);
+}
+
+} // namespace OnlineCommands
