@@ -3,8 +3,9 @@
 #include "app/Hlavni.h"
 
 #include "app/Web.h"
-#include "catalogue/ServiceLogin.h"
-#include "online/OnlineIndicator.h"
+#include "catalogue/CataloguePart.h"
+#include "db/Dbhlavni.h"
+#include "film/FilmPart.h"
 #include "online/ServicePages.h"
 #include "settings/Appconfig.h"
 
@@ -14,14 +15,14 @@ namespace {
 const char SignedInNotice[] = "Přihlášen na KVL";
 } // namespace
 
-void TFTAVR::ConnectOnlineService() {
-    // The main window is the one the online commands report to and whose settings sign the pages.
-    OnlineIndicator::SetHandler([] {
-        if (FTAVR) FTAVR->ShowOnlineSignedIn();
-    });
-    ServiceLogin::SetSource([](const QString& page, const QString& id) {
-        return FTAVR && FTAVR->AppConfig ? ServicePages::Address(*FTAVR->AppConfig, page, id) : QString();
-    });
+void TFTAVR::ConnectOnlineService(TFdb& db) {
+    // The main window's settings sign the window's pages of the service, and its film editors' searches
+    // report to the main window's indicator.
+    if (db.Catalogue)
+        db.Catalogue->SetServiceLogin([](const QString& page, const QString& id) {
+            return FTAVR && FTAVR->AppConfig ? ServicePages::Address(*FTAVR->AppConfig, page, id) : QString();
+        });
+    if (db.Film) connect(db.Film.get(), &FilmPart::onlineSignedIn, this, &TFTAVR::ShowOnlineSignedIn);
 }
 
 void TFTAVR::ShowOnlineSignedIn() {

@@ -2,6 +2,8 @@
 
 #include "db/Dbhlavni.h"
 #include "db/DbwindowHooks.h"
+#include "film/FilmPart.h"
+#include "pictures/DetailPage.h"
 #include "reports/LoanStatisticsPage.h"
 #include "reports/ReportPrintButtons.h"
 #include "reports/Reportxls.h"
@@ -15,6 +17,22 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+// The film detail's "F7 Změnit styl" opens the style picker; its print presses the film list's print command.
+class ReportDetailServices : public DetailPageServices {
+public:
+    ReportDetailServices(TFdb& db, ReportPrintButtons& print) : db_(db), print_(print) {}
+    std::optional<QString> ChooseStyle(const QString& folder, const QString& current) override {
+        return Reports::ChooseDetailStyle(db_, folder, current);
+    }
+    void PrintFilm() override { print_.SBtiskfilm->trigger(); }
+
+private:
+    TFdb& db_;
+    ReportPrintButtons& print_;
+};
+} // namespace
+
 ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {
     // The film list offers its simple XLS export; a window made without settings has nothing to keep the
     // ticks in.
@@ -24,7 +42,11 @@ ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {
         connect(PMFexportxls, &QAction::triggered, this,
                 [this] { Reports::ShowSimpleXlsExport(&db, db, *db.Config); });
     }
-    new ReportPrintButtons(db, this); // the "F6 Tisk" commands of the pages
+    auto* print = new ReportPrintButtons(db, this); // the "F6 Tisk" commands of the pages
+    if (db.Film) {
+        detailServices_ = std::make_unique<ReportDetailServices>(db, *print);
+        db.Film->DetailServices = detailServices_.get();
+    }
     if (db.TSstatistika) LoanStatistics = new LoanStatisticsPage(db, db.TSstatistika);
     if (db.PC) {
         auto* sql = new QWidget(db.PC);
@@ -45,7 +67,10 @@ ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {
     }
 }
 
-ReportsPart::~ReportsPart() = default;
+ReportsPart::~ReportsPart() {
+    // The film detail chooses and prints no more through a part that is gone.
+    if (db.Film && db.Film->DetailServices == detailServices_.get()) db.Film->DetailServices = nullptr;
+}
 
 void TFdbPartDeleter::operator()(ReportsPart* part) const {
     delete part;
@@ -53,7 +78,6 @@ void TFdbPartDeleter::operator()(ReportsPart* part) const {
 
 void CreateReportsPart(TFdb& db) {
     db.Reports.reset(new ReportsPart(db));
-    Reports::InstallStyleChooser();
 }
 
 void ShowReportsPart(TFdb& db) {

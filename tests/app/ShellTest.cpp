@@ -6,7 +6,7 @@
 #include "app/Web.h"
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
-#include "online/OnlineIndicator.h"
+#include "film/FilmPart.h"
 #include "online/TvSpy.h"
 #include "platform/Clock.h"
 #include "platform/Ini.h"
@@ -611,7 +611,7 @@ private slots:
         // The online indicator starts empty and shows the signed-in notice once the service accepted the
         // user.
         QVERIFY(w.StatusPanel(TFTAVR::OnlinePanel)->text().isEmpty());
-        OnlineIndicator::ShowSignedIn();
+        emit OpenDbWindow(w, "Filmy")->Film->onlineSignedIn();
         QCOMPARE(w.StatusPanel(TFTAVR::OnlinePanel)->property("ImageIndex").toInt(), 2);
         QCOMPARE(w.StatusPanel(TFTAVR::OnlinePanel)->text(), QString("Přihlášen na KVL"));
 

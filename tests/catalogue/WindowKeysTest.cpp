@@ -3,7 +3,6 @@
 #include "catalogue/DetailLayouts.h"
 #include "catalogue/Dpedit.h"
 #include "catalogue/KeyMap.h"
-#include "catalogue/ServiceLogin.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmPart.h"
 #include "media/MediaPart.h"
@@ -351,9 +350,10 @@ private slots:
         EmbeddedBrowser::SetFactory(
             [&visits](QWidget* parent) { return new RecordingBrowser(parent, &visits); });
         Launcher::SetHandler([&launched](const QUrl& url) { launched << url.toString(); });
-        ServiceLogin::SetSource([](const QString& page, const QString& id) {
+        const CataloguePart::ServiceLogin login = [](const QString& page, const QString& id) {
             return QStringLiteral("https://kvl.example/login?page=%1&id=%2&hash=SECRET").arg(page, id);
-        });
+        };
+        db.Catalogue->SetServiceLogin(login);
         static QStringList* log = nullptr;
         log = &logged;
         const QtMessageHandler previous = qInstallMessageHandler(
@@ -373,6 +373,7 @@ private slots:
         {
             // Another window visits for the first time again.
             TFdb other(&w.config, nullptr);
+            other.Catalogue->SetServiceLogin(login);
             other.PC->setCurrentWidget(other.TSkvl);
             QCOMPARE(visits.last(), QStringLiteral("https://kvl.example/login?page=0&id=-1&hash=SECRET"));
         }
@@ -381,6 +382,7 @@ private slots:
         visits.clear();
         w.config.ExternalBrowser = true;
         TFdb fresh(&w.config, nullptr);
+        fresh.Catalogue->SetServiceLogin(login);
         fresh.show();
         fresh.PC->setCurrentWidget(fresh.TSkvl);
         fresh.PC->setCurrentWidget(fresh.TSfilmy);
@@ -406,7 +408,6 @@ private slots:
             QVERIFY2(!line.contains(QLatin1String("SECRET")), qPrintable(line));
         for (const QString& url : launched)
             QVERIFY(!url.contains(QLatin1String("SECRET")));
-        ServiceLogin::SetSource({});
         Launcher::SetHandler({});
         EmbeddedBrowser::SetFactory({});
     }
