@@ -67,7 +67,6 @@ TFTAVR::TFTAVR(const AppEnvironment& environment, QWidget* parent)
     CreateQuickToolBar();
     CreateStatusBar();
     CreateTimersAndThreads();
-    ConnectOnlineService();
     FormCreate();
     // Links, help and files are handed to the desktop, which says only later that nothing could open one.
     Launcher::SetFailureNotifier([this](const QUrl& url) {
@@ -332,6 +331,7 @@ QMdiSubWindow* TFTAVR::AddChildWindow(QWidget* window, CloseHandler onClose) {
         if (db->Film)
             connect(db->Film, &FilmPart::servicePageRequested, this,
                     [this](const QString& page, const QString& id) { OpenServicePage(page, id, true); });
+        ConnectOnlineService(*db);
         connect(db, &TFdb::statusText, this, [this](const QString& text) {
             if (QLabel* panel = StatusPanel(0)) panel->setText(text);
         });

@@ -23,6 +23,7 @@ class QMenu;
 class QSystemTrayIcon;
 class ProgressWindow;
 class TAppInstance;
+class TFdb;
 class TUpdatePanel;
 struct ZipExtractEvent;
 class QMenuBar;
@@ -293,7 +294,9 @@ public:
     // ---------------------------------------------------------------------------------------------------
     // Online film data: the service's pages and the online indicator (HlavniOnline.cpp).
     static constexpr int OnlinePanel = 5; // the status bar's online indicator
-    void ConnectOnlineService();
+    // A database window it takes: its pages of the service open signed in with these settings, and its film
+    // editors' searches switch the online indicator on.
+    void ConnectOnlineService(TFdb& db);
     // Switches the online indicator to "signed in" (its image 2) unless it shows that already.
     void ShowOnlineSignedIn();
     // The signed-in address of the service's page kam for the id ("-1" for none); with open it goes to the

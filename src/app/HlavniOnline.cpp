@@ -3,6 +3,9 @@
 #include "app/Hlavni.h"
 
 #include "app/Web.h"
+#include "catalogue/CataloguePart.h"
+#include "db/Dbhlavni.h"
+#include "film/FilmPart.h"
 #include "online/OnlineCommands.h"
 #include "settings/Appconfig.h"
 
@@ -12,13 +15,15 @@ namespace {
 const char SignedInNotice[] = "Přihlášen na KVL";
 } // namespace
 
-void TFTAVR::ConnectOnlineService() {
-    // The main window is the one the online commands report to and whose settings sign the pages.
-    OnlineCommands::ConnectMainWindow(
-        [] {
-            if (FTAVR) FTAVR->ShowOnlineSignedIn();
-        },
-        []() -> const TMyAppConfig* { return FTAVR ? FTAVR->AppConfig : nullptr; });
+void TFTAVR::ConnectOnlineService(TFdb& db) {
+    // The main window's settings sign the window's pages of the service, and its film editors' searches
+    // report to the main window's indicator.
+    if (db.Catalogue)
+        db.Catalogue->SetServiceLogin([](const QString& page, const QString& id) {
+            return FTAVR && FTAVR->AppConfig ? OnlineCommands::ServicePageAddress(*FTAVR->AppConfig, page, id)
+                                             : QString();
+        });
+    if (db.Film) connect(db.Film, &FilmPart::onlineSignedIn, this, &TFTAVR::ShowOnlineSignedIn);
 }
 
 void TFTAVR::ShowOnlineSignedIn() {

@@ -4,7 +4,9 @@
 // panels, the keys and page changes and the online service's pages. Created by the catalogue hook when the
 // window is made; reaches the window through the reference it is given.
 #include <QObject>
+#include <QString>
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -139,6 +141,16 @@ public:
     // Set the first time each page is shown in the embedded browser; never cleared.
     bool ServicePageVisited = false;
     bool TvPageVisited = false;
+    // The logged-in address of a page of the online service, which the service and TV pages open on their
+    // first visit and the film profile on its first film. page: the service's page code ("0" home, "21" the
+    // TV programme running now); id: "-1" for none. An empty result means no login address. The address
+    // carries the user's login: it goes to the embedded browser only, never to a log, a setting or an
+    // outside program.
+    using ServiceLogin = std::function<QString(const QString& page, const QString& id)>;
+    // The main window gives the source when it takes the window; without one the pages open their plain
+    // addresses.
+    void SetServiceLogin(ServiceLogin login);
+    QString ServiceLoginAddress(const QString& page, const QString& id) const;
     // The service pages, the keys and the page changes.
     void CreateWindowEvents();
     // The page showing as the keys tell pages apart (a KeyMap::Page).
@@ -174,6 +186,7 @@ public:
     void ClearFlagsInSelectedRows(MainList list);
 
 private:
+    ServiceLogin serviceLogin_;
     // ---- the views of each page ----
     void CreateBookletViews();
     void CreateFilmListViews();

@@ -5,6 +5,7 @@
 
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
+#include "film/FilmPart.h"
 #include "online/KvlData.h"
 #include "online/Lanchyba.h"
 #include "online/Nactiuloz.h"
@@ -59,6 +60,13 @@ template <class F> void Guarded(F&& step) {
     } catch (const DataAccess::DbError&) {
     }
 }
+
+// A search of the editor: the window's film part tells whoever shows it that the service accepted the user.
+std::unique_ptr<TFnajit> NewSearch(TFaddfilm& editor, TFdb& db, const TMyAppConfig& config) {
+    auto search = std::make_unique<TFnajit>(&editor, config);
+    if (db.Film) QObject::connect(search.get(), &TFnajit::signedIn, db.Film, &FilmPart::onlineSignedIn);
+    return search;
+}
 } // namespace
 
 // ---- the commands ----
@@ -93,7 +101,7 @@ void TFaddfilm::SBaktClick() {
     SBakt->setEnabled(false);
     if (KvlId != -1) {
         OnlineCommandRunning = true;
-        SearchDialog = std::make_unique<TFnajit>(this, Config);
+        SearchDialog = NewSearch(*this, DbWindow, Config);
         OnlineData = std::make_unique<TKvlData>(ServicePages::SiteOf(Config.ServiceBaseUrl));
         SearchDialog->FilmData = OnlineData.get();
         if (SearchDialog->KvlUpdate(QString::number(KvlId)) && ReviewOnlineData()) {
@@ -111,7 +119,7 @@ void TFaddfilm::SBaktClick() {
 }
 
 bool TFaddfilm::SearchOnline(const QString& text) {
-    SearchDialog = std::make_unique<TFnajit>(this, Config);
+    SearchDialog = NewSearch(*this, DbWindow, Config);
     SearchDialog->ShowSearchPanel();
     SearchDialog->Etext->setText(text);
     OnlineData = std::make_unique<TKvlData>(ServicePages::SiteOf(Config.ServiceBaseUrl));

@@ -1,6 +1,6 @@
 #include "film/FilmDetailPage.h"
 
-#include "catalogue/ServiceLogin.h"
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "film/Addshlednuto.h"
 #include "film/FilmEditorRules.h"
@@ -528,7 +528,7 @@ void FilmDetailPage::ShowFilmDetail() {
             emit db_.statusText(QStringLiteral("Šablona detailu: ") +
                                 db_.Pictures->TemplateProblems.join(QStringLiteral("; ")).toHtmlEscaped());
         if (!browser_) {
-            browser_ = DetailServices::MakeBrowser(browserHolder_);
+            browser_ = db_.Film->MakeBrowser(browserHolder_);
             browserHolder_->layout()->addWidget(browser_->Widget());
         }
         browser_->ShowFile(config.DetailTempFile);
@@ -739,7 +739,9 @@ void FilmDetailPage::SBFDprepnoutvzhledClick() {
 void FilmDetailPage::SBFDzmenitstylClick() {
     TMyAppConfig& config = SettingsOf(db_);
     config.PictureExportFolder = config.DetailFolder;
-    const auto chosen = DetailServices::ChooseStyle(db_, config.DetailFolder, config.DetailTemplateFile);
+    DetailPageServices* services = db_.Film->DetailServices;
+    const auto chosen =
+        services ? services->ChooseStyle(config.DetailFolder, config.DetailTemplateFile) : std::nullopt;
     if (!chosen) return;
     config.DetailTemplateFile = *chosen;
     ShowFilmDetail();
@@ -760,7 +762,7 @@ void FilmDetailPage::SBFDeditujfilmClick() {
 }
 
 void FilmDetailPage::SBFDtiskClick() {
-    DetailServices::PrintFilm(db_);
+    if (db_.Film->DetailServices) db_.Film->DetailServices->PrintFilm();
 }
 
 void FilmDetailPage::SBFDgalerieClick() {
@@ -768,8 +770,7 @@ void FilmDetailPage::SBFDgalerieClick() {
     PictureNavigatorModel gallery;
     gallery.Load(*db_.UniDatabase, PictureBaseOf(db_), PictureKind::Gallery,
                  db_.UQfilm->Text(QStringLiteral("id")));
-    if (!DetailServices::ShowGallerySlideshow(db_, gallery.Paths()))
-        PictureViews::ShowSlideshow(window(), db_.Placements, SettingsOf(db_).DockIniFile, gallery.Paths());
+    PictureViews::ShowSlideshow(window(), db_.Placements, SettingsOf(db_).DockIniFile, gallery.Paths());
 }
 
 bool FilmDetailPage::eventFilter(QObject* watched, QEvent* event) {
@@ -854,7 +855,9 @@ void FilmProfilePage::ShowProfile() {
     if (id < 1) return;
     const TMyAppConfig& config = SettingsOf(db_);
     // The logged-in address carries the user's login: it goes to the embedded browser only.
-    const QString loggedIn = ServiceLogin::Address(QStringLiteral("2"), QString::number(id));
+    const QString loggedIn =
+        db_.Catalogue ? db_.Catalogue->ServiceLoginAddress(QStringLiteral("2"), QString::number(id))
+                      : QString();
     const QString plain = DetailRules::FilmPageAddress(config.ServiceHomeUrl, id);
     if (config.ExternalBrowser) {
         if (browser_) browser_->Widget()->hide();
@@ -864,7 +867,7 @@ void FilmProfilePage::ShowProfile() {
     }
     Pprofil->hide();
     if (!browser_) {
-        browser_ = DetailServices::MakeBrowser(this);
+        browser_ = db_.Film->MakeBrowser(this);
         layout()->addWidget(browser_->Widget());
     }
     browser_->Widget()->show();
@@ -885,6 +888,14 @@ void FilmProfilePage::SBinterniprohlizecClick() {
 }
 
 // ==== the film page's page control ====
+
+void FilmPart::SetBrowserFactory(std::function<std::unique_ptr<DetailBrowser>(QWidget* parent)> factory) {
+    browserFactory_ = std::move(factory);
+}
+
+std::unique_ptr<DetailBrowser> FilmPart::MakeBrowser(QWidget* parent) const {
+    return browserFactory_ ? browserFactory_(parent) : DetailBrowser::MakeWeb(parent);
+}
 
 void FilmPart::CreateDetailPages() {
     PCfilm = WrapInPageControl(db.TSfilmy, "PCfilm", "TSfilmprehled", QStringLiteral("Přehled filmů"),

@@ -5,7 +5,11 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
+#include <memory>
 
+class DetailBrowser;
+class DetailPageServices;
 class FilmDetailPage;
 class MediumLoans;
 class FilmProfilePage;
@@ -81,6 +85,13 @@ public:
     QWidget* TSfilmprehled = nullptr;
     FilmDetailPage* TSfilmdetail = nullptr;
     FilmProfilePage* TSprofil = nullptr;
+    // What the film detail asks of reports (its style chooser and the print); set by reports, and without
+    // it the detail's "F7 Změnit styl" and "Tisk" do nothing.
+    DetailPageServices* DetailServices = nullptr;
+    // The embedded browser the detail and profile pages make when they first show a page: the web view,
+    // unless a test gave the part a maker of its own (an empty one gives the web view back).
+    void SetBrowserFactory(std::function<std::unique_ptr<DetailBrowser>(QWidget* parent)> factory);
+    std::unique_ptr<DetailBrowser> MakeBrowser(QWidget* parent) const;
 
     // Opening a page of the online service for a film: "2" the film's page, "3" its comments; onlineId is
     // the film's id on the service. Whoever shows the service's pages connects to servicePageRequested.
@@ -88,6 +99,9 @@ public:
 
 signals:
     void servicePageRequested(const QString& page, const QString& onlineId);
+    // The online service accepted the user in a search of a film editor on this window; whoever shows the
+    // signed-in state connects to it.
+    void onlineSignedIn();
 
 private:
     friend void CreateFilmListCommands(TFdb& db);
@@ -98,6 +112,7 @@ private:
     void CreateFilmActions(); // delete, play, pictures
     void CreateDetailPages();
     void UpdateFilmCommands();
+    std::function<std::unique_ptr<DetailBrowser>(QWidget* parent)> browserFactory_;
 };
 
 // The film part's steps of a database window's assembly.

@@ -1,9 +1,8 @@
 #pragma once
 // The code-list editors of the database window: the general editor (TFaddciselnik) and the country editor
-// (TFaddciselnikzeme) run modally on the window's connection. Tests of the window replace them through
-// SetCodeListEditor / SetCountryEditor; an empty function restores the real editors.
+// (TFaddciselnikzeme) run modally on the window's connection. The media part offers them to the window as its
+// CodeListEditing; tests of the window give it editing of their own in its place.
 #include <QString>
-#include <functional>
 
 class TFdb;
 
@@ -12,7 +11,4 @@ namespace CodeListEditors {
 bool EditCodeList(TFdb& db, const QString& table, bool showAbbreviation, bool showColour);
 // Shows the country editor on the window's connection.
 void EditCountryCodeList(TFdb& db);
-
-void SetCodeListEditor(std::function<bool(TFdb&, const QString&, bool, bool)> editor);
-void SetCountryEditor(std::function<void(TFdb&)> editor);
 } // namespace CodeListEditors

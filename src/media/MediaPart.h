@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class DataSet;
 class QAction;
@@ -132,6 +133,11 @@ public:
     void DBGkolekcemediumCellDblClick();
     // Moves the current film to a medium the user chooses; a medium left without films may be deleted.
     void PMFprenesfilmnamediumClick();
+    // The choice of the medium: the whole medium list is handed over, and the user makes one medium its
+    // current row; true when the user confirmed with "Přesunout". The parent is the database window. The
+    // medium picker, unless a test gave the part a chooser of its own (an empty one gives the picker back).
+    using MediumChooser = std::function<bool(QWidget* parent, DataSet& media)>;
+    void SetMediumChooser(MediumChooser chooser);
 
 private:
     bool CollectionMediaSortedByPlace() const;
@@ -143,6 +149,7 @@ private:
     // DESC;").
     static bool SortedFirstByPlace(const DataSet* list);
     void MoveMediumFilm(bool down);
+    MediumChooser mediumChooser_;
 };
 
 // The media part's steps of a database window's assembly.

@@ -2,7 +2,6 @@
 
 #include "online/KvlData.h"
 #include "online/Lanchyba.h"
-#include "online/OnlineIndicator.h"
 #include "online/ServiceRequests.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IconSets.h"
@@ -329,7 +328,7 @@ void TFnajit::SBhledejClick() {
     case Answer::HitList:
         break;
     }
-    OnlineIndicator::ShowSignedIn();
+    emit signedIn();
     const QVector<NajitRules::Hit> hits = NajitRules::ParseHits(answer);
     QString chosenId;
     bool chosen = false;
@@ -371,6 +370,6 @@ bool TFnajit::KvlUpdate(const QString& onlineId) {
     QString answer;
     if (!Get(address, &answer)) return false;
     QApplication::processEvents();
-    if (!ServiceRequests::IsVersionDown(answer)) OnlineIndicator::ShowSignedIn();
+    if (!ServiceRequests::IsVersionDown(answer)) emit signedIn();
     return TakeFilm(answer, onlineId);
 }

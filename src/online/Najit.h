@@ -87,6 +87,10 @@ public:
     // Makes the search panel visible and sizes the dialog to it.
     void ShowSearchPanel();
 
+signals:
+    // The service accepted the user: it listed hits, or gave a film without refusing this version.
+    void signedIn();
+
 protected:
     void showEvent(QShowEvent* event) override;
 

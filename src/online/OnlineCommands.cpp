@@ -1,11 +1,9 @@
 #include "online/OnlineCommands.h"
 
-#include "catalogue/ServiceLogin.h"
 #include "online/Exportkvl.h"
 #include "online/ExportkvlRules.h"
 #include "online/Importkvl.h"
 #include "online/KvlData.h"
-#include "online/OnlineIndicator.h"
 #include "online/ServicePages.h"
 #include "online/TvSpy.h"
 #include "platform/ui/Dialogs.h"
@@ -39,14 +37,6 @@ void ShowImportKvl(QWidget* parent, TFdb* db, const TMyAppConfig& config,
     }
     TFimportkvl dialog(parent, *db, config, nextMediumId);
     Ui::RunModal(dialog);
-}
-
-void ConnectMainWindow(std::function<void()> showSignedIn, std::function<const TMyAppConfig*()> settings) {
-    OnlineIndicator::SetHandler(std::move(showSignedIn));
-    ServiceLogin::SetSource([settings = std::move(settings)](const QString& page, const QString& id) {
-        const TMyAppConfig* config = settings ? settings() : nullptr;
-        return config ? ServicePages::Address(*config, page, id) : QString();
-    });
 }
 
 QString ServicePageAddress(const TMyAppConfig& config, const QString& kam, const QString& id) {

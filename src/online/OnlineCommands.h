@@ -23,11 +23,6 @@ void ShowExportKvl(QWidget* parent, TFdb* db, const TMyAppConfig& config);
 void ShowImportKvl(QWidget* parent, TFdb* db, const TMyAppConfig& config,
                    const std::function<qint64(Connection& conn)>& nextMediumId);
 
-// Connects the online service to the main window: the online indicator shows through showSignedIn, and the
-// database windows' service and TV pages take their signed-in addresses from the settings settings() gives
-// (none while it gives null).
-void ConnectMainWindow(std::function<void()> showSignedIn, std::function<const TMyAppConfig*()> settings);
-
 // The signed-in address of the service's page kam for the id ("-1" for none).
 QString ServicePageAddress(const TMyAppConfig& config, const QString& kam, const QString& id);
 // Hands a service address to the desktop's browser when it is an http or https address.

@@ -50,10 +50,8 @@ private:
 
 } // namespace
 
-namespace DetailServices {
-std::unique_ptr<DetailBrowser> MakeWebBrowser(QWidget* parent) {
+std::unique_ptr<DetailBrowser> DetailBrowser::MakeWeb(QWidget* parent) {
     if (QWidget* view = WebViews::Create(parent, WebViews::Kind::Local))
         return std::make_unique<WebBrowser>(view);
     return std::make_unique<TextBrowser>(parent);
 }
-} // namespace DetailServices

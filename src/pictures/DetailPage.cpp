@@ -17,60 +17,6 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-// ---- services of other parts ----
-
-namespace DetailServices {
-namespace {
-BrowserFactory& Factory() {
-    static BrowserFactory f;
-    return f;
-}
-StyleChooser& Chooser() {
-    static StyleChooser c;
-    return c;
-}
-std::function<void(TFdb&)>& Printer() {
-    static std::function<void(TFdb&)> p;
-    return p;
-}
-std::function<void(TFdb&, const QStringList&)>& Slideshow() {
-    static std::function<void(TFdb&, const QStringList&)> s;
-    return s;
-}
-} // namespace
-
-std::unique_ptr<DetailBrowser> MakeWebBrowser(QWidget* parent); // DetailBrowser.cpp
-
-void SetBrowserFactory(BrowserFactory factory) {
-    Factory() = std::move(factory);
-}
-std::unique_ptr<DetailBrowser> MakeBrowser(QWidget* parent) {
-    return Factory() ? Factory()(parent) : MakeWebBrowser(parent);
-}
-void SetStyleChooser(StyleChooser chooser) {
-    Chooser() = std::move(chooser);
-}
-void SetPrintFilm(std::function<void(TFdb&)> print) {
-    Printer() = std::move(print);
-}
-void SetGallerySlideshow(std::function<void(TFdb&, const QStringList&)> show) {
-    Slideshow() = std::move(show);
-}
-std::optional<QString> ChooseStyle(TFdb& db, const QString& folder, const QString& current) {
-    return Chooser() ? Chooser()(db, folder, current) : std::nullopt;
-}
-bool PrintFilm(TFdb& db) {
-    if (!Printer()) return false;
-    Printer()(db);
-    return true;
-}
-bool ShowGallerySlideshow(TFdb& db, const QStringList& pictures) {
-    if (!Slideshow()) return false;
-    Slideshow()(db, pictures);
-    return true;
-}
-} // namespace DetailServices
-
 DetailPage::DetailPage(TFdb& db, QWidget* parent) : QWidget(parent), db_(db) {}
 
 namespace DetailParts {

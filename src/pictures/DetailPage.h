@@ -2,12 +2,11 @@
 // The base of the database window's detail pages: a page beside a list that shows the list's current row
 // and follows it, with the moving buttons and the counter of the list. The film page and the medium and
 // collection pages build on it in their own folders; the window makes them once and keeps them as children
-// of its list pages. Here also the embedded browser of the pages and the small widget makers they share.
+// of its list pages. Here also the embedded browser of the pages, what the film detail asks of reports and
+// the small widget makers the pages share.
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,7 +23,7 @@ class QToolButton;
 class TFdb;
 
 // The embedded browser of the styled detail and of the profile page. The real one is a web view; tests
-// install a factory that records what it is asked to show, so that no page is ever loaded.
+// give the film part a maker that records what it is asked to show, so that no page is ever loaded.
 class DetailBrowser {
 public:
     virtual ~DetailBrowser() = default;
@@ -33,29 +32,21 @@ public:
     virtual void ShowFile(const QString& path) = 0;
     // A page of the online service.
     virtual void ShowAddress(const QString& address) = 0;
+
+    // The web view, or rich text where the web engine is missing.
+    static std::unique_ptr<DetailBrowser> MakeWeb(QWidget* parent);
 };
 
-// What the detail pages need of parts built elsewhere. Each has a default that does nothing, so that the
-// pages work before those parts exist; the parts install theirs. The profile's logged-in address comes from
-// ServiceLogin.
-namespace DetailServices {
-using BrowserFactory = std::function<std::unique_ptr<DetailBrowser>(QWidget* parent)>;
-void SetBrowserFactory(BrowserFactory factory); // empty: the web view
-std::unique_ptr<DetailBrowser> MakeBrowser(QWidget* parent);
-
-// The style chooser: given the style folder and the current template, the chosen template file, or none
-// when the user went back.
-using StyleChooser =
-    std::function<std::optional<QString>(TFdb& db, const QString& folder, const QString& current)>;
-void SetStyleChooser(StyleChooser chooser);
-// The film list's print command and the slideshow of the film's gallery.
-void SetPrintFilm(std::function<void(TFdb&)> print);
-void SetGallerySlideshow(std::function<void(TFdb&, const QStringList& pictures)> show);
-// What the pages call: each answers false (or none) while nothing is installed.
-std::optional<QString> ChooseStyle(TFdb& db, const QString& folder, const QString& current);
-bool PrintFilm(TFdb& db);
-bool ShowGallerySlideshow(TFdb& db, const QStringList& pictures);
-} // namespace DetailServices
+// What the film's detail page asks of reports, which sits above it: the style chooser of "F7 Změnit styl"
+// and the film list's print. Reports attaches it to the film part; without it both do nothing.
+class DetailPageServices {
+public:
+    virtual ~DetailPageServices() = default;
+    // Given the style folder and the current template, the chosen template file, or none when the user went
+    // back.
+    virtual std::optional<QString> ChooseStyle(const QString& folder, const QString& current) = 0;
+    virtual void PrintFilm() = 0;
+};
 
 class DetailPage : public QWidget {
     Q_OBJECT

@@ -1,7 +1,6 @@
 #include "reports/ReportPrintButtons.h"
 
 #include "db/Dbhlavni.h"
-#include "pictures/DetailPage.h"
 #include "reports/ReportCommands.h"
 #include "settings/Appconfig.h"
 
@@ -71,17 +70,14 @@ ReportPrintButtons::ReportPrintButtons(TFdb& window, QObject* parent) : QObject(
         menuItem(db.PMmedium, "TiskMediumPM", &ReportPrintButtons::TiskMediumPMClick, "PMMdekodujckod");
     TiskKolekcePM =
         menuItem(db.PMkolekce, "TiskKolekcePM", &ReportPrintButtons::TiskKolekcePMClick, "PMKdekodujckod");
-    // The second "F6 Tisk" of the medium and collection detail pages and the film detail's print press the
-    // list's own print command.
+    // The second "F6 Tisk" of the medium and collection detail pages press the list's own print command (the
+    // film detail's print reaches it through the reports part).
     for (auto [page, action] :
          {std::pair{db.TSmedia, SBtiskmedium}, std::pair{db.TSkolekce, SBtiskkolekce}}) {
         if (!page) continue;
         for (QToolButton* b : page->findChildren<QToolButton*>(QStringLiteral("SBtisk")))
             connect(b, &QToolButton::clicked, action, &QAction::trigger);
     }
-    DetailServices::SetPrintFilm([](TFdb& w) {
-        if (auto* print = w.findChild<QAction*>(QStringLiteral("SBtiskfilm"))) print->trigger();
-    });
 }
 
 void ReportPrintButtons::Open(QString folder) {

@@ -1,6 +1,8 @@
 #include "reports/ReportsPart.h"
 
 #include "db/Dbhlavni.h"
+#include "film/FilmPart.h"
+#include "pictures/DetailPage.h"
 #include "reports/LoanStatisticsPage.h"
 #include "reports/ReportCommands.h"
 #include "reports/ReportPrintButtons.h"
@@ -13,6 +15,22 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+// The film detail's "F7 Změnit styl" opens the style picker; its print presses the film list's print command.
+class ReportDetailServices : public DetailPageServices {
+public:
+    ReportDetailServices(TFdb& db, ReportPrintButtons& print) : db_(db), print_(print) {}
+    std::optional<QString> ChooseStyle(const QString& folder, const QString& current) override {
+        return Reports::ChooseDetailStyle(db_, folder, current);
+    }
+    void PrintFilm() override { print_.SBtiskfilm->trigger(); }
+
+private:
+    TFdb& db_;
+    ReportPrintButtons& print_;
+};
+} // namespace
+
 ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {
     // The film list offers its simple XLS export; a window made without settings has nothing to keep the
     // ticks in.
@@ -22,7 +40,11 @@ ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {
         connect(PMFexportxls, &QAction::triggered, this,
                 [this] { ReportCommands::ShowSimpleXlsExport(&db, db, *db.Config); });
     }
-    new ReportPrintButtons(db, this); // the "F6 Tisk" commands of the pages
+    auto* print = new ReportPrintButtons(db, this); // the "F6 Tisk" commands of the pages
+    if (db.Film) {
+        detailServices_ = std::make_unique<ReportDetailServices>(db, *print);
+        db.Film->DetailServices = detailServices_.get();
+    }
     if (db.TSstatistika) LoanStatistics = new LoanStatisticsPage(db, db.TSstatistika);
     if (db.PC) {
         auto* sql = new QWidget(db.PC);
@@ -44,12 +66,14 @@ ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {
     }
 }
 
-ReportsPart::~ReportsPart() = default;
+ReportsPart::~ReportsPart() {
+    // The film detail chooses and prints no more through a part that is gone.
+    if (db.Film && db.Film->DetailServices == detailServices_.get()) db.Film->DetailServices = nullptr;
+}
 
 void CreateReportsPart(TFdb& db) {
     db.Reports = new ReportsPart(db);
     db.AddPart(db.Reports);
-    Reports::InstallStyleChooser();
 }
 
 void ShowReportsPart(TFdb& db) {

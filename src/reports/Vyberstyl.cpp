@@ -1,7 +1,6 @@
 #include "reports/Vyberstyl.h"
 
 #include "db/Dbhlavni.h"
-#include "pictures/DetailPage.h"
 #include "pictures/PicturesPart.h"
 #include "pictures/TemplateEngine.h"
 #include "platform/ui/Dialogs.h"
@@ -136,14 +135,11 @@ void TFvyberstyl::SBzmenClick() {
 }
 
 namespace Reports {
-void InstallStyleChooser() {
-    DetailServices::SetStyleChooser(
-        [](TFdb& db, const QString& folder, const QString& current) -> std::optional<QString> {
-            if (!db.Config) return std::nullopt;
-            TFvyberstyl picker(&db, db, *db.Config, folder, current);
-            Ui::RunModal(picker);
-            if (!picker.Changed) return std::nullopt;
-            return picker.ChosenStyle;
-        });
+std::optional<QString> ChooseDetailStyle(TFdb& db, const QString& folder, const QString& current) {
+    if (!db.Config) return std::nullopt;
+    TFvyberstyl picker(&db, db, *db.Config, folder, current);
+    Ui::RunModal(picker);
+    if (!picker.Changed) return std::nullopt;
+    return picker.ChosenStyle;
 }
 } // namespace Reports

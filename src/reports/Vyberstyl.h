@@ -3,6 +3,7 @@
 // selected style, F2 chooses it for the film detail page.
 #include <QDialog>
 #include <QStringList>
+#include <optional>
 
 class EmbeddedBrowser;
 class QLabel;
@@ -46,6 +47,7 @@ private:
 };
 
 namespace Reports {
-// Makes the detail page's "F7 Změnit styl" open this picker.
-void InstallStyleChooser();
+// The film detail's "F7 Změnit styl": the picker on the style folder with the current template; the chosen
+// template file, or none when the user went back or the window has no settings.
+std::optional<QString> ChooseDetailStyle(TFdb& db, const QString& folder, const QString& current);
 } // namespace Reports

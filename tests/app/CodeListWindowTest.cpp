@@ -2,11 +2,11 @@
 #include "app/Hlavni.h"
 #include "db/Dbhlavni.h"
 #include "db/Presun.h"
-#include "media/CodeListEditors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "support/CatalogueFixture.h"
 #include "support/DialogScript.h"
+#include "support/FakeCodeLists.h"
 #include "support/TestDb.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -44,11 +44,6 @@ struct Window {
 class CodeListWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() {
-        CodeListEditors::SetCodeListEditor({});
-        CodeListEditors::SetCountryEditor({});
-    }
-
     void addedRowRefreshesItsList_data() { TestEnv::AddProviderRows(); }
     void addedRowRefreshesItsList() {
         QFETCH(QString, provider);
@@ -69,10 +64,12 @@ private slots:
         OPEN_WINDOW(w, "SQLite");
         QStringList asked;
         bool change = false;
-        CodeListEditors::SetCodeListEditor([&](TFdb&, const QString& table, bool, bool) {
+        FakeCodeLists editing;
+        editing.edit = [&](const QString& table, bool, bool) {
             asked << table;
             return change;
-        });
+        };
+        w.db->CodeListEditor = &editing;
         DataSet* genres = w.db->CodeListQuery(ListSql::CodeList::Zanr);
         QVERIFY(!w.db->EditCodeList("c_zanr", false, true));
         // A row added behind the list's back shows only once the editor reports a change.
@@ -95,7 +92,7 @@ private slots:
         QCOMPARE(asked, QStringList({"c_zanr", "c_zanr", "c_zanr", "c_typ"}));
 
         bool countryShown = false;
-        CodeListEditors::SetCountryEditor([&](TFdb&) { countryShown = true; });
+        editing.editCountries = [&] { countryShown = true; };
         QVERIFY(w.db->EditCountryCodeList());
         QVERIFY(countryShown);
     }

@@ -7,8 +7,7 @@
 #include "app/Wizard.h"
 #include "db/Dbhlavni.h"
 #include "db/ListStatements.h"
-#include "media/CodeListEditors.h"
-#include "online/OnlineIndicator.h"
+#include "film/FilmPart.h"
 #include "online/TvSpy.h"
 #include "platform/Clock.h"
 #include "platform/Ini.h"
@@ -20,6 +19,7 @@
 #include "settings/Appconfig.h"
 #include "settings/IconLists.h"
 #include "support/DialogScript.h"
+#include "support/FakeCodeLists.h"
 #include "support/FakeKvlService.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -155,22 +155,24 @@ QString RequestKind(Ui::Request::Kind kind) {
     }
 }
 
-// Puts recorders in place of the database window's code-list editors while it lives: each records
+// Puts recorders in place of a database window's code-list editors while it lives: each records
 // "EditCodeList(table,abbreviations,colour)" or "EditCountryCodeList" and changes nothing.
 class CodeListEditorsCaught {
 public:
-    explicit CodeListEditorsCaught(QStringList& record) {
-        CodeListEditors::SetCodeListEditor([&record](TFdb&, const QString& table, bool abbreviations,
-                                                     bool colour) {
+    CodeListEditorsCaught(TFdb& db, QStringList& record) : db_(db), editors_(db.CodeListEditor) {
+        fake_.edit = [&record](const QString& table, bool abbreviations, bool colour) {
             record << QString("EditCodeList(%1,%2,%3)").arg(table).arg(int(abbreviations)).arg(int(colour));
             return false;
-        });
-        CodeListEditors::SetCountryEditor([&record](TFdb&) { record << "EditCountryCodeList"; });
+        };
+        fake_.editCountries = [&record] { record << "EditCountryCodeList"; };
+        db.CodeListEditor = &fake_;
     }
-    ~CodeListEditorsCaught() {
-        CodeListEditors::SetCodeListEditor({});
-        CodeListEditors::SetCountryEditor({});
-    }
+    ~CodeListEditorsCaught() { db_.CodeListEditor = editors_; }
+
+private:
+    TFdb& db_;
+    CodeListEditing* editors_;
+    FakeCodeLists fake_;
 };
 
 // The captions of the modal dialogs a command showed (the script rejects them).
@@ -642,7 +644,7 @@ private slots:
         // The online indicator starts empty and shows the signed-in notice once the service accepted the
         // user.
         QVERIFY(w.StatusPanel(TFTAVR::OnlinePanel)->text().isEmpty());
-        OnlineIndicator::ShowSignedIn();
+        emit OpenDbWindow(w, "Filmy")->Film->onlineSignedIn();
         QCOMPARE(w.StatusPanel(TFTAVR::OnlinePanel)->property("ImageIndex").toInt(), 2);
         QCOMPARE(w.StatusPanel(TFTAVR::OnlinePanel)->text(), QString("Přihlášen na KVL"));
 
@@ -756,7 +758,7 @@ private slots:
         QVERIFY(db->UQc_zvuk->Sql().isEmpty());
         // The code lists open the database window's editors: caught here with the list they were asked for.
         QStringList editors;
-        CodeListEditorsCaught catcher(editors);
+        CodeListEditorsCaught catcher(*db, editors);
         DialogScript script; // the commands that are built show their dialog first
         // The service's pages go to the outside browser, caught here: their last two parameters name them.
         QList<QUrl> opened;

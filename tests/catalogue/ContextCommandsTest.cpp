@@ -5,7 +5,6 @@
 #include "lending/Historie.h"
 #include "lending/LendingPart.h"
 #include "media/Barcode.h"
-#include "media/FilmMove.h"
 #include "media/MediaPart.h"
 #include "platform/Launcher.h"
 #include "platform/db/Connection.h"
@@ -159,11 +158,10 @@ private slots:
         OTHER_LISTS_WINDOW(tmp, w);
         int chooserSaw = -1;
         int target = 3;
-        FilmMove::SetMediumChooser([&](QWidget*, DataSet& media) {
+        w->Media->SetMediumChooser([&](QWidget*, DataSet& media) {
             chooserSaw = media.RecordCount();
             return media.Locate("id", target);
         });
-        auto reset = qScopeGuard([] { FilmMove::SetMediumChooser({}); });
         auto mediumCount = [&] { return Value(tmp, "select count(*) from medium"); };
 
         // The moved film goes after the target's last film, whatever its own position was.
@@ -237,7 +235,7 @@ private slots:
             QVERIFY(script.Asked.isEmpty());
         }
         QCOMPARE(Value(tmp, "select medium_id from film where id=2"), QString("1"));
-        FilmMove::SetMediumChooser([](QWidget*, DataSet&) { return false; });
+        w->Media->SetMediumChooser([](QWidget*, DataSet&) { return false; });
         QVERIFY(w->UQfilm->Locate("id", 3));
         w->Media->PMFprenesfilmnamediumClick();
         QCOMPARE(Value(tmp, "select medium_id from film where id=3"), QString("3"));

@@ -4,7 +4,6 @@
 #include "catalogue/DetailLayouts.h"
 #include "catalogue/Dpedit.h"
 #include "catalogue/KeyMap.h"
-#include "catalogue/ServiceLogin.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmPart.h"
 #include "media/MediaPart.h"
@@ -352,9 +351,10 @@ private slots:
         EmbeddedBrowser::SetFactory(
             [&visits](QWidget* parent) { return new RecordingBrowser(parent, &visits); });
         Launcher::SetHandler([&launched](const QUrl& url) { launched << url.toString(); });
-        ServiceLogin::SetSource([](const QString& page, const QString& id) {
+        const CataloguePart::ServiceLogin login = [](const QString& page, const QString& id) {
             return QStringLiteral("https://kvl.example/login?page=%1&id=%2&hash=SECRET").arg(page, id);
-        });
+        };
+        db.Catalogue->SetServiceLogin(login);
         static QStringList* log = nullptr;
         log = &logged;
         const QtMessageHandler previous = qInstallMessageHandler(
@@ -375,6 +375,7 @@ private slots:
             // Another window visits for the first time again.
             std::unique_ptr<TFdb> otherWindow{DbWindowAssembly::Make(&w.config, nullptr)};
             TFdb& other = *otherWindow;
+            other.Catalogue->SetServiceLogin(login);
             other.PC->setCurrentWidget(other.TSkvl);
             QCOMPARE(visits.last(), QStringLiteral("https://kvl.example/login?page=0&id=-1&hash=SECRET"));
         }
@@ -384,6 +385,7 @@ private slots:
         w.config.ExternalBrowser = true;
         std::unique_ptr<TFdb> freshWindow{DbWindowAssembly::Make(&w.config, nullptr)};
         TFdb& fresh = *freshWindow;
+        fresh.Catalogue->SetServiceLogin(login);
         fresh.show();
         fresh.PC->setCurrentWidget(fresh.TSkvl);
         fresh.PC->setCurrentWidget(fresh.TSfilmy);
@@ -409,7 +411,6 @@ private slots:
             QVERIFY2(!line.contains(QLatin1String("SECRET")), qPrintable(line));
         for (const QString& url : launched)
             QVERIFY(!url.contains(QLatin1String("SECRET")));
-        ServiceLogin::SetSource({});
         Launcher::SetHandler({});
         EmbeddedBrowser::SetFactory({});
     }

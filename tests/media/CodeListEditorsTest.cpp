@@ -36,11 +36,6 @@ QStringList Shown(DataSet* set) {
 class CodeListEditorsTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() {
-        CodeListEditors::SetCodeListEditor({});
-        CodeListEditors::SetCountryEditor({});
-    }
-
     // The menu's code-list commands open the real editor on the window's connection; a save reports a change
     // and the window's list shows the new row.
     void everyCodeListOpensFromTheWindow_data() { TestEnv::AddProviderRows(); }

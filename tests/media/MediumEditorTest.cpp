@@ -5,7 +5,6 @@
 #include "film/MediumRows.h"
 #include "media/Addmedium.h"
 #include "media/Barcode.h"
-#include "media/CodeListEditors.h"
 #include "media/MediaPart.h"
 #include "platform/Clock.h"
 #include "platform/db/DataSet.h"
@@ -13,6 +12,7 @@
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 #include "support/DialogScript.h"
+#include "support/FakeCodeLists.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -414,10 +414,13 @@ private slots:
         QFETCH(QString, provider);
         OPEN_WINDOW(win, provider);
         QStringList editedLists;
-        CodeListEditors::SetCodeListEditor([&](TFdb& db, const QString& table, bool, bool colour) {
+        FakeCodeLists editing;
+        editing.edit = [&](const QString& table, bool, bool colour) {
             editedLists << table + (colour ? "+barva" : "");
-            return db.UniDatabase->Exec(QStringLiteral("update c_typ set nazev='Blu-ray 3D' where id=2"));
-        });
+            return win.w->UniDatabase->Exec(QStringLiteral("update c_typ set nazev='Blu-ray 3D' where id=2"));
+        };
+        CodeListEditing* const realEditing = win.w->CodeListEditor;
+        win.w->CodeListEditor = &editing;
         QStringList loans;
         // Lending records each loan and makes its row; no return succeeds.
         struct RecordingLoans : MediumLoans {
@@ -488,7 +491,7 @@ private slots:
             return e.result();
         });
         win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
-        CodeListEditors::SetCodeListEditor({});
+        win.w->CodeListEditor = realEditing;
         win.w->Film->Loans = nullptr;
         QCOMPARE(win.Value("select carovy_kod from medium where id=3"), QStringLiteral("0201031200036"));
         // The prints were never shown, yet the save knows of them.

@@ -4,10 +4,10 @@
 #include "film/Addbonus.h"
 #include "film/Addceny.h"
 #include "film/Addshlednuto.h"
-#include "media/CodeListEditors.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/FieldErrorHint.h"
 #include "support/DialogScript.h"
+#include "support/FakeCodeLists.h"
 #include "support/TestRegistry.h"
 
 #include <QCheckBox>
@@ -23,8 +23,6 @@ using TestDb::Value;
 class SmallEditorsTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { CodeListEditors::SetCodeListEditor({}); }
-
     void textLine_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("allowEmpty");
@@ -117,18 +115,20 @@ private slots:
         QCOMPARE(d.CBkategorie->currentIndex(), 0);
         const int competitions = d.CBsoutez->count();
 
-        CodeListEditors::SetCodeListEditor([&](TFdb&, const QString& table, bool, bool) {
+        FakeCodeLists editing;
+        w.db->CodeListEditor = &editing;
+        editing.edit = [&](const QString& table, bool, bool) {
             [&] { QCOMPARE(table, QString("c_soutez")); }();
             return false;
-        });
+        };
         d.SBsoutezClick();
         QCOMPARE(d.CBsoutez->count(), competitions);
 
-        CodeListEditors::SetCodeListEditor([&](TFdb&, const QString&, bool, bool) {
+        editing.edit = [&](const QString&, bool, bool) {
             return conn.Exec(
                 QString::fromUtf8("insert into c_soutez (nazev,vlastni_nazev,stav,pozice) values "
                                   "('Zlatý glóbus','',1,0)"));
-        });
+        };
         const QString chosen = d.CompetitionId;
         d.SBsoutezClick();
         QCOMPARE(d.CBsoutez->count(), competitions + 1);

@@ -2,7 +2,6 @@
 #include "online/Lanchyba.h"
 #include "online/Nactiuloz.h"
 #include "online/Najit.h"
-#include "online/OnlineIndicator.h"
 #include "online/ServicePages.h"
 #include "online/ServiceRequests.h"
 #include "platform/Launcher.h"
@@ -116,9 +115,9 @@ private slots:
                                  "%#%Musíme si pomáhat%%Divided We Fall%%13%%2000%%80X###\n")));
         s.fake.SetFilm(QStringLiteral("12"), FilmAnswer(QStringLiteral("Pupendo")));
         int signedIn = 0;
-        OnlineIndicator::SetHandler([&signedIn] { ++signedIn; });
         TKvlData data;
         TFnajit dialog(nullptr, s.config);
+        QObject::connect(&dialog, &TFnajit::signedIn, [&signedIn] { ++signedIn; });
         dialog.FilmData = &data;
         dialog.Etext->setText(QStringLiteral(" Pelíšky 2 "));
         DialogScript script;
@@ -135,7 +134,6 @@ private slots:
             return int(QDialog::Accepted);
         });
         dialog.SBhledejClick();
-        OnlineIndicator::SetHandler({});
         QVERIFY(dialog.Found);
         QCOMPARE(data.Name, QStringLiteral("Pupendo"));
         QCOMPARE(data.OnlineId, QStringLiteral("12"));

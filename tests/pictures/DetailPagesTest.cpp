@@ -1,5 +1,5 @@
 #include "app/DbWindowAssembly.h"
-#include "catalogue/ServiceLogin.h"
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "film/Addshlednuto.h"
 #include "film/FilmDetailPage.h"
@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -50,6 +49,11 @@ struct FakeBrowser : DetailBrowser {
     QStringList shown;
 };
 FakeBrowser* lastBrowser = nullptr;
+std::unique_ptr<DetailBrowser> MakeFakeBrowser(QWidget* parent) {
+    auto b = std::make_unique<FakeBrowser>(parent);
+    lastBrowser = b.get();
+    return b;
+}
 
 // A database window on the pictures fixture with its lists open, settings of its own and a detail folder
 // holding the shipped template.
@@ -92,6 +96,7 @@ struct Window {
         config.ShowFilmPages.fill(true);
         config.ServiceHomeUrl = QStringLiteral("https://kvl.example/");
         db.reset(DbWindowAssembly::Make(&config, nullptr));
+        db->Film->SetBrowserFactory(MakeFakeBrowser);
         db->DbConfig = std::make_unique<TDbConfig>();
         db->DbConfig->PictureBase = base;
         if (!db->UniDatabase->Open(tmp.Connection()) || !db->OpenAllTables(false)) {
@@ -137,10 +142,9 @@ private slots:
     // The detail pages' browser is the web engine's, loaded from its module beside the program when the
     // program was built with it; without the module the page shows as rich text.
     void browserFromTheWebModule() {
-        DetailServices::SetBrowserFactory({});
-        const auto fakeAgain = qScopeGuard([this] { initTestCase(); });
+        TFdb db; // its film part was given no maker of browsers
         QWidget parent;
-        const std::unique_ptr<DetailBrowser> browser = DetailServices::MakeBrowser(&parent);
+        const std::unique_ptr<DetailBrowser> browser = db.Film->MakeBrowser(&parent);
         QCOMPARE(browser->Widget()->objectName(), QStringLiteral("WB"));
 #ifdef TAVRINO_WEB_MODULE
         QVERIFY(WebViews::Available());
@@ -150,16 +154,6 @@ private slots:
 #endif
     }
 
-    void initTestCase() {
-        DetailServices::SetBrowserFactory([](QWidget* parent) {
-            auto b = std::make_unique<FakeBrowser>(parent);
-            lastBrowser = b.get();
-            return b;
-        });
-    }
-    void cleanupTestCase() {
-        DetailServices::SetBrowserFactory({});
-    }
     // A film without a booklet is shown with the placeholder picture the styles name; it is shipped beside
     // them and readable.
     void placeholderPictureIsShipped() {
@@ -169,7 +163,6 @@ private slots:
     void cleanup() {
         Ui::SetHandler({});
         Launcher::SetHandler({});
-        ServiceLogin::SetSource({});
         Clock::SetFixed(QDateTime());
     }
 
@@ -415,7 +408,7 @@ private slots:
         const DetailRules::ServiceAccount account{QStringLiteral("https://kvl.example/in"),
                                                   QStringLiteral("a@b.cz"), QStringLiteral("h"),
                                                   QStringLiteral("513")};
-        ServiceLogin::SetSource([account](const QString& page, const QString& id) {
+        w.db->Catalogue->SetServiceLogin([account](const QString& page, const QString& id) {
             return DetailRules::ServicePageAddress(account, page, id);
         });
         FilmProfilePage& profile = *w.db->Film->TSprofil;

@@ -1,6 +1,7 @@
 #include "ReportFixture.h"
 #include "db/Dbhlavni.h"
-#include "pictures/DetailPage.h"
+#include "film/FilmDetailPage.h"
+#include "film/FilmPart.h"
 #include "platform/ui/ProgressWindow.h"
 #include "reports/Report.h"
 #include "reports/ReportCommands.h"
@@ -226,7 +227,7 @@ private slots:
             QVERIFY(button);
             QCOMPARE(folderOpenedBy([button] { button->click(); }), folder);
         }
-        QCOMPARE(folderOpenedBy([&] { DetailServices::PrintFilm(*w.db); }), c.ReportFilmFolder);
+        QCOMPARE(folderOpenedBy([&] { w.db->Film->TSfilmdetail->SBFDtiskClick(); }), c.ReportFilmFolder);
 
         // "Tisk katalogu" previews its fixed file without the window; a missing file shows nothing.
         QString title;

@@ -1,4 +1,4 @@
-// The catalogue's hook of the window's tool bars (the list views are in ListViews.cpp).
+// The catalogue part's handling of the window's tool bars (the list views are in CataloguePartViews.cpp).
 #include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "platform/ui/IconSets.h"

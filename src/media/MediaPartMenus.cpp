@@ -5,6 +5,7 @@
 #include "media/MediaCommands.h"
 #include "media/MediaPart.h"
 #include "media/MediumRules.h"
+#include "media/Vybermedium.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
@@ -138,6 +139,10 @@ void MediaPart::DBGkolekcemediumCellDblClick() {
 
 // ---- moving a film to another medium ----
 
+void MediaPart::SetMediumChooser(MediumChooser chooser) {
+    mediumChooser_ = std::move(chooser);
+}
+
 void MediaPart::PMFprenesfilmnamediumClick() {
     DataSet* UQfilm = db.UQfilm;
     DataSet* UQmedium = db.UQmedium;
@@ -160,7 +165,9 @@ void MediaPart::PMFprenesfilmnamediumClick() {
         db.ReloadMediumFilmsOnScroll = follow;
     });
 
-    if (!FilmMove::ChooseMedium(&db, *UQmedium) || UQmedium->IsEmpty()) {
+    const bool chosen =
+        mediumChooser_ ? mediumChooser_(&db, *UQmedium) : MediumPicker::ChooseInList(&db, db, *UQmedium);
+    if (!chosen || UQmedium->IsEmpty()) {
         if (!shownMedium.isNull()) UQmedium->Locate(QStringLiteral("id"), shownMedium, db.LocateOptions);
         return;
     }

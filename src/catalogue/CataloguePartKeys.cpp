@@ -2,7 +2,6 @@
 // the key map: a key clicks the button the page showing assigns to it, and only while that button can act.
 #include "catalogue/CataloguePart.h"
 #include "catalogue/KeyMap.h"
-#include "catalogue/ServiceLogin.h"
 #include "platform/Launcher.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataGrid.h"
@@ -325,12 +324,20 @@ void CataloguePart::PCmainChange() {
         QString address;
         if (!visited) {
             address =
-                ServiceLogin::Address(tv ? QStringLiteral("21") : QStringLiteral("0"), QStringLiteral("-1"));
+                ServiceLoginAddress(tv ? QStringLiteral("21") : QStringLiteral("0"), QStringLiteral("-1"));
             visited = true;
         }
         if (address.isEmpty()) address = plain;
         if (!address.isEmpty()) static_cast<EmbeddedBrowser*>(browser)->Navigate(QUrl(address));
     }
+}
+
+void CataloguePart::SetServiceLogin(ServiceLogin login) {
+    serviceLogin_ = std::move(login);
+}
+
+QString CataloguePart::ServiceLoginAddress(const QString& page, const QString& id) const {
+    return serviceLogin_ ? serviceLogin_(page, id) : QString();
 }
 
 void CataloguePart::SBinterniprohlizecClick(QObject* sender) {
