@@ -134,6 +134,9 @@ public:
     // ---- keys, pages and window events ----
     // The panels shown on the online service's pages "KVL" and "TV program" instead of their embedded
     // browsers (made on the first visit) while the external browser is set.
+    // "KVL" and its TV programme page "TV program", pages of the window made with the window's events.
+    QWidget* TSkvl = nullptr;
+    QWidget* TStv = nullptr;
     QWidget* Pkvl = nullptr;
     QWidget* Ptv = nullptr;
     QWidget* WBkvl = nullptr;

@@ -56,8 +56,7 @@ void CataloguePart::CreateContextCommands() {
 
 QAction* CataloguePart::NewCommandItem(QMenu* menu, QTableView* grid, const char* name,
                                        const QString& caption, const QKeySequence& key) {
-    auto* a = new QAction(caption, &db);
-    a->setObjectName(QString::fromLatin1(name));
+    QAction* a = db.NewCommand(name, caption);
     menu->addAction(a);
     if (!key.isEmpty()) {
         a->setShortcut(key);

@@ -145,11 +145,10 @@ private:
     int lastPage_;
 };
 
-QWidget* ServicePage(CataloguePart& part, QTabWidget* pages, const char* name, const QString& caption,
-                     QWidget*& panel, const char* panelName, const char* buttonName) {
-    auto* page = new QWidget(pages);
-    page->setObjectName(QString::fromLatin1(name));
-    auto* layout = new QVBoxLayout(page);
+QWidget* ServicePage(CataloguePart& part, TFdb& db, const char* name, const QString& caption, QWidget*& panel,
+                     const char* panelName, const char* buttonName) {
+    QWidget* page = db.AddPage(name, caption);
+    QLayout* layout = page->layout();
     panel = new QWidget(page);
     panel->setObjectName(QString::fromLatin1(panelName));
     auto* panelLayout = new QVBoxLayout(panel);
@@ -167,14 +166,13 @@ QWidget* ServicePage(CataloguePart& part, QTabWidget* pages, const char* name, c
     layout->addWidget(panel);
     QObject::connect(button, &QPushButton::clicked, &part,
                      [&part, button] { part.SBinterniprohlizecClick(button); });
-    pages->addTab(page, caption);
     return page;
 }
 } // namespace
 
 void CataloguePart::CreateWindowEvents() {
-    db.TSkvl = ServicePage(*this, db.PC, "TSkvl", QStringLiteral("KVL"), Pkvl, "Pkvl", "SBkvl");
-    db.TStv = ServicePage(*this, db.PC, "TStv", QStringLiteral("TV program"), Ptv, "Ptv", "SBtv");
+    TSkvl = ServicePage(*this, db, "TSkvl", QStringLiteral("KVL"), Pkvl, "Pkvl", "SBkvl");
+    TStv = ServicePage(*this, db, "TStv", QStringLiteral("TV program"), Ptv, "Ptv", "SBtv");
     new WindowEvents(*this);
 }
 
@@ -202,8 +200,8 @@ int CataloguePart::KeyPage() const {
     }
     const QString name = page->objectName();
     if (name == QLatin1String("TSsql")) return int(Page::Sql);
-    if (page == db.TSkvl) return int(Page::Service);
-    if (page == db.TStv) return int(Page::Tv);
+    if (page == TSkvl) return int(Page::Service);
+    if (page == TStv) return int(Page::Tv);
     return int(Page::None);
 }
 
@@ -299,8 +297,8 @@ void CataloguePart::PCmainChange() {
     } else if (page == db.TSpujcovna) {
         if (KeyPage() == int(Page::Contacts)) status("Počet zobrazených kontaktů: ", count(db.UQzakaznik));
         ClearGridSelection(db.DBGzakaznik);
-    } else if (page == db.TSkvl || page == db.TStv) {
-        const bool tv = page == db.TStv;
+    } else if (page == TSkvl || page == TStv) {
+        const bool tv = page == TStv;
         QWidget*& browser = tv ? WBtv : WBkvl;
         QWidget* panel = tv ? Ptv : Pkvl;
         const QString home = db.Config ? db.Config->ServiceHomeUrl : QString();

@@ -309,8 +309,7 @@ QMenu* CataloguePart::NewListMenu(const char* name, std::initializer_list<QAbstr
 }
 
 QAction* CataloguePart::NewMenuItem(QMenu* menu, const char* name, const QString& caption) {
-    auto* a = new QAction(caption, &db);
-    a->setObjectName(QString::fromLatin1(name));
+    QAction* a = db.NewCommand(name, caption);
     menu->addAction(a);
     return a;
 }
@@ -801,8 +800,8 @@ void CataloguePart::ApplyLookSettings() {
         db.PC->setTabVisible(db.PC->indexOf(pages[i]), db.Config->ShowPages[size_t(i)]);
     if (!db.Config->ShowPages[0] && !db.Config->ShowPages[1])
         db.PC->setTabVisible(db.PC->indexOf(db.TSfilmy), true);
-    if (db.TSkvl) db.PC->setTabVisible(db.PC->indexOf(db.TSkvl), db.Config->ShowPages[4]);
-    if (db.TStv) db.PC->setTabVisible(db.PC->indexOf(db.TStv), db.Config->ShowPages[5]);
+    if (TSkvl) db.PC->setTabVisible(db.PC->indexOf(TSkvl), db.Config->ShowPages[4]);
+    if (TStv) db.PC->setTabVisible(db.PC->indexOf(TStv), db.Config->ShowPages[5]);
     for (QTableView* grid : {db.DBGfilm, db.DBGmedium, db.DBGmediumfilm, db.DBGkolekce, db.DBGkolekcemedium,
                              db.DBGzakaznik, db.DBGppz, db.DBGppf})
         ApplyGridLook(grid);

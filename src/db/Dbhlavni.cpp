@@ -60,6 +60,16 @@ void TFdb::AddPart(QObject* part) {
     parts_ << part;
 }
 
+QAction* TFdb::NewCommand(const char* name, const QString& caption) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+QWidget* TFdb::AddPage(const char* name, const QString& caption) {
+    return NewPage(PC, name, caption);
+}
+
 QString DbWindowData::ProviderName() const {
     const QString provider = UniDatabase->ProviderName();
     return provider.isEmpty() ? QStringLiteral("SQLite") : provider;

@@ -76,6 +76,12 @@ public:
     // A part of a subsystem: a child of the window that goes when the window goes, before its widgets.
     void AddPart(QObject* part);
 
+    // ---- what a part adds to the window ----
+    // A command of the window, named name: the list menus, tool bars, keys and tests find it by that name.
+    QAction* NewCommand(const char* name, const QString& caption = {});
+    // A page of the window's page tabs with a vertical layout, after the pages made before it.
+    QWidget* AddPage(const char* name, const QString& caption);
+
     int Tag = 0; // 100 once the opening protocol has made this a database window
 
     // ---- what the opener hands the window (not owned): the progress window and the window positions ----
@@ -185,11 +191,6 @@ public:
     QWidget* TSppf = nullptr;        // the film loan overview
     QWidget* TSppz = nullptr;        // the medium loan overview
     QWidget* TSstatistika = nullptr; // "Statistika"
-
-    // ---- the online service's pages ----
-    // "KVL" and its TV programme page "TV program", made by the catalogue with the window's events.
-    QWidget* TSkvl = nullptr;
-    QWidget* TStv = nullptr;
 
     // ---- grid layouts ----
     // Applies a grid's saved column layout; a layout being applied does not count as the user's change,

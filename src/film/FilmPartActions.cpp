@@ -36,9 +36,7 @@ QList<int> SelectedRows(QTableView* grid) {
 
 void FilmPart::CreateFilmActions() {
     auto newAction = [this](const char* name, const QString& caption) {
-        auto* a = new QAction(caption, &db);
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
+        return db.NewCommand(name, caption);
     };
     SBFsmaz = newAction("SBFsmaz", QStringLiteral("Smazat"));
     SBFsmaz->setToolTip(QStringLiteral("Smazat film"));

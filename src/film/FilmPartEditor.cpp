@@ -55,8 +55,7 @@ void FilmPart::CreateFilmEditorParts() {
     auto* bar = new QToolBar(page);
     bar->setObjectName(QStringLiteral("ATBfilm1"));
     auto command = [&](const char* name, const QString& caption, Qt::Key key) {
-        auto* a = new QAction(caption, &db);
-        a->setObjectName(QString::fromLatin1(name));
+        QAction* a = db.NewCommand(name, caption);
         a->setShortcut(QKeySequence(key));
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         page->addAction(a);

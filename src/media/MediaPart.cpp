@@ -21,8 +21,7 @@ void CreateMediaPart(TFdb& db) {
     db.CodeListEditor = db.Media;
     MediaPart& media = *db.Media;
     auto newAction = [&db](const char* name, const QString& caption) {
-        auto* a = new QAction(caption, &db);
-        a->setObjectName(QString::fromLatin1(name));
+        QAction* a = db.NewCommand(name, caption);
         db.addAction(a);
         return a;
     };

@@ -39,8 +39,7 @@ void ShowFailure(TFdb& db, const QString& error) {
 
 void MediaPart::CreateCollectionCommands() {
     auto newAction = [this](const char* name, const QString& caption, const QString& hint = {}) {
-        auto* a = new QAction(caption, &db);
-        a->setObjectName(QString::fromLatin1(name));
+        QAction* a = db.NewCommand(name, caption);
         if (!hint.isEmpty()) a->setToolTip(hint);
         return a;
     };

@@ -50,8 +50,7 @@ void ShowFailure(TFdb& db, const QString& error) {
 
 void MediaPart::CreateMediumFilmCommands() {
     auto newAction = [this](const char* name, const QString& caption, const QString& hint = {}) {
-        auto* a = new QAction(caption, &db);
-        a->setObjectName(QString::fromLatin1(name));
+        QAction* a = db.NewCommand(name, caption);
         if (!hint.isEmpty()) a->setToolTip(hint);
         db.addAction(a);
         return a;
@@ -86,8 +85,7 @@ void MediaPart::CreateMediumFilmCommands() {
 
     // The popup menu's own items come before its selection items.
     auto item = [this](const char* name, const QString& caption) {
-        auto* a = new QAction(caption, &db);
-        a->setObjectName(QString::fromLatin1(name));
+        QAction* a = db.NewCommand(name, caption);
         if (db.PMmediumfilm) db.PMmediumfilm->addAction(a);
         return a;
     };
@@ -96,8 +94,8 @@ void MediaPart::CreateMediumFilmCommands() {
     Odeberfilmzmedia = item("Odeberfilmzmedia", QStringLiteral("Přenést film na jiné médium"));
     PrecislujMediumfilm = item("PrecislujMediumfilm", QStringLiteral("Přečíslovat pořadí"));
     Smazfilmnamediu = item("Smazfilmnamediu", QStringLiteral("Smazat film"));
-    PrenestbarcodenamediumPM = new QAction(QStringLiteral("Přenést čárový kód na média"), &db);
-    PrenestbarcodenamediumPM->setObjectName(QStringLiteral("PrenestbarcodenamediumPM"));
+    PrenestbarcodenamediumPM =
+        db.NewCommand("PrenestbarcodenamediumPM", QStringLiteral("Přenést čárový kód na média"));
     if (db.PMkolekce) {
         db.PMkolekce->addSeparator();
         db.PMkolekce->addAction(PrenestbarcodenamediumPM);

@@ -57,8 +57,7 @@ void MediaPart::AddListMenuItems() {
         if (!menu) return;
         QList<QAction*> made;
         for (const Item& i : items) {
-            auto* a = new QAction(QString::fromUtf8(i.caption), &db);
-            a->setObjectName(QString::fromLatin1(i.name));
+            QAction* a = db.NewCommand(i.name, QString::fromUtf8(i.caption));
             if (i.follows) {
                 a->setEnabled(i.follows->isEnabled());
                 connect(i.follows, &QAction::enabledChanged, a, &QAction::setEnabled);

@@ -123,8 +123,7 @@ void PicturesPart::PMFulozbookletClick(QAction* item) {
 }
 
 void PicturesPart::CreateMediaCentreCommand() {
-    SBFmediacenter = new QAction(QStringLiteral("F11 Přehled"), &db);
-    SBFmediacenter->setObjectName(QStringLiteral("SBFmediacenter"));
+    SBFmediacenter = db.NewCommand("SBFmediacenter", QStringLiteral("F11 Přehled"));
     // F11 reaches it through the window's key map (on the film overview page).
     db.TSfilmy->addAction(SBFmediacenter);
     if (auto* bar = db.TSfilmy->findChild<QToolBar*>(QStringLiteral("ATBfilm1")))

@@ -38,8 +38,7 @@ ReportPrintButtons::ReportPrintButtons(TFdb& window, QObject* parent) : QObject(
     for (const Button& b : buttons) {
         // The command belongs to the window, so the page keys find it by its name; its button goes into the
         // page's tool bar where the page has one.
-        auto* a = new QAction(QStringLiteral("F6 Tisk"), &db);
-        a->setObjectName(QString::fromLatin1(b.name));
+        QAction* a = db.NewCommand(b.name, QStringLiteral("F6 Tisk"));
         a->setToolTip(QString::fromUtf8(b.hint));
         if (b.page) {
             auto* bar = b.bar ? b.page->findChild<QToolBar*>(QString::fromLatin1(b.bar))

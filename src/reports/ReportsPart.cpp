@@ -47,18 +47,15 @@ ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {
     }
     if (db.TSstatistika) LoanStatistics = new LoanStatisticsPage(db, db.TSstatistika);
     if (db.PC) {
-        auto* sql = new QWidget(db.PC);
-        sql->setObjectName(QStringLiteral("TSsql"));
-        new QVBoxLayout(sql);
-        db.PC->setTabVisible(db.PC->addTab(sql, QString::fromUtf8("SQL manažer")), false);
+        QWidget* sql = db.AddPage("TSsql", QString::fromUtf8("SQL manažer"));
+        db.PC->setTabVisible(db.PC->indexOf(sql), false);
         SqlManager = new SqlManagerPage(db, sql);
     }
     // Each list's template export, under the name its page's F8 presses.
     const char* const xls[] = {"SBfilmxls", "SBmediumxls", "SBkolekcexls",
                                "SBzakxls",  "SBxlsppf",    "SBxlsppz"};
     for (int kind = 0; kind < 6; ++kind) {
-        auto* a = new QAction(QStringLiteral("F8 Export do xls"), &db);
-        a->setObjectName(QLatin1String(xls[kind]));
+        QAction* a = db.NewCommand(xls[kind], QStringLiteral("F8 Export do xls"));
         connect(a, &QAction::triggered, this, [this, kind] {
             ReportCommands::ShowXlsTemplateExport(&db, db, ReportCommands::XlsExportList(kind));
         });

@@ -61,9 +61,7 @@ Transfer::Catalogue CatalogueOf(TFdb& window) {
 TransferPart::TransferPart(TFdb& window) : QObject(&window), db(window) {
     Windows = [this] { return AreaChildren(&db); };
     auto newAction = [this](const char* name, const QString& caption) {
-        auto* a = new QAction(caption, &db);
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
+        return db.NewCommand(name, caption);
     };
     PMulozitkartufilmu = newAction("PMulozitkartufilmu", QStringLiteral("Uložit kartu filmu"));
     PMulozitkartufilmu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));

@@ -180,7 +180,7 @@ private slots:
         QStringList visits;
         EmbeddedBrowser::SetFactory(
             [&visits](QWidget* parent) { return new RecordingBrowser(parent, &visits); });
-        db.PC->setCurrentWidget(db.TSkvl);
+        db.PC->setCurrentWidget(db.Catalogue->TSkvl);
         for (int k = 0; k < KeyMap::KeyCount - 1; ++k)
             QVERIFY(!db.Catalogue->KeyActs(k));
         QVERIFY(!db.Catalogue->PressMappedKey(int(Key::F4)));
@@ -360,12 +360,12 @@ private slots:
         const QtMessageHandler previous = qInstallMessageHandler(
             [](QtMsgType, const QMessageLogContext&, const QString& text) { *log << text; });
 
-        db.PC->setCurrentWidget(db.TSkvl);
+        db.PC->setCurrentWidget(db.Catalogue->TSkvl);
         db.PC->setCurrentWidget(db.TSfilmy);
-        db.PC->setCurrentWidget(db.TSkvl);
-        db.PC->setCurrentWidget(db.TStv);
-        db.PC->setCurrentWidget(db.TSkvl);
-        db.PC->setCurrentWidget(db.TStv);
+        db.PC->setCurrentWidget(db.Catalogue->TSkvl);
+        db.PC->setCurrentWidget(db.Catalogue->TStv);
+        db.PC->setCurrentWidget(db.Catalogue->TSkvl);
+        db.PC->setCurrentWidget(db.Catalogue->TStv);
         QCOMPARE(visits,
                  QStringList({"https://kvl.example/login?page=0&id=-1&hash=SECRET", "https://kvl.example/",
                               "https://kvl.example/login?page=21&id=-1&hash=SECRET", "https://kvl.example/",
@@ -376,7 +376,7 @@ private slots:
             std::unique_ptr<TFdb> otherWindow{DbWindowAssembly::Make(&w.config, nullptr)};
             TFdb& other = *otherWindow;
             other.Catalogue->SetServiceLogin(login);
-            other.PC->setCurrentWidget(other.TSkvl);
+            other.PC->setCurrentWidget(other.Catalogue->TSkvl);
             QCOMPARE(visits.last(), QStringLiteral("https://kvl.example/login?page=0&id=-1&hash=SECRET"));
         }
 
@@ -387,9 +387,9 @@ private slots:
         TFdb& fresh = *freshWindow;
         fresh.Catalogue->SetServiceLogin(login);
         fresh.show();
-        fresh.PC->setCurrentWidget(fresh.TSkvl);
+        fresh.PC->setCurrentWidget(fresh.Catalogue->TSkvl);
         fresh.PC->setCurrentWidget(fresh.TSfilmy);
-        fresh.PC->setCurrentWidget(fresh.TSkvl);
+        fresh.PC->setCurrentWidget(fresh.Catalogue->TSkvl);
         QCOMPARE(launched, QStringList({"https://kvl.example/", "https://kvl.example/"}));
         QVERIFY(visits.isEmpty());
         QVERIFY(fresh.Catalogue->Pkvl->isVisible());
@@ -402,7 +402,7 @@ private slots:
         QVERIFY(!w.config.ExternalBrowser);
         QVERIFY(fresh.Catalogue->Pkvl->isHidden());
         QCOMPARE(visits, QStringList({"https://kvl.example/login?page=0&id=-1&hash=SECRET"}));
-        fresh.PC->setCurrentWidget(fresh.TStv);
+        fresh.PC->setCurrentWidget(fresh.Catalogue->TStv);
         QCOMPARE(launched.size(), 2);
 
         qInstallMessageHandler(previous);
