@@ -142,7 +142,9 @@ private slots:
     // The detail pages' browser is the web engine's, loaded from its module beside the program when the
     // program was built with it; without the module the page shows as rich text.
     void browserFromTheWebModule() {
-        TFdb db; // its film part was given no maker of browsers
+        std::unique_ptr<TFdb> window{
+            DbWindowAssembly::Make()}; // its film part was given no maker of browsers
+        TFdb& db = *window;
         QWidget parent;
         const std::unique_ptr<DetailBrowser> browser = db.Film->MakeBrowser(&parent);
         QCOMPARE(browser->Widget()->objectName(), QStringLiteral("WB"));
