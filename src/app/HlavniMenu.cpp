@@ -753,7 +753,8 @@ void TFTAVR::AseznampripomenutiExecute() {
     if (AppConfig) OnlineCommands::ShowTvSpyList(*Spy, *AppConfig);
 }
 void TFTAVR::PMBmistnostClick(int partKind) {
-    MediaCommands::ShowBarcodeTypes(this, qobject_cast<TFdb*>(ActiveMDIChild()), partKind);
+    MediaCommands::ShowBarcodeTypes(this, qobject_cast<TFdb*>(ActiveMDIChild()),
+                                    MediaCommands::BarcodePart(partKind));
 }
 
 void TFTAVR::TickPanelItems(QWidget* dbWindow) {

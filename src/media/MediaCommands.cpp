@@ -24,7 +24,8 @@ TMyAppConfig& SettingsOf(TFdb& db) {
 }
 } // namespace
 
-void ShowBarcodeTypes(QWidget* parent, TFdb* db, int type) {
+void ShowBarcodeTypes(QWidget* parent, TFdb* db, BarcodePart part) {
+    const int type = int(part);
     if (!db || !db->UniDatabase || type < 0 || type >= LocationBarcode::PartKinds) return;
     TFaddbarcode editor(parent, *db->UniDatabase, type);
     Ui::RunModal(editor);

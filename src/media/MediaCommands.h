@@ -7,9 +7,12 @@ class TFdb;
 
 namespace MediaCommands {
 
-// "Barcode" > "Místnost", "Umístění", "Polička", "Řada", "Krabička" (type 0 to 4): the part editor of the
-// type on the window's connection. Nothing happens without a database window.
-void ShowBarcodeTypes(QWidget* parent, TFdb* db, int type);
+// The parts of a location barcode, in the order of the "Barcode" menu and of the barcode's fields.
+enum class BarcodePart { Room, Place, Shelf, Row, Box };
+
+// "Barcode" > "Místnost", "Umístění", "Polička", "Řada", "Krabička": the part editor of the part on the
+// window's connection. Nothing happens without a database window.
+void ShowBarcodeTypes(QWidget* parent, TFdb* db, BarcodePart part);
 
 // The barcode button of an editor (medium, collection, film): the location barcode generator for the
 // editor's barcode and number. True when the user saved; *result then holds the new barcode.
