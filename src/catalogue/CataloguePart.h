@@ -1,7 +1,7 @@
 #pragma once
 // The database window's catalogue part: the views of the lists (view modes, columns, widths, fonts, looks,
 // colours), their context menus and flags, header sorting and saved filters, the quick search and filter
-// panels, the keys and page changes and the online service's pages. Created by the catalogue hook when the
+// panels, the keys and page changes and the online service's pages. Created by the window assembly when the
 // window is made; reaches the window through the reference it is given.
 #include <QObject>
 #include <QString>

@@ -1,6 +1,7 @@
 #pragma once
 // The database window's film part: the handlers, actions, menus and state that film adds to the window.
-// Created by the film hook when the window is made; reaches the window through the reference it is given.
+// Created by the window assembly when the window is made; reaches the window through the reference it is
+// given.
 #include <QList>
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // The database window's lending part: the handlers, actions, menus and state that lending adds to the window.
-// Created by the lending hook when the window is made; reaches the window through the reference it is given.
-// Its actions, menus and controls belong to the window's widgets, as the window finds them by name.
+// Created by the window assembly when the window is made; reaches the window through the reference it is
+// given. Its actions, menus and controls belong to the window's widgets, as the window finds them by name.
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -128,7 +128,7 @@ public:
     // A run still going is told to stop and waited for; its result is dropped.
     void StopOverdueCheck();
 
-    // ---- construction, in the order the window's hooks run them ----
+    // ---- construction, in the order the window assembly runs them ----
     void CreateOverdueCheck();
     void CreateContactCommands();
     // The loan lists, after the window's selection commands: the contact's loans, the two overviews, the

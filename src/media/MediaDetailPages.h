@@ -1,7 +1,7 @@
 #pragma once
 #include <QObject>
 // The page controls the window's medium and collection pages get, and their detail pages; made by the media
-// detail hook after the film page's.
+// part after the film detail pages, in the window assembly.
 class CollectionDetailPage;
 class MediumDetailPage;
 class QTabWidget;

@@ -13,7 +13,7 @@ MediaPart::MediaPart(TFdb& window) : QObject(&window), db(window) {}
 
 MediaPart::~MediaPart() = default;
 
-// ---- the hooks the window's construction calls ----
+// ---- the steps the window assembly runs ----
 
 void CreateMediaPart(TFdb& db) {
     db.Media = new MediaPart(db);

@@ -1,7 +1,7 @@
 #pragma once
 // The database window's media part: the handlers, actions, menus and state that media adds to the window.
-// Created by the media hook when the window is made; reaches the window through the reference it is given.
-// Its actions are children of the window, so that they are found there by name like the window's own.
+// Created by the window assembly when the window is made; reaches the window through the reference it is
+// given. Its actions are children of the window, so that they are found there by name like the window's own.
 #include "db/CodeListEditing.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 // The database window's pictures part: the handlers, actions, menus and state that pictures adds to the
-// window. Created by the pictures hook when the window is made; reaches the window through the reference it
+// window. Created by the window assembly when the window is made; reaches the window through the reference it
 // is given.
 #include <QObject>
 #include <QString>

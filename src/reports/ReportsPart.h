@@ -1,6 +1,7 @@
 #pragma once
 // The database window's reports part: the handlers, actions, menus and state that reports adds to the window.
-// Created by the reports hook when the window is made; reaches the window through the reference it is given.
+// Created by the window assembly when the window is made; reaches the window through the reference it is
+// given.
 #include <QObject>
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The database window's transfer part: the film card commands (save the current film to a card, add a film
 // from a card) and the copying of films and contacts to another open database window. Created by the
-// transfer hook; reaches its window through the reference it is given and the other windows through
+// window assembly; reaches its window through the reference it is given and the other windows through
 // Windows.
 #include <QList>
 #include <QObject>
