@@ -1,5 +1,6 @@
 #include "app/Hlavni.h"
 #include "app/Instance.h"
+#include "app/ReadyNotice.h"
 #include "platform/ui/Application.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QTranslator>
 
 int main(int argc, char* argv[]) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrino"));
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
@@ -23,6 +23,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     try {
+        ReadyNotice::WatchIfAsked();
         TFTAVR mainWindow;
         mainWindow.AttachAppInstance(&instance);
         mainWindow.show();

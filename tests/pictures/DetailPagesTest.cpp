@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QOpenGLContext>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -141,14 +142,17 @@ class DetailPagesTest : public QObject {
 private slots:
     // The detail pages' browser is the web engine's, loaded from its module beside the program when the
     // program was built with it; without the module the page shows as rich text.
+    // The OpenGL context the engine shares with the windows is made with the first page, not at start.
     void browserFromTheWebModule() {
         std::unique_ptr<TFdb> window{
             DbWindowAssembly::Make()}; // its film part was given no maker of browsers
         TFdb& db = *window;
         QWidget parent;
+        QVERIFY(!QOpenGLContext::globalShareContext());
         const std::unique_ptr<DetailBrowser> browser = db.Film->MakeBrowser(&parent);
         QCOMPARE(browser->Widget()->objectName(), QStringLiteral("WB"));
 #ifdef TAVRINO_WEB_MODULE
+        QVERIFY(QOpenGLContext::globalShareContext());
         QVERIFY(WebViews::Available());
         QVERIFY(browser->Widget()->inherits("QWebEngineView"));
 #else

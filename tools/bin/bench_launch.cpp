@@ -1,56 +1,35 @@
-// Benchmark of the launch: starts the program on a catalogue (the catalogue opened automatically at start, as
-// a user's last one is) and reports, per run,
-//   ready   wall time from the start of the process until the film list is loaded and its grid painted;
-//   cpu     processor time (user + system, every thread) spent until then;
-//   settled processor time and peak resident memory once the program has gone quiet after the load (the
-//           preparation of the searched columns included);
-// with the median of the runs and the load average of the machine beside them.
+// Benchmark of the launch as a user gets it: starts the program itself (the tavrino binary beside this one)
+// on the X platform, with a catalogue it opens at start as a user's last one, and measures it from outside:
+//   ready   wall time from starting the process until it has painted its film list with rows (the program
+//           writes one line to TAVRINO_READY_FILE then, see app/ReadyNotice.h);
+//   cpu     processor time of the process (user + system, every thread) at that moment, read from /proc;
+//   settled processor time and peak resident memory (VmHWM) once the program has gone quiet (less than 10 ms
+//           of processor time over half a second), read from /proc;
+//   wait4   the kernel's own account of the process once it is ended (processor time and peak memory), to
+//           check the readings from /proc against;
+// with the median of the runs and the load average beside them.
 // Usage: bench_launch CATALOGUE [runs]   (a catalogue file such as the one "bench_dataset 50000 FILE load"
-// keeps). Every run is a fresh process with its own empty settings folder, under the offscreen platform.
-#include "app/Hlavni.h"
-#include "app/Instance.h"
-#include "db/Dbhlavni.h"
-#include "platform/db/DataSet.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/DataGrid.h"
-
-#include <QApplication>
+// keeps). Every run is a fresh process with its own empty settings folder. Without a DISPLAY the runs get a
+// virtual screen (Xvfb) of their own.
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
+#include <QThread>
 #include <algorithm>
-#include <cstdio>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double MainThreadCpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_THREAD, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double PeakMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
 
 QString LoadAverage() {
     QFile f(QStringLiteral("/proc/loadavg"));
@@ -58,112 +37,148 @@ QString LoadAverage() {
     return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
-// Watches the film grid of the first database window: ready when it shows rows and has painted them.
-class ReadyWatch : public QObject {
-public:
-    explicit ReadyWatch(QElapsedTimer& clock) : clock_(clock) {}
+// Processor time of a running process (every thread), from /proc/PID/stat.
+double ProcCpuSeconds(pid_t pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray line = f.readAll();
+    // The command name may hold blanks: the fields count from after its closing parenthesis.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return -1;
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    return (fields[11].toDouble() + fields[12].toDouble()) / ticks; // utime, stime
+}
 
-    void Poll() {
-        if (ready_) return;
-        if (!grid_) {
-            for (QWidget* w : QApplication::allWidgets())
-                if (auto* db = qobject_cast<TFdb*>(w); db && db->DBGfilm) {
-                    grid_ = db->DBGfilm;
-                    grid_->viewport()->installEventFilter(this);
-                    break;
-                }
+// Peak resident memory in MB, from /proc/PID/status.
+double ProcPeakMb(pid_t pid) {
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// A virtual screen for the runs when there is no display; stopped with the benchmark.
+class VirtualScreen {
+public:
+    ~VirtualScreen() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
         }
     }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!ready_ && event->type() == QEvent::Paint && grid_ && watched == grid_->viewport()) {
-            DataSet* list = grid_->List();
-            if (list && list->IsOpen() && list->RecordCount() > 0) {
-                // The paint itself counts: report once it has run.
-                QTimer::singleShot(0, this, [this] { Ready(); });
-                ready_ = true;
+    bool Start() {
+        for (int n = 170; n < 200; ++n) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            const QByteArray display = ":" + QByteArray::number(n);
+            pid_ = fork();
+            if (pid_ == 0) {
+                const int null = open("/dev/null", O_WRONLY);
+                dup2(null, 1);
+                dup2(null, 2);
+                execlp("Xvfb", "Xvfb", display.constData(), "-screen", "0", "1600x1000x24", "-nolisten",
+                       "tcp", static_cast<char*>(nullptr));
+                _exit(127);
             }
+            for (int i = 0; i < 100; ++i) {
+                if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+                    display_ = display;
+                    return true;
+                }
+                if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
+                QThread::msleep(50);
+            }
+            pid_ = -1;
         }
         return false;
     }
+    QByteArray Display() const { return display_; }
 
 private:
-    void Ready() {
-        const double ms = double(clock_.nsecsElapsed()) / 1e6;
-        std::printf("ready %.1f cpu %.3f peak %.1f rows %d main %.3f\n", ms, CpuSeconds(), PeakMb(),
-                    grid_->List()->RecordCount(), MainThreadCpuSeconds());
-        std::fflush(stdout);
-        // Quiet: processor time that grows by less than 10 ms over 300 ms, at most 20 s.
-        auto* settle = new QTimer(this);
-        settle->setInterval(300);
-        connect(settle, &QTimer::timeout, this, [this, settle] {
-            const double now = CpuSeconds();
-            if (now - lastCpu_ < 0.010 || clock_.elapsed() > 20000) {
-                settle->stop();
-                std::printf("settled cpu %.3f peak %.1f\n", now, PeakMb());
-                std::fflush(stdout);
-                _exit(0); // the teardown is no part of the launch
-            }
-            lastCpu_ = now;
-        });
-        lastCpu_ = CpuSeconds();
-        settle->start();
-    }
-
-    QElapsedTimer& clock_;
-    DataGrid* grid_ = nullptr;
-    bool ready_ = false;
-    double lastCpu_ = 0;
+    pid_t pid_ = -1;
+    QByteArray display_;
 };
-
-// The program's own start (as main does it), watched for the shown film list.
-int Child(int argc, char** argv) {
-    QElapsedTimer clock;
-    clock.start();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    Application app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tavrino"));
-    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    TAppInstance instance;
-    if (!instance.Claim()) {
-        std::printf("another copy runs\n");
-        return 1;
-    }
-    ReadyWatch watch(clock);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &watch, &ReadyWatch::Poll);
-    poll.start(1);
-    QTimer::singleShot(60000, [] {
-        std::printf("no film list within 60 s\n");
-        std::fflush(stdout);
-        _exit(1);
-    });
-    TFTAVR mainWindow;
-    mainWindow.AttachAppInstance(&instance);
-    mainWindow.show();
-    return app.exec();
-}
 
 struct Run {
-    double wall = 0, ready = 0, cpu = 0, mainCpu = 0, settledCpu = 0, peak = 0;
+    double ready = 0, cpu = 0, settledCpu = 0, peak = 0, waitCpu = 0, waitPeak = 0;
 };
 
-bool Parse(const QString& output, Run& run) {
-    bool ready = false, settled = false;
-    for (const QString& line : output.split(QLatin1Char('\n'))) {
-        const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (w.size() >= 10 && w[0] == QLatin1String("ready")) {
-            run.ready = w[1].toDouble();
-            run.cpu = w[3].toDouble();
-            run.mainCpu = w[9].toDouble();
-            ready = true;
-        } else if (w.size() >= 5 && w[0] == QLatin1String("settled")) {
-            run.settledCpu = w[2].toDouble();
-            run.peak = w[4].toDouble();
-            settled = true;
-        }
+// One start of the program; false (with a reason) when it did not show its list in time.
+bool OneRun(const QString& program, const QString& catalogue, const QByteArray& display, Run& run,
+            QString& why) {
+    QTemporaryDir dir;
+    const QString data = dir.path() + QStringLiteral("/data"), docs = dir.path() + QStringLiteral("/docs"),
+                  runtime = dir.path() + QStringLiteral("/run"),
+                  readyFile = dir.path() + QStringLiteral("/ready");
+    QDir().mkpath(data + QStringLiteral("/Tavrino 2011"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile ini(data + QStringLiteral("/Tavrino 2011/app.ini"));
+    if (!ini.open(QIODevice::WriteOnly)) return false;
+    ini.write(QStringLiteral("[nobecne]\nautoopen=1\nautoopen_typ=0\nautoopen_file=%1\noveritnovouverzi=0\n")
+                  .arg(catalogue)
+                  .toUtf8());
+    ini.close();
+
+    const QByteArray programPath = program.toLocal8Bit();
+    QElapsedTimer wall;
+    wall.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", display.constData(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        setenv("TAVRINO_DATA_DIR", data.toLocal8Bit().constData(), 1);
+        setenv("TAVRINO_DOCUMENTS_DIR", docs.toLocal8Bit().constData(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit().constData(), 1);
+        setenv("TAVRINO_READY_FILE", readyFile.toLocal8Bit().constData(), 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(programPath.constData(), programPath.constData(), static_cast<char*>(nullptr));
+        _exit(127);
     }
-    return ready && settled;
+    auto end = [&](Run* into) {
+        kill(pid, SIGKILL); // the teardown is no part of the launch
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        if (into) {
+            into->waitCpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+            into->waitPeak = double(usage.ru_maxrss) / 1024.0;
+        }
+    };
+    // Ready: polled every 2 ms from here, so the program's own work is not disturbed.
+    while (!QFileInfo::exists(readyFile) || QFileInfo(readyFile).size() == 0) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            why = QStringLiteral("the program ended before it showed its list");
+            return false;
+        }
+        if (wall.elapsed() > 60000) {
+            why = QStringLiteral("no film list within 60 s");
+            end(nullptr);
+            return false;
+        }
+        QThread::usleep(2000);
+    }
+    run.ready = double(wall.nsecsElapsed()) / 1e6;
+    run.cpu = ProcCpuSeconds(pid);
+    // Settled: less than 10 ms of processor time over half a second, at most 30 s after the start.
+    double last = run.cpu;
+    for (;;) {
+        QThread::msleep(500);
+        const double now = ProcCpuSeconds(pid);
+        if (now - last < 0.010 || wall.elapsed() > 30000) {
+            run.settledCpu = now;
+            run.peak = ProcPeakMb(pid);
+            break;
+        }
+        last = now;
+    }
+    end(&run);
+    return true;
 }
 
 double Median(std::vector<double> v) {
@@ -174,7 +189,6 @@ double Median(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && QByteArray(argv[1]) == "--child") return Child(argc, argv);
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     if (argc < 2) {
@@ -183,60 +197,40 @@ int main(int argc, char** argv) {
     }
     const QString catalogue = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 3;
-    if (!QFileInfo::exists(catalogue)) {
-        out << "no catalogue " << catalogue << Qt::endl;
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tavrino");
+    if (!QFileInfo::exists(catalogue) || !QFileInfo::exists(program)) {
+        out << "no catalogue " << catalogue << " or no program " << program << Qt::endl;
         return 2;
     }
+    VirtualScreen screen;
+    QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty()) {
+        if (!screen.Start()) {
+            out << "no display and no virtual screen (Xvfb)" << Qt::endl;
+            return 2;
+        }
+        display = screen.Display();
+    }
+    out << "program " << program << " on display " << display << Qt::endl;
 
     std::vector<Run> all;
     for (int i = 0; i < runs; ++i) {
-        QTemporaryDir dir;
-        const QString data = dir.path() + QStringLiteral("/data"),
-                      docs = dir.path() + QStringLiteral("/docs"),
-                      runtime = dir.path() + QStringLiteral("/run");
-        QDir().mkpath(data + QStringLiteral("/Tavrino 2011"));
-        QDir().mkpath(runtime);
-        QFile ini(data + QStringLiteral("/Tavrino 2011/app.ini"));
-        if (!ini.open(QIODevice::WriteOnly)) return 1;
-        ini.write(
-            QStringLiteral("[nobecne]\nautoopen=1\nautoopen_typ=0\nautoopen_file=%1\noveritnovouverzi=0\n")
-                .arg(catalogue)
-                .toUtf8());
-        ini.close();
-
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-        env.insert(QStringLiteral("TAVRINO_DATA_DIR"), data);
-        env.insert(QStringLiteral("TAVRINO_DOCUMENTS_DIR"), docs);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::SeparateChannels);
-        QElapsedTimer wall;
-        wall.start();
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
-        if (!child.waitForFinished(90000)) {
-            child.kill();
-            child.waitForFinished();
-        }
         Run run;
-        run.wall = double(wall.nsecsElapsed()) / 1e6;
-        const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
-        if (!Parse(output, run)) {
-            out << "run " << i + 1 << " failed: " << output
-                << QString::fromLocal8Bit(child.readAllStandardError()) << Qt::endl;
+        QString why;
+        if (!OneRun(program, catalogue, display, run, why)) {
+            out << "run " << i + 1 << " failed: " << why << Qt::endl;
             return 1;
         }
-        out << QStringLiteral("run %1: ready %2 ms, cpu at ready %3 s (main thread %7 s), settled cpu %4 s, "
-                              "peak RSS %5 MB  (load %6)")
+        out << QStringLiteral("run %1: ready %2 ms, cpu at ready %3 s, settled cpu %4 s, peak RSS %5 MB; "
+                              "wait4: cpu %6 s, peak RSS %7 MB  (load %8)")
                    .arg(i + 1)
                    .arg(run.ready, 0, 'f', 0)
                    .arg(run.cpu, 0, 'f', 3)
                    .arg(run.settledCpu, 0, 'f', 3)
                    .arg(run.peak, 0, 'f', 1)
+                   .arg(run.waitCpu, 0, 'f', 3)
+                   .arg(run.waitPeak, 0, 'f', 1)
                    .arg(LoadAverage())
-                   .arg(run.mainCpu, 0, 'f', 3)
             << Qt::endl;
         all.push_back(run);
     }
@@ -246,15 +240,16 @@ int main(int argc, char** argv) {
             v.push_back(r.*field);
         return Median(v);
     };
-    out << QStringLiteral("median of %1: ready %2 ms, cpu at ready %3 s (main thread %7 s), settled cpu %4 "
-                          "s, peak RSS %5 MB  (load %6)")
+    out << QStringLiteral("median of %1: ready %2 ms, cpu at ready %3 s, settled cpu %4 s, peak RSS %5 MB; "
+                          "wait4: cpu %6 s, peak RSS %7 MB  (load %8)")
                .arg(runs)
                .arg(median(&Run::ready), 0, 'f', 0)
                .arg(median(&Run::cpu), 0, 'f', 3)
                .arg(median(&Run::settledCpu), 0, 'f', 3)
                .arg(median(&Run::peak), 0, 'f', 1)
+               .arg(median(&Run::waitCpu), 0, 'f', 3)
+               .arg(median(&Run::waitPeak), 0, 'f', 1)
                .arg(LoadAverage())
-               .arg(median(&Run::mainCpu), 0, 'f', 3)
         << Qt::endl;
     return 0;
 }

@@ -4,8 +4,26 @@
 
 #include <QCoreApplication>
 #include <QLibrary>
+#include <QOpenGLContext>
+
+// Qt's own setter of the application-wide shared context (exported by QtGui, declared in a private header):
+// the web engine installs its context the same way when it is set up before the application.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace {
+
+// The web engine hands its pages to the windows as OpenGL textures, which needs the application's shared
+// context. Making that context loads the OpenGL driver (a quarter of a second and tens of megabytes at every
+// start under X), while most sessions never show a web page: so it is made here, before the engine's module
+// loads, and not at start. The windows made before it pick it up when they first compose a web view.
+void ShareOpenGLContexts() {
+    if (QOpenGLContext::globalShareContext()) return;
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    // Set even when it cannot be made (no OpenGL on this display), as Qt does at start: the engine then
+    // draws its pages without it, while without any shared context it fails.
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
 
 const WebViewApi::Calls* Calls() {
     static const WebViewApi::Calls* calls = [] {
@@ -13,6 +31,7 @@ const WebViewApi::Calls* Calls() {
 #ifdef TAVRINO_WEB_MODULE
         // Only the module built with the program, from the program's own folder.
         QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/" TAVRINO_WEB_MODULE));
+        ShareOpenGLContexts();
         if (!module.load()) {
             qWarning("web views: %s", qPrintable(module.errorString()));
             return found;
