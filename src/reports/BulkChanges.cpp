@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ProgressWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,6 +59,7 @@ bool RowPass(DbWindowData& db, const DataSet& list, const std::function<QString(
         if (failure) *failure = {QStringLiteral("BEGIN"), conn->LastError(), 0, false};
         return false;
     }
+    if (progress) progress(0, n);
     for (int row = 0; row < n; ++row) {
         const QString sql = statement(row);
         if (!sql.isEmpty() && !conn->Exec(sql)) {
@@ -160,6 +162,7 @@ const CodeList kMediumLists[] = {CodeList::Typ, CodeList::Lokace, CodeList::Medi
 const char* const kMediumColumns[] = {"typ_id",  "lokace_id",    "medium_id", "stav_id",
                                       "menu_id", "nakupni_cena", "pujcovne"};
 const QString kCaption = QStringLiteral("Hromadné změny");
+const QString kWait = QStringLiteral("Čekejte prosím");
 
 // The second question of the film and medium changes.
 bool ConfirmChange(QWidget* parent, bool ignoreOld) {
@@ -298,6 +301,11 @@ TFhromadnezmeny::TFhromadnezmeny(QWidget* parent, TFdb& db) : QDialog(parent), D
     zf->addRow(SBZhesla);
     AdvOfficePager1->addTab(contacts, QString::fromUtf8("Hromadné změny u kontaktů"));
 
+    PB = new ProgressWindow(this);
+    PB->setObjectName(QStringLiteral("PB"));
+    PB->resize(360, 130);
+    PB->hide();
+
     SBstorno = button("SBstorno", "Zpět");
     connect(SBstorno, &QPushButton::clicked, this, &QDialog::reject);
     auto* hint =
@@ -323,8 +331,10 @@ TFhromadnezmeny::TFhromadnezmeny(QWidget* parent, TFdb& db) : QDialog(parent), D
     auto renumber = [this, &d](QPushButton* b, DataSet* list, const char* table, QSpinBox* start,
                                const char* question, const char* success) {
         connect(b, &QPushButton::clicked, this, [=, this, &d] {
-            Run(QString::fromUtf8(question), QString::fromUtf8(success),
-                [=, &d](Failure* f) { return Renumber(d, *list, QLatin1String(table), start->value(), f); },
+            Run(QString::fromUtf8(question), QString::fromUtf8(success), kWait,
+                [=, &d](Failure* f, const Progress& p) {
+                    return Renumber(d, *list, QLatin1String(table), start->value(), f, p);
+                },
                 {list});
         });
     };
@@ -339,45 +349,53 @@ TFhromadnezmeny::TFhromadnezmeny(QWidget* parent, TFdb& db) : QDialog(parent), D
             if (Ui::AskYesNo(this, QString::fromUtf8(question), QStringLiteral("Dotaz")) != QMessageBox::Yes)
                 return;
             Run({}, QString::fromUtf8("Čísla typu byla úspěšně přečíslována"),
-                [=, &d](Failure* f) { return NumberWithinType(d, *list, QLatin1String(table), f); }, {list});
+                QString::fromUtf8("Probíhá přečíslování"),
+                [=, &d](Failure* f, const Progress& p) {
+                    return NumberWithinType(d, *list, QLatin1String(table), f, p);
+                },
+                {list});
         });
     };
     withinType(SBFprecislujtyp, d.UQfilm, "film", "Opravdu chcete přečíslovat typ u filmů?");
     withinType(SBMprecislujtyp, d.UQmedium, "medium", "Opravdu chcete přečíslovat typ u médií?");
     auto flag = [this, &d](QPushButton* b, DataSet* list, const char* table, const char* column,
-                           std::function<QString()> value, const char* question, const char* success) {
+                           std::function<QString()> value, const char* question, const char* progress,
+                           const char* success) {
         connect(b, &QPushButton::clicked, this, [=, this, &d] {
-            Run(QString::fromUtf8(question), QString::fromUtf8(success),
-                [=, &d](Failure* f) {
-                    return SetColumn(d, *list, QLatin1String(table), QLatin1String(column), value(), f);
+            Run(QString::fromUtf8(question), QString::fromUtf8(success), QString::fromUtf8(progress),
+                [=, &d](Failure* f, const Progress& p) {
+                    return SetColumn(d, *list, QLatin1String(table), QLatin1String(column), value(), f, p);
                 },
                 {list});
         });
     };
+    const char* wait = "Čekejte prosím";
     auto fixed = [](const char* v) { return [v] { return QLatin1String(v); }; };
-    flag(SBFshledle, d.UQfilm, "film", "shlednuto", fixed("1"), "Opravdu nastavit vše na shlédlé?",
+    flag(SBFshledle, d.UQfilm, "film", "shlednuto", fixed("1"), "Opravdu nastavit vše na shlédlé?", wait,
          "Všechny filmy nastaveny na shlédlé.");
-    flag(SBFneshledle, d.UQfilm, "film", "shlednuto", fixed("0"), "Opravdu nastavit vše na neshlédlé?",
+    flag(SBFneshledle, d.UQfilm, "film", "shlednuto", fixed("0"), "Opravdu nastavit vše na neshlédlé?", wait,
          "Všechny filmy nastaveny na neshlédlé.");
     flag(SBKkompletni, d.UQkolekce, "kolekce", "kompletni", fixed("1"), "Opravdu nastavit všem kompletní?",
-         "Všechny kolekce nastaveny na kompletní.");
+         wait, "Všechny kolekce nastaveny na kompletní.");
     flag(SBKnekompletni, d.UQkolekce, "kolekce", "kompletni", fixed("0"),
-         "Opravdu nastavit všem nekompletní?", "Všechny kolekce nastaveny na nekompletní.");
+         "Opravdu nastavit všem nekompletní?", wait, "Všechny kolekce nastaveny na nekompletní.");
     flag(SBZnovinkyne, d.UQzakaznik, "zakaznik", "novinky", fixed("1"),
-         "Opravdu nastavit zasílat novinky všem?", "Nastaveno zasílat novinky všem");
+         "Opravdu nastavit zasílat novinky všem?", "Nastavuji novinky", "Nastaveno zasílat novinky všem");
     flag(SBZnovinky, d.UQzakaznik, "zakaznik", "novinky", fixed("0"),
-         "Opravdu nastavit nezasílat novinky všem?", "Zrušeno zasílání novinek všem");
+         "Opravdu nastavit nezasílat novinky všem?", "Nastavuji nezasílat novinky",
+         "Zrušeno zasílání novinek všem");
     flag(SBZspolehlivyne, d.UQzakaznik, "zakaznik", "ok", fixed("1"), "Opravdu nastavit všem spolehlivý?",
-         "Nastaveno všem spolehlivý");
+         "Nastavuji spolehlivý", "Nastaveno všem spolehlivý");
     flag(SBZspolehlivy, d.UQzakaznik, "zakaznik", "ok", fixed("0"), "Opravdu nastavit všem nespolehlivý?",
-         "Nastaveno všem nespolehlivý");
+         "Nastavuji nespolehlivý", "Nastaveno všem nespolehlivý");
     flag(
         SBZsleva, d.UQzakaznik, "zakaznik", "sleva", [this] { return QString::number(SEZsleva->value()); },
-        "Opravdu nastavit všem slevu dle zadání?", "Nastaveno všem sleva dle zadání.");
+        "Opravdu nastavit všem slevu dle zadání?", "Nastavuji slevu", "Nastaveno všem sleva dle zadání.");
     connect(SBZhesla, &QPushButton::clicked, this, [this, &d] {
         Run(QString::fromUtf8("Opravdu všem vygenerovat nová hesla?"),
-            QString::fromUtf8("Nastavena nová hesla všem"),
-            [&d](Failure* f) { return NewPasswords(d, *d.UQzakaznik, f); }, {d.UQzakaznik});
+            QString::fromUtf8("Nastavena nová hesla všem"), QStringLiteral("Generuji hesla"),
+            [&d](Failure* f, const Progress& p) { return NewPasswords(d, *d.UQzakaznik, f, p); },
+            {d.UQzakaznik});
     });
 
     // While the dialog is open the lists' row changes do no other work.
@@ -418,12 +436,29 @@ void TFhromadnezmeny::CBtypmChange() {
                          CBmn);
 }
 
-void TFhromadnezmeny::Run(const QString& question, const QString& success,
-                          const std::function<bool(BulkChanges::Failure*)>& change,
-                          std::initializer_list<DataSet*> refresh) {
+void TFhromadnezmeny::Run(const QString& question, const QString& success, const QString& progressText,
+                          const Change& change, std::initializer_list<DataSet*> refresh) {
     if (!question.isEmpty() && !Ui::Ask(this, question, kCaption)) return;
+    // A row pass shows the progress window from its start (a whole-table statement shows none); the bar
+    // is redrawn whenever its percentage changes.
+    int shown = -1;
+    const BulkChanges::Progress progress = [&](int done, int total) {
+        const int percent = total > 0 ? int(qint64(done) * 100 / total) : 100;
+        if (percent == shown) return;
+        PB->BeginUpdate();
+        if (shown < 0) {
+            PB->ClearLines();
+            PB->AddLine(QStringLiteral("<li>") + progressText + QStringLiteral("</li>"));
+            PB->move(mapToGlobal(rect().center()) - QPoint(PB->width() / 2, PB->height() / 2));
+            PB->show();
+        }
+        PB->SetProgress(percent);
+        shown = percent;
+        PB->EndUpdate();
+    };
     BulkChanges::Failure failure;
-    const bool ok = change && change(&failure);
+    const bool ok = change && change(&failure, progress);
+    PB->hide();
     for (DataSet* list : refresh)
         if (list && list->IsOpen()) list->Refresh();
     if (!ok) {
@@ -443,10 +478,10 @@ void TFhromadnezmeny::SBfzmenClick() {
     const QString newValue = QString::number(CBfn->currentData().toLongLong());
     const QString oldValue = QString::number(CBfp->currentData().toLongLong());
     TFdb& d = DbWindow;
-    Run({}, QString::fromUtf8("Úspěšně změněno."),
-        [&](BulkChanges::Failure* f) {
+    Run({}, QString::fromUtf8("Úspěšně změněno."), kWait,
+        [&](BulkChanges::Failure* f, const BulkChanges::Progress& p) {
             return BulkChanges::ChangeColumn(d, *d.UQfilm, QStringLiteral("film"), column, newValue, oldValue,
-                                             ignore, true, f);
+                                             ignore, true, f, p);
         },
         {d.UQfilm, d.UQmediumfilm});
 }
@@ -465,10 +500,10 @@ void TFhromadnezmeny::SBMzmenClick() {
     const QString oldValue =
         price ? DbWindowData::FloatToSql(SEmp->value()) : QString::number(CBmp->currentData().toLongLong());
     TFdb& d = DbWindow;
-    Run({}, QString::fromUtf8("Úspěšně změněno."),
-        [&](BulkChanges::Failure* f) {
+    Run({}, QString::fromUtf8("Úspěšně změněno."), kWait,
+        [&](BulkChanges::Failure* f, const BulkChanges::Progress& p) {
             return BulkChanges::ChangeColumn(d, *d.UQmedium, QStringLiteral("medium"), column, newValue,
-                                             oldValue, ignore, false, f);
+                                             oldValue, ignore, false, f, p);
         },
         {d.UQfilm, d.UQmedium, d.UQkolekcemedium});
 }

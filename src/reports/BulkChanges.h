@@ -14,11 +14,14 @@ class QComboBox;
 class QDoubleSpinBox;
 class QPushButton;
 class QSpinBox;
+class ProgressWindow;
 class QTabWidget;
 class TFdb;
 
 namespace BulkChanges {
 
+// Told (0, rows) when a row pass begins and (rows done, rows) after each row; a whole-table statement tells
+// nothing.
 using Progress = std::function<void(int done, int total)>;
 
 // A change that did not run to its end: which statement failed and why, and whether the rows changed before
@@ -72,6 +75,8 @@ public:
     QPushButton *SBKprecisluj, *SBKkompletni, *SBKnekompletni;
     QPushButton *SBZnovinkyne, *SBZnovinky, *SBZspolehlivyne, *SBZspolehlivy, *SBZsleva, *SBZhesla;
     QPushButton* SBstorno;
+    // Shown while a change walks a list row by row: the change's text and the share of rows done.
+    ProgressWindow* PB;
 
     void CBtypChange();
     void CBtypmChange();
@@ -81,8 +86,9 @@ public:
 private:
     TFdb& DbWindow;
     void FillCodeListPair(DataSet* query, QComboBox* oldValues, QComboBox* newValues);
-    // Asks, runs the change, refreshes the lists and reports the outcome.
-    void Run(const QString& question, const QString& success,
-             const std::function<bool(BulkChanges::Failure*)>& change,
-             std::initializer_list<DataSet*> refresh);
+    using Change = std::function<bool(BulkChanges::Failure*, const BulkChanges::Progress&)>;
+    // Asks, runs the change (showing its progress text while it walks a list), refreshes the lists and
+    // reports the outcome.
+    void Run(const QString& question, const QString& success, const QString& progressText,
+             const Change& change, std::initializer_list<DataSet*> refresh);
 };

@@ -1,20 +1,37 @@
 #include "reports/ReportTemplate.h"
 
 #include "platform/DateText.h"
+#include "reports/ReportXml.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <cmath>
 
 namespace ReportModel {
 namespace {
 
-double Num(const QXmlStreamAttributes& a, const char* name, double fallback = 0) {
+// Positions and sizes in template units: ten metres and more are no template's, and held within them
+// nothing computed from a broken or hostile file's numbers overflows.
+constexpr double kMaxUnits = 1e6;
+
+// A number of the file, taken at the nearer bound when it lies outside [low, high]; the fallback when it is
+// missing or no finite number.
+double Num(const QXmlStreamAttributes& a, const char* name, double fallback = 0, double low = -kMaxUnits,
+           double high = kMaxUnits) {
     const QStringView v = a.value(QLatin1String(name));
     if (v.isEmpty()) return fallback;
     bool ok = false;
     const double d = v.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? d : fallback;
+    if (!ok || !std::isfinite(d)) return fallback;
+    return std::clamp(d, low, high);
+}
+
+// A set of flags written as a number (Font.Style, Frame.Typ); a number that is no such set reads as none.
+int Flags(const QXmlStreamAttributes& a, const char* name) {
+    const double d = Num(a, name, 0, -1, 0x10000);
+    return d < 0 || d >= 0x10000 ? 0 : int(d);
 }
 
 QString Str(const QXmlStreamAttributes& a, const char* name) {
@@ -71,6 +88,8 @@ QDateTime ChangeDate(const QString& text) {
     if (text.isEmpty()) return {};
     bool ok = false;
     const double days = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    // Days outside the years 1 to 9999 are no date.
+    if (ok && !(std::abs(days) < 3e6)) return {};
     if (ok) {
         const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
         return base.addMSecs(qint64(days * 86400000.0 + 0.5));
@@ -84,13 +103,13 @@ QDateTime ChangeDate(const QString& text) {
 
 void ReadFont(const QXmlStreamAttributes& a, Object& o) {
     QFont f(Str(a, "Font.Name").isEmpty() ? QStringLiteral("DejaVu Sans") : Str(a, "Font.Name"));
-    double points = Num(a, "Font.Size", 0);
+    double points = Num(a, "Font.Size", 0, 0, 2000);
     if (points <= 0) {
-        const double height = Num(a, "Font.Height", -13);
+        const double height = Num(a, "Font.Height", -13, -3000, 3000);
         points = std::abs(height) * 72.0 / 96.0;
     }
     f.setPointSizeF(points > 0 ? points : 10);
-    const int style = int(Num(a, "Font.Style", 0));
+    const int style = Flags(a, "Font.Style");
     f.setBold(style & 1);
     f.setItalic(style & 2);
     f.setUnderline(style & 4);
@@ -101,12 +120,12 @@ void ReadFont(const QXmlStreamAttributes& a, Object& o) {
 }
 
 void ReadFrame(const QXmlStreamAttributes& a, Object& o) {
-    const int typ = int(Num(a, "Frame.Typ", 0));
+    const int typ = Flags(a, "Frame.Typ");
     o.Border.Left = typ & 1;
     o.Border.Right = typ & 2;
     o.Border.Top = typ & 4;
     o.Border.Bottom = typ & 8;
-    o.Border.Width = Num(a, "Frame.Width", 1);
+    o.Border.Width = Num(a, "Frame.Width", 1, 0, 1000);
     o.Border.Color = Colour(Str(a, "Frame.Color"), Qt::black);
     if (!o.Border.Color.isValid()) o.Border.Color = Qt::black;
 }
@@ -244,7 +263,7 @@ bool Parse(const QByteArray& bytes, Template* out, QString* error) {
             continue;
         }
         if (token != QXmlStreamReader::StartElement) continue;
-        ++depth;
+        if (++depth > ReportXml::MaxDepth) return fail(ReportXml::TooDeep(xml.lineNumber()));
         if (skipDepth >= 0) continue;
         const QStringView el = xml.name();
         const QXmlStreamAttributes a = xml.attributes();
@@ -298,12 +317,14 @@ bool Parse(const QByteArray& bytes, Template* out, QString* error) {
         }
         if (el == QLatin1String("TfrxReportPage")) {
             Page p;
-            p.PaperWidth = Num(a, "PaperWidth", 210);
-            p.PaperHeight = Num(a, "PaperHeight", 297);
-            p.LeftMargin = Num(a, "LeftMargin", 10);
-            p.TopMargin = Num(a, "TopMargin", 10);
-            p.RightMargin = Num(a, "RightMargin", 10);
-            p.BottomMargin = Num(a, "BottomMargin", 10);
+            // In millimetres: up to ten metres.
+            constexpr double mm = 10000;
+            p.PaperWidth = Num(a, "PaperWidth", 210, 0, mm);
+            p.PaperHeight = Num(a, "PaperHeight", 297, 0, mm);
+            p.LeftMargin = Num(a, "LeftMargin", 10, -mm, mm);
+            p.TopMargin = Num(a, "TopMargin", 10, -mm, mm);
+            p.RightMargin = Num(a, "RightMargin", 10, -mm, mm);
+            p.BottomMargin = Num(a, "BottomMargin", 10, -mm, mm);
             p.Landscape = Str(a, "Orientation") == QLatin1String("poLandscape");
             out->Pages << p;
             page = &out->Pages.last();

@@ -55,6 +55,13 @@ bool XmlNode::operator==(const XmlNode& other) const {
     return true;
 }
 
+QString ReportXml::TooDeep(qint64 line) {
+    return QStringLiteral("Šablonu nelze přečíst: prvky jsou do sebe vnořené hlouběji než do %1 úrovní "
+                          "(řádek %2).")
+        .arg(MaxDepth)
+        .arg(line);
+}
+
 bool ReportXml::Read(const QByteArray& bytes, XmlNode* root, QString* error) {
     *root = XmlNode();
     QXmlStreamReader xml(bytes);
@@ -63,6 +70,11 @@ bool ReportXml::Read(const QByteArray& bytes, XmlNode* root, QString* error) {
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
+            if (stack.size() >= MaxDepth) {
+                if (error) *error = TooDeep(xml.lineNumber());
+                *root = XmlNode();
+                return false;
+            }
             XmlNode* node = nullptr;
             if (stack.isEmpty()) {
                 if (seenRoot) break;

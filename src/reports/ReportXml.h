@@ -26,6 +26,11 @@ struct XmlNode {
 };
 
 namespace ReportXml {
+// Templates nest a few levels (report, page, band, object, a table's rows and cells); a file that nests
+// deeper than this is refused, so that neither the reading nor the tree it would give runs out of stack.
+constexpr int MaxDepth = 200;
+// The text that refuses a file nested deeper than MaxDepth, naming the line where it went too deep.
+QString TooDeep(qint64 line);
 bool Read(const QByteArray& bytes, XmlNode* root, QString* error);
 QByteArray Write(const XmlNode& root);
 } // namespace ReportXml

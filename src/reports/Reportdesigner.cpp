@@ -30,6 +30,8 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 using ReportModel::UnitsPerMm;
 
@@ -43,10 +45,12 @@ const QStringList kObjects{QStringLiteral("TfrxMemoView"), QStringLiteral("TfrxS
                            QStringLiteral("TfrxPictureView"), QStringLiteral("TfrxLineView"),
                            QStringLiteral("TfrxShapeView")};
 
+// A number of the template for the property fields, which hold whole numbers of their own too: one that is
+// no finite number reads as the fallback, and any other stays within what an int holds.
 double Num(const XmlNode& n, const char* name, double fallback = 0) {
     bool ok = false;
     const double d = n.Attr(QLatin1String(name)).toDouble(&ok);
-    return ok ? d : fallback;
+    return ok && std::isfinite(d) ? std::clamp(d, -1e9, 1e9) : fallback;
 }
 
 QString Number(double d) {

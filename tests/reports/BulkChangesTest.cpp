@@ -1,6 +1,7 @@
 #include "reports/BulkChanges.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/ProgressWindow.h"
 #include "support/DialogScript.h"
 #include "support/FilmFixture.h"
 #include "support/TestRegistry.h"
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 
 using BulkChanges::Failure;
@@ -150,6 +152,61 @@ private slots:
         QVERIFY(BulkChanges::SetColumn(db, *db.UQfilm, "film", "shlednuto", "0", &f));
         qInfo("flag change: %d films unfiltered %lld ms, %d filtered %lld ms", 50002, whole,
               db.UQfilm->RecordCount(), t.elapsed());
+    }
+
+    // A row pass shows the progress window with the change's text from its start to its end, the bar
+    // running to 100 %; a whole-table statement shows none.
+    void progressWindow() {
+        FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
+        TFdb& db = *w.db;
+        QString error;
+        QVERIFY2(TestDb::Exec(*db.UniDatabase,
+                              {"with recursive n(i) as (select 100 union all select i+1 from n where i<399) "
+                               "insert into film (id,medium_id,typ_id,edice_id,norma_id,format_id,status_id,"
+                               "distributor_id,nazev,cislo) select i,1," +
+                               FilmFixture::FilmCodes(*db.UniDatabase) + ",'F'||i,i from n"},
+                              &error),
+                 qPrintable(error));
+        QVERIFY(db.UQfilm->Refresh());
+        TFhromadnezmeny d(nullptr, db);
+        d.show();
+        struct Seen {
+            QStringList lines;
+            int progress;
+        };
+        QList<Seen> seen;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (d.PB->isVisible()) seen << Seen{d.PB->Lines(), d.PB->Progress()};
+        });
+        watch.start();
+        auto press = [&](QPushButton* b) {
+            seen.clear();
+            DialogScript script;
+            script.Button(QMessageBox::Ok).AutoOkMessages();
+            b->click();
+            QVERIFY(d.PB->isHidden());
+            QVERIFY(!script.MessageTexts().isEmpty());
+        };
+
+        QVERIFY(db.UQfilm->SetFilter("id>=100") && db.UQfilm->SetFiltered(true));
+        press(d.SBFshledle);
+        QVERIFY(seen.size() > 10);
+        for (const Seen& s : seen)
+            QCOMPARE(s.lines, QStringList{QString::fromUtf8("<li>Čekejte prosím</li>")});
+        QCOMPARE(seen.last().progress, 100);
+        QVERIFY(seen.first().progress < 50);
+        QCOMPARE(TestDb::Value(*db.UniDatabase, "select count(*) from film where shlednuto='1'"),
+                 QString("300"));
+
+        press(d.SBZhesla);
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.first().lines, QStringList{"<li>Generuji hesla</li>"});
+
+        QVERIFY(db.UQfilm->SetFiltered(false));
+        press(d.SBFneshledle);
+        QVERIFY(seen.isEmpty());
     }
 
     // The dialog: asks first, Cancel changes nothing; the film change with the pair of code-list values.

@@ -7,6 +7,7 @@
 #include "support/DialogScript.h"
 #include "support/TestRegistry.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
@@ -151,6 +152,94 @@ private slots:
         QCOMPARE(barcode->Children.size(), 1);
         QCOMPARE(barcode->Children[0]->Attr("Value"), QStringLiteral("1"));
         QVERIFY(saved.FindByName("Dialog1"));
+    }
+
+    // Files nested too deep are refused by both readers, by the designer and by the report commands, with a
+    // message instead of a crash: 300 000 levels (2.1 MB), and 200 000 elements never closed.
+    void tooDeep() {
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
+        ReportVariableSet vars;
+        QTemporaryDir dir;
+        auto nested = [](int levels) {
+            return "<TfrxReport>" + QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels) +
+                   "</TfrxReport>";
+        };
+        const struct {
+            const char* name;
+            QByteArray bytes;
+            bool readable;
+        } files[] = {
+            {"deep.fr3", nested(300000), false},
+            {"unclosed.fr3", "<TfrxReport><TfrxReportPage>" + QByteArray("<TfrxMasterData>").repeated(200000),
+             false},
+            {"nested.fr3", nested(ReportXml::MaxDepth - 1), true},
+        };
+        for (const auto& file : files) {
+            const QString path = dir.filePath(file.name);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file.bytes) == file.bytes.size());
+            f.close();
+            ReportModel::Template t;
+            XmlNode root;
+            QString error, treeError;
+            QCOMPARE(ReportModel::Load(path, &t, &error), file.readable);
+            QCOMPARE(ReportXml::Read(file.bytes, &root, &treeError), file.readable);
+            TFReportDesigner d(nullptr, *w.db, w.config, vars);
+            QString designerError;
+            QCOMPARE(d.OpenFile(path, &designerError), file.readable);
+            if (file.readable) continue;
+            for (const QString& e : {error, treeError, designerError})
+                QVERIFY2(e.startsWith(QString::fromUtf8("Šablonu nelze přečíst: prvky jsou do sebe vnořené")),
+                         qPrintable(e));
+            DialogScript script;
+            script.AutoOkMessages();
+            QVERIFY(!ReportCommands::RunAction(nullptr, *w.db, w.config, vars, path, "design"));
+            QCOMPARE(script.MessageTexts(), QStringList{error});
+        }
+    }
+
+    // Numbers out of all measure are held within bounds (a flag set that is no set reads as none), and
+    // what is no number reads as the default.
+    void hugeNumbers() {
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
+        const QByteArray bytes =
+            "<TfrxReport ReportOptions.LastChange=\"1e300\"><TfrxReportPage Name=\"Page1\" "
+            "PaperWidth=\"inf\" "
+            "PaperHeight=\"-1e308\" LeftMargin=\"nan\" TopMargin=\"1e30\"><TfrxReportTitle Name=\"T\" "
+            "Top=\"1e400\" Height=\"40\"><TfrxMemoView Name=\"A\" Left=\"1e30\" Top=\"-1e30\" Width=\"nan\" "
+            "Height=\"1e16\" Font.Size=\"1e30\" Font.Style=\"1e30\" Frame.Typ=\"1e16\" Frame.Width=\"1e300\" "
+            "Text=\"a\"/><TfrxMemoView Name=\"B\" Font.Height=\"-1e30\" Font.Style=\"9\" Frame.Typ=\"-1\"/>"
+            "</TfrxReportTitle></TfrxReportPage></TfrxReport>";
+        ReportModel::Template t;
+        QString error;
+        QVERIFY2(ReportModel::Parse(bytes, &t, &error), qPrintable(error));
+        QVERIFY(!t.LastChange.isValid());
+        const ReportModel::Page& page = t.Pages.at(0);
+        QCOMPARE(QList<double>({page.PaperWidth, page.PaperHeight, page.LeftMargin, page.TopMargin}),
+                 QList<double>({210, 0, 10, 10000}));
+        QCOMPARE(page.Bands.at(0).Top, 0.0);
+        const ReportModel::Object& a = page.Bands.at(0).Objects.at(0);
+        QCOMPARE(QList<double>({a.Left, a.Top, a.Width, a.Height, a.Font.pointSizeF(), a.Border.Width}),
+                 QList<double>({1e6, -1e6, 0, 1e6, 2000, 1000}));
+        QVERIFY(!a.Font.bold() && !a.Font.italic() && !a.Border.Any());
+        const ReportModel::Object& b = page.Bands.at(0).Objects.at(1);
+        QCOMPARE(b.Font.pointSizeF(), 2250.0); // 3000 units
+        QVERIFY(b.Font.bold() && b.Font.strikeOut() && !b.Font.italic() && !b.Border.Any());
+
+        // The designer shows them in its fields, the layout places them.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("huge.fr3");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        ReportVariableSet vars;
+        TFReportDesigner d(nullptr, *w.db, w.config, vars);
+        QVERIFY2(d.OpenFile(path, &error), qPrintable(error));
+        d.Select("A");
+        QVERIFY(!d.CBbold->isChecked());
+        ReportLayout::Report report;
+        QVERIFY2(ReportLayout::Prepare(t, w.db->UniDatabase.get(), vars, &report, &error), qPrintable(error));
+        QVERIFY(!report.Pages.isEmpty());
     }
 
     void openedByTheCommands() {

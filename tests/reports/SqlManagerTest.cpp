@@ -22,37 +22,98 @@ using namespace XlsReadBack;
 class SqlManagerTest : public QObject {
     Q_OBJECT
 private slots:
+    // Where statements end, by the rules of each provider. Flags: "s" a ";" stood outside quotes and
+    // comments, "u" the text ends inside a quoted text or a comment.
     void splitting() {
+        using SqlManager::Dialect;
+        struct Expect {
+            QStringList statements;
+            const char* flags;
+        };
         const struct {
             const char* text;
-            QStringList statements;
-            bool separated;
+            Expect sqlite, mysql, postgres;
         } cases[] = {
-            {"", {}, false},
-            {" select 1 ", {"select 1"}, false},
-            {"select 1;", {"select 1"}, true},
-            {";;", {}, true},
+            {"", {{}, ""}, {{}, ""}, {{}, ""}},
+            {" select 1 ", {{"select 1"}, ""}, {{"select 1"}, ""}, {{"select 1"}, ""}},
+            {";;", {{}, "s"}, {{}, "s"}, {{}, "s"}},
             {"update a set x=1; update b set y=2;\nupdate c set z=3",
-             {"update a set x=1", "update b set y=2", "update c set z=3"},
-             true},
-            {"insert into t values ('a;b'); select 2", {"insert into t values ('a;b')", "select 2"}, true},
-            {"select 'it''s;', \"a;b\", `c;d`; select 2",
-             {"select 'it''s;', \"a;b\", `c;d`", "select 2"},
-             true},
-            {"select 'a\\';b'; select 2", {"select 'a\\';b'", "select 2"}, true},
-            {"-- note; here\nselect 1; /* x; y */ select 2",
-             {"-- note; here\nselect 1", "/* x; y */ select 2"},
-             true},
-            {"select 1; select 2; select 3; select 4; select 5; select 6; select 7;",
-             {"select 1", "select 2", "select 3", "select 4", "select 5", "select 6", "select 7"},
-             true},
-            {"select 'open; quote", {"select 'open; quote"}, false},
+             {{"update a set x=1", "update b set y=2", "update c set z=3"}, "s"},
+             {{"update a set x=1", "update b set y=2", "update c set z=3"}, "s"},
+             {{"update a set x=1", "update b set y=2", "update c set z=3"}, "s"}},
+            {"select 'it''s;', \"a;b\"; select 2",
+             {{"select 'it''s;', \"a;b\"", "select 2"}, "s"},
+             {{"select 'it''s;', \"a;b\"", "select 2"}, "s"},
+             {{"select 'it''s;', \"a;b\"", "select 2"}, "s"}},
+            // A piece of nothing but a comment is no statement.
+            {"-- note; here\nselect 1; /* x; y */ select 2; -- done",
+             {{"-- note; here\nselect 1", "/* x; y */ select 2"}, "s"},
+             {{"-- note; here\nselect 1", "/* x; y */ select 2"}, "s"},
+             {{"-- note; here\nselect 1", "/* x; y */ select 2"}, "s"}},
+            // A backslash escapes only on MySQL (and in PostgreSQL's E'' texts).
+            {"update t set a='C:\\' where id=1; update t set a='z' where id=2",
+             {{"update t set a='C:\\' where id=1", "update t set a='z' where id=2"}, "s"},
+             {{"update t set a='C:\\' where id=1; update t set a='z' where id=2"}, "u"},
+             {{"update t set a='C:\\' where id=1", "update t set a='z' where id=2"}, "s"}},
+            {"select 'a\\\\'; select \"b\\\";c\"",
+             {{"select 'a\\\\'", "select \"b\\\"", "c\""}, "su"},
+             {{"select 'a\\\\'", "select \"b\\\";c\""}, "s"},
+             {{"select 'a\\\\'", "select \"b\\\"", "c\""}, "su"}},
+            {"select E'a\\';b'; select 2",
+             {{"select E'a\\'", "b'; select 2"}, "su"},
+             {{"select E'a\\';b'", "select 2"}, "s"},
+             {{"select E'a\\';b'", "select 2"}, "s"}},
+            // Backticks quote on SQLite and MySQL, brackets on SQLite.
+            {"select `a;b`, [c;d] from t; select 2",
+             {{"select `a;b`, [c;d] from t", "select 2"}, "s"},
+             {{"select `a;b`, [c", "d] from t", "select 2"}, "s"},
+             {{"select `a", "b`, [c", "d] from t", "select 2"}, "s"}},
+            // MySQL: "#" comments, and "--" only before a blank ("5--1" is 6).
+            {"select 1 # a; b\n; select 5--1; select 2",
+             {{"select 1 # a", "b", "select 5--1; select 2"}, "s"},
+             {{"select 1 # a; b", "select 5--1", "select 2"}, "s"},
+             {{"select 1 # a", "b", "select 5--1; select 2"}, "s"}},
+            // PostgreSQL: dollar quoting; "$" inside a word and "$1" are no quotes; comments nest.
+            {"create function f() returns int as $$ begin return 1; end $$ language plpgsql; select 2",
+             {{"create function f() returns int as $$ begin return 1", "end $$ language plpgsql", "select 2"},
+              "s"},
+             {{"create function f() returns int as $$ begin return 1", "end $$ language plpgsql", "select 2"},
+              "s"},
+             {{"create function f() returns int as $$ begin return 1; end $$ language plpgsql", "select 2"},
+              "s"}},
+            {"select $t$ a; $$ b; $t$, $1; select a$b$; c$",
+             {{"select $t$ a", "$$ b", "$t$, $1", "select a$b$", "c$"}, "s"},
+             {{"select $t$ a", "$$ b", "$t$, $1", "select a$b$", "c$"}, "s"},
+             {{"select $t$ a; $$ b; $t$, $1", "select a$b$", "c$"}, "s"}},
+            {"/* a /* b */ ; c */ select 1; select 2",
+             {{"c */ select 1", "select 2"}, "s"},
+             {{"c */ select 1", "select 2"}, "s"},
+             {{"/* a /* b */ ; c */ select 1", "select 2"}, "s"}},
+            // Left open: said, not swallowed silently.
+            {"select 1; /* open; select 2", {{"select 1"}, "su"}, {{"select 1"}, "su"}, {{"select 1"}, "su"}},
+            {"select 1;\nselect 'open; quote",
+             {{"select 1", "select 'open; quote"}, "su"},
+             {{"select 1", "select 'open; quote"}, "su"},
+             {{"select 1", "select 'open; quote"}, "su"}},
+            {"select $x$ open; ",
+             {{"select $x$ open"}, "s"},
+             {{"select $x$ open"}, "s"},
+             {{"select $x$ open;"}, "u"}},
         };
         for (const auto& c : cases) {
-            const SqlManager::Split s = SqlManager::SplitStatements(QString::fromUtf8(c.text));
-            QCOMPARE(s.statements, c.statements);
-            QCOMPARE(s.separated, c.separated);
+            const QString text = QString::fromUtf8(c.text);
+            for (const auto& [dialect, expect] :
+                 {std::pair{Dialect::SQLite, c.sqlite}, std::pair{Dialect::MySQL, c.mysql},
+                  std::pair{Dialect::PostgreSQL, c.postgres}}) {
+                const SqlManager::Split s = SqlManager::SplitStatements(text, dialect);
+                const QString flags = QString(s.separated ? "s" : "") + (s.unclosed.isEmpty() ? "" : "u");
+                const QString where = text + " / " + QString::number(int(dialect));
+                QVERIFY2(s.statements == expect.statements && flags == QLatin1String(expect.flags),
+                         qPrintable(where + ": " + s.statements.join(" | ") + " " + flags));
+            }
         }
+        QCOMPARE(SqlManager::SplitStatements("select 1;\n\n  /* x", Dialect::SQLite).unclosed,
+                 QString::fromUtf8("Komentář /* začínající na řádku 3 není ukončen."));
         QCOMPARE(SqlManager::Report(3, {}), QString::fromUtf8("Bylo provedeno 3 dotazů."));
         QVERIFY(SqlManager::Report(3, {"x\nchyba"})
                     .startsWith(QString::fromUtf8("Bylo provedeno 3 dotazů. 1 neproběhl v pořádku:")));
@@ -145,6 +206,49 @@ private slots:
             QVERIFY(script.MessageTexts()[0].startsWith(MessageText(21)));
             QVERIFY(script.MessageTexts()[1].startsWith(MessageText(21)));
         }
+    }
+
+    // The text is cut as the provider's server reads it: a backslash ends a text on SQLite and PostgreSQL
+    // and escapes on MySQL; dollar quoting and nested comments on PostgreSQL, "#" comments on MySQL. A text
+    // left inside a comment runs nothing.
+    void providerRules_data() { TestEnv::AddProviderRows(); }
+    void providerRules() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        SqlManagerPage* page = w.db->Reports->SqlManager;
+        Connection& c = *w.db->UniDatabase;
+        const bool mysql = c.IsMySQL(), postgres = c.IsPostgreSQL();
+        auto run = [&](const QString& text) {
+            page->Msql->setPlainText(text);
+            DialogScript script;
+            script.AutoOkMessages();
+            page->SBexecsqlClick();
+            return script.MessageTexts().value(0);
+        };
+        QCOMPARE(run(QString("update film set info='C:%1' where id=1; update film set nazev='z' where id=2")
+                         .arg(mysql ? "\\\\" : "\\")),
+                 QString::fromUtf8("Bylo provedeno 2 dotazů."));
+        QCOMPARE(TestDb::Value(c, "select info from film where id=1") + "|" +
+                     TestDb::Value(c, "select nazev from film where id=2"),
+                 QString("C:\\|z"));
+
+        const QString own = mysql ? "update film set original_nazev='a\\';b' where id=2 # c;d\n;\n"
+                                    "update film set original_nazev=concat(original_nazev,'!') where id=2"
+                            : postgres
+                                ? "update film set original_nazev=$q$a';b$q$ where id=2 /* c /* ; */ d */;\n"
+                                  "update film set original_nazev=original_nazev||'!' where id=2"
+                                : "update film set original_nazev='a'';b' where [id]=2;\n"
+                                  "update film set original_nazev=original_nazev||'!' where `id`=2";
+        QCOMPARE(run(own), QString::fromUtf8("Bylo provedeno 2 dotazů."));
+        QCOMPARE(TestDb::Value(c, "select original_nazev from film where id=2"), QString("a';b!"));
+
+        const QString unclosed = run("update film set nazev='q' where id=1;\n/* unfinished; update film set "
+                                     "nazev='r' where id=2");
+        QVERIFY2(unclosed.startsWith(MessageText(21)) &&
+                     unclosed.contains(QString::fromUtf8("Komentář /* začínající na řádku 2 není ukončen.")),
+                 qPrintable(unclosed));
+        QVERIFY(TestDb::Value(c, "select nazev from film where id=1") != "q");
+        QCOMPARE(TestDb::Value(c, "select nazev from film where id=2"), QString("z"));
     }
 };
 
