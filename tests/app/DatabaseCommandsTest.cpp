@@ -151,6 +151,7 @@ private slots:
     void failedConversionLeavesNoCatalogue() {
         TestEnv::TempFolders folders;
         TFTAVR w(folders.Environment());
+        w.AppConfig->AutoOpen = false; // the last database is not opened at start
         w.show();
         const QString folder = folders.DocumentsFolder() + "/převod";
         QVERIFY(QDir().mkpath(folder));
@@ -178,7 +179,7 @@ private slots:
         script.AutoOkMessages();
         w.Aimportz6->trigger();
         QVERIFY(w.NewDatabaseCreated);
-        QCOMPARE(script.MessageTexts().size(), 1);
+        QVERIFY2(script.MessageTexts().size() == 1, qPrintable(script.MessageTexts().join("|")));
         QVERIFY2(script.MessageTexts().first().startsWith("Převod databáze se zastavil") &&
                      script.MessageTexts().first().contains(folder + "/nova.kvl7 byla smazána"),
                  qPrintable(script.MessageTexts().first()));
