@@ -5,6 +5,7 @@
 #include "backup/BackupCommands.h"
 #include "db/DatabaseCommands.h"
 #include "db/Dbhlavni.h"
+#include "db/NewDatabase.h"
 #include "film/FilmCommands.h"
 #include "import/ImportCommands.h"
 #include "lending/LendingCommands.h"
@@ -681,7 +682,32 @@ void TFTAVR::Aimportz6Execute() {
                     QStringLiteral("Převod databáze"));
         return;
     }
-    ImportCommands::ConvertVersion6Database(this, *db, *AppConfig, OnlineCommands::NumericEntityDecoder());
+    // A conversion that stops half-way takes the new catalogue away again: its window closes without asking,
+    // without becoming the last database, and the file or server database is removed.
+    auto discard = [this, db] {
+        const ConnectionParams params = db->UniDatabase->Params();
+        TMyAppConfig& c = *AppConfig;
+        const auto lastType = c.AutoOpenType;
+        const QString lastFile = c.AutoOpenFile, lastServer = c.AutoOpenServer, lastUser = c.AutoOpenUser,
+                      lastPassword = c.AutoOpenPassword;
+        const int lastPort = c.AutoOpenPort;
+        QPointer<TFdb> watch(db);
+        db->CloseWithoutAsking = true;
+        for (QMdiSubWindow* sub : MDItab->subWindowList())
+            if (sub->widget() == db) sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UpdateMainActions(false, false);
+        c.AutoOpenType = lastType;
+        c.AutoOpenFile = lastFile;
+        c.AutoOpenServer = lastServer;
+        c.AutoOpenPort = lastPort;
+        c.AutoOpenUser = lastUser;
+        c.AutoOpenPassword = lastPassword;
+        if (!watch.isNull()) return false;
+        return NewDatabase::Discard(params, c.ConnectionsFolder, nullptr);
+    };
+    ImportCommands::ConvertVersion6Database(this, *db, *AppConfig, OnlineCommands::NumericEntityDecoder(),
+                                            nullptr, discard);
 }
 
 void TFTAVR::Aimportz5Execute() {

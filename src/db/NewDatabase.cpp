@@ -341,4 +341,44 @@ bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source
     return true;
 }
 
+bool Discard(const ConnectionParams& params, const QString& connectionsFolder, QString* error) {
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (params.database.isEmpty()) return fail(QStringLiteral("databáze nemá jméno"));
+    if (params.provider == QLatin1String("SQLite")) {
+        QFile file(params.database);
+        if (file.exists() && !file.remove()) return fail(file.errorString());
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            QFile::remove(params.database + QLatin1String(suffix));
+        return true;
+    }
+    if (params.provider != QLatin1String("MySQL"))
+        return fail(QStringLiteral("databázi na tomto serveru program nezakládá, ani ji nemaže"));
+    // Only a name the creation accepted is dropped; it stands quoted in the statement.
+    if (!IsAcceptableServerDatabaseName(params.database)) return fail(QStringLiteral("nepřípustné jméno"));
+    Connection conn;
+    ConnectionParams server = params;
+    server.database.clear();
+    if (!conn.Open(server)) return fail(conn.LastError());
+    if (!DataAccess::ExecSql(conn,
+                             QStringLiteral("DROP DATABASE IF EXISTS ") + QuotedServerName(params.database)))
+        return fail(conn.LastError());
+    conn.Close();
+    if (!connectionsFolder.isEmpty()) {
+        // The connection saved for it last leads nowhere now.
+        IniFile ini(SavedConnections::FileName(connectionsFolder));
+        for (int i = SavedConnections::Count(ini) - 1; i >= 0; --i) {
+            const TSavedConnection saved = SavedConnections::ReadForEdit(ini, i, QString());
+            if (saved.Database == params.database && saved.Server == params.server && saved.Type != 1) {
+                SavedConnections::Remove(ini, i);
+                ini.UpdatePrivateFile();
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace NewDatabase

@@ -4,6 +4,7 @@
 // fifteen lists taken over from another open database, and the info row. The main window's command runs the
 // dialog, makes the window and shows it; everything between lives here, on the window's connection.
 #include "db/Schema.h"
+#include "platform/db/Connection.h"
 
 #include <QDate>
 #include <QString>
@@ -71,5 +72,12 @@ struct Environment {
 // of the same name is unchanged.
 bool Create(TFnovadb& dialog, Connection& conn, TDbConfig& config, Connection* codeListSource,
             const Environment& env);
+
+// Removes a catalogue that Create has just made, when what was to fill it failed half-way: the SQLite file
+// (with a journal it left), or the database on a MySQL server (and the saved connection Create added for
+// it, when connectionsFolder names the folder of the saved connections). No connection may be open on it.
+// Its picture folders are left to whoever put pictures in them. False (with *error) when it could not be
+// removed, and always for a PostgreSQL database, which the program does not create.
+bool Discard(const ConnectionParams& params, const QString& connectionsFolder, QString* error);
 
 } // namespace NewDatabase

@@ -9,12 +9,16 @@
 #include "import/Version6Conversion.h"
 #include "import/Version6File.h"
 #include "platform/Clock.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ProgressWindow.h"
 #include "settings/Appconfig.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 namespace ImportCommands {
 
@@ -31,8 +35,33 @@ void ShowImportV5(QWidget* parent, TFdb* db, const TMyAppConfig* config) {
     Ui::RunModal(dialog);
 }
 
+QString IncompleteCatalogueNote(const QString& step, int stepsDone) {
+    return QStringLiteral(
+               "NEÚPLNÁ DATABÁZE: převod z verze 6.xx se zastavil v kroku \"%1\" (převedeno %2 z 18 "
+               "kroků).")
+        .arg(step)
+        .arg(stepsDone);
+}
+
+namespace {
+
+// Puts the note in front of what the info row's note held, so that whoever opens the catalogue sees it.
+bool MarkIncomplete(Connection& conn, const QString& note) {
+    bool ok = false;
+    QString old;
+    {
+        QSqlQuery q = conn.Select(QStringLiteral("select poznamka from info"), &ok);
+        if (ok && q.next()) old = q.value(0).toString();
+    }
+    const QString text = old.trimmed().isEmpty() ? note : note + QLatin1Char('\n') + old;
+    return DataAccess::ExecSql(conn, QStringLiteral("update info set poznamka='") +
+                                         DataAccess::EscapeSqlText(conn, text) + QLatin1Char('\''));
+}
+
+} // namespace
+
 void ConvertVersion6Database(QWidget* parent, TFdb& db, TMyAppConfig& config, const TextDecoder& decode,
-                             Version6BookletSource* booklets) {
+                             Version6BookletSource* booklets, const DiscardCatalogue& discard) {
     {
         TFimport6 chooser(parent);
         Ui::RunModal(chooser);
@@ -84,28 +113,65 @@ void ConvertVersion6Database(QWidget* parent, TFdb& db, TMyAppConfig& config, co
     const Version6::Outcome outcome = Version6::Conversion(*db.UniDatabase, old, env).Run();
     old.Close();
 
+    const int stepsDone = outcome.failedStepNumber - 1;
+    const bool marked =
+        outcome.ok || MarkIncomplete(*db.UniDatabase, IncompleteCatalogueNote(outcome.failedStep, stepsDone));
+
     db.OpenAllTables(true);
     hide();
 
+    const QString title = QStringLiteral("Převod databáze");
+    if (!outcome.ok) {
+        const QString catalogue = db.DbConfig && !db.DbConfig->Database.isEmpty()
+                                      ? db.DbConfig->Database
+                                      : db.UniDatabase->Params().database;
+        const QString pictureBase = env.pictureBase;
+        const QString stopped = QStringLiteral("Převod databáze se zastavil v kroku \"") +
+                                outcome.failedStep + QStringLiteral("\": ") + outcome.error +
+                                QStringLiteral("\n\n");
+        // The catalogue was made for this conversion and holds nothing else: it goes, with the pictures
+        // copied into it. The window goes with it.
+        if (discard && discard()) {
+            for (const QString& picture : outcome.copiedPictures)
+                QFile::remove(picture);
+            if (!pictureBase.isEmpty())
+                for (const char* folder : {"_obal", "_potisk", "_galerie"})
+                    QDir().rmdir(pictureBase + QLatin1String(folder)); // only when it is empty
+            Ui::Message(parent,
+                        stopped +
+                            QStringLiteral("Neúplná nová databáze %1 byla smazána. Převod prosím opakujte "
+                                           "do nové databáze.")
+                                .arg(catalogue),
+                        title, Ui::Icon::Critical);
+            return;
+        }
+        Ui::Message(
+            parent,
+            stopped +
+                QStringLiteral("Novou databázi %1 se nepodařilo smazat. Databáze je NEÚPLNÁ: obsahuje jen "
+                               "to, co převedly kroky před ním (%2 z 18 kroků)%3. Smažte ji prosím a "
+                               "převod opakujte do nové databáze.")
+                    .arg(catalogue)
+                    .arg(stepsDone)
+                    .arg(marked ? QStringLiteral(", a tak je označena i v poznámce v informacích o "
+                                                 "databázi")
+                                : QString()),
+            title, Ui::Icon::Critical);
+        return;
+    }
     QStringList refused;
     for (auto it = outcome.refusedRows.cbegin(); it != outcome.refusedRows.cend(); ++it)
         refused << it.key() + QStringLiteral(": ") + QString::number(it.value());
-    if (!outcome.ok) {
-        Ui::Message(parent,
-                    QStringLiteral("Převod databáze se zastavil v kroku \"") + outcome.failedStep +
-                        QStringLiteral("\": ") + outcome.error +
-                        QStringLiteral("\n\nZápis tohoto kroku byl vrácen. Nová databáze obsahuje jen to, co "
-                                       "převedly kroky před ním (%1 z 18 kroků); převod prosím opakujte do "
-                                       "nové databáze.")
-                            .arg(outcome.failedStepNumber - 1),
-                    QStringLiteral("Převod databáze"), Ui::Icon::Critical);
-    } else if (!refused.isEmpty()) {
+    if (!refused.isEmpty()) {
         Ui::Message(parent,
                     QStringLiteral("Převod databáze skončil, ale nová databáze nepřijala některé řádky "
                                    "starší databáze (tabulka: počet řádků):\n") +
                         refused.join(QLatin1Char('\n')),
-                    QStringLiteral("Převod databáze"), Ui::Icon::Warning);
+                    title, Ui::Icon::Warning);
+        return;
     }
+    Ui::Message(parent, QStringLiteral("Převod databáze z verze 6.xx proběhl v pořádku."), title,
+                Ui::Icon::Information);
 }
 
 } // namespace ImportCommands

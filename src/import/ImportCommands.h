@@ -24,11 +24,19 @@ void ShowImportV5(QWidget* parent, TFdb* db, const TMyAppConfig* config);
 // Numeric character references of a text replaced by their characters.
 using TextDecoder = std::function<QString(const QString&)>;
 
+// Closes the window of the new catalogue and removes the catalogue; true when both are gone.
+using DiscardCatalogue = std::function<bool()>;
+
 // "Import z verze 6.xx": asks for the old file and converts it into the window's catalogue, which database
-// creation has just made. The window's lists are loaded again at the end; a conversion that stopped says at
-// which step and what the new catalogue holds. booklets: the source of the old booklet pictures (none: no
-// booklets).
+// creation has just made, and says how it ended. The window's lists are loaded again at the end. A
+// conversion that stopped half-way leaves no catalogue that looks whole: the catalogue is marked incomplete
+// in its info row and then discarded (with the pictures copied into it), and the message says which of the
+// two it is. discard runs last: the window is not touched after it removed it. booklets: the source of the
+// old booklet pictures (none: no booklets).
 void ConvertVersion6Database(QWidget* parent, TFdb& db, TMyAppConfig& config, const TextDecoder& decode,
-                             Version6BookletSource* booklets = nullptr);
+                             Version6BookletSource* booklets = nullptr, const DiscardCatalogue& discard = {});
+
+// The text a catalogue whose conversion stopped carries in front of the note of its info row.
+QString IncompleteCatalogueNote(const QString& step, int stepsDone);
 
 } // namespace ImportCommands

@@ -125,9 +125,15 @@ void InsertPersonLink(Connection& conn, const QString& personId, const QString& 
 void WriteLinks(V5Source& source, Connection& conn, Import::CodeListCache& lists, const V5Query& old,
                 const QString& filmId) {
     const QString key = OldKey(old);
-    CodeListRows::LinkFilmCountries(
-        conn, [&](const QString& name) { return lists.Id(QStringLiteral("c_zeme"), name, true); },
-        old.Text("country"), filmId, QLatin1Char('/'));
+    // A country the catalogue does not know is not linked; its name stays in the film's zeme text.
+    QStringList countries;
+    CodeListRows::SplitTrimmedList(old.Text("country"), countries, QLatin1Char('/'));
+    for (const QString& name : std::as_const(countries)) {
+        const QString id = lists.Id(QStringLiteral("c_zeme"), name, true);
+        if (id.toLongLong() > 0)
+            DataAccess::ExecSql(conn, QStringLiteral("insert into f_zeme (zeme_id,film_id) VALUES (") +
+                                          Quoted(id) + QLatin1Char(',') + Quoted(filmId) + QLatin1Char(')'));
+    }
 
     for (auto q = source.Select(QStringLiteral("select genre.name from f_genre,genre where "
                                                "f_genre.genre_id=genre.id and f_genre.f_id=") +

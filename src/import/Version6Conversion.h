@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <functional>
 #include <initializer_list>
@@ -45,6 +46,7 @@ struct Outcome {
     QString error;
     int failedStepNumber = 0;       // 1 to 18; the steps before it stay in the new catalogue
     QMap<QString, int> refusedRows; // by new table: old rows the new catalogue did not take
+    QStringList copiedPictures;     // the picture files copied into the new catalogue's folders
 };
 
 // The old picture base: the file name up to its first ".kvl6" (letter case counts), or the whole name.

@@ -197,6 +197,7 @@ void Conversion::FilmPictures(const OldRows& film, const QString& id, bool* hasB
     if (!cover.isEmpty() && QFileInfo::exists(cover)) {
         const QString name =
             CopyPicture(cover, env_.pictureBase + QStringLiteral("_obal/"), owner, QStringLiteral(".jpg"));
+        if (!name.isEmpty()) outcome_.copiedPictures << env_.pictureBase + QStringLiteral("_obal/") + name;
         if (!name.isEmpty())
             *hasCover =
                 KeepPicture(env_.pictureBase + QStringLiteral("_obal/") + name,
@@ -213,6 +214,7 @@ void Conversion::FilmPictures(const OldRows& film, const QString& id, bool* hasB
     if (!print.isEmpty() && QFileInfo::exists(print)) {
         const QString name = CopyPicture(print, env_.pictureBase + QStringLiteral("_potisk/"), mediumOwner,
                                          QStringLiteral(".jpg"));
+        if (!name.isEmpty()) outcome_.copiedPictures << env_.pictureBase + QStringLiteral("_potisk/") + name;
         if (!name.isEmpty())
             *hasPrint = KeepPicture(
                 env_.pictureBase + QStringLiteral("_potisk/") + name,
@@ -239,6 +241,8 @@ void Conversion::FilmExtras(const QString& id) {
             if (fileName.isEmpty() || !QFileInfo(oldPath).isFile()) continue;
             const QString name = CopyPicture(oldPath, env_.pictureBase + QStringLiteral("_galerie/"), owner,
                                              Extension(fileName));
+            if (!name.isEmpty())
+                outcome_.copiedPictures << env_.pictureBase + QStringLiteral("_galerie/") + name;
             if (!name.isEmpty())
                 KeepPicture(env_.pictureBase + QStringLiteral("_galerie/") + name,
                             Write(QStringLiteral("galerie"),

@@ -121,9 +121,17 @@ bool WriteFilmRow(Connection& conn, Import::CodeListCache& lists,
     CodeListRows::LinkFilmGenres(
         conn, [&](const QString& name) { return lists.Id(QStringLiteral("c_zanr"), name, true); }, f[11],
         film.id);
-    CodeListRows::LinkFilmCountries(
-        conn, [&](const QString& name) { return lists.Id(QStringLiteral("c_zeme"), name, true); }, f[20],
-        film.id, QLatin1Char(','));
+    // A country the catalogue does not know is not linked (it is never added either): a link to a row that
+    // is not there would name no country or, later, a wrong one. Its name stays in the film's zeme text.
+    QStringList countries;
+    CodeListRows::SplitTrimmedList(f[20], countries);
+    for (const QString& name : std::as_const(countries)) {
+        const QString id = lists.Id(QStringLiteral("c_zeme"), name, true);
+        if (id.toLongLong() > 0)
+            DataAccess::ExecSql(
+                conn,
+                QStringLiteral("insert into f_zeme (zeme_id,film_id) VALUES ('%1','%2')").arg(id, film.id));
+    }
     CodeListRows::LinkFilmCrew(conn, f[17], film.id, 5);
     CodeListRows::LinkFilmActors(conn, f[19], film.id, f[18]);
     for (int profession = 0; profession <= 4; ++profession)

@@ -222,6 +222,8 @@ bool WriteFilm(DbWindowData& db, const Import::TImportMedium& medium, const Impo
     for (const QString& country : c.countries) {
         const QString countryId = db.FindOrAddCodeListItem(db.CodeListQuery(ListSql::CodeList::Zeme),
                                                            QStringLiteral("c_zeme"), country, false, false);
+        // A country the catalogue does not know is not linked, as in every other import.
+        if (countryId.toLongLong() <= 0) continue;
         DataAccess::ExecSql(conn, QStringLiteral("INSERT INTO f_zeme (film_id,zeme_id) VALUES ('%1','%2')")
                                       .arg(id, DataAccess::EscapeSqlText(conn, countryId)));
     }

@@ -146,6 +146,50 @@ private slots:
             db->setProperty("CloseWithoutAsking", true);
     }
 
+    // "Import z verze 6.xx" into a new file whose conversion stops half-way: the new catalogue's window
+    // closes, the file goes, the last database stays what it was, and the message says so.
+    void failedConversionLeavesNoCatalogue() {
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.AppConfig->AutoOpen = false; // the last database is not opened at start
+        w.show();
+        const QString folder = folders.DocumentsFolder() + "/převod";
+        QVERIFY(QDir().mkpath(folder));
+        // Enough of a version-6 file to be taken for one, too little to be converted.
+        const QString old = folder + "/stara.kvl6";
+        {
+            ConnectionParams p;
+            p.provider = "SQLite";
+            p.database = old;
+            Connection c;
+            QVERIFY(c.Open(p, true));
+            for (const char* sql : {"create table film (id integer)", "create table zaznam (id integer)",
+                                    "create table info (jmeno text)"})
+                QVERIFY2(c.Exec(sql), qPrintable(c.LastError()));
+        }
+        w.AppConfig->AutoOpenType = 0;
+        w.AppConfig->AutoOpenFile = "/jinde/posledni.kvl7";
+        DialogScript script;
+        script.ModalOf<TFnovadb>(NewFile(folder, "nova"));
+        script.ModalOf<QDialog>([](QDialog& chooser) {
+            chooser.findChild<QPushButton*>("SBvyber")->click();
+            return chooser.result();
+        });
+        script.File(old);
+        script.AutoOkMessages();
+        w.Aimportz6->trigger();
+        QVERIFY(w.NewDatabaseCreated);
+        QVERIFY2(script.MessageTexts().size() == 1, qPrintable(script.MessageTexts().join("|")));
+        QVERIFY2(script.MessageTexts().first().startsWith("Převod databáze se zastavil") &&
+                     script.MessageTexts().first().contains(folder + "/nova.kvl7 byla smazána"),
+                 qPrintable(script.MessageTexts().first()));
+        QCOMPARE(DbWindows(w).size(), 0);
+        QVERIFY(!QFile::exists(folder + "/nova.kvl7"));
+        for (const char* pictures : {"/nova_obal", "/nova_potisk", "/nova_galerie"})
+            QVERIFY2(!QDir(folder + pictures).exists(), pictures);
+        QCOMPARE(w.AppConfig->AutoOpenFile, QString("/jinde/posledni.kvl7"));
+    }
+
     // A catalogue open in a window is never replaced by a new one, whatever spelling of its path the new
     // one is given; opening it again through such a path only brings its window forward.
     void openCatalogueIsNeverReplaced_data() {

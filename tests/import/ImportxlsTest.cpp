@@ -3,6 +3,7 @@
 #include "import/Importxls.h"
 #include "ImportFixture.h"
 #include "db/Dbhlavni.h"
+#include "platform/xls/XlsSheetReader.h"
 #include "platform/xls/XlsWorkbook.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
@@ -91,6 +92,41 @@ private slots:
                  QString::fromUtf8("Pelíšky 1999|Obecná škola 1991"));
         QVERIFY2(script.MessageTexts().value(1).contains(QString::fromUtf8("Zapsáno řádků: 2.")),
                  qPrintable(script.MessageTexts().join('|')));
+    }
+
+    // A workbook whose reader crashes is refused with a Czech message; the dialog keeps the sheet it had,
+    // which still imports.
+    void workbookThatBreaksTheReader() {
+        TestEnv::TempDatabase tmp("SQLite");
+        TAVRINO_REQUIRE_DB(tmp);
+        TestDb::Window w;
+        QString error;
+        QVERIFY2(ImportFixture::OpenWindow(tmp, w, &error), qPrintable(error));
+        QTemporaryDir dir;
+        XlsWorkbook book;
+        book.SetText(0, 1, 1, QString::fromUtf8("Pelíšky"));
+        QVERIFY(book.Save(dir.filePath("filmy.xls")));
+        QVERIFY(book.Save(dir.filePath("zly.xls")));
+
+        TMyAppConfig config;
+        TFimportxls d(nullptr, *w.db, config, ImportCommands::XlsImportKind::Films);
+        QVERIFY(d.LoadSheet(dir.filePath("filmy.xls")));
+        DialogScript script;
+        script.AutoOkMessages();
+        XlsSheet::SetReaderCommand("/bin/sh", {"-c", "kill -SEGV $$", "sh"});
+        const bool loaded = d.LoadSheet(dir.filePath("zly.xls"));
+        XlsSheet::SetReaderCommand(QString());
+        QVERIFY(!loaded);
+        QCOMPARE(script.MessageTexts().size(), 1);
+        QVERIFY2(script.MessageTexts().first().contains(QString::fromUtf8("zly.xls nelze načíst")),
+                 qPrintable(script.MessageTexts().first()));
+        QCOMPARE(d.Sheet.Cell(2, 1), QString::fromUtf8("Pelíšky"));
+        QVERIFY(d.SBimport->isEnabled());
+        d.CB->setCurrentIndex(8);
+        d.XLSgrid->setCurrentIndex(d.XLSgrid->model()->index(0, 0));
+        d.XLSgridClick();
+        d.SBimportClick();
+        QCOMPARE(TestDb::Rows(*w.db->UniDatabase, "select nazev from film"), QString::fromUtf8("Pelíšky"));
     }
 
     void contactFields() {

@@ -6,6 +6,7 @@
 #include "db/Dbhlavni.h"
 #include "db/DefaultCodeLists.h"
 #include "db/InfoRow.h"
+#include "db/NewDatabase.h"
 #include "import/Import6.h"
 #include "import/ImportCommands.h"
 #include "import/Version6BookletSource.h"
@@ -463,6 +464,84 @@ private slots:
         }
     }
 
+    // A conversion that stops half-way leaves no catalogue that looks whole: the new file or server
+    // database is removed with the pictures copied into it, and the message says so; where it cannot be
+    // removed (the program creates no PostgreSQL databases, so it removes none) its info row and the
+    // message call it incomplete.
+    void failedConversionDiscardsCatalogue_data() { TestEnv::AddProviderRows(); }
+    void failedConversionDiscardsCatalogue() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase tmp(provider);
+        TAVRINO_REQUIRE_DB(tmp);
+        {
+            Connection conn;
+            QString error;
+            QVERIFY(conn.Open(tmp.Connection(), true));
+            QVERIFY2(NewCatalogue(conn, &error), qPrintable(error));
+            QVERIFY(conn.Exec("update info set poznamka='Moje sbírka'"));
+        }
+        std::unique_ptr<TFdb> db = TestDb::OpenWindow(tmp);
+        QVERIFY(db);
+        Files files;
+        QString error;
+        QVERIFY2(files.Make({}, &error), qPrintable(error));
+        QVERIFY2(Version6Fixture::Exec(files.old(), {"drop table lide"}, &error), qPrintable(error));
+        db->DbConfig = std::make_unique<TDbConfig>();
+        db->DbConfig->PictureBase = files.newBase();
+        db->DbConfig->Database = tmp.Connection().database;
+        TMyAppConfig config;
+        const ConnectionParams params = db->UniDatabase->Params();
+        bool discarded = false;
+        auto discard = [&] {
+            // As the main window does it: the window goes first, then the catalogue.
+            db.reset();
+            discarded = NewDatabase::Discard(params, QString(), &error);
+            return discarded;
+        };
+        DialogScript script;
+        script.ModalOf<TFimport6>([](TFimport6& f) {
+            f.SBvyber->click();
+            return int(f.result());
+        });
+        script.File(files.old());
+        script.AutoOkMessages();
+        ImportCommands::ConvertVersion6Database(nullptr, *db, config, {}, nullptr, discard);
+        QCOMPARE(script.MessageTexts().size(), 1);
+        const QString message = script.MessageTexts().first();
+        QVERIFY2(message.startsWith("Převod databáze se zastavil v kroku \"Převádím tabulku lide\""),
+                 qPrintable(message));
+        const QString copiedCover = files.newBase() + "_obal/000007_1.jpg";
+        if (provider == "PostgreSQL") {
+            QVERIFY(!discarded);
+            QVERIFY2(message.contains("NEÚPLNÁ") && message.contains("7 z 18"), qPrintable(message));
+            Connection probe;
+            QVERIFY(probe.Open(tmp.Connection()));
+            QCOMPARE(Value(probe, "select poznamka from info"),
+                     ImportCommands::IncompleteCatalogueNote("Převádím tabulku lide", 7) + "\nMoje sbírka");
+            // What the kept catalogue's rows name stays.
+            QCOMPARE(Bytes(copiedCover), QByteArray("old_obal/7.jpg"));
+            return;
+        }
+        QVERIFY2(discarded, qPrintable(error));
+        QVERIFY2(message.contains("byla smazána"), qPrintable(message));
+        if (provider == "SQLite") {
+            QVERIFY(!QFile::exists(params.database));
+        } else {
+            Connection probe;
+            ConnectionParams server = params;
+            server.database.clear();
+            QVERIFY(probe.Open(server));
+            QCOMPARE(Value(probe, "select count(*) from information_schema.schemata where schema_name='" +
+                                      params.database + "'"),
+                     QString("0"));
+        }
+        // The pictures it copied went with it; the picture that was there before stays.
+        QVERIFY(!QFile::exists(copiedCover));
+        QVERIFY(!QDir(files.newBase() + "_galerie").exists());
+        QVERIFY(!QDir(files.newBase() + "_potisk").exists());
+        QCOMPARE(Bytes(files.newBase() + "_obal/000042_1.jpg"), QByteArray("taken"));
+    }
+
     // The frame: the chooser, the file dialog in the last folder, the conversion into the window's database.
     void frame() {
         TestEnv::TempDatabase tmp("SQLite");
@@ -517,7 +596,8 @@ private slots:
             script.AutoOkMessages();
             ImportCommands::ConvertVersion6Database(nullptr, *db, config, {});
             QCOMPARE(script.Asked.at(1).directory, files.dir.path() + "/");
-            QCOMPARE(script.MessageTexts(), QStringList());
+            // The end is said, too.
+            QCOMPARE(script.MessageTexts(), QStringList{"Převod databáze z verze 6.xx proběhl v pořádku."});
         }
         QCOMPARE(config.LastImportOldDbFolder, files.dir.path() + "/");
         QCOMPARE(Rows(*db->UniDatabase, "select id from film order by id"), QString("7|8|9|42"));

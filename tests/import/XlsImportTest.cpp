@@ -6,6 +6,7 @@
 #include "settings/Appconfig.h"
 #include "support/TestDb.h"
 #include "support/TestRegistry.h"
+#include "transfer/FilmCard.h"
 
 #include <QFile>
 #include <QProcess>
@@ -252,6 +253,50 @@ private slots:
             FilmValue(conn, "(select nazev from c_typ where c_typ.id=film.typ_id)", "nazev='Také dobrý'"),
             QString::fromUtf8("Nový typ"));
         QVERIFY(XlsImport::ResultText(result).contains(": 1."));
+    }
+
+    // A country the catalogue does not know: the sheet and the film card both link the known one only,
+    // never a row that is not there, and add no country; the name stays in the film's own text.
+    void unknownCountry_data() { TestEnv::AddProviderRows(); }
+    void unknownCountry() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, ImportFixture::Make);
+        XlsSheet sheet;
+        const QStringList cells = {"8; Název", "20; Země", "Ze sešitu", "Atlantida, Česko"};
+        for (int i = 0; i < cells.size(); ++i)
+            sheet.SetCell(i / 2 + 1, i % 2 + 1, cells[i]);
+        QCOMPARE(XlsImport::ImportFilms(conn, TMyAppConfig(), sheet, Today).written, 1);
+
+        QTemporaryDir dir;
+        const QString card = dir.filePath("karta.kf7");
+        {
+            ConnectionParams p;
+            p.provider = "SQLite";
+            p.database = card;
+            Connection c;
+            QVERIFY(c.Open(p, true));
+            QString error;
+            QStringList statements = FilmCard::SchemaStatements();
+            statements << "insert into info (datum,dbmajorver,dbminorver) values ('2010-12-24','7','00')"
+                       << "insert into medium (cislo,nazev) values (1,'Z karty')"
+                       << "insert into film (nazev) values ('Z karty')"
+                       << "insert into c_zeme (nazev) values ('Atlantida')"
+                       << "insert into c_zeme (nazev) values ('Česko')";
+            QVERIFY2(TestDb::Exec(c, statements, &error), qPrintable(error));
+        }
+        const FilmCard::AddOutcome out = FilmCard::AddFromCard(conn, TMyAppConfig(), card, Today);
+        QVERIFY2(out.result == FilmCard::AddOutcome::Added, qPrintable(out.error));
+
+        for (const char* name : {"Ze sešitu", "Z karty"}) {
+            const QString id = FilmValue(conn, "id", QString("nazev='%1'").arg(QString::fromUtf8(name)));
+            QVERIFY2(!id.isEmpty(), name);
+            QCOMPARE(TestDb::Rows(conn, "select zeme_id from f_zeme where film_id=" + id), QString("1"));
+        }
+        QCOMPARE(
+            TestDb::Count(conn, "select count(*) from f_zeme where zeme_id not in (select id from c_zeme)"),
+            0);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from c_zeme"), 2);
+        QCOMPARE(FilmValue(conn, "zeme", "nazev='Ze sešitu'"), QString("Atlantida, Česko"));
     }
 
     // The contact sheet: names trimmed, an apostrophe and a backslash stored once, a number cell as text,

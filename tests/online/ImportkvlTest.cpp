@@ -206,8 +206,9 @@ private slots:
                  QString::fromUtf8("Miroslav Donutil,  Bolek, Jan Karel Novák, Eva Holubová"));
         QCOMPARE(Rows(conn, "select film_id from f_zanr order by film_id"), first + "|" + first + "|3|3");
         QCOMPARE(Count(conn, "select count(*) from c_zanr where nazev='Nový žánr'"), 1);
+        // A country the catalogue does not know is not linked, as in every import.
         QCOMPARE(Rows(conn, "select zeme_id from f_zeme where film_id=" + first + " order by zeme_id"),
-                 QString("-1|58"));
+                 QString("58"));
         QCOMPARE(Rows(conn, "select hlavni from f_herci h join lide l on h.lide_id=l.id where film_id=" +
                                 first + " order by l.prijmeni"),
                  QString("1|1|0|1"));

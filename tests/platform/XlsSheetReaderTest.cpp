@@ -4,6 +4,7 @@
 #include "platform/xls/XlsWorkbook.h"
 #include "support/TestRegistry.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +84,76 @@ private slots:
         QVERIFY2(error.contains("filmy.xls"), qPrintable(error));
         QCOMPARE(sheet.Cell(1, 1), QStringLiteral("kept"));
         QVERIFY(!sheet.Load(dir.filePath("missing.xls"), &error));
+    }
+
+    // The workbook is read in a process of its own: a damaged file, and a reader that crashes, dies
+    // half-way, hangs, sends rubbish or is missing, each leave the file refused with a Czech message, the
+    // sheet as it was and this process running; the next workbook reads as ever.
+    void readerFailures_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("says");
+        const QString broken = QString::fromUtf8("poškozený");
+        auto sh = [](const char* script) { return QStringList{"-c", QString::fromUtf8(script), "sh"}; };
+        QTest::newRow("truncated workbook")
+            << QString() << QStringList() << "truncated" << QString::fromUtf8("není sešit Excelu");
+        QTest::newRow("garbage in a compound file")
+            << QString() << QStringList() << "garbage" << QString::fromUtf8("není sešit Excelu");
+        QTest::newRow("reader crashes") << "/bin/sh" << sh("kill -SEGV $$") << "good" << broken;
+        QTest::newRow("reader dies half-way")
+            << "/bin/sh" << sh("printf 'TXR1D\\002\\0\\0\\0\\002\\0'; kill -KILL $$") << "good" << broken;
+        QTest::newRow("reader sends rubbish")
+            << "/bin/sh" << sh("echo Pelíšky; sleep 30") << "good" << broken;
+        QTest::newRow("reader fails without a word") << "/bin/sh" << sh("exit 3") << "good" << broken;
+        QTest::newRow("reader hangs")
+            << "/bin/sh" << sh("sleep 30") << "good" << QString::fromUtf8("příliš dlouho");
+        QTest::newRow("reader missing") << "/nonexistent/tavrino-xlsread" << QStringList() << "good"
+                                        << QString::fromUtf8("chybí program");
+    }
+    void readerFailures() {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, file);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        XlsWorkbook book;
+        for (int r = 1; r <= 200; ++r)
+            book.SetText(0, r, 1, QStringLiteral("Film číslo %1").arg(r));
+        const QString good = dir.filePath("good.xls");
+        QVERIFY(book.Save(good));
+        QFile in(good);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        auto write = [&](const QString& name, const QByteArray& content) {
+            QFile out(dir.filePath(name + ".xls"));
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(content) == content.size());
+        };
+        write("truncated", bytes.left(bytes.size() / 2));
+        QByteArray garbage = bytes.left(512);
+        for (int i = 0; i < 8192; ++i)
+            garbage += char((i * 7919) & 0xff);
+        write("garbage", garbage);
+
+        XlsSheet sheet;
+        sheet.SetCell(1, 1, QStringLiteral("kept"));
+        QString error;
+        XlsSheet::SetReaderCommand(program, arguments);
+        XlsSheet::SetReaderTimeout(800);
+        QElapsedTimer clock;
+        clock.start();
+        const bool loaded = sheet.Load(dir.filePath(file + ".xls"), &error);
+        XlsSheet::SetReaderCommand(QString());
+        XlsSheet::SetReaderTimeout(60000);
+        QVERIFY(!loaded);
+        QVERIFY2(error.contains(says) && error.contains(file + ".xls"), qPrintable(error));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(sheet.RowCount(), 1);
+        QCOMPARE(sheet.Cell(1, 1), QStringLiteral("kept"));
+
+        QVERIFY2(sheet.Load(good, &error), qPrintable(error));
+        QCOMPARE(sheet.RowCount(), 200);
+        QCOMPARE(sheet.Cell(200, 1), QString::fromUtf8("Film číslo 200"));
     }
 };
 

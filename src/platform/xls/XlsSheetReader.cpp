@@ -1,11 +1,12 @@
 #include "platform/xls/XlsSheetReader.h"
 #include "platform/DateText.h"
+#include "platform/xls/XlsReaderOutput.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <cmath>
-#include <freexl.h>
 
 namespace {
 
@@ -28,34 +29,27 @@ QByteArray CellBytes(const QString& text) {
     return bytes;
 }
 
-// Closes the workbook however reading ends.
-struct Workbook {
-    const void* handle = nullptr;
-    ~Workbook() {
-        if (handle) freexl_close(handle);
-    }
+struct ReaderCommand {
+    QString program;
+    QStringList arguments;
+    int timeout = 60000;
 };
 
-QString CellText(const FreeXL_CellValue& v) {
-    switch (v.type) {
-    case FREEXL_CELL_INT:
-        return QString::number(v.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return XlsSheet::NumberCellText(v.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_TIME:
-        return v.value.text_value ? QString::fromUtf8(v.value.text_value) : QString();
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-        return v.value.text_value ? XlsSheet::DateCellText(QString::fromLatin1(v.value.text_value))
-                                  : QString();
-    default:
-        return {};
-    }
+ReaderCommand& Reader() {
+    static ReaderCommand command;
+    return command;
 }
 
 } // namespace
+
+void XlsSheet::SetReaderCommand(const QString& program, const QStringList& arguments) {
+    Reader().program = program;
+    Reader().arguments = arguments;
+}
+
+void XlsSheet::SetReaderTimeout(int milliseconds) {
+    Reader().timeout = milliseconds;
+}
 
 bool XlsSheet::Load(const QString& path, QString* error) {
     auto fail = [&](const QString& why) {
@@ -64,45 +58,77 @@ bool XlsSheet::Load(const QString& path, QString* error) {
     };
     const QString name = QFileInfo(path).fileName();
     if (!QFileInfo(path).isFile()) return fail(QStringLiteral("Soubor %1 neexistuje.").arg(name));
-    Workbook book;
-    if (freexl_open(QFile::encodeName(path).constData(), &book.handle) != FREEXL_OK)
-        return fail(QStringLiteral("Soubor %1 není sešit Excelu (xls), nelze ho načíst.").arg(name));
-    unsigned int password = 0, sheets = 0;
-    if (freexl_get_info(book.handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
-        password == FREEXL_BIFF_OBFUSCATED)
-        return fail(QStringLiteral("Sešit %1 je chráněn heslem, nelze ho načíst.").arg(name));
-    if (freexl_get_info(book.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0 ||
-        freexl_select_active_worksheet(book.handle, 0) != FREEXL_OK)
-        return fail(QStringLiteral("Sešit %1 nemá žádný list.").arg(name));
-    unsigned int rowCount = 0;
-    unsigned short columnCount = 0;
-    if (freexl_worksheet_dimensions(book.handle, &rowCount, &columnCount) != FREEXL_OK)
-        return fail(QStringLiteral("Sešit %1 nelze načíst.").arg(name));
 
-    std::vector<QByteArray> rows;
-    rows.reserve(rowCount);
-    int lastRow = 0, lastColumn = 0;
-    for (unsigned int r = 0; r < rowCount; ++r) {
-        QByteArray row;
-        int used = 0;
-        for (unsigned short c = 0; c < columnCount; ++c) {
-            FreeXL_CellValue v;
-            const QString text =
-                freexl_get_cell_value(book.handle, r, c, &v) == FREEXL_OK ? CellText(v) : QString();
-            if (c > 0) row += Separator;
-            row += CellBytes(text);
-            if (!text.isEmpty()) used = c + 1;
+    const ReaderCommand& command = Reader();
+    QString program = command.program;
+    if (program.isEmpty() && QCoreApplication::instance())
+        program = QCoreApplication::applicationDirPath() + QLatin1Char('/') + ReaderProgramName();
+    const QString missing = QStringLiteral("Sešit %1 nelze načíst: chybí program %2, který sešity čte. "
+                                           "Nainstalujte prosím program znovu.")
+                                .arg(name, ReaderProgramName());
+    if (program.isEmpty()) return fail(missing);
+    QProcess reader;
+    reader.setProgram(program);
+    reader.setArguments(command.arguments + QStringList{QFileInfo(path).absoluteFilePath()});
+    reader.setStandardInputFile(QProcess::nullDevice());
+    reader.setStandardErrorFile(QProcess::nullDevice());
+    reader.start(QIODevice::ReadOnly);
+    if (!reader.waitForStarted(command.timeout)) return fail(missing);
+
+    XlsReaderOutput output;
+    bool hung = false;
+    while (output.Result() == XlsReaderOutput::State::Reading) {
+        if (reader.bytesAvailable() == 0 && !reader.waitForReadyRead(command.timeout)) {
+            // Nothing more comes: the reader ended, or it hangs.
+            hung = reader.state() != QProcess::NotRunning;
+            break;
         }
-        // Trailing empty cells are not kept; the row reads the same.
-        if (used < columnCount) row.truncate(used == 0 ? 0 : CellStart(row, used + 1) - 1);
-        if (used > 0) lastRow = int(r) + 1;
-        lastColumn = std::max(lastColumn, used);
-        rows.push_back(std::move(row));
+        output.Feed(reader.readAllStandardOutput());
     }
-    rows.resize(size_t(lastRow));
-    rows_ = std::move(rows);
-    columns_ = lastColumn;
-    return true;
+    if (reader.state() != QProcess::NotRunning) {
+        // A reader that sent its last record ends at once; one that hangs or sends rubbish is stopped.
+        const bool complete = output.Result() == XlsReaderOutput::State::Done ||
+                              output.Result() == XlsReaderOutput::State::Refused;
+        if (hung || !complete || !reader.waitForFinished(command.timeout)) {
+            reader.kill();
+            reader.waitForFinished(-1);
+        }
+    }
+    if (hung)
+        return fail(
+            QStringLiteral("Sešit %1 nelze načíst: jeho čtení trvalo příliš dlouho, soubor je nejspíš "
+                           "poškozený.")
+                .arg(name));
+    // What the reader wrote before it ended.
+    output.Feed(reader.readAllStandardOutput());
+    const bool exitedWell = reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0;
+    const QString broken =
+        QStringLiteral("Sešit %1 nelze načíst: soubor je poškozený nebo to není sešit Excelu (xls).")
+            .arg(name);
+    switch (output.Result()) {
+    case XlsReaderOutput::State::TooBig:
+        return fail(QStringLiteral("Sešit %1 je příliš velký, nelze ho načíst.").arg(name));
+    case XlsReaderOutput::State::Refused:
+        if (!exitedWell) return fail(broken);
+        switch (output.Reason()) {
+        case XlsRead::Password:
+            return fail(QStringLiteral("Sešit %1 je chráněn heslem, nelze ho načíst.").arg(name));
+        case XlsRead::NoSheet:
+            return fail(QStringLiteral("Sešit %1 nemá žádný list.").arg(name));
+        case XlsRead::NoExtent:
+            return fail(QStringLiteral("Sešit %1 nelze načíst.").arg(name));
+        case XlsRead::NotAWorkbook:
+            break;
+        }
+        return fail(QStringLiteral("Soubor %1 není sešit Excelu (xls), nelze ho načíst.").arg(name));
+    case XlsReaderOutput::State::Done:
+        if (exitedWell && output.MoveInto(*this)) return true;
+        return fail(broken);
+    case XlsReaderOutput::State::Reading:
+    case XlsReaderOutput::State::Garbage:
+        break;
+    }
+    return fail(broken);
 }
 
 QString XlsSheet::Cell(int row, int column) const {
