@@ -233,6 +233,11 @@ public:
     void LoadGridLayout(QTableView* grid, const QString& prefix);
     void AulozprehledyExecute();
     void Rozestavenmenu1Click();
+    // The tool bars of the main window and its database windows arranged anew from dock.ini.
+    void ReloadDockLayouts();
+    // After a settings restore: the restored dock.ini and size.ini in effect, and the open database windows'
+    // earlier column changes no longer written at their close.
+    void ApplyRestoredLayouts();
     void Poziceoken1Click();
     void Pozicepehled1Click();
     void AnastaveniprogramuExecute();

@@ -268,6 +268,23 @@ void TFTAVR::AulozprehledyExecute() {
 void TFTAVR::Rozestavenmenu1Click() {
     if (!Layouts::ConfirmDefaults(this)) return;
     Layouts::CopyDefaultDockIni(AppConfig->DefaultDockIniFile, AppConfig->DockIniFile);
+    ReloadDockLayouts();
+}
+
+void TFTAVR::ApplyRestoredLayouts() {
+    if (!AppConfig) return;
+    // The restored colour scheme: the one running would be stored over it at shutdown.
+    ApplyStoredColourScheme();
+    ReloadDockLayouts();
+    if (AppIniStorage) AppIniStorage->Reload();
+    // The open lists keep the columns they show, but what was changed in them before the restore is not
+    // written over the restored grids.ini when they close.
+    for (QWidget* child : MDIChildren())
+        if (IsDbWindow(child))
+            child->setProperty("GridLayoutChanged", QVariantList(int(DbGridNames.size()), false));
+}
+
+void TFTAVR::ReloadDockLayouts() {
     if (DPmain) {
         DPmain->IniFile = AppConfig->DockIniFile;
         DPmain->LoadLayout();

@@ -762,7 +762,8 @@ void TFTAVR::AzalohaExecute() {
         DroppedDatabasePending = !file.isEmpty();
         AotevridbExecute(Aotevrilastdb);
     };
-    BackupCommands::ShowBackup(this, db, *AppConfig, closeDatabaseWindow, openDatabase);
+    BackupCommands::ShowBackup(this, db, *AppConfig, closeDatabaseWindow, openDatabase,
+                               [this] { ApplyRestoredLayouts(); });
 }
 void TFTAVR::AotevrilastdbExecute() {
     AotevridbExecute(Aotevrilastdb);

@@ -7,10 +7,12 @@ namespace BackupCommands {
 
 void ShowBackup(QWidget* parent, TFdb* db, TMyAppConfig& config,
                 std::function<bool(TFdb*)> closeDatabaseWindow,
-                std::function<void(const QString& file)> openDatabase) {
+                std::function<void(const QString& file)> openDatabase,
+                std::function<void()> settingsRestored) {
     TBackupWindowActions actions;
     actions.closeDatabaseWindow = std::move(closeDatabaseWindow);
     actions.openDatabase = std::move(openDatabase);
+    actions.settingsRestored = std::move(settingsRestored);
     TFzaloha dialog(parent, db, config, std::move(actions));
     Ui::RunModal(dialog);
 }

@@ -407,6 +407,17 @@ bool TFzaloha::SBzalohanastaveniClick(bool forFtp) {
     return true;
 }
 
+QString RestoredSettingsText() {
+    // The saved filters, sort orders and report templates are read where they are used, app.ini was read
+    // again, and the main window takes the colours, tool bars and window positions at once; what the open
+    // windows applied when they were made (their column and detail layouts among others) waits for a
+    // restart.
+    return QStringLiteral(
+        "Obnova nastavení byla v pořádku provedena.\n\nUložené filtry, řazení, šablony reportů, barevné "
+        "schéma, rozmístění lišt a pozice oken platí hned. Některá další nastavení (například rozložení "
+        "sloupců a přehledy detailní otevřených databází) se projeví až po novém spuštění programu.");
+}
+
 void TFzaloha::SBobnovitnastaveniClick() {
     const QString folder = WithSlash(config.BackupFolder);
     if (!FolderExists(folder)) {
@@ -434,7 +445,8 @@ void TFzaloha::SBobnovitnastaveniClick() {
              1);
         return;
     }
-    Report(QStringLiteral("Obnova nastavení byla v pořádku provedena."));
+    if (actions_.settingsRestored) actions_.settingsRestored();
+    Report(RestoredSettingsText());
 }
 
 void TFzaloha::SBzalohaftpClick() {

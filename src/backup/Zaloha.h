@@ -23,7 +23,13 @@ struct TBackupWindowActions {
     std::function<bool(TFdb*)> closeDatabaseWindow;
     // Opens a database file; an empty name opens the last database.
     std::function<void(const QString& file)> openDatabase;
+    // After a settings restore: puts the restored tool-bar arrangement and window positions into effect and
+    // keeps the open windows from writing their older layouts over the restored files.
+    std::function<void()> settingsRestored;
 };
+
+// The end message of a settings restore: what takes effect at once and what after a restart.
+QString RestoredSettingsText();
 
 class TFzaloha : public QDialog {
     Q_OBJECT

@@ -315,8 +315,9 @@ struct FilmOutputReader::Batch {
         out.shlednuto = QString::number(q.Int(QStringLiteral("shlednuto")));
         out.shlednuto_krat = int(q.Int(QStringLiteral("shlednuto_krat")));
         out.shlednuto_datum = t("shlednuto_datum");
-        out.stat_pujceno = t("stat");
-        out.stat_celkempujceno = t("cstat");
+        // A count never written (NULL) is no loan yet, as the lending counts it.
+        out.stat_pujceno = QString::number(q.Int(QStringLiteral("stat")));
+        out.stat_celkempujceno = QString::number(q.Int(QStringLiteral("cstat")));
         out.v_check1 = t("v_check1");
         out.v_check2 = t("v_check2");
         out.v_check3 = t("v_check3");

@@ -102,8 +102,10 @@ QString BodyText(const QString& text) {
     const qsizetype start = std::max<qsizetype>(0, upper.indexOf(kHeaderMarker));
     const qsizetype end = upper.indexOf(kBodyMarker);
     if (end < 0) return text.mid(start);
-    // The character just before the marker (normally the line break) goes with it.
-    return end - 1 > start ? text.mid(start, end - 1 - start) : QString();
+    // The line break just before the marker goes with it (a whole CR LF, not only its LF, or the page gets
+    // a lone CR); without a line break, the one character before it.
+    const qsizetype cut = end >= 2 && text.mid(end - 2, 2) == QLatin1String("\r\n") ? 2 : 1;
+    return end - cut > start ? text.mid(start, end - cut - start) : QString();
 }
 
 bool HasFooter(const QString& text) {
@@ -112,7 +114,10 @@ bool HasFooter(const QString& text) {
 
 QString FooterText(const QString& text) {
     const qsizetype at = UpperAscii(text).indexOf(kBodyMarker);
-    return at < 0 ? QString() : text.mid(at + kBodyMarker.size() + 1);
+    if (at < 0) return QString();
+    // Likewise the line break after the marker, whole.
+    const qsizetype after = at + kBodyMarker.size();
+    return text.mid(after + (text.mid(after, 2) == QLatin1String("\r\n") ? 2 : 1));
 }
 
 QString NavigationMarker() {

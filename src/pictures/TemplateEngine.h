@@ -39,8 +39,9 @@ QString ReplaceTags(const QString& text, const Evaluator& evaluate);
 
 // The pieces of a template for the paged export. The markers are found whatever the letter case.
 // Header: the text before KONEC_HLAVICKY (empty without it). Body: from KONEC_HLAVICKY (or the start) to
-// KONEC_TELA without the character just before the marker (normally the line break), or to the end.
-// Footer: the text after KONEC_TELA without its first character (empty without the marker).
+// KONEC_TELA without the line break just before the marker (a CR LF, else any one character), or to the
+// end. Footer: the text after KONEC_TELA without the line break that follows it (likewise; empty without
+// the marker).
 bool HasHeader(const QString& text);
 QString HeaderText(const QString& text);
 QString BodyText(const QString& text);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -172,7 +173,9 @@ void MakeFolder(const TemplateContext& ctx, const TagAttributes& a) {
     const QString name = SafeName(ctx, a.name, a.text);
     const QString base = ExportFolder(ctx, a.name);
     if (name.isEmpty() || base.isEmpty()) return;
-    QDir().mkdir(base + name); // one level; an existing folder is fine
+    // One level; an existing folder is fine.
+    if (!QFileInfo(base + name).isDir() && !QDir().mkdir(base + name))
+        ctx.Report(QStringLiteral("Značka %1: složku „%2“ se nepodařilo vytvořit.").arg(a.name, name));
 }
 
 void CopyFile(const TemplateContext& ctx, const TagAttributes& a) {
@@ -180,7 +183,17 @@ void CopyFile(const TemplateContext& ctx, const TagAttributes& a) {
     const QString base = ExportFolder(ctx, a.name);
     if (name.isEmpty() || base.isEmpty()) return;
     ctx.config.ReportFilmHtmlFolder = FileNames::AddTrailingBackslash(ctx.config.ReportFilmHtmlFolder);
-    QFile::copy(ctx.config.ReportFilmHtmlFolder + name, base + name); // an existing target stays
+    const QString target = base + name;
+    if (QFileInfo::exists(target)) return; // an existing target stays
+    // A file in a sub-folder that no MKDIR made gets its folder here: the folder stays inside the export
+    // folder, as the name does.
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder) || !QFile::copy(ctx.config.ReportFilmHtmlFolder + name, target))
+        ctx.Report(QStringLiteral("Značka %1: soubor „%2“ se nepodařilo zkopírovat%3.")
+                       .arg(a.name, name,
+                            QFileInfo::exists(ctx.config.ReportFilmHtmlFolder + name)
+                                ? QString()
+                                : QStringLiteral(" (ve složce šablony není)")));
 }
 
 QString Evaluate(const TemplateContext& ctx, const TagAttributes& a, bool templateInfo,
@@ -275,8 +288,11 @@ QString EvaluateListTag(const TemplateContext& ctx, const QString& filmId, const
         return QString();
     }
     if (a.name == QLatin1String("COPY")) {
+        // Only a file the detail pass did copy goes to the upload; a failed copy is among the problems.
         const QString name = SafeName(ctx, a.name, a.text);
-        if (!name.isEmpty()) uploadList.append(name);
+        if (!name.isEmpty() && !ctx.config.HtmlExportFolder.isEmpty() &&
+            QFileInfo::exists(FileNames::AddTrailingBackslash(ctx.config.HtmlExportFolder) + name))
+            uploadList.append(name);
         return QString();
     }
     return QString();

@@ -85,8 +85,12 @@ bool WritePages(TFdb& db, TMyAppConfig& config, const QString& templateFile, con
     QStringList page;
     auto save = [&](const QString& name) {
         const QString path = out + name;
-        if (!TemplateEngine::WriteUtf8WithBom(path,
-                                              page.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")))
+        // Every line ends in CR LF, also the lines of the texts the tags put in.
+        QString text = page.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        if (!TemplateEngine::WriteUtf8WithBom(path, text))
             return Fail(error, QStringLiteral("cannot write %1").arg(path));
         result->pages << path;
         result->uploadList << path;
@@ -111,8 +115,10 @@ bool WritePages(TFdb& db, TMyAppConfig& config, const QString& templateFile, con
     // for every film.
     constexpr int kReadAhead = 100;
     const int idField = films.FieldIndex(QStringLiteral("id"));
-    pictures.RenderListTemplate(0, result->uploadList);
+    // The header's tags make their folders and copy their files first; its upload lines then name only what
+    // is there (and still come first in the list).
     page << pictures.RenderDetailPart(0, QString());
+    pictures.RenderListTemplate(0, result->uploadList);
     films.First();
     for (int n = 1; n <= total; ++n) {
         if (progress) progress(n, total);

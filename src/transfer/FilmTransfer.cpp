@@ -253,10 +253,12 @@ void CopyRows(const Catalogue& source, const Catalogue& target, const TMyAppConf
             const PictureStore::Added added =
                 to.AddFile(p.kind, p.ofMedium ? nm : nf,
                            p.kind == PictureKind::MediumCover ? QStringLiteral("m") : QString(), path);
-            if (added.ok)
+            if (added.ok) {
                 *addedFiles << to.PathOf(p.kind, added.file);
-            else
+            } else {
                 out->pictureWarnings << file + QStringLiteral(": ") + added.error;
+                out->picturesLeftBehind << file;
+            }
         }
         step(after[stage++]);
     }
@@ -340,6 +342,16 @@ SourceDelete DeleteCopiedFilm(const Catalogue& source, qint64 filmId, qint64 med
         if (error) *error = FilmDelete::OutcomeMessage(outcome);
         return SourceDelete::Failed;
     }
+}
+
+SourceDelete FinishMove(const Catalogue& source, qint64 filmId, const FilmCopy& copy, QString* error) {
+    if (!copy.picturesLeftBehind.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("film zůstal ve zdrojové databázi, nepřenesené obrázky: ") +
+                     copy.picturesLeftBehind.join(QStringLiteral(", "));
+        return SourceDelete::PicturesLeftBehind;
+    }
+    return DeleteCopiedFilm(source, filmId, copy.sourceMediumId, error);
 }
 
 QString FilmsMessage(bool move, int n, int m, const QString& targetCaption) {

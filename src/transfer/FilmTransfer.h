@@ -42,6 +42,9 @@ struct FilmCopy {
     qint64 mediumId = -1; // its new medium
     qint64 sourceMediumId = -1;
     QStringList pictureWarnings; // pictures that could not be copied ("file: reason")
+    // Of those, the ones whose file is there in the source: a move that deleted the source film would lose
+    // them, so it keeps the film.
+    QStringList picturesLeftBehind;
 };
 
 // Copies one film into the target in one transaction; the new film row is read back before this reports
@@ -51,8 +54,11 @@ FilmCopy CopyFilm(const Catalogue& source, const Catalogue& target, const TMyApp
                   const std::function<void(int)>& progress = {});
 
 // After a complete copy of a move: deletes the film from the source, unless its medium is lent or reserved.
-enum class SourceDelete { Deleted, Lent, Failed };
+enum class SourceDelete { Deleted, Lent, PicturesLeftBehind, Failed };
 SourceDelete DeleteCopiedFilm(const Catalogue& source, qint64 filmId, qint64 mediumId, QString* error);
+// The end of a move for one copied film: a film whose pictures did not all arrive stays in the source (its
+// files would be gone with it); any other is deleted as above.
+SourceDelete FinishMove(const Catalogue& source, qint64 filmId, const FilmCopy& copy, QString* error);
 
 // The end message of a copy or move: n films copied, m of them kept in the source because they are lent.
 QString FilmsMessage(bool move, int n, int m, const QString& targetCaption);

@@ -202,12 +202,13 @@ void TransferPart::PMFprekopcijinamClick(bool move) {
         ++copied;
         if (!move) continue;
         QString error;
-        switch (Transfer::DeleteCopiedFilm(source, film.id, copy.sourceMediumId, &error)) {
+        switch (Transfer::FinishMove(source, film.id, copy, &error)) {
         case Transfer::SourceDelete::Deleted:
             break;
         case Transfer::SourceDelete::Lent:
             ++kept;
             break;
+        case Transfer::SourceDelete::PicturesLeftBehind:
         case Transfer::SourceDelete::Failed:
             failures << film.name + QStringLiteral(": ") + error;
             break;

@@ -234,6 +234,36 @@ private slots:
         QVERIFY(script.Unexpected.isEmpty());
     }
 
+    // Settings restored while the program runs: the colours, the tool bars and the window positions of the
+    // restored files take effect, and the shutdown writes nothing older over them.
+    void restoredSettingsSurviveShutdown() {
+        TestEnv::TempFolders folders;
+        const QString ini = AppIni(folders);
+        WriteFile(ini, "[nobecne]\r\nautoopen=0\r\nstyler=5\r\n");
+        TFTAVR w(folders.Environment());
+        const QString dockIni = w.AppConfig->DockIniFile, sizeIni = w.AppConfig->SizeIniFile;
+        w.show();
+        w.findChild<QAction*>("PMMnastroje")->trigger(); // the quick bar hidden before the restore
+        QVERIFY(w.ATB1->isHidden());
+        w.AppIniStorage->StorePlacement("Fzaloha", &w); // a placement of the running program
+
+        // What the restore unpacks, and the settings read again as the restore does.
+        WriteFile(ini, "[nobecne]\r\nautoopen=0\r\nstyler=3\r\n");
+        WriteFile(dockIni, "[dpmain]\r\nTBhlavni_row=0\r\nTBhlavni_pos=0\r\nATB1_row=1\r\nATB1_pos=0\r\n"
+                           "ATB1_visible=1\r\n");
+        WriteFile(sizeIni, "[Fobnoveno]\r\nLeft=10\r\nTop=20\r\nWidth=300\r\nHeight=200\r\n");
+        w.AppConfig->Load();
+        w.ApplyRestoredLayouts();
+        QVERIFY(!w.ATB1->isHidden());
+        QCOMPARE(Ticked(w, "Barevn0sch0ma1"), 3);
+        QVERIFY(w.AppIniStorage->HasPlacement("Fobnoveno"));
+        w.close();
+        QCOMPARE(IniFile(ini).ReadInteger("nobecne", "styler", -1), 3);
+        QCOMPARE(IniFile(dockIni).ReadBool("dpmain", "ATB1_visible", false), true);
+        QCOMPARE(IniFile(sizeIni).ReadInteger("Fobnoveno", "Width", 0), 300);
+        QVERIFY(!IniFile(sizeIni).SectionExists("Fzaloha"));
+    }
+
     void favouriteLinks() {
         TestEnv::TempFolders folders;
         const QString ini = AppIni(folders);

@@ -271,7 +271,10 @@ private slots:
                               "prehledy/medium/m.pini", "report/film/r.fr3", "report/film/vse/v.fr3"}));
 
         FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
-        TFzaloha dialog(nullptr, w.db.get(), f.config);
+        int restoredCalls = 0;
+        TBackupWindowActions actions;
+        actions.settingsRestored = [&] { ++restoredCalls; };
+        TFzaloha dialog(nullptr, w.db.get(), f.config, actions);
         {
             DialogScript script;
             script.AutoOkMessages();
@@ -288,7 +291,11 @@ private slots:
             script.Button(QMessageBox::Yes).AutoOkMessages();
             dialog.SBobnovitnastaveniClick();
             QCOMPARE(script.Asked.first().text, MessageText(166));
-            QCOMPARE(script.MessageTexts().last(), QString("Obnova nastavení byla v pořádku provedena."));
+            // The main window puts the restored layouts into effect; what waits for a restart is said.
+            QCOMPARE(restoredCalls, 1);
+            QCOMPARE(script.MessageTexts().last(), RestoredSettingsText());
+            QVERIFY(script.MessageTexts().last().startsWith("Obnova nastavení byla v pořádku provedena."));
+            QVERIFY(script.MessageTexts().last().contains("po novém spuštění programu"));
         }
         QCOMPARE(Files(s), before);
         QCOMPARE(f.config.FtpHost, QString("prvni.example"));
@@ -606,9 +613,11 @@ private slots:
         Folders f;
         SetUpPictures(*w.db, tmp, QString());
         FtpTestServer server;
+        server.readOnlyFolders << "ro";
         QString why;
         QVERIFY2(server.Start(&why), qPrintable(why));
         QDir(server.Root()).mkpath("zalohy");
+        QDir(server.Root()).mkpath("ro");
         WriteFile(f.config.SettingsFolder + "app.ini", "[ftp]\r\n");
         f.config.FtpHost = "127.0.0.1";
         f.config.FtpPort = server.Port();
@@ -625,12 +634,28 @@ private slots:
         QCOMPARE(ReadFile(server.Root() + "/zalohy/databaze.zip"),
                  ReadFile(f.config.TempFolder + "databaze.zip"));
         QVERIFY(ZipMethods(server.Root() + "/zalohy/settings.zip").contains("app.ini"));
-        // A wrong password is said as a failed connection.
+        // A folder that refuses files: said in Czech with the server's answer.
+        dialog.NextInspector1->SetValue("Eaddr", "ro");
+        {
+            DialogScript script;
+            script.Button(QMessageBox::Yes).AutoOkMessages();
+            dialog.SBzalohaftpClick();
+            const QString said = script.MessageTexts().last();
+            QVERIFY2(said.startsWith(MessageText(190)) &&
+                         said.contains("Server soubor nebo složku nepřijal") &&
+                         said.contains("Odpověď serveru: 550 cannot store here"),
+                     qPrintable(said));
+        }
+        // A wrong password is said as a failed connection, with the server's answer and without the password.
         dialog.NextInspector1->SetValue("Eheslo", "spatne");
         DialogScript script;
         script.Button(QMessageBox::Yes).AutoOkMessages();
         dialog.SBzalohaftpClick();
-        QVERIFY(script.MessageTexts().last().startsWith(MessageText(188)));
+        const QString said = script.MessageTexts().last();
+        QVERIFY2(said.startsWith(MessageText(188)) && said.contains("Server odmítl přihlášení") &&
+                     said.contains("Odpověď serveru: 530 login incorrect") && !said.contains("spatne") &&
+                     !said.contains("denied"),
+                 qPrintable(said));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "app/DbWindowAssembly.h"
 #include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
+#include "db/DemoCatalogue.h"
 #include "film/Addshlednuto.h"
 #include "film/FilmDetailPage.h"
 #include "film/FilmPart.h"
@@ -12,6 +13,7 @@
 #include "pictures/SeenRules.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WebViews.h"
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QOpenGLContext>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -155,6 +158,30 @@ private slots:
         QVERIFY(QOpenGLContext::globalShareContext());
         QVERIFY(WebViews::Available());
         QVERIFY(browser->Widget()->inherits("QWebEngineView"));
+        // The page shows the pictures of its own folder (the booklet, the placeholder of a film without one);
+        // a file outside the folder, or one a script asks for, stays closed to it.
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("detail")));
+        for (const char* copy : {"detail/noimage.jpg", "mimo.jpg"})
+            QVERIFY(QFile::copy(QStringLiteral(TAVRINO_SOURCE_DIR "/resources/detail/noimage.jpg"),
+                                dir.filePath(copy)));
+        QFile page(dir.filePath("detail/temp.html"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(
+            "<html><head><script>var r={};function s(k,v){r[k]=v;document.title=JSON.stringify(r)}"
+            "</script></head><body><img src=\"noimage.jpg\" onload=\"s('in',1)\" onerror=\"s('in',0)\">"
+            "<img src=\"../mimo.jpg\" onload=\"s('out',1)\" onerror=\"s('out',0)\"><script>"
+            "fetch('noimage.jpg').then(function(){s('xhr',1)},function(){s('xhr',0)});</script></body>"
+            "</html>");
+        page.close();
+        parent.resize(300, 300);
+        parent.show();
+        browser->Widget()->resize(300, 300);
+        browser->ShowFile(page.fileName());
+        QTRY_COMPARE_WITH_TIMEOUT(browser->Widget()->property("title").toString().count(':'), 3, 30000);
+        const QString seen = browser->Widget()->property("title").toString();
+        for (const char* expected : {"\"in\":1", "\"out\":0", "\"xhr\":0"})
+            QVERIFY2(seen.contains(QLatin1String(expected)), qPrintable(seen));
 #else
         QVERIFY(browser->Widget()->inherits("QTextBrowser"));
 #endif
@@ -378,6 +405,49 @@ private slots:
         QCOMPARE(page.LFDpocet->text(), QStringLiteral("0 z 0"));
         QVERIFY(!page.SBFDfirst->isEnabled() && !page.SBFDlast->isEnabled());
         QVERIFY(!w.db->Film->PCfilm->isTabEnabled(1));
+    }
+
+    // The shipped style on a film of the demo catalogue, which has no booklet, actors of no main role and no
+    // loans counted yet: the page's pictures are in its folder, "Hrají:" names the actors and the counts
+    // read 0.
+    void shippedStyleOnDemoFilm() {
+        QTemporaryDir dir;
+        const QString demo = dir.filePath("demo.kvl7");
+        QString error;
+        QVERIFY2(DemoCatalogue::Create(demo, &error), qPrintable(error));
+        TMyAppConfig config;
+        config.DetailFolder = dir.filePath("detail/");
+        QVERIFY(QDir().mkpath(config.DetailFolder));
+        config.DetailTempFile = config.DetailFolder + "temp.html";
+        config.DetailTemplateFile = config.DetailFolder + "klapka.html";
+        for (const char* file : {"klapka.html", "noimage.jpg"})
+            QVERIFY(QFile::copy(QStringLiteral(TAVRINO_SOURCE_DIR "/resources/detail/") + file,
+                                config.DetailFolder + file));
+        config.ShowFilmPages.fill(true);
+        config.UseDetailStyle = true;
+        std::unique_ptr<TFdb> db(DbWindowAssembly::Make(&config, nullptr));
+        db->Film->SetBrowserFactory(MakeFakeBrowser);
+        ConnectionParams params;
+        params.provider = "SQLite";
+        params.database = demo;
+        QVERIFY(db->UniDatabase->Open(params) && db->OpenAllTables(false));
+        QVERIFY(db->UQfilm->Locate("id", "1"));
+        FilmDetailPage& page = *db->Film->TSfilmdetail;
+        db->Film->PCfilm->setCurrentWidget(&page);
+        QFile out(config.DetailTempFile);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(out.readAll());
+        const QRegularExpression cast(QString::fromUtf8("<p>Hrají: ([^\r\n]*)</p>"));
+        const QRegularExpressionMatch actors = cast.match(html);
+        QVERIFY2(actors.hasMatch() && !actors.captured(1).trimmed().isEmpty(), qPrintable(html));
+        QVERIFY2(html.contains(QString::fromUtf8("(0&times; půjčeno, celkem 0&times;)")), qPrintable(html));
+        const QRegularExpression picture("<img src=\"([^\"]*)\"");
+        int pictures = 0;
+        for (auto m = picture.globalMatch(html); m.hasNext(); ++pictures) {
+            const QString file = m.next().captured(1);
+            QVERIFY2(QFileInfo(config.DetailFolder + file).isFile(), qPrintable(file));
+        }
+        QCOMPARE(pictures, 2); // the booklet and the cover
     }
 
     // A style whose tags the page refuses says so in the status line, once per page shown, as text.

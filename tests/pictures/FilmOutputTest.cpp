@@ -288,8 +288,8 @@ private slots:
             "<TAVR NAME=\"LISTA\">|<TAVR NAME=\"LISTA\">|<TAVR NAME=\"AUTORSTYLU\" TEXT=\"Jan\">";
         QCOMPARE(w.Pictures->RenderDetailPart(0, "nav"), "<h1>3 filmů</h1>\r\n");
         QCOMPARE(w.Pictures->RenderDetailPart(1, "nav"), "<tavr name=\"konec_hlavicky\">\r\n<p>Pelíšky <img "
-                                                         "src=\"b_1.jpg\">o_000001_2.jpg</p>\r");
-        QCOMPARE(w.Pictures->RenderDetailPart(2, "nav"), "\nnav|<TAVR name=\"LISTA\">|JAN");
+                                                         "src=\"b_1.jpg\">o_000001_2.jpg</p>");
+        QCOMPARE(w.Pictures->RenderDetailPart(2, "nav"), "nav|<TAVR name=\"LISTA\">|JAN");
         QCOMPARE(w.Pictures->RenderDetailPart(3, "nav"), "");
         QStringList upload;
         w.Pictures->RenderListTemplate(0, upload);

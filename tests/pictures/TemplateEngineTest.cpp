@@ -82,8 +82,8 @@ private slots:
         QTest::newRow("both markers")
             << "H\r\n<TAVR NAME=\"KONEC_HLAVICKY\">\r\nB\r\n<TAVR NAME=\"KONEC_TELA\">\r\nF"
             << "H\r\n"
-            << "<TAVR NAME=\"KONEC_HLAVICKY\">\r\nB\r"
-            << "\nF";
+            << "<TAVR NAME=\"KONEC_HLAVICKY\">\r\nB"
+            << "F";
         QTest::newRow("markers in lower case")
             << "H<tavr name=\"konec_hlavicky\">B.<tavr name=\"konec_tela\">.F"
             << "H"

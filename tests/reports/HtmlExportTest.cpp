@@ -1,7 +1,10 @@
 #include "reports/HtmlExport.h"
+#include "app/DbWindowAssembly.h"
 #include "db/Dbhlavni.h"
+#include "db/DemoCatalogue.h"
 #include "pictures/Dataout.h"
 #include "pictures/PicturesPart.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/net/FtpClient.h"
 #include "platform/ui/EmbeddedBrowser.h"
@@ -30,6 +33,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -171,7 +175,8 @@ private slots:
         FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
         Settings s;
         w.db->Config = &s.config;
-        for (const QString& name : {"klapka.html", "klapka.css"})
+        QVERIFY(QDir().mkpath(s.config.ReportFilmHtmlFolder + "obrazky"));
+        for (const QString& name : {"klapka.html", "klapka.css", "obrazky/noimage.jpg"})
             QVERIFY(QFile::copy(QStringLiteral(TAVRINO_SOURCE_DIR "/resources/filmhtml/") + name,
                                 s.config.ReportFilmHtmlFolder + name));
         QTemporaryDir out;
@@ -195,6 +200,83 @@ private slots:
             for (const auto& [caption, insert] : snippets)
                 QVERIFY(!caption.isEmpty() && insert.startsWith('<'));
         }
+    }
+
+    // The shipped export template on the demo catalogue: every picture and stylesheet a page links is in the
+    // export folder (a booklet, and the picture of the films without one), every film shows its actors, and
+    // every line of the page ends in CR LF.
+    void shippedTemplateOnDemoCatalogue() {
+        QTemporaryDir dir;
+        const QString demo = dir.filePath("demo.kvl7");
+        QString error;
+        QVERIFY2(DemoCatalogue::Create(demo, &error), qPrintable(error));
+        Settings s;
+        std::unique_ptr<TFdb> db(DbWindowAssembly::Make(&s.config));
+        ConnectionParams params;
+        params.provider = "SQLite";
+        params.database = demo;
+        QVERIFY(db->UniDatabase->Open(params));
+        QVERIFY(db->UniDatabase->WritePicture("booklet", "booklet", "film_id=1", FilmFixture::BookletJpeg()));
+        QVERIFY(db->OpenAllTables(false));
+        const int films = db->UQfilm->RecordCount();
+        QVERIFY(films > 1);
+        const QString shipped = QStringLiteral(TAVRINO_SOURCE_DIR "/resources/filmhtml/");
+        for (QDirIterator it(shipped, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString file = it.next();
+            Write(s.config.ReportFilmHtmlFolder + file.mid(shipped.size()), Read(file));
+        }
+        QTemporaryDir out;
+        HtmlExport::Result result;
+        QVERIFY2(HtmlExport::WritePages(*db, s.config, s.config.ReportFilmHtmlFolder + "klapka.html",
+                                        out.path(), 25, {}, &result, &error),
+                 qPrintable(error));
+        QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join('\n')));
+        const QByteArray bytes = Read(out.path() + "/index.html");
+        QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
+        QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+        const QString page = QString::fromUtf8(bytes);
+
+        QStringList linked;
+        const QRegularExpression link("(?:src|href)=\"([^\"]*)\"");
+        for (auto m = link.globalMatch(page); m.hasNext();)
+            linked << m.next().captured(1);
+        QVERIFY(linked.contains("obrazky/b_1.jpg"));
+        QVERIFY(linked.contains("obrazky/noimage.jpg"));
+        QVERIFY(linked.contains("klapka.css"));
+        for (const QString& file : linked)
+            QVERIFY2(QFileInfo(out.path() + "/" + file).isFile(), qPrintable(file));
+
+        const QRegularExpression actors(QString::fromUtf8("<b>Hrají:</b> ([^<\\r]*)</p>"));
+        int shown = 0;
+        for (auto m = actors.globalMatch(page); m.hasNext(); ++shown)
+            QVERIFY2(!m.next().captured(1).trimmed().isEmpty(), "a film without actors");
+        QCOMPARE(shown, films);
+        // What the upload sends is there, the picture of the films without booklet among it.
+        for (const QString& file : {"klapka.css", "obrazky/noimage.jpg", "obrazky/b_1.jpg"})
+            QVERIFY2(result.uploadList.contains(file), qPrintable(file));
+    }
+
+    // A COPY into a sub-folder that no MKDIR made makes its folder; a file the template folder lacks is said
+    // among the export's problems and left out of the upload.
+    void copyIntoUnmadeFolder() {
+        FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
+        Settings s;
+        w.db->Config = &s.config;
+        Write(s.config.ReportFilmHtmlFolder + "t.html",
+              "<html><TAVR NAME=\"COPY\" TEXT=\"css\\styl.css\"><TAVR NAME=\"COPY\" TEXT=\"chybi.css\">\n"
+              "<TAVR NAME=\"KONEC_HLAVICKY\"><p><TAVR NAME=\"NAZEV\"></p>\n<TAVR "
+              "NAME=\"KONEC_TELA\">\n</html>");
+        Write(s.config.ReportFilmHtmlFolder + "css/styl.css", "css");
+        QTemporaryDir out;
+        HtmlExport::Result result;
+        QString error;
+        QVERIFY2(HtmlExport::WritePages(*w.db, s.config, s.config.ReportFilmHtmlFolder + "t.html", out.path(),
+                                        25, {}, &result, &error),
+                 qPrintable(error));
+        QCOMPARE(Read(out.path() + "/css/styl.css"), QByteArray("css"));
+        QCOMPARE(result.uploadList, (QStringList{"css/styl.css", out.path() + "/index.html"}));
+        QCOMPARE(result.problems.size(), 1);
+        QVERIFY2(result.problems.first().contains("chybi.css"), qPrintable(result.problems.first()));
     }
 
     void uploadRows() {
@@ -260,8 +342,10 @@ private slots:
 
     void uploadDialog() {
         FtpTestServer server;
+        server.readOnlyFolders << "ro";
         QString why;
         QVERIFY2(server.Start(&why), qPrintable(why));
+        QDir(server.Root()).mkpath("ro");
         Settings s;
         s.config.FtpHost = "127.0.0.1";
         s.config.FtpPort = server.Port();
@@ -277,9 +361,26 @@ private slots:
             DialogScript script;
             script.AutoOkMessages();
             dialog.SBstartClick();
-            QVERIFY(script.MessageTexts().last().startsWith(MessageText(188)));
+            const QString said = script.MessageTexts().last();
+            QVERIFY2(said.startsWith(MessageText(188)) && said.contains("Server odmítl přihlášení") &&
+                         said.contains("Odpověď serveru: 530 login incorrect") && !said.contains("spatne"),
+                     qPrintable(said));
             QVERIFY(dialog.SBstart->isEnabled());
         }
+        // A folder that refuses the files: the failed transfer in Czech, with the server's answer.
+        dialog.Inspector->SetValue("Eheslo", server.password);
+        dialog.Inspector->SetValue("Eaddr", "ro");
+        {
+            DialogScript script;
+            script.AutoOkMessages();
+            dialog.SBstartClick();
+            const QString said = script.MessageTexts().last();
+            QVERIFY2(said.startsWith(MessageText(190)) &&
+                         said.contains("Server soubor nebo složku nepřijal") &&
+                         said.contains("Odpověď serveru: 550 cannot store here"),
+                     qPrintable(said));
+        }
+        dialog.Inspector->SetValue("Eaddr", "");
         // The password changed for this upload only.
         dialog.Inspector->SetValue("Eheslo", server.password);
         DialogScript script;

@@ -14,6 +14,8 @@
 #include "support/TestRegistry.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -170,6 +172,68 @@ private slots:
             targetPart->SBzkartyfilm->trigger();
             QCOMPARE(script.MessageTexts(), QStringList{MessageText(129)});
         }
+    }
+
+    // A target whose picture folders cannot take files: the films arrive without their pictures, so a move
+    // keeps them in the source with every picture file, and the end message names the pictures.
+    void moveKeepsFilmsWhosePicturesDidNotArrive() {
+        TestEnv::TempDatabase srcTmp("SQLite");
+        TAVRINO_REQUIRE_DB(srcTmp);
+        FilmFixture::Window source;
+        {
+            Connection c;
+            QString error;
+            QVERIFY2(c.Open(srcTmp.Connection(), true) && TransferFixture::Make(c, &error),
+                     qPrintable(error));
+        }
+        QVERIFY(source.Open(srcTmp));
+        {
+            QString error;
+            QVERIFY2(TransferFixture::AddPictures(*source.db->UniDatabase, source.PictureBase(), &error),
+                     qPrintable(error));
+        }
+        TestEnv::TempDatabase dstTmp("SQLite");
+        TAVRINO_REQUIRE_DB(dstTmp);
+        {
+            Connection c;
+            QString error;
+            QVERIFY2(c.Open(dstTmp.Connection(), true) && FilmFixture::CreateWithCodeLists(c, &error),
+                     qPrintable(error));
+        }
+        FilmFixture::Window target;
+        QVERIFY(target.Open(dstTmp));
+        target.db->setWindowTitle("cil.kvl7");
+        for (const char* folder : {"_obal", "_potisk", "_galerie"}) {
+            const QString path = target.PictureBase() + QLatin1String(folder);
+            QVERIFY(QDir(path).removeRecursively());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not a folder") > 0);
+        }
+        auto* part = source.db->findChild<TransferPart*>();
+        part->Windows = [&] { return QList<QWidget*>{source.db.get(), target.db.get()}; };
+        source.db->Tag = TFdb::DbWindowTag;
+        target.db->Tag = TFdb::DbWindowTag;
+
+        // Film 1 has covers and a gallery picture; film 2 shares its medium's cover and print.
+        SelectIds(source.db->DBGfilm, *source.db->UQfilm, {1, 2});
+        QStringList offered;
+        DialogScript script;
+        script.ModalOf<TFvyberform>(PickFirst(&offered)).AutoOkMessages();
+        part->PMFpresunoutdojinedb->trigger();
+        const QString message = script.MessageTexts().last();
+        QVERIFY2(message.contains(QString::fromUtf8("film zůstal ve zdrojové databázi")),
+                 qPrintable(message));
+        for (const char* file : {"000001_1.jpg", "000001_2.png", "000001_1m.jpg"})
+            QVERIFY2(message.contains(QLatin1String(file)), qPrintable(message));
+        Connection& src = *source.db->UniDatabase;
+        QCOMPARE(Count(src, "select count(*) from film where id in (1,2)"), 2);
+        QCOMPARE(Count(src, "select count(*) from medium where id=1"), 1);
+        QCOMPARE(Count(src, "select count(*) from obaly"), 3);
+        for (const char* file : {"_obal/000001_1.jpg", "_obal/000001_2.png", "_obal/000001_1m.jpg",
+                                 "_potisk/000001_1.jpg", "_galerie/000001_1.jpg"})
+            QVERIFY2(QFile::exists(source.PictureBase() + QLatin1String(file)), file);
+        // The rows did arrive: the films are in the target too, as a copy would leave them.
+        QCOMPARE(Count(*target.db->UniDatabase, "select count(*) from film"), 2);
     }
 };
 

@@ -27,6 +27,44 @@ size_t ReadFromFile(char* buffer, size_t size, size_t count, void* user) {
 size_t Discard(char*, size_t size, size_t count, void*) {
     return size * count;
 }
+
+// The server's reply lines reach the header callback; the last one is kept for the error text.
+size_t KeepReply(char* buffer, size_t size, size_t count, void* user) {
+    const QString line = QString::fromUtf8(buffer, qsizetype(size * count)).trimmed();
+    if (!line.isEmpty()) static_cast<QStringList*>(user)->append(line);
+    return size * count;
+}
+
+// What the user reads when a call fails: what went wrong in Czech, then the server's own answer (its last
+// reply, the refusal), without the password should a server echo it.
+QString FailureText(FtpClient::Error error, const QString& host, int port, const QStringList& replies,
+                    const QString& password) {
+    QString text;
+    switch (error) {
+    case FtpClient::Error::Connect:
+        text = QStringLiteral("Se serverem %1 (port %2) se nepodařilo spojit.").arg(host).arg(port);
+        break;
+    case FtpClient::Error::Login:
+        text = QStringLiteral("Server odmítl přihlášení: zkontrolujte jméno a heslo.");
+        break;
+    case FtpClient::Error::Folder:
+        text = QStringLiteral("Složku na serveru nelze otevřít.");
+        break;
+    case FtpClient::Error::Refused:
+        text = QStringLiteral("Server soubor nebo složku nepřijal.");
+        break;
+    case FtpClient::Error::File:
+        text = QStringLiteral("Soubor nelze přečíst.");
+        break;
+    case FtpClient::Error::None:
+    case FtpClient::Error::Other:
+        text = QStringLiteral("Přenos přerušila chyba spojení se serverem.");
+        break;
+    }
+    QString answer = replies.isEmpty() ? QString() : replies.last();
+    if (!password.isEmpty()) answer.replace(password, QStringLiteral("***"));
+    return answer.isEmpty() ? text : text + QStringLiteral("\nOdpověď serveru: ") + answer;
+}
 } // namespace
 
 struct FtpClient::Handle {
@@ -71,7 +109,7 @@ bool FtpClient::Perform(const QString& url, const char* quote, QFile* upload) {
     CURL* c = handle_->curl;
     if (!c) {
         error_ = Error::Other;
-        errorText_ = QStringLiteral("libcurl cannot start");
+        errorText_ = QStringLiteral("Knihovnu pro přenos (libcurl) nelze spustit.");
         return false;
     }
     // Reset clears the options only; the open control connection is kept for the next call.
@@ -89,6 +127,9 @@ bool FtpClient::Perform(const QString& url, const char* quote, QFile* upload) {
     api->curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeoutMs > 0 ? ConnectTimeoutMs : 1500));
     api->curl_easy_setopt(c, CURLOPT_FTP_RESPONSE_TIMEOUT, 60L);
     api->curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Discard);
+    replies_.clear();
+    api->curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, KeepReply);
+    api->curl_easy_setopt(c, CURLOPT_HEADERDATA, &replies_);
     if (!Passive) api->curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
     curl_slist* quotes = nullptr;
     if (quote) quotes = api->curl_slist_append(quotes, quote);
@@ -153,9 +194,15 @@ bool FtpClient::Perform(const QString& url, const char* quote, QFile* upload) {
         error_ = Error::Other;
         break;
     }
-    errorText_ = QString::fromUtf8(api->curl_easy_strerror(rc));
-    if (response > 0) errorText_ += QStringLiteral(" (%1)").arg(response);
+    // A refusal the server said in words is its answer; a number alone stands in for one.
+    if (replies_.isEmpty() && response > 0) replies_ << QString::number(response);
+    SetError(error_);
     return false;
+}
+
+void FtpClient::SetError(Error error) {
+    error_ = error;
+    errorText_ = FailureText(error_, Host, Port, replies_, Password);
 }
 
 bool FtpClient::Connect() {
@@ -171,7 +218,7 @@ bool FtpClient::ChangeDir(const QString& folder) {
     const QString next =
         (fromRoot ? QStringLiteral("/") : QString()) + PartsOf(folder).join(QLatin1Char('/'));
     if (!Perform(UrlFor(next), nullptr, nullptr)) {
-        if (error_ == Error::Other) error_ = Error::Folder;
+        if (error_ == Error::Other) SetError(Error::Folder);
         return false;
     }
     dir_ = next;
@@ -182,18 +229,19 @@ bool FtpClient::MakeDir(const QString& name) {
     const QStringList parts = PartsOf(name);
     if (parts.size() != 1 || parts[0] == QLatin1String("..")) {
         error_ = Error::Refused;
-        errorText_ = QStringLiteral("not a folder name: %1").arg(name);
+        errorText_ = QStringLiteral("„%1“ není název složky.").arg(name);
         return false;
     }
     const QByteArray command = "MKD " + parts[0].toUtf8();
     if (Perform(UrlFor(dir_), command.constData(), nullptr)) return true;
     const Error why = error_;
-    const QString text = errorText_;
+    const QStringList replies = replies_;
     // A folder that exists already refuses MKD; it can be entered.
     const QString inside = dir_.isEmpty() ? parts[0] : dir_ + QLatin1Char('/') + parts[0];
     if (Perform(UrlFor(inside), nullptr, nullptr)) return true;
-    error_ = why == Error::Folder ? Error::Refused : why;
-    errorText_ = text;
+    // The refusal of MKD is the answer to tell.
+    replies_ = replies;
+    SetError(why == Error::Folder ? Error::Refused : why);
     return false;
 }
 
@@ -201,16 +249,16 @@ bool FtpClient::Store(const QString& localFile, const QString& remoteName) {
     QFile file(localFile);
     if (!file.open(QIODevice::ReadOnly)) {
         error_ = Error::File;
-        errorText_ = QStringLiteral("cannot read %1").arg(localFile);
+        errorText_ = QStringLiteral("Soubor %1 nelze přečíst.").arg(localFile);
         return false;
     }
     if (PartsOf(remoteName).isEmpty() || PartsOf(remoteName).contains(QStringLiteral(".."))) {
         error_ = Error::Refused;
-        errorText_ = QStringLiteral("not a file name: %1").arg(remoteName);
+        errorText_ = QStringLiteral("„%1“ není název souboru.").arg(remoteName);
         return false;
     }
     if (Perform(UrlFor(dir_, remoteName), nullptr, &file)) return true;
-    if (error_ == Error::Folder || error_ == Error::Other) error_ = Error::Refused;
+    if (error_ == Error::Folder || error_ == Error::Other) SetError(Error::Refused);
     return false;
 }
 

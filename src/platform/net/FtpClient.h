@@ -1,9 +1,10 @@
 #pragma once
 // FTP uploads over libcurl for the backups and the HTML export: log in, enter a remote folder, make folders
 // and store files, on one control connection that stays open between the calls. Explicit TLS is tried first
-// (certificates verified); a server without it is spoken to in plain FTP unless RequireTls is set. Passwords
-// never appear in the error texts.
+// (certificates verified); a server without it is spoken to in plain FTP unless RequireTls is set. The
+// error texts are Czech and carry the server's own answer; passwords never appear in them.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -58,10 +59,13 @@ private:
     struct Handle;
     QString UrlFor(const QString& dir, const QString& file = QString()) const;
     bool Perform(const QString& url, const char* quote, class QFile* upload);
+    // Sets the error and its text (in Czech, with the server's last answer).
+    void SetError(Error error);
     std::unique_ptr<Handle> handle_;
     QString dir_;
     bool connected_ = false;
     qint64 uploadTotal_ = 0;
     Error error_ = Error::None;
     QString errorText_;
+    QStringList replies_; // the server's reply lines of the last call
 };

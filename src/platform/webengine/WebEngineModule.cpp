@@ -7,32 +7,56 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 namespace {
 
 using OpenOutside = void (*)(const QString& address);
 
+bool InFolder(const QUrl& url, const QString& folder) {
+    return !folder.isEmpty() && QFileInfo(url.toLocalFile()).absoluteFilePath().startsWith(folder);
+}
+
+// The files a local page may load: pictures, style sheets and the like of its own folder; no other file, and
+// no file read by a script.
+class FolderInterceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    QString folder;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QUrl url = info.requestUrl();
+        if (!url.isLocalFile()) return;
+        info.block(!InFolder(url, folder) ||
+                   info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeXhr);
+    }
+};
+
 // A page that keeps a local page file in its folder: other files are not opened and web links go to the
 // desktop's browser.
 class LocalPage : public QWebEnginePage {
 public:
-    LocalPage(QObject* parent, OpenOutside openOutside) : QWebEnginePage(parent), openOutside_(openOutside) {
+    LocalPage(QObject* parent, OpenOutside openOutside)
+        : QWebEnginePage(parent), openOutside_(openOutside), interceptor_(new FolderInterceptor(this)) {
         QWebEngineSettings* s = settings();
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        // The engine's own switch would keep the page from showing even the pictures beside it; which files
+        // it may load is the interceptor's to say.
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        setUrlRequestInterceptor(interceptor_);
     }
-    QString folder; // the shown file's folder, with a trailing "/"
+    // The shown file's folder, with a trailing "/".
+    void SetFolder(const QString& folder) {
+        folder_ = folder;
+        interceptor_->folder = folder;
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         Q_UNUSED(isMainFrame);
-        if (url.isLocalFile()) {
-            const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
-            return !folder.isEmpty() && path.startsWith(folder);
-        }
+        if (url.isLocalFile()) return InFolder(url, folder_);
         if (type == NavigationTypeLinkClicked) {
             openOutside_(url.toString());
             return false;
@@ -61,6 +85,8 @@ private:
         OpenOutside openOutside_;
     };
     OpenOutside openOutside_;
+    FolderInterceptor* interceptor_;
+    QString folder_;
 };
 
 // A local view shows its page files through a LocalPage and any other address through a plain page.
@@ -93,7 +119,7 @@ public:
     void ShowFile(const QString& path) {
         if (!local_) return;
         const QFileInfo info(path);
-        local_->folder = info.absolutePath() + QLatin1Char('/');
+        local_->SetFolder(info.absolutePath() + QLatin1Char('/'));
         if (page() != local_) setPage(local_);
         // The file is written afresh for every film; loading it again must not come from a cache.
         local_->triggerAction(QWebEnginePage::Stop);
