@@ -305,8 +305,14 @@ public:
     // Switches the online indicator to "signed in" (its image 2) unless it shows that already.
     void ShowOnlineSignedIn();
     // The signed-in address of the service's page kam for the id ("-1" for none); with open it goes to the
-    // browser (the outside one when the settings say so, else a tab of the program's own).
+    // browser (the outside one when the settings say so, else a tab of the program's own), after the account
+    // is entered and the service has answered (otherwise the user is told, and nothing opens).
     QString OpenServicePage(const QString& kam, const QString& id, bool open);
+    // A command of the service run without the account entered tells the user so and offers the settings'
+    // account page; true when the account is there (also when the user has just entered it).
+    bool RequireServiceAccount(QWidget* parent);
+    // "Nastavení programu" opened at the page of the account on KVL.
+    void EditServiceAccount(QWidget* parent);
     // Online film data: TV reminders.
     void ThreadTVspionExecute(WorkerThread& thread);
     void TimerAlertExeTimer();

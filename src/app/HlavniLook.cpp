@@ -340,3 +340,9 @@ void TFTAVR::AnastaveniprogramuExecute() {
     TFnastaveni dialog(this);
     Ui::RunModal(dialog);
 }
+
+void TFTAVR::EditServiceAccount(QWidget* parent) {
+    TFnastaveni dialog(parent ? parent : this);
+    dialog.ShowAccountPage();
+    Ui::RunModal(dialog);
+}

@@ -768,16 +768,20 @@ void TFTAVR::AzalohaExecute() {
 void TFTAVR::AotevrilastdbExecute() {
     AotevridbExecute(Aotevrilastdb);
 }
+// The collection and the reminder list belong to the user's account on the service: without it the user is
+// offered to enter it first.
 void TFTAVR::AexportkvlExecute() {
-    if (AppConfig) OnlineCommands::ShowExportKvl(this, qobject_cast<TFdb*>(ActiveMDIChild()), *AppConfig);
+    auto* db = qobject_cast<TFdb*>(ActiveMDIChild());
+    if (!AppConfig || (db && !RequireServiceAccount(this))) return;
+    OnlineCommands::ShowExportKvl(this, db, *AppConfig);
 }
 void TFTAVR::AimportkvlExecute() {
-    if (AppConfig)
-        OnlineCommands::ShowImportKvl(this, qobject_cast<TFdb*>(ActiveMDIChild()), *AppConfig,
-                                      FilmCommands::NextMediumId);
+    auto* db = qobject_cast<TFdb*>(ActiveMDIChild());
+    if (!AppConfig || (db && !RequireServiceAccount(this))) return;
+    OnlineCommands::ShowImportKvl(this, db, *AppConfig, FilmCommands::NextMediumId);
 }
 void TFTAVR::AseznampripomenutiExecute() {
-    if (AppConfig) OnlineCommands::ShowTvSpyList(*Spy, *AppConfig);
+    if (AppConfig && RequireServiceAccount(this)) OnlineCommands::ShowTvSpyList(*Spy, *AppConfig);
 }
 void TFTAVR::PMBmistnostClick(int partKind) {
     MediaCommands::ShowBarcodeTypes(this, qobject_cast<TFdb*>(ActiveMDIChild()),

@@ -18,12 +18,23 @@ const char SignedInNotice[] = "Přihlášen na KVL";
 void TFTAVR::ConnectOnlineService(TFdb& db) {
     // The main window's settings sign the window's pages of the service, and its film editors' searches
     // report to the main window's indicator.
-    if (db.Catalogue)
-        db.Catalogue->SetServiceLogin([](const QString& page, const QString& id) {
-            return FTAVR && FTAVR->AppConfig ? OnlineCommands::ServicePageAddress(*FTAVR->AppConfig, page, id)
-                                             : QString();
+    if (db.Catalogue) {
+        db.Catalogue->SetServiceLogin([](const QString& page, const QString& id) -> std::optional<QString> {
+            if (!FTAVR || !FTAVR->AppConfig) return QString();
+            bool answered = false;
+            const QString address =
+                OnlineCommands::ServicePageAddress(*FTAVR->AppConfig, page, id, &answered);
+            if (!answered) return std::nullopt;
+            return address;
         });
-    if (db.Film) connect(db.Film, &FilmPart::onlineSignedIn, this, &TFTAVR::ShowOnlineSignedIn);
+        db.Catalogue->SetServiceSilence([](QWidget* parent) {
+            if (FTAVR && FTAVR->AppConfig) OnlineCommands::ShowConnectionError(parent, *FTAVR->AppConfig);
+        });
+    }
+    if (db.Film) {
+        connect(db.Film, &FilmPart::onlineSignedIn, this, &TFTAVR::ShowOnlineSignedIn);
+        db.Film->SetServiceAccountCheck([this](QWidget* parent) { return RequireServiceAccount(parent); });
+    }
 }
 
 void TFTAVR::ShowOnlineSignedIn() {
@@ -33,10 +44,26 @@ void TFTAVR::ShowOnlineSignedIn() {
     panel->setText(QString::fromUtf8(SignedInNotice));
 }
 
+bool TFTAVR::RequireServiceAccount(QWidget* parent) {
+    if (!AppConfig) return false;
+    if (OnlineCommands::HasServiceAccount(*AppConfig)) return true;
+    if (!OnlineCommands::AskForServiceAccount(parent)) return false;
+    EditServiceAccount(parent);
+    return OnlineCommands::HasServiceAccount(*AppConfig);
+}
+
 QString TFTAVR::OpenServicePage(const QString& kam, const QString& id, bool open) {
     if (!AppConfig) return QString();
-    const QString address = OnlineCommands::ServicePageAddress(*AppConfig, kam, id);
-    if (!open) return address;
+    if (!open) return OnlineCommands::ServicePageAddress(*AppConfig, kam, id);
+    // A page opened for the user is signed with the user's account; a service that does not answer would
+    // give a blank page, so the user is told what failed instead.
+    if (!RequireServiceAccount(this)) return QString();
+    bool answered = false;
+    const QString address = OnlineCommands::ServicePageAddress(*AppConfig, kam, id, &answered);
+    if (!answered) {
+        OnlineCommands::ShowConnectionError(this, *AppConfig);
+        return QString();
+    }
     if (AppConfig->ExternalBrowser) {
         OnlineCommands::OpenInBrowser(address);
         return address;

@@ -3,6 +3,7 @@
 #include "app/Hlavni.h"
 #include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
+#include "online/OnlineCommands.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridLook.h"
@@ -291,14 +292,23 @@ void TFnastaveni::BuildPages() {
     NIsmtp->AddGroup(U("Odchozí email"));
     NIsmtp->AddItem("ESemail", Kind::Text, U("Email"));
     NIsmtp->AddItem("ESjemail", Kind::Text, U("Jméno"));
+    // The account on KVL that the service's commands act for, and where the service is.
+    NIkvl = new TInspector(QStringLiteral("NIkvl"));
+    NIkvl->AddGroup(U("Účet na KVL"));
+    NIkvl->AddItem("EKemail", Kind::Text, U("Email"));
+    NIkvl->AddItem("EKheslo", Kind::Password, U("Heslo"));
+    NIkvl->AddGroup(U("Služba KVL"));
+    NIkvl->AddItem("EKserver", Kind::Text, U("Adresa služby"));
     PCproxy = new QTabWidget;
     PCproxy->setObjectName(QStringLiteral("PCproxy"));
     TSproxy = PageWith(NIpripojeni, "TSproxy");
     TSftp = PageWith(NIftp, "TSftp");
     TSsmtp = PageWith(NIsmtp, "TSsmtp");
+    TSkvl = PageWith(NIkvl, "TSkvl");
     PCproxy->addTab(TSproxy, U("Proxy server"));
     PCproxy->addTab(TSftp, U("FTP"));
     PCproxy->addTab(TSsmtp, U("SMTP"));
+    PCproxy->addTab(TSkvl, U("KVL"));
     TSpripojeni = PageWith(PCproxy, "TSpripojeni");
     PC->addTab(TSpripojeni, U("Připojení"));
 
@@ -426,7 +436,7 @@ QWidget* TFnastaveni::ListColourPage(QChar l) {
 
 QList<TInspector*> TFnastaveni::Inspectors() const {
     return {NI,        NIvzhled,    NIfilm, NImedium, NIkolekce, NIzakaznik,
-            NIprehled, NIpripojeni, NIftp,  NIsmtp,   NItvspion};
+            NIprehled, NIpripojeni, NIftp,  NIsmtp,   NIkvl,     NItvspion};
 }
 
 void TFnastaveni::FormCreate() {
@@ -515,6 +525,9 @@ TNastaveniForm TFnastaveni::ReadForm() const {
 void TFnastaveni::SBulozClick() {
     if (!config_) return;
     const bool languageChanged = NastaveniForm::Save(ReadForm(), *config_);
+    // Every request reads the account and the address when it is made, so they hold from now on; the
+    // service's home page follows its address.
+    config_->ServiceHomeUrl = OnlineCommands::ServiceHomeAddress(config_->ServiceBaseUrl);
     config_->Save();
     if (Database) {
         Database->Catalogue->ApplyCurrencyText();
@@ -529,6 +542,12 @@ void TFnastaveni::SBulozClick() {
         }
     }
     accept();
+}
+
+void TFnastaveni::ShowAccountPage() {
+    PC->setCurrentWidget(TSpripojeni);
+    PCproxy->setCurrentWidget(TSkvl);
+    NIkvl->SelectFirstEditable();
 }
 
 void TFnastaveni::F21Click() {
@@ -547,7 +566,7 @@ void TFnastaveni::PCChange() {
     else if (page == TStvspion)
         NItvspion->SelectFirstEditable();
     else if (page == TSpripojeni)
-        for (TInspector* ni : {NIpripojeni, NIftp, NIsmtp})
+        for (TInspector* ni : {NIpripojeni, NIftp, NIsmtp, NIkvl})
             ni->SelectFirstEditable();
     else if (page == TSdatabaze)
         for (TInspector* ni : {NIfilm, NImedium, NIkolekce, NIzakaznik})

@@ -43,9 +43,9 @@ public:
     QTabWidget* PC;
     QWidget *TSobecne, *TSvzhled, *TSdatabaze, *TSprehled, *TSpripojeni, *TStvspion;
     QTabWidget *AdvOfficePager1, *AdvOfficePager2, *PCproxy;
-    QWidget *TSproxy, *TSftp, *TSsmtp;
+    QWidget *TSproxy, *TSftp, *TSsmtp, *TSkvl;
     TInspector *NI, *NIvzhled, *NIfilm, *NImedium, *NIkolekce, *NIzakaznik, *NIprehled, *NIpripojeni, *NIftp,
-        *NIsmtp, *NItvspion;
+        *NIsmtp, *NIkvl, *NItvspion;
     QTableWidget* NG;
     QComboBox *CBpbfilm, *CBpbmedium, *CBpbkolekce, *CBpbzakaznik;
     QPushButton *SBfkop, *SBmkop, *SBkkop, *SBkzak;
@@ -59,6 +59,8 @@ public:
     void WriteForm(const TNastaveniForm& form);
 
     void FormCreate();
+    // Shows the page of the account on KVL (the service's commands lead here when it is missing).
+    void ShowAccountPage();
     void FormShow();
     void SBulozClick();
     void F21Click();

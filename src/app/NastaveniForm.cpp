@@ -136,6 +136,10 @@ const std::vector<Simple>& SimpleItems() {
         BOOL_ITEM("NCheckSssl", SmtpSsl),
         TEXT_ITEM("ESemail", SmtpEmail),
         TEXT_ITEM("ESjemail", SmtpSenderName),
+        // Připojení: KVL (the password is kept encrypted like the other passwords)
+        TEXT_ITEM("EKemail", ServiceEmail),
+        TEXT_ITEM("EKheslo", ServicePassword),
+        TEXT_ITEM("EKserver", ServiceBaseUrl),
         // TV špion
         BOOL_ITEM("NCheckTVactive", TvRemindersActive),
         BOOL_ITEM("NCheckTV24", TvRemindersNext24h),
@@ -356,6 +360,9 @@ bool Save(const TNastaveniForm& form, TMyAppConfig& config) {
 
     for (const CodeCombo& c : CodeCombos())
         if (has(c.item)) config.*(c.field) = v.value(S(c.item)).toString();
+    // Blanks around an e-mail or an address are no part of them.
+    config.ServiceEmail = config.ServiceEmail.trimmed();
+    config.ServiceBaseUrl = config.ServiceBaseUrl.trimmed();
 
     if (has("NFvhodnoceni")) {
         const int pressed = v.value(S("NFvhodnoceni")).toInt();

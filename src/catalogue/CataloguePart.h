@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 #include "db/Dbhlavni.h"
 
@@ -146,14 +147,18 @@ public:
     bool TvPageVisited = false;
     // The logged-in address of a page of the online service, which the service and TV pages open on their
     // first visit and the film profile on its first film. page: the service's page code ("0" home, "21" the
-    // TV programme running now); id: "-1" for none. An empty result means no login address. The address
-    // carries the user's login: it goes to the embedded browser only, never to a log, a setting or an
-    // outside program.
-    using ServiceLogin = std::function<QString(const QString& page, const QString& id)>;
+    // TV programme running now); id: "-1" for none. An empty result means no login address; no result at
+    // all, that the service did not answer (its page would stay blank). The address carries the user's
+    // login: it goes to the embedded browser only, never to a log, a setting or an outside program.
+    using ServiceLogin = std::function<std::optional<QString>(const QString& page, const QString& id)>;
     // The main window gives the source when it takes the window; without one the pages open their plain
     // addresses.
     void SetServiceLogin(ServiceLogin login);
+    // The login address; empty also when the service did not answer.
     QString ServiceLoginAddress(const QString& page, const QString& id) const;
+    // Tells the user that the service did not answer, when a service page found so; given by the main window.
+    using ServiceSilence = std::function<void(QWidget* parent)>;
+    void SetServiceSilence(ServiceSilence report);
     // The service pages, the keys and the page changes.
     void CreateWindowEvents();
     // The page showing as the keys tell pages apart (a KeyMap::Page).
@@ -190,6 +195,7 @@ public:
 
 private:
     ServiceLogin serviceLogin_;
+    ServiceSilence serviceSilence_;
     // ---- the views of each page ----
     void CreateBookletViews();
     void CreateFilmListViews();

@@ -320,9 +320,16 @@ void CataloguePart::PCmainChange() {
         browser->show();
         bool& visited = tv ? TvPageVisited : ServicePageVisited;
         QString address;
-        if (!visited) {
-            address =
-                ServiceLoginAddress(tv ? QStringLiteral("21") : QStringLiteral("0"), QStringLiteral("-1"));
+        if (!visited && serviceLogin_) {
+            const std::optional<QString> login =
+                serviceLogin_(tv ? QStringLiteral("21") : QStringLiteral("0"), QStringLiteral("-1"));
+            // A service that does not answer would leave the page blank: the user is told what failed, and
+            // the next visit tries again.
+            if (!login) {
+                if (serviceSilence_) serviceSilence_(page);
+                return;
+            }
+            address = *login;
             visited = true;
         }
         if (address.isEmpty()) address = plain;
@@ -335,7 +342,11 @@ void CataloguePart::SetServiceLogin(ServiceLogin login) {
 }
 
 QString CataloguePart::ServiceLoginAddress(const QString& page, const QString& id) const {
-    return serviceLogin_ ? serviceLogin_(page, id) : QString();
+    return serviceLogin_ ? serviceLogin_(page, id).value_or(QString()) : QString();
+}
+
+void CataloguePart::SetServiceSilence(ServiceSilence report) {
+    serviceSilence_ = std::move(report);
 }
 
 void CataloguePart::SBinterniprohlizecClick(QObject* sender) {

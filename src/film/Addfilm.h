@@ -207,6 +207,10 @@ public:
     // The film's page and comments page on the service.
     void LosfClick();
     void LokfClick();
+    void OpenFilmPage(const QString& page);
+    // The service's commands act for the user's account: false (after the user was told and offered to
+    // enter it) when it is missing.
+    bool ServiceAccountReady();
     // The favourite links: the drop-down menu of the five picture tool bars' link buttons.
     QMenu* PMro = nullptr;
     std::array<QAction*, 8> FavouriteLinkItems{}; // http1 ... http8

@@ -78,10 +78,18 @@ void TFaddfilm::TimerNetTimer() {
     SBkvlClick();
 }
 
+bool TFaddfilm::ServiceAccountReady() {
+    return !DbWindow.Film || DbWindow.Film->ServiceAccountReady(this);
+}
+
 void TFaddfilm::SBkvlClick() {
     if (OnlineCommandRunning) return;
     OnlineCommandRunning = true;
     TimerNet->stop();
+    if (!ServiceAccountReady()) {
+        OnlineCommandRunning = false;
+        return;
+    }
     if (SearchOnline(Enazev->text()) && ReviewOnlineData()) {
         ApplyOnlineData();
         LoadCrew(false);
@@ -101,6 +109,11 @@ void TFaddfilm::SBaktClick() {
     SBakt->setEnabled(false);
     if (KvlId != -1) {
         OnlineCommandRunning = true;
+        if (!ServiceAccountReady()) {
+            OnlineCommandRunning = false;
+            SBakt->setEnabled(true);
+            return;
+        }
         SearchDialog = NewSearch(*this, DbWindow, Config);
         OnlineData = std::make_unique<TKvlData>(ServicePages::SiteOf(Config.ServiceBaseUrl));
         SearchDialog->FilmData = OnlineData.get();
@@ -279,11 +292,22 @@ void TFaddfilm::ApplyOnlineData() {
 // ---- links ----
 
 void TFaddfilm::LosfClick() {
-    ServicePages::OpenInBrowser(ServicePages::Address(Config, QStringLiteral("2"), QString::number(KvlId)));
+    OpenFilmPage(QStringLiteral("2"));
 }
 
 void TFaddfilm::LokfClick() {
-    ServicePages::OpenInBrowser(ServicePages::Address(Config, QStringLiteral("3"), QString::number(KvlId)));
+    OpenFilmPage(QStringLiteral("3"));
+}
+
+void TFaddfilm::OpenFilmPage(const QString& page) {
+    if (!ServiceAccountReady()) return;
+    bool answered = false;
+    const QString address = ServicePages::Address(Config, page, QString::number(KvlId), &answered);
+    if (!answered) {
+        ShowConnectionError(this, Config.ServiceHomeUrl);
+        return;
+    }
+    ServicePages::OpenInBrowser(address);
 }
 
 void TFaddfilm::BuildOnlineLinks() {

@@ -140,8 +140,8 @@ void TFaddfilm::BuildFilmPage() {
     REobsah->viewport()->installEventFilter(this);
     form->addRow(QStringLiteral("Obsah:"), REobsah);
     auto* online = new QHBoxLayout;
-    SBkvl = Button(TSfilm, "SBkvl", QStringLiteral("F8 Načíst z KVL.cz"));
-    SBakt = Button(TSfilm, "SBakt", QStringLiteral("F6 Aktualizovat z KVL.cz"));
+    SBkvl = Button(TSfilm, "SBkvl", QStringLiteral("F8 Načíst z KVL"));
+    SBakt = Button(TSfilm, "SBakt", QStringLiteral("F6 Aktualizovat z KVL"));
     SBakt->setEnabled(false);
     // The film's pages on the service, drawn as links.
     Losf = Named<QLabel>(TSfilm, "Losf");

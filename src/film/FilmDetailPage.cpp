@@ -104,10 +104,10 @@ FilmDetailPage::~FilmDetailPage() = default;
 
 void FilmDetailPage::BuildToolBars(QVBoxLayout* top) {
     auto* links = new QHBoxLayout;
-    Ldurl = Button(this, "Ldurl", QStringLiteral("Film na KVL.cz"));
-    Ldkurl = Button(this, "Ldkurl", QStringLiteral("Komentáře"));
-    Ldkadd = Button(this, "Ldkadd", QStringLiteral("Přidat komentář"));
-    Ldhodadd = Button(this, "Ldhodadd", QStringLiteral("Trailer"));
+    Ldurl = Button(this, "Ldurl", QStringLiteral("Stránky filmu na KVL"));
+    Ldkurl = Button(this, "Ldkurl", QStringLiteral("Komentáře k filmu na KVL"));
+    Ldkadd = Button(this, "Ldkadd", QStringLiteral("Přidat komentář k filmu na KVL"));
+    Ldhodadd = Button(this, "Ldhodadd", QStringLiteral("Shlédnout trailer na KVL"));
     for (QToolButton* b : {Ldurl, Ldkurl, Ldkadd, Ldhodadd}) {
         b->setAutoRaise(true);
         links->addWidget(b);
@@ -519,7 +519,15 @@ void FilmDetailPage::ShowFilmDetail() {
     if (config.UseDetailStyle) {
         QFile::remove(config.DetailTempFile);
         db_.Pictures->LoadFilmOutput(filmId);
-        SetLinksEnabled(DetailRules::OnlineLinksEnabled(db_.Pictures->DataOut->kvl_id));
+        TDataOut& out = *db_.Pictures->DataOut;
+        const bool hasPage = DetailRules::OnlineLinksEnabled(out.kvl_id);
+        SetLinksEnabled(hasPage);
+        // Only a film with a positive online id has a page on the service: the style gets no address for the
+        // others (the shipped style leaves a link without an address out).
+        if (!hasPage) {
+            out.kvlurl.clear();
+            out.kkvlurl.clear();
+        }
         if (!config.PictureExportFolder.isEmpty() && !config.PictureExportFolder.endsWith(QLatin1Char('/')))
             config.PictureExportFolder += QLatin1Char('/');
         db_.Pictures->RenderDetailTemplate(config.DetailTemplateFile, QString(), true, false);
@@ -903,7 +911,7 @@ void FilmPart::CreateDetailPages() {
     TSfilmdetail = new FilmDetailPage(db, PCfilm);
     PCfilm->addTab(TSfilmdetail, QStringLiteral("Detail filmu"));
     TSprofil = new FilmProfilePage(db, PCfilm);
-    PCfilm->addTab(TSprofil, QStringLiteral("Profil na KVL.cz"));
+    PCfilm->addTab(TSprofil, QStringLiteral("Profil filmu na KVL"));
     connect(PCfilm, &QTabWidget::currentChanged, this, [this] {
         if (PCfilm->currentWidget() == TSfilmdetail) {
             TSfilmdetail->ShowFilmDetail();

@@ -10,6 +10,14 @@ void FilmPart::OpenServicePage(const QString& page, const QString& onlineId) {
     emit servicePageRequested(page, onlineId);
 }
 
+void FilmPart::SetServiceAccountCheck(std::function<bool(QWidget* parent)> check) {
+    accountCheck_ = std::move(check);
+}
+
+bool FilmPart::ServiceAccountReady(QWidget* parent) const {
+    return !accountCheck_ || accountCheck_(parent);
+}
+
 void CreateFilmPart(TFdb& db) {
     db.Film = new FilmPart(db);
     db.AddPart(db.Film);

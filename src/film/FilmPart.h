@@ -97,6 +97,11 @@ public:
     // Opening a page of the online service for a film: "2" the film's page, "3" its comments; onlineId is
     // the film's id on the service. Whoever shows the service's pages connects to servicePageRequested.
     void OpenServicePage(const QString& page, const QString& onlineId);
+    // The film editors' commands of the service act for the user's account: the main window gives the check
+    // that it is entered (offering to enter it when not); true lets the command run. Without a check they
+    // run.
+    void SetServiceAccountCheck(std::function<bool(QWidget* parent)> check);
+    bool ServiceAccountReady(QWidget* parent) const;
 
 signals:
     void servicePageRequested(const QString& page, const QString& onlineId);
@@ -114,6 +119,7 @@ private:
     void CreateDetailPages();
     void UpdateFilmCommands();
     std::function<std::unique_ptr<DetailBrowser>(QWidget* parent)> browserFactory_;
+    std::function<bool(QWidget* parent)> accountCheck_;
 };
 
 // The film part's steps of a database window's assembly.

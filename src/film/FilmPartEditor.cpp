@@ -67,7 +67,7 @@ void FilmPart::CreateFilmEditorParts() {
     SBpridatfilm = command("SBpridatfilm", QStringLiteral("F5 Přidat"), Qt::Key_F5);
     SBeditujfilm = command("SBeditujfilm", QStringLiteral("F4 Editovat"), Qt::Key_F4);
     SBduplikujfilm = command("SBduplikujfilm", QStringLiteral("F2 Duplikovat"), Qt::Key_F2);
-    SBpridatfilmkvl = command("SBpridatfilmkvl", QStringLiteral("F7 Přidat z KVL.cz"), Qt::Key_F7);
+    SBpridatfilmkvl = command("SBpridatfilmkvl", QStringLiteral("F7 Přidat z KVL"), Qt::Key_F7);
     SBpridatfilmkvl->setToolTip(QStringLiteral("Přidat film včetně informací z KVL.cz"));
     if (auto* box = qobject_cast<QBoxLayout*>(page->layout())) box->insertWidget(0, bar);
     connect(db.UQfilm, &DataSet::ViewReset, this, [this] { UpdateFilmCommands(); });

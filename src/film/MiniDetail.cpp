@@ -1,5 +1,6 @@
 #include "film/MiniDetail.h"
 
+#include "pictures/DetailRules.h"
 #include "platform/db/Connection.h"
 
 #include <QSqlQuery>
@@ -24,9 +25,7 @@ QSize PictureSize(const QSize& picture, const QSize& area) {
 }
 
 bool ShowsServiceLinks(const QString& onlineId) {
-    bool ok = false;
-    const qlonglong id = onlineId.trimmed().toLongLong(&ok);
-    return ok && id > 0;
+    return DetailRules::OnlineLinksEnabled(onlineId);
 }
 
 FilmValues ReadFilm(Connection& conn, qint64 filmId) {

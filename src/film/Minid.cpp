@@ -16,7 +16,7 @@ namespace {
 
 constexpr int LabelLeft = 292;
 constexpr int RowHeight = 22;
-const char* const ServiceSite = "KVL.cz";
+const char* const ServiceSite = "KVL";
 
 QLabel* Caption(QWidget* parent, const QString& text, int row) {
     auto* label = new QLabel(text, parent);

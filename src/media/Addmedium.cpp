@@ -351,7 +351,7 @@ void TFaddmedium::CreateControls() {
     // The film buttons open the film editor for a film of this medium; they come with it.
     SBpridatfilm = NewButton(ATBfilm, "SBpridatfilm", QStringLiteral("F5 Přidat"));
     SBeditujfilm = NewButton(ATBfilm, "SBeditujfilm", QStringLiteral("F4 Editovat"));
-    SBpridatkvl = NewButton(ATBfilm, "SBpridatkvl", QStringLiteral("F8 Přidat z KVL.cz"));
+    SBpridatkvl = NewButton(ATBfilm, "SBpridatkvl", QStringLiteral("F8 Přidat z KVL"));
     SBduplikujfilm = NewButton(ATBfilm, "SBduplikujfilm", QStringLiteral("F3 Duplikovat"));
     SBFsmaz = NewButton(ATBfilm, "SBFsmaz", QStringLiteral("Smazat"));
     // A new film can always be added; the others act on a film of the list.

@@ -9,6 +9,8 @@
 #include "settings/Messages.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -19,6 +21,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace NajitRules {
 
@@ -30,42 +33,58 @@ Answer Classify(const QString& answer) {
 }
 
 QVector<Hit> ParseHits(const QString& answer) {
+    // One pass over the answer: each hit is read where it stands, nothing of the answer is copied, so a list
+    // of many thousand hits takes time in proportion to its length.
     QVector<Hit> hits;
     TKvlData decoder;
-    const QString field = QStringLiteral("%%");
-    QString rest = answer;
-    for (qsizetype start; (start = rest.indexOf(QLatin1String("%#%"))) >= 0;) {
-        const qsizetype from = start + 3;
-        const qsizetype end = rest.indexOf(QLatin1String("###"), from);
+    const QStringView all(answer);
+    const QLatin1String field("%%");
+    for (qsizetype from = 0;;) {
+        const qsizetype start = all.indexOf(QLatin1String("%#%"), from);
+        if (start < 0) break;
+        const qsizetype begin = start + 3;
+        const qsizetype end = all.indexOf(QLatin1String("###"), begin);
         // A hit without its end is cut short: the answer ends there.
         if (end < 0) break;
-        const QString text = rest.mid(from, end - from);
-        QStringList parts;
+        const QStringView text = all.mid(begin, end - begin);
+        QStringView parts[4];
+        int found = 0;
         qsizetype at = 0;
-        for (int i = 0; i < 4; ++i) {
+        for (; found < 4; ++found) {
             const qsizetype next = text.indexOf(field, at);
             if (next < 0) break;
-            parts << text.mid(at, next - at);
+            parts[found] = text.mid(at, next - at);
             at = next + field.size();
         }
-        if (parts.size() < 4) break;
+        if (found < 4) break;
         Hit hit;
-        hit.name = decoder.DecodeNumericEntities(parts[0]);
-        hit.originalName = parts[1].isEmpty() ? hit.name : decoder.DecodeNumericEntities(parts[1]);
-        hit.id = parts[2];
+        hit.name = decoder.DecodeNumericEntities(parts[0].toString());
+        hit.originalName = parts[1].isEmpty() ? hit.name : decoder.DecodeNumericEntities(parts[1].toString());
+        hit.id = parts[2].toString();
         bool ok = false;
         hit.year = parts[3].toInt(&ok);
         if (!ok) hit.year = 2000;
         // The rating is followed by one unit character.
-        const QString ratingText = text.mid(at).chopped(text.size() > at ? 1 : 0);
+        const QStringView ratingText = text.mid(at).chopped(text.size() > at ? 1 : 0);
         int rating = ratingText.toInt(&ok);
         if (!ok) rating = 800;
         hit.rating = rating > 100 ? rating / 10 : rating;
         hits << hit;
         // The hits are separated by one character.
-        rest = rest.mid(end + 4);
+        from = end + 4;
     }
     return hits;
+}
+
+QVector<Hit> ParseHitsBeside(const QString& answer) {
+    if (answer.size() < LongHitList) return ParseHits(answer);
+    QFutureWatcher<QVector<Hit>> watcher;
+    QEventLoop wait;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &wait, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run(&ParseHits, answer));
+    // The window keeps painting; what the user types meanwhile waits for the list.
+    if (!watcher.isFinished()) wait.exec(QEventLoop::ExcludeUserInputEvents);
+    return watcher.result();
 }
 
 bool IsFilmRecord(const QString& answer) {
@@ -140,9 +159,17 @@ TFvyberkvl::TFvyberkvl(QWidget* parent) : QDialog(parent) {
     resize(560, 360);
 }
 
-void TFvyberkvl::AddHit(const NajitRules::Hit& hit) {
-    const int row = Ngrid->rowCount();
-    Ngrid->insertRow(row);
+void TFvyberkvl::AddHits(const QVector<NajitRules::Hit>& hits) {
+    // The rows are made at once and filled without the grid repainting for each.
+    Ngrid->setUpdatesEnabled(false);
+    int row = Ngrid->rowCount();
+    Ngrid->setRowCount(row + int(hits.size()));
+    for (const NajitRules::Hit& hit : hits)
+        SetHit(row++, hit);
+    Ngrid->setUpdatesEnabled(true);
+}
+
+void TFvyberkvl::SetHit(int row, const NajitRules::Hit& hit) {
     const auto number = [](int n) {
         auto* item = new QTableWidgetItem;
         item->setData(Qt::DisplayRole, n);
@@ -329,15 +356,13 @@ void TFnajit::SBhledejClick() {
         break;
     }
     emit signedIn();
-    const QVector<NajitRules::Hit> hits = NajitRules::ParseHits(answer);
+    const QVector<NajitRules::Hit> hits = NajitRules::ParseHitsBeside(answer);
     QString chosenId;
     bool chosen = false;
     {
         TFvyberkvl pick(this);
-        for (const NajitRules::Hit& hit : hits) {
-            CurrentOnlineId = hit.id;
-            pick.AddHit(hit);
-        }
+        pick.AddHits(hits);
+        if (!hits.isEmpty()) CurrentOnlineId = hits.last().id;
         if (pick.Ngrid->rowCount() > 0) pick.Ngrid->selectRow(0);
         Ui::RunModal(pick);
         chosen = pick.Chosen && !pick.SelectedId().isEmpty();

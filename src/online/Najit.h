@@ -32,8 +32,12 @@ enum class Answer { VersionDown, NoFilm, HitList, Other };
 Answer Classify(const QString& answer);
 
 // The hits in the answer's order, names decoded. A hit cut short (no "###" behind it, or a field
-// missing) ends the list; the hits before it are kept.
+// missing) ends the list; the hits before it are kept. Time in proportion to the answer's length.
 QVector<Hit> ParseHits(const QString& answer);
+// The same for the search dialog: an answer of LongHitList characters or more is read beside the
+// user-interface thread, which goes on painting meanwhile.
+inline constexpr qsizetype LongHitList = 256 * 1024;
+QVector<Hit> ParseHitsBeside(const QString& answer);
 
 // A film record answer names the film; anything else (an error page, an empty body) is not a film.
 bool IsFilmRecord(const QString& answer);
@@ -50,7 +54,7 @@ public:
     QPushButton *SBok = nullptr, *SBstorno = nullptr;
     bool Chosen = false;
 
-    void AddHit(const NajitRules::Hit& hit);
+    void AddHits(const QVector<NajitRules::Hit>& hits);
     // The online id of the selected row; empty when none is.
     QString SelectedId() const;
     void SBokClick();
@@ -59,6 +63,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetHit(int row, const NajitRules::Hit& hit);
 };
 
 class TFnajit : public QDialog {

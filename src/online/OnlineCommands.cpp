@@ -4,9 +4,11 @@
 #include "online/ExportkvlRules.h"
 #include "online/Importkvl.h"
 #include "online/KvlData.h"
+#include "online/Lanchyba.h"
 #include "online/ServicePages.h"
 #include "online/TvSpy.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
 #include <memory>
@@ -39,8 +41,21 @@ void ShowImportKvl(QWidget* parent, TFdb* db, const TMyAppConfig& config,
     Ui::RunModal(dialog);
 }
 
-QString ServicePageAddress(const TMyAppConfig& config, const QString& kam, const QString& id) {
-    return ServicePages::Address(config, kam, id);
+QString ServicePageAddress(const TMyAppConfig& config, const QString& kam, const QString& id,
+                           bool* answered) {
+    return ServicePages::Address(config, kam, id, answered);
+}
+
+void ShowConnectionError(QWidget* parent, const TMyAppConfig& config) {
+    ::ShowConnectionError(parent, config.ServiceHomeUrl);
+}
+
+bool HasServiceAccount(const TMyAppConfig& config) {
+    return ServicePages::HasAccount(config);
+}
+
+bool AskForServiceAccount(QWidget* parent) {
+    return ServicePages::AskForAccount(parent);
 }
 
 bool OpenInBrowser(const QString& address) {

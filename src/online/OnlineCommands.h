@@ -23,8 +23,16 @@ void ShowExportKvl(QWidget* parent, TFdb* db, const TMyAppConfig& config);
 void ShowImportKvl(QWidget* parent, TFdb* db, const TMyAppConfig& config,
                    const std::function<qint64(Connection& conn)>& nextMediumId);
 
-// The signed-in address of the service's page kam for the id ("-1" for none).
-QString ServicePageAddress(const TMyAppConfig& config, const QString& kam, const QString& id);
+// The signed-in address of the service's page kam for the id ("-1" for none). answered, when given, tells
+// whether the service answered the request the address needs (a page of a silent service opens blank).
+QString ServicePageAddress(const TMyAppConfig& config, const QString& kam, const QString& id,
+                           bool* answered = nullptr);
+// "Chyba připojení": the service did not answer.
+void ShowConnectionError(QWidget* parent, const TMyAppConfig& config);
+// The account the service's commands act for is entered (an e-mail and a password).
+bool HasServiceAccount(const TMyAppConfig& config);
+// Tells the user that the command needs the account on KVL and asks whether to enter it now; true for yes.
+bool AskForServiceAccount(QWidget* parent);
 // Hands a service address to the desktop's browser when it is an http or https address.
 bool OpenInBrowser(const QString& address);
 // The service's home page of its request address (the favourite link "0" starts as it).

@@ -2,15 +2,28 @@
 
 #include "online/ServiceRequests.h"
 #include "platform/Launcher.h"
+#include "platform/ui/Dialogs.h"
 #include "settings/Appconfig.h"
 
 #include <QUrl>
 
 namespace ServicePages {
 
-QString Address(const TMyAppConfig& config, const QString& kam, const QString& id) {
+QString Address(const TMyAppConfig& config, const QString& kam, const QString& id, bool* answered) {
     return ServiceRequests::PageAddress(config.ServiceBaseUrl, ServiceRequests::AccountOf(config),
-                                        ServiceRequests::MakeServiceHash(config), kam, id);
+                                        ServiceRequests::MakeServiceHash(config, answered), kam, id);
+}
+
+bool HasAccount(const TMyAppConfig& config) {
+    return !config.ServiceEmail.trimmed().isEmpty() && !config.ServicePassword.isEmpty();
+}
+
+bool AskForAccount(QWidget* parent) {
+    return Ui::AskYesNo(
+               parent,
+               QString::fromUtf8("Tato funkce pracuje s vaším účtem na KVL, který zatím není zadán.\n\n"
+                                 "Chcete nyní zadat e-mail a heslo účtu v nastavení programu?"),
+               QString::fromUtf8("Účet na KVL")) == QMessageBox::Yes;
 }
 
 bool OpenInBrowser(const QString& address) {

@@ -34,8 +34,15 @@ enum Page {
     TvFrom20 = 23
 };
 
-// The signed-in address of a page (one token request for the hash).
-QString Address(const TMyAppConfig& config, const QString& kam, const QString& id);
+// The signed-in address of a page (one token request for the hash). answered, when given, tells whether the
+// service answered that request: a page of a service that does not answer would open blank.
+QString Address(const TMyAppConfig& config, const QString& kam, const QString& id, bool* answered = nullptr);
+
+// The account the requests act for is entered: an e-mail and a password.
+bool HasAccount(const TMyAppConfig& config);
+// Tells the user that the command needs the account on KVL, which is not entered yet, and asks whether to
+// enter it now; true when the user wants to.
+bool AskForAccount(QWidget* parent);
 
 // Hands an address to the desktop's browser when it is an http or https address; false otherwise or when
 // the desktop could not take it.

@@ -127,9 +127,10 @@ bool Fetch(const TMyAppConfig& config, const QString& address, QString* answer, 
     return ok;
 }
 
-QString MakeServiceHash(const TMyAppConfig& config) {
+QString MakeServiceHash(const TMyAppConfig& config, bool* answered) {
     QString answer;
-    Fetch(config, TokenAddress(config.ServiceBaseUrl), &answer);
+    const bool ok = Fetch(config, TokenAddress(config.ServiceBaseUrl), &answer);
+    if (answered) *answered = ok;
     return LoginHash(AccountOf(config), TokenOfAnswer(answer));
 }
 

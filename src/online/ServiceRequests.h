@@ -94,8 +94,9 @@ bool Fetch(const TMyAppConfig& config, const QString& address, QString* answer,
            const Progress& progress = {});
 
 // A fresh login hash: one akce 8 request for the token (a failed one gives an empty token, and the service's
-// answer to the signed request decides).
-QString MakeServiceHash(const TMyAppConfig& config);
+// answer to the signed request decides). answered, when given, tells whether the token request got an
+// answer at all.
+QString MakeServiceHash(const TMyAppConfig& config, bool* answered = nullptr);
 
 // The answer words the callers test, anywhere in an answer.
 bool IsVersionDown(const QString& answer);

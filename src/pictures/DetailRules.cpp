@@ -8,7 +8,9 @@
 namespace DetailRules {
 
 bool OnlineLinksEnabled(const QString& onlineId) {
-    return QString::compare(onlineId, QStringLiteral("0"), Qt::CaseSensitive) > 0;
+    bool ok = false;
+    const qlonglong id = onlineId.trimmed().toLongLong(&ok);
+    return ok && id > 0;
 }
 
 int IntOr(const QString& text, int def) {

@@ -9,8 +9,8 @@
 
 namespace DetailRules {
 
-// The online links of a film are on when its online id sorts after "0" as plain text: an empty id, "0"
-// and ids starting with a character below "0" turn them off.
+// The online links of a film are on when its online id is a whole number above 0: only such a film has a
+// page on the service (an empty id, "0", "-1" and anything that is no number have none).
 bool OnlineLinksEnabled(const QString& onlineId);
 
 // A text as a whole number; def when it is none (empty, or with a decimal part).

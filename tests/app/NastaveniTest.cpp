@@ -1,15 +1,20 @@
 #include "app/Nastaveni.h"
 #include "app/NastaveniForm.h"
+#include "online/KvlData.h"
+#include "online/Najit.h"
+#include "online/ServiceRequests.h"
 #include "platform/Ini.h"
 #include "platform/ui/Inspector.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
+#include "support/FakeKvlService.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -182,6 +187,9 @@ private slots:
         row("NCheckSssl", true, "smtp", "smtp_ssl", "1");
         row("ESemail", "a@b.cz", "smtp", "smtp_email", "a@b.cz");
         row("ESjemail", "Půjčovna", "smtp", "smtp_jemail", "Půjčovna");
+        row("EKemail", "jan@kino.cz", "kvl", "kvl_email", "jan@kino.cz");
+        row("EKserver", "http://127.0.0.1:8080/tavr/aplikace", "kvl", "kvl_server",
+            "http://127.0.0.1:8080/tavr/aplikace");
         row("NCheckTVactive", false, "NTVspion", "active", "0");
         row("NCheckTV24", false, "NTVspion", "24", "0");
     }
@@ -341,6 +349,67 @@ private slots:
     }
 
     // The dialog itself: items are found by name, Storno writes nothing, saving writes app.ini.
+    // The account on KVL entered in the dialog: the password stays masked and goes to app.ini only encrypted;
+    // a restart reads the same account back, and a request to the service carries it.
+    void serviceAccountRoundTrip() {
+        FakeKvlService service;
+        service.SetFilm(QStringLiteral("7"), "%#%jmeno_filmu#Kolja$$\n");
+        Settings s;
+        s.config->Save();
+        {
+            TFnastaveni d(nullptr, s.config.get(), nullptr);
+            d.ShowAccountPage();
+            QCOMPARE(d.PC->currentWidget(), d.TSpripojeni);
+            QCOMPARE(d.PCproxy->currentWidget(), d.TSkvl);
+            auto* password = d.findChild<QLineEdit*>(QStringLiteral("EKheslo"));
+            QVERIFY(password);
+            QCOMPARE(password->echoMode(), QLineEdit::Password);
+            d.NIkvl->SetValue(QStringLiteral("EKemail"), QStringLiteral("Jan@Kino.cz "));
+            d.NIkvl->SetValue(QStringLiteral("EKheslo"), QString::fromUtf8("tajné heslo"));
+            d.NIkvl->SetValue(QStringLiteral("EKserver"), service.BaseUrl());
+            d.F21->trigger();
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+        }
+        // Taken at once by the settings the program runs with.
+        QCOMPARE(s.config->ServiceEmail, QStringLiteral("Jan@Kino.cz"));
+        QCOMPARE(s.config->ServicePassword, QString::fromUtf8("tajné heslo"));
+        QCOMPARE(s.config->ServiceBaseUrl, service.BaseUrl());
+        QVERIFY(!s.IniBytes().contains("tajn"));
+        QVERIFY(!IniFile(s.config->AppIniFile).ReadString("kvl", "kvl_password").isEmpty());
+
+        TMyAppConfig again;
+        again.SetPaths(false, s.folders.ProgramFolder(), s.folders.DataFolder(), s.folders.DocumentsFolder());
+        again.Passphrase = QStringLiteral("test");
+        again.Load();
+        QCOMPARE(again.ServiceEmail, QStringLiteral("Jan@Kino.cz"));
+        QCOMPARE(again.ServicePassword, QString::fromUtf8("tajné heslo"));
+        QCOMPARE(again.ServiceBaseUrl, service.BaseUrl());
+        {
+            // The dialog shows the account again; the password only as dots.
+            TFnastaveni d(nullptr, &again, nullptr);
+            QCOMPARE(d.NIkvl->Value(QStringLiteral("EKemail")).toString(), QStringLiteral("Jan@Kino.cz"));
+            QCOMPARE(d.findChild<QLineEdit*>(QStringLiteral("EKheslo"))->echoMode(), QLineEdit::Password);
+        }
+
+        TKvlData film;
+        TFnajit search(nullptr, again);
+        search.FilmData = &film;
+        QVERIFY(search.KvlUpdate(QStringLiteral("7")));
+        QCOMPARE(film.Name, QStringLiteral("Kolja"));
+        const ServiceRequests::Account account{
+            QStringLiteral("Jan@Kino.cz"), QString::fromUtf8("tajné heslo"), again.ServiceProtocolVersion};
+        const auto requests = service.Requests();
+        QCOMPARE(requests.size(), 2); // the token, then the film
+        const auto parameters = FakeKvlService::Parameters(requests.last().target);
+        QCOMPARE(parameters.value(0), qMakePair(QStringLiteral("akce"), QStringLiteral("2")));
+        QCOMPARE(parameters.value(1), qMakePair(QStringLiteral("email"), QStringLiteral("jan@kino.cz")));
+        QCOMPARE(
+            parameters.value(3),
+            qMakePair(QStringLiteral("hash"), ServiceRequests::LoginHash(account, QStringLiteral("tok123"))));
+        for (const auto& r : requests)
+            QVERIFY(!r.target.contains("tajn") && !r.target.contains("heslo"));
+    }
+
     void dialog() {
         Settings s;
         s.WriteIni("[nfilm]\r\nvhvhodnoceni=2\r\n[nobecne]\r\ngrid_styl=2\r\n");

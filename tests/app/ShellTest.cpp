@@ -2,22 +2,28 @@
 // active child, the close question of a database window, and where every menu command leads.
 #include "app/DbWindowAssembly.h"
 #include "app/Hlavni.h"
+#include "app/Nastaveni.h"
 #include "app/UpdatePanel.h"
 #include "app/Web.h"
 #include "app/Wizard.h"
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "db/ListStatements.h"
 #include "film/FilmPart.h"
+#include "online/ServiceRequests.h"
 #include "online/TvSpy.h"
 #include "platform/Clock.h"
 #include "platform/Ini.h"
 #include "platform/Launcher.h"
 #include "platform/TextEncoding.h"
 #include "platform/WorkerThread.h"
+#include "platform/ui/EmbeddedBrowser.h"
 #include "platform/ui/IconSets.h"
+#include "platform/ui/Inspector.h"
 #include "platform/ui/PlacementStorage.h"
 #include "settings/Appconfig.h"
 #include "settings/IconLists.h"
+#include "support/DeadPorts.h"
 #include "support/DialogScript.h"
 #include "support/FakeCodeLists.h"
 #include "support/FakeKvlService.h"
@@ -30,6 +36,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -173,6 +180,16 @@ private:
     TFdb& db_;
     CodeListEditing* editors_;
     FakeCodeLists fake_;
+};
+
+// An embedded browser that records the addresses it is sent to and loads nothing.
+class RecordingBrowser : public EmbeddedBrowser {
+public:
+    RecordingBrowser(QWidget* parent, QStringList* log) : EmbeddedBrowser(parent), log_(log) {}
+    void Navigate(const QUrl& address) override { *log_ << address.toString(); }
+
+private:
+    QStringList* log_;
 };
 
 // The captions of the modal dialogs a command showed (the script rejects them).
@@ -323,6 +340,127 @@ private slots:
         w.TimerCheckTVspionTimer();
         QVERIFY(!w.Spy->CheckRunning());
         QCOMPARE(asked("akce=22&"), 1);
+    }
+
+    // The service's commands act for the user's account: without it each says so and offers to enter it
+    // (nothing is asked of the service); "Ano" opens the settings at the account's page, and what is entered
+    // there holds at once: the page opens signed with it, and app.ini keeps the password encrypted.
+    void serviceCommandsNeedTheAccount() {
+        TestEnv::TempFolders folders;
+        FakeKvlService service;
+        TFTAVR w(folders.Environment());
+        w.AppConfig->ServiceBaseUrl = service.BaseUrl();
+        w.AppConfig->ExternalBrowser = true;
+        w.show();
+        TFdb* db = OpenDbWindow(w, "Filmy");
+        QList<QUrl> opened;
+        Launcher::SetHandler([&opened](const QUrl& url) { opened << url; });
+        const QString accountCaption = QString::fromUtf8("Účet na KVL");
+        for (const char* path :
+             {"KVL > Můj profil > Můj profil", "KVL > Vystavit filmotéku na KVL",
+              "KVL > Importovat filmotéku z KVL", "TV špion > Seznam špionů", "TV špion > Právě běží"}) {
+            DialogScript script;
+            script.Button(QMessageBox::No);
+            MenuPath(w, path)->trigger();
+            QCOMPARE(script.Asked.size(), 1);
+            QCOMPARE(script.Asked.first().caption, accountCaption);
+            QVERIFY(script.Asked.first().text.contains(QString::fromUtf8("účtem na KVL")));
+        }
+        {
+            // The film editors' online commands ask the same through the window's film part.
+            DialogScript script;
+            script.Button(QMessageBox::No);
+            QVERIFY(!db->Film->ServiceAccountReady(db));
+            QCOMPARE(script.Asked.value(0).caption, accountCaption);
+        }
+        QVERIFY(opened.isEmpty());
+        QVERIFY(service.Requests().isEmpty());
+
+        DialogScript script;
+        script.Button(QMessageBox::Yes);
+        bool atAccountPage = false;
+        script.ModalOf<TFnastaveni>([&](TFnastaveni& d) {
+            atAccountPage = d.PC->currentWidget() == d.TSpripojeni && d.PCproxy->currentWidget() == d.TSkvl;
+            auto* password = d.findChild<QLineEdit*>(QStringLiteral("EKheslo"));
+            atAccountPage = atAccountPage && password && password->echoMode() == QLineEdit::Password;
+            d.NIkvl->SetValue(QStringLiteral("EKemail"), QStringLiteral(" Jan@Kino.cz "));
+            d.NIkvl->SetValue(QStringLiteral("EKheslo"), QString::fromUtf8("tajné heslo"));
+            d.SBulozClick();
+            return d.result();
+        });
+        MenuPath(w, "KVL > Můj profil > Můj profil")->trigger();
+        QVERIFY(atAccountPage);
+        QCOMPARE(opened.size(), 1);
+        const auto parameters = FakeKvlService::Parameters(opened.first().toEncoded());
+        const ServiceRequests::Account account{QStringLiteral("Jan@Kino.cz"),
+                                               QString::fromUtf8("tajné heslo"),
+                                               w.AppConfig->ServiceProtocolVersion};
+        QCOMPARE(parameters.value(1), qMakePair(QStringLiteral("email"), QStringLiteral("jan@kino.cz")));
+        QCOMPARE(
+            parameters.value(2),
+            qMakePair(QStringLiteral("hash"), ServiceRequests::LoginHash(account, QStringLiteral("tok123"))));
+        const QString stored = IniFile(w.AppConfig->AppIniFile).ReadString("kvl", "kvl_password");
+        QVERIFY(!stored.isEmpty());
+        QVERIFY(!stored.contains(QString::fromUtf8("tajné")));
+        QCOMPARE(IniFile(w.AppConfig->AppIniFile).ReadString("kvl", "kvl_email"),
+                 QStringLiteral("Jan@Kino.cz"));
+        Launcher::SetHandler({});
+    }
+
+    // A service page of a service that does not answer (the connection dropped, or refused) says what failed
+    // with "Chyba připojení" instead of opening blank: the embedded TV and service pages, and the pages of
+    // the menu; once the service answers, the page opens signed in.
+    void silentServicePages() {
+        TestEnv::TempFolders folders;
+        FakeKvlService service;
+        service.Fail(8, FakeKvlService::Failure::Close);
+        TFTAVR w(folders.Environment());
+        w.AppConfig->ServiceBaseUrl = service.BaseUrl();
+        w.AppConfig->ServiceEmail = QStringLiteral("jan@kino.cz");
+        w.AppConfig->ServicePassword = QStringLiteral("heslo");
+        w.AppConfig->ExternalBrowser = false;
+        w.show();
+        TFdb* db = OpenDbWindow(w, "Filmy");
+        QStringList visits;
+        EmbeddedBrowser::SetFactory(
+            [&visits](QWidget* parent) { return new RecordingBrowser(parent, &visits); });
+        const QString failed = QString::fromUtf8("Chyba připojení");
+        {
+            DialogScript script;
+            db->PC->setCurrentWidget(db->Catalogue->TStv);
+            QCOMPARE(ModalCaptions(script), QStringList{failed});
+            db->PC->setCurrentWidget(db->TSfilmy);
+            db->PC->setCurrentWidget(db->Catalogue->TSkvl);
+            QCOMPARE(ModalCaptions(script), (QStringList{failed, failed}));
+            QVERIFY(visits.isEmpty());
+        }
+        const int tabs = int(w.MDItab->subWindowList().size());
+        for (const char* path : {"TV špion > Právě běží", "TV špion > Dnes od 20:00"}) {
+            DialogScript script;
+            MenuPath(w, path)->trigger();
+            QCOMPARE(ModalCaptions(script), QStringList{failed});
+        }
+        {
+            // Refused at once: nothing listens on the port.
+            DeadPort closed(DeadPort::Closed);
+            w.AppConfig->ServiceBaseUrl =
+                QStringLiteral("http://127.0.0.1:%1/tavr/aplikace_v2011").arg(closed.Port());
+            DialogScript script;
+            MenuPath(w, "TV špion > Dnes od 16:00")->trigger();
+            QCOMPARE(ModalCaptions(script), QStringList{failed});
+        }
+        QCOMPARE(int(w.MDItab->subWindowList().size()), tabs);
+
+        // The service answers again: the TV page tries anew and opens signed in.
+        service.Fail(8, FakeKvlService::Failure::None);
+        w.AppConfig->ServiceBaseUrl = service.BaseUrl();
+        DialogScript script;
+        db->PC->setCurrentWidget(db->TSfilmy);
+        db->PC->setCurrentWidget(db->Catalogue->TStv);
+        QVERIFY(script.Asked.isEmpty());
+        QCOMPARE(visits.size(), 1);
+        QVERIFY(visits.first().contains("akce=3&") && visits.first().contains("&kam=21&id=-1"));
+        EmbeddedBrowser::SetFactory({});
     }
 
     void shutdownOrder() {
@@ -761,6 +899,11 @@ private slots:
         CodeListEditorsCaught catcher(*db, editors);
         DialogScript script; // the commands that are built show their dialog first
         // The service's pages go to the outside browser, caught here: their last two parameters name them.
+        // They are signed with the account on the test service.
+        FakeKvlService service;
+        w.AppConfig->ServiceBaseUrl = service.BaseUrl();
+        w.AppConfig->ServiceEmail = QStringLiteral("jan@kino.cz");
+        w.AppConfig->ServicePassword = QStringLiteral("heslo");
         QList<QUrl> opened;
         Launcher::SetHandler([&opened](const QUrl& url) { opened << url; });
         w.AppConfig->ExternalBrowser = true;

@@ -5,6 +5,7 @@
 #include "db/DemoCatalogue.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSetModel.h"
+#include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -64,6 +65,8 @@ void VisitPages(QWidget& root, const std::function<void(const QString&)>& check)
 // The demo catalogue in a database window of a main window of the given height.
 struct Demo {
     TestEnv::TempFolders folders;
+    // The service pages find no service here and say so; the script closes what they show.
+    DialogScript script;
     std::unique_ptr<TFTAVR> main;
     TFdb* window = nullptr;
     bool Open(int height) {

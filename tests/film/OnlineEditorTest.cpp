@@ -1,6 +1,9 @@
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
+#include "film/FilmDetailPage.h"
 #include "film/FilmPart.h"
+#include "film/Minid.h"
+#include "media/Addmedium.h"
 #include "online/Nactiuloz.h"
 #include "online/Najit.h"
 #include "platform/Launcher.h"
@@ -105,6 +108,13 @@ QString Links(Connection& conn, const QString& film) {
            " | " +
            AllColumns(conn, "select lide_id, role, hlavni from f_herci where film_id=" + film +
                                 " order by lide_id, role");
+}
+
+int ModalCount(const DialogScript& script) {
+    int n = 0;
+    for (const Ui::Request& r : script.Asked)
+        n += r.kind == Ui::Request::Modal ? 1 : 0;
+    return n;
 }
 
 QSize PictureSize(const QByteArray& bytes) {
@@ -293,6 +303,58 @@ private slots:
         });
         w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QCOMPARE(script.Unexpected.size(), 0);
+    }
+
+    // The commands and links of the service carry their captions: "… z KVL", and the film pages' links.
+    void serviceCaptions() {
+        FILM_WINDOW(tmp, w, "SQLite");
+        TFdb& db = *w.db;
+        Online online(db);
+        TFaddfilm editor(&db, db, online.config);
+        QCOMPARE(editor.SBkvl->text(), QString::fromUtf8("F8 Načíst z KVL"));
+        QCOMPARE(editor.SBakt->text(), QString::fromUtf8("F6 Aktualizovat z KVL"));
+        QCOMPARE(db.Film->SBpridatfilmkvl->text(), QString::fromUtf8("F7 Přidat z KVL"));
+        TFaddmedium medium(&db, db, online.config);
+        QCOMPARE(medium.SBpridatkvl->text(), QString::fromUtf8("F8 Přidat z KVL"));
+        const FilmDetailPage& detail = *db.Film->TSfilmdetail;
+        QCOMPARE(detail.Ldurl->text(), QString::fromUtf8("Stránky filmu na KVL"));
+        QCOMPARE(detail.Ldkurl->text(), QString::fromUtf8("Komentáře k filmu na KVL"));
+        QCOMPARE(detail.Ldkadd->text(), QString::fromUtf8("Přidat komentář k filmu na KVL"));
+        QCOMPARE(detail.Ldhodadd->text(), QString::fromUtf8("Shlédnout trailer na KVL"));
+        QCOMPARE(db.Film->PCfilm->tabText(db.Film->PCfilm->indexOf(db.Film->TSprofil)),
+                 QString::fromUtf8("Profil filmu na KVL"));
+        TFminid mini(&db, db);
+        QVERIFY2(mini.Lkvl->text().contains(QString::fromUtf8(">Stránky filmu na KVL<")),
+                 qPrintable(mini.Lkvl->text()));
+        QVERIFY2(mini.Lkkvl->text().contains(QString::fromUtf8(">Komentáře k filmu na KVL<")),
+                 qPrintable(mini.Lkkvl->text()));
+    }
+
+    // Without the account the window's check refuses, and F8 and F6 ask the service nothing.
+    void onlineCommandsWaitForTheAccount() {
+        FILM_WINDOW(tmp, w, "SQLite");
+        Online online(*w.db);
+        int asked = 0;
+        w.db->Film->SetServiceAccountCheck([&asked](QWidget*) {
+            ++asked;
+            return false;
+        });
+        QVERIFY(w.db->UQfilm->Locate("id", "1"));
+        DialogScript script;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            d.Enazev->setText("Kolja");
+            d.KvlId = 4711;
+            d.SBkvlClick();
+            d.SBaktClick();
+            d.LosfClick();
+            d.SBstornoClick();
+            return d.result();
+        });
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
+        QCOMPARE(asked, 3);
+        QCOMPARE(ModalCount(script), 1); // the editor only: no search, no review
+        QVERIFY(online.fake.Requests().isEmpty());
     }
 
     // The favourite links on the picture tool bars, and the film's pages on the service by its online id.

@@ -147,6 +147,56 @@ private slots:
         QCOMPARE(script.Unexpected.size(), 0);
     }
 
+    // A search answer of some megabytes (tens of thousands of hits) is read whole and in order: names
+    // decoded, the defaults, the last hit and the cut-short end. Through the dialog the list is read beside
+    // the window and every hit reaches the pick list.
+    void largeHitList() {
+        const int count = 60000;
+        QString answer;
+        answer.reserve(count * 64);
+        for (int i = 0; i < count; ++i)
+            answer += QStringLiteral("%#%Film &#345;. %1%%%2%%%3%%%4%%%5X###\n")
+                          .arg(i)
+                          .arg(i % 3 ? QStringLiteral("Original %1").arg(i) : QString())
+                          .arg(100000 + i)
+                          .arg(i % 7 ? QString::number(1900 + i % 120) : QStringLiteral("19x9"))
+                          .arg(i % 5 ? QString::number(i % 1000) : QStringLiteral("?"));
+        answer += QStringLiteral("%#%Useknutý%%x%%1%%2000"); // cut short: no end
+        QVERIFY(answer.size() > 3 * 1024 * 1024);
+        const QVector<Hit> hits = NajitRules::ParseHits(answer);
+        QCOMPARE(hits.size(), count);
+        for (int i : {0, 1, 5, 7, 12345, count - 1}) {
+            const Hit& h = hits.at(i);
+            QCOMPARE(h.name, QString::fromUtf8("Film ř. ") + QString::number(i));
+            QCOMPARE(h.originalName, i % 3 ? QStringLiteral("Original %1").arg(i) : h.name);
+            QCOMPARE(h.id, QString::number(100000 + i));
+            QCOMPARE(h.year, i % 7 ? 1900 + i % 120 : 2000);
+            const int rating = i % 1000;
+            QCOMPARE(h.rating, i % 5 ? (rating > 100 ? rating / 10 : rating) : 80);
+        }
+
+        Service s;
+        s.fake.SetSearch(QStringLiteral("Film"), Bytes(answer));
+        TKvlData data;
+        TFnajit dialog(nullptr, s.config);
+        dialog.FilmData = &data;
+        dialog.Etext->setText(QStringLiteral("Film"));
+        DialogScript script;
+        int rows = 0;
+        QString lastId;
+        script.ModalOf<TFvyberkvl>([&](TFvyberkvl& pick) {
+            rows = pick.Ngrid->rowCount();
+            lastId = pick.Ngrid->item(rows - 1, 4)->text();
+            pick.SBstornoClick();
+            return int(QDialog::Rejected);
+        });
+        dialog.SBhledejClick();
+        QCOMPARE(rows, count);
+        QCOMPARE(lastId, QString::number(100000 + count - 1));
+        QCOMPARE(TFnajit::CurrentOnlineId, lastId);
+        QVERIFY(!dialog.Found);
+    }
+
     // Every way a search ends without a film: its message or dialog, the search button enabled again.
     void searchEndsWithoutFilm_data() {
         QTest::addColumn<QByteArray>("answer");

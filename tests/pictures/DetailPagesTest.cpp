@@ -201,8 +201,14 @@ private slots:
 
     void rules() {
         using namespace DetailRules;
-        for (auto [id, on] :
-             {std::pair{"", false}, {"0", false}, {"-3", false}, {"2345", true}, {"00", true}})
+        for (auto [id, on] : {std::pair{"", false},
+                              {"0", false},
+                              {"-3", false},
+                              {"2345", true},
+                              {"00", false},
+                              {"0.0", false},
+                              {"abc", false},
+                              {" 17 ", true}})
             QCOMPARE(OnlineLinksEnabled(QString::fromLatin1(id)), on);
         for (auto [rating, stars] :
              {std::pair{"0", 0}, {"3", 3}, {"5", 5}, {"6", 0}, {"x", 0}, {"", 0}, {"2.5", 0}})
@@ -448,6 +454,34 @@ private slots:
             QVERIFY2(QFileInfo(config.DetailFolder + file).isFile(), qPrintable(file));
         }
         QCOMPARE(pictures, 2); // the booklet and the cover
+    }
+
+    // Only a film with a positive online id has a page on the service: the styled page offers no link to
+    // it for an empty id, 0 or -1, neither in the style nor on the link buttons.
+    void styledServiceLinks_data() {
+        TestEnv::AddProviderRows();
+    }
+    void styledServiceLinks() {
+        OPEN_WINDOW(w);
+        w.config.UseDetailStyle = true;
+        FilmDetailPage& page = w.Film();
+        QVERIFY(w.Go(1));
+        w.db->Film->PCfilm->setCurrentWidget(&page);
+        for (auto [kvl, links] : {std::pair{"NULL", false}, {"0", false}, {"-1", false}, {"2345", true}}) {
+            QVERIFY(w.Exec(QStringLiteral("update film set kvl_id=%1 where id=1").arg(QLatin1String(kvl))));
+            w.db->UQfilm->RefreshRecord();
+            page.ShowFilmDetail();
+            QFile out(w.config.DetailTempFile);
+            QVERIFY(out.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(out.readAll());
+            QCOMPARE(html.contains(QStringLiteral("film.php?id=")), links);
+            QCOMPARE(html.contains(QStringLiteral("film_komentare.php?id=")), links);
+            QCOMPARE(html.contains(QStringLiteral("film.php?id=2345")), links);
+            // The shipped style leaves a link without an address out.
+            QVERIFY(html.contains(QStringLiteral("a[href=\"\"] { display: none; }")));
+            for (QToolButton* b : {page.Ldurl, page.Ldkurl, page.Ldkadd, page.Ldhodadd})
+                QCOMPARE(b->isEnabled(), links);
+        }
     }
 
     // A style whose tags the page refuses says so in the status line, once per page shown, as text.
