@@ -104,6 +104,7 @@ const char* const kDbItems[] = {
     "TiskKatalogMM",
     "TiskMediumMM",
     "TiskKolekceMM",
+    "TiskZakaznikMM",
     "TiskNavrharMM",
     "CiselnikyMM",
     "Nastavenprogramu1",
@@ -321,6 +322,7 @@ void TFTAVR::CreateMainMenu() {
     item(tisk, "TiskKatalogMM", "Tisk katalogu", Atiskkatalogu);
     item(tisk, "TiskMediumMM", "Tisk médií", Atiskmedii);
     item(tisk, "TiskKolekceMM", "Tisk kolekcí", Atiskkolekci);
+    item(tisk, "TiskZakaznikMM", "Tisk kontaktů", Atiskzakaznik);
     item(tisk, "PMstatistikyvyber", "Tisk statistik", Astatistikyvyber);
     item(tisk, "Vzhledstrnky1", "Vzhled stránky", Avzhledstranky);
     item(tisk, "TiskNavrharMM", "Navrhář tiskových sestav", Areportdesigner);

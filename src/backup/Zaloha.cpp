@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -77,6 +78,9 @@ TFzaloha::TFzaloha(QWidget* parent, TFdb* db, TMyAppConfig& cfg, TBackupWindowAc
     auto* main = new QVBoxLayout(this);
     AdvOfficePager1 = new QTabWidget(this);
     AdvOfficePager1->setObjectName(QStringLiteral("AdvOfficePager1"));
+    // All four page captions stand in full: the dialog grows to them instead of scrolling the tabs.
+    AdvOfficePager1->setUsesScrollButtons(false);
+    AdvOfficePager1->tabBar()->setElideMode(Qt::ElideNone);
     main->addWidget(AdvOfficePager1);
     auto page = [&](const QString& name, const QString& caption) {
         auto* w = new QWidget;

@@ -18,11 +18,21 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 #include <tuple>
 
 using LoanOverviews::Show;
 
 namespace {
+// The tool bar at the top of an overview page, above its radio group; the print and export commands of the
+// overview go there.
+void PageBar(QWidget* page, const char* name) {
+    auto* bar = new QToolBar(page);
+    bar->setObjectName(QLatin1String(name));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    if (auto* box = qobject_cast<QBoxLayout*>(page->layout())) box->insertWidget(0, bar);
+}
+
 // A radio group above a list: "Jen půjčené", the reservations' caption, "Vše" (chosen at the start).
 void RadioRow(QWidget* owner, QBoxLayout* into, int at, const std::array<QRadioButton**, 3>& buttons,
               const std::array<const char*, 3>& names, const QString& reservations) {
@@ -196,6 +206,7 @@ void LendingPart::CreateFilmLoanOverview() {
     RadioRow(db.TSppf, qobject_cast<QBoxLayout*>(db.TSppf->layout()), 0,
              {&RBppf_pujcene, &RBppf_rezervovane, &RBppf_vse},
              {"RBppf_pujcene", "RBppf_rezervovane", "RBppf_vse"}, QStringLiteral("Jen rezervované"));
+    PageBar(db.TSppf, "ATBppf"); // above the radio group
     for (QRadioButton* b : {RBppf_pujcene, RBppf_rezervovane, RBppf_vse})
         connect(b, &QRadioButton::clicked, this,
                 [this] { ApplyOverviewFilter(db.UQppf, ShowOf(RBppf_pujcene, RBppf_rezervovane)); });
@@ -214,6 +225,7 @@ void LendingPart::CreateMediumLoanOverview() {
     RadioRow(db.TSppz, qobject_cast<QBoxLayout*>(db.TSppz->layout()), 0,
              {&RBppz_pujcene, &RBppz_rezervovane, &RBppz_vse},
              {"RBppz_pujcene", "RBppz_rezervovane", "RBppz_vse"}, QStringLiteral("Jen rezervované"));
+    PageBar(db.TSppz, "ATBppz"); // above the radio group
     for (QRadioButton* b : {RBppz_pujcene, RBppz_rezervovane, RBppz_vse})
         connect(b, &QRadioButton::clicked, this,
                 [this] { ApplyOverviewFilter(db.UQppz, ShowOf(RBppz_pujcene, RBppz_rezervovane)); });

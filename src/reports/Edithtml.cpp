@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -324,7 +325,11 @@ bool TFedithtml::AulozitExecute() {
 }
 
 bool TFedithtml::AulozitkjakoExecute() {
-    const QString start = TemplateFile.isEmpty() ? QStringLiteral("sablona.html") : TemplateFile;
+    // A new text is offered where templates are opened from, never in the program's working folder.
+    const QString folder =
+        config.LastHtmlOpenFolder.isEmpty() ? config.DocumentsFolder : config.LastHtmlOpenFolder;
+    const QString start =
+        TemplateFile.isEmpty() ? QDir(folder).filePath(QStringLiteral("sablona.html")) : TemplateFile;
     const QString file = Ui::SaveFile(this, QStringLiteral("Uložit jako"), start,
                                       QStringLiteral("html (*.html);;htm (*.htm)"));
     if (file.isEmpty()) return false;

@@ -17,6 +17,8 @@
 TFftphtml::TFftphtml(QWidget* parent, TMyAppConfig& cfg) : QDialog(parent), config(cfg) {
     setObjectName(QStringLiteral("Fftphtml"));
     setWindowTitle(QStringLiteral("Kopírování exportu na FTP server"));
+    // Wide enough for the settings' captions beside their fields and for the files' paths.
+    setMinimumSize(640, 480);
     auto* main = new QVBoxLayout(this);
     Inspector = new TInspector(QStringLiteral("NextInspector1"), this);
     Inspector->AddGroup(QStringLiteral("Nastavení FTP"));

@@ -11,13 +11,15 @@
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using LoanStatistics::LoanRow;
@@ -28,10 +30,20 @@ namespace {
 constexpr int RowIndexRole = Qt::UserRole + 1;
 } // namespace
 
-LoanStatisticsPage::LoanStatisticsPage(TFdb& window, QWidget* statisticsPage)
+LoanStatisticsPage::LoanStatisticsPage(TFdb& window, QWidget* statisticsPage, QAction* print)
     : QObject(statisticsPage), db(window), page(statisticsPage) {
+    auto bar = [this](const char* name, const char* caption) {
+        auto* b = new QToolBar(QString::fromUtf8(caption), page);
+        b->setObjectName(QLatin1String(name));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        return b;
+    };
+    ATBstat1 = bar("ATBstat1", "Statistika");
+    ATBstat2 = bar("ATBstat2", "Filtr statistika");
     auto button = [this](const char* name, const char* caption, const char* hint) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), page);
+        auto* b = new QToolButton(page);
+        b->setText(QString::fromUtf8(caption));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setObjectName(QLatin1String(name));
         if (hint) b->setToolTip(QString::fromUtf8(hint));
         return b;
@@ -43,19 +55,16 @@ LoanStatisticsPage::LoanStatisticsPage(TFdb& window, QWidget* statisticsPage)
     SBStentorok = button("SBStentorok", "F10 Tento rok", "Statistiky za tento rok");
     SBSminulyrok = button("SBSminulyrok", "F11 Minulý rok", "Statistiky za minulý rok");
     SBaktualizujstat = button("SBaktualizujstat", "F12 Aktualizuj", "Aktualizovat období");
-    SBtiskstat = button("SBtiskstat", "F6 Tisk", "Tisk statistiky");
     SBstatxls = button("SBstatxls", "F8 Export do xls", "Export statistiky do xls");
-    // Printing goes through the report window, which this page does not reach yet.
-    SBtiskstat->setEnabled(false);
 
-    const std::pair<QPushButton*, Period> periods[] = {
+    const std::pair<QToolButton*, Period> periods[] = {
         {SBSdnes, Period::Today},          {SBSvcera, Period::Yesterday},
         {SBtentomesic, Period::ThisMonth}, {SBminulymesic, Period::LastMonth},
         {SBStentorok, Period::ThisYear},   {SBSminulyrok, Period::LastYear}};
     for (auto [b, period] : periods)
-        connect(b, &QPushButton::clicked, this, [this, period = period] { ShowPeriod(period); });
-    connect(SBaktualizujstat, &QPushButton::clicked, this, &LoanStatisticsPage::SBaktualizujstatClick);
-    connect(SBstatxls, &QPushButton::clicked, this, &LoanStatisticsPage::SBstatxlsClick);
+        connect(b, &QToolButton::clicked, this, [this, period = period] { ShowPeriod(period); });
+    connect(SBaktualizujstat, &QToolButton::clicked, this, &LoanStatisticsPage::SBaktualizujstatClick);
+    connect(SBstatxls, &QToolButton::clicked, this, &LoanStatisticsPage::SBstatxlsClick);
 
     auto dateEdit = [this](const char* name) {
         auto* e = new QDateEdit(Clock::Today(), page);
@@ -80,18 +89,16 @@ LoanStatisticsPage::LoanStatisticsPage(TFdb& window, QWidget* statisticsPage)
     LfooterNazev = new QLabel(LoanStatistics::CountFooter(0), page);
     LfooterNazev->setObjectName(QStringLiteral("LfooterNazev"));
 
-    auto* bar1 = new QHBoxLayout;
-    for (QPushButton* b : {SBSdnes, SBSvcera, SBtentomesic, SBminulymesic, SBStentorok, SBSminulyrok})
-        bar1->addWidget(b);
-    bar1->addStretch();
-    auto* bar2 = new QHBoxLayout;
-    bar2->addWidget(new QLabel(QStringLiteral("Od:"), page));
-    bar2->addWidget(DatumOd);
-    bar2->addWidget(new QLabel(QStringLiteral("Do:"), page));
-    bar2->addWidget(DatumDo);
-    for (QPushButton* b : {SBaktualizujstat, SBtiskstat, SBstatxls})
-        bar2->addWidget(b);
-    bar2->addStretch();
+    for (QToolButton* b : {SBSdnes, SBSvcera, SBtentomesic, SBminulymesic, SBStentorok, SBSminulyrok})
+        ATBstat1->addWidget(b);
+    ATBstat2->addWidget(new QLabel(QStringLiteral("Od:"), ATBstat2));
+    ATBstat2->addWidget(DatumOd);
+    ATBstat2->addWidget(new QLabel(QStringLiteral("Do:"), ATBstat2));
+    ATBstat2->addWidget(DatumDo);
+    ATBstat2->addSeparator();
+    ATBstat2->addWidget(SBaktualizujstat);
+    if (print) ATBstat2->addAction(print);
+    ATBstat2->addWidget(SBstatxls);
     auto* footer = new QHBoxLayout;
     footer->addStretch();
     footer->addWidget(LfooterPujcovne);
@@ -99,8 +106,8 @@ LoanStatisticsPage::LoanStatisticsPage(TFdb& window, QWidget* statisticsPage)
     footer->addWidget(LfooterNazev);
     auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
     if (!layout) layout = new QVBoxLayout(page);
-    layout->addLayout(bar1);
-    layout->addLayout(bar2);
+    layout->addWidget(ATBstat1);
+    layout->addWidget(ATBstat2);
     layout->addWidget(NGtemp);
     layout->addLayout(footer);
 }

@@ -1,30 +1,35 @@
 #pragma once
 // The lending page "Statistika" of a database window: the loans of a period in the grid NGtemp with the fee
-// total and the row count below it, the six period buttons, the two date pickers and the XLS export. Its
-// buttons carry the names the window's function keys press (F2 Dnes ... F12 Aktualizuj).
+// total and the row count below it, the six period buttons (tool bar ATBstat1), the two date pickers with
+// the update, print and XLS export commands (tool bar ATBstat2). Its buttons carry the names the window's
+// function keys press (F2 Dnes ... F12 Aktualizuj).
 #include "reports/LoanStatistics.h"
 
 #include <QObject>
 
+class QAction;
 class QDateEdit;
 class QLabel;
-class QPushButton;
 class QTableWidget;
+class QToolBar;
+class QToolButton;
 class TFdb;
 
 class LoanStatisticsPage : public QObject {
     Q_OBJECT
 public:
-    // Builds the page's controls on page (the window's TSstatistika).
-    LoanStatisticsPage(TFdb& db, QWidget* page);
+    // Builds the page's controls on page (the window's TSstatistika); print is the window's "F6 Tisk" of the
+    // page, which its second tool bar carries.
+    LoanStatisticsPage(TFdb& db, QWidget* page, QAction* print);
 
     QTableWidget* NGtemp;
     QLabel* LfooterPujcovne; // "Celkem 1 234.00 Kč"
     QLabel* LfooterNazev;    // "Celkem 3 půjčeno"
     QDateEdit* DatumOd;
     QDateEdit* DatumDo;
-    QPushButton *SBSdnes, *SBSvcera, *SBtentomesic, *SBminulymesic, *SBStentorok, *SBSminulyrok;
-    QPushButton *SBaktualizujstat, *SBtiskstat, *SBstatxls;
+    QToolBar *ATBstat1, *ATBstat2;
+    QToolButton *SBSdnes, *SBSvcera, *SBtentomesic, *SBminulymesic, *SBStentorok, *SBSminulyrok;
+    QToolButton *SBaktualizujstat, *SBstatxls;
 
     void SBaktualizujstatClick();
     void ShowPeriod(LoanStatistics::Period period);

@@ -9,6 +9,16 @@
 #include <QToolBar>
 #include <QToolButton>
 
+void AddListCommand(QToolBar* bar, QAction* command) {
+    if (!bar) return;
+    for (QAction* a : bar->actions())
+        if (a->isSeparator()) {
+            bar->insertAction(a, command);
+            return;
+        }
+    bar->addAction(command);
+}
+
 ReportPrintButtons::ReportPrintButtons(TFdb& window, QObject* parent) : QObject(parent), db(window) {
     setObjectName(QStringLiteral("ReportPrintButtons"));
     struct Button {
@@ -16,35 +26,32 @@ ReportPrintButtons::ReportPrintButtons(TFdb& window, QObject* parent) : QObject(
         const char* name;
         const char* hint;
         QWidget* page;
-        const char* bar; // the page's tool bar, or its first one
+        const char* bar; // the page's tool bar; none where the page places the command itself
         void (ReportPrintButtons::*handler)();
     };
     const Button buttons[] = {
-        {&SBtiskfilm, "SBtiskfilm", "Tisk filmu", db.TSfilmy, "ATBfilm",
+        {&SBtiskfilm, "SBtiskfilm", "Tisk filmu", db.TSfilmy, "ATBfilm1",
          &ReportPrintButtons::SBtiskfilmClick},
-        {&SBtiskmedium, "SBtiskmedium", "Tisk média", db.TSmedia, "ATBmedium",
+        {&SBtiskmedium, "SBtiskmedium", "Tisk média", db.TSmedia, "ATBmedium1",
          &ReportPrintButtons::SBtiskmediumClick},
-        {&SBtiskkolekce, "SBtiskkolekce", "Tisk kolekce", db.TSkolekce, "ATBkolekce",
+        {&SBtiskkolekce, "SBtiskkolekce", "Tisk kolekce", db.TSkolekce, "ATBkolekce1",
          &ReportPrintButtons::SBtiskkolekceClick},
-        {&SBtiskzakaznik, "SBtiskzakaznik", "Tisk kontaktu", db.TSzakaznik, "ATBzakaznik",
+        {&SBtiskzakaznik, "SBtiskzakaznik", "Tisk kontaktu", db.TSzakaznik, "ATBzakaznik1",
          &ReportPrintButtons::SBtiskzakaznikClick},
-        {&SBtiskppf, "SBtiskppf", "Tisk půjčených/rezervovaných filmů", db.TSppf, nullptr,
+        {&SBtiskppf, "SBtiskppf", "Tisk půjčených/rezervovaných filmů", db.TSppf, "ATBppf",
          &ReportPrintButtons::SBtiskppfClick},
-        {&SBtiskppz, "SBtiskppz", "Tisk půjčených/rezervovaných médií", db.TSppz, nullptr,
+        {&SBtiskppz, "SBtiskppz", "Tisk půjčených/rezervovaných médií", db.TSppz, "ATBppz",
          &ReportPrintButtons::SBtiskppzClick},
+        // The loan statistics page puts its print command among its period's commands.
         {&SBtiskstat, "SBtiskstat", "Tisk statistiky", db.TSstatistika, nullptr,
          &ReportPrintButtons::SBtiskstatClick},
     };
     for (const Button& b : buttons) {
         // The command belongs to the window, so the page keys find it by its name; its button goes into the
-        // page's tool bar where the page has one.
+        // page's tool bar.
         QAction* a = db.NewCommand(b.name, QStringLiteral("F6 Tisk"));
         a->setToolTip(QString::fromUtf8(b.hint));
-        if (b.page) {
-            auto* bar = b.bar ? b.page->findChild<QToolBar*>(QString::fromLatin1(b.bar))
-                              : b.page->findChild<QToolBar*>();
-            if (bar) bar->addAction(a);
-        }
+        if (b.page && b.bar) AddListCommand(b.page->findChild<QToolBar*>(QString::fromLatin1(b.bar)), a);
         connect(a, &QAction::triggered, this, b.handler);
         *b.action = a;
     }

@@ -4,7 +4,12 @@
 #include <QObject>
 
 class QAction;
+class QToolBar;
 class TFdb;
+
+// Puts a page's print or export command on the page's tool bar among the list's own commands: before the
+// bar's first separator (what follows it works on other things, such as the media of a collection), or last.
+void AddListCommand(QToolBar* bar, QAction* command);
 
 class ReportPrintButtons : public QObject {
     Q_OBJECT

@@ -165,7 +165,9 @@ TFReportDesigner::TFReportDesigner(QWidget* parent, TFdb& db, TMyAppConfig& conf
     bar->addAction(QStringLiteral("Náhled"), this, &TFReportDesigner::Preview);
     bar->addAction(QStringLiteral("Uložit"), this, &TFReportDesigner::Save);
     bar->addAction(QStringLiteral("Uložit jako"), this, [this] {
-        const QString path = Ui::SaveFile(this, QStringLiteral("Uložit šablonu"), FilePath,
+        // A new template is offered in the report folder, as "Uložit" does.
+        const QString path = Ui::SaveFile(this, QStringLiteral("Uložit šablonu"),
+                                          FilePath.isEmpty() ? config_.ReportFolder : FilePath,
                                           QStringLiteral("Šablona reportu (*.fr3)"));
         if (!path.isEmpty()) SaveAs(path);
     });
@@ -207,8 +209,13 @@ TFReportDesigner::TFReportDesigner(QWidget* parent, TFdb& db, TMyAppConfig& conf
     CBbold = new QCheckBox(QStringLiteral("Tučně"), side);
     form->addRow(QString(), CBbold);
     CBalign = new QComboBox(side);
-    CBalign->addItems({QStringLiteral("haLeft"), QStringLiteral("haCenter"), QStringLiteral("haRight"),
-                       QStringLiteral("haBlock")});
+    CBalign->setObjectName(QStringLiteral("CBalign"));
+    // Shown in words; the template keeps the engine's value.
+    for (auto [caption, value] : {std::pair{"Vlevo", "haLeft"},
+                                  {"Na střed", "haCenter"},
+                                  {"Vpravo", "haRight"},
+                                  {"Do bloku", "haBlock"}})
+        CBalign->addItem(QString::fromUtf8(caption), QLatin1String(value));
     form->addRow(QStringLiteral("Zarovnání:"), CBalign);
     EFrame = new QSpinBox(side);
     EFrame->setRange(0, 15);
@@ -483,8 +490,8 @@ void TFReportDesigner::ShowProperties() {
     MText->setPlainText(n->Attr(QStringLiteral("Text")));
     EFontSize->setValue(int(Num(*n, "Font.Size", 10)));
     CBbold->setChecked(int(Num(*n, "Font.Style")) & 1);
-    CBalign->setCurrentText(n->HasAttr(QStringLiteral("HAlign")) ? n->Attr(QStringLiteral("HAlign"))
-                                                                 : QStringLiteral("haLeft"));
+    const int align = CBalign->findData(n->Attr(QStringLiteral("HAlign")));
+    CBalign->setCurrentIndex(align < 0 ? 0 : align);
     EFrame->setValue(int(Num(*n, "Frame.Typ")));
     EFormat->setText(n->Attr(QStringLiteral("DisplayFormat.FormatStr")));
 }
@@ -502,7 +509,7 @@ void TFReportDesigner::ApplyProperties() {
         v << QPair{QStringLiteral("Text"), MText->toPlainText()}
           << QPair{QStringLiteral("Font.Size"), QString::number(EFontSize->value())}
           << QPair{QStringLiteral("Font.Style"), QString::number(style)}
-          << QPair{QStringLiteral("HAlign"), CBalign->currentText()};
+          << QPair{QStringLiteral("HAlign"), CBalign->currentData().toString()};
         if (!EFormat->text().isEmpty())
             v << QPair{QStringLiteral("DisplayFormat.Kind"), QStringLiteral("fkNumeric")}
               << QPair{QStringLiteral("DisplayFormat.FormatStr"), EFormat->text()};

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,17 +46,31 @@ ReportsPart::ReportsPart(TFdb& window) : QObject(&window), db(window) {
         detailServices_ = std::make_unique<ReportDetailServices>(db, *print);
         db.Film->DetailServices = detailServices_.get();
     }
-    if (db.TSstatistika) LoanStatistics = new LoanStatisticsPage(db, db.TSstatistika);
+    if (db.TSstatistika) LoanStatistics = new LoanStatisticsPage(db, db.TSstatistika, print->SBtiskstat);
     if (db.PC) {
         QWidget* sql = db.AddPage("TSsql", QString::fromUtf8("SQL manažer"));
         db.PC->setTabVisible(db.PC->indexOf(sql), false);
         SqlManager = new SqlManagerPage(db, sql);
     }
-    // Each list's template export, under the name its page's F8 presses.
-    const char* const xls[] = {"SBfilmxls", "SBmediumxls", "SBkolekcexls",
-                               "SBzakxls",  "SBxlsppf",    "SBxlsppz"};
+    // Each list's template export, under the name its page's F8 presses, beside the page's print command.
+    const struct {
+        const char* name;
+        const char* hint;
+        QWidget* page;
+        const char* bar;
+    } xls[] = {
+        {"SBfilmxls", "Export filmů do xls", db.TSfilmy, "ATBfilm1"},
+        {"SBmediumxls", "Export média do xls", db.TSmedia, "ATBmedium1"},
+        {"SBkolekcexls", "Export kolekce do xls", db.TSkolekce, "ATBkolekce1"},
+        {"SBzakxls", "Export kontaktů do xls", db.TSzakaznik, "ATBzakaznik1"},
+        {"SBxlsppf", "Export půjčených/rezervovaných filmů do xls", db.TSppf, "ATBppf"},
+        {"SBxlsppz", "Export půjčených/rezervovaných médií do xls", db.TSppz, "ATBppz"},
+    };
     for (int kind = 0; kind < 6; ++kind) {
-        QAction* a = db.NewCommand(xls[kind], QStringLiteral("F8 Export do xls"));
+        QAction* a = db.NewCommand(xls[kind].name, QStringLiteral("F8 Export do xls"));
+        a->setToolTip(QString::fromUtf8(xls[kind].hint));
+        if (xls[kind].page)
+            AddListCommand(xls[kind].page->findChild<QToolBar*>(QString::fromLatin1(xls[kind].bar)), a);
         connect(a, &QAction::triggered, this, [this, kind] {
             ReportCommands::ShowXlsTemplateExport(&db, db, ReportCommands::XlsExportList(kind));
         });

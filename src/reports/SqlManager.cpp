@@ -28,6 +28,7 @@
 #include <QSaveFile>
 #include <QSqlRecord>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace SqlManager {
@@ -327,10 +328,13 @@ SqlManagerPage::SqlManagerPage(TFdb& window, QWidget* sqlPage) : QObject(sqlPage
         if (on) DBGsql->resizeColumnsToContents();
     });
 
-    auto* bar = new QHBoxLayout;
+    auto* bar = new QToolBar(QStringLiteral("SQL manager"), page);
+    bar->setObjectName(QStringLiteral("ATBsql"));
     bar->addWidget(SBprovedsql);
-    bar->addWidget(new QLabel(QStringLiteral("Rychlá volba"), page));
-    bar->addWidget(CBsql, 1);
+    bar->addSeparator();
+    bar->addWidget(new QLabel(QStringLiteral("Rychlá volba"), bar));
+    CBsql->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    bar->addWidget(CBsql);
     auto* group = new QGroupBox(QStringLiteral("SQL"), page);
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {SBulozsql, SBotevrisql, SBprovedsql1, SBexecsql, SBsqlexport})
@@ -344,7 +348,7 @@ SqlManagerPage::SqlManagerPage(TFdb& window, QWidget* sqlPage) : QObject(sqlPage
     inGroup->addLayout(memo, 1);
     auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
     if (!layout) layout = new QVBoxLayout(page);
-    layout->addLayout(bar);
+    layout->addWidget(bar);
     layout->addWidget(group);
     layout->addWidget(DBGsql, 1);
 }

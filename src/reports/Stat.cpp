@@ -195,7 +195,7 @@ TFstat::TFstat(QWidget* parent, TFdb& db) : QDialog(parent), DbWindow(db) {
 
     SBzpet = new QPushButton(QString::fromUtf8("Zpět"));
     SBzpet->setObjectName(QStringLiteral("SBzpet"));
-    SBexportxls = new QPushButton(QString::fromUtf8("&Export celé  statistiky do excelu"));
+    SBexportxls = new QPushButton(QString::fromUtf8("&Export celé statistiky do excelu"));
     SBexportxls->setObjectName(QStringLiteral("SBexportxls"));
     SBtisk = new QPushButton(QStringLiteral("Tisk"));
     SBtisk->setObjectName(QStringLiteral("SBtisk"));
@@ -314,7 +314,7 @@ void TFstat::PCChange() {
     QWidget* page = PC->currentWidget();
     SBexportxls->setEnabled(page != TSpujc);
     const bool summary = page == TScelkem;
-    SBexportxls->setText(summary ? QString::fromUtf8("&Export celé  statistiky do excelu")
+    SBexportxls->setText(summary ? QString::fromUtf8("&Export celé statistiky do excelu")
                                  : QStringLiteral("&Export do excelu"));
     SBtisk->setVisible(summary);
 }

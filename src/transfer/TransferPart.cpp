@@ -14,6 +14,7 @@
 #include "transfer/FilmTransfer.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMdiArea>
@@ -25,6 +26,12 @@
 namespace {
 
 const char* const CardFilter = "Karta filmu (*.kf7)";
+
+// The card dialogs start in the user's documents, never in whatever folder the program was started from.
+QString CardFolder(const TFdb& db) {
+    const QString documents = db.Settings().DocumentsFolder;
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
 
 // The children of the window area that holds the window, in the order they were opened.
 QList<QWidget*> AreaChildren(QWidget* window) {
@@ -82,7 +89,7 @@ TransferPart::TransferPart(TFdb& window) : QObject(&window), db(window) {
     SBzkartyfilm = newAction("SBzkartyfilm", QStringLiteral("Z karty"));
     SBzkartyfilm->setToolTip(QStringLiteral("Přidat film z karty filmu"));
     if (db.TSfilmy)
-        if (auto* bar = db.TSfilmy->findChild<QToolBar*>(QStringLiteral("ATBfilm")))
+        if (auto* bar = db.TSfilmy->findChild<QToolBar*>(QStringLiteral("ATBfilm1")))
             bar->addAction(SBzkartyfilm);
     connect(SBzkartyfilm, &QAction::triggered, this, &TransferPart::SBzkartyfilmClick);
 
@@ -97,9 +104,10 @@ TransferPart::~TransferPart() = default;
 void TransferPart::PMulozitkartufilmuClick() {
     if (!db.UQfilm || !db.UQfilm->IsOpen() || db.UQfilm->RecordCount() == 0) return;
     const QString filmId = db.UQfilm->Text(QStringLiteral("id"));
-    QString path = Ui::SaveFile(&db, QStringLiteral("Uložit kartu filmu"),
-                                FilmCard::ProposedFileName(db.UQfilm->Text(QStringLiteral("nazev"))),
-                                QLatin1String(CardFilter));
+    QString path = Ui::SaveFile(
+        &db, QStringLiteral("Uložit kartu filmu"),
+        QDir(CardFolder(db)).filePath(FilmCard::ProposedFileName(db.UQfilm->Text(QStringLiteral("nazev")))),
+        QLatin1String(CardFilter));
     if (path.isEmpty()) return;
     path = FilmCard::WithCardExtension(path);
     if (QFileInfo::exists(path) &&
@@ -108,15 +116,15 @@ void TransferPart::PMulozitkartufilmuClick() {
         return;
     QString error;
     if (FilmCard::SaveCard(*db.UniDatabase, filmId, path, Clock::Today(), &error))
-        Ui::Message(&db, MessageText(149), MessageText(1), Ui::Icon::Information);
+        Ui::Message(&db, MessageText(149), MessageText(194), Ui::Icon::Information);
     else
         Ui::Message(&db, MessageText(148) + QStringLiteral("\n\n") + error, MessageText(1),
                     Ui::Icon::Warning);
 }
 
 void TransferPart::SBzkartyfilmClick() {
-    const QString path =
-        Ui::OpenFile(&db, QStringLiteral("Přidat film z karty filmu"), QString(), QLatin1String(CardFilter));
+    const QString path = Ui::OpenFile(&db, QStringLiteral("Přidat film z karty filmu"), CardFolder(db),
+                                      QLatin1String(CardFilter));
     if (path.isEmpty()) return;
     ShowProgress(db, QStringLiteral("Načítám kartu filmu ..."));
     const FilmCard::AddOutcome out =

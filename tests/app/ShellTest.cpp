@@ -59,6 +59,7 @@ const char* const kDbItems[] = {"Statistika2",
                                 "TiskKatalogMM",
                                 "TiskMediumMM",
                                 "TiskKolekceMM",
+                                "TiskZakaznikMM",
                                 "TiskNavrharMM",
                                 "CiselnikyMM",
                                 "Nastavenprogramu1",
@@ -827,6 +828,7 @@ private slots:
         row("Tisk > Tisk filmů", "Modal(Tisk, náhled a export reportů)");
         row("Tisk > Tisk médií", "Modal(Tisk, náhled a export reportů)");
         row("Tisk > Tisk kolekcí", "Modal(Tisk, náhled a export reportů)");
+        row("Tisk > Tisk kontaktů", "Modal(Tisk, náhled a export reportů)");
         row("Tisk > Tisk statistik", "Modal(Tisk, náhled a export reportů)");
         row("Tisk > Navrhář tiskových sestav", "Modal(Návrhář tiskových sestav)");
         row("Statistika > Statistika", "Modal(Statistika)");

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -506,13 +507,17 @@ private slots:
         }
         QCOMPARE(Read(file), QByteArray("\xEF\xBB\xBF<TAVR NAME=\"NAZEV\"><p>\r\nx</p>"));
 
-        // "Uložit" on a new text asks for a name; cancelled, the text stays modified.
+        // "Uložit" on a new text asks for a name, in the folder templates are opened from; cancelled, the
+        // text stays modified.
+        s.config.LastHtmlOpenFolder = s.config.ReportFilmHtmlFolder;
         TFedithtml fresh(nullptr, s.config, QString(), s.config.TempHtmlFile);
         fresh.Editor->setPlainText("nový");
         DialogScript script;
         script.Cancel().Button(QMessageBox::No);
         QVERIFY(!fresh.AulozitExecute());
         QCOMPARE(script.Asked[0].kind, Ui::Request::SaveFile);
+        QCOMPARE(QFileInfo(script.Asked[0].directory).absoluteFilePath(),
+                 QDir(s.config.ReportFilmHtmlFolder).filePath("sablona.html"));
         QVERIFY(fresh.Modified);
         // The preview of a template never saved says so.
         fresh.PC->setCurrentIndex(1);

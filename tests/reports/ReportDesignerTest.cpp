@@ -7,12 +7,16 @@
 #include "support/DialogScript.h"
 #include "support/TestRegistry.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QUndoStack>
 
 namespace {
@@ -100,6 +104,38 @@ private slots:
         d.Undo->undo();
         QCOMPARE(d.Doc.FindByName(name)->Attr("Top"), QStringLiteral("2"));
         QVERIFY(!d.AlignObject(master, A::Left)); // bands are not aligned
+    }
+
+    // The properties speak Czech while the template keeps the engine's values; a new template is offered in
+    // the report folder, never in the folder the program was started from.
+    void propertiesAndSaveInTheUsersTerms() {
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
+        ReportVariableSet vars;
+        TFReportDesigner d(nullptr, *w.db, w.config, vars);
+        const QString title = d.AddBand("TfrxReportTitle");
+        const QString memo = d.AddObject("TfrxMemoView", title, QRectF(0, 0, 300, 20), "Moje filmy");
+        d.Select(memo);
+        QStringList shown;
+        for (int i = 0; i < d.CBalign->count(); ++i)
+            shown << d.CBalign->itemText(i);
+        QCOMPARE(shown, QStringList({"Vlevo", QString::fromUtf8("Na střed"), "Vpravo", "Do bloku"}));
+        QCOMPARE(d.CBalign->currentText(), QStringLiteral("Vlevo")); // no alignment written: the left one
+        d.CBalign->setCurrentIndex(1);
+        d.findChild<QPushButton*>("SBpouzit")->click();
+        QCOMPARE(d.Doc.FindByName(memo)->Attr("HAlign"), QStringLiteral("haCenter"));
+        d.Select(title);
+        d.Select(memo);
+        QCOMPARE(d.CBalign->currentText(), QString::fromUtf8("Na střed"));
+
+        QAction* saveAs = nullptr;
+        for (QAction* a : d.findChild<QToolBar*>("ATBnavrhar")->actions())
+            if (a->text() == QStringLiteral("Uložit jako")) saveAs = a;
+        QVERIFY(saveAs);
+        DialogScript script;
+        script.Cancel();
+        saveAs->trigger();
+        QCOMPARE(script.Asked.size(), 1);
+        QCOMPARE(script.Asked.first().directory, w.config.ReportFolder);
     }
 
     void keepsWhatItDoesNotKnow() {

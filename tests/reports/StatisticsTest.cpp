@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 using Statistics::CountPage;
 using Statistics::CountRow;
@@ -285,6 +286,7 @@ private slots:
         STAT_WINDOW(s, QStringLiteral("SQLite"));
         QTemporaryDir dir;
         TFstat f(nullptr, *s.w.db);
+        QCOMPARE(f.SBexportxls->text(), QString::fromUtf8("&Export celé statistiky do excelu"));
         f.TimerTimer();
         // Largest count first: the first edition holds films 5 to 11.
         QTableWidget* edice = f.Grid(CountPage::Edice);

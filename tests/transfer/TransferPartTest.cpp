@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -148,7 +149,13 @@ private slots:
             script.File(dir.filePath("skola")).Button(QMessageBox::Ok);
             part->PMulozitkartufilmu->trigger();
             QCOMPARE(script.MessageTexts(), QStringList{MessageText(149)});
-            QCOMPARE(script.Asked.first().directory, QString::fromUtf8("Obecná škola.kf7"));
+            QCOMPARE(script.Asked.last().caption, MessageText(194)); // good news, not a warning
+            QCOMPARE(script.Asked.last().icon, Ui::Icon::Information);
+            // Offered in the user's folders, not in the folder the program was started from.
+            const QFileInfo proposed(script.Asked.first().directory);
+            QCOMPARE(proposed.fileName(), QString::fromUtf8("Obecná škola.kf7"));
+            QVERIFY(proposed.isAbsolute());
+            QVERIFY(proposed.absolutePath() != QDir::currentPath());
         }
         QVERIFY(QFile::exists(dir.filePath("skola.kf7")));
         {
@@ -163,6 +170,8 @@ private slots:
             script.File(dir.filePath("skola.kf7"));
             targetPart->SBzkartyfilm->trigger();
             QVERIFY(script.MessageTexts().isEmpty());
+            QVERIFY(QDir::isAbsolutePath(script.Asked.first().directory));
+            QVERIFY(script.Asked.first().directory != QDir::currentPath());
         }
         QCOMPARE(Count(dst, "select count(*) from film"), 3);
         QCOMPARE(target.db->UQfilm->RecordCount(), 3);
