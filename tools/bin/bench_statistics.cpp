@@ -1,0 +1,135 @@
+// Benchmark of the statistics window's figures: opens a catalogue (make one of 50 000 films with
+// bench_dataset first) as a database window does, then computes what the window computes when it opens
+// (every count page, the totals, the loan rankings) several times, printing the processor time of each
+// computation beside the limit of 0.5 s. Alternately with it, the genre, audio and subtitle counts are also
+// read by the statements that join every link row to the film table, for comparison; their numbers must
+// equal the window's. The load average is printed before and after.
+// Usage: bench_statistics <catalogue file> [runs]   (the catalogue is opened as it is, and not changed)
+#include "db/Dbhlavni.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "reports/Statistics.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTextStream>
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <vector>
+
+namespace {
+QTextStream out(stdout);
+
+double ProcessorMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+QString LoadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The counts by id (and channel) of a joining statement.
+std::map<std::pair<qint64, qint64>, qint64> Joined(Connection& conn, const QString& sql, bool channel) {
+    std::map<std::pair<qint64, qint64>, qint64> counts;
+    DataSet q;
+    q.SetConnection(&conn);
+    q.SetSql(sql);
+    if (!q.Open()) return counts;
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        q.MoveTo(r);
+        if (!q.IsNull(QStringLiteral("id")))
+            counts[{q.Int(QStringLiteral("id")), channel ? q.Int(QStringLiteral("kanal")) : 0}] +=
+                q.Int(QStringLiteral("pocet"));
+    }
+    return counts;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2 || !QFile::exists(QString::fromLocal8Bit(argv[1]))) {
+        out << "usage: bench_statistics <catalogue file made by bench_dataset> [runs]" << Qt::endl;
+        return 2;
+    }
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    TFdb w;
+    w.DbConfig = std::make_unique<TDbConfig>();
+    if (!w.UniDatabase->Open(
+            ConnectionParams{QStringLiteral("SQLite"), {}, 0, {}, {}, QString::fromLocal8Bit(argv[1])}) ||
+        !w.OpenAllTables(false)) {
+        out << "open: " << w.UniDatabase->LastError() << Qt::endl;
+        return 1;
+    }
+    out << "catalogue: " << w.UQfilm->RecordCount() << " films; load average " << LoadAverage() << Qt::endl;
+
+    const char* const joined[] = {
+        "select f_zanr.zanr_id as id, count(f_zanr.film_id) as pocet from f_zanr,film where "
+        "f_zanr.film_id=film.id group by f_zanr.zanr_id",
+        "select f_zvuk.zvuk_id as id, f_zvuk.kanal_id as kanal, count(f_zvuk.film_id) as pocet from "
+        "f_zvuk,film where f_zvuk.film_id=film.id group by f_zvuk.zvuk_id, f_zvuk.kanal_id",
+        "select f_tit.tit_id as id, count(f_tit.film_id) as pocet from f_tit,film where "
+        "f_tit.film_id=film.id group by f_tit.tit_id"};
+    std::vector<double> window, links, joins;
+    long long linkTotal = 0, joinTotal = 0;
+    for (int run = 0; run < runs; ++run) {
+        // What the window computes when it opens.
+        double before = ProcessorMs();
+        QString error;
+        Statistics::Summary summary;
+        Statistics::Rankings rankings;
+        bool ok = Statistics::ComputeSummary(w, QStringLiteral("Kč"), summary, &error) &&
+                  Statistics::ComputeRankings(w, rankings, &error);
+        double linkMs = 0;
+        long long total = 0;
+        Statistics::CountCache cache;
+        for (Statistics::CountPage page : Statistics::ComputeOrder()) {
+            const bool link = page == Statistics::CountPage::Zanr || page == Statistics::CountPage::Zvuk ||
+                              page == Statistics::CountPage::Tit;
+            const double pageBefore = ProcessorMs();
+            std::vector<Statistics::CountRow> rows;
+            ok = ok && Statistics::Count(w, page, rows, &error, &cache);
+            if (link) {
+                linkMs += ProcessorMs() - pageBefore;
+                for (const auto& r : rows)
+                    total += r.count;
+            }
+        }
+        window.push_back(ProcessorMs() - before);
+        links.push_back(linkMs);
+        linkTotal = total;
+        if (!ok) {
+            out << "statistics: " << error << Qt::endl;
+            return 1;
+        }
+        // The joining statements, for comparison.
+        before = ProcessorMs();
+        total = 0;
+        for (int i = 0; i < 3; ++i)
+            for (const auto& [key, n] : Joined(*w.UniDatabase, QString::fromLatin1(joined[i]), i == 1))
+                total += n;
+        joins.push_back(ProcessorMs() - before);
+        joinTotal = total;
+    }
+    out << QString::asprintf(
+               "statistics window, medians of %d: %.0f ms of processor time (limit 500 ms), of "
+               "which genre, audio and subtitle pages %.0f ms; the same three counted by joining "
+               "each link row to the film table: %.0f ms",
+               runs, Median(window), Median(links), Median(joins))
+        << Qt::endl;
+    out << "link rows counted: " << linkTotal << " by the window, " << joinTotal << " by the joins"
+        << (linkTotal == joinTotal ? " (equal)" : " (DIFFERENT)") << "; load average " << LoadAverage()
+        << Qt::endl;
+    return linkTotal == joinTotal ? 0 : 1;
+}
