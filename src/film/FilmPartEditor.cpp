@@ -189,6 +189,8 @@ void FilmPart::SBpridatfilmClick(const QString& senderName) {
     if (!mediumsLater) {
         db.UQmedium->SetFiltered(false);
         db.UQmedium->SetFilter(QString());
+    } else if (mediumFiltered) {
+        db.UQmedium->First(); // where filtering the list again would leave it
     }
     const auto restoreFilter = qScopeGuard([&] {
         if (mediumsLater) return;
@@ -218,9 +220,7 @@ void FilmPart::SBpridatfilmClick(const QString& senderName) {
         const QString sourceMedium = film.value(QStringLiteral("medium_id")).toString();
         if (!mediumsLater)
             db.UQmedium->Locate(QStringLiteral("id"), sourceMedium, db.LocateOptions);
-        else if (mediumFiltered)
-            db.UQmedium->First(); // as filtering the list again would leave it
-        else
+        else if (!mediumFiltered)
             LocateMediumWhenLoaded(sourceMedium);
         const QVariantMap medium = ReadRow(conn, MediumRowSql(sourceMedium), &ok);
         if (mode == OpenMode::Edit) {
