@@ -81,16 +81,17 @@ int main(int argc, char** argv) {
         "f_zvuk,film where f_zvuk.film_id=film.id group by f_zvuk.zvuk_id, f_zvuk.kanal_id",
         "select f_tit.tit_id as id, count(f_tit.film_id) as pocet from f_tit,film where "
         "f_tit.film_id=film.id group by f_tit.tit_id"};
-    std::vector<double> window, links, joins;
+    std::vector<double> window, links, joins, alone, summary;
     long long linkTotal = 0, joinTotal = 0;
     for (int run = 0; run < runs; ++run) {
         // What the window computes when it opens.
         double before = ProcessorMs();
         QString error;
-        Statistics::Summary summary;
+        Statistics::Summary figures;
         Statistics::Rankings rankings;
-        bool ok = Statistics::ComputeSummary(w, QStringLiteral("Kč"), summary, &error) &&
+        bool ok = Statistics::ComputeSummary(w, QStringLiteral("Kč"), figures, &error) &&
                   Statistics::ComputeRankings(w, rankings, &error);
+        summary.push_back(ProcessorMs() - before);
         double linkMs = 0;
         long long total = 0;
         Statistics::CountCache cache;
@@ -113,6 +114,14 @@ int main(int argc, char** argv) {
             out << "statistics: " << error << Qt::endl;
             return 1;
         }
+        // Every page by its own statement, as the window computed them before the pages shared a read of
+        // the film table.
+        before = ProcessorMs();
+        for (Statistics::CountPage page : Statistics::ComputeOrder()) {
+            std::vector<Statistics::CountRow> rows;
+            Statistics::Count(w, page, rows, &error);
+        }
+        alone.push_back(ProcessorMs() - before);
         // The joining statements, for comparison.
         before = ProcessorMs();
         total = 0;
@@ -127,6 +136,12 @@ int main(int argc, char** argv) {
                "which genre, audio and subtitle pages %.0f ms; the same three counted by joining "
                "each link row to the film table: %.0f ms",
                runs, Median(window), Median(links), Median(joins))
+        << Qt::endl;
+    out << QString::asprintf(
+               "  totals and rankings %.0f ms; every page by its own statement %.0f ms; so the window "
+               "as it was (each page by its own statement, the links by the joins) about %.0f ms",
+               Median(summary), Median(alone),
+               Median(summary) + Median(alone) - Median(links) + Median(joins))
         << Qt::endl;
     out << "link rows counted: " << linkTotal << " by the window, " << joinTotal << " by the joins"
         << (linkTotal == joinTotal ? " (equal)" : " (DIFFERENT)") << "; load average " << LoadAverage()
