@@ -179,13 +179,13 @@ private slots:
         QVERIFY(MakeFixture(conn));
         const QStringList seed = {
             QString::fromUtf8(
-                "insert into c_edice (nazev,vlastni_nazev,zkratka) values ('Dvojče','Twin',NULL)"),
-            QString::fromUtf8("insert into c_edice (nazev,vlastni_nazev,zkratka) values ('DVOJČE','x','dv')"),
-            QString::fromUtf8("insert into c_edice (nazev,vlastni_nazev,zkratka) values ('Rádio','','R')"),
-            "insert into c_edice (nazev,vlastni_nazev,zkratka) values ('Radio',NULL,'')",
-            "insert into c_edice (nazev,vlastni_nazev,zkratka) values ('O''Brien','twin','ob')",
+                "insert into c_zanr (nazev,vlastni_nazev,zkratka) values ('Dvojče','Twin',NULL)"),
+            QString::fromUtf8("insert into c_zanr (nazev,vlastni_nazev,zkratka) values ('DVOJČE','x','dv')"),
+            QString::fromUtf8("insert into c_zanr (nazev,vlastni_nazev,zkratka) values ('Rádio','','R')"),
+            "insert into c_zanr (nazev,vlastni_nazev,zkratka) values ('Radio',NULL,'')",
+            "insert into c_zanr (nazev,vlastni_nazev,zkratka) values ('O''Brien','twin','ob')",
             QString::fromUtf8(
-                "insert into c_edice (nazev,vlastni_nazev,zkratka) values ('Straße','Chata','ss')"),
+                "insert into c_zanr (nazev,vlastni_nazev,zkratka) values ('Straße','Chata','ss')"),
             QString::fromUtf8("insert into lide (jmeno,prijmeni) values ('Jan','Novák')"),
             QString::fromUtf8("insert into lide (jmeno,prijmeni) values ('JAN','NOVÁK')"),
             "insert into lide (jmeno,prijmeni) values ('Jan','Novak')",
@@ -216,11 +216,11 @@ private slots:
         for (const QString& name : names) {
             // The index first: a row it adds must be the one the statement then finds.
             const QString viaIndex =
-                FindOrAddCodeListItem(conn, 6, "c_edice", name, true, true, nullptr, &index);
+                FindOrAddCodeListItem(conn, 6, "c_zanr", name, true, true, nullptr, &index);
             QVERIFY(viaIndex != "-1");
-            QCOMPARE(FindOrAddCodeListItem(conn, 6, "c_edice", name, true, true), viaIndex);
+            QCOMPARE(FindOrAddCodeListItem(conn, 6, "c_zanr", name, true, true), viaIndex);
         }
-        QCOMPARE(Count(conn, "select count(*) from c_edice where nazev='Nové' or nazev='nové'"), 1);
+        QCOMPARE(Count(conn, "select count(*) from c_zanr where nazev='Nové' or nazev='nové'"), 1);
         const QStringList people = {QString::fromUtf8("jan novák"),
                                     QString::fromUtf8("Jan NOVAK"),
                                     "madonna",
@@ -258,7 +258,7 @@ private slots:
         QStringList log;
         StatementLog::Set(&log);
         FindOrCreatePerson(conn, QString::fromUtf8("JAN NOVÁK"), "-1", "5", &index);
-        FindOrAddCodeListItem(conn, 6, "c_edice", "twin", true, true, nullptr, &index);
+        FindOrAddCodeListItem(conn, 6, "c_zanr", "twin", true, true, nullptr, &index);
         StatementLog::Set(nullptr);
         QCOMPARE(log.size(), provider == "SQLite" ? 0 : 2);
     }
