@@ -395,16 +395,18 @@ static QByteArray SharedStringTable(const std::vector<QByteArray>& blocks, quint
     for (const QByteArray& b : blocks)
         estimate += b.size();
     out.reserve(estimate + estimate / MaxRecordData * 8 + 64);
-    QByteArray rec;
-    rec.reserve(MaxRecordData);
-    quint16 id = RecSst;
-    auto flush = [&] {
-        Record(out, id, rec);
-        rec.resize(0);
-        id = RecContinue;
+    // Each record is written in place; its header gets its length when the record is full.
+    qsizetype head = 0;
+    auto open = [&](quint16 id) {
+        head = out.size();
+        U16(out, id);
+        U16(out, 0);
     };
-    U32(rec, uses);
-    U32(rec, count);
+    auto used = [&] { return out.size() - head - 4; };
+    auto close = [&] { qToLittleEndian<quint16>(quint16(used()), out.data() + head + 2); };
+    open(RecSst);
+    U32(out, uses);
+    U32(out, count);
     for (const QByteArray& block : blocks) {
         const char* at = block.constData();
         const char* const end = at + block.size();
@@ -412,25 +414,29 @@ static QByteArray SharedStringTable(const std::vector<QByteArray>& blocks, quint
             const qsizetype length = qFromLittleEndian<quint16>(at);
             const bool wide = at[2] != 0;
             const int cb = wide ? 2 : 1;
-            if (rec.size() + 3 + cb > MaxRecordData) flush();
-            rec.append(at, 3);
+            if (used() + 3 + cb > MaxRecordData) {
+                close();
+                open(RecContinue);
+            }
+            out.append(at, 3);
             at += 3;
             qsizetype pos = 0;
             while (pos < length) {
-                qsizetype room = (MaxRecordData - rec.size()) / cb;
+                const qsizetype room = (MaxRecordData - used()) / cb;
                 if (room == 0) {
-                    flush();
-                    U8(rec, wide ? 1 : 0);
+                    close();
+                    open(RecContinue);
+                    U8(out, wide ? 1 : 0);
                     continue;
                 }
                 const qsizetype n = std::min(room, length - pos);
-                rec.append(at, n * cb);
+                out.append(at, n * cb);
                 at += n * cb;
                 pos += n;
             }
         }
     }
-    flush();
+    close();
     return out;
 }
 
