@@ -17,8 +17,8 @@ QString CodeListCache::Id(const QString& table, const QString& name, bool byAbbr
             QString(DataAccess::LookupId(conn_, QStringLiteral("select count(*) as id from %1").arg(table)))
                 .toInt());
     bool inserted = false;
-    const QString id =
-        CodeListRows::FindOrAddCodeListItem(conn_, *rows, table, name, byAbbreviation, byOwnName, &inserted);
+    const QString id = CodeListRows::FindOrAddCodeListItem(conn_, *rows, table, name, byAbbreviation,
+                                                           byOwnName, &inserted, &names_);
     if (inserted) {
         ++*rows;
         if (added_) added_(table);
@@ -30,6 +30,7 @@ QString CodeListCache::Id(const QString& table, const QString& name, bool byAbbr
 void CodeListCache::Forget() {
     ids_.clear();
     rows_.clear();
+    names_.Forget();
 }
 
 } // namespace Import

@@ -2,6 +2,7 @@
 // Code-list lookups of one import run, remembered by exact name: each name costs one query, and the row
 // count that a new row's position needs is counted once per list.
 #include "db/ImportRecords.h"
+#include "db/NameIndex.h"
 
 #include <QHash>
 #include <QString>
@@ -12,7 +13,7 @@ namespace Import {
 
 class CodeListCache {
 public:
-    CodeListCache(Connection& conn, const CodeListAdded& added) : conn_(conn), added_(added) {}
+    CodeListCache(Connection& conn, const CodeListAdded& added) : conn_(conn), added_(added), names_(conn) {}
 
     // FindOrAddCodeListItem on the table: the id of the row named name ("N/A" for an empty name), added
     // when missing. A failing lookup raises DataAccess::DbError.
@@ -20,12 +21,15 @@ public:
                bool byOwnName = false);
     // After a rollback the rows added meanwhile are gone again.
     void Forget();
+    // The run's index of code-list rows and people, for the link writers.
+    CodeListRows::NameIndex* Names() { return &names_; }
 
 private:
     Connection& conn_;
     const CodeListAdded& added_;
     QHash<QString, QHash<QString, QString>> ids_;
     QHash<QString, int> rows_;
+    CodeListRows::NameIndex names_;
 };
 
 } // namespace Import

@@ -1,6 +1,7 @@
 #include "db/CodeListRows.h"
 
 #include "db/DataAccess.h"
+#include "db/NameIndex.h"
 #include "platform/db/Connection.h"
 
 #include <QSqlQuery>
@@ -12,7 +13,26 @@ namespace CodeListRows {
 
 namespace {
 constexpr int kNameLength = 40; // lide.jmeno and lide.prijmeni
+
+// The text a literal made by EscapeSqlText holds on SQLite, where only apostrophes are doubled.
+QString LiteralText(const QString& escaped) {
+    QString s = escaped;
+    return s.replace(QStringLiteral("''"), QStringLiteral("'"));
 }
+
+// The id of the first row whose one of the columns equals the escaped text, letter case ignored: from the
+// index where there is one, else by a statement.
+QString LookupByName(Connection& conn, NameIndex* index, const QString& table, const QStringList& columns,
+                     const QString& escaped) {
+    if (index && index->Enabled()) return index->Find(table, columns, LiteralText(escaped));
+    QString sql = QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" where ");
+    for (int i = 0; i < int(columns.size()); ++i) {
+        if (i) sql += QStringLiteral(" or ");
+        sql += CaseInsensitiveEquals(conn, columns[i], escaped);
+    }
+    return LookupId(conn, sql);
+}
+} // namespace
 
 QString CaseInsensitiveEquals(const Connection& conn, const QString& column, const QString& escapedValue) {
     const QString literal = QLatin1Char('\'') + escapedValue + QLatin1Char('\'');
@@ -33,16 +53,13 @@ bool HasColour(const QString& table) {
 }
 
 QString FindOrAddCodeListItem(Connection& conn, int loadedRows, const QString& table, const QString& name,
-                              bool byAbbreviation, bool byOwnName, bool* added) {
+                              bool byAbbreviation, bool byOwnName, bool* added, NameIndex* index) {
     if (added) *added = false;
     const QString e = EscapeSqlText(conn, name.isEmpty() ? QStringLiteral("N/A") : name);
-    QString sql = QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" where ") +
-                  CaseInsensitiveEquals(conn, QStringLiteral("nazev"), e);
-    if (byAbbreviation)
-        sql += QStringLiteral(" or ") + CaseInsensitiveEquals(conn, QStringLiteral("zkratka"), e);
-    if (byOwnName)
-        sql += QStringLiteral(" or ") + CaseInsensitiveEquals(conn, QStringLiteral("vlastni_nazev"), e);
-    QString id = LookupId(conn, sql);
+    QStringList columns{QStringLiteral("nazev")};
+    if (byAbbreviation) columns << QStringLiteral("zkratka");
+    if (byOwnName) columns << QStringLiteral("vlastni_nazev");
+    QString id = LookupByName(conn, index, table, columns, e);
     const bool countries = table == QLatin1String("c_zeme");
     if (id == QLatin1String("-1") && !countries) {
         const QString insert = QStringLiteral("INSERT INTO ") + table +
@@ -57,6 +74,7 @@ QString FindOrAddCodeListItem(Connection& conn, int loadedRows, const QString& t
         if (HasColour(table))
             ExecSql(conn, QStringLiteral("update ") + table +
                               QStringLiteral(" set barva='clWhite' where id='") + id + QLatin1Char('\''));
+        if (index && index->Enabled()) index->Added(table, id);
     } else if (id != QLatin1String("-1") && countries) {
         ExecSql(conn, QStringLiteral("update c_zeme set stav='1' where id='") + id + QLatin1Char('\''));
     }
@@ -64,7 +82,7 @@ QString FindOrAddCodeListItem(Connection& conn, int loadedRows, const QString& t
 }
 
 QString FindOrCreatePerson(Connection& conn, const QString& fullName, const QString& onlineId,
-                           const QString& profession) {
+                           const QString& profession, NameIndex* index) {
     QString rest = fullName.isEmpty() ? QStringLiteral("N/A") : fullName;
     QString first;
     for (int words = 0; words < 21; ++words) {
@@ -82,6 +100,21 @@ QString FindOrCreatePerson(Connection& conn, const QString& fullName, const QStr
     }
     const QString eFirst = EscapeSqlText(conn, first);
     const QString eLast = EscapeSqlText(conn, rest);
+    if (index && index->Enabled()) {
+        const QString firstText = LiteralText(eFirst), lastText = LiteralText(eLast);
+        QString id = index->FindPerson(firstText, lastText);
+        if (id != QLatin1String("-1")) return id;
+        if (!ExecSql(conn, QStringLiteral("INSERT INTO lide (jmeno,prijmeni,kvl_id,profese) VALUES ('") +
+                               eFirst + QStringLiteral("','") + eLast + QStringLiteral("','") +
+                               EscapeSqlText(conn, onlineId) + QStringLiteral("','") +
+                               EscapeSqlText(conn, profession) + QStringLiteral("')")))
+            return QStringLiteral("-1");
+        const qint64 newId = conn.LastInsertId();
+        if (newId <= 0) return QStringLiteral("-1");
+        id = QString::number(newId);
+        index->AddedPerson(id, firstText, lastText);
+        return id;
+    }
     const QString lookup = QStringLiteral("SELECT id FROM lide where ") +
                            CaseInsensitiveEquals(conn, QStringLiteral("jmeno"), eFirst) +
                            QStringLiteral(" and ") +
@@ -145,7 +178,7 @@ void LinkFilmCountries(Connection& conn, const FindOrAdd& findCountry, const QSt
                              Q(findCountry(item)) + QLatin1Char(',') + Q(filmId) + QLatin1Char(')'));
 }
 
-void LinkFilmAudio(Connection& conn, const QString& list, const QString& filmId) {
+void LinkFilmAudio(Connection& conn, const QString& list, const QString& filmId, NameIndex* index) {
     QStringList items;
     SplitTrimmedList(list, items);
     for (const QString& item : items) {
@@ -153,54 +186,51 @@ void LinkFilmAudio(Connection& conn, const QString& list, const QString& filmId)
         QString channel = blank < 0 ? QString() : item.left(blank).trimmed();
         const QString language = (blank < 0 ? item : item.mid(blank)).trimmed();
         if (channel == QLatin1String("2ch")) channel = QStringLiteral("2.0");
-        const QString eLang = EscapeSqlText(conn, language);
-        const QString languageId = LookupId(
-            conn, QStringLiteral("SELECT id FROM c_zeme where ") +
-                      CaseInsensitiveEquals(conn, QStringLiteral("z_nazev"), eLang) + QStringLiteral(" or ") +
-                      CaseInsensitiveEquals(conn, QStringLiteral("zkratka"), eLang));
-        const QString channelId = LookupId(
-            conn, QStringLiteral("SELECT id FROM c_kanal where ") +
-                      CaseInsensitiveEquals(conn, QStringLiteral("nazev"), EscapeSqlText(conn, channel)));
+        const QString languageId = LookupByName(conn, index, QStringLiteral("c_zeme"),
+                                                {QStringLiteral("z_nazev"), QStringLiteral("zkratka")},
+                                                EscapeSqlText(conn, language));
+        const QString channelId = LookupByName(conn, index, QStringLiteral("c_kanal"),
+                                               {QStringLiteral("nazev")}, EscapeSqlText(conn, channel));
         InsertLink(conn, QStringLiteral("insert into f_zvuk (zvuk_id,kanal_id,film_id) VALUES (") +
                              Q(languageId) + QLatin1Char(',') + Q(channelId) + QLatin1Char(',') + Q(filmId) +
                              QLatin1Char(')'));
     }
 }
 
-void LinkFilmSubtitles(Connection& conn, const QString& list, const QString& filmId) {
+void LinkFilmSubtitles(Connection& conn, const QString& list, const QString& filmId, NameIndex* index) {
     QStringList items;
     SplitTrimmedList(list, items);
     for (const QString& item : items) {
-        const QString e = EscapeSqlText(conn, item);
-        const QString id = LookupId(conn, QStringLiteral("SELECT id FROM c_zeme where ") +
-                                              CaseInsensitiveEquals(conn, QStringLiteral("t_nazev"), e) +
-                                              QStringLiteral(" or ") +
-                                              CaseInsensitiveEquals(conn, QStringLiteral("zkratka"), e));
+        const QString id =
+            LookupByName(conn, index, QStringLiteral("c_zeme"),
+                         {QStringLiteral("t_nazev"), QStringLiteral("zkratka")}, EscapeSqlText(conn, item));
         InsertLink(conn, QStringLiteral("insert into f_tit (tit_id,film_id) VALUES (") + Q(id) +
                              QLatin1Char(',') + Q(filmId) + QLatin1Char(')'));
     }
 }
 
-void LinkFilmCrew(Connection& conn, const QString& list, const QString& filmId, int profession) {
+void LinkFilmCrew(Connection& conn, const QString& list, const QString& filmId, int profession,
+                  NameIndex* index) {
     QStringList items;
     SplitTrimmedList(list, items);
     const QString prof = QString::number(profession);
     for (const QString& item : items)
         InsertLink(conn, QStringLiteral("insert into f_lide (lide_id,film_id,profese) VALUES (") +
-                             Q(FindOrCreatePerson(conn, item, QStringLiteral("-1"), prof)) +
+                             Q(FindOrCreatePerson(conn, item, QStringLiteral("-1"), prof, index)) +
                              QLatin1Char(',') + Q(filmId) + QLatin1Char(',') + Q(prof) + QLatin1Char(')'));
 }
 
-void LinkFilmActors(Connection& conn, const QString& list, const QString& filmId, const QString& mainRoles) {
+void LinkFilmActors(Connection& conn, const QString& list, const QString& filmId, const QString& mainRoles,
+                    NameIndex* index) {
     QStringList items, main;
     SplitTrimmedList(list, items);
     SplitTrimmedList(mainRoles, main);
     for (const QString& item : items) {
         const QString hlavni = main.contains(item) ? QStringLiteral("1") : QStringLiteral("0");
-        InsertLink(conn, QStringLiteral("insert into f_herci (lide_id,film_id,role,hlavni) VALUES (") +
-                             Q(FindOrCreatePerson(conn, item, QStringLiteral("-1"), QStringLiteral("6"))) +
-                             QLatin1Char(',') + Q(filmId) + QStringLiteral(",'',") + Q(hlavni) +
-                             QLatin1Char(')'));
+        InsertLink(conn,
+                   QStringLiteral("insert into f_herci (lide_id,film_id,role,hlavni) VALUES (") +
+                       Q(FindOrCreatePerson(conn, item, QStringLiteral("-1"), QStringLiteral("6"), index)) +
+                       QLatin1Char(',') + Q(filmId) + QStringLiteral(",'',") + Q(hlavni) + QLatin1Char(')'));
     }
 }
 

@@ -10,6 +10,8 @@ class Connection;
 
 namespace CodeListRows {
 
+class NameIndex;
+
 // "nazev='x'" made to ignore letter case, and only letter case (accents count), on every provider: SQLite
 // compares with the connection's NOCASE collation, MySQL the lower-case forms with a binary collation,
 // PostgreSQL through lower(). Each term of a condition gets its own, so "a or b" ignores case in both. value
@@ -25,31 +27,37 @@ bool HasColour(const QString& table);
 // ("-1"), and a country that is found is made active. "-1" when the insert fails. A failing lookup raises
 // DataAccess::DbError.
 // *added tells whether a row was inserted (the caller then refreshes its list of the code list).
+// With an index (of an import run) the row is looked up there, with the same answer.
 QString FindOrAddCodeListItem(Connection& conn, int loadedRows, const QString& table, const QString& name,
-                              bool byAbbreviation, bool byOwnName, bool* added = nullptr);
+                              bool byAbbreviation, bool byOwnName, bool* added = nullptr,
+                              NameIndex* index = nullptr);
 
 // The id of the person with this full name (all words but the last are the first name, the last the
 // surname; more than 22 words keep the rest after the 21st blank as the surname), letter case ignored.
 // A missing person is created with the online id and profession given; "-1" when that fails.
 QString FindOrCreatePerson(Connection& conn, const QString& fullName, const QString& onlineId,
-                           const QString& profession);
+                           const QString& profession, NameIndex* index = nullptr);
 
 // Clears list and fills it with the trimmed items of text cut at separator (empty items too, but no empty
 // last item).
 void SplitTrimmedList(const QString& text, QStringList& list, QChar separator = QLatin1Char(','));
 
 // The link writers insert one link row per item of the list text; an item whose row is not found is
-// linked as "-1". findGenre finds or adds a genre (the window's genre list supplies the row count).
+// linked as "-1". findGenre finds or adds a genre (the window's genre list supplies the row count). An index
+// (of an import run) answers the lookups of languages, channels and people as the statements would.
 using FindOrAdd = std::function<QString(const QString& name)>;
 void LinkFilmGenres(Connection& conn, const FindOrAdd& findGenre, const QString& list, const QString& filmId);
 void LinkFilmCountries(Connection& conn, const FindOrAdd& findCountry, const QString& list,
                        const QString& filmId, QChar separator);
-void LinkFilmAudio(Connection& conn, const QString& list, const QString& filmId);
-void LinkFilmSubtitles(Connection& conn, const QString& list, const QString& filmId);
-void LinkFilmCrew(Connection& conn, const QString& list, const QString& filmId, int profession);
+void LinkFilmAudio(Connection& conn, const QString& list, const QString& filmId, NameIndex* index = nullptr);
+void LinkFilmSubtitles(Connection& conn, const QString& list, const QString& filmId,
+                       NameIndex* index = nullptr);
+void LinkFilmCrew(Connection& conn, const QString& list, const QString& filmId, int profession,
+                  NameIndex* index = nullptr);
 // mainRoles: the film's main-role text, a comma-separated list of names; an actor is in a main role when
 // one of its items is the actor's name (whole items, letter case counts).
-void LinkFilmActors(Connection& conn, const QString& list, const QString& filmId, const QString& mainRoles);
+void LinkFilmActors(Connection& conn, const QString& list, const QString& filmId, const QString& mainRoles,
+                    NameIndex* index = nullptr);
 
 // How the film list names languages and countries (settings of the film page).
 struct LanguageNaming {

@@ -120,6 +120,10 @@ private:
     void UpdateFilmCommands();
     std::function<std::unique_ptr<DetailBrowser>(QWidget* parent)> browserFactory_;
     std::function<bool(QWidget* parent)> accountCheck_;
+    // The medium list's current row after a film editor, for a medium list that loads only when it is
+    // first shown: the last editor's medium, found when the list loads.
+    void LocateMediumWhenLoaded(const QString& mediumId);
+    QMetaObject::Connection mediumLocate_;
 };
 
 // The film part's steps of a database window's assembly.

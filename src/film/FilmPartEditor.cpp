@@ -166,6 +166,14 @@ void FilmPart::UQfilmAfterScroll() {
     emit db.filmListHasRows(state.hasRows);
 }
 
+void FilmPart::LocateMediumWhenLoaded(const QString& mediumId) {
+    disconnect(mediumLocate_);
+    mediumLocate_ = connect(
+        db.UQmedium, &DataSet::Loaded, this,
+        [this, mediumId] { db.UQmedium->Locate(QStringLiteral("id"), mediumId, db.LocateOptions); },
+        Qt::SingleShotConnection);
+}
+
 void FilmPart::SBpridatfilmClick(const QString& senderName) {
     using namespace FilmEditorRules;
     const OpenMode mode = ModeFromSender(senderName);
@@ -173,12 +181,19 @@ void FilmPart::SBpridatfilmClick(const QString& senderName) {
     if (fromList && (!db.UQfilm->IsOpen() || db.UQfilm->RecordCount() == 0)) return;
 
     // The film's medium must be found in the medium list whatever it is filtered by; the filter comes back
-    // afterwards in every case.
+    // afterwards in every case. A medium list that has not been shown yet is not loaded for that (it would
+    // cost the whole list on this click): it finds the medium when it loads.
+    const bool mediumsLater = db.UQmedium->LoadPending();
     const QString mediumFilter = db.UQmedium->Filter();
     const bool mediumFiltered = db.UQmedium->Filtered();
-    db.UQmedium->SetFiltered(false);
-    db.UQmedium->SetFilter(QString());
+    if (!mediumsLater) {
+        db.UQmedium->SetFiltered(false);
+        db.UQmedium->SetFilter(QString());
+    } else if (mediumFiltered) {
+        db.UQmedium->First(); // where filtering the list again would leave it
+    }
     const auto restoreFilter = qScopeGuard([&] {
+        if (mediumsLater) return;
         db.UQmedium->SetFilter(mediumFilter);
         db.UQmedium->SetFiltered(mediumFiltered);
     });
@@ -203,7 +218,10 @@ void FilmPart::SBpridatfilmClick(const QString& senderName) {
             return;
         }
         const QString sourceMedium = film.value(QStringLiteral("medium_id")).toString();
-        db.UQmedium->Locate(QStringLiteral("id"), sourceMedium, db.LocateOptions);
+        if (!mediumsLater)
+            db.UQmedium->Locate(QStringLiteral("id"), sourceMedium, db.LocateOptions);
+        else if (!mediumFiltered)
+            LocateMediumWhenLoaded(sourceMedium);
         const QVariantMap medium = ReadRow(conn, MediumRowSql(sourceMedium), &ok);
         if (mode == OpenMode::Edit) {
             editor.ExistingFilm = true;
@@ -297,7 +315,10 @@ void FilmPart::SBpridatfilmClick(const QString& senderName) {
             db.UQfilm->RefreshRow(editor.FilmId.toLongLong());
             db.UQmedium->RefreshRow(editor.MediumId.toLongLong());
             db.UQfilm->Locate(QStringLiteral("id"), editor.FilmId, db.LocateOptions);
-            db.UQmedium->Locate(QStringLiteral("id"), editor.MediumId, db.LocateOptions);
+            if (db.UQmedium->LoadPending())
+                LocateMediumWhenLoaded(editor.MediumId);
+            else
+                db.UQmedium->Locate(QStringLiteral("id"), editor.MediumId, db.LocateOptions);
         }
         db.UQfilm->SetIndexFieldNames(filmSort);
         db.UQmedium->SetIndexFieldNames(mediumSort);

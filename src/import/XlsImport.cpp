@@ -116,8 +116,9 @@ bool WriteFilmRow(Connection& conn, Import::CodeListCache& lists,
         !conn.Exec(QStringLiteral("insert into booklet (film_id) values (%1)").arg(film.id)))
         return false;
 
-    CodeListRows::LinkFilmAudio(conn, f[12], film.id);
-    CodeListRows::LinkFilmSubtitles(conn, f[13], film.id);
+    CodeListRows::NameIndex* names = lists.Names();
+    CodeListRows::LinkFilmAudio(conn, f[12], film.id, names);
+    CodeListRows::LinkFilmSubtitles(conn, f[13], film.id, names);
     CodeListRows::LinkFilmGenres(
         conn, [&](const QString& name) { return lists.Id(QStringLiteral("c_zanr"), name, true); }, f[11],
         film.id);
@@ -132,10 +133,10 @@ bool WriteFilmRow(Connection& conn, Import::CodeListCache& lists,
                 conn,
                 QStringLiteral("insert into f_zeme (zeme_id,film_id) VALUES ('%1','%2')").arg(id, film.id));
     }
-    CodeListRows::LinkFilmCrew(conn, f[17], film.id, 5);
-    CodeListRows::LinkFilmActors(conn, f[19], film.id, f[18]);
+    CodeListRows::LinkFilmCrew(conn, f[17], film.id, 5, names);
+    CodeListRows::LinkFilmActors(conn, f[19], film.id, f[18], names);
     for (int profession = 0; profession <= 4; ++profession)
-        CodeListRows::LinkFilmCrew(conn, f[size_t(21 + profession)], film.id, profession);
+        CodeListRows::LinkFilmCrew(conn, f[size_t(21 + profession)], film.id, profession, names);
     return true;
 }
 

@@ -268,10 +268,11 @@ std::vector<CountRow> TFstat::GridRows(CountPage page) const {
 }
 
 bool TFstat::Compute(QString* error) {
+    Statistics::CountCache cache;
     for (CountPage page : Statistics::ComputeOrder()) {
         AddProgressLine(QString::fromUtf8(Statistics::Info(page).stepText));
         std::vector<CountRow> rows;
-        if (!Statistics::Count(DbWindow, page, rows, error)) return false;
+        if (!Statistics::Count(DbWindow, page, rows, error, &cache)) return false;
         FillGrid(page, std::move(rows));
     }
     AddProgressLine(QStringLiteral("Celková statistika"));

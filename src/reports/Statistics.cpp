@@ -36,6 +36,10 @@ const PageInfo kPages[CountPageCount] = {
      "Vlastní hodnocení"},
 };
 
+// The link tables' counts go through the film table in its own order, each film finding its few link rows
+// by their index (SQLite keeps the order of a cross join): the other way round, every link row would look its
+// film up in the wide film table, a page read for each.
+//
 // The grouped count behind a code-list page: which code list gives the rows, which column names the row,
 // and the statement that counts per id (columns "id", for audio also "kanal", and "pocet").
 struct CodeListCount {
@@ -59,20 +63,21 @@ bool CodeListSource(CountPage page, CodeListCount& out) {
         return true;
     case CountPage::Zanr:
         out = {L::Zanr, "nazev",
-               "select f_zanr.zanr_id as id, count(f_zanr.film_id) as pocet from f_zanr,film where "
-               "f_zanr.film_id=film.id group by f_zanr.zanr_id"};
+               "select f_zanr.zanr_id as id, count(f_zanr.film_id) as pocet from film cross join f_zanr "
+               "where f_zanr.film_id=film.id group by f_zanr.zanr_id"};
         return true;
     case CountPage::Tit:
         out = {L::Zeme, "t_nazev",
-               "select f_tit.tit_id as id, count(f_tit.film_id) as pocet from f_tit,film where "
+               "select f_tit.tit_id as id, count(f_tit.film_id) as pocet from film cross join f_tit where "
                "f_tit.film_id=film.id group by f_tit.tit_id",
                "stav_tit"};
         return true;
     case CountPage::Zeme:
-        out = {L::Zeme, "nazev",
-               "select f_zeme.zeme_id as id, count(f_zeme.film_id) as pocet from f_zeme,film where "
-               "f_zeme.film_id=film.id group by f_zeme.zeme_id",
-               "stav"};
+        out = {
+            L::Zeme, "nazev",
+            "select f_zeme.zeme_id as id, count(f_zeme.film_id) as pocet from film cross join f_zeme where "
+            "f_zeme.film_id=film.id group by f_zeme.zeme_id",
+            "stav"};
         return true;
     case CountPage::Lokace:
         out = {
@@ -182,6 +187,77 @@ bool Ranking(DbWindowData& db, const QString& sql, bool film, const char* counte
     return true;
 }
 
+// The film columns the film pages count by.
+const char* const kFilmColumns[] = {"typ_id",   "edice_id",       "status_id", "format_id",
+                                    "norma_id", "distributor_id", "hodnoceni", "vhodnoceni"};
+
+// The page's column of the film table when it counts films by one ("typ_id"), else null.
+const char* FilmColumnOf(CountPage page) {
+    switch (page) {
+    case CountPage::Typ:
+        return "typ_id";
+    case CountPage::Edice:
+        return "edice_id";
+    case CountPage::Status:
+        return "status_id";
+    case CountPage::Format:
+        return "format_id";
+    case CountPage::Norma:
+        return "norma_id";
+    case CountPage::Distributor:
+        return "distributor_id";
+    case CountPage::Hodnoceni:
+        return "hodnoceni";
+    case CountPage::Vhodnoceni:
+        return "vhodnoceni";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+struct CountCache::Data {
+    bool read = false;
+    std::map<QString, std::map<Key, qint64>> counts; // by column
+};
+
+CountCache::CountCache() : d(std::make_unique<Data>()) {}
+CountCache::~CountCache() = default;
+
+namespace {
+// The counts of films by the column, as its grouped statement gives them, from one read of all the columns.
+bool FilmCounts(DbWindowData& db, CountCache& cache, const char* column, std::map<Key, qint64>& counts,
+                QString* error) {
+    CountCache::Data& c = *cache.d;
+    if (!c.read) {
+        QStringList columns;
+        for (const char* name : kFilmColumns)
+            columns << QLatin1String(name);
+        DataSet q;
+        if (!OpenOn(db, q,
+                    QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from film"),
+                    error))
+            return false;
+        std::vector<int> fields;
+        std::vector<std::map<Key, qint64>*> into;
+        for (const QString& name : columns) {
+            fields.push_back(q.FieldIndex(name));
+            into.push_back(&c.counts[name]);
+        }
+        const int rows = q.RecordCount();
+        for (int r = 0; r < rows; ++r) {
+            q.MoveTo(r);
+            for (size_t f = 0; f < fields.size(); ++f) {
+                const QString& name = columns[int(f)];
+                if (!q.IsNull(name)) ++(*into[f])[{q.Int(name), 0}];
+            }
+        }
+        c.read = true;
+    }
+    counts = c.counts[QLatin1String(column)];
+    return true;
+}
 } // namespace
 
 const PageInfo& Info(CountPage page) {
@@ -201,17 +277,19 @@ std::vector<CountPage> ComputeOrder() {
             P::Edice, P::Status, P::Format, P::Norma, P::Distributor, P::Vhodnoceni, P::Hodnoceni};
 }
 
-bool Count(DbWindowData& db, CountPage page, std::vector<CountRow>& rows, QString* error) {
+bool Count(DbWindowData& db, CountPage page, std::vector<CountRow>& rows, QString* error, CountCache* cache) {
     rows.clear();
     if (page == CountPage::Vhodnoceni || page == CountPage::Hodnoceni) {
         const bool own = page == CountPage::Vhodnoceni;
         std::map<Key, qint64> counts;
         const QString column = own ? QStringLiteral("vhodnoceni") : QStringLiteral("hodnoceni");
-        if (!GroupedCounts(db,
-                           QStringLiteral("select film.") + column +
-                               QStringLiteral(" as id, count(film.id) as pocet from film group by film.") +
-                               column,
-                           false, counts, error))
+        if (cache
+                ? !FilmCounts(db, *cache, FilmColumnOf(page), counts, error)
+                : !GroupedCounts(
+                      db,
+                      QStringLiteral("select film.") + column +
+                          QStringLiteral(" as id, count(film.id) as pocet from film group by film.") + column,
+                      false, counts, error))
             return false;
         if (own) {
             for (int v = 0; v <= 5; ++v) {
@@ -242,15 +320,18 @@ bool Count(DbWindowData& db, CountPage page, std::vector<CountRow>& rows, QStrin
         source = db.UQc_zvuk;
         sql =
             QStringLiteral("select f_zvuk.zvuk_id as id, f_zvuk.kanal_id as kanal, count(f_zvuk.film_id) as "
-                           "pocet from f_zvuk,film where f_zvuk.film_id=film.id group by f_zvuk.zvuk_id, "
-                           "f_zvuk.kanal_id");
+                           "pocet from film cross join f_zvuk where f_zvuk.film_id=film.id group by "
+                           "f_zvuk.zvuk_id, f_zvuk.kanal_id");
     } else {
         if (!CodeListSource(page, how)) return false;
         source = db.CodeListQuery(how.list);
         sql = QLatin1String(how.statement);
     }
     std::map<Key, qint64> counts;
-    if (!GroupedCounts(db, sql, audio, counts, error)) return false;
+    const char* filmColumn = FilmColumnOf(page);
+    if (cache && filmColumn ? !FilmCounts(db, *cache, filmColumn, counts, error)
+                            : !GroupedCounts(db, sql, audio, counts, error))
+        return false;
     if (!source || !source->IsOpen()) return true;
     const int n = source->RecordCount();
     for (int row = 0; row < n; ++row) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QDate;
@@ -52,9 +53,23 @@ struct CountRow {
     qint64 count = 0;
 };
 
+// What the pages of one computation share: the film table's columns that pages count films by, read in
+// one pass for all of them (each page's own statement would read the whole wide table again).
+class CountCache {
+public:
+    CountCache();
+    ~CountCache();
+    CountCache(const CountCache&) = delete;
+    CountCache& operator=(const CountCache&) = delete;
+    struct Data;
+    std::unique_ptr<Data> d;
+};
+
 // One page's rows in the order of their source, each with its count. Rows that share a name are counted
-// each by its own id. False with *error when a statement failed.
-bool Count(DbWindowData& db, CountPage page, std::vector<CountRow>& rows, QString* error);
+// each by its own id. False with *error when a statement failed. A cache serves the pages of one
+// computation.
+bool Count(DbWindowData& db, CountPage page, std::vector<CountRow>& rows, QString* error,
+           CountCache* cache = nullptr);
 // The rows as the page first shows them: by count, the largest first; equal counts keep their order.
 void SortByCount(std::vector<CountRow>& rows);
 

@@ -19,9 +19,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMap>
+#include <QProcess>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 #include <zip.h>
 
 namespace {
@@ -223,6 +226,44 @@ private slots:
         QCOMPARE(methods["f_obal/deep/b.txt"], ZIP_CM_DEFLATE);
         QCOMPARE(lines, names);
         QVERIFY(!percents.isEmpty() && percents.last() == 100);
+    }
+
+    // Deflated entries are packed at the usual level, as the zip program packs them (the general purpose
+    // flags of each central record say "normal"), pictures are stored, and other readers take the archive.
+    void deflatesAtTheUsualLevel() {
+        QTemporaryDir dir;
+        const QString base = dir.path();
+        QByteArray text;
+        for (int i = 0; i < 5000; ++i)
+            text += "řádek " + QByteArray::number(i * 7919 % 1000) + "\n";
+        WriteFile(base + "/filmy.kvl7", text);
+        WriteFile(base + "/filmy_obal/1.jpg", text);
+        const QString archive = base + "/out.zip";
+        QString error;
+        QVERIFY2(
+            WriteZip(archive,
+                     {{base + "/filmy.kvl7", "filmy.kvl7"}, {base + "/filmy_obal/1.jpg", "filmy_obal/1.jpg"}},
+                     {}, &error),
+            qPrintable(error));
+        const QMap<QString, int> methods = ZipMethods(archive);
+        QCOMPARE(methods["filmy.kvl7"], ZIP_CM_DEFLATE);
+        QCOMPARE(methods["filmy_obal/1.jpg"], ZIP_CM_STORE);
+        QFile f(archive);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        int records = 0;
+        for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4)) {
+            const quint16 flags = qFromLittleEndian<quint16>(bytes.constData() + at + 8);
+            QCOMPARE(flags & 0x6, 0);
+            ++records;
+        }
+        QCOMPARE(records, 2);
+        if (!QStandardPaths::findExecutable("unzip").isEmpty()) {
+            QProcess unzip;
+            unzip.start("unzip", {"-tq", archive});
+            QVERIFY(unzip.waitForFinished(30000));
+            QCOMPARE(unzip.exitCode(), 0);
+        }
     }
 
     void failedWriteLeavesNoArchive() {

@@ -1,6 +1,8 @@
 #include "db/CodeListRows.h"
 #include "db/DataAccess.h"
+#include "db/NameIndex.h"
 #include "db/Schema.h"
+#include "platform/db/StatementLog.h"
 #include "support/TestDb.h"
 #include "support/TestRegistry.h"
 
@@ -165,6 +167,100 @@ private slots:
 
         const QString czech = FindOrCreatePerson(conn, QString::fromUtf8("Jiří Mucha-O'Brien"), "-1", "1");
         QCOMPARE(FindOrCreatePerson(conn, QString::fromUtf8("JIŘÍ MUCHA-O'BRIEN"), "-1", "1"), czech);
+    }
+
+    // An import run's index answers every look-up as the statements do (the row of lowest id among those
+    // that compare equal, NULL equal to nothing, an empty name only to an empty one), keeps the rows it adds,
+    // and reads each table once instead of comparing every row per name.
+    void indexAnswersAsTheStatements_data() { TestEnv::AddProviderRows(); }
+    void indexAnswersAsTheStatements() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        QVERIFY(MakeFixture(conn));
+        const QStringList seed = {
+            QString::fromUtf8(
+                "insert into c_zanr (nazev,vlastni_nazev,zkratka) values ('Dvojče','Twin',NULL)"),
+            QString::fromUtf8("insert into c_zanr (nazev,vlastni_nazev,zkratka) values ('DVOJČE','x','dv')"),
+            QString::fromUtf8("insert into c_zanr (nazev,vlastni_nazev,zkratka) values ('Rádio','','R')"),
+            "insert into c_zanr (nazev,vlastni_nazev,zkratka) values ('Radio',NULL,'')",
+            "insert into c_zanr (nazev,vlastni_nazev,zkratka) values ('O''Brien','twin','ob')",
+            QString::fromUtf8(
+                "insert into c_zanr (nazev,vlastni_nazev,zkratka) values ('Straße','Chata','ss')"),
+            QString::fromUtf8("insert into lide (jmeno,prijmeni) values ('Jan','Novák')"),
+            QString::fromUtf8("insert into lide (jmeno,prijmeni) values ('JAN','NOVÁK')"),
+            "insert into lide (jmeno,prijmeni) values ('Jan','Novak')",
+            "insert into lide (jmeno,prijmeni) values ('','Madonna')",
+            "insert into lide (jmeno,prijmeni) values ('Petr',NULL)",
+            QString::fromUtf8("insert into lide (jmeno,prijmeni) values ('Čeněk','Ďuriš')"),
+        };
+        for (const QString& sql : seed)
+            QVERIFY2(DataAccess::ExecSql(conn, sql), qPrintable(conn.LastError()));
+        NameIndex index(conn);
+        QCOMPARE(index.Enabled(), provider == "SQLite");
+        const QStringList names = {QString::fromUtf8("dvojče"),
+                                   "Twin",
+                                   "TWIN",
+                                   "DV",
+                                   QString::fromUtf8("rádio"),
+                                   "RADIO",
+                                   "r",
+                                   "o'brien",
+                                   QString::fromUtf8("STRASSE"),
+                                   QString::fromUtf8("straße"),
+                                   "chata",
+                                   "",
+                                   "Nové",
+                                   QString::fromUtf8("nové"),
+                                   " Radio ",
+                                   QString::fromUtf8("Dvojce")};
+        for (const QString& name : names) {
+            // The index first: a row it adds must be the one the statement then finds.
+            const QString viaIndex =
+                FindOrAddCodeListItem(conn, 6, "c_zanr", name, true, true, nullptr, &index);
+            QVERIFY(viaIndex != "-1");
+            QCOMPARE(FindOrAddCodeListItem(conn, 6, "c_zanr", name, true, true), viaIndex);
+        }
+        QCOMPARE(Count(conn, "select count(*) from c_zanr where nazev='Nové' or nazev='nové'"), 1);
+        const QStringList people = {QString::fromUtf8("jan novák"),
+                                    QString::fromUtf8("Jan NOVAK"),
+                                    "madonna",
+                                    "MADONNA",
+                                    "Petr",
+                                    QString::fromUtf8("Petr Pavel"),
+                                    QString::fromUtf8("ČENĚK ĎURIŠ"),
+                                    QString::fromUtf8("čeněk ďuriš"),
+                                    QString::fromUtf8("Cenek Duris"),
+                                    "Jean O'Neil",
+                                    "JEAN O'NEIL"};
+        for (const QString& name : people) {
+            const QString viaIndex = FindOrCreatePerson(conn, name, "-1", "5", &index);
+            QVERIFY(viaIndex != "-1");
+            QCOMPARE(FindOrCreatePerson(conn, name, "-1", "5"), viaIndex);
+        }
+        QCOMPARE(FindOrCreatePerson(conn, QString::fromUtf8("JAN NOVÁK"), "-1", "5", &index),
+                 Value(conn, QString::fromUtf8("select min(id) from lide where prijmeni='Novák'")));
+        // Languages and channels of the link writers, found the same way.
+        QCOMPARE(Count(conn, "select count(*) from f_zvuk"), 0);
+        LinkFilmAudio(conn, QString::fromUtf8("5.1 český, 2.0 ANGLICKÝ, 2ch cz"), "5", &index);
+        LinkFilmAudio(conn, QString::fromUtf8("5.1 český, 2.0 ANGLICKÝ, 2ch cz"), "6");
+        LinkFilmSubtitles(conn, QString::fromUtf8("české, GB, nic"), "5", &index);
+        LinkFilmSubtitles(conn, QString::fromUtf8("české, GB, nic"), "6");
+        auto links = [&](const char* table, const char* columns, const char* film) {
+            return TestDb::Rows(
+                conn,
+                QStringLiteral("select %1 from %2 where film_id=%3 order by id").arg(columns, table, film));
+        };
+        QCOMPARE(links("f_zvuk", "zvuk_id, kanal_id", "5"), links("f_zvuk", "zvuk_id, kanal_id", "6"));
+        QCOMPARE(links("f_tit", "tit_id", "5"), links("f_tit", "tit_id", "6"));
+        QVERIFY(links("f_tit", "tit_id", "5").contains("-1"));
+
+        // Once read, the tables answer without a statement per name.
+        QStringList log;
+        StatementLog::Set(&log);
+        FindOrCreatePerson(conn, QString::fromUtf8("JAN NOVÁK"), "-1", "5", &index);
+        FindOrAddCodeListItem(conn, 6, "c_zanr", "twin", true, true, nullptr, &index);
+        StatementLog::Set(nullptr);
+        QCOMPARE(log.size(), provider == "SQLite" ? 0 : 2);
     }
 
     void splitsLists_data() {

@@ -163,6 +163,34 @@ private slots:
         QVERIFY(!booklet);
     }
 
+    // The first editor after a start does not load the medium list that has not been shown yet (the whole
+    // list on that click); when the list loads, the film's medium is its current row, as the editor left it.
+    void mediumListWaitsForItsFirstShow() {
+        FILM_WINDOW(tmp, w, "SQLite");
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY(conn.Exec("insert into medium (id,typ_id,menu_id,lokace_id,medium_id,stav_id,nazev,cislo) "
+                          "select 2,typ_id,menu_id,lokace_id,medium_id,stav_id,'Druhý',2 from medium "
+                          "where id=1"));
+        QVERIFY(conn.Exec("update film set medium_id=2 where id=2"));
+        QVERIFY(w.db->UQfilm->Refresh());
+        w.db->UQmedium->Close();
+        QVERIFY(w.db->UQmedium->OpenWhenUsed());
+        QVERIFY(w.db->UQfilm->Locate("id", "2"));
+        DialogScript script;
+        int opened = 0;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            ++opened;
+            d.SBstornoClick();
+            return d.result();
+        });
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
+        QCOMPARE(opened, 1);
+        QVERIFY(w.db->UQmedium->LoadPending());
+        QVERIFY(w.db->UQmedium->Use());
+        QCOMPARE(w.db->UQmedium->RecordCount(), 2);
+        QCOMPARE(w.db->UQmedium->Text("id"), QString("2"));
+    }
+
     // "Storno" after crew, cast and countries changed puts back exactly the rows, roles and order of the
     // opening; a person deleted meanwhile is not linked again.
     void stornoRestoresEditedFilm_data() { TestEnv::AddProviderRows(); }

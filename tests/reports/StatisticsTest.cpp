@@ -239,6 +239,97 @@ private slots:
         QCOMPARE(sum.resetDate + "/" + sum.loansPeriod + "/" + sum.loansTotal, QString("14.12.2026/0/9"));
     }
 
+    // The genre, audio, subtitle and country pages count, row by row of their code list, exactly the link
+    // rows a plain statement finds for that id among the films there are (links of a missing film left out,
+    // a film's repeated link counted each time).
+    void linkCountsMatchPlainStatements_data() { TestEnv::AddProviderRows(); }
+    void linkCountsMatchPlainStatements() {
+        QFETCH(QString, provider);
+        STAT_WINDOW(s, provider);
+        TFdb& db = *s.w.db;
+        Connection& c = *db.UniDatabase;
+        const QString genre = TestDb::FirstId(c, QStringLiteral("c_zanr"));
+        const QString channel = TestDb::FirstId(c, QStringLiteral("c_kanal"));
+        QStringList links;
+        for (int film : {1, 2, 2, 3, 7, 12, 40})
+            links << QStringLiteral("insert into f_zanr (film_id,zanr_id) values (%1,%2+%3)")
+                         .arg(film)
+                         .arg(genre)
+                         .arg(film % 3)
+                  << QStringLiteral("insert into f_zeme (film_id,zeme_id) values (%1,%2)")
+                         .arg(film)
+                         .arg(film % 2 ? 10 : 30)
+                  << QStringLiteral("insert into f_tit (film_id,tit_id) values (%1,%2)")
+                         .arg(film)
+                         .arg(film % 2 ? 20 : 10)
+                  << QStringLiteral("insert into f_zvuk (film_id,zvuk_id,kanal_id) values (%1,%2,%3)")
+                         .arg(film)
+                         .arg(film < 5 ? 20 : 30)
+                         .arg(channel);
+        QString error;
+        QVERIFY2(TestDb::Exec(c, links, &error), qPrintable(error));
+        struct Case {
+            CountPage page;
+            ListSql::CodeList list;
+            const char* count; // %1: the row's id, %2: its channel
+            const char* onlyWhere;
+        };
+        const Case cases[] = {
+            {CountPage::Zanr, ListSql::CodeList::Zanr, "select count(*) from f_zanr where zanr_id=%1",
+             nullptr},
+            {CountPage::Zeme, ListSql::CodeList::Zeme, "select count(*) from f_zeme where zeme_id=%1",
+             "stav"},
+            {CountPage::Tit, ListSql::CodeList::Zeme, "select count(*) from f_tit where tit_id=%1",
+             "stav_tit"},
+        };
+        const QString existing = QStringLiteral(" and film_id in (select id from film)");
+        for (const Case& k : cases) {
+            std::vector<CountRow> rows;
+            QVERIFY2(Statistics::Count(db, k.page, rows, &error), qPrintable(error));
+            DataSet* source = db.CodeListQuery(k.list);
+            QList<qint64> expected, counted;
+            qint64 total = 0;
+            for (int r = 0; r < source->RecordCount(); ++r) {
+                source->MoveTo(r);
+                if (k.onlyWhere && source->Int(QLatin1String(k.onlyWhere)) != 1) continue;
+                const qint64 n =
+                    TestDb::Count(c, QString::fromLatin1(k.count).arg(source->Text("id")) + existing);
+                expected << n;
+                total += n;
+            }
+            for (const CountRow& r : rows)
+                counted << r.count;
+            QCOMPARE(counted, expected);
+            QVERIFY(total > 2);
+        }
+        std::vector<CountRow> rows;
+        QVERIFY2(Statistics::Count(db, CountPage::Zvuk, rows, &error), qPrintable(error));
+        QList<qint64> expected, counted;
+        DataSet* audio = db.UQc_zvuk;
+        for (int r = 0; r < audio->RecordCount(); ++r) {
+            audio->MoveTo(r);
+            expected << TestDb::Count(c, QStringLiteral("select count(*) from f_zvuk where zvuk_id=%1 and "
+                                                        "kanal_id=%2")
+                                                 .arg(audio->Text("id"), audio->Text("kanal_id")) +
+                                             existing);
+        }
+        for (const CountRow& r : rows)
+            counted << r.count;
+        QCOMPARE(counted, expected);
+
+        // The window's computation reads the film table's counted columns once for every page: the same
+        // rows, also for values that are no number.
+        QVERIFY(c.Exec("update film set typ_id=NULL where id=3"));
+        if (provider == "SQLite") QVERIFY(c.Exec("update film set norma_id='x' where id=4"));
+        Statistics::CountCache cache;
+        for (CountPage page : Statistics::ComputeOrder()) {
+            std::vector<CountRow> alone, shared;
+            QVERIFY2(Statistics::Count(db, page, alone, &error), qPrintable(error));
+            QVERIFY2(Statistics::Count(db, page, shared, &error, &cache), qPrintable(error));
+            QCOMPARE(Texts(shared), Texts(alone));
+        }
+    }
+
     // An empty catalogue: every code-list row with 0, the ranges and ratings with 0, the empty values.
     void emptyCatalogue() {
         TestEnv::TempDatabase tmp(QStringLiteral("SQLite"));

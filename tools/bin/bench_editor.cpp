@@ -4,6 +4,7 @@
 // that bench_dataset builds.
 // Usage: bench_editor <catalogue file> [films]   (the catalogue is copied first)
 #include "BenchFigures.h"
+#include "app/DbWindowAssembly.h"
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "film/FilmPart.h"
@@ -77,8 +78,9 @@ int main(int argc, char** argv) {
     }
     TMyAppConfig config;
     config.ShowFilmPages.fill(true);
-    TFdb w;
-    w.Config = &config;
+    // The window with all its parts, as the program makes it.
+    std::unique_ptr<TFdb> window(DbWindowAssembly::Make(&config));
+    TFdb& w = *window;
     w.DbConfig = std::make_unique<TDbConfig>();
     w.DbConfig->PictureBase = dir.filePath(QStringLiteral("bench"));
     for (const char* suffix : {"_obal", "_potisk", "_galerie"})
@@ -114,6 +116,18 @@ int main(int argc, char** argv) {
         out << QString::asprintf("  first opening: %.2f ms wall, %.2f ms processor", first.wall[0],
                                  first.cpu[0])
             << Qt::endl;
+    // What the first opening paid before it left the medium list to its first showing.
+    {
+        const std::clock_t cpuStart = std::clock();
+        QElapsedTimer timer;
+        timer.start();
+        w.UQmedium->Use();
+        out << QString::asprintf("  loading the medium list (%d media), which the first opening used to do: "
+                                 "%.2f ms wall, %.2f ms processor",
+                                 w.UQmedium->RecordCount(), timer.nsecsElapsed() / 1e6,
+                                 double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC)
+            << Qt::endl;
+    }
     Report("open (wall)", t.wall);
     Report("open (processor)", t.cpu);
     return 0;

@@ -4,7 +4,9 @@
 // output record film by film, as the export loads them, so both writers pay the same for the values.
 // Also prints the peak memory of the process after a run over a tenth of the films and after the full run,
 // so a growth with the row count beyond the table of distinct texts shows.
-// Usage: bench_xls [films] [folder]
+// The two writers run alternately (3 times unless given); their wall and processor times are printed with
+// the medians' ratios and the load average before and after.
+// Usage: bench_xls [films] [folder] [runs]
 #include "pictures/Dataout.h"
 #include "platform/xls/XlsWorkbook.h"
 #include "reports/SimpleXlsSheet.h"
@@ -16,10 +18,30 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
+
+double ProcessorSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+QString LoadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 long PeakKb() {
     rusage u{};
@@ -124,18 +146,33 @@ int main(int argc, char** argv) {
     const int films = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50000;
     QTemporaryDir tmp;
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.path();
+    const int runs = argc > 3 ? std::max(1, QString::fromLocal8Bit(argv[3]).toInt()) : 3;
     TMyAppConfig config;
+    std::printf("films %d, 66 columns; load average %s\n", films, qPrintable(LoadAverage()));
 
     WriteXls(folder + "/warm.xls", films / 10, config);
     const long afterTenth = PeakKb();
-    const double xls = WriteXls(folder + "/films.xls", films, config);
-    const long afterFull = PeakKb();
-    const double csv = WriteCsv(folder + "/films.csv", films, config);
-
-    std::printf("films %d, 66 columns\n", films);
-    std::printf("xls  %.2f s  (%lld bytes)\n", xls, QFileInfo(folder + "/films.xls").size());
-    std::printf("csv  %.2f s  (%lld bytes)\n", csv, QFileInfo(folder + "/films.csv").size());
-    std::printf("xls / csv  %.2f\n", csv > 0 ? xls / csv : 0.0);
+    // The two writers alternately, so that a change of the machine's load meets both.
+    std::vector<double> xls, csv, xlsCpu, csvCpu;
+    long afterFull = 0;
+    for (int run = 0; run < runs; ++run) {
+        double cpu = ProcessorSeconds();
+        xls.push_back(WriteXls(folder + "/films.xls", films, config));
+        xlsCpu.push_back(ProcessorSeconds() - cpu);
+        if (run == 0) afterFull = PeakKb();
+        cpu = ProcessorSeconds();
+        csv.push_back(WriteCsv(folder + "/films.csv", films, config));
+        csvCpu.push_back(ProcessorSeconds() - cpu);
+        std::printf("  run %d: xls %.2f s (processor %.2f s), csv %.2f s (processor %.2f s)\n", run + 1,
+                    xls.back(), xlsCpu.back(), csv.back(), csvCpu.back());
+    }
+    std::printf("xls  %.2f s, processor %.2f s  (%lld bytes)\n", Median(xls), Median(xlsCpu),
+                QFileInfo(folder + "/films.xls").size());
+    std::printf("csv  %.2f s, processor %.2f s  (%lld bytes)\n", Median(csv), Median(csvCpu),
+                QFileInfo(folder + "/films.csv").size());
+    std::printf("xls / csv  %.2f, processor time %.2f (medians of %d); load average %s\n",
+                Median(csv) > 0 ? Median(xls) / Median(csv) : 0.0,
+                Median(csvCpu) > 0 ? Median(xlsCpu) / Median(csvCpu) : 0.0, runs, qPrintable(LoadAverage()));
     std::printf("peak memory: %ld kB after %d films, %ld kB after %d films\n", afterTenth, films / 10,
                 afterFull, films);
     return 0;

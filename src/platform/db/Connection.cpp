@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/NoCaseCollator.h"
 #include "platform/db/StatementLog.h"
 
 #include <QAtomicInt>
@@ -137,8 +138,7 @@ bool Connection::RegisterCollation() {
         return false;
     }
     sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
-    auto* collator = new QCollator(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    auto* collator = new QCollator(NoCaseCollator());
     const int rc =
         sqlite3_create_collation_v2(h, "NOCASE", SQLITE_UTF8, collator, CompareCzechNoCase, DestroyCollator);
     if (rc != SQLITE_OK) {

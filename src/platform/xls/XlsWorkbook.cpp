@@ -142,8 +142,68 @@ QByteArray Xf(bool styleXf, quint16 font, bool borders, quint8 usedAttributes) {
 
 } // namespace
 
+// The shared string table. Each distinct text is kept once, already as the table stores it (its length in
+// characters, a flag byte, the characters in one byte each or, with the flag 1, in two), one after another in
+// the order of their numbers, in blocks that a text never crosses; a hash table finds a text again. A long
+// export holds hundreds of thousands of distinct texts: kept as strings, each was a block of memory of its
+// own, and the export spent most of its time (the more the busier the machine) on fresh memory.
 struct XlsWorkbook::StringIndex {
-    QHash<QString, quint32> index;
+    static constexpr qsizetype BlockBytes = qsizetype(1) << 20; // more than the longest text takes
+    std::vector<QByteArray> blocks;
+    std::vector<quint64> place; // per text: block << 32 | offset
+    struct Slot {
+        quint32 hash = 0;
+        quint32 number = 0; // the text's number + 1; 0 for an empty slot
+    };
+    std::vector<Slot> buckets = std::vector<Slot>(1024);
+    QByteArray entry; // the text being looked up, as the table stores it
+
+    const char* At(quint32 number, qsizetype* size) const {
+        const quint64 p = place[number];
+        const QByteArray& b = blocks[size_t(p >> 32)];
+        const char* at = b.constData() + (p & 0xFFFFFFFF);
+        const quint16 length = qFromLittleEndian<quint16>(at);
+        *size = 3 + qsizetype(length) * (at[2] ? 2 : 1);
+        return at;
+    }
+    void Grow() {
+        std::vector<Slot> bigger(buckets.size() * 2);
+        const size_t mask = bigger.size() - 1;
+        for (const Slot& s : buckets) {
+            if (!s.number) continue;
+            size_t i = s.hash & mask;
+            while (bigger[i].number)
+                i = (i + 1) & mask;
+            bigger[i] = s;
+        }
+        buckets.swap(bigger);
+    }
+    // The number of the text in `entry`, added when it is new.
+    quint32 Find(bool* added) {
+        const quint32 hash = quint32(qHashBits(entry.constData(), size_t(entry.size())));
+        const size_t mask = buckets.size() - 1;
+        size_t i = hash & mask;
+        for (; buckets[i].number; i = (i + 1) & mask) {
+            if (buckets[i].hash != hash) continue;
+            qsizetype size = 0;
+            const char* at = At(buckets[i].number - 1, &size);
+            if (size == entry.size() && std::memcmp(at, entry.constData(), size_t(size)) == 0) {
+                *added = false;
+                return buckets[i].number - 1;
+            }
+        }
+        if (blocks.empty() || blocks.back().size() + entry.size() > BlockBytes) {
+            blocks.emplace_back();
+            blocks.back().reserve(BlockBytes);
+        }
+        const quint32 number = quint32(place.size());
+        place.push_back(quint64(blocks.size() - 1) << 32 | quint64(blocks.back().size()));
+        blocks.back().append(entry);
+        buckets[i] = Slot{hash, number + 1};
+        if (place.size() * 2 > buckets.size()) Grow();
+        *added = true;
+        return number;
+    }
 };
 
 struct XlsWorkbook::Sheet {
@@ -199,14 +259,17 @@ QString XlsWorkbook::RowLimitMessage() {
         .arg(MaxColumns);
 }
 
-quint32 XlsWorkbook::SharedString(const QString& text) {
+quint32 XlsWorkbook::SharedString(QStringView text, bool wide) {
     ++sharedStringUses;
-    auto it = stringIndex->index.constFind(text);
-    if (it != stringIndex->index.constEnd()) return *it;
-    quint32 i = quint32(sharedStrings.size());
-    sharedStrings.append(text);
-    stringIndex->index.insert(text, i);
-    return i;
+    QByteArray& e = stringIndex->entry;
+    e.resize(0);
+    U16(e, quint16(text.size()));
+    U8(e, wide ? 1 : 0);
+    Chars(e, text, wide);
+    bool added = false;
+    const quint32 number = stringIndex->Find(&added);
+    if (added) ++sharedStringCount;
+    return number;
 }
 
 bool XlsWorkbook::PutCell(int sheet, int row, int column, const QByteArray& record, int textWidth) {
@@ -257,11 +320,13 @@ bool XlsWorkbook::SetText(int sheet, int row, int column, const QString& text, X
         return false;
     }
     if (!At(sheet)) return PutCell(sheet, row, column, {}, 0);
-    const QString t = text.size() > MaxTextLength ? text.left(MaxTextLength) : text;
+    const QStringView t = QStringView(text).left(MaxTextLength);
     int widest = 0, line = 0;
+    char16_t all = 0;
     for (QChar c : t) {
         line = c == QLatin1Char('\n') ? 0 : line + 1;
         widest = std::max(widest, line);
+        all |= c.unicode();
     }
     // The record is built in place: a long export writes millions of them.
     char r[14];
@@ -275,7 +340,7 @@ bool XlsWorkbook::SetText(int sheet, int row, int column, const QString& text, X
         // empty shared string.
         return PutCell(sheet, row, column, QByteArray::fromRawData(r, 10), 0);
     }
-    qToLittleEndian<quint32>(SharedString(t), r + 10);
+    qToLittleEndian<quint32>(SharedString(t, all > 0xFF), r + 10);
     return PutCell(sheet, row, column, QByteArray::fromRawData(r, 14), widest);
 }
 
@@ -324,42 +389,54 @@ void XlsWorkbook::AutofitColumns(int sheet, double factor) {
 
 // The shared string table, split into CONTINUE records where it outgrows one record. A text is never split
 // inside its header; its characters may continue in the next record, which then starts with the flag byte.
-static QByteArray SharedStringTable(const QStringList& strings, quint32 uses) {
+static QByteArray SharedStringTable(const std::vector<QByteArray>& blocks, quint32 count, quint32 uses) {
     QByteArray out;
     qsizetype estimate = 0;
-    for (const QString& str : strings)
-        estimate += 3 + str.size() * 2;
+    for (const QByteArray& b : blocks)
+        estimate += b.size();
     out.reserve(estimate + estimate / MaxRecordData * 8 + 64);
-    QByteArray rec;
-    rec.reserve(MaxRecordData);
-    quint16 id = RecSst;
-    auto flush = [&] {
-        Record(out, id, rec);
-        rec.resize(0);
-        id = RecContinue;
+    // Each record is written in place; its header gets its length when the record is full.
+    qsizetype head = 0;
+    auto open = [&](quint16 id) {
+        head = out.size();
+        U16(out, id);
+        U16(out, 0);
     };
-    U32(rec, uses);
-    U32(rec, quint32(strings.size()));
-    for (const QString& s : strings) {
-        bool wide = IsWide(s);
-        int cb = wide ? 2 : 1;
-        if (rec.size() + 3 + cb > MaxRecordData) flush();
-        U16(rec, quint16(s.size()));
-        U8(rec, wide ? 1 : 0);
-        qsizetype pos = 0;
-        while (pos < s.size()) {
-            qsizetype room = (MaxRecordData - rec.size()) / cb;
-            if (room == 0) {
-                flush();
-                U8(rec, wide ? 1 : 0);
-                continue;
+    auto used = [&] { return out.size() - head - 4; };
+    auto close = [&] { qToLittleEndian<quint16>(quint16(used()), out.data() + head + 2); };
+    open(RecSst);
+    U32(out, uses);
+    U32(out, count);
+    for (const QByteArray& block : blocks) {
+        const char* at = block.constData();
+        const char* const end = at + block.size();
+        while (at < end) {
+            const qsizetype length = qFromLittleEndian<quint16>(at);
+            const bool wide = at[2] != 0;
+            const int cb = wide ? 2 : 1;
+            if (used() + 3 + cb > MaxRecordData) {
+                close();
+                open(RecContinue);
             }
-            qsizetype n = std::min(room, s.size() - pos);
-            Chars(rec, QStringView(s).mid(pos, n), wide);
-            pos += n;
+            out.append(at, 3);
+            at += 3;
+            qsizetype pos = 0;
+            while (pos < length) {
+                const qsizetype room = (MaxRecordData - used()) / cb;
+                if (room == 0) {
+                    close();
+                    open(RecContinue);
+                    U8(out, wide ? 1 : 0);
+                    continue;
+                }
+                const qsizetype n = std::min(room, length - pos);
+                out.append(at, n * cb);
+                at += n * cb;
+                pos += n;
+            }
         }
     }
-    flush();
+    close();
     return out;
 }
 
@@ -542,7 +619,7 @@ bool XlsWorkbook::SaveStream(const QString& path, const QByteArray& stream, QStr
 bool XlsWorkbook::Save(const QString& path) {
     error.clear();
     std::vector<quint32> offsets;
-    QByteArray sst = SharedStringTable(sharedStrings, sharedStringUses);
+    QByteArray sst = SharedStringTable(stringIndex->blocks, sharedStringCount, sharedStringUses);
     Record(sst, RecEof, {});
     qint64 globalsSize = Globals(offsets).size() + sst.size();
     qint64 pos = globalsSize;

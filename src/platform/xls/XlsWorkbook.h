@@ -61,14 +61,15 @@ public:
 private:
     struct Sheet;
     std::vector<std::unique_ptr<Sheet>> sheets;
-    QStringList sharedStrings;
     struct StringIndex;
     std::unique_ptr<StringIndex> stringIndex;
     quint32 sharedStringUses = 0;
+    quint32 sharedStringCount = 0;
     QString error;
 
     Sheet* At(int sheet) const;
     bool PutCell(int sheet, int row, int column, const QByteArray& record, int textWidth);
-    quint32 SharedString(const QString& text);
+    // The number of the text in the shared string table; wide when a character needs two bytes.
+    quint32 SharedString(QStringView text, bool wide);
     QByteArray Globals(const std::vector<quint32>& sheetOffsets) const;
 };

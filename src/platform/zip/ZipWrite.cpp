@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr zip_uint32_t kDeflateLevel = 6; // zlib's and the zip program's default
+
 QString Slashed(const QString& path) {
     QString p = path;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -184,7 +186,10 @@ bool WriteZip(const QString& archive, const QList<ZipAddEntry>& entries,
             return fail(QStringLiteral("cannot add %1: %2").arg(e.name, why));
         }
         const zip_int32_t method = IsStoredWithoutCompression(e.name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        if (zip_set_file_compression(zip, zip_uint64_t(index), method, 0) != 0) {
+        // libzip deflates at its strongest level unless told; the usual level packs a catalogue a few per
+        // cent larger in much less time.
+        const zip_uint32_t level = method == ZIP_CM_DEFLATE ? kDeflateLevel : 0;
+        if (zip_set_file_compression(zip, zip_uint64_t(index), method, level) != 0) {
             const QString why = LibzipError(zip);
             zip_discard(zip);
             return fail(QStringLiteral("cannot add %1: %2").arg(e.name, why));
