@@ -36,8 +36,11 @@ QStringList ChangedColumns(const QVariantMap& read, const QVariantMap& now, cons
     QStringList changed;
     for (const QString& column : columns) {
         const auto was = read.constFind(column);
-        if (was == read.constEnd()) continue;
-        if (!SameValue(*was, now.value(column))) changed << column;
+        const auto is = now.constFind(column);
+        // A column missing on either side is no value someone changed (the write itself will say what is
+        // wrong with the table).
+        if (was == read.constEnd() || is == now.constEnd()) continue;
+        if (!SameValue(*was, *is)) changed << column;
     }
     return changed;
 }

@@ -18,8 +18,8 @@ QVariantMap Read(Connection& conn, const QString& table, const QString& id, bool
 // Whether two values read from one column are the same value.
 bool SameValue(const QVariant& a, const QVariant& b);
 
-// Of the columns, those whose value now differs from the value read; a column the row read lacks is left
-// out.
+// Of the columns, those whose value now differs from the value read; a column that either row lacks is
+// left out.
 QStringList ChangedColumns(const QVariantMap& read, const QVariantMap& now, const QStringList& columns);
 
 enum class Result { Unchanged, Changed, Deleted, Failed };

@@ -811,13 +811,11 @@ void TFaddmedium::SBsaveClick() {
     request.mediumId = MediumId;
     request.intoCollection = IntoCollection;
     request.collectionId = CollectionId;
-    request.read = StoredAtOpen;
-    MediumRules::Outcome outcome = MediumRules::Save(*Db.UniDatabase, v, request);
+    MediumRules::Outcome outcome = MediumRules::Save(*Db.UniDatabase, v, request, StoredAtOpen);
     if (outcome.changed) {
         // Another user changed the medium since the editor read it: overwrite, or keep the editor open.
         if (Ui::AskYesNo(this, outcome.error, windowTitle()) != QMessageBox::Yes) return;
-        request.overwrite = true;
-        outcome = MediumRules::Save(*Db.UniDatabase, v, request);
+        outcome = MediumRules::Save(*Db.UniDatabase, v, request, StoredAtOpen, true);
     }
     if (outcome.deleted) {
         Ui::Message(this, outcome.error, windowTitle(), Ui::Icon::Warning);

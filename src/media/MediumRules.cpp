@@ -129,7 +129,8 @@ QString UpdateStatement(const QString& provider, const MediumValues& v, const QS
            QStringLiteral(" WHERE id=") + Quote(DataAccess::EscapeSqlText(provider, mediumId));
 }
 
-Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& request) {
+Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& request,
+             const QVariantMap& read, bool overwrite) {
     Outcome out;
     const QString provider = conn.ProviderName();
     const QString id = DataAccess::EscapeSqlText(provider, request.mediumId);
@@ -139,10 +140,10 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
         return out;
     };
     if (!conn.Begin()) return fail();
-    if (request.existing && !request.read.isEmpty()) {
+    if (request.existing && !read.isEmpty()) {
         QString error;
-        switch (RowCheck::Check(conn, QStringLiteral("medium"), request.mediumId, request.read,
-                                EditedColumns(), &error)) {
+        switch (RowCheck::Check(conn, QStringLiteral("medium"), request.mediumId, read, EditedColumns(),
+                                &error)) {
         case RowCheck::Result::Failed:
             conn.Rollback();
             out.error = error;
@@ -153,7 +154,7 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
             out.error = RowCheck::DeletedText(QStringLiteral("Médium"));
             return out;
         case RowCheck::Result::Changed:
-            if (request.overwrite) break;
+            if (overwrite) break;
             conn.Rollback();
             out.changed = true;
             out.error = RowCheck::ChangedQuestion(QStringLiteral("Médium"));

@@ -67,10 +67,6 @@ struct SaveRequest {
     QString mediumId;
     bool intoCollection = false;
     QString collectionId;
-    // A medium that exists already as the editor read it (RowCheck::Read; empty compares nothing), and
-    // whether the user chose to overwrite what another user changed since.
-    QVariantMap read;
-    bool overwrite = false;
 };
 
 struct Outcome {
@@ -82,9 +78,11 @@ struct Outcome {
 
 // Writes the medium in one transaction: a new medium is inserted (id, kolekce_id 0), updated and, when it
 // goes into a collection, placed after the collection's last medium. A medium that exists already is
-// compared first with the row as read: a change by someone else since stops the save unless overwrite is
-// set, a deleted medium stops it always. Any failure rolls everything back.
-Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& request);
+// compared first with the row as the editor read it (RowCheck::Read; empty compares nothing): a change by
+// someone else since stops the save unless overwrite is set, a deleted medium stops it always. Any failure
+// rolls everything back.
+Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& request,
+             const QVariantMap& read = {}, bool overwrite = false);
 
 // Deletes a medium that carries no films and has no open loans or reservations, with its cover and disc
 // print rows, in one transaction. Afterwards the picture files of those rows are removed from
