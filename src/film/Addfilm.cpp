@@ -79,6 +79,11 @@ void TFaddfilm::showEvent(QShowEvent* event) {
 void TFaddfilm::FormShow() {
     if (shown_) return;
     shown_ = true;
+    if (ExistingFilm) {
+        bool ok = false;
+        const FilmSave::StoredLinks links = FilmSave::ReadLinks(*DbWindow.UniDatabase, FilmId, &ok);
+        if (ok) StoredAtOpen.links = links;
+    }
     // All three snapshots are taken now, before any handler can change a link.
     LoadCrew(true);
     LoadCountries(true);

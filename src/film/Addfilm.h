@@ -224,6 +224,10 @@ public:
     FieldErrorHint* RFV1 = nullptr;
     // What earlier saves of this editor wrote, so that a second try after a failure updates instead.
     FilmSave::Progress SaveProgress;
+    // A film that exists already as the editor read it: the opener gives the film and medium rows, the
+    // links are read when the editor is shown and again after the editor itself rewrote them. The save
+    // asks before it overwrites what another user changed since.
+    FilmSave::ReadState StoredAtOpen;
 
     // ---- filling ----
     // The check lists' items hold the code-list id as Qt::UserRole; the audio list's also the channel id.

@@ -219,6 +219,14 @@ void TFaddfilm::ApplyOnlineData() {
             });
         DbWindow.CommitTransaction();
     }
+    // The links the editor itself has just rewritten are what it has read now: only a later change by
+    // someone else counts at the save.
+    if (ExistingFilm && (d.TakeGenres || d.TakeCountries)) {
+        bool ok = false;
+        const FilmSave::StoredLinks links = FilmSave::ReadLinks(*DbWindow.UniDatabase, film, &ok);
+        if (ok && d.TakeGenres) StoredAtOpen.links.genres = links.genres;
+        if (ok && d.TakeCountries) StoredAtOpen.links.countries = links.countries;
+    }
 
     progress.SetProgress(45);
     // The crew: the film's links of each ticked profession are replaced, idea to sound, then direction.

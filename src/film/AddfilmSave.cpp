@@ -212,6 +212,7 @@ FilmSave::Input TFaddfilm::CollectSaveInput() const {
     in.ks = MediumPiecesIn;
     in.dks = MediumPiecesForLoan;
     in.dksTyped = SEdks->value();
+    in.read = StoredAtOpen;
     return in;
 }
 
@@ -252,7 +253,16 @@ bool TFaddfilm::SaveThisFilm() {
     }
     FilmSave::Input in = CollectSaveInput();
     QString error;
-    switch (FilmSave::Save(conn, &in, &SaveProgress, &error)) {
+    FilmSave::Outcome outcome = FilmSave::Save(conn, &in, &SaveProgress, &error);
+    if (outcome == FilmSave::Outcome::Changed) {
+        // Another user changed the film since the editor read it: overwrite, or keep the editor open.
+        if (Ui::AskYesNo(this, error, windowTitle()) != QMessageBox::Yes) return false;
+        // The first try moved the pieces in its input; the second starts again from the editor's values.
+        in = CollectSaveInput();
+        in.overwrite = true;
+        outcome = FilmSave::Save(conn, &in, &SaveProgress, &error);
+    }
+    switch (outcome) {
     case FilmSave::Outcome::Saved:
         FilmId = in.filmId;
         MediumId = in.mediumId;
@@ -262,6 +272,10 @@ bool TFaddfilm::SaveThisFilm() {
     case FilmSave::Outcome::PiecesTooFew:
         Ui::Message(this, MessageText(133), MessageText(1), Ui::Icon::None);
         return false;
+    case FilmSave::Outcome::Deleted:
+        Ui::Message(this, error, windowTitle(), Ui::Icon::Warning);
+        return false;
+    case FilmSave::Outcome::Changed:
     case FilmSave::Outcome::Failed:
         break;
     }

@@ -229,6 +229,8 @@ void FilmPart::SBpridatfilmClick(const QString& senderName) {
             editor.MediumId = sourceMedium;
             editor.ApplyFilmValues(film);
             editor.ApplyMediumValues(medium);
+            editor.StoredAtOpen.film = film;
+            editor.StoredAtOpen.medium = medium;
             if (EditFromDetail) editor.StartPage = StartPageFromDetail(DetailPageName);
         } else {
             editor.ExistingFilm = false;

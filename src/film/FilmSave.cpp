@@ -1,6 +1,7 @@
 #include "film/FilmSave.h"
 
 #include "db/DataAccess.h"
+#include "db/RowCheck.h"
 #include "film/FilmDelete.h"
 #include "film/IdClaim.h"
 #include "film/MediumRows.h"
@@ -162,6 +163,92 @@ void LinkChanges(const QList<T>& shown, const QList<T>& ticked, const QList<T>* 
         if ((CountOf(*stored, item) == 0 || CountOf(*remove, item) > 0) && CountOf(*add, item) == 0)
             *add << item;
     }
+}
+
+} // namespace
+
+ReadState ReadStored(Connection& conn, const QString& filmId, const QString& mediumId, bool* ok) {
+    ReadState read;
+    read.film = RowCheck::Read(conn, QStringLiteral("film"), filmId, ok);
+    if (*ok && !mediumId.isEmpty())
+        read.medium = RowCheck::Read(conn, QStringLiteral("medium"), mediumId, ok);
+    if (*ok) read.links = ReadLinks(conn, filmId, ok);
+    return read;
+}
+
+namespace {
+
+// Whether the links of the items the editor shows differ between what it read and what is stored now; the
+// links of items it does not show are not written, so their changes do not count.
+template <typename T> bool LinksChanged(const QList<T>& shown, const QList<T>& read, const QList<T>& now) {
+    return std::any_of(shown.cbegin(), shown.cend(),
+                       [&](const T& item) { return CountOf(read, item) != CountOf(now, item); });
+}
+
+QStringList ColumnNames(const Columns& columns, const QStringList& leftOut) {
+    QStringList names;
+    for (const auto& column : columns)
+        if (!leftOut.contains(column.first)) names << column.first;
+    return names;
+}
+
+// Saved when the save may write: nothing it writes changed since the editor read it, or the user chose to
+// overwrite. Runs inside the save's transaction, before the first write.
+Outcome CompareWithRead(Connection& conn, const Input& in, QString* error) {
+    // The edit date is the save's own stamp; the medium's "magic" and its available pieces are not the
+    // user's values (the pieces move by their change).
+    const QStringList stamps{QStringLiteral("datum_editace"), QStringLiteral("magic"), QStringLiteral("ks")};
+    // A film moved to another medium meanwhile counts as changed: the editor would write the old medium.
+    const QStringList filmColumns =
+        QStringList{QStringLiteral("medium_id")} + ColumnNames(FilmColumns(conn, in, false), stamps);
+    bool changed = false;
+    switch (RowCheck::Check(conn, QStringLiteral("film"), in.filmId, in.read.film, filmColumns, error)) {
+    case RowCheck::Result::Failed:
+        return Outcome::Failed;
+    case RowCheck::Result::Deleted:
+        *error = RowCheck::DeletedText(QStringLiteral("Film"));
+        return Outcome::Deleted;
+    case RowCheck::Result::Changed:
+        changed = true;
+        break;
+    case RowCheck::Result::Unchanged:
+        break;
+    }
+    if (!in.fromMediumEditor && !in.read.medium.isEmpty()) {
+        const QStringList mediumColumns = ColumnNames(MediumColumns(conn, in, false, false), stamps);
+        switch (RowCheck::Check(conn, QStringLiteral("medium"), in.mediumId, in.read.medium, mediumColumns,
+                                error)) {
+        case RowCheck::Result::Failed:
+            return Outcome::Failed;
+        case RowCheck::Result::Deleted:
+            *error = RowCheck::DeletedText(QStringLiteral("Médium filmu"));
+            return Outcome::Deleted;
+        case RowCheck::Result::Changed:
+            changed = true;
+            break;
+        case RowCheck::Result::Unchanged:
+            break;
+        }
+    }
+    if (!changed) {
+        bool ok = false;
+        const StoredLinks now = ReadLinks(conn, in.filmId, &ok);
+        if (!ok) {
+            *error = conn.LastError();
+            return Outcome::Failed;
+        }
+        const StoredLinks& read = in.read.links;
+        changed = LinksChanged(in.shownGenres, read.genres, now.genres) ||
+                  LinksChanged(in.shownSubtitles, read.subtitles, now.subtitles) ||
+                  LinksChanged(in.shownCountries, read.countries, now.countries) ||
+                  LinksChanged(QList<AudioItem>(in.shownAudio.cbegin(), in.shownAudio.cend()), read.audio,
+                               now.audio);
+    }
+    if (changed && !in.overwrite) {
+        *error = RowCheck::ChangedQuestion(QStringLiteral("Film"));
+        return Outcome::Changed;
+    }
+    return Outcome::Saved;
 }
 
 } // namespace
@@ -520,6 +607,13 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error) {
     if (!DataAccess::BeginTransaction(conn)) {
         *error = conn.LastError();
         return Outcome::Failed;
+    }
+    if (in->existingFilm && !in->read.film.isEmpty()) {
+        const Outcome seen = CompareWithRead(conn, *in, error);
+        if (seen != Outcome::Saved) {
+            DataAccess::RollbackTransaction(conn);
+            return seen;
+        }
     }
     Progress done = *progress;
     if (!in->existingFilm && !done.filmInserted) {

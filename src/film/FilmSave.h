@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QVector>
 #include <array>
 #include <optional>
@@ -15,6 +16,20 @@
 class Connection;
 
 namespace FilmSave {
+
+// The links a film has stored, read in one statement.
+struct StoredLinks {
+    QList<int> genres, subtitles, countries;
+    QList<AudioItem> audio;
+};
+
+// A film that exists already as its editor read it: the film row, its medium's row and its links. The save
+// compares them with what is stored when it writes, so that a change another user made meanwhile is not
+// silently overwritten. An empty film row compares nothing.
+struct ReadState {
+    QVariantMap film, medium;
+    StoredLinks links;
+};
 
 struct Input {
     QString filmId, mediumId;
@@ -65,6 +80,11 @@ struct Input {
     // written, so that loans and returns made since the editor read the medium (elsewhere, or in the
     // editor's own loan group) stay counted.
     std::optional<int> ksChange;
+
+    // For a film that exists already: what the editor read, and whether the user chose to overwrite what
+    // another user changed since.
+    ReadState read;
+    bool overwrite = false;
 };
 
 // Texts of ticked items joined as the film row stores them (", " once the text is longer than one
@@ -88,10 +108,6 @@ QString DuplicateSql(const Connection& conn, const QString& name, const QString&
 QStringList FindDuplicates(Connection& conn, const QString& name, const QString& originalName, bool* ok);
 
 // The links a film has stored, read in one statement.
-struct StoredLinks {
-    QList<int> genres, subtitles, countries;
-    QList<AudioItem> audio;
-};
 StoredLinks ReadLinks(Connection& conn, const QString& filmId, bool* ok);
 // The statements that bring the links of the shown items to the ticked ones. Given what is stored, only the
 // links that differ are deleted and inserted; without it every shown item's link is rewritten.
@@ -146,11 +162,20 @@ private:
     QVector<qint64> films_, media_;
 };
 
-enum class Outcome { Saved, PiecesTooFew, Failed };
+// The read state of a film: its row, its medium's row (none when mediumId is empty) and its links; *ok
+// false when a statement failed.
+ReadState ReadStored(Connection& conn, const QString& filmId, const QString& mediumId, bool* ok);
+
+// Changed: another user changed, since the editor read them, values the save would write (film or medium
+// columns, or the links of the items the editor shows); nothing was written, and the save writes them over
+// only when Input::overwrite is set. Deleted: the film (or the medium the save writes) is gone; nothing was
+// written.
+enum class Outcome { Saved, PiecesTooFew, Changed, Deleted, Failed };
 // Writes the film (and its medium unless opened from the medium editor) in one transaction. The name and
-// duplicate checks are the editor's and have run before; the pieces are checked here before anything is
-// written. A new film or medium whose id another client took meanwhile gets the next free id (the rows the
-// editor wrote at once under the old id move with it); *in then holds the ids used.
+// duplicate checks are the editor's and have run before; the pieces, and for a film that exists already
+// the changes made by others since the editor read it, are checked here before anything is written. A new
+// film or medium whose id another client took meanwhile gets the next free id (the rows the editor wrote at
+// once under the old id move with it); *in then holds the ids used.
 Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error);
 
 } // namespace FilmSave

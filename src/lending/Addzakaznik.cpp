@@ -1,6 +1,7 @@
 #include "lending/Addzakaznik.h"
 
 #include "db/Dbhlavni.h"
+#include "db/RowCheck.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -198,6 +199,12 @@ void TFaddzakaznik::FormShow() {
         Lpe->setVisible(false);
         return;
     }
+    // The editor shows the contact as stored now, not as the list loaded it, and its save compares the row
+    // with what was read here.
+    bool ok = false;
+    StoredAtOpen = RowCheck::Read(*DbWindow->UniDatabase, QStringLiteral("zakaznik"),
+                                  list->Text(QStringLiteral("id")), &ok);
+    if (ok && !StoredAtOpen.isEmpty()) list->RefreshRecord();
     Lpe1->setVisible(true);
     Lpe->setVisible(true);
     Eckod->setText(list->Text(QStringLiteral("carovy_kod")));
@@ -265,22 +272,39 @@ void TFaddzakaznik::SBsaveClick() {
     }
     const QString provider = DbWindow->ProviderName();
     const QDate today = Clock::Today();
-    QString sql;
     if (EditMode) {
         DataSet* list = DbWindow->UQzakaznik;
         if (!list || list->IsEmpty()) return;
         ContactId = list->Int(QStringLiteral("id"));
-        sql = ContactRecords::UpdateStatement(provider, contact, list->Int(QStringLiteral("id")), today);
-    } else {
-        sql = ContactRecords::InsertStatement(provider, contact, today);
+        Connection& conn = *DbWindow->UniDatabase;
+        ContactRecords::UpdateOutcome out =
+            ContactRecords::Update(conn, contact, ContactId, today, StoredAtOpen, false);
+        if (out.changed) {
+            // Another user changed the contact since the editor read it: overwrite, or keep the editor open.
+            if (Ui::AskYesNo(this, out.error, windowTitle()) != QMessageBox::Yes) return;
+            out = ContactRecords::Update(conn, contact, ContactId, today, StoredAtOpen, true);
+        }
+        if (out.deleted) {
+            Ui::Message(this, out.error, windowTitle(), Ui::Icon::Warning);
+            return;
+        }
+        if (!out.ok) {
+            Ui::Message(this, QStringLiteral("Kontakt se nepodařilo uložit.\n") + out.error, MessageText(1),
+                        Ui::Icon::Critical);
+            return;
+        }
+        Saved = true;
+        accept();
+        return;
     }
+    const QString sql = ContactRecords::InsertStatement(provider, contact, today);
     if (!DbWindow->ExecSql(sql)) {
         Ui::Message(this,
                     QStringLiteral("Kontakt se nepodařilo uložit.\n") + DbWindow->UniDatabase->LastError(),
                     MessageText(1), Ui::Icon::Critical);
         return;
     }
-    if (!EditMode) ContactId = DbWindow->UniDatabase->LastInsertId();
+    ContactId = DbWindow->UniDatabase->LastInsertId();
     Saved = true;
     accept();
 }

@@ -23,6 +23,9 @@ public:
     bool EditMode = false;
     bool Saved = false;
     qint64 ContactId = -1; // after a save: the id of the saved contact, where the database tells it
+    // A contact that exists already as the editor read it when shown; the save asks before it overwrites
+    // what another user changed since.
+    QVariantMap StoredAtOpen;
     TFdb* DbWindow = nullptr;
 
     // "Základní údaje"

@@ -1,6 +1,8 @@
 #include "lending/ContactRecord.h"
 
 #include "db/DataAccess.h"
+#include "db/RowCheck.h"
+#include "platform/db/Connection.h"
 
 #include <QRandomGenerator>
 
@@ -141,6 +143,44 @@ QString UpdateStatement(const QString& provider, const ContactRecord& contact, q
     for (const auto& [column, value] : rest)
         sql += QStringLiteral("' , ") + QLatin1String(column) + QStringLiteral("='") + value;
     return sql + QStringLiteral("' WHERE id=") + QString::number(id);
+}
+
+QStringList EditedColumns() {
+    static const QStringList columns = {"carovy_kod", "jmeno",   "prijmeni", "n",    "ulice", "obec",
+                                        "psc",        "telefon", "email",    "icq",  "info",  "info_txt",
+                                        "ok",         "novinky", "sleva",    "nick", "heslo", "web"};
+    return columns;
+}
+
+UpdateOutcome Update(Connection& conn, const ContactRecord& contact, qint64 id, const QDate& today,
+                     const QVariantMap& read, bool overwrite) {
+    UpdateOutcome out;
+    auto stop = [&](const QString& error) {
+        out.error = error;
+        if (conn.InTransaction()) conn.Rollback();
+        return out;
+    };
+    if (!conn.Begin()) return stop(conn.LastError());
+    // Without a row read nothing is compared, but a contact that is gone is still told.
+    QString error;
+    switch (RowCheck::Check(conn, QStringLiteral("zakaznik"), QString::number(id), read, EditedColumns(),
+                            &error)) {
+    case RowCheck::Result::Failed:
+        return stop(error);
+    case RowCheck::Result::Deleted:
+        out.deleted = true;
+        return stop(RowCheck::DeletedText(QStringLiteral("Kontakt")));
+    case RowCheck::Result::Changed:
+        if (overwrite) break;
+        out.changed = true;
+        return stop(RowCheck::ChangedQuestion(QStringLiteral("Kontakt")));
+    case RowCheck::Result::Unchanged:
+        break;
+    }
+    if (!conn.Exec(UpdateStatement(conn.ProviderName(), contact, id, today)) || !conn.Commit())
+        return stop(conn.LastError());
+    out.ok = true;
+    return out;
 }
 
 QString GeneratePassword() {

@@ -3,6 +3,10 @@
 // column widths the texts must fit, and the generated passwords.
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+class Connection;
 
 struct ContactRecord {
     QString carovyKod, jmeno, prijmeni, ulice, obec, psc, telefon, email, icq, web, nick, heslo;
@@ -29,6 +33,21 @@ QList<TooLong> CheckWidths(const ContactRecord& contact);
 // The statements; texts escaped for the provider, today's date as the date of entry and of the edit.
 QString InsertStatement(const QString& provider, const ContactRecord& contact, const QDate& today);
 QString UpdateStatement(const QString& provider, const ContactRecord& contact, qint64 id, const QDate& today);
+
+// The columns the editor's update writes with values of the user's (not the edit date).
+QStringList EditedColumns();
+
+struct UpdateOutcome {
+    bool ok = false;
+    QString error;        // the database's message, or what the user is told or asked
+    bool changed = false; // another user changed the contact since it was read; nothing was written
+    bool deleted = false; // the contact is gone; nothing was written
+};
+// Updates a contact in one transaction, after comparing it with the row as the editor read it
+// (RowCheck::Read; empty compares no value): a change by someone else since stops the update unless
+// overwrite is set, a deleted contact stops it always.
+UpdateOutcome Update(Connection& conn, const ContactRecord& contact, qint64 id, const QDate& today,
+                     const QVariantMap& read, bool overwrite);
 
 // Eight characters from the 42 codes 48 ("0") to 89 ("Y"), drawn from the operating system's random source.
 QString GeneratePassword();

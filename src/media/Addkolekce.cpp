@@ -283,8 +283,17 @@ void TFaddkolekce::SBsaveClick() {
     v.tema = Etema->text();
     v.carovyKod = Eckod->text();
     v.info = Minfo->toPlainText();
-    const CollectionRules::Outcome out =
-        CollectionRules::Save(*Db.UniDatabase, v, CollectionId, ExistingCollection);
+    CollectionRules::Outcome out =
+        CollectionRules::Save(*Db.UniDatabase, v, CollectionId, ExistingCollection, StoredAtOpen);
+    if (out.changed) {
+        // Another user changed the collection since the editor read it: overwrite, or keep the editor open.
+        if (Ui::AskYesNo(this, out.error, windowTitle()) != QMessageBox::Yes) return;
+        out = CollectionRules::Save(*Db.UniDatabase, v, CollectionId, ExistingCollection, StoredAtOpen, true);
+    }
+    if (out.deleted) {
+        Ui::Message(this, out.error, windowTitle(), Ui::Icon::Warning);
+        return;
+    }
     if (!out.ok) {
         Ui::Message(this, MessageText(21) + QLatin1Char('\n') + out.error, MessageText(1),
                     Ui::Icon::Critical);

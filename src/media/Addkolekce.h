@@ -4,6 +4,7 @@
 // is shown and keeps the editor open. Cancelling a new collection removes the covers stored for it.
 #include <QDialog>
 #include <QString>
+#include <QVariantMap>
 #include <QVector>
 
 class FieldErrorHint;
@@ -32,6 +33,9 @@ public:
     TFdb& Db;
     QString CollectionId;
     bool ExistingCollection = false;
+    // A collection that exists already as the opener read it; the save asks before it overwrites what
+    // another user changed since.
+    QVariantMap StoredAtOpen;
     bool Saved = false;
     bool CoversToLoad = true;
 

@@ -811,7 +811,16 @@ void TFaddmedium::SBsaveClick() {
     request.mediumId = MediumId;
     request.intoCollection = IntoCollection;
     request.collectionId = CollectionId;
-    const MediumRules::Outcome outcome = MediumRules::Save(*Db.UniDatabase, v, request);
+    MediumRules::Outcome outcome = MediumRules::Save(*Db.UniDatabase, v, request, StoredAtOpen);
+    if (outcome.changed) {
+        // Another user changed the medium since the editor read it: overwrite, or keep the editor open.
+        if (Ui::AskYesNo(this, outcome.error, windowTitle()) != QMessageBox::Yes) return;
+        outcome = MediumRules::Save(*Db.UniDatabase, v, request, StoredAtOpen, true);
+    }
+    if (outcome.deleted) {
+        Ui::Message(this, outcome.error, windowTitle(), Ui::Icon::Warning);
+        return;
+    }
     if (!outcome.ok) {
         // Nothing was written; the user's input stays in the window.
         Ui::Message(this, QStringLiteral("Médium se nepodařilo uložit: ") + outcome.error, MessageText(1),

@@ -57,6 +57,9 @@ public:
     bool FilmAdded = false;
     bool LoanChanged = false;
     bool HasContacts = false;
+    // A medium that exists already as the opener read it; the save asks before it overwrites what another
+    // user changed since.
+    QVariantMap StoredAtOpen;
 
     // ---- the editor's own queries on the window's connection ----
     DataSet* UQmediumfilm = nullptr;

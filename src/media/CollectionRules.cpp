@@ -1,6 +1,7 @@
 #include "media/CollectionRules.h"
 
 #include "db/DataAccess.h"
+#include "db/RowCheck.h"
 #include "pictures/PictureStore.h"
 #include "platform/db/Connection.h"
 
@@ -80,9 +81,34 @@ QString AssignmentText(const QString& provider, const CollectionValues& v) {
            esc(InfoText(v.info)) + QLatin1Char('\'');
 }
 
-Outcome Save(Connection& conn, const CollectionValues& values, const QString& id, bool existing) {
+QStringList EditedColumns() {
+    static const QStringList columns = {"jeobal", "nakupni_cena", "delka",     "n",
+                                        "datum",  "cislo",        "kompletni", "nazev",
+                                        "tema",   "carovy_kod",   "info",      "info_text"};
+    return columns;
+}
+
+Outcome Save(Connection& conn, const CollectionValues& values, const QString& id, bool existing,
+             const QVariantMap& read, bool overwrite) {
     const QString key = Esc(conn, id);
     return InTransaction(conn, [&](Outcome& out) {
+        if (existing && !read.isEmpty()) {
+            switch (RowCheck::Check(conn, QStringLiteral("kolekce"), id, read, EditedColumns(), &out.error)) {
+            case RowCheck::Result::Failed:
+                return false;
+            case RowCheck::Result::Deleted:
+                out.deleted = true;
+                out.error = RowCheck::DeletedText(QStringLiteral("Kolekci"));
+                return false;
+            case RowCheck::Result::Changed:
+                if (overwrite) break;
+                out.changed = true;
+                out.error = RowCheck::ChangedQuestion(QStringLiteral("Kolekci"));
+                return false;
+            case RowCheck::Result::Unchanged:
+                break;
+            }
+        }
         // A new collection must not take over a row that already has its id (not every catalogue keeps a key
         // on the id); an edited one must still be there, or the update would store nothing.
         bool ok = false;

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 class Connection;
 
@@ -30,13 +31,21 @@ QString InfoText(const QString& info);
 // "set jeobal='…', nakupni_cena='…', … info_text='…'" with the texts escaped for the provider.
 QString AssignmentText(const QString& provider, const CollectionValues& values);
 
+// The columns the editor's save writes with values of the user's (not the edit date).
+QStringList EditedColumns();
+
 struct Outcome {
     bool ok = false;
-    QString error; // the database's message, or why the save was refused
+    QString error;        // the database's message, or why the save was refused
+    bool changed = false; // another user changed the collection since it was read; nothing was written
+    bool deleted = false; // the collection is gone; nothing was written
 };
 // Writes the collection in one transaction: a new one is inserted under the id it was reserved with (its
-// covers are already stored under it), then updated. Any failure rolls everything back.
-Outcome Save(Connection& conn, const CollectionValues& values, const QString& id, bool existing);
+// covers are already stored under it), then updated. One that exists already is compared first with the
+// row as read (RowCheck::Read; empty compares nothing): a change by someone else since stops the save
+// unless overwrite is set. Any failure rolls everything back.
+Outcome Save(Connection& conn, const CollectionValues& values, const QString& id, bool existing,
+             const QVariantMap& read = {}, bool overwrite = false);
 // The id for a new collection: above every collection id and every id that covers or media still name, so
 // a new collection never inherits rows of a deleted or cancelled one. -1 when a statement failed.
 qint64 NextCollectionId(Connection& conn);

@@ -2,6 +2,7 @@
 // collection and their order, and the state that follows the collection list's current row.
 #include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
+#include "db/RowCheck.h"
 #include "media/Addkolekce.h"
 #include "media/CollectionRules.h"
 #include "media/MediaPart.h"
@@ -105,6 +106,20 @@ void MediaPart::AaddkolekceExecute(QObject* sender) {
         DataSet* k = db.UQkolekce;
         e.ExistingCollection = true;
         e.CollectionId = k->Text(QStringLiteral("id"));
+        // The editor shows the collection as stored now, not as the list loaded it, and its save compares
+        // the row with what was read here.
+        bool ok = false;
+        e.StoredAtOpen = RowCheck::Read(*db.UniDatabase, QStringLiteral("kolekce"), e.CollectionId, &ok);
+        if (!ok) {
+            Ui::Message(&db, db.UniDatabase->LastError(), MessageText(1), Ui::Icon::Critical);
+            return;
+        }
+        k->RefreshRecord();
+        if (e.StoredAtOpen.isEmpty()) {
+            Ui::Message(&db, QStringLiteral("Kolekce v databázi už není."), MessageText(1),
+                        Ui::Icon::Warning);
+            return;
+        }
         oldName = k->Text(QStringLiteral("nazev"));
         oldTheme = k->Text(QStringLiteral("tema"));
         e.Enazev->setText(oldName);

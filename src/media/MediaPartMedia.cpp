@@ -1,6 +1,7 @@
 // The database window's medium list: adding, editing and deleting media, the count guards, and the state
 // that follows the list's current row.
 #include "db/Dbhlavni.h"
+#include "db/RowCheck.h"
 #include "media/Addmedium.h"
 #include "media/MediaPart.h"
 #include "media/MediumRules.h"
@@ -162,6 +163,19 @@ void MediaPart::AaddmediumExecute(QObject* sender) {
         DataSet* m = db.UQmedium;
         e.ExistingMedium = true;
         e.MediumId = m->Text(QStringLiteral("id"));
+        // The editor shows the medium as stored now, not as the list loaded it, and its save compares the
+        // row with what was read here.
+        bool ok = false;
+        e.StoredAtOpen = RowCheck::Read(*db.UniDatabase, QStringLiteral("medium"), e.MediumId, &ok);
+        if (!ok) {
+            Ui::Message(&db, db.UniDatabase->LastError(), MessageText(1), Ui::Icon::Critical);
+            return;
+        }
+        m->RefreshRecord();
+        if (e.StoredAtOpen.isEmpty()) {
+            Ui::Message(&db, QStringLiteral("Médium v databázi už není."), MessageText(1), Ui::Icon::Warning);
+            return;
+        }
         e.CollectionId = m->Text(QStringLiteral("kolekce_id"));
         e.MenuId = fill(CodeList::Menu, e.CBmenu, int(m->Int(QStringLiteral("menu_id"))));
         e.TypeId = fill(CodeList::Typ, e.CBtyp, int(m->Int(QStringLiteral("typ_id"))));

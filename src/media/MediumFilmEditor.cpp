@@ -55,6 +55,7 @@ void Open(TFaddmedium& medium, const QString& senderName) {
             editor.ExistingFilm = true;
             editor.FilmId = sourceId;
             editor.ApplyFilmValues(film);
+            editor.StoredAtOpen.film = film;
         } else {
             editor.ExistingFilm = false;
             if (!editor.ClaimNewFilmId(&medium)) return;

@@ -1,6 +1,7 @@
 #include "media/MediumRules.h"
 
 #include "db/DataAccess.h"
+#include "db/RowCheck.h"
 #include "pictures/PictureStore.h"
 #include "platform/db/Connection.h"
 
@@ -70,7 +71,8 @@ bool ApplyPieces(int newTotal, int& total, int& available) {
     return true;
 }
 
-QString UpdateStatement(const QString& provider, const MediumValues& v, const QString& mediumId) {
+namespace {
+QList<QPair<QString, QString>> Assignments(const QString& provider, const MediumValues& v) {
     auto text = [&](const QString& s) { return Quote(DataAccess::EscapeSqlText(provider, s)); };
     auto number = [](qint64 n) { return Quote(QString::number(n)); };
     QList<QPair<QString, QString>> set = {
@@ -106,6 +108,20 @@ QString UpdateStatement(const QString& provider, const MediumValues& v, const QS
                    : number(v.ks)},
         {"dks", number(v.dks)},
     });
+    return set;
+}
+} // namespace
+
+QStringList EditedColumns() {
+    QStringList columns;
+    for (const auto& assignment : Assignments(QStringLiteral("SQLite"), MediumValues()))
+        if (assignment.first != QLatin1String("datum_editace") && assignment.first != QLatin1String("ks"))
+            columns << assignment.first;
+    return columns;
+}
+
+QString UpdateStatement(const QString& provider, const MediumValues& v, const QString& mediumId) {
+    const QList<QPair<QString, QString>> set = Assignments(provider, v);
     QStringList assignments;
     for (const auto& [column, value] : set)
         assignments << column + QLatin1Char('=') + value;
@@ -113,7 +129,8 @@ QString UpdateStatement(const QString& provider, const MediumValues& v, const QS
            QStringLiteral(" WHERE id=") + Quote(DataAccess::EscapeSqlText(provider, mediumId));
 }
 
-Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& request) {
+Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& request,
+             const QVariantMap& read, bool overwrite) {
     Outcome out;
     const QString provider = conn.ProviderName();
     const QString id = DataAccess::EscapeSqlText(provider, request.mediumId);
@@ -123,6 +140,29 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
         return out;
     };
     if (!conn.Begin()) return fail();
+    if (request.existing && !read.isEmpty()) {
+        QString error;
+        switch (RowCheck::Check(conn, QStringLiteral("medium"), request.mediumId, read, EditedColumns(),
+                                &error)) {
+        case RowCheck::Result::Failed:
+            conn.Rollback();
+            out.error = error;
+            return out;
+        case RowCheck::Result::Deleted:
+            conn.Rollback();
+            out.deleted = true;
+            out.error = RowCheck::DeletedText(QStringLiteral("Médium"));
+            return out;
+        case RowCheck::Result::Changed:
+            if (overwrite) break;
+            conn.Rollback();
+            out.changed = true;
+            out.error = RowCheck::ChangedQuestion(QStringLiteral("Médium"));
+            return out;
+        case RowCheck::Result::Unchanged:
+            break;
+        }
+    }
     qint64 place = 0;
     if (!request.existing) {
         // The place is read before the row exists, so the new medium is not counted in its own collection.

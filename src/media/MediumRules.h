@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <array>
 #include <optional>
 
@@ -57,6 +58,10 @@ struct MediumValues {
 // empty code-list id is written as NULL on the servers (their integer columns refuse an empty text).
 QString UpdateStatement(const QString& provider, const MediumValues& values, const QString& mediumId);
 
+// The columns the editor's save writes with values of the user's (the edit date and the available pieces,
+// which move by their change, are not among them).
+QStringList EditedColumns();
+
 struct SaveRequest {
     bool existing = false;
     QString mediumId;
@@ -66,12 +71,18 @@ struct SaveRequest {
 
 struct Outcome {
     bool ok = false;
-    QString error; // the database's message when !ok
+    QString error;        // the database's message when !ok, or what the user is told or asked
+    bool changed = false; // another user changed the medium since it was read; nothing was written
+    bool deleted = false; // another user deleted it; nothing was written
 };
 
 // Writes the medium in one transaction: a new medium is inserted (id, kolekce_id 0), updated and, when it
-// goes into a collection, placed after the collection's last medium. Any failure rolls everything back.
-Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& request);
+// goes into a collection, placed after the collection's last medium. A medium that exists already is
+// compared first with the row as the editor read it (RowCheck::Read; empty compares nothing): a change by
+// someone else since stops the save unless overwrite is set, a deleted medium stops it always. Any failure
+// rolls everything back.
+Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& request,
+             const QVariantMap& read = {}, bool overwrite = false);
 
 // Deletes a medium that carries no films and has no open loans or reservations, with its cover and disc
 // print rows, in one transaction. Afterwards the picture files of those rows are removed from

@@ -1,0 +1,202 @@
+// Two users editing one film on one catalogue, each on a connection of its own: the second save never
+// silently throws away what the first one saved.
+#include "db/Dbhlavni.h"
+#include "film/Addfilm.h"
+#include "film/FilmPart.h"
+#include "film/FilmSave.h"
+#include "platform/db/DataSet.h"
+#include "support/DialogScript.h"
+#include "support/FilmFixture.h"
+#include "support/TestRegistry.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+using TestDb::Count;
+using TestDb::Rows;
+
+namespace {
+
+// Ticks the item of the code-list row.
+bool Tick(QListWidget* list, int id) {
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(Qt::UserRole).toInt() == id) {
+            list->item(i)->setCheckState(Qt::Checked);
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+class FilmConcurrentEditTest : public QObject {
+    Q_OBJECT
+private slots:
+    // User B opens film 1; user A (the other connection) changes it and saves; B renames it, ticks a genre
+    // and saves. B is asked: No keeps the editor open with nothing written, Yes writes B's film over A's.
+    // A change only in what B's editor does not write (the flags) is kept without a question.
+    void secondSaveAsks_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("asks");
+        for (const char* provider : {"SQLite", "MySQL", "PostgreSQL"})
+            for (const auto& [change, asks] : std::initializer_list<std::pair<const char*, bool>>{
+                     {"name", true}, {"genre", true}, {"medium", true}, {"flags", false}})
+                QTest::addRow("%s-%s", provider, change) << QString(provider) << QString(change) << asks;
+    }
+    void secondSaveAsks() {
+        QFETCH(QString, provider);
+        QFETCH(QString, change);
+        QFETCH(bool, asks);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        Connection other;
+        QVERIFY2(other.Open(tmp.Connection()), qPrintable(other.LastError()));
+        const QStringList genres =
+            TestDb::Column(conn, "select id from c_zanr where id not in (select zanr_id "
+                                 "from f_zanr where film_id=1) order by id");
+        QVERIFY(genres.size() >= 2);
+        const QString theirGenre = genres[0], ourGenre = genres[1];
+        const QString genresBefore =
+            Rows(conn, "select zanr_id from f_zanr where film_id=1 order by zanr_id");
+        QVERIFY(w.db->UQfilm->Locate(QStringLiteral("id"), 1));
+
+        DialogScript script;
+        script.AutoOkMessages();
+        bool savedAfterNo = true, saved = false;
+        QString afterNo;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            // User A saves meanwhile.
+            const QStringList theirs =
+                change == "name" ? QStringList{"update film set nazev='Áčko' where id=1"}
+                : change == "genre"
+                    ? QStringList{"insert into f_zanr (film_id,zanr_id) values (1," + theirGenre + ")"}
+                : change == "medium" ? QStringList{"update medium set nazev='Áčkovo médium' where id=(select "
+                                                   "medium_id from film where id=1)"}
+                                     : QStringList{"update film set vlajecky='10000000' where id=1"};
+            QString error;
+            [&] { QVERIFY2(TestDb::Exec(other, theirs, &error), qPrintable(error)); }();
+            d.Enazev->setText(QStringLiteral("Béčko"));
+            [&] { QVERIFY(Tick(d.LBzanr, ourGenre.toInt())); }();
+            d.SBulozClick();
+            savedAfterNo = d.Saved;
+            afterNo = Rows(conn, "select nazev from film where id=1") + "/" +
+                      Rows(conn, "select zanr_id from f_zanr where film_id=1 order by zanr_id");
+            if (!d.Saved) d.SBulozClick();
+            saved = d.Saved;
+            if (!d.Saved) d.SBstornoClick();
+            return d.result();
+        });
+        if (asks) script.Button(QMessageBox::No).Button(QMessageBox::Yes);
+        w.db->Film->SBpridatfilmClick(QStringLiteral("Aeditfilm"));
+
+        QVERIFY2(script.Unexpected.isEmpty(), qPrintable(script.MessageTexts().join('|')));
+        QCOMPARE(script.PendingAnswers(), 0);
+        QVERIFY(saved);
+        QCOMPARE(Rows(conn, "select nazev from film where id=1"), QString("Béčko"));
+        if (!asks) {
+            QVERIFY(savedAfterNo);
+            QCOMPARE(Rows(conn, "select vlajecky from film where id=1"), QString("10000000"));
+            return;
+        }
+        const QStringList asked = script.MessageTexts();
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(asked[0].startsWith("Film mezitím změnil jiný uživatel"), qPrintable(asked[0]));
+        QCOMPARE(script.Asked[1].buttons, QMessageBox::Yes | QMessageBox::No);
+        // "No": nothing of B's was written, A's change stands.
+        QVERIFY(!savedAfterNo);
+        const QString theirName = change == "name" ? "Áčko" : "Kolja";
+        QStringList theirGenres = genresBefore.split('|');
+        if (change == "genre") theirGenres << theirGenre;
+        std::sort(theirGenres.begin(), theirGenres.end(),
+                  [](auto& a, auto& b) { return a.toInt() < b.toInt(); });
+        QCOMPARE(afterNo, theirName + "/" + theirGenres.join('|'));
+        // "Yes": B's film as B's editor showed it, A's genre unticked there.
+        QStringList ourGenres = genresBefore.split('|') << ourGenre;
+        std::sort(ourGenres.begin(), ourGenres.end(), [](auto& a, auto& b) { return a.toInt() < b.toInt(); });
+        QCOMPARE(Rows(conn, "select zanr_id from f_zanr where film_id=1 order by zanr_id"),
+                 ourGenres.join('|'));
+    }
+
+    // A film another user deleted while the editor was open is told and neither written again nor linked.
+    void deletedMeanwhile_data() { TestEnv::AddProviderRows(); }
+    void deletedMeanwhile() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        Connection other;
+        QVERIFY2(other.Open(tmp.Connection()), qPrintable(other.LastError()));
+        const QString genre = TestDb::Value(conn, "select max(id) from c_zanr");
+        QVERIFY(w.db->UQfilm->Locate(QStringLiteral("id"), 2));
+        DialogScript script;
+        script.AutoOkMessages();
+        bool saved = true;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            QString error;
+            [&] {
+                QVERIFY2(TestDb::Exec(other,
+                                      {"delete from film where id=2", "delete from booklet where film_id=2"},
+                                      &error),
+                         qPrintable(error));
+                QVERIFY(Tick(d.LBzanr, genre.toInt()));
+            }();
+            d.Enazev->setText(QStringLiteral("Znovu"));
+            d.SBulozClick();
+            saved = d.Saved;
+            d.SBstornoClick();
+            return d.result();
+        });
+        w.db->Film->SBpridatfilmClick(QStringLiteral("Aeditfilm"));
+        QVERIFY(!saved);
+        const QStringList told = script.MessageTexts();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith("Film mezitím smazal jiný uživatel"), qPrintable(told[0]));
+        QCOMPARE(Count(conn, "select count(*) from film where id=2"), 0);
+        QCOMPARE(Count(conn, "select count(*) from booklet where film_id=2"), 0);
+        QCOMPARE(Count(conn, "select count(*) from f_zanr where film_id=2"), 0);
+    }
+
+    // The rule alone: two saves of one film from the same read state; the second one stops unless it
+    // overwrites, and its own earlier save is no change by someone else to it.
+    void saveComparesWithRead_data() { TestEnv::AddProviderRows(); }
+    void saveComparesWithRead() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, FilmFixture::Make);
+        Connection other;
+        QVERIFY2(other.Open(tmp.Connection()), qPrintable(other.LastError()));
+        bool ok = false;
+        const QString medium = TestDb::Value(conn, "select medium_id from film where id=2");
+        const FilmSave::ReadState read = FilmSave::ReadStored(conn, "2", medium, &ok);
+        QVERIFY(ok && !read.film.isEmpty() && !read.medium.isEmpty());
+        auto input = [&](const QString& name) {
+            FilmSave::Input in;
+            in.filmId = "2";
+            in.mediumId = medium;
+            in.existingFilm = true;
+            in.today = in.datum = in.mediumDatum = QDate(2026, 12, 14);
+            in.nazev = in.mediumNazev = name;
+            in.cislo = in.vlicislo = in.mediumCislo = in.mediumVlicislo = "2";
+            in.distributorId = in.typeId = in.formatId = in.normId = in.statusId = in.editionId = "1";
+            in.mediumTypeId = in.locationId = in.stateId = in.menuId = in.kindId = "1";
+            in.read = read;
+            return in;
+        };
+        FilmSave::Progress progress;
+        QString error;
+        FilmSave::Input a = input("Áčko");
+        QVERIFY2(FilmSave::Save(other, &a, &progress, &error) == FilmSave::Outcome::Saved, qPrintable(error));
+        FilmSave::Input b = input("Béčko");
+        QCOMPARE(FilmSave::Save(conn, &b, &progress, &error), FilmSave::Outcome::Changed);
+        QCOMPARE(Rows(conn, "select nazev from film where id=2"), QString("Áčko"));
+        b = input("Béčko");
+        b.overwrite = true;
+        QVERIFY2(FilmSave::Save(conn, &b, &progress, &error) == FilmSave::Outcome::Saved, qPrintable(error));
+        QCOMPARE(Rows(conn, "select nazev from film where id=2"), QString("Béčko"));
+    }
+};
+
+TAVRINO_TEST(FilmConcurrentEditTest)
+#include "FilmConcurrentEditTest.moc"

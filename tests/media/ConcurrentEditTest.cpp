@@ -1,0 +1,147 @@
+// Two users editing one medium or one collection on one catalogue, each on a connection of its own: the
+// second save never silently throws away what the first one saved.
+#include "MediumFixture.h"
+#include "db/Dbhlavni.h"
+#include "media/Addkolekce.h"
+#include "media/Addmedium.h"
+#include "media/MediaPart.h"
+#include "platform/db/DataSet.h"
+#include "support/DialogScript.h"
+#include "support/TestRegistry.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+using MediumFixture::Window;
+
+namespace {
+
+// When the other user writes, relative to the editor being opened and shown.
+enum class When { BeforeOpening, WhileOpen };
+
+struct Case {
+    When when;
+    QString theirs; // the other user's statement; %1 is the row's id
+    bool asks;      // the save asks before it overwrites
+    bool deleted;   // the row is gone: the save tells so and writes nothing
+};
+
+void AddCases() {
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<int>("when");
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("deleted");
+    const std::pair<const char*, Case> cases[] = {
+        // The name another user saved while the editor was open: asked, No keeps it open, Yes overwrites.
+        {"renamed", {When::WhileOpen, "update %2 set nazev='Áčko' where id=%1", true, false}},
+        // Only what the editor does not write (the flags, a loan's mark): saved without a question.
+        {"flags", {When::WhileOpen, "update %2 set vlajecky='10000000' where id=%1", false, false}},
+        // A change saved before the editor opened is what the editor shows, even when the list still
+        // holds the row as it was loaded.
+        {"before", {When::BeforeOpening, "update %2 set nazev='Áčko' where id=%1", false, false}},
+        {"deleted", {When::WhileOpen, "delete from %2 where id=%1", false, true}},
+    };
+    for (const char* provider : {"SQLite", "MySQL", "PostgreSQL"})
+        for (const auto& [name, c] : cases)
+            QTest::addRow("%s-%s", provider, name)
+                << QString(provider) << int(c.when) << c.theirs << c.asks << c.deleted;
+}
+
+// Runs the editor of the row; the other user writes, the editor renames the row to "Béčko" and saves, once
+// more when the first save was not done. Checks what was asked and what is stored.
+template <class Editor>
+void Run(Window& win, Connection& other, const QString& table, int id, const std::function<void()>& open) {
+    QFETCH(int, when);
+    QFETCH(QString, theirs);
+    QFETCH(bool, asks);
+    QFETCH(bool, deleted);
+    const QString statement = theirs.arg(id).arg(table);
+    if (When(when) == When::BeforeOpening) QVERIFY2(other.Exec(statement), qPrintable(other.LastError()));
+    DialogScript script;
+    script.AutoOkMessages();
+    QString shown, afterFirst;
+    bool savedFirst = true, saved = false;
+    script.ModalOf<Editor>([&](Editor& e) {
+        e.show();
+        shown = e.Enazev->text();
+        if (When(when) == When::WhileOpen) other.Exec(statement);
+        e.Enazev->setText(QStringLiteral("Béčko"));
+        e.SBsave->click();
+        savedFirst = e.Saved;
+        afterFirst = win.Value(QStringLiteral("select nazev from %1 where id=%2").arg(table).arg(id));
+        if (!e.Saved) e.SBsave->click();
+        saved = e.Saved;
+        if (!e.Saved) e.SBstorno->click();
+        return e.result();
+    });
+    if (asks) script.Button(QMessageBox::No).Button(QMessageBox::Yes);
+    open();
+    QVERIFY2(script.Unexpected.isEmpty(), qPrintable(script.MessageTexts().join('|')));
+    QCOMPARE(script.PendingAnswers(), 0);
+    const QString stored = win.Value(QStringLiteral("select nazev from %1 where id=%2").arg(table).arg(id));
+    if (When(when) == When::BeforeOpening) QCOMPARE(shown, QStringLiteral("Áčko"));
+    if (deleted) {
+        QVERIFY(!saved);
+        QCOMPARE(script.MessageTexts().size(), 2);
+        QVERIFY2(script.MessageTexts()[0].contains("mezitím smazal jiný uživatel"),
+                 qPrintable(script.MessageTexts()[0]));
+        QCOMPARE(win.Value(QStringLiteral("select count(*) from %1 where id=%2").arg(table).arg(id)),
+                 QStringLiteral("0"));
+        return;
+    }
+    QVERIFY(saved);
+    QCOMPARE(stored, QStringLiteral("Béčko"));
+    if (!asks) {
+        QVERIFY(savedFirst);
+        QVERIFY2(script.MessageTexts().isEmpty(), qPrintable(script.MessageTexts().join('|')));
+        if (theirs.contains("vlajecky"))
+            QCOMPARE(win.Value(QStringLiteral("select vlajecky from %1 where id=%2").arg(table).arg(id)),
+                     QStringLiteral("10000000"));
+        return;
+    }
+    QVERIFY(!savedFirst);
+    QCOMPARE(afterFirst, QStringLiteral("Áčko"));
+    QCOMPARE(script.MessageTexts().size(), 2);
+    QVERIFY2(script.MessageTexts()[0].contains("mezitím změnil jiný uživatel"),
+             qPrintable(script.MessageTexts()[0]));
+    QCOMPARE(script.Asked[1].buttons, QMessageBox::Yes | QMessageBox::No);
+}
+
+} // namespace
+
+class ConcurrentEditTest : public QObject {
+    Q_OBJECT
+private slots:
+    void medium_data() { AddCases(); }
+    void medium() {
+        QFETCH(QString, provider);
+        MAKE_MEDIUM_CATALOGUE(db, provider, QString());
+        Window win;
+        QVERIFY(win.Open(db));
+        Connection other;
+        QVERIFY2(other.Open(db.Connection()), qPrintable(other.LastError()));
+        // Disk 4 carries no film and no open loan, so another user may delete it.
+        QVERIFY(win.w->UQmedium->Locate(QStringLiteral("id"), 4));
+        Run<TFaddmedium>(win, other, QStringLiteral("medium"), 4,
+                         [&] { win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium); });
+    }
+
+    void collection_data() { AddCases(); }
+    void collection() {
+        QFETCH(QString, provider);
+        MAKE_MEDIUM_CATALOGUE(db, provider, QString());
+        Window win;
+        QVERIFY(win.Open(db, QString()));
+        Connection other;
+        QVERIFY2(other.Open(db.Connection()), qPrintable(other.LastError()));
+        QVERIFY(win.w->UQkolekce->Locate(QStringLiteral("id"), 2));
+        Run<TFaddkolekce>(win, other, QStringLiteral("kolekce"), 2,
+                          [&] { win.w->Media->AeditkolekceExecute(win.w->Media->Aeditkolekce); });
+    }
+};
+
+TAVRINO_TEST(ConcurrentEditTest)
+#include "ConcurrentEditTest.moc"
