@@ -2,6 +2,7 @@
 
 #include "platform/ui/CellColours.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -299,6 +300,7 @@ FilmFilterBar::FilmFilterBar(FilmFilter* filter, ListOverview* overview, QWidget
     popup_->setObjectName(QStringLiteral("SPFfiltr"));
     popup_->setFrameShape(QFrame::StyledPanel);
     popup_->setWindowTitle(QString::fromUtf8("Další filtry"));
+    ScreenFit::Keep(popup_); // opens under the edit, or up from it where the screen ends below
     auto* layout = new QVBoxLayout(popup_);
     auto* header = new QLabel(QString::fromUtf8("<b>Další filtry</b>"), popup_);
     layout->addWidget(header);
@@ -541,6 +543,7 @@ PanelFilterControls::PanelFilterControls(PanelFilter* filter, QToolBar* bar) : Q
     popup_->setObjectName(QString::fromLatin1(names.popup));
     popup_->setFrameShape(QFrame::StyledPanel);
     popup_->setWindowTitle(QString::fromUtf8("Další filtry"));
+    ScreenFit::Keep(popup_);
     auto* layout = new QVBoxLayout(popup_);
     layout->addWidget(new QLabel(QString::fromUtf8("<b>Další filtry</b>"), popup_));
     panel_ = new PanelFilterPanel(filter_, popup_);

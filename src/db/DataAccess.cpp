@@ -41,7 +41,10 @@ QString EscapeSqlText(const Connection& conn, const QString& text) {
 namespace {
 // A lone half of a surrogate pair becomes U+FFFD. Left in, it would pair with whatever follows: SQLite's
 // UTF-16 reader takes the closing apostrophe as its second half, and the literal runs on into the statement.
-QString WithoutLoneSurrogates(QString s) {
+// A NUL character is dropped: SQLite and PostgreSQL end the statement's text at it and refuse the rest, so
+// one stray NUL in an imported or pasted text would fail the whole save; it means nothing in a text.
+QString WithoutBrokenCharacters(QString s) {
+    s.remove(QChar(u'\0'));
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s.at(i);
         if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
@@ -63,7 +66,7 @@ QString EscapeSqlTextUntrimmed(const Connection& conn, const QString& text) {
 }
 
 QString EscapeSqlTextUntrimmed(const QString& provider, const QString& text) {
-    QString s = WithoutLoneSurrogates(text);
+    QString s = WithoutBrokenCharacters(text);
     s.replace(QLatin1Char('\''), QLatin1String("''"));
     if (provider == kMySQL) s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     return s;

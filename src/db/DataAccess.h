@@ -27,7 +27,8 @@ bool ExecSql(Connection& conn, const QString& sql);
 // Makes a text fit to stand between apostrophes in a statement: trims every leading and trailing character
 // with a code of 32 or less, doubles apostrophes, and doubles backslashes on MySQL only (MySQL reads a
 // backslash in a literal as an escape; SQLite and PostgreSQL take it literally, so doubling it there would
-// store two). Adds no apostrophes.
+// store two). A NUL character is dropped and half a surrogate pair becomes U+FFFD, on every provider.
+// Adds no apostrophes.
 QString EscapeSqlText(const Connection& conn, const QString& text);
 QString EscapeSqlText(const QString& provider, const QString& text);
 // The same without the trimming, for a value whose blanks at either end are meant (a barcode).

@@ -111,8 +111,8 @@ const Designed MediumSet[] = {
     {"dks", "Celkem ks", 1},
     {"pocetfilmu", "Počet filmů", 1},
     {"ksmedii", "Ks medií", 1},
-    {"nakupni_cena", "Nákupní cena", 1},
-    {"pujcovne", "Půjčovné", 1},
+    {"nakupni_cena", "Nákupní cena", 4},
+    {"pujcovne", "Půjčovné", 4},
     {"pujceno", "Půjčeno", 2},
     {"reserve", "Rezervováno", 2},
     {"region", "Region", 0},
@@ -197,7 +197,7 @@ std::vector<GridColumn> For(const QString& gridName, const DataSet& list) {
         return {col("datum_pujcky", "Datum", 3),        col("cas_pujcky", "Čas"),
                 col("cislo", "Číslo filmu", 1),         col("nazev", "Název"),
                 col("original_nazev", "Původní název"), col("rezervace", "Rezervace", 2),
-                col("pujcovne", "Půjčovné", 1),         col("zid", "Id", 1)};
+                col("pujcovne", "Půjčovné", 4),         col("zid", "Id", 1)};
     if (gridName == QLatin1String("DBGppf"))
         return {col("datum_pujcky", "Datum", 3),
                 col("cas_pujcky", "Čas"),
@@ -207,14 +207,14 @@ std::vector<GridColumn> For(const QString& gridName, const DataSet& list) {
                 col("jmeno", "Jméno"),
                 col("prijmeni", "Příjmení"),
                 col("rezervace", "Rezervace", 2),
-                col("pujcovne", "Půjčovné", 1),
+                col("pujcovne", "Půjčovné", 4),
                 col("zid", "Id", 1)};
     if (gridName == QLatin1String("DBGppz"))
         return {col("datum_pujcky", "Datum", 3), col("cas_pujcky", "Čas"),
                 col("carovy_kod", "Čárový kód"), col("cislo", "Číslo média", 1),
                 col("nazev", "Název"),           col("jmeno", "Jméno"),
                 col("prijmeni", "Příjmení"),     col("rezervace", "Rezervace", 2),
-                col("pujcovne", "Půjčovné", 1),  col("zid", "Médium Id", 1)};
+                col("pujcovne", "Půjčovné", 4),  col("zid", "Médium Id", 1)};
     // The films of a medium show what tells them apart on the medium; the contacts what the contact
     // picker shows of the same list, and the row's flags. The other fields of these lists are the
     // program's own (keys, search forms, the login) and mean nothing to a user.

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IconSets.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -130,6 +131,8 @@ TFnovadb::TFnovadb(QWidget* parent) : QDialog(parent) {
     connect(SBok, &QPushButton::clicked, this, &TFnovadb::SBokClick);
     connect(SBstorno, &QPushButton::clicked, this, &TFnovadb::SBstornoClick);
     connect(PC, &QTabWidget::currentChanged, this, &TFnovadb::PCChange);
+    // The server page is taller than the file page: the dialog grows with it and moves up to stay whole.
+    ScreenFit::Keep(this);
     FormCreate();
 }
 

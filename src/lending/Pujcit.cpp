@@ -55,6 +55,7 @@ std::vector<GridColumn> MediumColumns() {
                       {"vlicislo", "Číslo typu"},
                       {"stav", "Stav"}});
     c[2].type = c[14].type = 3;
+    c[11].type = c[12].type = 4;
     return c;
 }
 

@@ -1,6 +1,7 @@
 #include "reports/ReportPreview.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ScreenFit.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportOutput.h"
 
@@ -117,7 +118,8 @@ TFReportPreview::TFReportPreview(QWidget* parent, ReportLayout::Preparation& rep
     setWindowTitle(
         QStringLiteral("Náhled tisku - %1").arg(name.startsWith(QLatin1Char('@')) ? name.mid(1) : name));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(860, 900);
+    ScreenFit::Resize(this, QSize(860, 900));
+    ScreenFit::Keep(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -2,6 +2,7 @@
 
 #include "db/Dbhlavni.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ScreenFit.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportOutput.h"
 #include "reports/ReportTemplate.h"
@@ -119,7 +120,8 @@ TFReportDesigner::TFReportDesigner(QWidget* parent, TFdb& db, TMyAppConfig& conf
     : QDialog(parent), DbWindow(db), config_(config), vars_(vars) {
     setObjectName(QStringLiteral("FReportDesigner"));
     setWindowTitle(QStringLiteral("Návrhář tiskových sestav"));
-    resize(1200, 800);
+    ScreenFit::Resize(this, QSize(1200, 800));
+    ScreenFit::Keep(this);
     Undo = new QUndoStack(this);
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QToolBar(this);

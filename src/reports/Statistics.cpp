@@ -1,16 +1,14 @@
 #include "reports/Statistics.h"
 
 #include "db/DbwindowData.h"
+#include "platform/NumberText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/xls/XlsWorkbook.h"
 #include "settings/Messages.h"
 
 #include <QDate>
-#include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
-#include <cmath>
 #include <map>
 
 namespace Statistics {
@@ -356,23 +354,7 @@ void SortByCount(std::vector<CountRow>& rows) {
 }
 
 QString FormatNumber(double value, int decimals, QChar decimalPoint) {
-    if (decimalPoint.isNull()) {
-        const QString point = QLocale().decimalPoint();
-        decimalPoint = point.isEmpty() ? QLatin1Char('.') : point.at(0);
-    }
-    if (!std::isfinite(value)) value = 0;
-    const QString plain = QString::number(std::fabs(value), 'f', decimals);
-    const qsizetype dot = plain.indexOf(QLatin1Char('.'));
-    const QString whole = dot < 0 ? plain : plain.left(dot);
-    QString grouped;
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += QLatin1Char(' ');
-        grouped += whole.at(i);
-    }
-    const bool negative = value < 0 && plain.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    QString out = (negative ? QStringLiteral("-") : QString()) + grouped;
-    if (dot >= 0) out += decimalPoint + plain.mid(dot + 1);
-    return out;
+    return NumberText::Format(value, decimals, decimalPoint);
 }
 
 bool ComputeSummary(DbWindowData& db, const QString& currency, Summary& s, QString* error) {

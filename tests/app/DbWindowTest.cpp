@@ -8,6 +8,7 @@
 #include "platform/Ini.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/ProgressWindow.h"
 #include "settings/Appconfig.h"
 #include "support/CatalogueFixture.h"
@@ -16,9 +17,11 @@
 #include "support/TestRegistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSignalSpy>
@@ -490,6 +493,91 @@ private slots:
         QTest::keyClick(w.DBGppz, Qt::Key_Plus);
         TestKeys::PressAsX11(w.DBGppz, Qt::Key_Plus, Qt::NoModifier);
         QVERIFY(ran.isEmpty());
+    }
+
+    // A text box with the focus takes the keypad's characters as typed ones, as X11 delivers them and as
+    // Qt's own shortcut handling does elsewhere; no list command runs for them.
+    void keypadTypesIntoTextBox() {
+        Opened o;
+        std::unique_ptr<TFdb> wWindow{DbWindowAssembly::Make(o.main->AppConfig, o.main->SplashNovadb)};
+        TFdb& w = *wWindow;
+        w.resize(900, 700);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QStringList ran;
+        for (QAction* a : w.findChildren<QAction*>())
+            if (a->objectName().startsWith("PM"))
+                connect(a, &QAction::triggered, [&ran, a] { ran << a->objectName(); });
+        w.PC->setCurrentWidget(w.TSfilmy);
+        auto* search = w.findChild<QLineEdit*>("Ehledejfilm");
+        QVERIFY(search);
+        for (bool x11 : {true, false}) {
+            search->clear();
+            search->setFocus();
+            QCOMPARE(QApplication::focusWidget(), search);
+            QTest::keyClicks(search, "ab");
+            for (Qt::Key key : {Qt::Key_Minus, Qt::Key_Plus, Qt::Key_Asterisk}) {
+                if (x11)
+                    TestKeys::PressAsX11(search, key);
+                else
+                    QTest::keyClick(search, key, Qt::KeypadModifier);
+            }
+            QTest::keyClicks(search, "c");
+            QCOMPARE(search->text(), QString("ab-+*c"));
+            QVERIFY2(ran.isEmpty(), qPrintable(ran.join(',')));
+        }
+        // The grid beside it still takes the keys as the list's commands.
+        w.DBGfilm->setFocus();
+        TestKeys::PressAsX11(w.DBGfilm, Qt::Key_Minus);
+        QCOMPARE(ran, QStringList{"PMFzvse"});
+    }
+
+    // Every grid shows its amounts in the user's number format with two decimals, as the statistics do,
+    // and the currency after them where the list carries it.
+    void amountsInNumberFormat() {
+        MAKE_CATALOGUE(db, "SQLite");
+        Opened o;
+        QVERIFY(o.Open(db));
+        TFdb& w = *o.window;
+        Connection& conn = *w.UniDatabase;
+        QVERIFY(conn.Exec("update medium set nakupni_cena=1234.56, pujcovne=12.5"));
+        QVERIFY(conn.Exec("update z_item set pujcovne=7"));
+        QVERIFY(w.OpenAllTables(false));
+        const QString currency = QLatin1Char(' ') + o.main->AppConfig->Currency;
+        w.resize(900, 700);
+        w.show();
+        struct Case {
+            QWidget* page;
+            DataGrid* grid;
+            const char* field;
+            QString shown;
+        };
+        const Case cases[] = {
+            {w.TSmedia, w.DBGmedium, "nakupni_cena", "1 234,56" + currency},
+            {w.TSmedia, w.DBGmedium, "pujcovne", "12,50" + currency},
+            {w.TSkolekce, w.DBGkolekcemedium, "nakupni_cena", "1 234,56" + currency},
+            {w.TSppf, w.DBGppf, "pujcovne", "7,00" + currency},
+            {w.TSppz, w.DBGppz, "pujcovne", "7,00" + currency},
+            {w.TSzakaznik, w.DBGzakpujc, "pujcovne", "7,00"},
+        };
+        for (const Case& c : cases) {
+            if (w.PCpujcovna->indexOf(c.page) >= 0) {
+                w.PC->setCurrentWidget(w.TSpujcovna);
+                w.PCpujcovna->setCurrentWidget(c.page);
+            } else {
+                w.PC->setCurrentWidget(c.page);
+            }
+            QApplication::processEvents();
+            const QString where = c.grid->objectName() + '.' + c.field;
+            const auto* model = qobject_cast<const DataSetModel*>(c.grid->model());
+            QVERIFY2(model && model->rowCount() > 0, qPrintable(where));
+            const int column = model->ColumnOfField(c.field);
+            QVERIFY2(column >= 0, qPrintable(where));
+            const QString shown =
+                model->index(0, column).data().toString() + c.grid->ColumnAt(column).textAfter;
+            QVERIFY2(shown == c.shown, qPrintable(where + ": " + shown));
+        }
     }
 
     void codeListCombo() {

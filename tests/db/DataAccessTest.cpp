@@ -38,6 +38,10 @@ private slots:
             QTest::addRow("%s high half before apostrophe", p) << pr << QString(high) + "'" << U("\uFFFD''");
             QTest::addRow("%s halves swapped", p) << pr << QString(low) + high << U("\uFFFD\uFFFD");
             QTest::addRow("%s whole emoji", p) << pr << U("🎬'") << U("🎬''");
+            // A NUL would end the statement's text on SQLite and PostgreSQL: it is dropped everywhere.
+            const QChar nul(0);
+            QTest::addRow("%s NUL inside", p) << pr << QString("a") + nul + "'b" + nul << "a''b";
+            QTest::addRow("%s NUL only", p) << pr << QString(nul) << "";
         }
         QTest::newRow("SQLite path") << "SQLite"
                                      << "C:\\filmy"
@@ -135,6 +139,22 @@ private slots:
         QVERIFY2(ExecSql(conn, sql), qPrintable(conn.LastError()));
         QCOMPARE(TestDb::Column(conn, "select a from t order by id"), QStringList({U("x\uFFFD"), "dva"}));
         QCOMPARE(TestDb::Column(conn, "select b from t order by id"), QStringList({", a=b --", "y"}));
+    }
+
+    // A text holding NUL characters is stored without them, with the rest of the statement, on every
+    // provider.
+    void nulCharacterDoesNotFailTheStatement_data() { TestEnv::AddProviderRows(); }
+    void nulCharacterDoesNotFailTheStatement() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        QVERIFY(ExecSql(conn, "create table t (id integer, a varchar(100), b varchar(100))"));
+        const QChar nul(0);
+        const QString sql = "insert into t (id, a, b) values (1, '" +
+                            EscapeSqlText(conn, QString("Pe") + nul + "l'" + nul + "íšky") + "', '" +
+                            EscapeSqlTextUntrimmed(conn, QString(" 12") + nul + " ") + "')";
+        QVERIFY2(ExecSql(conn, sql), qPrintable(conn.LastError()));
+        QCOMPARE(TestDb::Column(conn, "select a from t"), QStringList{U("Pel'íšky")});
+        QCOMPARE(TestDb::Column(conn, "select b from t"), QStringList{" 12 "});
     }
 
     void leftWhole_data() {

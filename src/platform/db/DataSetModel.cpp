@@ -1,5 +1,6 @@
 #include "platform/db/DataSetModel.h"
 
+#include "platform/NumberText.h"
 #include "platform/db/DataSet.h"
 
 DataSetModel::DataSetModel(DataSet* set, std::vector<GridColumn> columns, QObject* parent)
@@ -65,6 +66,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (type == 2) return {};
+        if (type == 4) return NumberText::Amount(set_->RowValue(index.row(), field));
         return set_->RowText(index.row(), field);
     case Qt::CheckStateRole:
         if (type != 2) return {};

@@ -10,7 +10,9 @@ class DataSet;
 struct GridColumn {
     QString field;   // field of the list's rows
     QString caption; // header text
-    int type = 0;    // 0 text, 1 number, 2 yes/no (shown as a check, 1 = set), 3 date
+    // 0 text, 1 number, 2 yes/no (shown as a check, 1 = set), 3 date, 4 amount (shown with two decimals in
+    // the user's number format, "1 234,50")
+    int type = 0;
 };
 
 class DataSetModel : public QAbstractTableModel {

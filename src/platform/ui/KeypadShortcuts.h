@@ -4,7 +4,8 @@
 // "+" for its keyboard search). Serve() makes the program answer such a press itself: it runs the enabled
 // action, added to the focused widget or to one of the widgets around it, whose shortcut is that key and
 // whose shortcut context reaches the focused widget. Where Qt matches the shortcut itself the press never
-// arrives as a key event, so an action never runs twice.
+// arrives as a key event, so an action never runs twice. A key that types a character into a text box with
+// the focus is the box's (as Qt's own shortcut handling leaves it there).
 class QKeyEvent;
 class QWidget;
 
