@@ -153,13 +153,20 @@ bool FirstText(DbWindowData& db, const QString& sql, const char* column, QString
     return true;
 }
 
-bool FirstNumber(DbWindowData& db, const QString& sql, double& out, QString* error) {
+// The sum and the average of one column in a single pass over the table (two statements read a long table
+// twice): the same aggregates over the same rows.
+bool SumAndAverage(DbWindowData& db, const QString& column, const QString& table, double& sum,
+                   double& average, QString* error) {
     DataSet q;
-    if (!OpenOn(db, q, sql, error)) return false;
-    out = 0;
+    if (!OpenOn(db, q,
+                QStringLiteral("select sum(%1) as soucet, avg(%1) as prumer from %2").arg(column, table),
+                error))
+        return false;
+    sum = average = 0;
     if (q.RecordCount() > 0) {
         q.First();
-        out = q.Real(QStringLiteral("maximum"));
+        sum = q.Real(QStringLiteral("soucet"));
+        average = q.Real(QStringLiteral("prumer"));
     }
     return true;
 }
@@ -374,24 +381,20 @@ bool ComputeSummary(DbWindowData& db, const QString& currency, Summary& s, QStri
 
     const bool media = db.UQmedium && db.UQmedium->IsOpen() && db.UQmedium->RecordCount() > 0;
     const bool films = db.UQfilm && db.UQfilm->IsOpen() && db.UQfilm->RecordCount() > 0;
-    double v = 0;
+    double sum = 0, average = 0;
     if (media) {
-        if (!FirstNumber(db, QStringLiteral("select sum(nakupni_cena) as maximum from medium"), v, error))
+        if (!SumAndAverage(db, QStringLiteral("nakupni_cena"), QStringLiteral("medium"), sum, average, error))
             return false;
-        s.totalPrice = FormatNumber(v, 2) + QLatin1Char(' ') + currency;
-        if (!FirstNumber(db, QStringLiteral("select avg(nakupni_cena) as maximum from medium"), v, error))
-            return false;
-        s.averagePrice = FormatNumber(v, 2) + QLatin1Char(' ') + currency;
+        s.totalPrice = FormatNumber(sum, 2) + QLatin1Char(' ') + currency;
+        s.averagePrice = FormatNumber(average, 2) + QLatin1Char(' ') + currency;
     } else {
         s.totalPrice = s.averagePrice = QStringLiteral("0 ") + currency;
     }
     if (films) {
-        if (!FirstNumber(db, QStringLiteral("select sum(delka) as maximum from film"), v, error))
+        if (!SumAndAverage(db, QStringLiteral("delka"), QStringLiteral("film"), sum, average, error))
             return false;
-        s.totalLength = FormatNumber(v, 0) + QStringLiteral(" min");
-        if (!FirstNumber(db, QStringLiteral("select avg(delka) as maximum from film"), v, error))
-            return false;
-        s.averageLength = FormatNumber(v, 0) + QStringLiteral(" min");
+        s.totalLength = FormatNumber(sum, 0) + QStringLiteral(" min");
+        s.averageLength = FormatNumber(average, 0) + QStringLiteral(" min");
     } else {
         s.totalLength = s.averageLength = QStringLiteral("0 min");
     }
