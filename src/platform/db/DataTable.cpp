@@ -13,6 +13,7 @@
 #include <QTime>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -1103,6 +1104,10 @@ bool Column::FoldAtLoaded() const {
     return true;
 }
 
+namespace {
+std::atomic<unsigned char> readSum{0}; // what BuildFolded read through, kept so that the reading stays
+} // namespace
+
 void Column::BuildFolded() const {
     if (foldedValid) return;
     const size_t n = size_t(Rows());
@@ -1128,6 +1133,16 @@ void Column::BuildFolded() const {
         }
         gathered = Gathered();
         spansInRowOrder = true;
+        // The texts have not been read since the load, and the next keys search them: read through now (a
+        // byte per cache line), the search finds them in the processor's caches rather than waiting on memory
+        // for each cell.
+        unsigned char sum = 0;
+        for (size_t b = 0; b < chars.BlockCount(); ++b) {
+            const auto* data = reinterpret_cast<const unsigned char*>(chars.BlockData(b));
+            for (uint32_t i = 0; i < chars.BlockUsed(b); i += 64)
+                sum ^= data[i];
+        }
+        readSum.store(sum, std::memory_order_relaxed);
         foldedValid = true;
         return;
     }
