@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DataTable.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -226,6 +227,120 @@ private slots:
         // A letter bar's kind of condition and an equal one read the same texts.
         QVERIFY(set.SetFilter(QString::fromUtf8("nazev like 'řez%' and nazev = 'řezníček kolja'")));
         QCOMPARE(Ids(set), expected(QString::fromUtf8("řezníček kolja")));
+    }
+
+    // What a list gathers of its searched columns while they load is what it would make of their texts
+    // afterwards, and a list that gathers finds the rows one that does not finds: Czech capitals and
+    // accents, blocks whose texts all fold to themselves beside blocks that change, empty and null cells,
+    // a number in a text column, a character whose folded form has another length (the column then folds
+    // row by row as before) and, on SQLite, bytes that are no UTF-8.
+    void gatheredSearchCopiesMatchMadeOnes_data() { TestEnv::AddProviderRows(); }
+    void gatheredSearchCopiesMatchMadeOnes() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase db(provider);
+        TAVRINO_REQUIRE_DB(db);
+        Connection conn;
+        QVERIFY(conn.Open(db.Connection(), true));
+        QVERIFY(conn.Exec("create table film (id integer primary key, nazev varchar(80), kod varchar(20), "
+                          "zeme varchar(20), jine varchar(20), rok integer)"));
+        const QStringList words = {
+            QString::fromUtf8("Čapek"),  QString::fromUtf8("ŘEZNÍČEK"), QString::fromUtf8("švejk"),
+            QString::fromUtf8("Žaneta"), QString::fromUtf8("pelíšky"),  QString::fromUtf8("Русалка"),
+            QString::fromUtf8("ÉMILE"),  QString::fromUtf8("novák"),    QString(),
+            QStringLiteral("Kolja")};
+        const int rows = 700;
+        QVERIFY(conn.Begin());
+        for (int i = 0; i < rows; ++i) {
+            // nazev: mixed; kod: lower-case ASCII, capitals only in the last rows (other blocks);
+            // zeme: a long-s (folds to one byte) in one row; jine: numbers and nulls.
+            const QString nazev = i % 13 == 5
+                                      ? QStringLiteral("NULL")
+                                      : QLatin1Char('\'') + words[i % words.size()] + QLatin1Char(' ') +
+                                            words[(i * 7 + 3) % words.size()] + QLatin1Char('\'');
+            const QString kod =
+                QStringLiteral("'%1k%2'").arg(i >= 600 ? QStringLiteral("X") : QStringLiteral("x")).arg(i);
+            const QString zeme =
+                i == 450 ? QString::fromUtf8("'Poſta'") : QStringLiteral("'cz%1'").arg(i % 7);
+            const QString jine = i % 3 == 0 ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(i % 11);
+            QVERIFY(conn.Exec(QStringLiteral("insert into film values (%1, %2, %3, %4, %5, %6)")
+                                  .arg(i + 1)
+                                  .arg(nazev, kod, zeme, jine)
+                                  .arg(1950 + i % 60)));
+        }
+        if (conn.IsSQLite()) // a cell whose bytes are no UTF-8 text
+            QVERIFY(conn.Exec("insert into film values (9999, cast(x'50c3' as text), 'k', 'cz', "
+                              "cast(x'c3a1ff' as text), 2000)"));
+        QVERIFY(conn.Commit());
+
+        const QString sql = "select id, nazev, kod, zeme, jine, rok, nazev as nic from film order by id";
+        const QStringList searched = {"nazev", "kod", "zeme", "jine", "rok"};
+        Table made, gathered;
+        gathered.searched = searched;
+        QString error;
+        QVERIFY2(LoadTable(&conn, sql, &made, &error), qPrintable(error));
+        QVERIFY2(LoadTable(&conn, sql, &gathered, &error), qPrintable(error));
+        QCOMPARE(gathered.searched, searched);
+        QCOMPARE(gathered.rows, made.rows);
+        const bool sqlite = conn.IsSQLite();
+        const struct {
+            const char* name;
+            bool gathered;
+        } expected[] = {{"nazev", !sqlite}, {"kod", true},  {"zeme", false},
+                        {"jine", !sqlite},  {"rok", false}, {"nic", false}};
+        for (const auto& e : expected) {
+            const Column& g = gathered.columns[size_t(gathered.FieldIndex(e.name))];
+            const Column& m = made.columns[size_t(made.FieldIndex(e.name))];
+            QVERIFY2(g.gathered.on == e.gathered || (!e.gathered && g.kind != FieldKind::Text), e.name);
+            g.BuildFolded();
+            g.BuildFoldedSpans();
+            m.BuildFolded();
+            m.BuildFoldedSpans();
+            QVERIFY2(!g.gathered.on, e.name); // taken over by the copies
+            QVERIFY2(g.foldedAtLoaded == m.foldedAtLoaded, e.name);
+            QVERIFY2(g.foldedOnRead == m.foldedOnRead, e.name);
+            QVERIFY2(g.foldedChars == m.foldedChars, e.name);
+            QVERIFY2(g.foldedCharsAll == m.foldedCharsAll, e.name);
+            QVERIFY2(g.foldedBytes == m.foldedBytes, e.name);
+            QVERIFY2(g.SpanCount() == m.SpanCount(), e.name);
+            for (size_t i = 0; i < g.SpanCount(); ++i) {
+                const Column::Span a = g.SpanAt(i), b = m.SpanAt(i);
+                QVERIFY2(a.at == b.at && a.length == b.length && a.row == b.row, e.name);
+            }
+        }
+        // Both kinds of block in the column of lower-case codes.
+        const Column& kod = gathered.columns[size_t(gathered.FieldIndex("kod"))];
+        QVERIFY(kod.foldedAtLoaded);
+        QVERIFY(std::count(kod.foldedOnRead.begin(), kod.foldedOnRead.end(), 0) > 0);
+        QVERIFY(std::count(kod.foldedOnRead.begin(), kod.foldedOnRead.end(), 1) > 0);
+
+        // The lists: one gathers as it loads, the other makes its copies when asked.
+        DataSet withGathered, plain;
+        for (DataSet* set : {&withGathered, &plain}) {
+            set->SetConnection(&conn);
+            set->SetSql(sql);
+        }
+        withGathered.SetPreparedFields(searched);
+        QVERIFY(withGathered.Open());
+        QVERIFY(plain.Open());
+        QVERIFY(withGathered.SetFiltered(true));
+        QVERIFY(plain.SetFiltered(true));
+        const char* const texts[] = {"a",  "č",   "Č",  "ř",  "řez", "x",   "xk6",
+                                     "X",  "k60", "p",  "po", "poſ", "pos", "s",
+                                     "cz", "1",   "19", "р",  "рус", "é",   "émile ру"};
+        for (const char* typed : texts) {
+            const QString text = QString::fromUtf8(typed);
+            QStringList parts;
+            for (const QString& c : searched)
+                parts << c + QStringLiteral(" like '%") + text + QStringLiteral("%'");
+            const QString filter = parts.join(QStringLiteral(" or "));
+            QVERIFY(withGathered.SetFilter(filter));
+            QVERIFY(plain.SetFilter(filter));
+            QVERIFY2(Ids(withGathered) == Ids(plain), typed);
+            QVERIFY2(withGathered.RecordCount() > 0, typed);
+        }
+        QVERIFY(withGathered.SetFilter(QString::fromUtf8("nazev = 'čapek novák' or kod like 'x%'")));
+        QVERIFY(plain.SetFilter(QString::fromUtf8("nazev = 'čapek novák' or kod like 'x%'")));
+        QCOMPARE(Ids(withGathered), Ids(plain));
     }
 };
 

@@ -7,9 +7,11 @@
 //       processor time of the main thread and of all threads per keystroke ("search" times these alone);
 //   (e) genre, audio and subtitle conditions typed right after a load, before the list has read its link
 //       tables ("links" times these alone).
-// Usage: bench_dataset [films] [catalogue] [load|search|links|cards]   (the file is kept when given, else
-// made in a temporary folder). A catalogue "mysql:NAME" is the database NAME on the MariaDB server the test
-// variables TAVRINO_MYSQL_* name, "pg:NAME" the one on the PostgreSQL server of TAVRINO_PG_* (made when
+// "prepare" times the load with and without the searched columns gathered as they load, alternated, and what
+// making those columns ready costs after each.
+// Usage: bench_dataset [films] [catalogue] [load|search|links|prepare|cards]   (the file is kept when given,
+// else made in a temporary folder). A catalogue "mysql:NAME" is the database NAME on the MariaDB server the
+// test variables TAVRINO_MYSQL_* name, "pg:NAME" the one on the PostgreSQL server of TAVRINO_PG_* (made when
 // missing). BENCH_BOOKLET_KB=50 builds every film with a booklet picture of that size; "load" then prints the
 // load time and the memory the loaded list took, "cards" times painting the film cards screen by screen
 // (first paint of a new screen with its pictures, and a cached one). On a server catalogue "load" also runs
@@ -24,6 +26,7 @@
 #include "db/ListStatements.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DataTable.h"
 #include "platform/db/ServerRows.h"
 #include "platform/ui/CardList.h"
 
@@ -844,6 +847,42 @@ int main(int argc, char** argv) {
             startWall.push_back(start.wallMs);
             startCpu.push_back(start.cpuMs);
         }
+    }
+    if (argc > 3 && qstrcmp(argv[3], "prepare") == 0) {
+        // The film list's load with and without its searched columns gathered as they load, alternated, and
+        // what making those columns ready costs after each (one thread, processor time).
+        const QStringList searched = ListFilterTexts::SearchColumns(ListFilterTexts::ListKind::Films);
+        std::vector<double> load[2], ready[2];
+        for (int i = 0; i < 7; ++i) {
+            for (int gather = 0; gather < 2; ++gather) {
+                Table table;
+                if (gather) table.searched = searched;
+                QString error;
+                double cpu = ThreadCpuMs();
+                if (!LoadTable(&conn, sql, &table, &error)) {
+                    out << "load: " << error << Qt::endl;
+                    return 1;
+                }
+                load[gather].push_back(ThreadCpuMs() - cpu);
+                cpu = ThreadCpuMs();
+                for (const QString& name : searched) {
+                    const int f = table.FieldIndex(name);
+                    if (f < 0) continue;
+                    table.columns[size_t(f)].BuildFolded();
+                    table.columns[size_t(f)].BuildFoldedSpans();
+                }
+                ready[gather].push_back(ThreadCpuMs() - cpu);
+            }
+        }
+        for (int gather = 0; gather < 2; ++gather)
+            out << QString::asprintf(
+                       "%-28s load processor time median %6.1f ms (min %6.1f); searched "
+                       "columns made ready %6.2f ms (min %6.2f)",
+                       gather ? "searched columns gathered:" : "plain load:", Median(load[gather]),
+                       *std::min_element(load[gather].begin(), load[gather].end()), Median(ready[gather]),
+                       *std::min_element(ready[gather].begin(), ready[gather].end()))
+                << Qt::endl;
+        return 0;
     }
     if (argc > 3 && qstrcmp(argv[3], "search") == 0) { // for profiling the quick search alone
         QuickSearchAfterLoad(set);

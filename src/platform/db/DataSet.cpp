@@ -1446,6 +1446,7 @@ bool DataSet::Open() {
     d_->table = Table();
     d_->linkTables.clear();
     Table loaded;
+    loaded.searched = d_->preparedFields;
     QString error;
     if (!LoadTable(d_->connection, d_->sql, &loaded, &error)) {
         Close();
@@ -1538,6 +1539,7 @@ bool DataSet::Refresh() {
     d_->idToRow.clear();
     d_->idIndexValid = false;
     Table loaded;
+    loaded.searched = d_->preparedFields;
     QString error;
     if (!LoadTable(d_->connection, d_->sql, &loaded, &error)) {
         d_->lastError = error;

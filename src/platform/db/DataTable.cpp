@@ -13,6 +13,7 @@
 #include <QTime>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -485,17 +486,80 @@ int FoldUtf8(const unsigned char* s, uint32_t n, char* out) {
     return changed;
 }
 
-uint32_t CharBits(const char* text, uint32_t length) {
-    static const auto table = [] {
-        std::array<uint32_t, 256> t{};
-        for (int c = 0; c < 256; ++c)
-            t[size_t(c)] = CharBit(static_cast<unsigned char>(c));
+// FoldUtf8(s, n, nullptr), for reading whole columns: runs of ASCII go eight bytes at a time, and the
+// two-byte characters (most others in Czech text) by one look-up of what folding does to them.
+int FoldStatus(const unsigned char* s, uint32_t n) {
+    // Per two-byte character: 0 folding keeps it, 1 changes it, 2 gives it another length.
+    static const auto twoBytes = [] {
+        std::array<uint8_t, 0x800> t{};
+        for (char32_t c = 0x80; c < t.size(); ++c) {
+            const char16_t f = FoldUnit(char16_t(c));
+            t[c] = f == c ? 0 : Utf8Length(f) == 2 ? 1 : 2;
+        }
         return t;
     }();
-    uint32_t bits = 0;
-    for (uint32_t i = 0; i < length; ++i)
-        bits |= table[static_cast<unsigned char>(text[i])];
-    return bits;
+    int changed = 0;
+    uint32_t i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            uint64_t w;
+            std::memcpy(&w, s + i, 8);
+            const uint64_t high = w & 0x8080808080808080ull;
+            if (high == 0) {
+                changed |= AsciiUpper(w) != 0;
+                i += 8;
+                continue;
+            }
+            const int ascii = std::countr_zero(high) / 8; // the bytes before the first high one
+            if (ascii > 0) {
+                changed |= AsciiUpper(w & ((uint64_t(1) << (8 * ascii)) - 1)) != 0;
+                i += uint32_t(ascii);
+            }
+        }
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            changed |= unsigned(c - 'A') < 26u;
+            ++i;
+        } else if (c >= 0xC2 && c < 0xE0) {
+            if (i + 1 >= n || (s[i + 1] & 0xC0) != 0x80) return -1;
+            const uint8_t fold = twoBytes[((c & 0x1F) << 6) | (s[i + 1] & 0x3F)];
+            if (fold == 2) return -1;
+            changed |= fold;
+            i += 2;
+        } else {
+            const int length = FoldWide(s, i, n, nullptr, &changed);
+            if (length < 0) return -1;
+            i += uint32_t(length);
+        }
+    }
+    return changed;
+}
+
+// The CharBits of a text, and bit 32 set when it has a capital letter A to Z.
+uint64_t TextBits(const char* text, uint32_t length) {
+    static const auto table = [] {
+        std::array<uint64_t, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[size_t(c)] = CharBit(static_cast<unsigned char>(c)) | (uint64_t(c >= 'A' && c <= 'Z') << 32);
+        return t;
+    }();
+    // Four bytes a step, each into a word of its own: one chain of "or"s would wait on itself.
+    uint64_t b0 = 0, b1 = 0, b2 = 0, b3 = 0;
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    uint32_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        b0 |= table[s[i]];
+        b1 |= table[s[i + 1]];
+        b2 |= table[s[i + 2]];
+        b3 |= table[s[i + 3]];
+    }
+    for (; i < length; ++i)
+        b0 |= table[s[i]];
+    return b0 | b1 | b2 | b3;
+}
+
+uint32_t CharBits(const char* text, uint32_t length) {
+    return uint32_t(TextBits(text, length));
 }
 } // namespace
 
@@ -662,9 +726,34 @@ void Column::SetNull(int r) {
 
 void Column::StoreBytes(int r, const char* utf8, int bytes) {
     EnsureTextSlots();
-    off[size_t(r)] = chars.Append(utf8, uint32_t(bytes));
+    const uint32_t at = chars.Append(utf8, uint32_t(bytes));
+    off[size_t(r)] = at;
     len[size_t(r)] = uint32_t(bytes);
     state[size_t(r)] = kind == FieldKind::Text ? CellState::Value : CellState::Text;
+    if (gathered.on) Gather(r, at, utf8, uint32_t(bytes));
+}
+
+// As BuildFolded reads a column whose texts fold in place (see FoldAtLoaded), for one text as it is stored.
+// A text that is well-formed on its own neither starts inside a character nor leaves one open, so the texts
+// of a block fold in place exactly when each of them does.
+void Column::Gather(int r, uint32_t at, const char* utf8, uint32_t bytes) {
+    const uint64_t read = TextBits(utf8, bytes);
+    const uint32_t bits = uint32_t(read);
+    // A text of ASCII alone changes when it has a capital letter.
+    const int fold = bits & CharBit(0x80) ? FoldStatus(reinterpret_cast<const unsigned char*>(utf8), bytes)
+                                          : int(read >> 32);
+    if (fold < 0 || kind != FieldKind::Text) {
+        gathered = Gathered();
+        return;
+    }
+    Gathered& g = gathered;
+    const size_t block = at >> Arena<char>::PlaceBits;
+    if (g.blockFolds.size() <= block) g.blockFolds.resize(block + 1, 0);
+    g.blockFolds[block] |= char(fold);
+    if (g.bits.size() <= size_t(r)) g.bits.resize(size_t(r) + 1, 0);
+    g.bits[size_t(r)] = bits;
+    g.all |= bits;
+    g.bytes += bytes;
 }
 
 void Column::SetNumber(int r, double v) {
@@ -838,6 +927,7 @@ void Column::SetVariant(int r, const QVariant& v) {
 }
 
 void Column::DropCaches() const {
+    gathered = Gathered();
     foldedValid = false;
     foldedAtLoaded = false;
     folded.Clear();
@@ -1002,7 +1092,7 @@ bool Column::FoldAtLoaded() const {
     for (size_t b = 0; b < chars.BlockCount(); ++b) {
         const auto* in = reinterpret_cast<const unsigned char*>(chars.BlockData(b));
         const uint32_t used = chars.BlockUsed(b);
-        const int fold = FoldUtf8(in, used, nullptr);
+        const int fold = FoldStatus(in, used);
         if (fold < 0) {
             folded.Clear();
             foldedOnRead.clear();
@@ -1014,6 +1104,10 @@ bool Column::FoldAtLoaded() const {
     return true;
 }
 
+namespace {
+std::atomic<unsigned char> readSum{0}; // what BuildFolded read through, kept so that the reading stays
+} // namespace
+
 void Column::BuildFolded() const {
     if (foldedValid) return;
     const size_t n = size_t(Rows());
@@ -1024,6 +1118,34 @@ void Column::BuildFolded() const {
     foldedChars.clear();
     foldedCharsAll = 0;
     foldedBytes = 0;
+    if (kind == FieldKind::Text && gathered.on) {
+        // Gathered by the load: the blocks are read in place, and the texts lie in row order as stored.
+        foldedAtLoaded = true;
+        for (size_t b = 0; b < chars.BlockCount(); ++b) {
+            folded.AddShared(chars, b);
+            foldedOnRead.push_back(b < gathered.blockFolds.size() ? gathered.blockFolds[b] : char(0));
+        }
+        foldedBytes = gathered.bytes;
+        foldedCharsAll = gathered.all;
+        if (foldedBytes > 0) {
+            foldedChars.swap(gathered.bits);
+            foldedChars.resize(n, 0);
+        }
+        gathered = Gathered();
+        spansInRowOrder = true;
+        // The texts have not been read since the load, and the next keys search them: read through now (a
+        // byte per cache line), the search finds them in the processor's caches rather than waiting on memory
+        // for each cell.
+        unsigned char sum = 0;
+        for (size_t b = 0; b < chars.BlockCount(); ++b) {
+            const auto* data = reinterpret_cast<const unsigned char*>(chars.BlockData(b));
+            for (uint32_t i = 0; i < chars.BlockUsed(b); i += 64)
+                sum ^= data[i];
+        }
+        readSum.store(sum, std::memory_order_relaxed);
+        foldedValid = true;
+        return;
+    }
     foldedAtLoaded = kind == FieldKind::Text && FoldAtLoaded();
     if (foldedAtLoaded) {
         // Folding keeps every text's length: a column of empty cells is known before any bits are made.
@@ -1058,6 +1180,7 @@ double Column::NumberOf(int r) const {
 
 void Column::RefreshCaches(int r, const QCollator& collator) const {
     const size_t n = size_t(Rows());
+    gathered = Gathered(); // it does not know the row's new text
     if (foldedValid) {
         if (foldedAtLoaded) {
             // The row's new text is not in the copy: every row gets its own place in it from now on.
@@ -1198,6 +1321,7 @@ void Table::AddColumn(const QString& name, std::optional<FieldKind> kind) {
     c.len.SetMemory(memory.get());
     c.chars.SetMemory(memory.get());
     if (kind) c.SetKind(*kind);
+    c.gathered.on = (!kind || *kind == FieldKind::Text) && searched.contains(name, Qt::CaseInsensitive);
     columns.push_back(std::move(c));
     const QString key = name.toLower();
     if (!index.contains(key)) index.insert(key, int(columns.size()) - 1);
@@ -1218,7 +1342,9 @@ namespace {
 
 bool LoadRows(Connection* connection, const QString& sql, const QVariantList& values, Table* into,
               QString* error) {
+    QStringList searched = std::move(into->searched);
     *into = Table();
+    into->searched = std::move(searched);
     if (!connection || !connection->IsOpen()) {
         *error = QStringLiteral("Databáze není otevřená");
         return false;

@@ -7,6 +7,7 @@
 #include <QCollatorSortKey>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
@@ -475,6 +476,20 @@ struct Column {
     mutable std::vector<uint32_t> foldedChars;
     mutable uint32_t foldedCharsAll = 0;
     mutable size_t foldedBytes = 0;
+    // What BuildFolded needs of a text column the list searches (Table::searched), gathered while its texts
+    // are stored by the load, each one read once while it is at hand: every row's CharBits and, per block of
+    // `chars`, whether folding changes a text of it. BuildFolded then reads no text again, so a key typed
+    // straight after a load does not wait for the searched columns to be read through. Given up (`on`
+    // false) for a text that cannot be folded in place; dropped with the caches, as a changed cell makes it
+    // stale, and taken over by BuildFolded.
+    struct Gathered {
+        bool on = false;
+        std::vector<char> blockFolds; // per block of `chars`
+        std::vector<uint32_t> bits;   // per row, up to the last text stored
+        uint32_t all = 0;
+        size_t bytes = 0;
+    };
+    mutable Gathered gathered;
     mutable bool numbersValid = false;
     // Where each cell's folded text lies, ordered by place: its offset in `folded`, its length and its row
     // (twelve bytes a row: with one for every searched column, a wider span cost more than the texts).
@@ -555,6 +570,7 @@ private:
         return blobs[size_t(r)];
     }
     void StoreBytes(int r, const char* utf8, int bytes);
+    void Gather(int r, uint32_t at, const char* utf8, uint32_t bytes);
     void FoldRow(int r) const;
     bool FoldAtLoaded() const;
     double NumberOf(int r) const;
@@ -566,6 +582,9 @@ struct Table {
     QHash<QString, int> index; // lower-case name -> first column of that name
     int rows = 0;
     std::vector<bool> alive; // false for a row that left the list
+    // The columns a list searches on every key: set before LoadTable (which keeps it), their search copies
+    // are gathered as the rows load (see Column::Gathered).
+    QStringList searched;
 
     int AddRow();
     int FieldIndex(const QString& name) const;
