@@ -3,6 +3,7 @@
 // paints a screen of rows at 60 positions spread over the list, timing each paint. The alternating and
 // state colours and every swatch (the genre swatches too) are on, so every cell rule runs.
 // Usage: bench_grids <catalogue file> [WIDTHxHEIGHT of the window, 1600x1000 unless given]
+#include "app/DbWindowAssembly.h"
 #include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
@@ -22,6 +23,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -114,8 +116,8 @@ int main(int argc, char** argv) {
     config.MediumColourByLocation = true;
     config.ShowPages = {true, true, true, true, true, true};
 
-    TFdb window;
-    window.Config = &config;
+    std::unique_ptr<TFdb> made(DbWindowAssembly::Make(&config));
+    TFdb& window = *made;
     window.Catalogue->ApplyLookSettings();
     // Another size of the window as "bench_grids FILE 1920x1080".
     const QStringList size =
