@@ -10,6 +10,7 @@
 #include <QDate>
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace Statistics {
 
@@ -189,6 +190,42 @@ bool Ranking(DbWindowData& db, const QString& sql, bool film, const char* counte
         }
         if (!q.Next()) break;
     }
+    return true;
+}
+
+// The films lent most in the period and in all, from one pass over the long film table instead of one pass
+// for each: the films with a count in the table's order, each list ranked as "order by the count desc
+// limit 5" ranks them (films of equal counts in the table's order).
+bool FilmRankings(DbWindowData& db, QStringList& period, QStringList& total, QString* error) {
+    DataSet q;
+    if (!OpenOn(db, q,
+                QStringLiteral("select nazev, original_nazev, stat, cstat from film where stat>0 or cstat>0"),
+                error))
+        return false;
+    struct Film {
+        qint64 stat, cstat;
+        QString title;
+    };
+    std::vector<Film> films;
+    if (q.RecordCount() > 0) {
+        q.First();
+        do {
+            films.push_back({q.Int(QStringLiteral("stat")), q.Int(QStringLiteral("cstat")),
+                             q.Text(QStringLiteral("nazev")) + QStringLiteral(" (") +
+                                 q.Text(QStringLiteral("original_nazev")) + QLatin1Char(')')});
+        } while (q.Next());
+    }
+    auto rank = [&films](qint64 Film::*count, QStringList& lines) {
+        std::vector<const Film*> counted;
+        for (const Film& f : films)
+            if (f.*count > 0) counted.push_back(&f);
+        std::stable_sort(counted.begin(), counted.end(),
+                         [count](const Film* a, const Film* b) { return a->*count > b->*count; });
+        for (size_t i = 0; i < counted.size() && i < 5; ++i)
+            lines << QString::number(counted[i]->*count) + QStringLiteral("x ") + counted[i]->title;
+    };
+    rank(&Film::stat, period);
+    rank(&Film::cstat, total);
     return true;
 }
 
@@ -425,16 +462,7 @@ bool ComputeSummary(DbWindowData& db, const QString& currency, Summary& s, QStri
 }
 
 bool ComputeRankings(DbWindowData& db, Rankings& r, QString* error) {
-    return Ranking(
-               db,
-               QStringLiteral("select nazev, original_nazev, stat from film where stat>0 order by stat desc "
-                              "limit 5"),
-               true, "stat", r.periodFilms, error) &&
-           Ranking(
-               db,
-               QStringLiteral("select nazev, original_nazev, cstat from film where cstat>0 order by cstat "
-                              "desc limit 5"),
-               true, "cstat", r.totalFilms, error) &&
+    return FilmRankings(db, r.periodFilms, r.totalFilms, error) &&
            Ranking(
                db,
                QStringLiteral("select jmeno, prijmeni, stat from zakaznik where stat>0 order by stat desc "

@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -237,6 +238,26 @@ private slots:
         QCOMPARE(TestDb::Count(c, "select sum(cstat) from zakaznik"), 9);
         QVERIFY2(Statistics::ComputeSummary(db, QString::fromUtf8("Kč"), sum, &error), qPrintable(error));
         QCOMPARE(sum.resetDate + "/" + sum.loansPeriod + "/" + sum.loansTotal, QString("14.12.2026/0/9"));
+
+        // More lent films than a ranking shows, counted in an order of their own: the rankings are the ones
+        // the plain "order by the count desc limit 5" statements give.
+        QVERIFY(c.Exec("update film set stat=(id*7)%12, cstat=(id*5)%13"));
+        auto plain = [&c](const char* counter) {
+            QStringList lines;
+            QSqlQuery q(c.Database());
+            q.exec(QStringLiteral(
+                       "select nazev, original_nazev, %1 from film where %1>0 order by %1 desc limit 5")
+                       .arg(QLatin1String(counter)));
+            while (q.next())
+                lines << q.value(2).toString() + "x " + q.value(0).toString() + " (" + q.value(1).toString() +
+                             ")";
+            return lines;
+        };
+        Statistics::Rankings again;
+        QVERIFY2(Statistics::ComputeRankings(db, again, &error), qPrintable(error));
+        QCOMPARE(again.periodFilms.size(), 5);
+        QCOMPARE(again.periodFilms, plain("stat"));
+        QCOMPARE(again.totalFilms, plain("cstat"));
     }
 
     // The genre, audio, subtitle and country pages count, row by row of their code list, exactly the link
