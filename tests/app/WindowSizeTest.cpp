@@ -85,6 +85,7 @@
 #include "reports/Vyberstyl.h"
 #include "settings/Appconfig.h"
 #include "settings/Nastavodkazy.h"
+#include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -168,21 +169,6 @@ struct Window {
     Make make;
 };
 
-// Answers whatever a window asks while it is made or shown: no, cancel, nothing chosen.
-QVariant Decline(const Ui::Request& r) {
-    switch (r.kind) {
-    case Ui::Request::Message:
-        return int(QMessageBox::Cancel);
-    case Ui::Request::Modal:
-        return int(QDialog::Rejected);
-    case Ui::Request::OpenFiles:
-        return QStringList();
-    case Ui::Request::InputText:
-        return QVariant();
-    default:
-        return QString();
-    }
-}
 } // namespace
 
 class WindowSizeTest : public QObject {
@@ -196,7 +182,7 @@ private slots:
     void everyWindowFitsSmallScreen() {
         Demo demo;
         QVERIFY(demo.Open());
-        Ui::SetHandler(Decline);
+        Ui::SetHandler(&DialogScript::Declined); // no, cancel, nothing chosen
         ReportVariableSet vars;
         ReportCommands::SetReportVariables(*demo.window, vars);
         ReportModel::Template report;

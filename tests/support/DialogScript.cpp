@@ -24,21 +24,22 @@ DialogScript& DialogScript::Text(const QString& text) {
     answers_.push_back([text](const Ui::Request&) { return QVariant(text); });
     return *this;
 }
+QVariant DialogScript::Declined(const Ui::Request& r) {
+    switch (r.kind) {
+    case Ui::Request::Message:
+        return int(QMessageBox::Cancel);
+    case Ui::Request::Modal:
+        return int(QDialog::Rejected);
+    case Ui::Request::OpenFiles:
+        return QStringList();
+    case Ui::Request::InputText:
+        return QVariant();
+    default:
+        return QString();
+    }
+}
 DialogScript& DialogScript::Cancel() {
-    answers_.push_back([](const Ui::Request& r) -> QVariant {
-        switch (r.kind) {
-        case Ui::Request::Message:
-            return int(QMessageBox::Cancel);
-        case Ui::Request::Modal:
-            return int(QDialog::Rejected);
-        case Ui::Request::OpenFiles:
-            return QStringList();
-        case Ui::Request::InputText:
-            return QVariant();
-        default:
-            return QString();
-        }
-    });
+    answers_.push_back(&DialogScript::Declined);
     return *this;
 }
 DialogScript& DialogScript::Modal(std::function<int(QDialog&)> fill) {
