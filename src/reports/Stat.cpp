@@ -277,7 +277,7 @@ bool TFstat::Compute(QString* error) {
     }
     AddProgressLine(QStringLiteral("Celková statistika"));
     Statistics::Summary s;
-    if (!Statistics::ComputeSummary(DbWindow, DbWindow.Settings().Currency, s, error)) return false;
+    if (!Statistics::ComputeSummary(DbWindow, DbWindow.Settings().Currency, s, error, &cache)) return false;
     const std::pair<QLabel*, QString> labels[] = {{Lms_cf, s.films},
                                                   {Lms_cz, s.media},
                                                   {Lms_km, s.pieces},
@@ -295,7 +295,7 @@ bool TFstat::Compute(QString* error) {
     for (const auto& [label, text] : labels)
         label->setText(text);
     Statistics::Rankings rankings;
-    if (!Statistics::ComputeRankings(DbWindow, rankings, error)) return false;
+    if (!Statistics::ComputeRankings(DbWindow, rankings, error, &cache)) return false;
     REfnej->setHtml(Statistics::RankingsHtml(rankings, s.resetDate));
     return true;
 }

@@ -8,7 +8,11 @@
 #include "settings/Messages.h"
 
 #include <QDate>
+#include <QSqlQuery>
+#include <QVariant>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -35,9 +39,10 @@ const PageInfo kPages[CountPageCount] = {
      "Vlastní hodnocení"},
 };
 
-// The link tables' counts go through the film table in its own order, each film finding its few link rows
+// A link table's statement goes through the film table in its own order, each film finding its few link rows
 // by their index (SQLite keeps the order of a cross join): the other way round, every link row would look its
-// film up in the wide film table, a page read for each.
+// film up in the wide film table, a page read for each. A window's computation on SQLite counts them from
+// its film pass instead (LinkCounts).
 //
 // The grouped count behind a code-list page: which code list gives the rows, which column names the row,
 // and the statement that counts per id (columns "id", for audio also "kanal", and "pocet").
@@ -119,6 +124,110 @@ bool OpenOn(DbWindowData& db, DataSet& q, const QString& sql, QString* error) {
 
 using Key = std::pair<qint64, qint64>;
 
+// The film columns the film pages count by.
+const char* const kFilmColumns[] = {"typ_id",   "edice_id",       "status_id", "format_id",
+                                    "norma_id", "distributor_id", "hodnoceni", "vhodnoceni"};
+
+} // namespace
+
+struct CountCache::Data {
+    bool read = false;
+    std::map<QString, std::map<Key, qint64>> counts; // by column
+    std::vector<qint64> filmIds;                     // ascending
+    double lengthSum = 0;                            // of the lengths that are not null
+    qint64 lengths = 0;
+    struct Lent {
+        qint64 id, stat, cstat;
+    };
+    std::vector<Lent> lent; // the films with a loan counter above 0, in the table's order
+};
+
+CountCache::CountCache() : d(std::make_unique<Data>()) {}
+CountCache::~CountCache() = default;
+
+namespace {
+
+// A cell as a whole number the way a list reads it: a number text or a real is taken as its whole part, any
+// other text as 0.
+qint64 IntOf(const QVariant& v) {
+    const int type = v.metaType().id();
+    if (type != QMetaType::QString && type != QMetaType::Double) return v.toLongLong();
+    const double d = type == QMetaType::QString ? v.toString().trimmed().toDouble() : v.toDouble();
+    if (std::isnan(d)) return 0;
+    if (d >= 9223372036854775808.0) return std::numeric_limits<qint64>::max();
+    if (d < -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+    return qint64(d);
+}
+
+// The one pass over the film table, made when the first figure needs it.
+bool FilmPass(DbWindowData& db, CountCache& cache, QString* error) {
+    CountCache::Data& c = *cache.d;
+    if (c.read) return true;
+    QStringList columns{QStringLiteral("id")};
+    for (const char* name : kFilmColumns)
+        columns << QLatin1String(name);
+    columns << QStringLiteral("delka") << QStringLiteral("stat") << QStringLiteral("cstat");
+    const QString sql =
+        QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from film");
+    bool ok = false;
+    QSqlQuery q = db.UniDatabase->Select(sql, &ok);
+    if (!ok) {
+        if (error) *error = sql + QStringLiteral("\n") + db.UniDatabase->LastError();
+        return false;
+    }
+    constexpr int kCounted = int(std::size(kFilmColumns));
+    std::vector<std::map<Key, qint64>*> into;
+    for (const char* name : kFilmColumns)
+        into.push_back(&c.counts[QLatin1String(name)]);
+    const int length = kCounted + 1, stat = kCounted + 2, cstat = kCounted + 3;
+    while (q.next()) {
+        const qint64 id = IntOf(q.value(0));
+        if (!q.isNull(0)) c.filmIds.push_back(id);
+        for (int f = 0; f < kCounted; ++f)
+            if (!q.isNull(f + 1)) ++(*into[size_t(f)])[{IntOf(q.value(f + 1)), 0}];
+        if (!q.isNull(length)) {
+            c.lengthSum += q.value(length).toDouble();
+            ++c.lengths;
+        }
+        const qint64 s = IntOf(q.value(stat)), cs = IntOf(q.value(cstat));
+        if (s > 0 || cs > 0) c.lent.push_back({id, s, cs});
+    }
+    std::sort(c.filmIds.begin(), c.filmIds.end());
+    c.read = true;
+    return true;
+}
+
+// The counts of films by the column, as its grouped statement gives them.
+bool FilmCounts(DbWindowData& db, CountCache& cache, const char* column, std::map<Key, qint64>& counts,
+                QString* error) {
+    if (!FilmPass(db, cache, error)) return false;
+    counts = cache.d->counts[QLatin1String(column)];
+    return true;
+}
+
+// The counts by id (and channel) of a link table's rows whose film exists, as the statement joining the
+// link rows to the film table groups them.
+bool LinkCounts(DbWindowData& db, CountCache& cache, const QString& table, const QString& idColumn,
+                bool withChannel, std::map<Key, qint64>& counts, QString* error) {
+    if (!FilmPass(db, cache, error)) return false;
+    const std::vector<qint64>& films = cache.d->filmIds;
+    const QString sql = QStringLiteral("select film_id, ") + idColumn +
+                        (withChannel ? QStringLiteral(", kanal_id") : QString()) + QStringLiteral(" from ") +
+                        table;
+    bool ok = false;
+    QSqlQuery q = db.UniDatabase->Select(sql, &ok);
+    if (!ok) {
+        if (error) *error = sql + QStringLiteral("\n") + db.UniDatabase->LastError();
+        return false;
+    }
+    while (q.next()) {
+        if (q.isNull(0) || q.isNull(1) || !std::binary_search(films.begin(), films.end(), IntOf(q.value(0))))
+            continue;
+        ++counts[{IntOf(q.value(1)), withChannel ? IntOf(q.value(2)) : 0}];
+    }
+    return true;
+}
+
 // The counts of a grouped statement by id (and channel).
 bool GroupedCounts(DbWindowData& db, const QString& sql, bool withChannel, std::map<Key, qint64>& counts,
                    QString* error) {
@@ -172,68 +281,80 @@ bool SumAndAverage(DbWindowData& db, const QString& column, const QString& table
     return true;
 }
 
-bool Ranking(DbWindowData& db, const QString& sql, bool film, const char* counter, QStringList& lines,
-             QString* error) {
+bool Ranking(DbWindowData& db, const QString& sql, const char* counter, QStringList& lines, QString* error) {
     DataSet q;
     if (!OpenOn(db, q, sql, error)) return false;
     int n = 0;
     for (q.First(); q.RecordCount() > 0 && n < 5; ++n) {
         const qint64 count = q.Int(QLatin1String(counter));
-        if (count > 0) {
-            if (film)
-                lines << QString::number(count) + QStringLiteral("x ") + q.Text(QStringLiteral("nazev")) +
-                             QStringLiteral(" (") + q.Text(QStringLiteral("original_nazev")) +
-                             QLatin1Char(')');
-            else
-                lines << QString::number(count) + QStringLiteral("x ") + q.Text(QStringLiteral("jmeno")) +
-                             QLatin1Char(' ') + q.Text(QStringLiteral("prijmeni"));
-        }
+        if (count > 0)
+            lines << QString::number(count) + QStringLiteral("x ") + q.Text(QStringLiteral("jmeno")) +
+                         QLatin1Char(' ') + q.Text(QStringLiteral("prijmeni"));
         if (!q.Next()) break;
     }
     return true;
 }
 
-// The films lent most in the period and in all, from one pass over the long film table instead of one pass
-// for each: the films with a count in the table's order, each list ranked as "order by the count desc
-// limit 5" ranks them (films of equal counts in the table's order).
-bool FilmRankings(DbWindowData& db, QStringList& period, QStringList& total, QString* error) {
-    DataSet q;
-    if (!OpenOn(db, q,
-                QStringLiteral("select nazev, original_nazev, stat, cstat from film where stat>0 or cstat>0"),
-                error))
-        return false;
-    struct Film {
-        qint64 stat, cstat;
-        QString title;
-    };
-    std::vector<Film> films;
-    if (q.RecordCount() > 0) {
-        q.First();
-        do {
-            films.push_back({q.Int(QStringLiteral("stat")), q.Int(QStringLiteral("cstat")),
-                             q.Text(QStringLiteral("nazev")) + QStringLiteral(" (") +
-                                 q.Text(QStringLiteral("original_nazev")) + QLatin1Char(')')});
-        } while (q.Next());
-    }
-    auto rank = [&films](qint64 Film::*count, QStringList& lines) {
-        std::vector<const Film*> counted;
-        for (const Film& f : films)
+// The films lent most in the period and in all, from the pass over the film table: each list ranked as
+// "order by the count desc limit 5" ranks them (films of equal counts in the table's order). Only the titles
+// of the films shown are read.
+bool FilmRankings(DbWindowData& db, CountCache& cache, QStringList& period, QStringList& total,
+                  QString* error) {
+    if (!FilmPass(db, cache, error)) return false;
+    using Lent = CountCache::Data::Lent;
+    const std::vector<Lent>& films = cache.d->lent;
+    auto top = [&films](qint64 Lent::*count) {
+        std::vector<const Lent*> counted;
+        for (const Lent& f : films)
             if (f.*count > 0) counted.push_back(&f);
         std::stable_sort(counted.begin(), counted.end(),
-                         [count](const Film* a, const Film* b) { return a->*count > b->*count; });
-        for (size_t i = 0; i < counted.size() && i < 5; ++i)
-            lines << QString::number(counted[i]->*count) + QStringLiteral("x ") + counted[i]->title;
+                         [count](const Lent* a, const Lent* b) { return a->*count > b->*count; });
+        if (counted.size() > 5) counted.resize(5);
+        return counted;
     };
-    rank(&Film::stat, period);
-    rank(&Film::cstat, total);
+    const std::vector<const Lent*> byPeriod = top(&Lent::stat), byTotal = top(&Lent::cstat);
+    QStringList ids;
+    for (const auto* list : {&byPeriod, &byTotal})
+        for (const Lent* f : *list)
+            ids << QString::number(f->id);
+    std::map<qint64, QString> titles;
+    if (!ids.isEmpty()) {
+        DataSet q;
+        if (!OpenOn(db, q,
+                    QStringLiteral("select id, nazev, original_nazev from film where id in (") +
+                        ids.join(QLatin1Char(',')) + QLatin1Char(')'),
+                    error))
+            return false;
+        for (int r = 0; r < q.RecordCount(); ++r) {
+            q.MoveTo(r);
+            titles[q.Int(QStringLiteral("id"))] = q.Text(QStringLiteral("nazev")) + QStringLiteral(" (") +
+                                                  q.Text(QStringLiteral("original_nazev")) + QLatin1Char(')');
+        }
+    }
+    for (const Lent* f : byPeriod)
+        period << QString::number(f->stat) + QStringLiteral("x ") + titles[f->id];
+    for (const Lent* f : byTotal)
+        total << QString::number(f->cstat) + QStringLiteral("x ") + titles[f->id];
     return true;
 }
 
-// The film columns the film pages count by.
-const char* const kFilmColumns[] = {"typ_id",   "edice_id",       "status_id", "format_id",
-                                    "norma_id", "distributor_id", "hodnoceni", "vhodnoceni"};
-
 // The page's column of the film table when it counts films by one ("typ_id"), else null.
+// The link table of a page that counts films by their links, and its column naming the row; nulls else.
+std::pair<const char*, const char*> LinkOf(CountPage page) {
+    switch (page) {
+    case CountPage::Zanr:
+        return {"f_zanr", "zanr_id"};
+    case CountPage::Zvuk:
+        return {"f_zvuk", "zvuk_id"};
+    case CountPage::Tit:
+        return {"f_tit", "tit_id"};
+    case CountPage::Zeme:
+        return {"f_zeme", "zeme_id"};
+    default:
+        return {nullptr, nullptr};
+    }
+}
+
 const char* FilmColumnOf(CountPage page) {
     switch (page) {
     case CountPage::Typ:
@@ -257,49 +378,6 @@ const char* FilmColumnOf(CountPage page) {
     }
 }
 
-} // namespace
-
-struct CountCache::Data {
-    bool read = false;
-    std::map<QString, std::map<Key, qint64>> counts; // by column
-};
-
-CountCache::CountCache() : d(std::make_unique<Data>()) {}
-CountCache::~CountCache() = default;
-
-namespace {
-// The counts of films by the column, as its grouped statement gives them, from one read of all the columns.
-bool FilmCounts(DbWindowData& db, CountCache& cache, const char* column, std::map<Key, qint64>& counts,
-                QString* error) {
-    CountCache::Data& c = *cache.d;
-    if (!c.read) {
-        QStringList columns;
-        for (const char* name : kFilmColumns)
-            columns << QLatin1String(name);
-        DataSet q;
-        if (!OpenOn(db, q,
-                    QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from film"),
-                    error))
-            return false;
-        std::vector<int> fields;
-        std::vector<std::map<Key, qint64>*> into;
-        for (const QString& name : columns) {
-            fields.push_back(q.FieldIndex(name));
-            into.push_back(&c.counts[name]);
-        }
-        const int rows = q.RecordCount();
-        for (int r = 0; r < rows; ++r) {
-            q.MoveTo(r);
-            for (size_t f = 0; f < fields.size(); ++f) {
-                const QString& name = columns[int(f)];
-                if (!q.IsNull(name)) ++(*into[f])[{q.Int(name), 0}];
-            }
-        }
-        c.read = true;
-    }
-    counts = c.counts[QLatin1String(column)];
-    return true;
-}
 } // namespace
 
 const PageInfo& Info(CountPage page) {
@@ -371,9 +449,16 @@ bool Count(DbWindowData& db, CountPage page, std::vector<CountRow>& rows, QStrin
     }
     std::map<Key, qint64> counts;
     const char* filmColumn = FilmColumnOf(page);
-    if (cache && filmColumn ? !FilmCounts(db, *cache, filmColumn, counts, error)
-                            : !GroupedCounts(db, sql, audio, counts, error))
-        return false;
+    const std::pair<const char*, const char*> link = LinkOf(page);
+    bool counted;
+    if (cache && filmColumn)
+        counted = FilmCounts(db, *cache, filmColumn, counts, error);
+    else if (cache && link.first && db.UniDatabase->IsSQLite())
+        counted = LinkCounts(db, *cache, QLatin1String(link.first), QLatin1String(link.second), audio, counts,
+                             error);
+    else
+        counted = GroupedCounts(db, sql, audio, counts, error);
+    if (!counted) return false;
     if (!source || !source->IsOpen()) return true;
     const int n = source->RecordCount();
     for (int row = 0; row < n; ++row) {
@@ -401,7 +486,8 @@ QString FormatNumber(double value, int decimals, QChar decimalPoint) {
     return NumberText::Format(value, decimals, decimalPoint);
 }
 
-bool ComputeSummary(DbWindowData& db, const QString& currency, Summary& s, QString* error) {
+bool ComputeSummary(DbWindowData& db, const QString& currency, Summary& s, QString* error,
+                    CountCache* cache) {
     const std::pair<const char*, QString*> counts[] = {
         {"select count(id) as maximum from film", &s.films},
         {"select count(id) as maximum from medium", &s.media},
@@ -428,8 +514,11 @@ bool ComputeSummary(DbWindowData& db, const QString& currency, Summary& s, QStri
         s.totalPrice = s.averagePrice = QStringLiteral("0 ") + currency;
     }
     if (films) {
-        if (!SumAndAverage(db, QStringLiteral("delka"), QStringLiteral("film"), sum, average, error))
-            return false;
+        CountCache own;
+        CountCache& pass = cache ? *cache : own;
+        if (!FilmPass(db, pass, error)) return false;
+        sum = pass.d->lengthSum;
+        average = pass.d->lengths > 0 ? sum / double(pass.d->lengths) : 0;
         s.totalLength = FormatNumber(sum, 0) + QStringLiteral(" min");
         s.averageLength = FormatNumber(average, 0) + QStringLiteral(" min");
     } else {
@@ -461,17 +550,18 @@ bool ComputeSummary(DbWindowData& db, const QString& currency, Summary& s, QStri
     return true;
 }
 
-bool ComputeRankings(DbWindowData& db, Rankings& r, QString* error) {
-    return FilmRankings(db, r.periodFilms, r.totalFilms, error) &&
+bool ComputeRankings(DbWindowData& db, Rankings& r, QString* error, CountCache* cache) {
+    CountCache own;
+    return FilmRankings(db, cache ? *cache : own, r.periodFilms, r.totalFilms, error) &&
            Ranking(
                db,
                QStringLiteral("select jmeno, prijmeni, stat from zakaznik where stat>0 order by stat desc "
                               "limit 5"),
-               false, "stat", r.periodContacts, error) &&
+               "stat", r.periodContacts, error) &&
            Ranking(db,
                    QStringLiteral("select jmeno, prijmeni, cstat from zakaznik where cstat>0 order by cstat "
                                   "desc limit 5"),
-                   false, "cstat", r.totalContacts, error);
+                   "cstat", r.totalContacts, error);
 }
 
 QString RankingsHtml(const Rankings& r, const QString& resetDate) {

@@ -53,8 +53,10 @@ struct CountRow {
     qint64 count = 0;
 };
 
-// What the pages of one computation share: the film table's columns that pages count films by, read in
-// one pass for all of them (each page's own statement would read the whole wide table again).
+// What the pages, the totals and the rankings of one computation share: one pass over the wide film table
+// reads every film column they count, sum or rank by (each own statement would read the whole table again).
+// On SQLite, where a statement's work is the program's own, the link pages count the link rows of the films
+// that pass found instead of joining every film to its links.
 class CountCache {
 public:
     CountCache();
@@ -83,7 +85,8 @@ struct Summary {
     QString resetDate = QStringLiteral("1.1.2006");
     QString lentFilms = QStringLiteral("0"), reservedFilms = QStringLiteral("0");
 };
-bool ComputeSummary(DbWindowData& db, const QString& currency, Summary& summary, QString* error);
+bool ComputeSummary(DbWindowData& db, const QString& currency, Summary& summary, QString* error,
+                    CountCache* cache = nullptr);
 
 // A number with its digits grouped by thousands with a blank ("# ##0.00", "# ##0"); the decimal point is the
 // locale's unless one is given.
@@ -94,7 +97,7 @@ QString FormatNumber(double value, int decimals, QChar decimalPoint = QChar());
 struct Rankings {
     QStringList periodFilms, totalFilms, periodContacts, totalContacts;
 };
-bool ComputeRankings(DbWindowData& db, Rankings& rankings, QString* error);
+bool ComputeRankings(DbWindowData& db, Rankings& rankings, QString* error, CountCache* cache = nullptr);
 // The page's text as HTML: four bold headings, each followed by its lines.
 QString RankingsHtml(const Rankings& rankings, const QString& resetDate);
 

@@ -287,6 +287,9 @@ private slots:
                          .arg(film)
                          .arg(film < 5 ? 20 : 30)
                          .arg(channel);
+        // Links that name no row or no film count nowhere.
+        links << QStringLiteral("insert into f_zanr (film_id,zanr_id) values (NULL,%1)").arg(genre)
+              << QStringLiteral("insert into f_zanr (film_id,zanr_id) values (2,NULL)");
         QString error;
         QVERIFY2(TestDb::Exec(c, links, &error), qPrintable(error));
         struct Case {
@@ -349,6 +352,27 @@ private slots:
             QVERIFY2(Statistics::Count(db, page, shared, &error, &cache), qPrintable(error));
             QCOMPARE(Texts(shared), Texts(alone));
         }
+        // The totals and the rankings read from the same pass.
+        QVERIFY(c.Exec("update film set stat=(id*7)%4, cstat=(id*5)%6, delka=id*10"));
+        QVERIFY(c.Exec("update film set delka=NULL where id=5"));
+        Statistics::CountCache after;
+        rows.clear();
+        QVERIFY2(Statistics::Count(db, CountPage::Typ, rows, &error, &after), qPrintable(error));
+        Statistics::Summary alone, shared;
+        Statistics::Rankings aloneRanks, sharedRanks;
+        QVERIFY2(Statistics::ComputeSummary(db, "EUR", alone, &error) &&
+                     Statistics::ComputeSummary(db, "EUR", shared, &error, &after) &&
+                     Statistics::ComputeRankings(db, aloneRanks, &error) &&
+                     Statistics::ComputeRankings(db, sharedRanks, &error, &after),
+                 qPrintable(error));
+        QCOMPARE(shared.totalLength + "/" + shared.averageLength,
+                 alone.totalLength + "/" + alone.averageLength);
+        QCOMPARE(alone.averageLength,
+                 Statistics::FormatNumber(TestDb::Value(c, "select avg(delka) from film").toDouble(), 0) +
+                     " min");
+        QCOMPARE(sharedRanks.periodFilms + sharedRanks.totalFilms,
+                 aloneRanks.periodFilms + aloneRanks.totalFilms);
+        QCOMPARE(aloneRanks.totalFilms.size(), 5);
     }
 
     // An empty catalogue: every code-list row with 0, the ranges and ratings with 0, the empty values.

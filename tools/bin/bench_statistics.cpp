@@ -90,14 +90,10 @@ int main(int argc, char** argv) {
     long long linkTotal = 0, joinTotal = 0;
     bool same = false;
     for (int run = 0; run < runs; ++run) {
-        // What the window computes when it opens.
+        // What the window computes when it opens, in its order: the pages, the totals, the rankings.
         double before = ProcessorMs();
         QString error;
-        Statistics::Summary figures;
-        Statistics::Rankings rankings;
-        bool ok = Statistics::ComputeSummary(w, QStringLiteral("Kč"), figures, &error) &&
-                  Statistics::ComputeRankings(w, rankings, &error);
-        summary.push_back(ProcessorMs() - before);
+        bool ok = true;
         double linkMs = 0;
         long long total = 0;
         Statistics::CountCache cache;
@@ -113,6 +109,12 @@ int main(int argc, char** argv) {
                     total += r.count;
             }
         }
+        const double summaryBefore = ProcessorMs();
+        Statistics::Summary figures;
+        Statistics::Rankings rankings;
+        ok = ok && Statistics::ComputeSummary(w, QStringLiteral("Kč"), figures, &error, &cache) &&
+             Statistics::ComputeRankings(w, rankings, &error, &cache);
+        summary.push_back(ProcessorMs() - summaryBefore);
         window.push_back(ProcessorMs() - before);
         links.push_back(linkMs);
         linkTotal = total;
