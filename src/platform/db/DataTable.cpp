@@ -750,8 +750,12 @@ void Column::Gather(int r, uint32_t at, const char* utf8, uint32_t bytes) {
     const size_t block = at >> Arena<char>::PlaceBits;
     if (g.blockFolds.size() <= block) g.blockFolds.resize(block + 1, 0);
     g.blockFolds[block] |= char(fold);
-    if (g.bits.size() <= size_t(r)) g.bits.resize(size_t(r) + 1, 0);
-    g.bits[size_t(r)] = bits;
+    // Rows come in order, so this is nearly always an append (a row without a text leaves a gap of 0).
+    if (g.bits.size() < size_t(r)) g.bits.resize(size_t(r), 0);
+    if (g.bits.size() == size_t(r))
+        g.bits.push_back(bits);
+    else
+        g.bits[size_t(r)] = bits;
     g.all |= bits;
     g.bytes += bytes;
 }
