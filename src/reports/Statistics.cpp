@@ -338,7 +338,6 @@ bool FilmRankings(DbWindowData& db, CountCache& cache, QStringList& period, QStr
     return true;
 }
 
-// The page's column of the film table when it counts films by one ("typ_id"), else null.
 // The link table of a page that counts films by their links, and its column naming the row; nulls else.
 std::pair<const char*, const char*> LinkOf(CountPage page) {
     switch (page) {
@@ -355,6 +354,7 @@ std::pair<const char*, const char*> LinkOf(CountPage page) {
     }
 }
 
+// The page's column of the film table when it counts films by one ("typ_id"), else null.
 const char* FilmColumnOf(CountPage page) {
     switch (page) {
     case CountPage::Typ:
