@@ -8,11 +8,8 @@
 
 namespace RowCheck {
 
-QVariantMap Read(Connection& conn, const QString& table, const QString& id, bool* ok, bool lock) {
+QVariantMap ReadRow(Connection& conn, const QString& sql, bool* ok) {
     QVariantMap row;
-    QString sql =
-        QStringLiteral("select * from %1 where id='%2'").arg(table, DataAccess::EscapeSqlText(conn, id));
-    if (lock && conn.ProviderName() != QLatin1String("SQLite")) sql += QStringLiteral(" for update");
     bool ran = false;
     QSqlQuery q = conn.Select(sql, &ran);
     if (ok) *ok = ran;
@@ -23,6 +20,13 @@ QVariantMap Read(Connection& conn, const QString& table, const QString& id, bool
         if (!row.contains(name)) row.insert(name, q.value(i));
     }
     return row;
+}
+
+QVariantMap Read(Connection& conn, const QString& table, const QString& id, bool* ok, bool lock) {
+    QString sql =
+        QStringLiteral("select * from %1 where id='%2'").arg(table, DataAccess::EscapeSqlText(conn, id));
+    if (lock && conn.ProviderName() != QLatin1String("SQLite")) sql += QStringLiteral(" for update");
+    return ReadRow(conn, sql, ok);
 }
 
 bool SameValue(const QVariant& a, const QVariant& b) {

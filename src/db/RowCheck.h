@@ -10,6 +10,10 @@ class Connection;
 
 namespace RowCheck {
 
+// The first row a statement gives, as column name (lower case) -> value; empty when it gives none, *ok false
+// when the statement failed.
+QVariantMap ReadRow(Connection& conn, const QString& sql, bool* ok);
+
 // The stored row whole ("select * from <table> where id='<id>'"), column names in lower case; empty when
 // there is no such row, *ok false when the statement failed. With lock on a server, the row stays locked
 // until the transaction ends, so that two saves of one row never both pass their check.

@@ -1,6 +1,7 @@
 #include "film/FilmEditorRules.h"
 
 #include "db/DataAccess.h"
+#include "db/RowCheck.h"
 #include "film/FilmDelete.h"
 #include "pictures/PictureStore.h"
 #include "platform/db/Connection.h"
@@ -86,20 +87,6 @@ int StartPageFromDetail(const QString& detailPageName) {
     for (auto [name, page] : pages)
         if (detailPageName == QLatin1String(name)) return page;
     return 0;
-}
-
-QVariantMap ReadRow(Connection& conn, const QString& sql, bool* ok) {
-    QVariantMap row;
-    bool ran = false;
-    QSqlQuery q = conn.Select(sql, &ran);
-    if (ok) *ok = ran;
-    if (!ran || !q.next()) return row;
-    const QSqlRecord record = q.record();
-    for (int i = 0; i < record.count(); ++i) {
-        const QString name = record.fieldName(i).toLower();
-        if (!row.contains(name)) row.insert(name, q.value(i));
-    }
-    return row;
 }
 
 QString FilmRowSql(const QString& filmId) {
@@ -530,7 +517,7 @@ bool RunUndo(Connection& conn, UndoInput input, bool fromMediumEditor, const QSt
     if (!input.existingFilm) {
         bool ok = false;
         input.filmTakenByOther =
-            !input.filmInserted && !ReadRow(conn, FilmRowSql(input.filmId), &ok).isEmpty();
+            !input.filmInserted && !RowCheck::ReadRow(conn, FilmRowSql(input.filmId), &ok).isEmpty();
         if (!ok) {
             if (error) *error = conn.LastError();
             return false;
@@ -538,7 +525,7 @@ bool RunUndo(Connection& conn, UndoInput input, bool fromMediumEditor, const QSt
         input.mediumIsNew = false;
         if (!fromMediumEditor && IsId(input.mediumId)) {
             bool ok = false;
-            const QVariantMap medium = ReadRow(conn, MediumRowSql(input.mediumId), &ok);
+            const QVariantMap medium = RowCheck::ReadRow(conn, MediumRowSql(input.mediumId), &ok);
             input.mediumIsNew = ok && medium.isEmpty();
         }
         const QString byFilm = QStringLiteral("film_id=") + input.filmId;

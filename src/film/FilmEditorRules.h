@@ -54,9 +54,6 @@ OpenMode ModeFromSender(const QString& senderName);
 // The editor's start page when an edit comes from the detail panel: the detail page's object name.
 int StartPageFromDetail(const QString& detailPageName);
 
-// A row of a table as column name (lower case) -> value; empty when the statement found no row. *ok is
-// false when the statement failed.
-QVariantMap ReadRow(Connection& conn, const QString& sql, bool* ok);
 // The film row (without joins, so that a missing booklet or code-list row never hides the film) and the
 // row of a medium.
 QString FilmRowSql(const QString& filmId);

@@ -1,5 +1,6 @@
 // The database window's handlers that belong to the film editor.
 #include "db/Dbhlavni.h"
+#include "db/RowCheck.h"
 #include "film/Addfilm.h"
 #include "film/FilmEditorRules.h"
 #include "film/FilmListState.h"
@@ -210,7 +211,7 @@ void FilmPart::SBpridatfilmClick(const QString& senderName) {
     if (fromList) {
         const QString sourceId = db.UQfilm->Text(QStringLiteral("id"));
         bool ok = false;
-        const QVariantMap film = ReadRow(conn, FilmRowSql(sourceId), &ok);
+        const QVariantMap film = RowCheck::ReadRow(conn, FilmRowSql(sourceId), &ok);
         if (film.isEmpty()) {
             // Opening on a film that is not there would save a blank film over nothing.
             Ui::Message(&db, ok ? QStringLiteral("Film nebyl v databázi nalezen.") : conn.LastError(),
@@ -222,7 +223,7 @@ void FilmPart::SBpridatfilmClick(const QString& senderName) {
             db.UQmedium->Locate(QStringLiteral("id"), sourceMedium, db.LocateOptions);
         else if (!mediumFiltered)
             LocateMediumWhenLoaded(sourceMedium);
-        const QVariantMap medium = ReadRow(conn, MediumRowSql(sourceMedium), &ok);
+        const QVariantMap medium = RowCheck::ReadRow(conn, MediumRowSql(sourceMedium), &ok);
         if (mode == OpenMode::Edit) {
             editor.ExistingFilm = true;
             editor.FilmId = sourceId;

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace FilmSave {
 
@@ -202,26 +203,14 @@ Outcome CompareWithRead(Connection& conn, const Input& in, QString* error) {
     const QStringList filmColumns =
         QStringList{QStringLiteral("medium_id")} + ColumnNames(FilmColumns(conn, in, false), stamps);
     bool changed = false;
-    switch (RowCheck::Check(conn, QStringLiteral("film"), in.filmId, in.read.film, filmColumns, error)) {
-    case RowCheck::Result::Failed:
-        return Outcome::Failed;
-    case RowCheck::Result::Deleted:
-        *error = RowCheck::DeletedText(QStringLiteral("Film"));
-        return Outcome::Deleted;
-    case RowCheck::Result::Changed:
-        changed = true;
-        break;
-    case RowCheck::Result::Unchanged:
-        break;
-    }
-    if (!in.fromMediumEditor && !in.read.medium.isEmpty()) {
-        const QStringList mediumColumns = ColumnNames(MediumColumns(conn, in, false, false), stamps);
-        switch (RowCheck::Check(conn, QStringLiteral("medium"), in.mediumId, in.read.medium, mediumColumns,
-                                error)) {
+    // Failed or Deleted end the comparison with that outcome (a deleted row named in the message).
+    auto check = [&](const QString& table, const QString& id, const QVariantMap& read,
+                     const QStringList& columns, const QString& what) -> std::optional<Outcome> {
+        switch (RowCheck::Check(conn, table, id, read, columns, error)) {
         case RowCheck::Result::Failed:
             return Outcome::Failed;
         case RowCheck::Result::Deleted:
-            *error = RowCheck::DeletedText(QStringLiteral("Médium filmu"));
+            *error = RowCheck::DeletedText(what);
             return Outcome::Deleted;
         case RowCheck::Result::Changed:
             changed = true;
@@ -229,6 +218,16 @@ Outcome CompareWithRead(Connection& conn, const Input& in, QString* error) {
         case RowCheck::Result::Unchanged:
             break;
         }
+        return std::nullopt;
+    };
+    if (auto end =
+            check(QStringLiteral("film"), in.filmId, in.read.film, filmColumns, QStringLiteral("Film")))
+        return *end;
+    if (!in.fromMediumEditor && !in.read.medium.isEmpty()) {
+        const QStringList mediumColumns = ColumnNames(MediumColumns(conn, in, false, false), stamps);
+        if (auto end = check(QStringLiteral("medium"), in.mediumId, in.read.medium, mediumColumns,
+                             QStringLiteral("Médium filmu")))
+            return *end;
     }
     if (!changed) {
         bool ok = false;

@@ -7,10 +7,12 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <utility>
 
 class DataSet;
 class QAction;
 class QLabel;
+class QTableView;
 class QToolBar;
 class QWidget;
 class TFdb;
@@ -149,6 +151,11 @@ private:
     // DESC;").
     static bool SortedFirstByPlace(const DataSet* list);
     void MoveMediumFilm(bool down);
+    // Swaps the current row's position with that of its neighbour below or above, by the swap given (it
+    // tells whether it succeeded and why not); only while the list shows its rows by position.
+    using PlaceSwap = std::function<std::pair<bool, QString>(const QString& a, qint64 placeA,
+                                                             const QString& b, qint64 placeB)>;
+    void MovePlace(DataSet* list, QTableView* grid, bool sortedByPlace, bool down, const PlaceSwap& swap);
     MediumChooser mediumChooser_;
 };
 

@@ -293,28 +293,12 @@ bool MediaPart::CollectionMediaSortedByPlace() const {
 }
 
 void MediaPart::MoveCollectionMedium(bool down) {
-    if (!HasRows(db.UQkolekcemedium)) return;
-    if (!CollectionMediaSortedByPlace()) {
-        Ui::Message(
-            &db,
-            QStringLiteral("Abyste mohli posunout pořadí nahoru či dolů, musíte si dát řadit podle pořadí\n"
-                           "Seřazení podle pořadí provedete kliknutím na nadpis sloupce \"Pořadí\""),
-            QStringLiteral("Upozornění"), Ui::Icon::Warning);
-        return;
-    }
-    const QString a = db.UQkolekcemedium->Text(QStringLiteral("id"));
-    const qint64 placeA = db.UQkolekcemedium->Int(QStringLiteral("poradi"));
-    if (down)
-        db.UQkolekcemedium->Next();
-    else
-        db.UQkolekcemedium->Prior();
-    const QString b = db.UQkolekcemedium->Text(QStringLiteral("id"));
-    const qint64 placeB = db.UQkolekcemedium->Int(QStringLiteral("poradi"));
-    const CollectionRules::Outcome out = CollectionRules::SwapPlaces(*db.UniDatabase, a, placeA, b, placeB);
-    if (!out.ok) ShowFailure(db, out.error);
-    db.UQkolekcemedium->Refresh();
-    db.UQkolekcemedium->Locate(QStringLiteral("id"), a);
-    if (db.DBGkolekcemedium->selectionModel()) db.DBGkolekcemedium->selectionModel()->clearSelection();
+    MovePlace(db.UQkolekcemedium, db.DBGkolekcemedium, CollectionMediaSortedByPlace(), down,
+              [this](const QString& a, qint64 placeA, const QString& b, qint64 placeB) {
+                  const CollectionRules::Outcome out =
+                      CollectionRules::SwapPlaces(*db.UniDatabase, a, placeA, b, placeB);
+                  return std::pair{out.ok, out.error};
+              });
 }
 
 void MediaPart::SBKMdownClick() {

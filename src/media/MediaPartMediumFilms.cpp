@@ -305,9 +305,10 @@ bool MediaPart::MediumFilmsSortedByPlace() const {
     return SortedFirstByPlace(db.UQmediumfilm);
 }
 
-void MediaPart::MoveMediumFilm(bool down) {
-    if (!HasRows(db.UQmediumfilm)) return;
-    if (!MediumFilmsSortedByPlace()) {
+void MediaPart::MovePlace(DataSet* list, QTableView* grid, bool sortedByPlace, bool down,
+                          const PlaceSwap& swap) {
+    if (!HasRows(list)) return;
+    if (!sortedByPlace) {
         Ui::Message(
             &db,
             QStringLiteral("Abyste mohli posunout pořadí nahoru či dolů, musíte si dát řadit podle pořadí\n"
@@ -315,19 +316,28 @@ void MediaPart::MoveMediumFilm(bool down) {
             QStringLiteral("Upozornění"), Ui::Icon::Warning);
         return;
     }
-    const QString a = db.UQmediumfilm->Text(QStringLiteral("id"));
-    const qint64 placeA = db.UQmediumfilm->Int(QStringLiteral("poradi"));
+    const QString a = list->Text(QStringLiteral("id"));
+    const qint64 placeA = list->Int(QStringLiteral("poradi"));
     if (down)
-        db.UQmediumfilm->Next();
+        list->Next();
     else
-        db.UQmediumfilm->Prior();
-    const QString b = db.UQmediumfilm->Text(QStringLiteral("id"));
-    const qint64 placeB = db.UQmediumfilm->Int(QStringLiteral("poradi"));
-    const FilmsOnMedia::Outcome out = FilmsOnMedia::SwapPlaces(*db.UniDatabase, a, placeA, b, placeB);
-    if (!out.ok) ShowFailure(db, out.error);
-    db.UQmediumfilm->Refresh();
-    db.UQmediumfilm->Locate(QStringLiteral("id"), a);
-    ClearGridSelection(db.DBGmediumfilm);
+        list->Prior();
+    const QString b = list->Text(QStringLiteral("id"));
+    const qint64 placeB = list->Int(QStringLiteral("poradi"));
+    const auto [ok, error] = swap(a, placeA, b, placeB);
+    if (!ok) ShowFailure(db, error);
+    list->Refresh();
+    list->Locate(QStringLiteral("id"), a);
+    ClearGridSelection(grid);
+}
+
+void MediaPart::MoveMediumFilm(bool down) {
+    MovePlace(db.UQmediumfilm, db.DBGmediumfilm, MediumFilmsSortedByPlace(), down,
+              [this](const QString& a, qint64 placeA, const QString& b, qint64 placeB) {
+                  const FilmsOnMedia::Outcome out =
+                      FilmsOnMedia::SwapPlaces(*db.UniDatabase, a, placeA, b, placeB);
+                  return std::pair{out.ok, out.error};
+              });
 }
 
 void MediaPart::SBMFdownClick() {

@@ -1,6 +1,7 @@
 #include "media/MediumFilmEditor.h"
 
 #include "db/Dbhlavni.h"
+#include "db/RowCheck.h"
 #include "film/Addfilm.h"
 #include "film/FilmEditorRules.h"
 #include "film/FilmPart.h"
@@ -44,7 +45,7 @@ void Open(TFaddmedium& medium, const QString& senderName) {
         bool ok = false;
         // The film row without joins: a film without a booklet row or with a code-list row that is gone
         // still opens with its own values.
-        const QVariantMap film = ReadRow(conn, FilmRowSql(sourceId), &ok);
+        const QVariantMap film = RowCheck::ReadRow(conn, FilmRowSql(sourceId), &ok);
         if (film.isEmpty()) {
             // Opening on a film that is not there would save a blank film over nothing.
             Ui::Message(&medium, ok ? QStringLiteral("Film nebyl v databázi nalezen.") : conn.LastError(),

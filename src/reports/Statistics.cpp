@@ -11,8 +11,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <map>
 #include <vector>
 
@@ -147,18 +145,6 @@ CountCache::~CountCache() = default;
 
 namespace {
 
-// A cell as a whole number the way a list reads it: a number text or a real is taken as its whole part, any
-// other text as 0.
-qint64 IntOf(const QVariant& v) {
-    const int type = v.metaType().id();
-    if (type != QMetaType::QString && type != QMetaType::Double) return v.toLongLong();
-    const double d = type == QMetaType::QString ? v.toString().trimmed().toDouble() : v.toDouble();
-    if (std::isnan(d)) return 0;
-    if (d >= 9223372036854775808.0) return std::numeric_limits<qint64>::max();
-    if (d < -9223372036854775808.0) return std::numeric_limits<qint64>::min();
-    return qint64(d);
-}
-
 // The one pass over the film table, made when the first figure needs it.
 bool FilmPass(DbWindowData& db, CountCache& cache, QString* error) {
     CountCache::Data& c = *cache.d;
@@ -181,15 +167,15 @@ bool FilmPass(DbWindowData& db, CountCache& cache, QString* error) {
         into.push_back(&c.counts[QLatin1String(name)]);
     const int length = kCounted + 1, stat = kCounted + 2, cstat = kCounted + 3;
     while (q.next()) {
-        const qint64 id = IntOf(q.value(0));
+        const qint64 id = DataSet::IntValue(q.value(0));
         if (!q.isNull(0)) c.filmIds.push_back(id);
         for (int f = 0; f < kCounted; ++f)
-            if (!q.isNull(f + 1)) ++(*into[size_t(f)])[{IntOf(q.value(f + 1)), 0}];
+            if (!q.isNull(f + 1)) ++(*into[size_t(f)])[{DataSet::IntValue(q.value(f + 1)), 0}];
         if (!q.isNull(length)) {
             c.lengthSum += q.value(length).toDouble();
             ++c.lengths;
         }
-        const qint64 s = IntOf(q.value(stat)), cs = IntOf(q.value(cstat));
+        const qint64 s = DataSet::IntValue(q.value(stat)), cs = DataSet::IntValue(q.value(cstat));
         if (s > 0 || cs > 0) c.lent.push_back({id, s, cs});
     }
     std::sort(c.filmIds.begin(), c.filmIds.end());
@@ -221,9 +207,10 @@ bool LinkCounts(DbWindowData& db, CountCache& cache, const QString& table, const
         return false;
     }
     while (q.next()) {
-        if (q.isNull(0) || q.isNull(1) || !std::binary_search(films.begin(), films.end(), IntOf(q.value(0))))
+        if (q.isNull(0) || q.isNull(1) ||
+            !std::binary_search(films.begin(), films.end(), DataSet::IntValue(q.value(0))))
             continue;
-        ++counts[{IntOf(q.value(1)), withChannel ? IntOf(q.value(2)) : 0}];
+        ++counts[{DataSet::IntValue(q.value(1)), withChannel ? DataSet::IntValue(q.value(2)) : 0}];
     }
     return true;
 }

@@ -1787,7 +1787,10 @@ QString DataSet::Text(const QString& name) const {
 }
 
 qint64 DataSet::Int(const QString& name) const {
-    const QVariant v = Value(name);
+    return IntValue(Value(name));
+}
+
+qint64 DataSet::IntValue(const QVariant& v) {
     const int type = v.metaType().id();
     if (type != QMetaType::QString && type != QMetaType::Double) return v.toLongLong();
     const double d = type == QMetaType::QString ? v.toString().trimmed().toDouble() : v.toDouble();

@@ -94,6 +94,8 @@ public:
     QVariant Value(const QString& name) const;
     QString Text(const QString& name) const; // "" for null; dates as d.M.yyyy
     qint64 Int(const QString& name) const;   // 0 for null or a text that is not a number
+    // A value as Int reads a field: a number text or a real as its whole part, any other text as 0.
+    static qint64 IntValue(const QVariant& v);
     double Real(const QString& name) const;
     QDate Date(const QString& name) const;
     QByteArray Blob(const QString& name) const;
