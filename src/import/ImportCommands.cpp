@@ -23,6 +23,16 @@
 
 namespace ImportCommands {
 
+namespace {
+
+// How the messages name the window's catalogue: as the user chose it, else as it is connected.
+QString CatalogueName(const TFdb& db) {
+    return db.DbConfig && !db.DbConfig->Database.isEmpty() ? db.DbConfig->Database
+                                                           : db.UniDatabase->Params().database;
+}
+
+} // namespace
+
 void ShowXlsImport(QWidget* parent, TFdb* db, const TMyAppConfig* config, XlsImportKind kind) {
     // The import works on a database window; without one in front there is nothing to import into.
     if (!db || !config || !db->UniDatabase) return;
@@ -39,9 +49,7 @@ void ShowImportV5(QWidget* parent, TFdb* db, const TMyAppConfig* config, const D
         nothingImported = dialog.FileRefused && !dialog.RunStarted;
     }
     if (!nothingImported || !discard) return;
-    const QString catalogue = db->DbConfig && !db->DbConfig->Database.isEmpty()
-                                  ? db->DbConfig->Database
-                                  : db->UniDatabase->Params().database;
+    const QString catalogue = CatalogueName(*db);
     Ui::Message(
         parent,
         discard()
@@ -104,9 +112,7 @@ void ConvertVersion6Database(QWidget* parent, TFdb& db, TMyAppConfig& config, co
     db.ShowSplashProgress(QStringLiteral("Připojuji se na databázi z verze 6.xx"), 0);
 
     const QString title = QStringLiteral("Převod databáze");
-    const QString catalogue = db.DbConfig && !db.DbConfig->Database.isEmpty()
-                                  ? db.DbConfig->Database
-                                  : db.UniDatabase->Params().database;
+    const QString catalogue = CatalogueName(db);
     Version6::OldFile old;
     QString error;
     if (!old.Open(fileName, &error)) {
