@@ -358,6 +358,10 @@ private:
                         const std::function<bool()>& cancelled = {});
     bool ProgramUpdateAvailable(QString* url, bool* unreachable = nullptr);
     void ShowUpdateHint(const QString& text);
+    // Takes away the catalogue that an import has just had made and then could not fill: its window closes
+    // without asking and without becoming the last database, and the file or server database is removed.
+    // True when both are gone.
+    bool DiscardNewCatalogue(TFdb* db);
 };
 
 // The single instance of the main window.

@@ -673,6 +673,29 @@ void TFTAVR::PMimportz5Click() {
     ImportCommands::ShowImportV5(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig);
 }
 
+bool TFTAVR::DiscardNewCatalogue(TFdb* db) {
+    const ConnectionParams params = db->UniDatabase->Params();
+    TMyAppConfig& c = *AppConfig;
+    const auto lastType = c.AutoOpenType;
+    const QString lastFile = c.AutoOpenFile, lastServer = c.AutoOpenServer, lastUser = c.AutoOpenUser,
+                  lastPassword = c.AutoOpenPassword;
+    const int lastPort = c.AutoOpenPort;
+    QPointer<TFdb> watch(db);
+    db->CloseWithoutAsking = true;
+    for (QMdiSubWindow* sub : MDItab->subWindowList())
+        if (sub->widget() == db) sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    UpdateMainActions(false, false);
+    c.AutoOpenType = lastType;
+    c.AutoOpenFile = lastFile;
+    c.AutoOpenServer = lastServer;
+    c.AutoOpenPort = lastPort;
+    c.AutoOpenUser = lastUser;
+    c.AutoOpenPassword = lastPassword;
+    if (!watch.isNull()) return false;
+    return NewDatabase::Discard(params, c.ConnectionsFolder, nullptr);
+}
+
 void TFTAVR::Aimportz6Execute() {
     NewDatabaseCreated = false;
     AnovadbExecute();
@@ -684,30 +707,8 @@ void TFTAVR::Aimportz6Execute() {
                     QStringLiteral("Převod databáze"));
         return;
     }
-    // A conversion that stops half-way takes the new catalogue away again: its window closes without asking,
-    // without becoming the last database, and the file or server database is removed.
-    auto discard = [this, db] {
-        const ConnectionParams params = db->UniDatabase->Params();
-        TMyAppConfig& c = *AppConfig;
-        const auto lastType = c.AutoOpenType;
-        const QString lastFile = c.AutoOpenFile, lastServer = c.AutoOpenServer, lastUser = c.AutoOpenUser,
-                      lastPassword = c.AutoOpenPassword;
-        const int lastPort = c.AutoOpenPort;
-        QPointer<TFdb> watch(db);
-        db->CloseWithoutAsking = true;
-        for (QMdiSubWindow* sub : MDItab->subWindowList())
-            if (sub->widget() == db) sub->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        UpdateMainActions(false, false);
-        c.AutoOpenType = lastType;
-        c.AutoOpenFile = lastFile;
-        c.AutoOpenServer = lastServer;
-        c.AutoOpenPort = lastPort;
-        c.AutoOpenUser = lastUser;
-        c.AutoOpenPassword = lastPassword;
-        if (!watch.isNull()) return false;
-        return NewDatabase::Discard(params, c.ConnectionsFolder, nullptr);
-    };
+    // A conversion that stops half-way, or finds no readable file, takes the new catalogue away again.
+    auto discard = [this, db] { return DiscardNewCatalogue(db); };
     ImportCommands::ConvertVersion6Database(this, *db, *AppConfig, OnlineCommands::NumericEntityDecoder(),
                                             nullptr, discard);
 }
@@ -715,8 +716,10 @@ void TFTAVR::Aimportz6Execute() {
 void TFTAVR::Aimportz5Execute() {
     NewDatabaseCreated = false;
     AnovadbExecute();
-    if (NewDatabaseCreated)
-        ImportCommands::ShowImportV5(this, qobject_cast<TFdb*>(ActiveMDIChild()), AppConfig);
+    if (!NewDatabaseCreated) return;
+    // The new catalogue is there for the import only: when no file could be read, it goes again.
+    auto* db = qobject_cast<TFdb*>(ActiveMDIChild());
+    ImportCommands::ShowImportV5(this, db, AppConfig, [this, db] { return DiscardNewCatalogue(db); });
 }
 
 void TFTAVR::AimportxlsExecute() {

@@ -56,18 +56,23 @@ void TFimport5::SBvyberClick() {
 
 void TFimport5::ImportFile(const QString& path) {
     PB->setValue(0);
-    // Neither button comes back: a run ends by closing the dialog, a failed one leaves it to its close box.
     SBvyber->setEnabled(false);
     SBstorno->setEnabled(false);
     std::unique_ptr<V5Source> source = SourceFactory ? SourceFactory() : std::make_unique<SqliteV5Source>();
     try {
         source->Connect(path);
-    } catch (const V5Error&) {
-        Ui::Message(this, QStringLiteral("Nemohu otevřít databázi ") + path, MessageText(1),
+    } catch (const V5Error& e) {
+        // Nothing was read: the user may choose another file or leave.
+        FileRefused = true;
+        Ui::Message(this, e.Text() + QStringLiteral("\n\n") + Version5FileNote(), MessageText(1),
                     Ui::Icon::Warning);
+        SBvyber->setEnabled(true);
+        SBstorno->setEnabled(true);
         return;
     }
     if (!TargetDb.UniDatabase) return;
+    // Neither button comes back: a run ends by closing the dialog, a failed one leaves it to its close box.
+    RunStarted = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const V5Import::Result result =
         V5Import::Run(*source, *TargetDb.UniDatabase, Config,

@@ -29,6 +29,10 @@ public:
     QPushButton* SBvyber = nullptr;
     QPushButton* SBstorno = nullptr;
 
+    // A chosen file could not be read; a run started on a file (and may have written into the catalogue).
+    bool FileRefused = false;
+    bool RunStarted = false;
+
     void SBvyberClick();
     // The import of one file, as SBvyberClick runs it once the file is chosen.
     void ImportFile(const QString& path);

@@ -5,6 +5,7 @@
 #include "import/Import5.h"
 #include "import/Import6.h"
 #include "import/Importxls.h"
+#include "import/V5Source.h"
 #include "import/Version6BookletSource.h"
 #include "import/Version6Conversion.h"
 #include "import/Version6File.h"
@@ -22,6 +23,16 @@
 
 namespace ImportCommands {
 
+namespace {
+
+// How the messages name the window's catalogue: as the user chose it, else as it is connected.
+QString CatalogueName(const TFdb& db) {
+    return db.DbConfig && !db.DbConfig->Database.isEmpty() ? db.DbConfig->Database
+                                                           : db.UniDatabase->Params().database;
+}
+
+} // namespace
+
 void ShowXlsImport(QWidget* parent, TFdb* db, const TMyAppConfig* config, XlsImportKind kind) {
     // The import works on a database window; without one in front there is nothing to import into.
     if (!db || !config || !db->UniDatabase) return;
@@ -29,10 +40,24 @@ void ShowXlsImport(QWidget* parent, TFdb* db, const TMyAppConfig* config, XlsImp
     Ui::RunModal(dialog);
 }
 
-void ShowImportV5(QWidget* parent, TFdb* db, const TMyAppConfig* config) {
+void ShowImportV5(QWidget* parent, TFdb* db, const TMyAppConfig* config, const DiscardCatalogue& discard) {
     if (!db || !config || !db->UniDatabase) return;
-    TFimport5 dialog(parent, *db, *config);
-    Ui::RunModal(dialog);
+    bool nothingImported = false;
+    {
+        TFimport5 dialog(parent, *db, *config);
+        Ui::RunModal(dialog);
+        nothingImported = dialog.FileRefused && !dialog.RunStarted;
+    }
+    if (!nothingImported || !discard) return;
+    const QString catalogue = CatalogueName(*db);
+    Ui::Message(
+        parent,
+        discard()
+            ? QStringLiteral("Nic nebylo importováno, a tak byla nová databáze %1 smazána.").arg(catalogue)
+            : QStringLiteral("Nic nebylo importováno. Nová databáze %1 zůstala prázdná a "
+                             "nepodařilo se ji smazat; smažte ji prosím.")
+                  .arg(catalogue),
+        QStringLiteral("Import databáze z verze 5"), Ui::Icon::Information);
 }
 
 QString IncompleteCatalogueNote(const QString& step, int stepsDone) {
@@ -86,14 +111,28 @@ void ConvertVersion6Database(QWidget* parent, TFdb& db, TMyAppConfig& config, co
     };
     db.ShowSplashProgress(QStringLiteral("Připojuji se na databázi z verze 6.xx"), 0);
 
+    const QString title = QStringLiteral("Převod databáze");
+    const QString catalogue = CatalogueName(db);
     Version6::OldFile old;
     QString error;
     if (!old.Open(fileName, &error)) {
         hide();
-        Ui::Message(parent,
-                    QStringLiteral("Soubor ") + fileName +
-                        QStringLiteral(" není databáze z verze 6.xx, nic nebylo převedeno.\n\n") + error,
-                    QStringLiteral("Převod databáze"), Ui::Icon::Warning);
+        QString text =
+            QStringLiteral("Soubor %1 nelze převést: %2\n\n").arg(fileName, error) +
+            QStringLiteral("Převést lze databázi z verze 6.xx (soubor .kvl6), což je databáze SQLite "
+                           "s tabulkami film, zaznam a info.");
+        if (QFileInfo(fileName).suffix().compare(QLatin1String("kvl"), Qt::CaseInsensitive) == 0)
+            text += QLatin1Char(' ') + Version5FileNote();
+        text += QStringLiteral("\n\nNic nebylo převedeno.");
+        // The catalogue was made for this conversion and nothing went into it: it goes again, with its
+        // window.
+        if (discard) {
+            text += discard() ? QStringLiteral(" Nová databáze %1 byla smazána.").arg(catalogue)
+                              : QStringLiteral(" Nová databáze %1 zůstala prázdná a nepodařilo se ji smazat; "
+                                               "smažte ji prosím.")
+                                    .arg(catalogue);
+        }
+        Ui::Message(parent, text, title, Ui::Icon::Warning);
         return;
     }
     Version6BookletSource none;
@@ -120,11 +159,7 @@ void ConvertVersion6Database(QWidget* parent, TFdb& db, TMyAppConfig& config, co
     db.OpenAllTables(true);
     hide();
 
-    const QString title = QStringLiteral("Převod databáze");
     if (!outcome.ok) {
-        const QString catalogue = db.DbConfig && !db.DbConfig->Database.isEmpty()
-                                      ? db.DbConfig->Database
-                                      : db.UniDatabase->Params().database;
         const QString pictureBase = env.pictureBase;
         const QString stopped = QStringLiteral("Převod databáze se zastavil v kroku \"") +
                                 outcome.failedStep + QStringLiteral("\": ") + outcome.error +

@@ -1,5 +1,7 @@
 #include "import/V5Source.h"
 
+#include "platform/db/SqliteErrors.h"
+
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -57,9 +59,20 @@ SqliteV5Source::~SqliteV5Source() {
     }
 }
 
+namespace {
+
+// What the driver said, in Czech, with the library's text as the detail where it helps.
+QString Explained(const QSqlError& error) {
+    bool known = false;
+    const int code = error.nativeErrorCode().toInt(&known);
+    return SqliteErrors::Explain(known ? code : -1, error.databaseText());
+}
+
+} // namespace
+
 void SqliteV5Source::Connect(const QString& path) {
-    const QString cannot = QStringLiteral("Nemohu otevřít databázi ") + path;
-    if (!QFileInfo(path).isFile()) throw V5Error(cannot);
+    const QString cannot = QStringLiteral("Nemohu otevřít databázi ") + path + QStringLiteral(": ");
+    if (!QFileInfo(path).isFile()) throw V5Error(cannot + QStringLiteral("soubor neexistuje"));
     QSqlDatabase db = QSqlDatabase::contains(connectionName_)
                           ? QSqlDatabase::database(connectionName_, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
@@ -67,12 +80,24 @@ void SqliteV5Source::Connect(const QString& path) {
     db.setDatabaseName(path);
     // The old file is only read.
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    if (!db.open()) throw V5Error(cannot);
-    // A file that is no database opens, and fails at the first read.
-    QSqlQuery probe(db);
-    if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-        db.close();
-        throw V5Error(cannot);
+    if (!db.open()) throw V5Error(cannot + Explained(db.lastError()));
+    // A file that is no database opens, and fails at the first read. The import reads these tables before
+    // anything else, so a file without them is no version-5 catalogue at all.
+    for (const char* table : {"info", "customer", "film"}) {
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master where type='table' and name='%1'")
+                            .arg(QLatin1String(table)))) {
+            const QString why = Explained(probe.lastError());
+            probe = QSqlQuery();
+            db.close();
+            throw V5Error(cannot + why);
+        }
+        if (!probe.next() || probe.value(0).toInt() == 0) {
+            probe = QSqlQuery();
+            db.close();
+            throw V5Error(cannot + QStringLiteral("je to databáze SQLite, ale chybí v ní tabulka ") +
+                          QLatin1String(table));
+        }
     }
 }
 
@@ -81,9 +106,16 @@ std::unique_ptr<V5Query> SqliteV5Source::Select(const QString& sql) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!db.isOpen() || !q.exec(sql))
-        throw V5Error(QStringLiteral("Dotaz na databázi verze 5 selhal: %1").arg(q.lastError().text()));
+        throw V5Error(QStringLiteral("Dotaz na databázi verze 5 selhal: %1").arg(Explained(q.lastError())));
     std::vector<QSqlRecord> rows;
     while (q.next())
         rows.push_back(q.record());
     return std::make_unique<SqliteV5Query>(std::move(rows));
+}
+
+QString Version5FileNote() {
+    return QStringLiteral(
+        "Katalog z verze 5.xx (soubor .kvl) v jejím vlastním formátu program číst neumí: ten formát není "
+        "nikde popsán. Import z verze 5.xx čte databázi SQLite, která obsahuje tabulky a sloupce verze 5.xx "
+        "(info, customer, film a další).");
 }

@@ -38,7 +38,8 @@ public:
 class V5Source {
 public:
     virtual ~V5Source() = default;
-    // Raises V5Error when the file cannot be opened as a version-5 catalogue.
+    // Raises V5Error when the file cannot be opened as a version-5 catalogue; its text names the file and
+    // says what it is.
     virtual void Connect(const QString& path) = 0;
     // Raises V5Error when the statement fails.
     virtual std::unique_ptr<V5Query> Select(const QString& sql) = 0;
@@ -54,3 +55,7 @@ public:
 private:
     QString connectionName_;
 };
+
+// What a message about a file that is no readable version-5 catalogue adds: which files the import reads,
+// and why not the others.
+QString Version5FileNote();

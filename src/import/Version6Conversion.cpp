@@ -46,12 +46,15 @@ void Conversion::Progress(const QString& text, int percent) {
 }
 
 void Conversion::Begin() {
-    if (!conn_.Begin()) throw Error(QStringLiteral("transakci nelze začít: ") + conn_.LastError());
+    if (!conn_.Begin())
+        throw Error(QStringLiteral("transakci nové databáze nelze začít\nPodrobnosti: ") + conn_.LastError());
 }
 
 void Conversion::Commit() {
     WriteQueued(QString());
-    if (!conn_.Commit()) throw Error(QStringLiteral("transakci nelze dokončit: ") + conn_.LastError());
+    if (!conn_.Commit())
+        throw Error(QStringLiteral("transakci nové databáze nelze dokončit\nPodrobnosti: ") +
+                    conn_.LastError());
 }
 
 QString Conversion::Decoded(const QString& text) const {

@@ -1,5 +1,7 @@
 #include "import/Version6File.h"
 
+#include "platform/db/SqliteErrors.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QVariant>
@@ -59,8 +61,9 @@ bool Plain(const unsigned char* s, qsizetype size) {
     return true;
 }
 
+// The last error of the file in Czech, with the library's text as the detail where it helps.
 QString Message(sqlite3* db) {
-    return QString::fromUtf8(sqlite3_errmsg(db));
+    return SqliteErrors::Explain(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 } // namespace
@@ -103,7 +106,7 @@ bool OldRows::Next() {
     const QString message = Message(sqlite3_db_handle(stmt_));
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
-    throw Error(QStringLiteral("čtení starší databáze selhalo: ") + message);
+    throw Error(QStringLiteral("čtení starší databáze selhalo, ") + message);
 }
 
 bool OldRows::Has(const char* column) const {
@@ -200,13 +203,13 @@ OldFile::~OldFile() {
 bool OldFile::Open(const QString& path, QString* error) {
     Close();
     if (!QFileInfo(path).isFile()) {
-        *error = QStringLiteral("Soubor neexistuje.");
+        *error = QStringLiteral("soubor neexistuje");
         return false;
     }
     // Only the conversion reads it, from one thread: its calls need no lock of their own.
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
-        *error = db_ ? Message(db_) : QStringLiteral("Soubor nelze otevřít.");
+        *error = db_ ? Message(db_) : SqliteErrors::Reason(SQLITE_CANTOPEN, QString());
         Close();
         return false;
     }
@@ -231,7 +234,7 @@ bool OldFile::Open(const QString& path, QString* error) {
             return false;
         }
         if (!found) {
-            *error = QStringLiteral("Chybí tabulka ") + QLatin1String(table) + QLatin1Char('.');
+            *error = QStringLiteral("je to databáze SQLite, ale chybí v ní tabulka ") + QLatin1String(table);
             Close();
             return false;
         }
@@ -309,7 +312,7 @@ bool OldFile::Select(const QString& sql, OldRows* rows, const QVariantList& valu
 OldRows OldFile::Required(const QString& sql) {
     QString error;
     sqlite3_stmt* stmt = Prepare(sql, {}, &error);
-    if (!stmt) throw Error(QStringLiteral("ve starší databázi nelze číst: ") + error);
+    if (!stmt) throw Error(QStringLiteral("ve starší databázi nelze číst, ") + error);
     return OldRows(stmt);
 }
 

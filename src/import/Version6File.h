@@ -80,7 +80,8 @@ public:
     OldFile& operator=(const OldFile&) = delete;
 
     // Opens the file read-only. False with *error when it is no SQLite file or lacks the tables every
-    // version-6 catalogue has (film, zaznam, info).
+    // version-6 catalogue has (film, zaznam, info); *error then says in Czech what the file is, as a clause
+    // that follows "Soubor … nelze převést: ".
     bool Open(const QString& path, QString* error);
     void Close();
     bool HasTable(const QString& table);

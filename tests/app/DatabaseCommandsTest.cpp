@@ -190,6 +190,71 @@ private slots:
         QCOMPARE(w.AppConfig->AutoOpenFile, QString("/jinde/posledni.kvl7"));
     }
 
+    // An old catalogue that cannot be read at all, through either import that makes a new catalogue: the
+    // new catalogue goes again, the last database stays what it was, and the message says what the file is.
+    void unreadableFileLeavesNoCatalogue_data() {
+        QTest::addColumn<int>("version");
+        QTest::newRow("version 6") << 6;
+        QTest::newRow("version 5") << 5;
+    }
+    void unreadableFileLeavesNoCatalogue() {
+        QFETCH(int, version);
+        TestEnv::TempFolders folders;
+        TFTAVR w(folders.Environment());
+        w.AppConfig->AutoOpen = false;
+        w.show();
+        const QString folder = folders.DocumentsFolder() + "/převod";
+        QVERIFY(QDir().mkpath(folder));
+        // Not an SQLite database: a version-5 file in its own format, or anything else.
+        const QString old = folder + (version == 5 ? "/stara.kvl" : "/stara.kvl6");
+        {
+            QFile f(old);
+            QByteArray bytes;
+            for (int i = 0; i < 4096; ++i)
+                bytes += char(i * 7 % 251);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        }
+        w.AppConfig->AutoOpenType = 0;
+        w.AppConfig->AutoOpenFile = "/jinde/posledni.kvl7";
+        DialogScript script;
+        script.ModalOf<TFnovadb>(NewFile(folder, "nova"));
+        bool usableAgain = false;
+        script.ModalOf<QDialog>([&](QDialog& d) {
+            auto* choose = d.findChild<QPushButton*>("SBvyber");
+            choose->click();
+            // The version-5 dialog stays open after a refused file; the user leaves it.
+            if (version == 5) {
+                usableAgain = choose->isEnabled();
+                d.findChild<QPushButton*>("SBstorno")->click();
+            }
+            return d.result();
+        });
+        script.File(old);
+        script.AutoOkMessages();
+        (version == 6 ? w.Aimportz6 : w.Aimportz5)->trigger();
+        QVERIFY(w.NewDatabaseCreated);
+        const QStringList messages = script.MessageTexts();
+        QVERIFY2(messages.size() == (version == 6 ? 1 : 2), qPrintable(messages.join("|")));
+        if (version == 6) {
+            QVERIFY2(
+                messages.first().startsWith("Soubor " + old + " nelze převést: není to databáze SQLite\n") &&
+                    messages.first().endsWith("Nic nebylo převedeno. Nová databáze " + folder +
+                                              "/nova.kvl7 byla smazána."),
+                qPrintable(messages.first()));
+        } else {
+            QVERIFY(usableAgain);
+            QVERIFY2(
+                messages.first().startsWith("Nemohu otevřít databázi " + old + ": není to databáze SQLite") &&
+                    messages.first().contains("Import z verze 5.xx čte databázi SQLite"),
+                qPrintable(messages.first()));
+            QCOMPARE(messages.last(),
+                     "Nic nebylo importováno, a tak byla nová databáze " + folder + "/nova.kvl7 smazána.");
+        }
+        QCOMPARE(DbWindows(w).size(), 0);
+        QVERIFY(!QFile::exists(folder + "/nova.kvl7"));
+        QCOMPARE(w.AppConfig->AutoOpenFile, QString("/jinde/posledni.kvl7"));
+    }
+
     // A catalogue open in a window is never replaced by a new one, whatever spelling of its path the new
     // one is given; opening it again through such a path only brings its window forward.
     void openCatalogueIsNeverReplaced_data() {

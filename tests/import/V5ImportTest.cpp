@@ -5,6 +5,7 @@
 #include "ImportFixture.h"
 #include "db/Dbhlavni.h"
 #include "import/Import5.h"
+#include "import/ImportCommands.h"
 #include "import/V5Source.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
@@ -346,8 +347,9 @@ private slots:
                  qPrintable(script.MessageTexts().join('|')));
     }
 
-    // A file that is no catalogue: the message with its path, nothing written, the buttons left disabled. A
-    // file that lacks a table ends the run with the reader's error; the contacts before it stay.
+    // A file that is no catalogue: the message names it, says what it is and which files the import reads,
+    // nothing is written, and the dialog can be used again. A file that lacks a per-film table ends the run
+    // with the reader's error; the contacts before it stay.
     void unreadable() {
         TestEnv::TempDatabase tmp("SQLite");
         TAVRINO_REQUIRE_DB(tmp);
@@ -360,16 +362,33 @@ private slots:
         QVERIFY(w.Open(tmp));
         QTemporaryDir dir;
         QFile text(dir.filePath("text.kvl"));
-        QVERIFY(text.open(QIODevice::WriteOnly) && text.write("not a catalogue at all, just some text") > 0);
+        QVERIFY(text.open(QIODevice::WriteOnly) && text.write(QByteArray(2048, '\x01')) > 0);
         text.close();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "v5other");
+            db.setDatabaseName(dir.filePath("other.kvl"));
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec("create table customer (id integer)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("v5other");
         TMyAppConfig config;
         TFimport5 d(nullptr, *w.db, config);
-        DialogScript script;
-        script.AutoOkMessages();
-        d.ImportFile(dir.filePath("text.kvl"));
-        QCOMPARE(script.MessageTexts(), QStringList("Nemohu otevřít databázi " + dir.filePath("text.kvl")));
-        QCOMPARE(script.Asked.value(0).caption, QString("Upozornění"));
-        QVERIFY(!d.SBvyber->isEnabled() && !d.SBstorno->isEnabled());
+        const QList<QPair<QString, QString>> files{
+            {"text.kvl", "není to databáze SQLite"},
+            {"other.kvl", "je to databáze SQLite, ale chybí v ní tabulka info"},
+            {"missing.kvl", "soubor neexistuje"}};
+        for (const auto& [name, what] : files) {
+            DialogScript script;
+            script.AutoOkMessages();
+            d.ImportFile(dir.filePath(name));
+            QCOMPARE(script.MessageTexts(), QStringList("Nemohu otevřít databázi " + dir.filePath(name) +
+                                                        ": " + what + "\n\n" + Version5FileNote()));
+            QCOMPARE(script.Asked.value(0).caption, QString("Upozornění"));
+            QVERIFY(d.SBvyber->isEnabled() && d.SBstorno->isEnabled());
+        }
+        QVERIFY(Version5FileNote().contains("Import z verze 5.xx čte databázi SQLite"));
+        QVERIFY(d.FileRefused && !d.RunStarted);
         QCOMPARE(TestDb::Count(*w.db->UniDatabase, "select count(*) from zakaznik"), 0);
 
         QVERIFY(WriteOldFile(
@@ -385,6 +404,47 @@ private slots:
         QCOMPARE(result.contacts, 1);
         QCOMPARE(TestDb::Count(*w.db->UniDatabase, "select count(*) from zakaznik"), 1);
         QVERIFY(!w.db->UniDatabase->InTransaction());
+    }
+
+    // A catalogue made for the import goes again when the dialog closes after a refused file and nothing
+    // was imported; one that received a run, or whose dialog was only cancelled, stays.
+    void refusedFileDiscardsNewCatalogue_data() {
+        QTest::addColumn<QStringList>("choices"); // files chosen in turn; the dialog is closed after them
+        QTest::addColumn<bool>("discards");
+        QTest::newRow("refused, closed") << QStringList{"text.kvl"} << true;
+        QTest::newRow("refused, then imported") << QStringList{"text.kvl", "old.kvl"} << false;
+        QTest::newRow("cancelled") << QStringList{} << false;
+    }
+    void refusedFileDiscardsNewCatalogue() {
+        QFETCH(QStringList, choices);
+        QFETCH(bool, discards);
+        TestEnv::TempDatabase tmp("SQLite");
+        TAVRINO_REQUIRE_DB(tmp);
+        TestDb::Window w;
+        QString error;
+        QVERIFY2(ImportFixture::OpenWindow(tmp, w, &error), qPrintable(error));
+        QTemporaryDir dir;
+        QVERIFY(WriteOldFile(dir.filePath("old.kvl"), {FilmRow({{"id", "10"}, {"number", "1"}})}));
+        QFile text(dir.filePath("text.kvl"));
+        QVERIFY(text.open(QIODevice::WriteOnly) && text.write(QByteArray(2048, '\x01')) > 0);
+        text.close();
+        TMyAppConfig config;
+        DialogScript script;
+        script.AutoOkMessages();
+        script.ModalOf<TFimport5>([&](TFimport5& d) {
+            for (const QString& name : choices)
+                if (d.SBvyber->isEnabled()) d.ImportFile(dir.filePath(name));
+            return d.result();
+        });
+        int discarded = 0;
+        ImportCommands::ShowImportV5(nullptr, w.db.get(), &config, [&] {
+            ++discarded;
+            return true;
+        });
+        QCOMPARE(discarded, discards ? 1 : 0);
+        if (discards)
+            QCOMPARE(script.MessageTexts().last(), "Nic nebylo importováno, a tak byla nová databáze " +
+                                                       tmp.Connection().database + " smazána.");
     }
 };
 

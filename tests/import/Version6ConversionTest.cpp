@@ -402,6 +402,45 @@ private slots:
         QCOMPARE(Value(conn, "select count(*) from lide"), QString("0"));
     }
 
+    // What the old file's library reports reaches the message in Czech, the step named as before.
+    void oldFileErrorsInCzech_data() {
+        QTest::addColumn<bool>("damagePages");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no table") << false << QString("ve starší databázi nelze číst, chybí tabulka lide");
+        QTest::newRow("damaged pages")
+            << true << QString("čtení starší databáze selhalo, databáze v souboru je poškozená");
+    }
+    void oldFileErrorsInCzech() {
+        QFETCH(bool, damagePages);
+        QFETCH(QString, error);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, "SQLite", NewCatalogue);
+        Files files;
+        QString why;
+        QVERIFY2(files.Make({}, &why), qPrintable(why));
+        if (damagePages) {
+            qint64 page = 0, pageSize = 0;
+            {
+                ConnectionParams p;
+                p.provider = "SQLite";
+                p.database = files.old();
+                Connection old;
+                QVERIFY(old.Open(p));
+                page = Value(old, "select rootpage from sqlite_master where name='lide'").toLongLong();
+                pageSize = Value(old, "pragma page_size").toLongLong();
+            }
+            QVERIFY(page > 1 && pageSize > 0);
+            QFile f(files.old());
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek((page - 1) * pageSize));
+            QVERIFY(f.write(QByteArray(pageSize, '\xff')) == pageSize);
+        } else {
+            QVERIFY2(Version6Fixture::Exec(files.old(), {"drop table lide"}, &why), qPrintable(why));
+        }
+        const Run run = Convert(conn, files);
+        QVERIFY(!run.outcome.ok);
+        QCOMPARE(run.outcome.failedStep, QString("Převádím tabulku lide"));
+        QCOMPARE(run.outcome.error, error);
+    }
+
     // A name in capitals keeps its extension in the picture base; long steps show their progress in steps.
     void upperCaseNameAndLongSteps() {
         TAVRINO_OPEN_CATALOGUE(tmp, conn, "SQLite", NewCatalogue);
@@ -467,10 +506,19 @@ private slots:
     // A conversion that stops half-way leaves no catalogue that looks whole: the new file or server
     // database is removed with the pictures copied into it, and the message says so; where it cannot be
     // removed (the program creates no PostgreSQL databases, so it removes none) its info row and the
-    // message call it incomplete.
-    void failedConversionDiscardsCatalogue_data() { TestEnv::AddProviderRows(); }
+    // message call it incomplete. A file that is no readable catalogue at all leaves nothing either, and the
+    // message says in Czech what the file is and what can be converted.
+    void failedConversionDiscardsCatalogue_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<bool>("unreadable");
+        for (const char* provider : {"SQLite", "MySQL", "PostgreSQL"}) {
+            QTest::addRow("%s half-way", provider) << QString(provider) << false;
+            QTest::addRow("%s unreadable file", provider) << QString(provider) << true;
+        }
+    }
     void failedConversionDiscardsCatalogue() {
         QFETCH(QString, provider);
+        QFETCH(bool, unreadable);
         TestEnv::TempDatabase tmp(provider);
         TAVRINO_REQUIRE_DB(tmp);
         {
@@ -486,6 +534,12 @@ private slots:
         QString error;
         QVERIFY2(files.Make({}, &error), qPrintable(error));
         QVERIFY2(Version6Fixture::Exec(files.old(), {"drop table lide"}, &error), qPrintable(error));
+        // Its first page broken: the file still starts as an SQLite database does, and reads as damaged.
+        if (unreadable) {
+            QFile f(files.old());
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(100));
+            QVERIFY(f.write(QByteArray(400, '\xff')) == 400);
+        }
         db->DbConfig = std::make_unique<TDbConfig>();
         db->DbConfig->PictureBase = files.newBase();
         db->DbConfig->Database = tmp.Connection().database;
@@ -508,9 +562,27 @@ private slots:
         ImportCommands::ConvertVersion6Database(nullptr, *db, config, {}, nullptr, discard);
         QCOMPARE(script.MessageTexts().size(), 1);
         const QString message = script.MessageTexts().first();
-        QVERIFY2(message.startsWith("Převod databáze se zastavil v kroku \"Převádím tabulku lide\""),
-                 qPrintable(message));
+        if (unreadable) {
+            QVERIFY2(message.startsWith("Soubor " + files.old() +
+                                        " nelze převést: databáze v souboru je poškozená\n\nPřevést lze "
+                                        "databázi z verze 6.xx (soubor .kvl6), což je databáze SQLite") &&
+                         message.contains("Nic nebylo převedeno.") && !message.contains("malformed"),
+                     qPrintable(message));
+        } else {
+            QVERIFY2(message.startsWith("Převod databáze se zastavil v kroku \"Převádím tabulku lide\""),
+                     qPrintable(message));
+        }
         const QString copiedCover = files.newBase() + "_obal/000007_1.jpg";
+        if (provider == "PostgreSQL" && unreadable) {
+            QVERIFY(!discarded);
+            QVERIFY2(message.endsWith("zůstala prázdná a nepodařilo se ji smazat; smažte ji prosím."),
+                     qPrintable(message));
+            Connection probe;
+            QVERIFY(probe.Open(tmp.Connection()));
+            QCOMPARE(Value(probe, "select poznamka from info"), QString("Moje sbírka"));
+            QVERIFY(!QFile::exists(copiedCover));
+            return;
+        }
         if (provider == "PostgreSQL") {
             QVERIFY(!discarded);
             QVERIFY2(message.contains("NEÚPLNÁ") && message.contains("7 z 18"), qPrintable(message));
@@ -523,7 +595,7 @@ private slots:
             return;
         }
         QVERIFY2(discarded, qPrintable(error));
-        QVERIFY2(message.contains("byla smazána"), qPrintable(message));
+        QVERIFY2(message.contains(params.database + " byla smazána"), qPrintable(message));
         if (provider == "SQLite") {
             QVERIFY(!QFile::exists(params.database));
         } else {
@@ -583,7 +655,10 @@ private slots:
             ImportCommands::ConvertVersion6Database(nullptr, *db, config, {});
             QCOMPARE(script.Asked.at(1).directory, files.dir.path() + "/jinde/");
             QCOMPARE(script.MessageTexts().size(), 1);
-            QVERIFY(script.MessageTexts().first().contains("není databáze z verze 6.xx"));
+            QVERIFY2(script.MessageTexts().first().startsWith("Soubor " + files.dir.path() +
+                                                              "/text.kvl6 nelze převést: není to databáze "
+                                                              "SQLite\n"),
+                     qPrintable(script.MessageTexts().first()));
             QCOMPARE(Value(*db->UniDatabase, "select count(*) from film"), QString("0"));
         }
         {

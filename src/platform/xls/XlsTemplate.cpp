@@ -28,54 +28,95 @@ double RDouble(const QByteArray& b, qsizetype at) {
 }
 
 constexpr quint32 EndOfChain = 0xFFFFFFFE;
+constexpr quint32 FirstSpecial = 0xFFFFFFFA; // from here on a value names no sector
 
-// The "Workbook" stream of a compound file.
+const QString& Damaged() {
+    static const QString text = QStringLiteral("Soubor sešitu je poškozený.");
+    return text;
+}
+
+// The sectors of a chain in a table, in order, up to the value that ends it. Every sector named must lie in
+// the file and be named once: a chain that leaves the file or runs into a cycle is refused.
+bool Chain(quint32 start, const QList<quint32>& table, quint32 sectors, QList<quint32>& out) {
+    out.clear();
+    QList<bool> seen(sectors, false);
+    for (quint32 s = start; s < FirstSpecial;) {
+        if (s >= sectors || s >= quint32(table.size()) || seen[s]) return false;
+        seen[s] = true;
+        out << s;
+        s = table[s];
+    }
+    return true;
+}
+
+// The "Workbook" stream of a compound file. The file comes from outside: every count and sector number in
+// it is checked against the file's own size before it is used.
 bool WorkbookStream(const QByteArray& file, QByteArray& out, QString& error) {
     if (file.size() < 512 || !file.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))) {
         error = QStringLiteral("Soubor není sešit xls.");
         return false;
     }
-    const quint32 sectorSize = 1u << R16(file, 0x1E);
-    const quint32 miniSize = 1u << R16(file, 0x20);
-    if (sectorSize < 128 || sectorSize > 65536 || miniSize > sectorSize) {
-        error = QStringLiteral("Soubor sešitu je poškozený.");
+    // Sectors of 512 or 4096 bytes and mini sectors of 64 bytes are all the format knows.
+    const quint16 sectorShift = R16(file, 0x1E);
+    const quint16 miniShift = R16(file, 0x20);
+    if ((sectorShift != 9 && sectorShift != 12) || miniShift != 6) {
+        error = Damaged();
         return false;
     }
+    const quint32 sectorSize = 1u << sectorShift;
+    const quint32 miniSize = 1u << miniShift;
+    const quint32 perSector = sectorSize / 4;
+    // The sectors that lie in the file after its header (the last may be cut short).
+    const quint32 sectors = quint32((file.size() - 1) / sectorSize);
     const quint32 cutoff = R32(file, 0x38);
     auto sectorAt = [&](quint32 s) { return qsizetype(sectorSize) * (qsizetype(s) + 1); };
-    // The allocation table from the sectors that the header and the extra lists name.
+    // The allocation table from the sectors that the header and the extra lists name; no more of them than
+    // the file has sectors.
     QList<quint32> fatSectors;
-    for (int i = 0; i < 109; ++i) {
-        const quint32 s = R32(file, 0x4C + 4 * i);
-        if (s < 0xFFFFFFFA) fatSectors << s;
-    }
-    quint32 difat = R32(file, 0x44);
-    for (int guard = 0; difat < 0xFFFFFFFA && guard < 10000; ++guard) {
-        const qsizetype at = sectorAt(difat);
-        for (quint32 i = 0; i + 1 < sectorSize / 4; ++i) {
-            const quint32 s = R32(file, at + 4 * i);
-            if (s < 0xFFFFFFFA) fatSectors << s;
+    auto listed = [&](quint32 s) {
+        if (s >= FirstSpecial) return true;
+        if (s >= sectors || quint32(fatSectors.size()) >= sectors) return false;
+        fatSectors << s;
+        return true;
+    };
+    for (int i = 0; i < 109; ++i)
+        if (!listed(R32(file, 0x4C + 4 * i))) {
+            error = Damaged();
+            return false;
         }
+    QList<bool> seenDifat(sectors, false);
+    for (quint32 difat = R32(file, 0x44); difat < FirstSpecial;) {
+        if (difat >= sectors || seenDifat[difat]) {
+            error = Damaged();
+            return false;
+        }
+        seenDifat[difat] = true;
+        const qsizetype at = sectorAt(difat);
+        for (quint32 i = 0; i + 1 < perSector; ++i)
+            if (!listed(R32(file, at + 4 * i))) {
+                error = Damaged();
+                return false;
+            }
         difat = R32(file, at + sectorSize - 4);
     }
     QList<quint32> fat;
+    fat.reserve(qsizetype(fatSectors.size()) * perSector);
     for (quint32 s : fatSectors)
-        for (quint32 i = 0; i < sectorSize / 4; ++i)
+        for (quint32 i = 0; i < perSector; ++i)
             fat << R32(file, sectorAt(s) + 4 * i);
-    auto chain = [&](quint32 start, const QList<quint32>& table, qsizetype limit) {
-        QList<quint32> out;
-        for (quint32 s = start; s < quint32(table.size()) && out.size() < limit; s = table[s])
-            out << s;
-        return out;
-    };
-    auto readChain = [&](quint32 start) {
-        QByteArray data;
-        for (quint32 s : chain(start, fat, file.size() / sectorSize + 1))
+    auto readChain = [&](quint32 start, QByteArray& data) {
+        data.clear();
+        QList<quint32> chain;
+        if (!Chain(start, fat, sectors, chain)) return false;
+        for (quint32 s : chain)
             data.append(file.mid(sectorAt(s), sectorSize));
-        return data;
+        return true;
     };
-    const QByteArray dir = readChain(R32(file, 0x30));
-    QByteArray root;
+    QByteArray dir;
+    if (!readChain(R32(file, 0x30), dir)) {
+        error = Damaged();
+        return false;
+    }
     quint32 rootStart = EndOfChain;
     for (qsizetype e = 0; e + 128 <= dir.size(); e += 128) {
         const int nameBytes = std::min<int>(R16(dir, e + 0x40), 64);
@@ -88,21 +129,24 @@ bool WorkbookStream(const QByteArray& file, QByteArray& out, QString& error) {
         if (type != 2 || (name != QLatin1String("Workbook") && name != QLatin1String("Book"))) continue;
         const quint32 start = R32(dir, e + 0x74);
         const quint32 size = R32(dir, e + 0x78);
+        bool whole = false;
         if (size >= cutoff) {
-            out = readChain(start).left(size);
+            whole = readChain(start, out);
         } else {
             // A small stream lives in the mini stream, in 64-byte sectors of its own table.
-            const QByteArray mini = readChain(rootStart);
-            const QByteArray miniFatBytes = readChain(R32(file, 0x3C));
-            QList<quint32> miniFat;
-            for (qsizetype i = 0; i + 4 <= miniFatBytes.size(); i += 4)
+            QByteArray mini, miniFatBytes;
+            QList<quint32> miniFat, chain;
+            whole = readChain(rootStart, mini) && readChain(R32(file, 0x3C), miniFatBytes);
+            for (qsizetype i = 0; whole && i + 4 <= miniFatBytes.size(); i += 4)
                 miniFat << R32(miniFatBytes, i);
-            for (quint32 s : chain(start, miniFat, mini.size() / miniSize + 1))
+            whole = whole && Chain(start, miniFat, quint32(mini.size() / miniSize), chain);
+            out.clear();
+            for (quint32 s : chain)
                 out.append(mini.mid(qsizetype(s) * miniSize, miniSize));
-            out = out.left(size);
         }
-        if (out.size() < qsizetype(size)) {
-            error = QStringLiteral("Soubor sešitu je poškozený.");
+        out = out.left(size);
+        if (!whole || out.size() < qsizetype(size)) {
+            error = Damaged();
             return false;
         }
         return true;
@@ -205,6 +249,7 @@ bool SharedString(Segments& s, QString& out) {
 
 // An XLUnicodeString (16-bit length) or ShortXLUnicodeString (8-bit length) inside one record.
 QString RecordString(const QByteArray& d, qsizetype at, bool shortLength) {
+    if (at + (shortLength ? 2 : 3) > d.size()) return QString();
     const int count = shortLength ? quint8(d.at(at)) : R16(d, at);
     at += shortLength ? 1 : 2;
     const quint8 flags = quint8(d.at(at++));
@@ -370,8 +415,15 @@ bool XlsTemplate::Load(const QString& path) {
         error = f.errorString();
         return false;
     }
+    return Read(f.readAll());
+}
+
+bool XlsTemplate::Read(const QByteArray& file) {
+    error.clear();
+    formats.clear();
+    sheet = {};
     QByteArray stream;
-    if (!WorkbookStream(f.readAll(), stream, error)) return false;
+    if (!WorkbookStream(file, stream, error)) return false;
 
     // The globals: formats kept whole, the shared strings, and where the first worksheet starts.
     qsizetype pos = 0;
@@ -393,7 +445,7 @@ bool XlsTemplate::Load(const QString& path) {
             Put(formats, r.id, r.data);
             break;
         case 0x0085: // BOUNDSHEET
-            if (sheetAt < 0 && quint8(r.data.at(5)) == 0) {
+            if (sheetAt < 0 && r.data.size() > 6 && quint8(r.data.at(5)) == 0) {
                 sheetAt = R32(r.data, 0);
                 sheet.name = RecordString(r.data, 6, true);
             }

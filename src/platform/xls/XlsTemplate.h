@@ -38,7 +38,11 @@ struct XlsTemplateSheet {
 class XlsTemplate {
 public:
     // False with Error() when the file is no readable .xls workbook (a compound file with a BIFF8 stream).
+    // A damaged file is refused as soon as its damage shows: a sector list that leaves the file or runs in
+    // a cycle, sizes the format does not know.
     bool Load(const QString& path);
+    // The same for the file's bytes.
+    bool Read(const QByteArray& file);
     QString Error() const { return error; }
 
     // The template's first sheet.
