@@ -387,15 +387,19 @@ void TFTAVR::DbWindowClose(QWidget* window, CloseAction& action) {
         action = CloseAction::None;
         return;
     }
+    SaveChangedGridLayouts(window);
+    action = CloseAction::Free;
+    --OpenWindowCount;
+    UpdateMainActions(false, false);
+}
+
+void TFTAVR::SaveChangedGridLayouts(QWidget* window) {
     const QVariantList changed = window->property("GridLayoutChanged").toList();
     for (int i = 0; i < int(DbGridNames.size()); ++i) {
         if (i >= changed.size() || !changed.at(i).toBool()) continue;
         if (auto* grid = window->findChild<QTableView*>(QLatin1String(DbGridNames[i])))
             SaveGridLayout(grid, QString());
     }
-    action = CloseAction::Free;
-    --OpenWindowCount;
-    UpdateMainActions(false, false);
 }
 
 void TFTAVR::AzavritdbExecute() {

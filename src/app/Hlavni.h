@@ -220,8 +220,12 @@ public:
     void ApplyStoredColourScheme(); // the stored scheme on the styler, its two menu items ticked
     void ColourSchemeClick(int scheme);
     int CurrentColourScheme() const; // the styler's scheme, stored at shutdown
-    void RestoreDockLayout();        // dock.ini into DPmain
-    void RestoreWindowPlacement();   // size.ini into the window placement store
+    // Writes the settings in use to their files as the shutdown does (the colour scheme and the other
+    // settings kept in memory into app.ini, the tool-bar arrangement, the changed column layouts of the open
+    // lists), for a settings backup that must hold them; false when app.ini could not be written.
+    bool SaveSettingsInUse();
+    void RestoreDockLayout();      // dock.ini into DPmain
+    void RestoreWindowPlacement(); // size.ini into the window placement store
     void StopWindowPlacementWrites();
     void UpdateFavouriteLinkMenu();
     void FavouriteLinkClick(int index); // http1 ... http8
@@ -230,6 +234,8 @@ public:
     bool EditFavouriteLinks(QWidget* parent);
     // Column layouts of grids in grids.ini, in sections named by the prefix and the grid's name.
     void SaveGridLayout(QTableView* grid, const QString& prefix);
+    // The grids of a database window whose columns were changed since they were loaded.
+    void SaveChangedGridLayouts(QWidget* dbWindow);
     void LoadGridLayout(QTableView* grid, const QString& prefix);
     void AulozprehledyExecute();
     void Rozestavenmenu1Click();

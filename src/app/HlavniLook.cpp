@@ -204,6 +204,20 @@ int TFTAVR::CurrentColourScheme() const {
     return AppStyler ? AppStyler->Style() : AppConfig ? AppConfig->Styler : ColorSchemes::Office2010Blue;
 }
 
+bool TFTAVR::SaveSettingsInUse() {
+    if (!AppConfig) return false;
+    // What the shutdown would write, written now, the program going on as it was.
+    AppConfig->Styler = CurrentColourScheme();
+    if (DPmain) DPmain->SaveLayout();
+    for (QWidget* child : MDIChildren())
+        if (IsDbWindow(child)) {
+            for (TDockPanel* panel : child->findChildren<TDockPanel*>())
+                panel->SaveLayout();
+            SaveChangedGridLayouts(child);
+        }
+    return AppConfig->Save(); // window positions are written as they change
+}
+
 // ---- tool-bar layout and window placement ----
 
 void TFTAVR::RestoreDockLayout() {

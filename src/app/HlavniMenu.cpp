@@ -767,8 +767,12 @@ void TFTAVR::AzalohaExecute() {
         DroppedDatabasePending = !file.isEmpty();
         AotevridbExecute(Aotevrilastdb);
     };
-    BackupCommands::ShowBackup(this, db, *AppConfig, closeDatabaseWindow, openDatabase,
-                               [this] { ApplyRestoredLayouts(); });
+    TBackupWindowActions actions;
+    actions.closeDatabaseWindow = closeDatabaseWindow;
+    actions.openDatabase = openDatabase;
+    actions.settingsRestored = [this] { ApplyRestoredLayouts(); };
+    actions.saveSettingsInUse = [this] { return SaveSettingsInUse(); };
+    BackupCommands::ShowBackup(this, db, *AppConfig, std::move(actions));
 }
 void TFTAVR::AotevrilastdbExecute() {
     AotevridbExecute(Aotevrilastdb);

@@ -2,12 +2,14 @@
 
 #include "backup/SqlDump.h"
 #include "db/DbwindowData.h"
+#include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/net/FtpClient.h"
 #include "platform/zip/ZipExtract.h"
 #include "settings/Appconfig.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -220,15 +222,22 @@ bool BuildSettingsArchive(const TMyAppConfig& config, const SettingsParts& parts
 }
 
 bool CheckArchive(const QString& archive, QStringList* names, QString* error) {
-    if (!ZipEntryNames(archive, names, error)) return false;
+    QString detail;
+    if (!ZipEntryNames(archive, names, &detail))
+        return Fail(error, QStringLiteral("Soubor %1 není čitelný archiv ZIP.\n%2")
+                               .arg(QDir::toNativeSeparators(archive), detail));
     for (const QString& name : *names)
         if (!IsSafeZipEntryName(name))
-            return Fail(error, QStringLiteral("the archive names a file outside its folder: %1").arg(name));
+            return Fail(error,
+                        QStringLiteral("Archiv obsahuje soubor, který by se zapsal mimo adresář obnovy: %1")
+                            .arg(name));
     return true;
 }
 
 bool Unpack(const QString& archive, const QString& folder, const Progress& progress, QString* error) {
-    // A backup holds the whole catalogue with its pictures; the bomb limits guard small archives only.
+    // A backup holds the whole catalogue with its pictures; the bomb limits guard small archives only. What
+    // comes back (contacts' addresses, settings with stored passwords) is the owner's alone, as the program
+    // writes its catalogues and settings.
     ZipLimits limits;
     limits.maxBytes = std::numeric_limits<qint64>::max() / 4;
     limits.maxRatio = 1000;
@@ -245,7 +254,7 @@ bool Unpack(const QString& archive, const QString& folder, const Progress& progr
             else if (e.kind == ZipExtractEvent::EndOfBatch && progress.percent)
                 progress.percent(0);
         },
-        error, limits);
+        error, limits, true);
 }
 
 QString FindDump(const QStringList& names, const QString& ownStem) {
@@ -261,18 +270,72 @@ QString FindDump(const QStringList& names, const QString& ownStem) {
     return found;
 }
 
-bool RestoreTables(Connection& conn, const QString& dumpFile, const QString& safetyDump,
-                   const Progress& progress, QString* error) {
+QString NewSafetyDump(const QString& folder, const QDateTime& now) {
+    const QString stem = QDir(folder).absoluteFilePath(QStringLiteral("pred_obnovou_") +
+                                                       now.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    if (!QDir().mkpath(folder)) return QString();
+    // The name is taken by making the file, so two attempts can never share one.
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = n == 1 ? stem + QStringLiteral(".sql") : stem + QStringLiteral("_%1.sql").arg(n);
+        QFile reserve(name);
+        if (reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                         QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return name;
+        if (!reserve.exists()) return QString();
+    }
+    return QString();
+}
+
+TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QString& safetyFolder,
+                           const Progress& progress) {
+    TableRestore result;
     QFile file(dumpFile);
-    if (!file.open(QIODevice::ReadOnly)) return Fail(error, QStringLiteral("cannot read %1").arg(dumpFile));
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error =
+            QStringLiteral("Soubor %1 se nepodařilo přečíst.").arg(QDir::toNativeSeparators(dumpFile));
+        return result;
+    }
     const QString script = QString::fromUtf8(file.readAll());
     file.close();
-    if (!SqlDump::WriteFile(conn, safetyDump, {}, error)) return false;
+
+    // Every attempt keeps its own copy of the tables as they were: a later attempt never writes over the only
+    // copy of the state before an earlier one.
+    const QString safety = NewSafetyDump(safetyFolder, Clock::Now());
+    if (safety.isEmpty()) {
+        result.error = QStringLiteral("V adresáři %1 nelze vytvořit soubor se stavem databáze před obnovou.")
+                           .arg(QDir::toNativeSeparators(safetyFolder));
+        return result;
+    }
+    if (!SqlDump::WriteFile(conn, safety, {}, &result.error)) {
+        QFile::remove(safety);
+        return result;
+    }
+    result.safetyDump = safety;
+
     if (progress.title) progress.title(QStringLiteral("Obnovuji tabulky"));
     if (progress.line) progress.line(QString());
-    if (!SqlDump::Run(conn, script, progress.percent, error)) return false;
-    QFile::remove(safetyDump);
-    return true;
+    if (SqlDump::Run(conn, script, progress.percent, &result.error)) {
+        QFile::remove(safety);
+        result.safetyDump.clear();
+        result.outcome = TableRestore::Restored;
+        return result;
+    }
+    if (SqlDump::RunsAsOneTransaction(conn)) return result; // rolled back whole
+
+    // The tables up to the failing statement are replaced already: the copy made above goes back at once.
+    if (progress.title) progress.title(QStringLiteral("Vracím tabulky do stavu před obnovou"));
+    QFile saved(safety);
+    QString putBack;
+    if (saved.open(QIODevice::ReadOnly)) putBack = QString::fromUtf8(saved.readAll());
+    if (!putBack.isEmpty() && SqlDump::Run(conn, putBack, progress.percent, &result.putBackError)) {
+        result.outcome = TableRestore::PutBack;
+    } else {
+        if (result.putBackError.isEmpty())
+            result.putBackError =
+                QStringLiteral("Soubor %1 se nepodařilo přečíst.").arg(QDir::toNativeSeparators(safety));
+        result.outcome = TableRestore::Partial;
+    }
+    return result;
 }
 
 bool SendFiles(FtpClient& ftp, const QString& remoteFolder, const QList<QPair<QString, QString>>& files,

@@ -6,6 +6,7 @@
 #include "platform/zip/ZipWrite.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -67,20 +68,43 @@ QList<ZipAddEntry> SettingsEntries(const TMyAppConfig& config, const SettingsPar
 bool BuildSettingsArchive(const TMyAppConfig& config, const SettingsParts& parts, const QString& archive,
                           const Progress& progress, QString* error);
 
-// The names of an archive, when every one stays inside the folder it is unpacked into; false with *error for
-// an unreadable archive or one with a name that would leave it ("..", an absolute name, a link).
+// The names of an archive, when every one stays inside the folder it is unpacked into; false with *error (a
+// Czech sentence, the library's words on a line of their own after it) for an unreadable archive or one with
+// a name that would leave the folder ("..", an absolute name). Links are refused when it is unpacked.
 bool CheckArchive(const QString& archive, QStringList* names, QString* error);
-// Unpacks every entry into the folder, replacing files; all or nothing.
+// Unpacks every entry into the folder, replacing files; all or nothing. The files come out readable by their
+// owner alone, and so do the folders the unpacking makes.
 bool Unpack(const QString& archive, const QString& folder, const Progress& progress, QString* error);
 
 // The dump among an archive's names: the one entry "<stem>_obal/dump.sql" ("\" or "/"), the catalogue's own
 // stem preferred when there are several; empty when there is none.
 QString FindDump(const QStringList& names, const QString& ownStem);
 
+// A new file in the folder for the tables as they stand before a restore, readable by its owner alone, named
+// after the moment ("pred_obnovou_20110812_143000.sql", "..._2.sql" when taken); it is made empty here, so no
+// other attempt gets the same name. Empty when none can be made.
+QString NewSafetyDump(const QString& folder, const QDateTime& now);
+
+// How a restore of a server catalogue's tables ended.
+struct TableRestore {
+    enum Outcome {
+        Restored,  // the tables are those of the dump
+        Unchanged, // nothing was changed (the dump unreadable, or rolled back whole)
+        PutBack,   // the dump failed part way and the tables as they were before were put back
+        Partial,   // the dump failed part way and putting the tables back failed too
+    };
+    Outcome outcome = Unchanged;
+    QString safetyDump;   // this attempt's copy of the tables before it; empty after a restore that went well
+    QString error;        // why the restore failed: the failing statement and the server's words
+    QString putBackError; // why putting the tables back failed
+};
+
 // Replaces the catalogue's tables by the dump file (UTF-8, with or without a byte-order mark). The current
-// tables are first dumped to safetyDump; it is removed again when the restore succeeded. False with *error.
-bool RestoreTables(Connection& conn, const QString& dumpFile, const QString& safetyDump,
-                   const Progress& progress, QString* error);
+// tables are first dumped to a new file in safetyFolder (NewSafetyDump), which is removed again when the
+// restore succeeded. On a server that commits table definitions by themselves (MySQL) a failure part way runs
+// that copy back at once.
+TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QString& safetyFolder,
+                           const Progress& progress);
 
 // Sends the files (local path, remote name) into the remote folder (empty: the login folder). The client is
 // connected already. A local file that is missing is skipped and named in *skipped. False with *error when

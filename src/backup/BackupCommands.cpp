@@ -5,14 +5,7 @@
 
 namespace BackupCommands {
 
-void ShowBackup(QWidget* parent, TFdb* db, TMyAppConfig& config,
-                std::function<bool(TFdb*)> closeDatabaseWindow,
-                std::function<void(const QString& file)> openDatabase,
-                std::function<void()> settingsRestored) {
-    TBackupWindowActions actions;
-    actions.closeDatabaseWindow = std::move(closeDatabaseWindow);
-    actions.openDatabase = std::move(openDatabase);
-    actions.settingsRestored = std::move(settingsRestored);
+void ShowBackup(QWidget* parent, TFdb* db, TMyAppConfig& config, TBackupWindowActions actions) {
     TFzaloha dialog(parent, db, config, std::move(actions));
     Ui::RunModal(dialog);
 }

@@ -1,10 +1,10 @@
 #include "backup/SqlDump.h"
 
 #include "db/Schema.h"
+#include "platform/Ini.h"
 #include "platform/db/Connection.h"
 
 #include <QDate>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 namespace SqlDump {
@@ -149,11 +149,9 @@ bool Script(Connection& conn, QString* script, const TableProgress& progress, QS
 bool WriteFile(Connection& conn, const QString& fileName, const TableProgress& progress, QString* error) {
     QString script;
     if (!Script(conn, &script, progress, error)) return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return Fail(error, QStringLiteral("cannot write %1").arg(fileName));
-    file.write("\xEF\xBB\xBF");
-    file.write(script.toUtf8());
-    if (!file.commit()) return Fail(error, QStringLiteral("cannot write %1").arg(fileName));
+    // The whole catalogue in clear text, contacts included: its owner's alone.
+    if (!WriteFileAtomically(fileName, QByteArray("\xEF\xBB\xBF") + script.toUtf8(), true))
+        return Fail(error, QStringLiteral("Soubor %1 se nepodařilo zapsat.").arg(fileName));
     return true;
 }
 
@@ -209,10 +207,14 @@ QStringList SplitStatements(const QString& script, bool backslashEscapes) {
     return out;
 }
 
+bool RunsAsOneTransaction(const Connection& conn) {
+    return conn.IsPostgreSQL();
+}
+
 bool Run(Connection& conn, const QString& script, const std::function<void(int percent)>& progress,
          QString* error) {
     const QStringList statements = SplitStatements(script, conn.IsMySQL());
-    const bool transaction = conn.IsPostgreSQL() && !conn.InTransaction();
+    const bool transaction = RunsAsOneTransaction(conn) && !conn.InTransaction();
     if (transaction && !conn.Begin()) return Fail(error, conn.LastError());
     int shown = -1;
     for (int i = 0; i < statements.size(); ++i) {

@@ -20,8 +20,8 @@ using TableProgress = std::function<void(const QString& table, int number, int c
 
 // The whole script in memory.
 bool Script(Connection& conn, QString* script, const TableProgress& progress = {}, QString* error = nullptr);
-// The script written to the file (replaced); false with *error when a query or the write failed, and then no
-// file is left.
+// The script written to the file (replaced), readable by its owner alone; false with *error when a query or
+// the write failed, and then the file is as it was.
 bool WriteFile(Connection& conn, const QString& fileName, const TableProgress& progress = {},
                QString* error = nullptr);
 
@@ -29,9 +29,12 @@ bool WriteFile(Connection& conn, const QString& fileName, const TableProgress& p
 // double their quote or escape it with "\" (MySQL texts, PostgreSQL E'' texts). Empty statements are dropped.
 QStringList SplitStatements(const QString& script, bool backslashEscapes);
 
-// Runs a script on the connection. On PostgreSQL it runs in one transaction, so a failure leaves the tables
-// as they were; MySQL commits each table definition by itself, so there a failure leaves the tables up to the
-// failing statement replaced. percent goes from 0 to 100. False with the failing statement's error in *error.
+// True when Run takes a script whole or not at all on this server (PostgreSQL). MySQL commits each table
+// definition by itself, so there a failure leaves the tables up to the failing statement replaced.
+bool RunsAsOneTransaction(const Connection& conn);
+
+// Runs a script on the connection, in one transaction where the server allows it (RunsAsOneTransaction).
+// percent goes from 0 to 100. False with the failing statement and the server's words in *error.
 bool Run(Connection& conn, const QString& script, const std::function<void(int percent)>& progress = {},
          QString* error = nullptr);
 

@@ -65,6 +65,32 @@ QLineEdit* FolderField(const QString& name, const QString& label, QVBoxLayout* i
     return edit;
 }
 
+// What a failed restore of a server catalogue's tables left, where the copy of the tables before it is, and
+// the server's words last.
+QString TableRestoreText(const Backup::TableRestore& r) {
+    QString text;
+    switch (r.outcome) {
+    case Backup::TableRestore::PutBack:
+        text = QStringLiteral(
+            "Obnova tabulek se nezdařila. Tabulky databáze byly vráceny do stavu před obnovou.");
+        break;
+    case Backup::TableRestore::Partial:
+        text = QStringLiteral(
+            "Obnova tabulek se nezdařila a tabulky databáze se nepodařilo vrátit do stavu před "
+            "obnovou: mohly být obnoveny jen zčásti.");
+        break;
+    default:
+        text = QStringLiteral("Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.");
+    }
+    if (!r.safetyDump.isEmpty())
+        text += QStringLiteral("\n\nStav databáze před obnovou je uložen v souboru %1.")
+                    .arg(QDir::toNativeSeparators(r.safetyDump));
+    text += QStringLiteral("\n\n") + r.error;
+    if (r.outcome == Backup::TableRestore::Partial)
+        text += QStringLiteral("\n\nVrácení tabulek se nezdařilo:\n") + r.putBackError;
+    return text;
+}
+
 } // namespace
 
 TFdb* TFzaloha::DbWindow() const {
@@ -351,21 +377,13 @@ void TFzaloha::SBobnovitClick() {
         const QString dump = Backup::FindDump(names, stem);
         if (!dump.isEmpty()) {
             const QString dumpFile = QDir(target).absoluteFilePath(dump);
-            const QString safety =
-                QDir(config.TempFolder).absoluteFilePath(QStringLiteral("pred_obnovou.sql"));
-            const bool restored = Backup::RestoreTables(*db->UniDatabase, dumpFile, safety, progress, &error);
+            const Backup::TableRestore restore =
+                Backup::RestoreTables(*db->UniDatabase, dumpFile, config.TempFolder, progress);
             // The unpacked dump holds the whole catalogue in clear text: it does not stay in the folder.
             QFile::remove(dumpFile);
             PB->hide();
-            if (!restored) {
-                const QString state = db->UniDatabase->IsPostgreSQL()
-                                          ? QStringLiteral("Tabulky databáze zůstaly beze změny.")
-                                          : QStringLiteral("Tabulky databáze mohly být obnoveny jen zčásti.");
-                QString text = QStringLiteral("Obnova tabulek se nezdařila. %1\n\n%2").arg(state, error);
-                if (QFileInfo::exists(safety))
-                    text += QStringLiteral("\n\nStav databáze před obnovou je uložen v souboru %1.")
-                                .arg(QDir::toNativeSeparators(safety));
-                Warn(text, 1);
+            if (restore.outcome != Backup::TableRestore::Restored) {
+                Warn(TableRestoreText(restore), 1);
                 db->OpenAllTables(false);
                 return;
             }
@@ -397,6 +415,15 @@ bool TFzaloha::SBzalohanastaveniClick(bool forFtp) {
     parts.sorts = CheckVR->isChecked();
     parts.layouts = CheckD->isChecked();
     parts.reports = CheckR->isChecked();
+    // The archive holds the settings in use, not those of the last close of the program: a restore brings
+    // back what was in use when the backup was made.
+    if (parts.settings && actions_.saveSettingsInUse && !actions_.saveSettingsInUse()) {
+        Warn(QStringLiteral("Nastavení programu se nepodařilo uložit do adresáře %1, záloha nastavení nebyla "
+                            "vytvořena.")
+                 .arg(QDir::toNativeSeparators(config.SettingsFolder)),
+             1);
+        return false;
+    }
     const Backup::Progress progress = WindowProgress();
     QString error;
     const bool ok = Backup::BuildSettingsArchive(config, parts, archive, progress, &error);

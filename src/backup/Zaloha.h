@@ -3,6 +3,7 @@
 // their restore, and sending both archives to an FTP server. The archive work is in BackupArchive.h; this
 // window asks, shows progress and reports. Every failure is said; no half archive stays behind.
 #include "backup/BackupArchive.h"
+#include "backup/BackupCommands.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -16,17 +17,6 @@ class ProgressWindow;
 class TFdb;
 class TInspector;
 class TMyAppConfig;
-
-// What the dialog needs of the main window around a restore of a database file.
-struct TBackupWindowActions {
-    // Closes the database window without asking; true when it is gone.
-    std::function<bool(TFdb*)> closeDatabaseWindow;
-    // Opens a database file; an empty name opens the last database.
-    std::function<void(const QString& file)> openDatabase;
-    // After a settings restore: puts the restored tool-bar arrangement and window positions into effect and
-    // keeps the open windows from writing their older layouts over the restored files.
-    std::function<void()> settingsRestored;
-};
 
 // The end message of a settings restore: what takes effect at once and what after a restart.
 QString RestoredSettingsText();

@@ -9,9 +9,11 @@
 #include "platform/ui/DockPanel.h"
 #include "platform/ui/PlacementStorage.h"
 #include "platform/ui/ProgressWindow.h"
+#include "platform/zip/ZipExtract.h"
 #include "settings/Appconfig.h"
 #include "settings/IconLists.h"
 #include "settings/Nastavodkazy.h"
+#include "support/CatalogueFixture.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -322,6 +325,47 @@ private slots:
         QCOMPARE(w.SplashNovadb->Title(), QString::fromUtf8("Ukládám konfiguraci přehledů ..."));
         QCOMPARE(w.SplashNovadb->Progress(), 60);
         QVERIFY(w.SplashNovadb->isHidden());
+    }
+
+    // The settings backup of a fresh install, made from the menu, holds the settings in use: the colour
+    // scheme and the tool bars as this run has them, which only the shutdown writes otherwise.
+    void settingsBackupHoldsTheSettingsInUse() {
+        TestEnv::TempFolders folders;
+        TestEnv::TempDatabase catalogue(QStringLiteral("SQLite"));
+        TAVRINO_REQUIRE_DB(catalogue);
+        QString error;
+        QVERIFY2(CatalogueFixture::Make(catalogue, QDate(2026, 12, 13), &error), qPrintable(error));
+        TFTAVR w(folders.Environment());
+        QVERIFY(!QFile::exists(w.AppConfig->AppIniFile));
+        w.show();
+        TFdb* db = DbWindowAssembly::Make(w.AppConfig, w.SplashNovadb);
+        db->Tag = TFdb::DbWindowTag;
+        w.AddChildWindow(db, [&w](QWidget* win, CloseAction& a) {
+             w.DbWindowClose(win, a);
+         })->showMaximized();
+        ++w.OpenWindowCount;
+        QVERIFY(db->UniDatabase->Open(catalogue.Connection()) && db->OpenAllTables(false));
+        w.UpdateMainActions(false, false);
+        w.findChild<QAction*>("WindowsVista2")->trigger();
+        w.findChild<QAction*>("PMMnastroje")->trigger(); // the quick bar hidden
+        const int scheme = w.CurrentColourScheme();
+        QCOMPARE(scheme, 10);
+
+        DialogScript script;
+        script
+            .Modal([](QDialog& d) {
+                d.findChild<QPushButton*>("SBzalohanastaveni")->click();
+                return int(QDialog::Rejected);
+            })
+            .AutoOkMessages();
+        QAction* backup = w.findChild<QAction*>("Azaloha");
+        QVERIFY(backup->isEnabled());
+        backup->trigger();
+        QCOMPARE(script.MessageTexts(), QStringList{"Záloha nastavení byla v pořádku provedena."});
+        QTemporaryDir unpacked;
+        QVERIFY(ExtractZip(w.AppConfig->BackupFolder + "settings.zip", unpacked.path()));
+        QCOMPARE(IniFile(unpacked.path() + "/app.ini").ReadInteger("nobecne", "styler", -1), scheme);
+        QCOMPARE(IniFile(unpacked.path() + "/dock.ini").ReadBool("dpmain", "ATB1_visible", true), false);
     }
 
     void settingsDialogFromMenu() {

@@ -4,6 +4,7 @@
 #include "catalogue/Radek.h"
 #include "db/Dbhlavni.h"
 #include "db/Schema.h"
+#include "platform/Clock.h"
 #include "platform/net/FtpClient.h"
 #include "platform/ui/Inspector.h"
 #include "platform/zip/ZipWrite.h"
@@ -50,6 +51,13 @@ QMap<QString, QByteArray> Files(const QString& folder) {
         out.insert(QDir(folder).relativeFilePath(f), ReadFile(f));
     }
     return out;
+}
+
+// What the group and the others may do with a file or folder.
+QFileDevice::Permissions OthersPermissions(const QString& path) {
+    return QFileInfo(path).permissions() &
+           (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
 }
 
 // An archive made the way other tools make them: entries with their bytes, names as given.
@@ -340,6 +348,9 @@ private slots:
         }
         QCOMPARE(Files(s), before);
         QCOMPARE(f.config.FtpHost, QString("prvni.example"));
+        // The restored files are their owner's alone, as the program writes them.
+        for (const QString& name : ZipMethods(f.config.BackupFolder + "settings.zip").keys())
+            QVERIFY2(!OthersPermissions(s + name), qPrintable(name));
 
         // The next backup is a new archive: a filter deleted since is not in it.
         QFile::remove(f.config.FilterFilmFolder + "a.fini");
@@ -437,6 +448,76 @@ private slots:
         }
     }
 
+    // Every file of the picture folders goes into the archive, with or without a dot in its name and at any
+    // depth, and comes back byte for byte in a new folder, readable by its owner alone.
+    void pictureTreesRoundTrip_data() { TestEnv::AddProviderRows(); }
+    void pictureTreesRoundTrip() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Folders f;
+        SetUpPictures(*w.db, tmp, f.root.path() + "/server");
+        const QString b = w.db->DbConfig->PictureBase;
+        QFile::remove(b + "_obal/old.sql"); // stays out of every archive by design
+        QFile::remove(b + "_potisk/p.bmp");
+        WriteFile(b + "_galerie/000001_1", "gallery picture of a converted catalogue");
+        WriteFile(b + "_obal/sub/bez_pripony", "no dot");
+        WriteFile(b + "_obal/.skryty", "hidden");
+        // Names without a dot only, two folders down: the folder itself must still be found.
+        WriteFile(b + "_potisk/a/b/000002_1", "print");
+        auto pictures = [](const QString& root) {
+            QMap<QString, QByteArray> out;
+            const QMap<QString, QByteArray> all = Files(root);
+            for (auto it = all.cbegin(); it != all.cend(); ++it)
+                if (it.key().startsWith("filmy_")) out.insert(it.key(), it.value());
+            return out;
+        };
+        const QMap<QString, QByteArray> tree = pictures(QFileInfo(b).absolutePath());
+        QCOMPARE(tree.size(), 7);
+
+        TFzaloha dialog(nullptr, w.db.get(), f.config);
+        {
+            DialogScript script;
+            script
+                .ModalOf<TFradek>([](TFradek& d) {
+                    d.Edit->setText("obrazky");
+                    d.SBsaveClick();
+                    return int(QDialog::Accepted);
+                })
+                .Button(QMessageBox::Yes)
+                .AutoOkMessages();
+            dialog.SBzalohovatClick();
+            QCOMPARE(script.MessageTexts().last(), QString("Záloha byla v pořádku provedena."));
+        }
+
+        QTemporaryDir fresh;
+        std::unique_ptr<TFdb> window = std::move(w.db);
+        TFzaloha restore(nullptr, window.get(), f.config,
+                         {[&](TFdb*) {
+                              window.reset();
+                              return true;
+                          },
+                          [](const QString&) {}});
+        restore.Edirectory->setText(fresh.path());
+        {
+            DialogScript script;
+            script.File(f.config.BackupFolder + "obrazky.zip").Button(QMessageBox::Yes).AutoOkMessages();
+            restore.SBobnovitClick();
+            QVERIFY2(script.MessageTexts().last().startsWith("Databáze byla v pořádku obnovena ze zálohy."),
+                     qPrintable(script.MessageTexts().join('\n')));
+        }
+        QCOMPARE(pictures(fresh.path()).keys(), tree.keys());
+        QCOMPARE(pictures(fresh.path()), tree);
+        if (provider == "SQLite")
+            QVERIFY(QFile::exists(fresh.path() + "/" + QFileInfo(tmp.Params().database).fileName()));
+        // The catalogue and its pictures, and the folders made for them, are their owner's alone.
+        QStringList open;
+        QDirIterator it(fresh.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (const QString path = it.next(); OthersPermissions(path)) open << path;
+        QCOMPARE(open, QStringList{});
+    }
+
     // A file catalogue restored into another folder: the restored copy is the one opened.
     void restoreElsewhereOpensTheCopy() {
         FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
@@ -466,18 +547,26 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted)); // the dialog does not outlive its window
     }
 
+    // Refused archives change nothing and say why in Czech; the library's words, where there are any, follow
+    // on a line of their own. An empty bad name stands for a file that is no archive at all.
     void hostileArchives_data() {
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("badName");
+        QTest::addColumn<QString>("said");
+        const QString outside = "Archiv obsahuje soubor, který by se zapsal mimo adresář obnovy: ";
         for (const char* p : {"SQLite", "MySQL", "PostgreSQL"}) {
-            QTest::newRow(QByteArray(p) + " parent") << p << "../x.txt";
-            QTest::newRow(QByteArray(p) + " absolute") << p << "/tmp/tavrino-absolute.txt";
-            QTest::newRow(QByteArray(p) + " backslash parent") << p << "..\\x.txt";
+            QTest::newRow(QByteArray(p) + " parent") << p << "../x.txt" << outside + "../x.txt";
+            QTest::newRow(QByteArray(p) + " absolute")
+                << p << "/tmp/tavrino-absolute.txt" << outside + "/tmp/tavrino-absolute.txt";
+            QTest::newRow(QByteArray(p) + " backslash parent") << p << "..\\x.txt" << outside + "..\\x.txt";
+            QTest::newRow(QByteArray(p) + " no archive") << p << ""
+                                                         << "Soubor %1 není čitelný archiv ZIP.\n";
         }
     }
     void hostileArchives() {
         QFETCH(QString, provider);
         QFETCH(QString, badName);
+        QFETCH(QString, said);
         FILM_WINDOW(tmp, w, provider);
         Folders f;
         SetUpPictures(*w.db, tmp, f.root.path() + "/server");
@@ -485,7 +574,10 @@ private slots:
         const QString target = outer.path() + "/target";
         QDir().mkpath(target);
         const QString archive = f.config.BackupFolder + "zly.zip";
-        QVERIFY(MakeZip(archive, {{"filmy_obal/dump.sql", "DROP TABLE film;"}, {badName, "escaped"}}));
+        if (badName.isEmpty())
+            WriteFile(archive, "DROP TABLE film;");
+        else
+            QVERIFY(MakeZip(archive, {{"filmy_obal/dump.sql", "DROP TABLE film;"}, {badName, "escaped"}}));
         const QStringList before = Snapshot(*w.db->UniDatabase);
         bool closed = false;
         TFzaloha dialog(nullptr, w.db.get(), f.config, {[&](TFdb*) { return closed = true; }, {}});
@@ -493,7 +585,12 @@ private slots:
         DialogScript script;
         script.File(archive).AutoOkMessages();
         dialog.SBobnovitClick();
-        QVERIFY(script.MessageTexts().last().startsWith("Zálohu nelze obnovit"));
+        const QString text = script.MessageTexts().last();
+        const QString expected = "Zálohu nelze obnovit, nic nebylo změněno.\n\n" +
+                                 (said.contains("%1") ? said.arg(QDir::toNativeSeparators(archive)) : said);
+        QVERIFY2(badName.isEmpty() ? text.startsWith(expected) && text.size() > expected.size()
+                                   : text == expected,
+                 qPrintable(text));
         QVERIFY(!closed);
         QVERIFY(!QFile::exists(outer.path() + "/x.txt") && !QFile::exists("/tmp/tavrino-absolute.txt"));
         QCOMPARE(Files(target).size(), 0);
@@ -540,42 +637,107 @@ private slots:
         QVERIFY(!QFile::exists(target.path() + "/filmy_obal/dump.sql"));
     }
 
-    void failedRestoreSaysWhatIsLeft_data() {
-        QTest::addColumn<QString>("provider");
-        QTest::newRow("MySQL") << "MySQL";
-        QTest::newRow("PostgreSQL") << "PostgreSQL";
-    }
-    void failedRestoreSaysWhatIsLeft() {
+    // A restore that breaks off part way leaves the catalogue as it was, row for row, also when it is tried
+    // again; each attempt keeps its own copy of the tables before it and says where it is. A server catalogue
+    // gets a dump with a duplicate key in the film rows (on MySQL the tables before it are replaced by then),
+    // a file catalogue an archive whose picture entry is damaged after the catalogue's own file.
+    void failedRestoreLeavesTheCatalogueAsItWas_data() { TestEnv::AddProviderRows(); }
+    void failedRestoreLeavesTheCatalogueAsItWas() {
         QFETCH(QString, provider);
         FILM_WINDOW(tmp, w, provider);
         Folders f;
         SetUpPictures(*w.db, tmp, f.root.path() + "/server");
-        Connection& conn = *w.db->UniDatabase;
-        const QStringList before = Snapshot(conn);
-        QString script;
-        QVERIFY(SqlDump::Script(conn, &script));
-        // The dump breaks off in the film table.
-        const int at = script.indexOf("INSERT INTO " + QString(provider == "MySQL" ? "`film`" : "\"film\""));
-        QVERIFY(at > 0);
-        script.insert(at, "INSERT INTO no_such_table VALUES (1);\r\n");
+        const QString dbName = tmp.Params().database;
+        const QString dbFolder = QFileInfo(dbName).absolutePath();
+        const QStringList before = Snapshot(*w.db->UniDatabase);
+        QVERIFY(before.size() > 20 && !before.first().startsWith("<error>"));
+        // Both attempts within one second: the second copy still gets a name of its own.
+        Clock::SetFixed(QDateTime(QDate(2026, 12, 15), QTime(6, 30)));
+        struct ClockReset {
+            ~ClockReset() { Clock::Reset(); }
+        } clockReset;
+
         const QString archive = f.config.BackupFolder + "vadna.zip";
-        QVERIFY(MakeZip(archive, {{"filmy_obal/dump.sql", script.toUtf8()}}));
-        QTemporaryDir target;
-        TFzaloha dialog(nullptr, w.db.get(), f.config);
-        dialog.Edirectory->setText(target.path());
-        DialogScript answers;
-        answers.File(archive).Button(QMessageBox::Yes).AutoOkMessages();
-        dialog.SBobnovitClick();
-        const QString said = answers.MessageTexts().last();
-        QVERIFY2(said.startsWith("Obnova tabulek se nezdařila."), qPrintable(said));
-        const QString safety = f.config.TempFolder + "pred_obnovou.sql";
-        QVERIFY(said.contains(QDir::toNativeSeparators(safety)));
-        QVERIFY(ReadFile(safety).contains("Obecná škola"));
-        if (provider == "PostgreSQL") {
-            QVERIFY(said.contains("beze změny"));
-            QCOMPARE(Snapshot(conn), before);
+        if (provider == "SQLite") {
+            QByteArray noise; // bytes that do not pack, so the damage lands inside the entry's data
+            quint32 x = 1;
+            for (int i = 0; i < 20000; ++i)
+                noise += char((x = x * 1103515245u + 12345u) >> 16);
+            QVERIFY(MakeZip(
+                archive, {{QFileInfo(dbName).fileName(), "not the catalogue"}, {"filmy_obal/1.jpg", noise}}));
+            QFile zip(archive);
+            QVERIFY(zip.open(QIODevice::ReadWrite));
+            QByteArray bytes = zip.readAll();
+            const qsizetype second = bytes.indexOf("PK\x03\x04", 4);
+            QVERIFY(second > 0);
+            auto u16 = [&](qsizetype at) { return uchar(bytes[at]) | uchar(bytes[at + 1]) << 8; };
+            const qsizetype data = second + 30 + u16(second + 26) + u16(second + 28); // name and extra field
+            bytes[data + 5000] = char(bytes[data + 5000] ^ 0x55);
+            zip.seek(0);
+            zip.write(bytes);
         } else {
-            QVERIFY(said.contains("jen zčásti"));
+            QString script;
+            QVERIFY(SqlDump::Script(*w.db->UniDatabase, &script));
+            const QString insert = "INSERT INTO " + QString(provider == "MySQL" ? "`film`" : "\"film\"");
+            const qsizetype at = script.indexOf(insert);
+            QVERIFY(at > 0);
+            const QString row = script.mid(at, script.indexOf("\r\n", at) + 2 - at);
+            script.insert(at + row.size(), row);
+            QVERIFY(MakeZip(archive, {{"filmy_obal/dump.sql", "\xEF\xBB\xBF" + script.toUtf8()}}));
+        }
+
+        std::unique_ptr<TFdb> window = std::move(w.db);
+        std::unique_ptr<FilmFixture::Window> reopened;
+        QStringList copies;
+        QList<QByteArray> copyBytes;
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            if (!window) {
+                reopened = std::make_unique<FilmFixture::Window>();
+                QVERIFY(reopened->Open(tmp));
+                window = std::move(reopened->db);
+                SetUpPictures(*window, tmp, f.root.path() + "/server");
+            }
+            QString opened = "<none>";
+            TFzaloha dialog(nullptr, window.get(), f.config,
+                            {[&](TFdb*) {
+                                 window.reset();
+                                 return true;
+                             },
+                             [&](const QString& file) { opened = file; }});
+            dialog.Edirectory->setText(provider == "SQLite" ? dbFolder : f.root.path());
+            DialogScript answers;
+            answers.File(archive).Button(QMessageBox::Yes).AutoOkMessages();
+            dialog.SBobnovitClick();
+            const QString said = answers.MessageTexts().last();
+            Connection conn;
+            QVERIFY(conn.Open(tmp.Connection()));
+            QCOMPARE(Snapshot(conn), before);
+            if (provider == "SQLite") {
+                QVERIFY2(said.startsWith("Obnova se nezdařila, soubory v adresáři"), qPrintable(said));
+                QCOMPARE(opened, dbName);
+                continue;
+            }
+            QVERIFY2(
+                said.startsWith(provider == "MySQL"
+                                    ? "Obnova tabulek se nezdařila. Tabulky databáze byly vráceny do stavu "
+                                      "před obnovou."
+                                    : "Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny."),
+                qPrintable(said));
+            const QStringList now = QDir(f.config.TempFolder).entryList({"pred_obnovou*.sql"}, QDir::Files);
+            QCOMPARE(now.size(), attempt);
+            for (const QString& name : now)
+                if (!copies.contains(f.config.TempFolder + name)) copies << f.config.TempFolder + name;
+            QVERIFY2(said.contains("Stav databáze před obnovou je uložen v souboru " +
+                                   QDir::toNativeSeparators(copies.last()) + "."),
+                     qPrintable(said));
+            copyBytes << ReadFile(copies.last());
+            QVERIFY(copyBytes.last().contains("Obecná škola"));
+            QCOMPARE(OthersPermissions(copies.last()), QFileDevice::Permissions());
+        }
+        if (provider != "SQLite") {
+            // The second attempt left the first one's copy as it was.
+            QCOMPARE(copies.size(), 2);
+            QCOMPARE(ReadFile(copies.first()), copyBytes.first());
         }
     }
 

@@ -39,6 +39,10 @@ void SetError(QString* error, const QString& text) {
     if (error) *error = text;
 }
 
+constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOwnerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
 const QString kStagingPrefix = QStringLiteral(".tavrino-unpack-");
 
 // A staging folder older than this was left by a run that crashed or was killed; a running unpack touches
@@ -55,8 +59,9 @@ void RemoveStaleStaging(const QString& parent) {
 
 // Moves every file of `from` into `to`, making folders as needed and replacing files of the same name.
 // A replaced file is first set aside in `backup`; when any step fails, every move made so far is undone,
-// so the target holds either all the new files or none of them.
-bool MoveTree(const QString& from, const QString& to, const QString& backup, QString* error) {
+// so the target holds either all the new files or none of them. ownerOnly: the folders it makes are the
+// owner's alone.
+bool MoveTree(const QString& from, const QString& to, const QString& backup, bool ownerOnly, QString* error) {
     QStringList files;
     QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     const QDir source(from);
@@ -102,7 +107,7 @@ bool MoveTree(const QString& from, const QString& to, const QString& backup, QSt
              up = QFileInfo(up).absolutePath())
             missing.prepend(up);
         for (const QString& folder : missing) {
-            if (!QDir().mkdir(folder)) {
+            if (!(ownerOnly ? QDir().mkdir(folder, kOwnerOnlyFolder) : QDir().mkdir(folder))) {
                 SetError(error, QStringLiteral("cannot create the folder of %1").arg(target));
                 return undo();
             }
@@ -142,7 +147,7 @@ bool IsSafeZipEntryName(const QString& name) {
 
 bool ExtractZip(const QString& archive, const QString& targetFolder,
                 const std::function<void(const ZipExtractEvent&)>& progress, QString* error,
-                const ZipLimits& limits) {
+                const ZipLimits& limits, bool ownerOnly) {
     SetError(error, QString());
     int openError = 0;
     std::unique_ptr<zip_t, ZipCloser> zip(
@@ -232,7 +237,10 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
         }
         std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(zip.get(), e.index, 0));
         QFile out(path);
-        if (!in || !out.open(QIODevice::WriteOnly)) {
+        // A file made for its owner alone is so from its first byte.
+        const bool opened =
+            ownerOnly ? out.open(QIODevice::WriteOnly, kOwnerOnlyFile) : out.open(QIODevice::WriteOnly);
+        if (!in || !opened) {
             SetError(error, QStringLiteral("cannot unpack %1").arg(e.name));
             return false;
         }
@@ -264,7 +272,7 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
     if (progress)
         progress({ZipExtractEvent::EndOfBatch, fileNumber, fileCount, QString(), bytesDone, totalBytes});
     return MoveTree(staging.path(), QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath()),
-                    backup.path(), error);
+                    backup.path(), ownerOnly, error);
 }
 
 bool ZipEntryNames(const QString& archive, QStringList* names, QString* error) {

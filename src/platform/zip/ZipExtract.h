@@ -28,9 +28,11 @@ struct ZipLimits {
 // Returns true when every file was unpacked and moved into targetFolder; error then stays empty. The move
 // into the target is all or nothing: when one file cannot be put in place, the files already replaced get
 // their old content back. Staging folders that an interrupted run left beside the target are removed.
+// ownerOnly: every unpacked file is readable and writable by its owner alone (0600), and every folder the
+// unpacking makes is the owner's alone (0700); folders that were there keep their modes.
 bool ExtractZip(const QString& archive, const QString& targetFolder,
                 const std::function<void(const ZipExtractEvent&)>& progress = {}, QString* error = nullptr,
-                const ZipLimits& limits = {});
+                const ZipLimits& limits = {}, bool ownerOnly = false);
 
 // The check of one stored name: false for names that could leave the target folder.
 bool IsSafeZipEntryName(const QString& name);

@@ -23,6 +23,14 @@ void SetError(QString* error, const QString& text) {
     if (error) *error = text;
 }
 
+// A mask read the way the archives' masks were written: a trailing ".*" also takes names without any dot, so
+// "*.*" is every file, "000001_1" too.
+QStringList NameFilters(const QString& mask) {
+    QStringList filters{mask};
+    if (mask.endsWith(QLatin1String(".*"))) filters << mask.chopped(2);
+    return filters;
+}
+
 QString LibzipError(zip_t* zip) {
     return QString::fromLocal8Bit(zip_strerror(zip));
 }
@@ -99,7 +107,7 @@ QList<ZipAddEntry> ZipEntriesFor(const QString& base, const QString& pattern, bo
     const QString excludedDir = excludedFolder.isEmpty() ? QString() : QDir(excludedFolder).absolutePath();
 
     QList<ZipAddEntry> out;
-    QDirIterator it(start, {mask}, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+    QDirIterator it(start, NameFilters(mask), QDir::Files | QDir::Hidden | QDir::NoSymLinks,
                     subFolders ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
     QStringList found;
     while (it.hasNext())
@@ -123,7 +131,7 @@ bool ZipPatternHasMatch(const QString& base, const QString& pattern) {
     const int slash = rel.lastIndexOf(QLatin1Char('/'));
     const QDir dir(QDir(base).absoluteFilePath(slash < 0 ? QString() : rel.left(slash)));
     if (!dir.exists()) return false;
-    return !dir.entryList({slash < 0 ? rel : rel.mid(slash + 1)},
+    return !dir.entryList(NameFilters(slash < 0 ? rel : rel.mid(slash + 1)),
                           QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
                 .isEmpty();
 }

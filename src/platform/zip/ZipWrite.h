@@ -27,7 +27,8 @@ struct ZipWriteEvent {
 bool IsStoredWithoutCompression(const QString& fileName);
 
 // The files a wildcard entry names: pattern is a path relative to base whose last part may hold "*" and "?"
-// ("filmy_obal\*.*", "app.ini"); folders may be separated by "\" or "/". With subFolders the matching files
+// ("filmy_obal\*.*", "app.ini"); folders may be separated by "\" or "/". A last part ending in ".*" also
+// matches names without a dot: "*.*" names every file. With subFolders the matching files
 // of every sub-folder come too. Entry names keep the path relative to base, with "/". Files whose name
 // matches one of the excluded patterns in the folder excludedFolder are left out.
 QList<ZipAddEntry> ZipEntriesFor(const QString& base, const QString& pattern, bool subFolders,
