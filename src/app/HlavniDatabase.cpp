@@ -11,6 +11,7 @@
 #include "db/OpenDatabase.h"
 #include "db/SavedConnections.h"
 #include "db/Vyberform.h"
+#include "film/FilmPart.h"
 #include "lending/LendingPart.h"
 #include "platform/Clock.h"
 #include "platform/Ini.h"
@@ -90,6 +91,8 @@ void ShowDbWindow(TFTAVR& main, TFdb* window, bool startOverdueCheck) {
     ++main.OpenWindowCount;
     HideProgress(main.SplashNovadb);
     main.UpdateMainActions(false, false);
+    // Updating the actions empties the status bar: the film list's count comes back with the window.
+    if (window->UQfilm && window->UQfilm->IsOpen() && window->Film) window->Film->UQfilmAfterScroll();
     main.raise();
     main.activateWindow();
 }
@@ -132,11 +135,17 @@ void TFTAVR::AnovadbExecute() {
     TFnovadb dialog;
     dialog.Edirectory->setText(AppConfig->DocumentsFolder);
     dialog.Edpicture->setText(AppConfig->DocumentsFolder);
-    Ui::RunModal(dialog);
-    if (dialog.Confirmed) {
-        // Code lists of another open database, when the user wants them.
-        TFdb* source = nullptr;
-        {
+    // Code lists of another open database, when the user wants them: asked once, after the first
+    // confirmation.
+    bool sourceAsked = false;
+    TFdb* source = nullptr;
+    // A database that cannot be reached with what the dialog holds brings the dialog back as the user left
+    // it, to be put right; any other failure ends the command.
+    for (;;) {
+        Ui::RunModal(dialog);
+        if (!dialog.Confirmed) break;
+        if (!sourceAsked) {
+            sourceAsked = true;
             TFvyberform picker;
             const QList<QWidget*> children = MDIChildren();
             picker.AddDatabaseWindows(children);
@@ -166,9 +175,11 @@ void TFTAVR::AnovadbExecute() {
             window->ShowSplashProgress(text, percent);
         };
         env.hideProgress = [this] { HideProgress(SplashNovadb); };
+        NewDatabase::Failure failure = NewDatabase::Failure::None;
         if (!NewDatabase::Create(dialog, *window->UniDatabase, *window->DbConfig,
-                                 source ? source->UniDatabase.get() : nullptr, env)) {
+                                 source ? source->UniDatabase.get() : nullptr, env, &failure)) {
             delete window;
+            if (failure == NewDatabase::Failure::Connection) continue;
             return;
         }
         window->RestoreSortOnOpen = true;
@@ -180,9 +191,11 @@ void TFTAVR::AnovadbExecute() {
         window->setWindowTitle(window->UniDatabase->IsSQLite()
                                    ? database
                                    : database + QLatin1Char('@') + window->UniDatabase->Params().server);
-        // A new database has no loans yet: its overdue check is not started.
+        // A new database has no loans yet: its overdue check is not started. Showing the window updates the
+        // main actions and brings the program to the front.
         DbWindows::ShowDbWindow(*this, window, false);
         NewDatabaseCreated = true;
+        return;
     }
     UpdateMainActions(false, false);
     activateWindow();
@@ -222,7 +235,9 @@ void TFTAVR::AconnectExecute() {
 
         window->setWindowTitle(window->DbConfig->Database + QLatin1Char('@') +
                                window->UniDatabase->Params().server);
+        // Showing the window updates the main actions.
         DbWindows::ShowDbWindow(*this, window);
+        return;
     }
     UpdateMainActions(false, false);
 }

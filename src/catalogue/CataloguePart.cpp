@@ -14,6 +14,7 @@ void CreateCataloguePart(TFdb& db) {
 
 void CreateCatalogueFilters(TFdb& db) {
     db.Catalogue->CreateListFilters();
+    db.Catalogue->PlaceListViewButtons();
 }
 
 void CreateCatalogueEvents(TFdb& db) {

@@ -74,6 +74,8 @@ public:
     void SetListView(MainList list, ListView view);
     // The view-mode button: "Normální" -> "Detailní" -> "Karty" -> "Normální".
     void CycleListView(MainList list);
+    // Puts each main list's view-mode and column buttons at the end of its A-Z bar.
+    void PlaceListViewButtons();
     void ToggleGridLines(MainList list);
     // The column chooser item of a grid; the main lists' items act only in "Normální".
     void ChooseColumnsOf(TFdb::Grid g);

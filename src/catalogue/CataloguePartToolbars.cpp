@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -34,6 +35,7 @@ int PictureOfCaption(const QString& caption) {
         {"mail", IconIndex::Mail},
         {"Statist", IconIndex::Statistics},
         {"KVL", IconIndex::Web},
+        {"vzhled", IconIndex::Layout},
         {"Nastav", IconIndex::Settings},
     };
     for (const auto& [word, index] : words)
@@ -61,5 +63,14 @@ void CataloguePart::ApplyToolbarSettings() {
             // The captions carry the keys ("F5 Přidat"): the pictures go beside them, never instead.
             bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             IconSets::ApplyDockImages(bar);
+        }
+    // The view and column buttons of the A-Z bars are pictures with their texts as hints: beside the
+    // letters, the texts would not fit a small screen's width.
+    for (const ViewItems& items : ListViewItems)
+        for (QAction* a : {items.cycle, items.columnsButton}) {
+            if (!a) continue;
+            for (QObject* shown : a->associatedObjects())
+                if (auto* button = qobject_cast<QToolButton*>(shown))
+                    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         }
 }

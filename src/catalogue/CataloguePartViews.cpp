@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolBar>
 #include <optional>
 #include <unordered_map>
 
@@ -387,16 +388,28 @@ void CataloguePart::CreateMainListMenu(const MainListMenu& m) {
         editItem();
         items.font = CreateFontItem(settings, m.font, g, true);
     }
-    items.cycle = new QAction(&db);
-    items.cycle->setObjectName(QString::fromLatin1(m.cycle));
-    items.cycle->setToolTip(QString::fromUtf8(m.cycleHint));
-    db.addAction(items.cycle);
+    // The bar buttons go onto the list's A-Z bar once it stands (PlaceListViewButtons).
+    const QString cycleText = QString::fromUtf8(m.cycleHint);
+    items.cycle = db.NewCommand(m.cycle, cycleText);
+    items.cycle->setToolTip(cycleText);
     connect(items.cycle, &QAction::triggered, this, [this, list] { CycleListView(list); });
-    items.columnsButton = new QAction(&db);
-    items.columnsButton->setObjectName(QString::fromLatin1(m.columnsButton));
-    if (m.list != LKolekce) items.columnsButton->setToolTip(QStringLiteral("Nastavení sloupců v přehledu"));
-    db.addAction(items.columnsButton);
+    const QString columnsText = QStringLiteral("Nastavení sloupců v přehledu");
+    items.columnsButton = db.NewCommand(m.columnsButton, columnsText);
+    // The collection list's button has no hint of its own.
+    items.columnsButton->setToolTip(m.list != LKolekce ? columnsText : QString());
     connect(items.columnsButton, &QAction::triggered, this, [this, g] { ChooseColumnsOf(g); });
+}
+
+void CataloguePart::PlaceListViewButtons() {
+    static const char* const bars[MainListCount] = {"ATBfilm3", "ATBmedium3", "ATBkolekce3", "ATBzakaznik2"};
+    for (int list = 0; list < MainListCount; ++list) {
+        const ViewItems& items = ListViewItems[size_t(list)];
+        auto* bar = db.findChild<QToolBar*>(QLatin1String(bars[list]));
+        if (!bar || !items.cycle || !items.columnsButton) continue;
+        bar->addSeparator();
+        bar->addAction(items.cycle);
+        bar->addAction(items.columnsButton);
+    }
 }
 
 // The other four lists carry the chooser, the widths and the font at the top of their menus.

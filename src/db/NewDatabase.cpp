@@ -175,7 +175,9 @@ bool TakeOverCodeLists(Connection& source, Connection& target) {
     return all;
 }
 
-bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source, const Environment& env) {
+bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source, const Environment& env,
+            Failure* failure) {
+    if (failure) *failure = Failure::None;
     d.Edirectory->setText(DataAccess::AddTrailingBackslash(d.Edirectory->text()));
     d.Edpicture->setText(DataAccess::AddTrailingBackslash(d.Edpicture->text()));
     conn.Close();
@@ -183,7 +185,8 @@ bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source
     const bool file = d.FileDatabase();
     QString tempFile; // the new file is built under this name and renamed when complete
     bool progressShown = false;
-    auto abandon = [&](const QString& text, const QString& caption) {
+    auto abandon = [&](const QString& text, const QString& caption, Failure why = Failure::Other) {
+        if (failure) *failure = why;
         if (progressShown && env.hideProgress) env.hideProgress();
         conn.Close();
         if (!tempFile.isEmpty()) {
@@ -228,7 +231,7 @@ bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source
         }
         if (tempFile.isEmpty() || !conn.Open(p, true))
             return abandon(QStringLiteral("Nepodařilo se vytvořit databázi ") + config.Database,
-                           QStringLiteral("Chyba databáze"));
+                           QStringLiteral("Chyba databáze"), Failure::Connection);
         showProgress();
     } else {
         const QString database = d.EmyslqlDatabase->text();
@@ -239,12 +242,12 @@ bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source
             return abandon(
                 QStringLiteral("Název databáze \"") + database +
                     QStringLiteral("\" nelze použít. Je to databáze, kterou potřebuje sám server."),
-                QStringLiteral("Chyba databáze"));
+                QStringLiteral("Chyba databáze"), Failure::Connection);
         if (!IsAcceptableServerDatabaseName(database))
             return abandon(
                 QStringLiteral("Název databáze \"") + database +
                     QStringLiteral("\" nelze použít. Použijte jen písmena, číslice a znaky _ a $."),
-                QStringLiteral("Chyba databáze"));
+                QStringLiteral("Chyba databáze"), Failure::Connection);
         ConnectionParams p;
         p.provider = QStringLiteral("MySQL");
         p.server = d.EmyslqlServer->text();
@@ -254,7 +257,7 @@ bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source
         if (!conn.Open(p))
             return abandon(QStringLiteral("Nepodařilo se připojit na server ") + p.user + QLatin1Char('@') +
                                p.server + QLatin1Char('\n') + conn.LastError(),
-                           QStringLiteral("Chyba připojení"));
+                           QStringLiteral("Chyba připojení"), Failure::Connection);
         const QString quoted = QuotedServerName(database);
         if (DataAccess::ExecSql(conn, QStringLiteral("USE ") + quoted + QLatin1Char(';')) &&
             QueryHasRows(conn, QStringLiteral("SHOW TABLES;")) &&

@@ -65,13 +65,18 @@ struct Environment {
     std::function<void()> hideProgress;
 };
 
+// Why a creation was abandoned. Connection: the database could not be reached with what the dialog holds
+// (the file cannot be made in its folder, the server does not connect, the server refuses the name), which
+// the user puts right in the dialog; Other: anything else, including a No to the overwrite question.
+enum class Failure { None, Connection, Other };
+
 // Steps 4 to 11 of creating a database from the confirmed dialog: the window's connection conn is connected
 // to the new database, which holds the schema, the code lists and the info row; config gets Database and
 // PictureBase. codeListSource, when given, is the connection whose code lists are taken over. False when
-// the creation was abandoned: the user has seen why (or answered No), conn is closed, and an existing file
-// of the same name is unchanged.
+// the creation was abandoned (*failure says why): the user has seen why (or answered No), conn is closed,
+// and an existing file of the same name is unchanged.
 bool Create(TFnovadb& dialog, Connection& conn, TDbConfig& config, Connection* codeListSource,
-            const Environment& env);
+            const Environment& env, Failure* failure = nullptr);
 
 // Removes a catalogue that Create has just made, when what was to fill it failed half-way: the SQLite file
 // (with a journal it left), or the database on a MySQL server (and the saved connection Create added for

@@ -143,7 +143,7 @@ void TFaddfilm::BuildFilmPage() {
     SBkvl = Button(TSfilm, "SBkvl", QStringLiteral("F8 Načíst z KVL"));
     SBakt = Button(TSfilm, "SBakt", QStringLiteral("F6 Aktualizovat z KVL"));
     SBakt->setEnabled(false);
-    // The film's pages on the service, drawn as links.
+    // The film's pages on the service, drawn as links under the booklet picture.
     Losf = Named<QLabel>(TSfilm, "Losf");
     Losf->setText(QStringLiteral("<a href=\"2\">Stránky filmu na KVL</a>"));
     Lokf = Named<QLabel>(TSfilm, "Lokf");
@@ -159,8 +159,6 @@ void TFaddfilm::BuildFilmPage() {
     online->addWidget(SBakt);
     online->addWidget(SBnacistzdvd);
     online->addWidget(SBnacistzblueray);
-    online->addWidget(Losf);
-    online->addWidget(Lokf);
     online->addStretch();
     form->addRow(online);
     page->addLayout(form, 2);
@@ -181,6 +179,8 @@ void TFaddfilm::BuildFilmPage() {
     Ibooklet->setCursor(Qt::PointingHandCursor);
     Ibooklet->installEventFilter(this);
     lists->addWidget(Ibooklet);
+    lists->addWidget(Losf);
+    lists->addWidget(Lokf);
     {
         auto* bar = new QHBoxLayout;
         auto button = [this, bar](QToolButton*& b, const char* name, const QString& hint,

@@ -12,7 +12,6 @@
 #include "platform/ui/GridSelection.h"
 #include "settings/Messages.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
 #include <QScopeGuard>
@@ -37,21 +36,14 @@ void MediaPart::WireContextCommands() {
 }
 
 // The popup menus of the medium and collection lists carry the lists' commands as the tool bars do; an
-// item is enabled while the tool-bar command it stands for is.
+// item is enabled while the tool-bar command it stands for is. Their "Tisk" belongs to the reports, which put
+// it after "Smazat".
 void MediaPart::AddListMenuItems() {
     struct Item {
         const char* name;
         const char* caption;
         QAction* follows; // the item is enabled with this command
         std::function<void(QAction*)> run;
-    };
-    // "Tisk" presses the list's print command, as its key does.
-    auto print = [this](const char* button) {
-        return [this, button](QAction*) {
-            QObject* command = db.findChild<QObject*>(QLatin1String(button));
-            if (auto* a = qobject_cast<QAction*>(command); a && a->isEnabled()) a->trigger();
-            if (auto* b = qobject_cast<QAbstractButton*>(command); b && b->isEnabled()) b->click();
-        };
     };
     auto fill = [this](QMenu* menu, std::initializer_list<Item> items) {
         if (!menu) return;
@@ -72,13 +64,11 @@ void MediaPart::AddListMenuItems() {
     fill(db.PMmedium,
          {{"MenuItem9", "Přidat\tF5", nullptr, [this](QAction* a) { AaddmediumExecute(a); }},
           {"EditujMediumPM", "Editovat\tF4", Aeditmedium, [this](QAction* a) { AeditmediumExecute(a); }},
-          {"SmazMediumPM", "Smazat", Asmazmedium, [this](QAction*) { AsmazmediumExecute(); }},
-          {"TiskMediumPM", "Tisk\tF6", Aeditmedium, print("SBtiskmedium")}});
+          {"SmazMediumPM", "Smazat", Asmazmedium, [this](QAction*) { AsmazmediumExecute(); }}});
     fill(db.PMkolekce,
          {{"F5Pidej1", "Přidat\tF5", nullptr, [this](QAction* a) { AaddkolekceExecute(a); }},
           {"EditujKolekcePM", "Editovat\tF4", Aeditkolekce, [this](QAction* a) { AeditkolekceExecute(a); }},
           {"SmazKolekcePM", "Smazat", Asmazkolekci, [this](QAction*) { AsmazkolekciExecute(); }},
-          {"TiskKolekcePM", "Tisk\tF6", Aeditkolekce, print("SBtiskkolekce")},
           {"DoKolekcePM", "Přidej do kolekce médium", TBKpridejkolekcemedium,
            [this](QAction*) { TBKpridejkolekcemediumClick(); }},
           {"OdeberKolekcePM", "Odeber z kolekce médium", TBKodebermedium,

@@ -103,6 +103,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyleOptionProgressBar bar;
+        // The cell's colours, font and direction; a bar lies across the cell unless told it is horizontal.
+        bar.QStyleOption::operator=(option);
+        bar.state |= QStyle::State_Horizontal;
         bar.rect = option.rect.adjusted(2, 2, -2, -2);
         bar.minimum = 0;
         bar.maximum = 100;
@@ -110,8 +113,8 @@ public:
         bar.text = QString::number(index.data(Qt::DisplayRole).toInt());
         bar.textVisible = true;
         bar.textAlignment = Qt::AlignCenter;
-        bar.state = option.state;
-        QApplication::style()->drawControl(QStyle::CE_ProgressBar, &bar, painter);
+        QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ProgressBar, &bar, painter, option.widget);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "reports/ReportPrintButtons.h"
 
 #include "db/Dbhlavni.h"
+#include "media/MediaPart.h"
 #include "reports/ReportCommands.h"
 #include "settings/Appconfig.h"
 
@@ -55,27 +56,38 @@ ReportPrintButtons::ReportPrintButtons(TFdb& window, QObject* parent) : QObject(
         connect(a, &QAction::triggered, this, b.handler);
         *b.action = a;
     }
-    // "Tisk" stands among the list's own commands, before the item named; the items other parts add at the
-    // end of the menu stay last.
+    // "Tisk" stands among the list's own commands: before the film list's "Smazat", after the medium and
+    // collection lists' "Smazat". The items other parts add at the end of the menu stay last.
     auto menuItem = [this](QMenu* menu, const char* name, void (ReportPrintButtons::*handler)(),
-                           const char* before) -> QAction* {
+                           const char* neighbour, bool after) -> QAction* {
         if (!menu) return nullptr;
         auto* a = new QAction(QStringLiteral("Tisk"), menu);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(QKeySequence(Qt::Key_F6));
         a->setShortcutContext(Qt::WidgetShortcut); // the page keys press F6 themselves
-        QAction* next = menu->actions().value(0);
-        for (QAction* item : menu->actions())
-            if (item->objectName() == QLatin1String(before)) next = item;
+        const QList<QAction*> items = menu->actions();
+        QAction* next = items.value(0);
+        for (int i = 0; i < items.size(); ++i)
+            if (items[i]->objectName() == QLatin1String(neighbour))
+                next = after ? items.value(i + 1) : items[i];
         menu->insertAction(next, a);
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    PMFtisk = menuItem(db.PMfilm, "PMFtisk", &ReportPrintButtons::SBtiskfilmClick, "PMFsmaz");
+    PMFtisk = menuItem(db.PMfilm, "PMFtisk", &ReportPrintButtons::SBtiskfilmClick, "PMFsmaz", false);
     TiskMediumPM =
-        menuItem(db.PMmedium, "TiskMediumPM", &ReportPrintButtons::TiskMediumPMClick, "PMMdekodujckod");
-    TiskKolekcePM =
-        menuItem(db.PMkolekce, "TiskKolekcePM", &ReportPrintButtons::TiskKolekcePMClick, "PMKdekodujckod");
+        menuItem(db.PMmedium, "TiskMediumPM", &ReportPrintButtons::TiskMediumPMClick, "SmazMediumPM", true);
+    TiskKolekcePM = menuItem(db.PMkolekce, "TiskKolekcePM", &ReportPrintButtons::TiskKolekcePMClick,
+                             "SmazKolekcePM", true);
+    // The medium and collection items act while their list has rows, as the list's edit command does.
+    if (db.Media) {
+        for (auto [item, follows] : {std::pair{TiskMediumPM, db.Media->Aeditmedium},
+                                     std::pair{TiskKolekcePM, db.Media->Aeditkolekce}}) {
+            if (!item || !follows) continue;
+            item->setEnabled(follows->isEnabled());
+            connect(follows, &QAction::enabledChanged, item, &QAction::setEnabled);
+        }
+    }
     // The second "F6 Tisk" of the medium and collection detail pages press the list's own print command (the
     // film detail's print reaches it through the reports part).
     for (auto [page, action] :

@@ -24,6 +24,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -53,6 +55,15 @@ const Place kPlaces[] = {
     {"PMFtisk", "Tisk", "popup:PMfilm"},
     {"TiskMediumPM", "Tisk", "popup:PMmedium"},
     {"TiskKolekcePM", "Tisk", "popup:PMkolekce"},
+    // the view-mode and column buttons of the four lists, at the end of their A-Z bars
+    {"AdvToolBarButton45", "Změna vzhledu přehledu filmů", "bar:ATBfilm3"},
+    {"SBFnastavsloupce", "Nastavení sloupců v přehledu", "bar:ATBfilm3"},
+    {"AdvToolBarButton135", "Změna vzhledu přehledu médií", "bar:ATBmedium3"},
+    {"AdvToolBarButton136", "Nastavení sloupců v přehledu", "bar:ATBmedium3"},
+    {"AdvToolBarButton94", "Změna vzhledu přehledu kolekcí", "bar:ATBkolekce3"},
+    {"AdvToolBarButton96", "Nastavení sloupců v přehledu", "bar:ATBkolekce3"},
+    {"AdvToolBarButton174", "Vzhled přehledu kontaktů", "bar:ATBzakaznik2"},
+    {"AdvToolBarButton175", "Nastavení sloupců v přehledu", "bar:ATBzakaznik2"},
     // the main window's reports
     {"TiskFilmMM", "Tisk filmů", "menu:Tisk > Tisk filmů"},
     {"TiskKatalogMM", "Tisk katalogu", "menu:Tisk > Tisk katalogu"},
@@ -239,6 +250,118 @@ private slots:
         }
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
         QVERIFY(script.Asked.isEmpty());
+    }
+
+    // A list's popup menu offers each of its commands once, at every level of its submenus: no command
+    // twice, and no two items that read the same (items told apart by their pictures, as the flags, may).
+    void listMenusOfferEachCommandOnce() {
+        OPEN_DESK(d);
+        QStringList twice;
+        std::function<void(QMenu*, const QString&)> visit = [&](QMenu* menu, const QString& path) {
+            QSet<QString> names, captions;
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator() || !a->isVisible()) continue;
+                const QString caption = a->text().section(QLatin1Char('\t'), 0, 0);
+                const QString at = path + QStringLiteral(" > ") + caption;
+                if (!a->objectName().isEmpty() && names.contains(a->objectName()))
+                    twice << at + QStringLiteral(" (") + a->objectName() + QLatin1Char(')');
+                else if (a->icon().isNull() && captions.contains(caption))
+                    twice << at;
+                names.insert(a->objectName());
+                if (a->icon().isNull()) captions.insert(caption);
+                if (a->menu()) visit(a->menu(), at);
+            }
+        };
+        for (const char* name : {"PMfilm", "PMmedium", "PMmediumfilm", "PMkolekce", "PMkolekcemedium",
+                                 "PMzakaznik", "PMppf", "PMppz"}) {
+            auto* menu = d.db->findChild<QMenu*>(QLatin1String(name));
+            QVERIFY2(menu, name);
+            visit(menu, QLatin1String(name));
+        }
+        QVERIFY2(twice.isEmpty(), qPrintable(twice.join(QLatin1Char('\n'))));
+        // "Tisk" stands after "Smazat" among the medium and collection lists' own commands, with its key.
+        for (auto [menu, after, print] : {std::tuple{d.db->PMmedium, "SmazMediumPM", "TiskMediumPM"},
+                                          std::tuple{d.db->PMkolekce, "SmazKolekcePM", "TiskKolekcePM"}}) {
+            const QList<QAction*> items = menu->actions();
+            int at = -1;
+            for (int i = 0; i < items.size(); ++i)
+                if (items[i]->objectName() == QLatin1String(after)) at = i;
+            QVERIFY2(at >= 0 && items.value(at + 1)->objectName() == QLatin1String(print), print);
+            QCOMPARE(items.value(at + 1)->shortcut(), QKeySequence(Qt::Key_F6));
+        }
+    }
+
+    // The view-mode buttons step each list through its three views and name it in their hints; the column
+    // buttons open the column chooser while the list is in "Normální".
+    void listViewButtonsWork() {
+        OPEN_DESK(d);
+        TFdb* db = d.db;
+        struct Buttons {
+            const char* bar;
+            const char* cycle;
+            const char* cycleHint;
+            const char* columns;
+            const char* columnsHint;
+            const char* views[3];
+        };
+        const Buttons lists[] = {
+            {"ATBfilm3",
+             "AdvToolBarButton45",
+             "Změna vzhledu přehledu filmů",
+             "SBFnastavsloupce",
+             "Nastavení sloupců v přehledu",
+             {"PMFnormalni", "PMFdetailni", "PMFkarty"}},
+            {"ATBmedium3",
+             "AdvToolBarButton135",
+             "Změna vzhledu přehledu médií",
+             "AdvToolBarButton136",
+             "Nastavení sloupců v přehledu",
+             {"PMMnormalni", "PMMdetailni", "PMMkarty"}},
+            // The collections' column button has no hint of its own: its caption serves.
+            {"ATBkolekce3",
+             "AdvToolBarButton94",
+             "Změna vzhledu přehledu kolekcí",
+             "AdvToolBarButton96",
+             "Nastavení sloupců v přehledu",
+             {"PMMKnormalni", "PMMKdetailni", "PMMKkarty"}},
+            {"ATBzakaznik2",
+             "AdvToolBarButton174",
+             "Vzhled přehledu kontaktů",
+             "AdvToolBarButton175",
+             "Nastavení sloupců v přehledu",
+             {"PMZnormalni", "PMZdetailni", "PMZkarty"}},
+        };
+        for (const Buttons& l : lists) {
+            auto* bar = db->findChild<QToolBar*>(QLatin1String(l.bar));
+            QVERIFY2(bar && ShowPagesOf(bar), l.bar);
+            auto* cycle = db->findChild<QAction*>(QLatin1String(l.cycle));
+            auto* columns = db->findChild<QAction*>(QLatin1String(l.columns));
+            QVERIFY2(cycle && columns, l.bar);
+            QCOMPARE(cycle->toolTip(), QString::fromUtf8(l.cycleHint));
+            QCOMPARE(columns->toolTip(), QString::fromUtf8(l.columnsHint));
+            auto* cycleButton = qobject_cast<QAbstractButton*>(bar->widgetForAction(cycle));
+            auto* columnsButton = qobject_cast<QAbstractButton*>(bar->widgetForAction(columns));
+            QVERIFY2(cycleButton && columnsButton, l.bar);
+            // They show their pictures; their texts are their hints.
+            QVERIFY2(!cycleButton->icon().isNull() && !columnsButton->icon().isNull(), l.bar);
+            {
+                DialogScript script;
+                columnsButton->click();
+                QCOMPARE(Reached(script), QStringLiteral("Nastavení"));
+            }
+            auto checked = [db, &l] {
+                for (int v = 0; v < 3; ++v)
+                    if (db->findChild<QAction*>(QLatin1String(l.views[v]))->isChecked()) return v;
+                return -1;
+            };
+            QCOMPARE(checked(), 0);
+            for (int next : {1, 2, 0}) {
+                cycleButton->click();
+                QCOMPARE(checked(), next);
+                // Outside "Normální" the columns are the layout's, and the button rests.
+                QCOMPARE(columnsButton->isEnabled(), next == 0);
+            }
+        }
     }
 
     // Pressed as a user presses them, the moved commands do what they are for.

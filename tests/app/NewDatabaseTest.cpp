@@ -26,9 +26,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -571,6 +573,55 @@ private slots:
         dialog.Ejmeno->setText("Jan");
         dialog.SBuloz->click();
         QCOMPARE(One(conn, "select count(*) from info"), QStringLiteral("0"));
+    }
+
+    // A database that cannot be reached brings the dialog back with what the user typed; the dialog opens
+    // whole on the screen, title bar and all, every time and on either page.
+    void unreachableDatabaseKeepsTheDialog() {
+        DeadPort dead(DeadPort::Closed);
+        TestEnv::TempFolders folders;
+        TFTAVR main(folders.Environment());
+        main.show();
+        main.TimerOpenDb->stop();
+        DialogScript script;
+        script.AutoOkMessages();
+        QStringList seen;
+        auto onScreen = [](TFnovadb& d) {
+            d.show();
+            QTest::qWaitForWindowExposed(&d);
+            const QRect room = d.screen()->availableGeometry();
+            const bool whole = room.contains(d.frameGeometry()) && d.geometry().top() - room.top() >= 30;
+            d.hide();
+            return whole;
+        };
+        script.ModalOf<TFnovadb>([&](TFnovadb& d) {
+            seen << QStringLiteral("first on screen %1").arg(onScreen(d));
+            d.PC->setCurrentWidget(d.TSmysql);
+            d.EmyslqlServer->setText("127.0.0.1");
+            d.EmyslqlPort->setText(QString::number(dead.Port()));
+            d.EmyslqlJmeno->setText("nikdo");
+            d.EmyslqlDatabase->setText("sbirka");
+            d.Ejmeno->setText("Jan");
+            seen << QStringLiteral("server page on screen %1").arg(onScreen(d));
+            d.SBok->click();
+            return int(QDialog::Accepted);
+        });
+        script.ModalOf<TFnovadb>([&](TFnovadb& d) {
+            seen << QStringLiteral("again on screen %1").arg(onScreen(d));
+            seen << d.PC->currentWidget()->objectName() + " " + d.EmyslqlServer->text() + " " +
+                        d.EmyslqlPort->text() + " " + d.EmyslqlJmeno->text() + " " +
+                        d.EmyslqlDatabase->text() + " " + d.Ejmeno->text();
+            d.SBstorno->click();
+            return int(QDialog::Rejected);
+        });
+        main.AnovadbExecute();
+        QCOMPARE(seen,
+                 (QStringList{"first on screen 1", "server page on screen 1", "again on screen 1",
+                              "TSmysql 127.0.0.1 " + QString::number(dead.Port()) + " nikdo sbirka Jan"}));
+        QCOMPARE(script.MessageTexts().size(), 1);
+        QVERIFY(script.MessageTexts().first().startsWith("Nepodařilo se připojit na server nikdo@127.0.0.1"));
+        QVERIFY(!main.NewDatabaseCreated);
+        QCOMPARE(script.Unexpected.size(), 0);
     }
 
     void newDatabaseDialog() {

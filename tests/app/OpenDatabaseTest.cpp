@@ -13,6 +13,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/ProgressWindow.h"
 #include "settings/Appconfig.h"
+#include "support/CatalogueFixture.h"
 #include "support/DialogScript.h"
 #include "support/OldCatalogue.h"
 #include "support/TestEnv.h"
@@ -20,8 +21,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -547,6 +550,61 @@ private slots:
         QCOMPARE(again->DbConfig->PictureBase, pictures);
         QVERIFY(PictureFoldersExist(pictures));
         delete again;
+    }
+
+    // Whichever way a catalogue is opened, the status bar counts the films its list shows.
+    void statusCountsFilmsOfOpenedCatalogue_data() { TestEnv::AddProviderRows(); }
+    void statusCountsFilmsOfOpenedCatalogue() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase db(provider);
+        TAVRINO_REQUIRE_DB(db);
+        QString error;
+        QVERIFY2(CatalogueFixture::Make(db, QDate(2026, 12, 13), &error), qPrintable(error));
+        const QString films = Read(db, "select count(*) from film");
+        QVERIFY(films.toInt() > 0);
+        const QString counted = "Počet zobrazených filmů: <b>" + films + "</b>";
+        const TestEnv::DbParams& p = db.Params();
+        Frame f;
+        DialogScript script;
+        Target t;
+        t.provider = provider;
+        t.database = p.database;
+        t.server = p.host;
+        t.port = p.port;
+        t.user = p.user;
+        t.password = p.password;
+        QVERIFY(DbWindows::OpenOrActivate(*f.main, t, "Připojuji se k databázi"));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.main->StatusPanel(0)->text(), counted);
+        f.CloseAll();
+        QCOMPARE(f.main->StatusPanel(0)->text(), QString());
+        if (provider == "SQLite") return;
+
+        // A saved connection.
+        {
+            IniFile ini(SavedConnections::FileName(f.Config().ConnectionsFolder));
+            TSavedConnection saved;
+            saved.Name = p.database;
+            saved.Type = provider == "MySQL" ? 0 : 1;
+            saved.Server = p.host;
+            saved.Database = p.database;
+            saved.Port = QString::number(p.port);
+            saved.User = p.user;
+            saved.Password = p.password;
+            SavedConnections::Append(ini, saved, f.Config().Passphrase);
+            QVERIFY(ini.UpdateFile());
+        }
+        script.ModalOf<TFconnectdb>([](TFconnectdb& d) {
+            d.Tree->setCurrentItem(d.Tree->topLevelItem(0));
+            d.SBok->click();
+            return int(QDialog::Accepted);
+        });
+        f.main->AconnectExecute();
+        QCoreApplication::processEvents();
+        QVERIFY2(script.MessageTexts().isEmpty(), qPrintable(script.MessageTexts().join("; ")));
+        QCOMPARE(f.Windows().size(), 1);
+        QCOMPARE(f.main->StatusPanel(0)->text(), counted);
+        f.CloseAll();
     }
 };
 

@@ -13,6 +13,7 @@
 #include "support/TestRegistry.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -68,6 +69,31 @@ struct Service {
 class OnlineSearchTest : public QObject {
     Q_OBJECT
 private slots:
+    // The pick list's rating column draws each hit's rating as a bar filled from the left to its share of
+    // the cell, with the number on it.
+    void pickListDrawsRatingBars() {
+        TFvyberkvl pick(nullptr);
+        pick.AddHits({Hit{"Pelíšky", "Cosy Dens", "1", 1999, 0}, Hit{"Kolja", "Kolya", "2", 1996, 50},
+                      Hit{"Obecná škola", "The Elementary School", "3", 1991, 100}});
+        pick.resize(560, 360);
+        pick.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pick));
+        const int rating = 3; // the column "Hodnocení"
+        QCOMPARE(pick.Ngrid->horizontalHeaderItem(rating)->text(), QString::fromUtf8("Hodnocení"));
+        pick.Ngrid->clearSelection();
+        pick.Ngrid->setCurrentCell(-1, -1);
+        const QImage shot = pick.Ngrid->viewport()->grab().toImage();
+        auto at = [&](int row, double share) {
+            const QRect cell = pick.Ngrid->visualRect(pick.Ngrid->model()->index(row, rating));
+            return shot.pixel(cell.left() + int(cell.width() * share), cell.center().y());
+        };
+        // Left and right of the number: empty at 0, full at 100, and the half bar has one of each.
+        QVERIFY(at(0, 0.12) != at(2, 0.12));
+        QCOMPARE(at(1, 0.12), at(2, 0.12));
+        QCOMPARE(at(1, 0.88), at(0, 0.88));
+        QVERIFY(at(1, 0.12) != at(1, 0.88));
+    }
+
     // The hit list: the answer's order, the defaults, the rating as a percentage, and the end of a list
     // that was cut short (the hits before the cut are kept).
     void hits_data() {

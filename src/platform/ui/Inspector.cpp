@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
 #include <climits>
@@ -290,10 +291,30 @@ QStringList TInspector::Lines(const QString& name) const {
     return out;
 }
 
+namespace {
+// What an editor beside a caption keeps at least.
+constexpr int EditorRoom = 100;
+} // namespace
+
+QSize TInspector::minimumSizeHint() const {
+    const QSize base = QTreeWidget::minimumSizeHint();
+    const int frame = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    return QSize(qMax(base.width(), sizeHintForColumn(0) + 12 + EditorRoom + frame), base.height());
+}
+
+void TInspector::FitCaptions() {
+    const int wanted = sizeHintForColumn(0) + 12;
+    setColumnWidth(0, qMin(wanted, qMax(120, viewport()->width() - EditorRoom)));
+}
+
 void TInspector::showEvent(QShowEvent* event) {
     QTreeWidget::showEvent(event);
-    resizeColumnToContents(0);
-    setColumnWidth(0, qMin(columnWidth(0) + 12, qMax(120, viewport()->width() / 2)));
+    FitCaptions();
+}
+
+void TInspector::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    FitCaptions();
 }
 
 void TInspector::SelectFirstEditable() {

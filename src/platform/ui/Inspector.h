@@ -53,9 +53,13 @@ public:
     // Selects the first item that can be edited (not a group row).
     void SelectFirstEditable();
 
+    // Room for the widest caption and an editor beside it.
+    QSize minimumSizeHint() const override;
+
 protected:
     // The captions get the room they need, the editors the rest.
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 signals:
     // An item's value was changed by the user or by SetValue.
@@ -70,6 +74,7 @@ private:
     };
     QTreeWidgetItem* AddRow(QTreeWidgetItem* parent, const QString& name, Kind kind, const QString& caption,
                             const QString& extra, const QStringList& buttons);
+    void FitCaptions();
     QTreeWidgetItem* group_ = nullptr;
     QTreeWidgetItem* topGroup_ = nullptr;
     QHash<QString, Item> items_;

@@ -72,8 +72,10 @@ void Place(QWidget* window) {
     const int y =
         std::clamp(now.top(), inside.top(), std::max(inside.top(), inside.bottom() + 1 - now.height()));
     if (x == now.left() && y == now.top()) return;
-    // A window is moved by its frame's corner.
-    window->move(x - frame.left(), y - frame.top());
+    // A window is moved by its frame's corner: by the frame it has now, not by the room kept for a title bar
+    // the desktop has not drawn yet (that would put the window itself where its title bar belongs).
+    const QPoint corner = window->frameGeometry().topLeft() - now.topLeft();
+    window->move(QPoint(x, y) + corner);
 }
 
 void Keep(QWidget* window) {
