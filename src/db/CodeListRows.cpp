@@ -21,7 +21,8 @@ QString LiteralText(const QString& escaped) {
 }
 
 // The id of the first row whose one of the columns equals the escaped text, letter case ignored: from the
-// index where there is one, else by a statement.
+// index where there is one, else by a statement. Several rows can carry one name (two countries share the
+// language name "česky"): the lowest id wins on every provider, as it does in the index.
 QString LookupByName(Connection& conn, NameIndex* index, const QString& table, const QStringList& columns,
                      const QString& escaped) {
     if (index && index->Enabled()) return index->Find(table, columns, LiteralText(escaped));
@@ -30,7 +31,7 @@ QString LookupByName(Connection& conn, NameIndex* index, const QString& table, c
         if (i) sql += QStringLiteral(" or ");
         sql += CaseInsensitiveEquals(conn, columns[i], escaped);
     }
-    return LookupId(conn, sql);
+    return LookupId(conn, sql + QStringLiteral(" order by id"));
 }
 } // namespace
 
@@ -115,16 +116,18 @@ QString FindOrCreatePerson(Connection& conn, const QString& fullName, const QStr
         index->AddedPerson(id, firstText, lastText);
         return id;
     }
-    const QString lookup = QStringLiteral("SELECT id FROM lide where ") +
-                           CaseInsensitiveEquals(conn, QStringLiteral("jmeno"), eFirst) +
-                           QStringLiteral(" and ") +
-                           CaseInsensitiveEquals(conn, QStringLiteral("prijmeni"), eLast);
+    const QString lookup =
+        QStringLiteral("SELECT id FROM lide where ") +
+        CaseInsensitiveEquals(conn, QStringLiteral("jmeno"), eFirst) + QStringLiteral(" and ") +
+        CaseInsensitiveEquals(conn, QStringLiteral("prijmeni"), eLast) + QStringLiteral(" order by id");
     QString id = LookupId(conn, lookup);
     if (id == QLatin1String("-1")) {
-        ExecSql(conn, QStringLiteral("INSERT INTO lide (jmeno,prijmeni,kvl_id,profese) VALUES ('") + eFirst +
-                          QStringLiteral("','") + eLast + QStringLiteral("','") +
-                          EscapeSqlText(conn, onlineId) + QStringLiteral("','") +
-                          EscapeSqlText(conn, profession) + QStringLiteral("')"));
+        // A refused insert answers "-1" at once, with the server's reason left in LastError().
+        if (!ExecSql(conn, QStringLiteral("INSERT INTO lide (jmeno,prijmeni,kvl_id,profese) VALUES ('") +
+                               eFirst + QStringLiteral("','") + eLast + QStringLiteral("','") +
+                               EscapeSqlText(conn, onlineId) + QStringLiteral("','") +
+                               EscapeSqlText(conn, profession) + QStringLiteral("')")))
+            return QStringLiteral("-1");
         id = LookupId(conn, lookup);
     }
     return id;
@@ -152,33 +155,44 @@ void SplitTrimmedList(const QString& text, QStringList& list, QChar separator) {
 }
 
 namespace {
-void InsertLink(Connection& conn, const QString& sql) {
-    ExecSql(conn, sql);
+bool InsertLink(Connection& conn, const QString& sql) {
+    return ExecSql(conn, sql);
 }
 QString Q(const QString& v) {
     return QLatin1Char('\'') + v + QLatin1Char('\'');
 }
+bool Found(const QString& id) {
+    return id != QLatin1String("-1");
+}
 } // namespace
 
-void LinkFilmGenres(Connection& conn, const FindOrAdd& findGenre, const QString& list,
+bool LinkFilmGenres(Connection& conn, const FindOrAdd& findGenre, const QString& list,
                     const QString& filmId) {
     QStringList items;
     SplitTrimmedList(list, items);
-    for (const QString& item : items)
-        InsertLink(conn, QStringLiteral("insert into f_zanr (zanr_id,film_id) VALUES (") +
-                             Q(findGenre(item)) + QLatin1Char(',') + Q(filmId) + QLatin1Char(')'));
+    for (const QString& item : items) {
+        // A genre is added when it is missing, so "-1" means the insert was refused.
+        const QString genre = findGenre(item);
+        if (!Found(genre) ||
+            !InsertLink(conn, QStringLiteral("insert into f_zanr (zanr_id,film_id) VALUES (") + Q(genre) +
+                                  QLatin1Char(',') + Q(filmId) + QLatin1Char(')')))
+            return false;
+    }
+    return true;
 }
 
-void LinkFilmCountries(Connection& conn, const FindOrAdd& findCountry, const QString& list,
+bool LinkFilmCountries(Connection& conn, const FindOrAdd& findCountry, const QString& list,
                        const QString& filmId, QChar separator) {
     QStringList items;
     SplitTrimmedList(list, items, separator);
     for (const QString& item : items)
-        InsertLink(conn, QStringLiteral("insert into f_zeme (zeme_id,film_id) VALUES (") +
-                             Q(findCountry(item)) + QLatin1Char(',') + Q(filmId) + QLatin1Char(')'));
+        if (!InsertLink(conn, QStringLiteral("insert into f_zeme (zeme_id,film_id) VALUES (") +
+                                  Q(findCountry(item)) + QLatin1Char(',') + Q(filmId) + QLatin1Char(')')))
+            return false;
+    return true;
 }
 
-void LinkFilmAudio(Connection& conn, const QString& list, const QString& filmId, NameIndex* index) {
+bool LinkFilmAudio(Connection& conn, const QString& list, const QString& filmId, NameIndex* index) {
     QStringList items;
     SplitTrimmedList(list, items);
     for (const QString& item : items) {
@@ -191,47 +205,62 @@ void LinkFilmAudio(Connection& conn, const QString& list, const QString& filmId,
                                                 EscapeSqlText(conn, language));
         const QString channelId = LookupByName(conn, index, QStringLiteral("c_kanal"),
                                                {QStringLiteral("nazev")}, EscapeSqlText(conn, channel));
-        InsertLink(conn, QStringLiteral("insert into f_zvuk (zvuk_id,kanal_id,film_id) VALUES (") +
-                             Q(languageId) + QLatin1Char(',') + Q(channelId) + QLatin1Char(',') + Q(filmId) +
-                             QLatin1Char(')'));
+        if (!InsertLink(conn, QStringLiteral("insert into f_zvuk (zvuk_id,kanal_id,film_id) VALUES (") +
+                                  Q(languageId) + QLatin1Char(',') + Q(channelId) + QLatin1Char(',') +
+                                  Q(filmId) + QLatin1Char(')')))
+            return false;
     }
+    return true;
 }
 
-void LinkFilmSubtitles(Connection& conn, const QString& list, const QString& filmId, NameIndex* index) {
+bool LinkFilmSubtitles(Connection& conn, const QString& list, const QString& filmId, NameIndex* index) {
     QStringList items;
     SplitTrimmedList(list, items);
     for (const QString& item : items) {
         const QString id =
             LookupByName(conn, index, QStringLiteral("c_zeme"),
                          {QStringLiteral("t_nazev"), QStringLiteral("zkratka")}, EscapeSqlText(conn, item));
-        InsertLink(conn, QStringLiteral("insert into f_tit (tit_id,film_id) VALUES (") + Q(id) +
-                             QLatin1Char(',') + Q(filmId) + QLatin1Char(')'));
+        if (!InsertLink(conn, QStringLiteral("insert into f_tit (tit_id,film_id) VALUES (") + Q(id) +
+                                  QLatin1Char(',') + Q(filmId) + QLatin1Char(')')))
+            return false;
     }
+    return true;
 }
 
-void LinkFilmCrew(Connection& conn, const QString& list, const QString& filmId, int profession,
+bool LinkFilmCrew(Connection& conn, const QString& list, const QString& filmId, int profession,
                   NameIndex* index) {
     QStringList items;
     SplitTrimmedList(list, items);
     const QString prof = QString::number(profession);
-    for (const QString& item : items)
-        InsertLink(conn, QStringLiteral("insert into f_lide (lide_id,film_id,profese) VALUES (") +
-                             Q(FindOrCreatePerson(conn, item, QStringLiteral("-1"), prof, index)) +
-                             QLatin1Char(',') + Q(filmId) + QLatin1Char(',') + Q(prof) + QLatin1Char(')'));
+    for (const QString& item : items) {
+        // A person is created when missing, so "-1" means the insert was refused: linking it would name
+        // no one.
+        const QString person = FindOrCreatePerson(conn, item, QStringLiteral("-1"), prof, index);
+        if (!Found(person) ||
+            !InsertLink(conn, QStringLiteral("insert into f_lide (lide_id,film_id,profese) VALUES (") +
+                                  Q(person) + QLatin1Char(',') + Q(filmId) + QLatin1Char(',') + Q(prof) +
+                                  QLatin1Char(')')))
+            return false;
+    }
+    return true;
 }
 
-void LinkFilmActors(Connection& conn, const QString& list, const QString& filmId, const QString& mainRoles,
+bool LinkFilmActors(Connection& conn, const QString& list, const QString& filmId, const QString& mainRoles,
                     NameIndex* index) {
     QStringList items, main;
     SplitTrimmedList(list, items);
     SplitTrimmedList(mainRoles, main);
     for (const QString& item : items) {
         const QString hlavni = main.contains(item) ? QStringLiteral("1") : QStringLiteral("0");
-        InsertLink(conn,
-                   QStringLiteral("insert into f_herci (lide_id,film_id,role,hlavni) VALUES (") +
-                       Q(FindOrCreatePerson(conn, item, QStringLiteral("-1"), QStringLiteral("6"), index)) +
-                       QLatin1Char(',') + Q(filmId) + QStringLiteral(",'',") + Q(hlavni) + QLatin1Char(')'));
+        const QString person =
+            FindOrCreatePerson(conn, item, QStringLiteral("-1"), QStringLiteral("6"), index);
+        if (!Found(person) ||
+            !InsertLink(conn, QStringLiteral("insert into f_herci (lide_id,film_id,role,hlavni) VALUES (") +
+                                  Q(person) + QLatin1Char(',') + Q(filmId) + QStringLiteral(",'',") +
+                                  Q(hlavni) + QLatin1Char(')')))
+            return false;
     }
+    return true;
 }
 
 namespace {

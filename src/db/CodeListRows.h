@@ -22,8 +22,9 @@ QString CaseInsensitiveEquals(const Connection& conn, const QString& column, con
 bool HasColour(const QString& table);
 
 // The id of the code-list row named name ("N/A" for an empty name), matched on nazev and optionally on
-// zkratka and vlastni_nazev, letter case ignored. A missing row is added (pozice = loadedRows + 1, active,
-// white where the list has colours) and its new id returned, except in c_zeme: a country is never added
+// zkratka and vlastni_nazev, letter case ignored; of several such rows the one with the lowest id. A missing
+// row is added (pozice = loadedRows + 1, active, white where the list has colours) and its new id returned,
+// except in c_zeme: a country is never added
 // ("-1"), and a country that is found is made active. "-1" when the insert fails. A failing lookup raises
 // DataAccess::DbError.
 // *added tells whether a row was inserted (the caller then refreshes its list of the code list).
@@ -33,8 +34,9 @@ QString FindOrAddCodeListItem(Connection& conn, int loadedRows, const QString& t
                               NameIndex* index = nullptr);
 
 // The id of the person with this full name (all words but the last are the first name, the last the
-// surname; more than 22 words keep the rest after the 21st blank as the surname), letter case ignored.
-// A missing person is created with the online id and profession given; "-1" when that fails.
+// surname; more than 22 words keep the rest after the 21st blank as the surname), letter case ignored;
+// of several such people the one with the lowest id. A missing person is created with the online id and
+// profession given; "-1" when that fails.
 QString FindOrCreatePerson(Connection& conn, const QString& fullName, const QString& onlineId,
                            const QString& profession, NameIndex* index = nullptr);
 
@@ -45,19 +47,24 @@ void SplitTrimmedList(const QString& text, QStringList& list, QChar separator = 
 // The link writers insert one link row per item of the list text; an item whose row is not found is
 // linked as "-1". findGenre finds or adds a genre (the window's genre list supplies the row count). An index
 // (of an import run) answers the lookups of languages, channels and people as the statements would.
+// Each stops at the first statement that fails and answers false (the connection's LastError() tells why);
+// a genre or a person that could be neither found nor added is such a failure and is never linked as "-1".
+// Where a name fits several rows, the row with the lowest id is linked.
 using FindOrAdd = std::function<QString(const QString& name)>;
-void LinkFilmGenres(Connection& conn, const FindOrAdd& findGenre, const QString& list, const QString& filmId);
-void LinkFilmCountries(Connection& conn, const FindOrAdd& findCountry, const QString& list,
-                       const QString& filmId, QChar separator);
-void LinkFilmAudio(Connection& conn, const QString& list, const QString& filmId, NameIndex* index = nullptr);
-void LinkFilmSubtitles(Connection& conn, const QString& list, const QString& filmId,
-                       NameIndex* index = nullptr);
-void LinkFilmCrew(Connection& conn, const QString& list, const QString& filmId, int profession,
-                  NameIndex* index = nullptr);
+[[nodiscard]] bool LinkFilmGenres(Connection& conn, const FindOrAdd& findGenre, const QString& list,
+                                  const QString& filmId);
+[[nodiscard]] bool LinkFilmCountries(Connection& conn, const FindOrAdd& findCountry, const QString& list,
+                                     const QString& filmId, QChar separator);
+[[nodiscard]] bool LinkFilmAudio(Connection& conn, const QString& list, const QString& filmId,
+                                 NameIndex* index = nullptr);
+[[nodiscard]] bool LinkFilmSubtitles(Connection& conn, const QString& list, const QString& filmId,
+                                     NameIndex* index = nullptr);
+[[nodiscard]] bool LinkFilmCrew(Connection& conn, const QString& list, const QString& filmId, int profession,
+                                NameIndex* index = nullptr);
 // mainRoles: the film's main-role text, a comma-separated list of names; an actor is in a main role when
 // one of its items is the actor's name (whole items, letter case counts).
-void LinkFilmActors(Connection& conn, const QString& list, const QString& filmId, const QString& mainRoles,
-                    NameIndex* index = nullptr);
+[[nodiscard]] bool LinkFilmActors(Connection& conn, const QString& list, const QString& filmId,
+                                  const QString& mainRoles, NameIndex* index = nullptr);
 
 // How the film list names languages and countries (settings of the film page).
 struct LanguageNaming {

@@ -26,8 +26,8 @@ QString DbWindowData::FindOrCreatePerson(const QString& fullName, const QString&
     return CodeListRows::FindOrCreatePerson(*UniDatabase, fullName, onlineId, profession);
 }
 
-void DbWindowData::LinkFilmGenres(const QString& list, const QString& filmId) {
-    CodeListRows::LinkFilmGenres(
+bool DbWindowData::LinkFilmGenres(const QString& list, const QString& filmId) {
+    return CodeListRows::LinkFilmGenres(
         *UniDatabase,
         [this](const QString& n) {
             return FindOrAddCodeListItem(CodeListQuery(CodeList::Zanr), QStringLiteral("c_zanr"), n, true,
@@ -36,8 +36,8 @@ void DbWindowData::LinkFilmGenres(const QString& list, const QString& filmId) {
         list, filmId);
 }
 
-void DbWindowData::LinkFilmCountries(const QString& list, const QString& filmId, QChar separator) {
-    CodeListRows::LinkFilmCountries(
+bool DbWindowData::LinkFilmCountries(const QString& list, const QString& filmId, QChar separator) {
+    return CodeListRows::LinkFilmCountries(
         *UniDatabase,
         [this](const QString& n) {
             return FindOrAddCodeListItem(CodeListQuery(CodeList::Zeme), QStringLiteral("c_zeme"), n, true,
@@ -46,20 +46,20 @@ void DbWindowData::LinkFilmCountries(const QString& list, const QString& filmId,
         list, filmId, separator);
 }
 
-void DbWindowData::LinkFilmAudio(const QString& list, const QString& filmId) {
-    CodeListRows::LinkFilmAudio(*UniDatabase, list, filmId);
+bool DbWindowData::LinkFilmAudio(const QString& list, const QString& filmId) {
+    return CodeListRows::LinkFilmAudio(*UniDatabase, list, filmId);
 }
 
-void DbWindowData::LinkFilmSubtitles(const QString& list, const QString& filmId) {
-    CodeListRows::LinkFilmSubtitles(*UniDatabase, list, filmId);
+bool DbWindowData::LinkFilmSubtitles(const QString& list, const QString& filmId) {
+    return CodeListRows::LinkFilmSubtitles(*UniDatabase, list, filmId);
 }
 
-void DbWindowData::LinkFilmCrew(const QString& list, const QString& filmId, int profession) {
-    CodeListRows::LinkFilmCrew(*UniDatabase, list, filmId, profession);
+bool DbWindowData::LinkFilmCrew(const QString& list, const QString& filmId, int profession) {
+    return CodeListRows::LinkFilmCrew(*UniDatabase, list, filmId, profession);
 }
 
-void DbWindowData::LinkFilmActors(const QString& list, const QString& filmId, const QString& mainRoles) {
-    CodeListRows::LinkFilmActors(*UniDatabase, list, filmId, mainRoles);
+bool DbWindowData::LinkFilmActors(const QString& list, const QString& filmId, const QString& mainRoles) {
+    return CodeListRows::LinkFilmActors(*UniDatabase, list, filmId, mainRoles);
 }
 
 void TFdb::RegenerateFilmLanguageColumns() {

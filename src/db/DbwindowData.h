@@ -99,12 +99,14 @@ public:
     QString FindOrAddCodeListItem(DataSet* query, const QString& table, const QString& name,
                                   bool byAbbreviation, bool byOwnName);
     QString FindOrCreatePerson(const QString& fullName, const QString& onlineId, const QString& profession);
-    void LinkFilmGenres(const QString& list, const QString& filmId);
-    void LinkFilmCountries(const QString& list, const QString& filmId, QChar separator = QLatin1Char(','));
-    void LinkFilmAudio(const QString& list, const QString& filmId);
-    void LinkFilmSubtitles(const QString& list, const QString& filmId);
-    void LinkFilmCrew(const QString& list, const QString& filmId, int profession);
-    void LinkFilmActors(const QString& list, const QString& filmId, const QString& mainRoles);
+    // The link writers answer false at the first statement that fails (LastError() tells why).
+    [[nodiscard]] bool LinkFilmGenres(const QString& list, const QString& filmId);
+    [[nodiscard]] bool LinkFilmCountries(const QString& list, const QString& filmId,
+                                         QChar separator = QLatin1Char(','));
+    [[nodiscard]] bool LinkFilmAudio(const QString& list, const QString& filmId);
+    [[nodiscard]] bool LinkFilmSubtitles(const QString& list, const QString& filmId);
+    [[nodiscard]] bool LinkFilmCrew(const QString& list, const QString& filmId, int profession);
+    [[nodiscard]] bool LinkFilmActors(const QString& list, const QString& filmId, const QString& mainRoles);
 
     // ---- format of the database ----
     // True when this program may open the database, after bringing an older format up to the current one;

@@ -86,6 +86,12 @@ public:
         ok_ = false;
         error_ = sql + QLatin1Char('\n') + conn_.LastError();
     }
+    // The outcome of a writer of several statements, named by what it wrote.
+    void Check(bool written, const QString& what) {
+        if (!ok_ || written) return;
+        ok_ = false;
+        error_ = what + QLatin1Char('\n') + conn_.LastError();
+    }
     QString Text(const QString& s) const {
         return QLatin1Char('\'') + DataAccess::EscapeSqlText(conn_, s) + QLatin1Char('\'');
     }
@@ -208,10 +214,12 @@ void WriteRows(Writer& w, const QDate& today) {
         // names.
         const QString id = QString::number(filmId);
         if (w.Ok()) {
-            CodeListRows::LinkFilmCrew(w.Conn(), QString::fromUtf8(f.rezie), id, 5); // 5: director
-            CodeListRows::LinkFilmActors(w.Conn(), QString::fromUtf8(f.herci), id, QString());
-            CodeListRows::LinkFilmAudio(w.Conn(), QString::fromUtf8("2.0 česky"), id);
-            CodeListRows::LinkFilmSubtitles(w.Conn(), QString::fromUtf8("české"), id);
+            const QString links = QStringLiteral("f_lide, f_herci, f_zvuk, f_tit");
+            w.Check(CodeListRows::LinkFilmCrew(w.Conn(), QString::fromUtf8(f.rezie), id, 5) && // 5: director
+                        CodeListRows::LinkFilmActors(w.Conn(), QString::fromUtf8(f.herci), id, QString()) &&
+                        CodeListRows::LinkFilmAudio(w.Conn(), QString::fromUtf8("2.0 česky"), id) &&
+                        CodeListRows::LinkFilmSubtitles(w.Conn(), QString::fromUtf8("české"), id),
+                    links);
         }
         w.Exec(QStringLiteral("insert into f_zeme (zeme_id, film_id) values (%1, %2)")
                    .arg(czechRepublic)

@@ -32,8 +32,8 @@ NameIndex::Key NameIndex::KeyOf(const QString& text) const {
     return Key{text.isEmpty(), collator_.sortKey(text)};
 }
 
-// The statement answers with the first matching row it meets, and it reads the table in the order the rows
-// were stored; a row added later comes after every row there is.
+// The statement answers with the matching row of the lowest id; the table is read in the order of its ids,
+// and a row added later has a higher id than every row there is.
 void NameIndex::Put(Column& column, const QString& text, Hit hit) {
     column.try_emplace(KeyOf(text), hit);
 }
@@ -46,7 +46,7 @@ NameIndex::Table& NameIndex::Load(const QString& table, const QStringList& colum
     if (missing.isEmpty()) return t;
     bool ok = false;
     QSqlQuery q = conn_.Select(QStringLiteral("select id, ") + missing.join(QStringLiteral(", ")) +
-                                   QStringLiteral(" from ") + table,
+                                   QStringLiteral(" from ") + table + QStringLiteral(" order by id"),
                                &ok);
     if (!ok) throw DataAccess::DbError(conn_.LastError());
     std::vector<Column*> filled;
@@ -98,7 +98,7 @@ void NameIndex::Added(const QString& table, const QString& id) {
 QString NameIndex::FindPerson(const QString& first, const QString& last) {
     if (!peopleLoaded_) {
         bool ok = false;
-        QSqlQuery q = conn_.Select(QStringLiteral("select id, jmeno, prijmeni from lide"), &ok);
+        QSqlQuery q = conn_.Select(QStringLiteral("select id, jmeno, prijmeni from lide order by id"), &ok);
         if (!ok) throw DataAccess::DbError(conn_.LastError());
         people_.clear();
         peopleNext_ = 0;

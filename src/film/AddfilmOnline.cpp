@@ -196,6 +196,8 @@ void TFaddfilm::ApplyOnlineData() {
                 const QString genre = DbWindow.FindOrAddCodeListItem(
                     DbWindow.CodeListQuery(CodeList::Zanr), QStringLiteral("c_zanr"),
                     DataAccess::LeftWhole(d.Genres[i], kGenreNameLength), false, false);
+                // A genre is added when missing: "-1" is a refused insert, which links nothing.
+                if (genre == QLatin1String("-1")) return;
                 DbWindow.ExecSql(QStringLiteral("INSERT INTO f_zanr (film_id,zanr_id) VALUES ('") + film +
                                  QStringLiteral("','") + genre + QStringLiteral("')"));
             });
@@ -247,6 +249,8 @@ void TFaddfilm::ApplyOnlineData() {
             const QString code = QString::number(profession);
             const QString person =
                 DbWindow.FindOrCreatePerson(d.CrewNames[i], QString::number(IntOr(d.CrewIds[i], 0)), code);
+            // A person who could be neither found nor added is left out, never linked as "-1".
+            if (person == QLatin1String("-1")) return;
             DbWindow.ExecSql(QStringLiteral("INSERT INTO f_lide (film_id,lide_id,profese) VALUES ('") + film +
                              QStringLiteral("','") + person + QStringLiteral("','") + code +
                              QStringLiteral("')"));
@@ -262,6 +266,7 @@ void TFaddfilm::ApplyOnlineData() {
             Guarded([&] {
                 const QString person = DbWindow.FindOrCreatePerson(
                     d.CastNames[i], QString::number(IntOr(d.CastIds[i], 0)), QStringLiteral("6"));
+                if (person == QLatin1String("-1")) return;
                 DbWindow.ExecSql(
                     QStringLiteral("INSERT INTO f_herci (film_id,lide_id,role,hlavni) VALUES ('") + film +
                     QStringLiteral("','") + person + QStringLiteral("','") +

@@ -159,18 +159,19 @@ int MenuIndex(bool menu, int itemCount) {
 
 QString LanguageSql(const Connection& conn, const QString& language) {
     return QStringLiteral("SELECT id FROM c_zeme where dvd_nazev='") +
-           DataAccess::EscapeSqlText(conn, language) + QLatin1Char('\'') + CollateSuffix(conn);
+           DataAccess::EscapeSqlText(conn, language) + QLatin1Char('\'') + CollateSuffix(conn) +
+           QStringLiteral(" order by id");
 }
 
 QString ChannelSql(const Connection& conn, const QString& channel) {
     return QStringLiteral("SELECT id FROM c_kanal where nazev='") + DataAccess::EscapeSqlText(conn, channel) +
-           QLatin1Char('\'') + CollateSuffix(conn);
+           QLatin1Char('\'') + CollateSuffix(conn) + QStringLiteral(" order by id");
 }
 
 QString ContainsSql(const Connection& conn, const QString& table, const QString& text) {
     return QStringLiteral("select id, nazev from ") + table + QStringLiteral(" where nazev like '%") +
            DataAccess::EscapeSqlText(conn, LikeEscaped(text)) + QStringLiteral("%' escape '!'") +
-           CollateSuffix(conn);
+           CollateSuffix(conn) + QStringLiteral(" order by id");
 }
 
 bool MapToFilm(Connection& conn, const DiscReading& reading, bool bluray, const QLocale& locale,

@@ -96,8 +96,10 @@ void TFimport5::ImportFile(const QString& path) {
     QString text = QStringLiteral("Import skončil. Kontaktů: %1, zapsáno filmů: %2.")
                        .arg(result.contacts)
                        .arg(result.films);
-    if (result.failed > 0)
+    if (result.failed > 0) {
         text += QStringLiteral("\nFilmů, které se nepodařilo zapsat: %1.").arg(result.failed);
+        text += QStringLiteral("\nPrvní z nich nebyl zapsán: %1").arg(result.firstFailure);
+    }
     Ui::Message(this, text, windowTitle(), result.failed > 0 ? Ui::Icon::Warning : Ui::Icon::Information);
     accept();
 }

@@ -114,15 +114,18 @@ QString JoinedNames(V5Source& source, const QString& sql) {
     return names.join(QLatin1Char(','));
 }
 
-void InsertPersonLink(Connection& conn, const QString& personId, const QString& filmId,
+// A person who could be neither found nor added is a failure, never a link to "-1".
+bool InsertPersonLink(Connection& conn, const QString& personId, const QString& filmId,
                       const QString& profession) {
-    DataAccess::ExecSql(conn, QStringLiteral("insert into f_lide (lide_id,film_id,profese) VALUES (") +
-                                  Quoted(Whole(personId, "-1")) + QLatin1Char(',') + Quoted(filmId) +
-                                  QLatin1Char(',') + Quoted(profession) + QLatin1Char(')'));
+    return personId != QLatin1String("-1") &&
+           DataAccess::ExecSql(conn, QStringLiteral("insert into f_lide (lide_id,film_id,profese) VALUES (") +
+                                         Quoted(Whole(personId, "-1")) + QLatin1Char(',') + Quoted(filmId) +
+                                         QLatin1Char(',') + Quoted(profession) + QLatin1Char(')'));
 }
 
-// Countries, genres, languages, directors, cast and the other crew of the film.
-void WriteLinks(V5Source& source, Connection& conn, Import::CodeListCache& lists, const V5Query& old,
+// Countries, genres, languages, directors, cast and the other crew of the film; false at the first
+// statement that fails (the connection's LastError() tells why).
+bool WriteLinks(V5Source& source, Connection& conn, Import::CodeListCache& lists, const V5Query& old,
                 const QString& filmId) {
     const QString key = OldKey(old);
     // A country the catalogue does not know is not linked; its name stays in the film's zeme text.
@@ -130,39 +133,44 @@ void WriteLinks(V5Source& source, Connection& conn, Import::CodeListCache& lists
     CodeListRows::SplitTrimmedList(old.Text("country"), countries, QLatin1Char('/'));
     for (const QString& name : std::as_const(countries)) {
         const QString id = lists.Id(QStringLiteral("c_zeme"), name, true);
-        if (id.toLongLong() > 0)
-            DataAccess::ExecSql(conn, QStringLiteral("insert into f_zeme (zeme_id,film_id) VALUES (") +
-                                          Quoted(id) + QLatin1Char(',') + Quoted(filmId) + QLatin1Char(')'));
+        if (id.toLongLong() > 0 &&
+            !DataAccess::ExecSql(conn, QStringLiteral("insert into f_zeme (zeme_id,film_id) VALUES (") +
+                                           Quoted(id) + QLatin1Char(',') + Quoted(filmId) + QLatin1Char(')')))
+            return false;
     }
 
     for (auto q = source.Select(QStringLiteral("select genre.name from f_genre,genre where "
                                                "f_genre.genre_id=genre.id and f_genre.f_id=") +
                                 key + QStringLiteral(" group by name"));
          q->Valid(); q->Next()) {
+        // A genre is added when missing, so "-1" means the insert was refused.
         const QString genre = lists.Id(QStringLiteral("c_zanr"), q->Text("name"), false, true);
-        DataAccess::ExecSql(conn, QStringLiteral("insert into f_zanr (zanr_id,film_id) VALUES (") +
-                                      Quoted(Whole(genre, "-1")) + QLatin1Char(',') + Quoted(filmId) +
-                                      QLatin1Char(')'));
+        if (genre == QLatin1String("-1") ||
+            !DataAccess::ExecSql(conn, QStringLiteral("insert into f_zanr (zanr_id,film_id) VALUES (") +
+                                           Quoted(Whole(genre, "-1")) + QLatin1Char(',') + Quoted(filmId) +
+                                           QLatin1Char(')')))
+            return false;
     }
-    CodeListRows::LinkFilmAudio(
-        conn,
-        JoinedNames(source, QStringLiteral("select sound.name, sound.sname from f_sound,sound where "
-                                           "f_sound.sound_id=sound.id and f_sound.f_id=") +
-                                key + QStringLiteral(" group by name,sname")),
-        filmId);
-    CodeListRows::LinkFilmSubtitles(
-        conn,
-        JoinedNames(source, QStringLiteral("select title.name, title.sname from f_title,title where "
-                                           "f_title.title_id=title.id and f_title.f_id=") +
-                                key + QStringLiteral(" group by name,sname")),
-        filmId);
+    if (!CodeListRows::LinkFilmAudio(
+            conn,
+            JoinedNames(source, QStringLiteral("select sound.name, sound.sname from f_sound,sound where "
+                                               "f_sound.sound_id=sound.id and f_sound.f_id=") +
+                                    key + QStringLiteral(" group by name,sname")),
+            filmId) ||
+        !CodeListRows::LinkFilmSubtitles(
+            conn,
+            JoinedNames(source, QStringLiteral("select title.name, title.sname from f_title,title where "
+                                               "f_title.title_id=title.id and f_title.f_id=") +
+                                    key + QStringLiteral(" group by name,sname")),
+            filmId))
+        return false;
 
     for (auto q = source.Select(
              QStringLiteral("select director.name,director.kvlid from director where director.f_id=") + key);
          q->Valid(); q->Next()) {
         const QString person =
             CodeListRows::FindOrCreatePerson(conn, q->Text("name"), Whole(q->Text("kvlid"), "-1"), "5");
-        InsertPersonLink(conn, person, filmId, QStringLiteral("5"));
+        if (!InsertPersonLink(conn, person, filmId, QStringLiteral("5"))) return false;
     }
     for (auto q = source.Select(QStringLiteral("select name,kvlid,role,main from actors where f_id=") + key);
          q->Valid(); q->Next()) {
@@ -170,22 +178,25 @@ void WriteLinks(V5Source& source, Connection& conn, Import::CodeListCache& lists
         const QString role = Esc(conn, q->Text("role"));
         const QString person =
             CodeListRows::FindOrCreatePerson(conn, q->Text("name"), Whole(q->Text("kvlid"), "-1"), "6");
-        DataAccess::ExecSql(
-            conn, QStringLiteral("insert into f_herci (lide_id,film_id,role,hlavni) VALUES (") +
-                      Quoted(Whole(person, "-1")) + QLatin1Char(',') + Quoted(filmId) + QLatin1Char(',') +
-                      Quoted(role) + QLatin1Char(',') + Quoted(main) + QLatin1Char(')'));
+        if (person == QLatin1String("-1") ||
+            !DataAccess::ExecSql(
+                conn, QStringLiteral("insert into f_herci (lide_id,film_id,role,hlavni) VALUES (") +
+                          Quoted(Whole(person, "-1")) + QLatin1Char(',') + Quoted(filmId) + QLatin1Char(',') +
+                          Quoted(role) + QLatin1Char(',') + Quoted(main) + QLatin1Char(')')))
+            return false;
     }
     for (auto q = source.Select(QStringLiteral("select name,kvlid,profese from other where f_id=") + key);
          q->Valid(); q->Next()) {
         const QString profession = Whole(q->Text("profese"));
         const QString person = CodeListRows::FindOrCreatePerson(conn, q->Text("name"),
                                                                 Whole(q->Text("kvlid"), "-1"), profession);
-        InsertPersonLink(conn, person, filmId, profession);
+        if (!InsertPersonLink(conn, person, filmId, profession)) return false;
     }
+    return true;
 }
 
-// Open loans and reservations of the disc, on the new medium.
-void WriteLoans(V5Source& source, Connection& conn, const V5Query& old, const QString& mediumId,
+// Open loans and reservations of the disc, on the new medium; false at the first statement that fails.
+bool WriteLoans(V5Source& source, Connection& conn, const V5Query& old, const QString& mediumId,
                 const QDate& today, const QTime& now) {
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));
     for (auto q = source.Select(QStringLiteral("select citem.*,customer.fname,customer.lname from "
@@ -200,19 +211,21 @@ void WriteLoans(V5Source& source, Connection& conn, const V5Query& old, const QS
         const bool reservation = q->Bool("reserve");
         const QDate lent = ParseOldDate(q->Text("date"), today);
         // A loan marks the medium lent and takes one of its pieces, never below none.
-        DataAccess::ExecSql(
-            conn, reservation ? QStringLiteral("update medium set reserve=reserve+1 where id=") + mediumId
-                              : QStringLiteral("update medium set ks=case when ks>0 then ks-1 "
-                                               "else 0 end, pujceno=1 where id=") +
-                                    mediumId);
-        DataAccess::ExecSql(conn,
-                            QStringLiteral("insert into z_item (medium_id,zakaznik_id,datum_konce,cas_konce,"
-                                           "datum_pujcky,cas_pujcky,reserve,pujcovne) values ('") +
-                                mediumId + QStringLiteral("','") + contact + QStringLiteral("','") +
-                                DateToSql(today.addDays(1)) + QStringLiteral("','") + time +
-                                QStringLiteral("','") + DateToSql(lent) + QStringLiteral("','") + time +
-                                QStringLiteral("','") + (reservation ? "1" : "0") + QStringLiteral("','0')"));
+        if (!DataAccess::ExecSql(
+                conn, reservation ? QStringLiteral("update medium set reserve=reserve+1 where id=") + mediumId
+                                  : QStringLiteral("update medium set ks=case when ks>0 then ks-1 "
+                                                   "else 0 end, pujceno=1 where id=") +
+                                        mediumId) ||
+            !DataAccess::ExecSql(
+                conn, QStringLiteral("insert into z_item (medium_id,zakaznik_id,datum_konce,cas_konce,"
+                                     "datum_pujcky,cas_pujcky,reserve,pujcovne) values ('") +
+                          mediumId + QStringLiteral("','") + contact + QStringLiteral("','") +
+                          DateToSql(today.addDays(1)) + QStringLiteral("','") + time + QStringLiteral("','") +
+                          DateToSql(lent) + QStringLiteral("','") + time + QStringLiteral("','") +
+                          (reservation ? "1" : "0") + QStringLiteral("','0')")))
+            return false;
     }
+    return true;
 }
 
 struct RowRecords {
@@ -399,17 +412,20 @@ Result Run(V5Source& source, Connection& conn, const TMyAppConfig& config, const
             RowRecords r;
             try {
                 r = BuildRecords(conn, lists, old, mediumDefaults, filmDefaults, today);
-                ok = ok && Import::InsertMediumRecord(conn, r.medium) &&
-                     Import::InsertFilmRecord(conn, r.film) &&
+                // A code list adds a name it lacks, so "-1" means that insert was refused.
+                ok = ok &&
+                     !QStringList{r.medium.menu_id,      r.medium.typ_id,  r.medium.lokace_id,
+                                  r.medium.medium_id,    r.film.norma_id,  r.film.format_id,
+                                  r.film.distributor_id, r.film.status_id, r.film.edice_id}
+                          .contains(QStringLiteral("-1")) &&
+                     Import::InsertMediumRecord(conn, r.medium) && Import::InsertFilmRecord(conn, r.film) &&
                      DataAccess::ExecSql(conn, QStringLiteral("insert into booklet (film_id) values (") +
                                                    r.film.id + QLatin1Char(')')) &&
                      (r.booklet.isEmpty() ||
                       conn.WritePicture(QStringLiteral("booklet"), QStringLiteral("booklet"),
                                         QStringLiteral("film_id=") + r.film.id, r.booklet));
-                if (ok) {
-                    WriteLinks(source, conn, lists, old, r.film.id);
-                    WriteLoans(source, conn, old, r.medium.id, today, now);
-                }
+                ok = ok && WriteLinks(source, conn, lists, old, r.film.id) &&
+                     WriteLoans(source, conn, old, r.medium.id, today, now);
             } catch (...) {
                 if (conn.InTransaction()) conn.Rollback();
                 throw;
@@ -418,9 +434,11 @@ Result Run(V5Source& source, Connection& conn, const TMyAppConfig& config, const
                 ++result.films;
                 WritePictures(conn, pictureBase, old, r);
             } else {
+                const QString reason = conn.LastError();
                 if (conn.InTransaction()) conn.Rollback();
                 lists.Forget();
-                ++result.failed;
+                if (result.failed++ == 0)
+                    result.firstFailure = QStringLiteral("%1: %2").arg(old.Text("name"), reason);
             }
         }
         if (progress) progress(total, total);

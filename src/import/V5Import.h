@@ -30,9 +30,10 @@ QByteArray BookletJpeg(const QByteArray& bytes);
 
 struct Result {
     int contacts = 0;
-    int films = 0;  // old film rows written as a medium and a film
-    int failed = 0; // old film rows that could not be written
-    QString error;  // the read that ended the run early (the rows written before it stay)
+    int films = 0;        // old film rows written as a medium and a film
+    int failed = 0;       // old film rows that could not be written
+    QString firstFailure; // the name of the first of them and the database's reason
+    QString error;        // the read that ended the run early (the rows written before it stay)
     bool ok() const { return error.isEmpty(); }
 };
 // Told before each old film row: rows done so far and all rows.

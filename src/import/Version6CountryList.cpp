@@ -24,20 +24,21 @@ bool HoldsText(const QString& whole, const QString& part) {
 void Conversion::Countries() {
     Progress(QStringLiteral("Převádím tabulku f_zeme"), 86);
     // The new catalogue keeps countries and languages in one list with ids of its own: old names are
-    // matched on the loaded rows, whole names first, then parts of names, in list order.
+    // matched on the loaded rows, whole names first, then parts of names, in list order (rows of one position
+    // by their ids, so that every provider gives a name that several rows carry to the same row).
     countries_.clear();
     channels_.clear();
     {
         bool ok = false;
         QSqlQuery q = conn_.Select(
             QStringLiteral(
-                "select id,nazev,vlastni_nazev,z_nazev,t_nazev,zkratka from c_zeme order by pozice"),
+                "select id,nazev,vlastni_nazev,z_nazev,t_nazev,zkratka from c_zeme order by pozice,id"),
             &ok);
         while (ok && q.next())
             countries_ << CodeRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                   q.value(3).toString(), q.value(4).toString(), q.value(5).toString()};
-        QSqlQuery c =
-            conn_.Select(QStringLiteral("select id,nazev,vlastni_nazev from c_kanal order by pozice"), &ok);
+        QSqlQuery c = conn_.Select(
+            QStringLiteral("select id,nazev,vlastni_nazev from c_kanal order by pozice,id"), &ok);
         while (ok && c.next())
             channels_ << CodeRow{
                 c.value(0).toString(), c.value(1).toString(), c.value(2).toString(), {}, {}, {}};

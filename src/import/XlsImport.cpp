@@ -27,21 +27,33 @@ bool ParseDecimal(const QString& text, double* value) {
     return ok && std::isfinite(*value);
 }
 
-// Writes one row's medium, film, booklet row and links; false when the medium, the film or the booklet row
-// could not be written.
-bool WriteFilmRow(Connection& conn, Import::CodeListCache& lists,
+// A statement of the row failed; the reason is the database's.
+struct RowFailure {
+    QString reason;
+};
+
+// Writes one row's medium, film, booklet row and links; raises RowFailure with the database's reason at the
+// first statement that fails, so that the caller undoes the whole row.
+void WriteFilmRow(Connection& conn, Import::CodeListCache& lists,
                   const std::array<QString, LastFilmField + 1>& f, Import::TImportMedium medium,
                   Import::TImportFilm film) {
+    auto failed = [&conn]() { return RowFailure{conn.LastError()}; };
+    // Every code list but the countries adds a name it lacks, so "-1" means the insert was refused.
+    auto code = [&](const QString& table, const QString& name) {
+        const QString id = lists.Id(table, name);
+        if (id == QLatin1String("-1")) throw failed();
+        return id;
+    };
     QString mediumType, filmType;
     if (!f[3].isEmpty()) {
-        mediumType = lists.Id(QStringLiteral("c_typ"), f[3]);
-        filmType = f[10].isEmpty() ? mediumType : lists.Id(QStringLiteral("c_typ"), f[10]);
+        mediumType = code(QStringLiteral("c_typ"), f[3]);
+        filmType = f[10].isEmpty() ? mediumType : code(QStringLiteral("c_typ"), f[10]);
     } else {
-        filmType = lists.Id(QStringLiteral("c_typ"), f[10]);
+        filmType = code(QStringLiteral("c_typ"), f[10]);
         mediumType = filmType;
     }
-    const QString location = lists.Id(QStringLiteral("c_lokace"), f[5]);
-    const QString mediumKind = lists.Id(QStringLiteral("c_medium"), QString());
+    const QString location = code(QStringLiteral("c_lokace"), f[5]);
+    const QString mediumKind = code(QStringLiteral("c_medium"), QString());
     const QString entryDate = DataAccess::DateToSql(DateText::Parse(f[1]));
 
     medium.id = QString::number(DataAccess::NextMediumId(conn));
@@ -57,13 +69,13 @@ bool WriteFilmRow(Connection& conn, Import::CodeListCache& lists,
     medium.typ_id = mediumType;
     medium.lokace_id = location;
     medium.medium_id = mediumKind;
-    medium.menu_id = lists.Id(QStringLiteral("c_menu"), f[34]);
+    medium.menu_id = code(QStringLiteral("c_menu"), f[34]);
 
-    film.norma_id = lists.Id(QStringLiteral("c_norma"), f[31]);
-    film.format_id = lists.Id(QStringLiteral("c_format"), f[32]);
-    film.distributor_id = lists.Id(QStringLiteral("c_distributor"), f[30]);
-    film.status_id = lists.Id(QStringLiteral("c_status"), f[47]);
-    film.edice_id = lists.Id(QStringLiteral("c_edice"), f[59]);
+    film.norma_id = code(QStringLiteral("c_norma"), f[31]);
+    film.format_id = code(QStringLiteral("c_format"), f[32]);
+    film.distributor_id = code(QStringLiteral("c_distributor"), f[30]);
+    film.status_id = code(QStringLiteral("c_status"), f[47]);
+    film.edice_id = code(QStringLiteral("c_edice"), f[59]);
     qint64 number = 0;
     film.delka = QString::number(ParseWhole(f[15], &number) ? number : 0);
     qint64 rating = f[28].toLongLong();
@@ -114,30 +126,33 @@ bool WriteFilmRow(Connection& conn, Import::CodeListCache& lists,
 
     if (!Import::InsertMediumRecord(conn, medium) || !Import::InsertFilmRecord(conn, film) ||
         !conn.Exec(QStringLiteral("insert into booklet (film_id) values (%1)").arg(film.id)))
-        return false;
+        throw failed();
 
     CodeListRows::NameIndex* names = lists.Names();
-    CodeListRows::LinkFilmAudio(conn, f[12], film.id, names);
-    CodeListRows::LinkFilmSubtitles(conn, f[13], film.id, names);
-    CodeListRows::LinkFilmGenres(
-        conn, [&](const QString& name) { return lists.Id(QStringLiteral("c_zanr"), name, true); }, f[11],
-        film.id);
+    if (!CodeListRows::LinkFilmAudio(conn, f[12], film.id, names) ||
+        !CodeListRows::LinkFilmSubtitles(conn, f[13], film.id, names) ||
+        !CodeListRows::LinkFilmGenres(
+            conn, [&](const QString& name) { return lists.Id(QStringLiteral("c_zanr"), name, true); }, f[11],
+            film.id))
+        throw failed();
     // A country the catalogue does not know is not linked (it is never added either): a link to a row that
     // is not there would name no country or, later, a wrong one. Its name stays in the film's zeme text.
     QStringList countries;
     CodeListRows::SplitTrimmedList(f[20], countries);
     for (const QString& name : std::as_const(countries)) {
         const QString id = lists.Id(QStringLiteral("c_zeme"), name, true);
-        if (id.toLongLong() > 0)
-            DataAccess::ExecSql(
+        if (id.toLongLong() > 0 &&
+            !DataAccess::ExecSql(
                 conn,
-                QStringLiteral("insert into f_zeme (zeme_id,film_id) VALUES ('%1','%2')").arg(id, film.id));
+                QStringLiteral("insert into f_zeme (zeme_id,film_id) VALUES ('%1','%2')").arg(id, film.id)))
+            throw failed();
     }
-    CodeListRows::LinkFilmCrew(conn, f[17], film.id, 5, names);
-    CodeListRows::LinkFilmActors(conn, f[19], film.id, f[18], names);
+    if (!CodeListRows::LinkFilmCrew(conn, f[17], film.id, 5, names) ||
+        !CodeListRows::LinkFilmActors(conn, f[19], film.id, f[18], names))
+        throw failed();
     for (int profession = 0; profession <= 4; ++profession)
-        CodeListRows::LinkFilmCrew(conn, f[size_t(21 + profession)], film.id, profession, names);
-    return true;
+        if (!CodeListRows::LinkFilmCrew(conn, f[size_t(21 + profession)], film.id, profession, names))
+            throw failed();
 }
 
 } // namespace
@@ -254,19 +269,31 @@ Result ImportFilms(Connection& conn, const TMyAppConfig& config, const XlsSheet&
             continue;
         }
         if (progress) progress(r, fields[8]);
-        // A row is written whole, so that no film is left without its medium and no links without a film.
+        // A row is written whole, so that no film is left without its medium or its links, and no links
+        // without a film.
+        QString reason;
         bool ok = conn.Begin();
-        try {
-            ok = ok && WriteFilmRow(conn, lists, fields, mediumDefaults, filmDefaults);
-        } catch (const DataAccess::DbError&) {
-            ok = false;
+        if (ok) {
+            try {
+                WriteFilmRow(conn, lists, fields, mediumDefaults, filmDefaults);
+            } catch (const RowFailure& e) {
+                ok = false;
+                reason = e.reason;
+            } catch (const DataAccess::DbError& e) {
+                ok = false;
+                reason = QString::fromStdString(e.what());
+            }
         }
         if (ok && conn.Commit()) {
             ++result.written;
         } else {
+            if (reason.isEmpty()) reason = conn.LastError();
             if (conn.InTransaction()) conn.Rollback();
             lists.Forget();
-            ++result.failed;
+            if (result.failed++ == 0) {
+                result.firstFailedRow = r;
+                result.firstFailure = reason;
+            }
         }
     }
     return result;
@@ -313,8 +340,13 @@ Result ImportContacts(Connection& conn, const XlsSheet& sheet, const QDate& toda
 
 QString ResultText(const Result& result) {
     QString text = QStringLiteral("Import skončil. Zapsáno řádků: %1.").arg(result.written);
-    if (result.failed > 0)
+    if (result.failed > 0) {
         text += QStringLiteral("\nŘádků, které se nepodařilo zapsat: %1.").arg(result.failed);
+        if (result.firstFailedRow > 0)
+            text += QStringLiteral("\nŘádek %1 nebyl zapsán: %2")
+                        .arg(result.firstFailedRow)
+                        .arg(result.firstFailure);
+    }
     return text;
 }
 

@@ -43,6 +43,9 @@ struct Result {
     int written = 0; // rows that became a medium and a film, or a contact
     int failed = 0;  // rows that could not be written
     int skipped = 0; // rows without a name and an original name
+    // The first row of the sheet that was not written, and the database's reason (films only).
+    int firstFailedRow = 0;
+    QString firstFailure;
 };
 // Told the row before it is written and the field that names it.
 using Progress = std::function<void(int row, const QString& name)>;

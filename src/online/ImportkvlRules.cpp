@@ -210,12 +210,14 @@ bool WriteFilm(DbWindowData& db, const Import::TImportMedium& medium, const Impo
     Connection& conn = *db.UniDatabase;
     if (!Import::InsertMediumRecord(conn, medium) || !Import::InsertFilmRecord(conn, film)) return false;
     const QString& id = film.id;
-    // A link that cannot be written is left out; the film stands without it.
-    db.LinkFilmAudio(item.zvuky, id);
-    db.LinkFilmSubtitles(item.titulky, id);
+    // A link that cannot be written is left out; the film stands without it. A genre or a person that could
+    // be neither found nor added is such a link: it is never written as "-1".
+    (void)db.LinkFilmAudio(item.zvuky, id);
+    (void)db.LinkFilmSubtitles(item.titulky, id);
     for (const QString& genre : c.genres) {
         const QString genreId = db.FindOrAddCodeListItem(db.CodeListQuery(ListSql::CodeList::Zanr),
                                                          QStringLiteral("c_zanr"), genre, false, false);
+        if (genreId == QLatin1String("-1")) continue;
         DataAccess::ExecSql(conn, QStringLiteral("INSERT INTO f_zanr (film_id,zanr_id) VALUES ('%1','%2')")
                                       .arg(id, DataAccess::EscapeSqlText(conn, genreId)));
     }
@@ -230,6 +232,7 @@ bool WriteFilm(DbWindowData& db, const Import::TImportMedium& medium, const Impo
     for (const auto& p : c.crew) {
         const QString person = CodeListRows::FindOrCreatePerson(
             conn, p.name, QString::number(WholeOr(p.onlineId, 0)), p.profession);
+        if (person == QLatin1String("-1")) continue;
         DataAccess::ExecSql(
             conn, QStringLiteral("INSERT INTO f_lide (film_id,lide_id,profese) VALUES ('%1','%2','%3')")
                       .arg(id, DataAccess::EscapeSqlText(conn, person), p.profession));
@@ -237,6 +240,7 @@ bool WriteFilm(DbWindowData& db, const Import::TImportMedium& medium, const Impo
     for (const auto& p : c.cast) {
         const QString person = CodeListRows::FindOrCreatePerson(
             conn, p.name, QString::number(WholeOr(p.onlineId, 0)), p.profession);
+        if (person == QLatin1String("-1")) continue;
         DataAccess::ExecSql(
             conn,
             QStringLiteral("INSERT INTO f_herci (film_id,lide_id,role,hlavni) VALUES ('%1','%2','%3','%4')")

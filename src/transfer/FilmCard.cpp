@@ -472,7 +472,8 @@ using SourceRows::Whole;
 
 // The id of the audio language and channel of a card's audio name ("language channel"): the channel is the
 // longest trailing part that names a channel of the catalogue (else the last word), the rest the language.
-// False when either is not in the catalogue.
+// False when either is not in the catalogue. A name that several rows carry ("česky" of Česko and of ČSSR)
+// takes the row of the lowest id, on every provider, as the link writers do.
 bool AudioIds(Connection& conn, const QString& name, QString* languageId, QString* channelId) {
     const QStringList words = CardText(name).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() < 2) return false;
@@ -480,7 +481,8 @@ bool AudioIds(Connection& conn, const QString& name, QString* languageId, QStrin
         return DataAccess::LookupId(
             conn, QStringLiteral("SELECT id FROM c_kanal where ") +
                       CodeListRows::CaseInsensitiveEquals(conn, QStringLiteral("nazev"),
-                                                          DataAccess::EscapeSqlText(conn, channel)));
+                                                          DataAccess::EscapeSqlText(conn, channel)) +
+                      QStringLiteral(" order by id"));
     };
     int split = words.size() - 1;
     QString channel = lookupChannel(words.last());
@@ -498,7 +500,8 @@ bool AudioIds(Connection& conn, const QString& name, QString* languageId, QStrin
         conn, QStringLiteral("SELECT id FROM c_zeme where ") +
                   CodeListRows::CaseInsensitiveEquals(conn, QStringLiteral("z_nazev"), language) +
                   QStringLiteral(" or ") +
-                  CodeListRows::CaseInsensitiveEquals(conn, QStringLiteral("zkratka"), language));
+                  CodeListRows::CaseInsensitiveEquals(conn, QStringLiteral("zkratka"), language) +
+                  QStringLiteral(" order by id"));
     return *channelId != QLatin1String("-1") && *languageId != QLatin1String("-1");
 }
 
@@ -508,7 +511,8 @@ QString SubtitleId(Connection& conn, const QString& name) {
                                 QStringLiteral("SELECT id FROM c_zeme where ") +
                                     CodeListRows::CaseInsensitiveEquals(conn, QStringLiteral("t_nazev"), e) +
                                     QStringLiteral(" or ") +
-                                    CodeListRows::CaseInsensitiveEquals(conn, QStringLiteral("zkratka"), e));
+                                    CodeListRows::CaseInsensitiveEquals(conn, QStringLiteral("zkratka"), e) +
+                                    QStringLiteral(" order by id"));
 }
 
 // The joined texts of the film row and the widths of their columns.

@@ -37,7 +37,8 @@ QVector<QSqlRecord> Rows(Connection& conn, const QString& sql) {
 }
 
 // The target's id for a row of a code list that travels by id: the same id when the target's row of that
-// id has the same name, else the target's row of that name ("-1" when it has none; a bonus kind is added).
+// id has the same name, else the target's row of that name, the lowest id of several ("-1" when it has none;
+// a bonus kind is added).
 // A source id without a row gives "-1".
 QString MappedId(Connection& source, Connection& target, const QString& table, const QString& id) {
     const QString number = SourceRows::WholeOr(id, QString());
@@ -53,7 +54,8 @@ QString MappedId(Connection& source, Connection& target, const QString& table, c
     return DataAccess::LookupId(
         target, QStringLiteral("select id from %1 where ").arg(table) +
                     CodeListRows::CaseInsensitiveEquals(target, QStringLiteral("nazev"),
-                                                        DataAccess::EscapeSqlText(target, name)));
+                                                        DataAccess::EscapeSqlText(target, name)) +
+                    QStringLiteral(" order by id"));
 }
 
 // The target's person of the name, or of the online id when it is above 0; a missing one is added (with

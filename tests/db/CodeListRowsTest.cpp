@@ -241,10 +241,10 @@ private slots:
                  Value(conn, QString::fromUtf8("select min(id) from lide where prijmeni='Novák'")));
         // Languages and channels of the link writers, found the same way.
         QCOMPARE(Count(conn, "select count(*) from f_zvuk"), 0);
-        LinkFilmAudio(conn, QString::fromUtf8("5.1 český, 2.0 ANGLICKÝ, 2ch cz"), "5", &index);
-        LinkFilmAudio(conn, QString::fromUtf8("5.1 český, 2.0 ANGLICKÝ, 2ch cz"), "6");
-        LinkFilmSubtitles(conn, QString::fromUtf8("české, GB, nic"), "5", &index);
-        LinkFilmSubtitles(conn, QString::fromUtf8("české, GB, nic"), "6");
+        QVERIFY(LinkFilmAudio(conn, QString::fromUtf8("5.1 český, 2.0 ANGLICKÝ, 2ch cz"), "5", &index));
+        QVERIFY(LinkFilmAudio(conn, QString::fromUtf8("5.1 český, 2.0 ANGLICKÝ, 2ch cz"), "6"));
+        QVERIFY(LinkFilmSubtitles(conn, QString::fromUtf8("české, GB, nic"), "5", &index));
+        QVERIFY(LinkFilmSubtitles(conn, QString::fromUtf8("české, GB, nic"), "6"));
         auto links = [&](const char* table, const char* columns, const char* film) {
             return TestDb::Rows(
                 conn,
@@ -296,21 +296,21 @@ private slots:
             return FindOrAddCodeListItem(conn, 2, "c_zeme", name, true, false);
         };
 
-        LinkFilmGenres(conn, findGenre, "drama,,Nový", "1");
+        QVERIFY(LinkFilmGenres(conn, findGenre, "drama,,Nový", "1"));
         QCOMPARE(Count(conn, "select count(*) from f_zanr where film_id=1"), 3);
         QCOMPARE(
             Count(conn,
                   "select count(*) from f_zanr,c_zanr where f_zanr.zanr_id=c_zanr.id and c_zanr.nazev='N/A'"),
             1);
-        LinkFilmGenres(conn, findGenre, "", "1");
+        QVERIFY(LinkFilmGenres(conn, findGenre, "", "1"));
         QCOMPARE(Count(conn, "select count(*) from f_zanr"), 3);
 
-        LinkFilmCountries(conn, findCountry, "CZ;Atlantida", "1", ';');
+        QVERIFY(LinkFilmCountries(conn, findCountry, "CZ;Atlantida", "1", ';'));
         QCOMPARE(Value(conn, "select zeme_id from f_zeme where film_id=1 order by zeme_id desc"),
                  QString("61"));
         QCOMPARE(Count(conn, "select count(*) from f_zeme where zeme_id=-1"), 1);
 
-        LinkFilmAudio(conn, QString::fromUtf8("5.1 český, 2ch anglický, Klingonština"), "1");
+        QVERIFY(LinkFilmAudio(conn, QString::fromUtf8("5.1 český, 2ch anglický, Klingonština"), "1"));
         QCOMPARE(Count(conn, "select count(*) from f_zvuk"), 3);
         QCOMPARE(Count(conn, "select count(*) from f_zvuk,c_kanal where f_zvuk.kanal_id=c_kanal.id and "
                              "zvuk_id=61 and c_kanal.nazev='5.1'"),
@@ -320,15 +320,15 @@ private slots:
                  1);
         QCOMPARE(Count(conn, "select count(*) from f_zvuk where zvuk_id=-1 and kanal_id=-1"), 1);
 
-        LinkFilmSubtitles(conn, QString::fromUtf8("ČESKÉ, gb"), "1");
+        QVERIFY(LinkFilmSubtitles(conn, QString::fromUtf8("ČESKÉ, gb"), "1"));
         QCOMPARE(Count(conn, "select count(*) from f_tit where tit_id in (61,77)"), 2);
 
-        LinkFilmCrew(conn, QString::fromUtf8("Miloš Forman, Jan Svěrák"), "1", 5);
+        QVERIFY(LinkFilmCrew(conn, QString::fromUtf8("Miloš Forman, Jan Svěrák"), "1", 5));
         QCOMPARE(Count(conn, "select count(*) from f_lide where profese=5 and film_id=1"), 2);
 
         // Main roles compare whole names: "Jan Svěrá" is not "Jan Svěrák".
-        LinkFilmActors(conn, QString::fromUtf8("Jan Svěrák, Jan Svěrá, Zdeněk Svěrák"), "1",
-                       QString::fromUtf8("Zdeněk Svěrák, Jan Svěrák"));
+        QVERIFY(LinkFilmActors(conn, QString::fromUtf8("Jan Svěrák, Jan Svěrá, Zdeněk Svěrák"), "1",
+                               QString::fromUtf8("Zdeněk Svěrák, Jan Svěrák")));
         QCOMPARE(Count(conn, "select count(*) from f_herci where hlavni=1"), 2);
         QCOMPARE(Count(conn, "select count(*) from f_herci where hlavni=0"), 1);
         // The director found as an actor reuses the crew row; one people row each.
@@ -343,11 +343,11 @@ private slots:
         QVERIFY(MakeFixture(conn));
         QVERIFY(DataAccess::ExecSql(conn, "insert into film (id,nazev,zeme) values (1,'Film','stará')"));
         QVERIFY(DataAccess::ExecSql(conn, "insert into film (id,nazev) values (2,'Bez jazyků')"));
-        LinkFilmCountries(
+        QVERIFY(LinkFilmCountries(
             conn, [&](const QString& n) { return FindOrAddCodeListItem(conn, 2, "c_zeme", n, true, false); },
-            "CZ,Atlantida", "1", ',');
-        LinkFilmAudio(conn, "5.1 cz", "1");
-        LinkFilmSubtitles(conn, "cz,gb", "1");
+            "CZ,Atlantida", "1", ','));
+        QVERIFY(LinkFilmAudio(conn, "5.1 cz", "1"));
+        QVERIFY(LinkFilmSubtitles(conn, "cz,gb", "1"));
         QList<int> progressAt;
         QVERIFY(RegenerateFilmLanguageColumns(conn, LanguageNaming{1, false, true}, [&](int i, int n) {
             progressAt << i;

@@ -305,6 +305,48 @@ private slots:
         QCOMPARE(script.Unexpected.size(), 0);
     }
 
+    // F6 with everything ticked on a catalogue that refuses new people: those people are left out, and no
+    // cast or crew link names a person that is not there.
+    void refusedPeopleLeftOut_data() { TestEnv::AddProviderRows(); }
+    void refusedPeopleLeftOut() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        Online online(*w.db);
+        QString error;
+        QVERIFY2(TestDb::RefuseInsertsAfter(conn, "lide", TestDb::Count(conn, "select count(*) from lide"),
+                                            &error),
+                 qPrintable(error));
+        QVERIFY(w.db->UQfilm->Locate("id", "1"));
+        DialogScript script;
+        script.AutoOkMessages();
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            d.KvlId = 4711;
+            script.ModalOf<TFnactiuloz>([](TFnactiuloz& r) {
+                r.SetAllChecks(true);
+                r.SBsaveClick();
+                return r.result();
+            });
+            d.SBaktClick();
+            [&] {
+                QCOMPARE(TestDb::Count(conn,
+                                       "select count(*) from f_herci where film_id=1 and lide_id not in "
+                                       "(select id from lide)"),
+                         0);
+                QCOMPARE(TestDb::Count(conn, "select count(*) from f_lide where film_id=1 and lide_id not in "
+                                             "(select id from lide)"),
+                         0);
+                // Česko is known, the new genres were added: the film keeps its other links.
+                QVERIFY(TestDb::Count(conn, "select count(*) from f_zanr where film_id=1") >= 2);
+            }();
+            d.SBstornoClick();
+            return d.result();
+        });
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
+        QCOMPARE(script.Unexpected.size(), 0);
+    }
+
     // The commands and links of the service carry their captions: "… z KVL", and the film pages' links.
     void serviceCaptions() {
         FILM_WINDOW(tmp, w, "SQLite");

@@ -319,6 +319,61 @@ private slots:
         QCOMPARE(TestDb::Value(conn, "select cas_pujcky from z_item").left(8), QString("14:05:33"));
     }
 
+    // A table that refuses its third row: an old film whose links or people cannot be written is undone
+    // whole and counted as failed with its name and the database's reason; no link names a missing person.
+    void refusedLinks_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("rows");
+        for (const char* provider : {"SQLite", "MySQL", "PostgreSQL"})
+            for (const char* table : {"f_zeme", "f_herci", "lide", "f_lide", "f_zanr", "f_zvuk", "f_tit"})
+                // Each film links one row of each table, and two new people.
+                QTest::newRow(qPrintable(QString("%1 %2").arg(provider, table)))
+                    << provider << table << (QString(table) == "lide" ? 4 : 2);
+    }
+    void refusedLinks() {
+        QFETCH(QString, provider);
+        QFETCH(QString, table);
+        QFETCH(int, rows);
+        QTemporaryDir dir;
+        QStringList old = {"insert into genre values (1, 'Drama')",
+                           "insert into sound values (1, 'čeština', 'cz')",
+                           "insert into title values (1, 'čeština', 'cz')"};
+        for (int film = 1; film <= 5; ++film) {
+            old << FilmRow({{"id", QString::number(film)},
+                            {"number", QString::number(film)},
+                            {"name", QString("'Film %1'").arg(film)},
+                            {"country", "'Česko'"}})
+                << QString("insert into f_genre values (1, %1)").arg(film)
+                << QString("insert into f_sound values (1, %1)").arg(film)
+                << QString("insert into f_title values (1, %1)").arg(film)
+                << QString("insert into director values ('Režisér Číslo%1', '', %1)").arg(film)
+                << QString("insert into actors values ('Herec Číslo%1', '', '', 0, %1)").arg(film);
+        }
+        QVERIFY(WriteOldFile(dir.filePath("old.kvl"), old));
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, ImportFixture::Make);
+        QString error;
+        QVERIFY2(TestDb::RefuseInsertsAfter(conn, table, rows, &error), qPrintable(error));
+
+        SqliteV5Source source;
+        source.Connect(dir.filePath("old.kvl"));
+        const V5Import::Result result =
+            V5Import::Run(source, conn, TMyAppConfig(), dir.filePath("katalog"), Today, Now);
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(result.films, 2);
+        QCOMPARE(result.failed, 3);
+        QVERIFY2(result.firstFailure.startsWith("Film 3: ") && result.firstFailure.contains(table),
+                 qPrintable(result.firstFailure));
+        QCOMPARE(TestDb::Rows(conn, "select nazev from film order by nazev"), QString("Film 1|Film 2"));
+        QCOMPARE(TestDb::Count(conn, "select count(*) from medium"), 2);
+        for (const char* link : {"f_zeme", "f_herci", "f_lide", "f_zanr", "f_zvuk", "f_tit", "booklet"})
+            QCOMPARE(TestDb::Count(conn, QString("select count(*) from %1").arg(link)), 2);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from lide"), 4);
+        QCOMPARE(
+            TestDb::Count(conn, "select count(*) from f_herci where lide_id not in (select id from lide)"),
+            0);
+    }
+
     // The dialog: a cancelled choice leaves it idle; a file imported reloads the window's lists, tells what
     // was written and closes the dialog.
     void dialog() {

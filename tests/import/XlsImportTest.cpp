@@ -255,6 +255,66 @@ private slots:
         QVERIFY(XlsImport::ResultText(result).contains(": 1."));
     }
 
+    // A table that refuses its third row: the rows whose links or people cannot be written are undone
+    // whole and counted as failed with the database's reason, and no link names a person that is not there.
+    void refusedLinks_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("rows");
+        for (const char* provider : {"SQLite", "MySQL", "PostgreSQL"})
+            for (const char* table : {"f_zeme", "f_herci", "lide", "f_lide", "f_zanr", "f_zvuk", "f_tit"})
+                // Each film links one row of each table, and two new people.
+                QTest::newRow(qPrintable(QString("%1 %2").arg(provider, table)))
+                    << provider << table << (QString(table) == "lide" ? 4 : 2);
+    }
+    void refusedLinks() {
+        QFETCH(QString, provider);
+        QFETCH(QString, table);
+        QFETCH(int, rows);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, ImportFixture::Make);
+        XlsSheet sheet;
+        const QStringList mapping = {"8; Název", "20; Země",  "19; Herci",  "17; Režie",
+                                     "11; Žánr", "12; Zvuky", "13; Titulky"};
+        for (int c = 0; c < mapping.size(); ++c)
+            sheet.SetCell(1, c + 1, mapping[c]);
+        for (int film = 1; film <= 5; ++film) {
+            const QStringList row = {QString("Film %1").arg(film),
+                                     QString::fromUtf8("Česko"),
+                                     QString("Herec Číslo%1").arg(film),
+                                     QString("Režisér Číslo%1").arg(film),
+                                     "Drama",
+                                     QString::fromUtf8("5.1 čeština"),
+                                     QString::fromUtf8("čeština")};
+            for (int c = 0; c < row.size(); ++c)
+                sheet.SetCell(film + 1, c + 1, row[c]);
+        }
+        QString error;
+        QVERIFY2(TestDb::RefuseInsertsAfter(conn, table, rows, &error), qPrintable(error));
+
+        const XlsImport::Result result = XlsImport::ImportFilms(conn, TMyAppConfig(), sheet, Today);
+        QCOMPARE(result.written, 2);
+        QCOMPARE(result.failed, 3);
+        QCOMPARE(TestDb::Rows(conn, "select nazev from film order by nazev"), QString("Film 1|Film 2"));
+        QCOMPARE(TestDb::Count(conn, "select count(*) from medium"), 2);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from booklet"), 2);
+        // Each written film has every one of its links.
+        for (const char* link : {"f_zeme", "f_herci", "f_zanr", "f_zvuk", "f_tit"})
+            QCOMPARE(TestDb::Count(conn, QString("select count(*) from %1").arg(link)), 2);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from f_lide"), 2);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from lide"), 4);
+        QCOMPARE(
+            TestDb::Count(conn, "select count(*) from f_herci where lide_id not in (select id from lide)"),
+            0);
+        QCOMPARE(
+            TestDb::Count(conn, "select count(*) from f_lide where lide_id not in (select id from lide)"), 0);
+        // The user reads how many rows failed, the first of them and why.
+        const QString text = XlsImport::ResultText(result);
+        QVERIFY2(text.contains(QString::fromUtf8("Zapsáno řádků: 2.")), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromUtf8("Řádků, které se nepodařilo zapsat: 3.")), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromUtf8("Řádek 4 nebyl zapsán")), qPrintable(text));
+        QVERIFY2(text.contains(table + " refuses the row"), qPrintable(text));
+    }
+
     // A country the catalogue does not know: the sheet and the film card both link the known one only,
     // never a row that is not there, and add no country; the name stays in the film's own text.
     void unknownCountry_data() { TestEnv::AddProviderRows(); }
@@ -297,6 +357,65 @@ private slots:
             0);
         QCOMPARE(TestDb::Count(conn, "select count(*) from c_zeme"), 2);
         QCOMPARE(FilmValue(conn, "zeme", "nazev='Ze sešitu'"), QString("Atlantida, Česko"));
+    }
+
+    // Names that several rows carry: the language "česky" of Česko (58) and of ČSSR (251), a person twice.
+    // The sheet and the film card link the row of the lowest id on every provider, also after the first
+    // row was updated (which moves it behind the other in a PostgreSQL table's own order).
+    void namesOfSeveralRows_data() { TestEnv::AddProviderRows(); }
+    void namesOfSeveralRows() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, ImportFixture::Make);
+        QString error;
+        QVERIFY2(TestDb::Exec(conn,
+                              {"insert into c_zeme (id,nazev,z_nazev,t_nazev,zkratka) values "
+                               "(58,'Česko','česky','české','CZ')",
+                               "insert into c_zeme (id,nazev,z_nazev,t_nazev,zkratka) values "
+                               "(251,'ČSSR (†)','česky','české','ČSSR (†)')",
+                               "insert into c_kanal (id,nazev) values (1,'5.1')",
+                               "insert into lide (id,jmeno,prijmeni) values (1,'Jan','Novák')",
+                               "insert into lide (id,jmeno,prijmeni) values (2,'Jan','Novák')"},
+                              &error),
+                 qPrintable(error));
+        TestDb::MoveIdCounters(conn);
+        QVERIFY(conn.Exec("update c_zeme set stav='1' where id=58"));
+        QVERIFY(conn.Exec("update lide set profese='6' where id=1"));
+
+        XlsSheet sheet;
+        const QStringList cells = {"8; Název",  "12; Zvuky", "13; Titulky", "19; Herci",
+                                   "Ze sešitu", "5.1 česky", "české",       "Jan Novák"};
+        for (int i = 0; i < cells.size(); ++i)
+            sheet.SetCell(i / 4 + 1, i % 4 + 1, cells[i]);
+        QCOMPARE(XlsImport::ImportFilms(conn, TMyAppConfig(), sheet, Today).written, 1);
+
+        QTemporaryDir dir;
+        const QString card = dir.filePath("karta.kf7");
+        {
+            ConnectionParams p;
+            p.provider = "SQLite";
+            p.database = card;
+            Connection c;
+            QVERIFY(c.Open(p, true));
+            QStringList statements = FilmCard::SchemaStatements();
+            statements << "insert into info (datum,dbmajorver,dbminorver) values ('2010-12-24','7','00')"
+                       << "insert into medium (cislo,nazev) values (1,'Z karty')"
+                       << "insert into film (nazev) values ('Z karty')"
+                       << "insert into c_zvuk (nazev,zkratka) values ('česky 5.1','CZ 5.1')"
+                       << "insert into c_tit (nazev,zkratka) values ('české','CZ')"
+                       << "insert into herci (jmeno,prijmeni,role,hlavni) values ('Jan','Novák','','0')";
+            QVERIFY2(TestDb::Exec(c, statements, &error), qPrintable(error));
+        }
+        const FilmCard::AddOutcome out = FilmCard::AddFromCard(conn, TMyAppConfig(), card, Today);
+        QVERIFY2(out.result == FilmCard::AddOutcome::Added, qPrintable(out.error));
+
+        for (const char* name : {"Ze sešitu", "Z karty"}) {
+            const QString id = FilmValue(conn, "id", QString("nazev='%1'").arg(QString::fromUtf8(name)));
+            QVERIFY2(!id.isEmpty(), name);
+            QCOMPARE(TestDb::Rows(conn, "select zvuk_id from f_zvuk where film_id=" + id), QString("58"));
+            QCOMPARE(TestDb::Rows(conn, "select tit_id from f_tit where film_id=" + id), QString("58"));
+            QCOMPARE(TestDb::Rows(conn, "select lide_id from f_herci where film_id=" + id), QString("1"));
+        }
+        QCOMPARE(TestDb::Count(conn, "select count(*) from lide"), 2);
     }
 
     // The contact sheet: names trimmed, an apostrophe and a backslash stored once, a number cell as text,

@@ -272,6 +272,41 @@ private slots:
         QCOMPARE(FilmRequests(service), 50);
     }
 
+    // People the catalogue refuses to add are left out of the film, which stands without them; no cast or
+    // crew link names a person that is not there.
+    void refusedPeople_data() { TestEnv::AddProviderRows(); }
+    void refusedPeople() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase tmp(provider);
+        TAVRINO_REQUIRE_DB(tmp);
+        {
+            Connection conn;
+            QString error;
+            QVERIFY2(conn.Open(tmp.Connection(), true) && FilmFixture::CreateWithCodeLists(conn, &error) &&
+                         TestDb::RefuseInsertsAfter(conn, "lide", Count(conn, "select count(*) from lide"),
+                                                    &error),
+                     qPrintable(error + conn.LastError()));
+        }
+        TestDb::Window w;
+        QVERIFY(w.Open(tmp));
+        Connection& conn = *w.db->UniDatabase;
+        FakeKvlService service;
+        const QString film = ListFilmXml("101", "1", "Kolja");
+        service.SetList(13, ListXml({film}));
+        service.SetFilm("101", FilmRecord("Kolja", QString()));
+        ServiceConfig config(service);
+
+        QList<ListFilm> list;
+        QVERIFY(ParseCollection(FromWindows1250(ListXml({film})), &list, nullptr));
+        Sources sources = ServiceSources(config);
+        sources.today = QDate(2024, 5, 1);
+        const Result result = ImportFilms(*w.db, config, list, sources);
+        QCOMPARE(result.written, 1);
+        QCOMPARE(Count(conn, "select count(*) from f_zanr"), 2);
+        QCOMPARE(Count(conn, "select count(*) from f_herci where lide_id not in (select id from lide)"), 0);
+        QCOMPARE(Count(conn, "select count(*) from f_lide where lide_id not in (select id from lide)"), 0);
+    }
+
     void failuresWriteNothing_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("fail");

@@ -115,4 +115,25 @@ void MoveIdCounters(Connection& conn) {
                       .arg(QLatin1String(t.name)));
 }
 
+bool RefuseInsertsAfter(Connection& conn, const QString& table, int rows, QString* error) {
+    const QString name = QStringLiteral("refuse_") + table;
+    const QString full = QStringLiteral("(select count(*) from %1) >= %2").arg(table).arg(rows);
+    QStringList sql;
+    if (conn.IsSQLite())
+        sql << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN %3 BEGIN SELECT RAISE(ABORT, "
+                              "'%2 refuses the row'); END")
+                   .arg(name, table, full);
+    else if (conn.IsPostgreSQL())
+        sql << QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF %3 THEN "
+                              "RAISE EXCEPTION '%2 refuses the row'; END IF; RETURN NEW; END $$")
+                   .arg(name, table, full)
+            << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
+                   .arg(name, table);
+    else
+        sql << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW BEGIN IF %3 THEN SIGNAL "
+                              "SQLSTATE '45000' SET MESSAGE_TEXT = '%2 refuses the row'; END IF; END")
+                   .arg(name, table, full);
+    return Exec(conn, sql, error);
+}
+
 } // namespace TestDb

@@ -67,6 +67,10 @@ void SeedCodeLists(Inserter& ins, std::initializer_list<const char*> tables);
 // adds would take id 1 again. Nothing to do on the other providers.
 void MoveIdCounters(Connection& conn);
 
+// From now on the table refuses every insert once it holds that many rows (a trigger on each provider; the
+// database's message names the table). False with *error when the trigger could not be made.
+bool RefuseInsertsAfter(Connection& conn, const QString& table, int rows, QString* error);
+
 // A database window on the database with all its lists open; null with *error on failure.
 std::unique_ptr<TFdb> OpenWindow(const TestEnv::TempDatabase& db, QString* error = nullptr);
 
