@@ -245,7 +245,9 @@ void TFTAVR::FormCloseQuery() {
 void TFTAVR::StopWorkerThreads() {
     // The version check first, then the TV reminders; the wait keeps handling events, so a thread that is
     // handing its result to this thread can finish. A running update download is cancelled and waited for
-    // too, so that it never writes into folders of a program that has ended.
+    // too, so that it never writes into folders of a program that has ended. The TV reminders' start-up
+    // list of a silent service is given up rather than waited for.
+    if (Spy) OnlineCommands::HideTvSpyAlert(*Spy);
     for (WorkerThread* t : {Thread, ThreadTVspion, ThreadUpdate}) {
         if (!t) continue;
         if (!t->Terminated()) {

@@ -28,6 +28,7 @@ void TFTAVR::ConnectOnlineService(TFdb& db) {
             return address;
         });
         db.Catalogue->SetServiceSilence([](QWidget* parent) {
+            if (OnlineCommands::ServiceRequestCancelled()) return;
             if (FTAVR && FTAVR->AppConfig) OnlineCommands::ShowConnectionError(parent, *FTAVR->AppConfig);
         });
     }
@@ -61,7 +62,7 @@ QString TFTAVR::OpenServicePage(const QString& kam, const QString& id, bool open
     bool answered = false;
     const QString address = OnlineCommands::ServicePageAddress(*AppConfig, kam, id, &answered);
     if (!answered) {
-        OnlineCommands::ShowConnectionError(this, *AppConfig);
+        if (!OnlineCommands::ServiceRequestCancelled()) OnlineCommands::ShowConnectionError(this, *AppConfig);
         return QString();
     }
     if (AppConfig->ExternalBrowser) {

@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Inspector.h"
 #include "platform/ui/ProgressWindow.h"
+#include "platform/ui/WaitWindow.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
@@ -500,21 +501,38 @@ void TFzaloha::SBzalohaftpClick() {
     ftp.Port = NextInspector1->Value(QStringLiteral("SEport")).toInt();
     ftp.Passive = NextInspector1->Value(QStringLiteral("CheckPass")).toBool();
     ftp.RequireTls = NextInspector1->Value(QStringLiteral("CheckTls")).toBool();
-    if (!ftp.Connect()) {
+    // The transfer runs beside the window, which keeps painting; a server that stops answering can be left
+    // with "Zrušit".
+    Ui::Wait wait;
+    wait.text = QString::fromUtf8("Čekám na FTP server…");
+    wait.stop = [&ftp] { ftp.Cancel(); };
+    bool connected = false;
+    wait.work = [&] { connected = ftp.Connect(); };
+    Ui::WaitFor(this, wait);
+    if (!connected) {
         PB->hide();
-        Ui::Message(this, MessageText(188) + QStringLiteral("\n\n") + ftp.ErrorText(), MessageText(1),
-                    Ui::Icon::Critical);
+        if (ftp.LastError() != FtpClient::Error::Cancelled)
+            Ui::Message(this, MessageText(188) + QStringLiteral("\n\n") + ftp.ErrorText(), MessageText(1),
+                        Ui::Icon::Critical);
         return;
     }
-    Backup::Progress progress = WindowProgress();
-    progress.title = nullptr;
+    const Backup::Progress window = WindowProgress();
+    Backup::Progress progress;
+    progress.line = [this, window](const QString& l) { Ui::Post(this, [window, l] { window.line(l); }); };
+    progress.percent = [this, window](int p) { Ui::Post(this, [window, p] { window.percent(p); }); };
     QStringList skipped;
     QString error;
-    const bool sent = Backup::SendFiles(ftp, NextInspector1->Value(QStringLiteral("Eaddr")).toString(),
-                                        {{databaseArchive, QStringLiteral("databaze.zip")},
-                                         {settingsArchive, QStringLiteral("settings.zip")}},
-                                        progress, &skipped, &error);
+    bool sent = false;
+    const QString folder = NextInspector1->Value(QStringLiteral("Eaddr")).toString();
+    wait.work = [&] {
+        sent = Backup::SendFiles(ftp, folder,
+                                 {{databaseArchive, QStringLiteral("databaze.zip")},
+                                  {settingsArchive, QStringLiteral("settings.zip")}},
+                                 progress, &skipped, &error);
+    };
+    Ui::WaitFor(this, wait);
     PB->hide();
+    if (!sent && ftp.LastError() == FtpClient::Error::Cancelled) return;
     if (!sent) {
         Ui::Message(this, MessageText(190) + QStringLiteral("\n\n") + error, MessageText(194),
                     Ui::Icon::Information);

@@ -152,6 +152,7 @@ TFimportxls::TFimportxls(QWidget* parent, TFdb& db, const TMyAppConfig& config, 
     model_ = new XlsSheetModel(Sheet, this);
     XLSgrid->setModel(model_);
     baseFontSize_ = XLSgrid->font().pointSize() > 0 ? XLSgrid->font().pointSize() : 9;
+    baseColumnWidth_ = XLSgrid->horizontalHeader()->defaultSectionSize();
     stack->addWidget(RE);
     stack->addWidget(XLSgrid);
     host->setCentralWidget(stack);
@@ -216,8 +217,10 @@ void TFimportxls::FormShow() {
 }
 
 void TFimportxls::SBloadcsvClick() {
+    // The first time in a run the documents folder, never the folder the program was started from.
+    const QString start = LastXlsImportFolder.isEmpty() ? Config.DocumentsFolder : LastXlsImportFolder;
     const QString path =
-        Ui::OpenFile(this, QStringLiteral("Otevřít"), LastXlsImportFolder, QStringLiteral("Excel (*.xls)"));
+        Ui::OpenFile(this, QStringLiteral("Otevřít"), start, QStringLiteral("Excel (*.xls)"));
     if (path.isEmpty()) return;
     LastXlsImportFolder = QFileInfo(path).absolutePath();
     LoadSheet(path);
@@ -263,6 +266,9 @@ void TFimportxls::TBChange(int position) {
     font.setPointSizeF(baseFontSize_ * position / 100.0);
     XLSgrid->setFont(font);
     XLSgrid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
+    // The whole preview zooms, the columns with the text: zoomed out, more of the sheet's columns show.
+    XLSgrid->horizontalHeader()->setDefaultSectionSize(
+        std::max(XLSgrid->horizontalHeader()->minimumSectionSize(), baseColumnWidth_ * position / 100));
     model_->zoom = position;
     model_->Reset();
 }

@@ -69,4 +69,5 @@ private:
     XlsSheetModel* model_ = nullptr;
     TDockPanel* dock_ = nullptr;
     int baseFontSize_ = 9;
+    int baseColumnWidth_ = 100;
 };

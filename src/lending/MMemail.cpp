@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WaitWindow.h"
 
 #include <QStringList>
 #include <QUuid>
@@ -61,9 +62,24 @@ TMMemail::Notice TMMemail::SendFailure(SmtpClient::Error error) {
     }
 }
 
+bool TMMemail::Transfer(const QString& text, const std::function<bool()>& step) {
+    // Beside the window: a server that accepts and never answers holds the program up no longer than the
+    // user wants.
+    smtp_.ResetCancel();
+    bool ok = false;
+    Ui::Wait wait;
+    wait.text = text;
+    wait.work = [&] { ok = step(); };
+    wait.stop = [this] { smtp_.Cancel(); };
+    Ui::WaitFor(parent_, wait);
+    return ok;
+}
+
 bool TMMemail::Connect() {
-    if (smtp_.Connect()) return true;
-    Show(parent_, ConnectFailure(smtp_.LastError()));
+    if (Transfer(QString::fromUtf8("Připojuji se k SMTP serveru…"), [this] { return smtp_.Connect(); }))
+        return true;
+    // Stopped by the user: nothing failed that needs telling.
+    if (smtp_.LastError() != SmtpClient::Error::Cancelled) Show(parent_, ConnectFailure(smtp_.LastError()));
     return false;
 }
 
@@ -118,7 +134,9 @@ bool TMMemail::Send() {
     QStringList recipients;
     for (const MailAddress& r : message_.To)
         recipients << r.Address;
-    if (smtp_.Send(message_.From.Address, recipients, bytes)) return true;
-    Show(parent_, SendFailure(smtp_.LastError()));
+    if (Transfer(QString::fromUtf8("Odesílám email…"),
+                 [&] { return smtp_.Send(message_.From.Address, recipients, bytes); }))
+        return true;
+    if (smtp_.LastError() != SmtpClient::Error::Cancelled) Show(parent_, SendFailure(smtp_.LastError()));
     return false;
 }

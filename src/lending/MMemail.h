@@ -7,6 +7,7 @@
 #include "platform/net/SmtpClient.h"
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -48,6 +49,8 @@ public:
     int AttachmentCount() const { return int(message_.Attachments.size()); }
 
 private:
+    // Runs a step of the transfer with a window that can stop it; its result.
+    bool Transfer(const QString& text, const std::function<bool()>& step);
     QWidget* parent_;
     SmtpClient smtp_;
     MailMessage message_;

@@ -111,18 +111,18 @@ bool Upload(const TMyAppConfig& config, const QByteArray& file, QString* answer,
     config.SetupHttpClient(client);
     client.TimeoutMs = ServiceRequests::RequestTimeoutMs;
     client.MaxBodyBytes = ServiceRequests::MaxAnswerBytes;
-    if (progress) {
-        const auto report = [progress](qint64 count, qint64 total) {
+    ServiceRequests::Progress report;
+    if (progress)
+        report = [progress](qint64 count, qint64 total) {
             const int percent = TransferPercent(count, total);
             if (percent >= 0) progress(percent);
             return true;
         };
-        client.Progress = report;
-        client.UploadProgress = report;
-    }
     QByteArray body;
-    const bool ok = client.PostForm(UploadAddress(config.ServiceBaseUrl),
-                                    UploadParts(ServiceRequests::AccountOf(config), file), &body);
+    const QString address = UploadAddress(config.ServiceBaseUrl);
+    const QList<HttpClient::FormPart> parts = UploadParts(ServiceRequests::AccountOf(config), file);
+    const bool ok = ServiceRequests::Perform(
+        client, [&] { return client.PostForm(address, parts, &body); }, report);
     if (answer) *answer = ok ? FromWindows1250(body) : QString();
     return ok;
 }

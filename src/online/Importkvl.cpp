@@ -65,12 +65,17 @@ void TFimportkvl::Run() {
     ShowStatus(QStringLiteral("Stahuji filmotéku z KVL"));
 
     const QString hash = ServiceRequests::MakeServiceHash(config);
+    if (ServiceRequests::WasCancelled()) { // the user stopped the wait
+        PB->hide();
+        return;
+    }
     const QString address = ServiceRequests::ListAddress(config.ServiceBaseUrl, ServiceRequests::Collection,
                                                          ServiceRequests::AccountOf(config), hash,
                                                          ServiceRequests::GetMachineId());
     QString answer;
     if (!ServiceRequests::Fetch(config, address, &answer)) {
         PB->hide();
+        if (ServiceRequests::WasCancelled()) return;
         Ui::Message(this, QStringLiteral("Nepodařilo se stáhnout filmotéku z KVL"), QStringLiteral("Chyba"),
                     Ui::Icon::Critical);
         return;

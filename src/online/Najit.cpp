@@ -281,6 +281,12 @@ void TFnajit::SBstornoClick() {
 }
 
 bool TFnajit::Get(const QString& address, QString* answer) {
+    // The address was just signed with a fresh token; when the user stopped that request, this one is not
+    // made either.
+    if (ServiceRequests::WasCancelled()) {
+        cancelled_ = true;
+        return false;
+    }
     Ldown->setText(MessageText(53));
     const auto progress = [this](qint64 received, qint64 total) {
         if (total > 0 && PB->maximum() != int(qMin<qint64>(total, INT_MAX))) {
@@ -293,7 +299,7 @@ bool TFnajit::Get(const QString& address, QString* answer) {
         return !cancelled_;
     };
     if (ServiceRequests::Fetch(Config, address, answer, progress)) return true;
-    if (!cancelled_) ShowConnectionError(this, Config.ServiceHomeUrl);
+    if (!cancelled_ && !ServiceRequests::WasCancelled()) ShowConnectionError(this, Config.ServiceHomeUrl);
     return false;
 }
 

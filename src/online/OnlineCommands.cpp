@@ -6,6 +6,7 @@
 #include "online/KvlData.h"
 #include "online/Lanchyba.h"
 #include "online/ServicePages.h"
+#include "online/ServiceRequests.h"
 #include "online/TvSpy.h"
 #include "platform/ui/Dialogs.h"
 #include "settings/Appconfig.h"
@@ -44,6 +45,10 @@ void ShowImportKvl(QWidget* parent, TFdb* db, const TMyAppConfig& config,
 QString ServicePageAddress(const TMyAppConfig& config, const QString& kam, const QString& id,
                            bool* answered) {
     return ServicePages::Address(config, kam, id, answered);
+}
+
+bool ServiceRequestCancelled() {
+    return ServiceRequests::WasCancelled();
 }
 
 void ShowConnectionError(QWidget* parent, const TMyAppConfig& config) {

@@ -27,6 +27,8 @@ void ShowImportKvl(QWidget* parent, TFdb* db, const TMyAppConfig& config,
 // whether the service answered the request the address needs (a page of a silent service opens blank).
 QString ServicePageAddress(const TMyAppConfig& config, const QString& kam, const QString& id,
                            bool* answered = nullptr);
+// The user stopped the last request to the service ("Zrušit"): nothing failed that needs telling.
+bool ServiceRequestCancelled();
 // "Chyba připojení": the service did not answer.
 void ShowConnectionError(QWidget* parent, const TMyAppConfig& config);
 // The account the service's commands act for is entered (an e-mail and a password).

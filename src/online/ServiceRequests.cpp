@@ -2,10 +2,12 @@
 
 #include "platform/TextEncoding.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/WaitWindow.h"
 #include "settings/Appconfig.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <atomic>
 
 namespace ServiceRequests {
 
@@ -108,6 +110,37 @@ QString ListAddress(const QString& base, int akce, const Account& account, const
     return Signed(base, akce, account, hash) + QStringLiteral("&check=") + EncodeValue(machineId);
 }
 
+namespace {
+thread_local bool lastCancelled = false;
+} // namespace
+
+bool Perform(HttpClient& client, const std::function<bool()>& request, const Progress& progress) {
+    bool ok = false;
+    if (!Ui::WaitsBeside()) {
+        if (progress) client.Progress = client.UploadProgress = progress;
+        ok = request();
+    } else {
+        // On the user-interface thread the request runs beside it: a service that accepts and never answers
+        // holds the program up no longer than the user wants. The caller's progress still runs here.
+        std::atomic<qint64> done{0}, total{0};
+        const auto note = [&done, &total](qint64 d, qint64 t) {
+            done = d;
+            total = t;
+            return true;
+        };
+        client.Progress = note;
+        client.UploadProgress = note;
+        Ui::Wait wait;
+        wait.text = QString::fromUtf8("Čekám na odpověď serveru KVL…");
+        wait.work = [&] { ok = request(); };
+        wait.stop = [&client] { client.Cancel(); };
+        if (progress) wait.tick = [&] { return progress(done, total); };
+        Ui::WaitFor(nullptr, wait);
+    }
+    lastCancelled = !ok && client.LastError() == HttpClient::Error::Cancelled;
+    return ok;
+}
+
 bool FetchBytes(const TMyAppConfig& config, const QString& address, QByteArray* body,
                 const Progress& progress) {
     // The client speaks http and https only, also after a redirect, so an address out of an answer cannot
@@ -116,8 +149,12 @@ bool FetchBytes(const TMyAppConfig& config, const QString& address, QByteArray* 
     config.SetupHttpClient(client);
     client.TimeoutMs = RequestTimeoutMs;
     client.MaxBodyBytes = MaxAnswerBytes;
-    if (progress) client.Progress = progress;
-    return client.Get(address, body);
+    return Perform(
+        client, [&] { return client.Get(address, body); }, progress);
+}
+
+bool WasCancelled() {
+    return lastCancelled;
 }
 
 bool Fetch(const TMyAppConfig& config, const QString& address, QString* answer, const Progress& progress) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 
+class HttpClient;
 class TMyAppConfig;
 
 namespace ServiceRequests {
@@ -82,8 +83,14 @@ QString ListAddress(const QString& base, int akce, const Account& account, const
 
 // ---- sending ----
 
-// Called while an answer arrives (the callers keep their window alive there); false stops the request.
+// Called while an answer arrives and while it is awaited (on the caller's thread); false stops the request.
+// On the user-interface thread a request runs beside it, the windows keep painting and a wait of more than a
+// moment shows a window with "Zrušit".
 using Progress = std::function<bool(qint64 received, qint64 total)>;
+
+// Runs a request of a client prepared by the caller (request calls one of its methods), as Progress says;
+// progress gets the bytes received, or sent while a form goes out.
+bool Perform(HttpClient& client, const std::function<bool()>& request, const Progress& progress = {});
 
 // One GET of the address through a client prepared by the settings, the body kept as it came (pictures).
 bool FetchBytes(const TMyAppConfig& config, const QString& address, QByteArray* body,
@@ -92,6 +99,10 @@ bool FetchBytes(const TMyAppConfig& config, const QString& address, QByteArray* 
 // False when the request failed (no connection, time-out, an HTTP error, an answer over the size limit).
 bool Fetch(const TMyAppConfig& config, const QString& address, QString* answer,
            const Progress& progress = {});
+
+// True when the last request of this thread was stopped before its end: by the user ("Zrušit") or by its
+// progress callback. A stopped request is no failure of the service to report.
+bool WasCancelled();
 
 // A fresh login hash: one akce 8 request for the token (a failed one gives an empty token, and the service's
 // answer to the signed request decides). answered, when given, tells whether the token request got an

@@ -1,5 +1,6 @@
 #include "online/TvProgramList.h"
 
+#include "online/ServiceRequests.h"
 #include "online/TvProgramRules.h"
 #include "online/TvSpy.h"
 #include "platform/DateText.h"
@@ -97,7 +98,13 @@ void TFprogram::FormShow() {
     PB->SetProgress(0);
     PB->show();
     NG->setRowCount(0);
-    LoadAnswer(TvProgram::GetSpyList(config));
+    const QString answer = TvProgram::GetSpyList(config);
+    // The user stopped the wait: the list stays empty, and nothing failed.
+    if (answer.isEmpty() && ServiceRequests::WasCancelled()) {
+        PB->hide();
+        return;
+    }
+    LoadAnswer(answer);
 }
 
 bool TFprogram::LoadAnswer(const QString& answer) {

@@ -44,7 +44,8 @@ QString TvPageAddress(const TMyAppConfig& config);
 
 // The three requests (akce 20, 21, 22), each with a fresh login hash; the answer read as windows-1250, empty
 // when the request failed. While a request runs, cancel (when given) is polled; set, it stops the request.
-// limitMs > 0 ends a request that takes longer.
+// limitMs > 0 ends a request that takes longer. ServiceRequests::WasCancelled() tells afterwards whether the
+// fetch was stopped.
 QString FetchList(const TMyAppConfig& config, int akce, const std::atomic<bool>* cancel = nullptr,
                   int limitMs = 0);
 inline QString GetSpyList(const TMyAppConfig& config) {

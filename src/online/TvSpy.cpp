@@ -135,7 +135,7 @@ bool TvSpy::StartupWanted() const {
 }
 
 QString TvSpy::FetchSpyProgrammes() const {
-    return startup_ ? TvProgram::FetchList(*startup_, ServiceRequests::RemindersToday) : QString();
+    return startup_ ? TvProgram::FetchList(*startup_, ServiceRequests::RemindersToday, &closing_) : QString();
 }
 
 QString TvSpy::BuildSpyAlert(const QString& answer, const QString& header, bool show) {
@@ -175,6 +175,8 @@ void TvSpy::CheckSpyProgrammes(const TMyAppConfig& config) {
 
 void TvSpy::HideAlert() {
     alert_->AlertClose();
+    // The program is closing: the start-up list of a silent service is not waited for.
+    closing_ = true;
     StopCheck();
 }
 

@@ -73,6 +73,7 @@ public:
     // A check still running is not started twice.
     void CheckSpyProgrammes(const TMyAppConfig& config);
     bool CheckRunning() const { return checking_; }
+    // At the program's close: hides the alert and stops the requests still running.
     void HideAlert();
 
     void ShowSpyList(const TMyAppConfig& config); // TFprogram, modally
@@ -94,5 +95,6 @@ private:
     QString tvPage_;
     bool checking_ = false;
     std::atomic<bool> cancel_{false};
+    std::atomic<bool> closing_{false};
     std::thread check_;
 };

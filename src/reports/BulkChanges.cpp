@@ -196,6 +196,9 @@ TFhromadnezmeny::TFhromadnezmeny(QWidget* parent, TFdb& db) : QDialog(parent), D
         return c;
     };
     AdvOfficePager1 = new QTabWidget(this);
+    // All four page names whole, side by side: the dialog grows to them instead of cutting the third.
+    AdvOfficePager1->setUsesScrollButtons(false);
+    AdvOfficePager1->setElideMode(Qt::ElideNone);
 
     // Films.
     SEFod = spin("SEFod", 1);

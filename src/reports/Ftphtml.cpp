@@ -3,6 +3,7 @@
 #include "platform/net/FtpClient.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Inspector.h"
+#include "platform/ui/WaitWindow.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 TFftphtml::TFftphtml(QWidget* parent, TMyAppConfig& cfg) : QDialog(parent), config(cfg) {
     setObjectName(QStringLiteral("Fftphtml"));
@@ -105,28 +107,45 @@ void TFftphtml::SBstartClick() {
     ftp.Passive = Inspector->Value(QStringLiteral("CheckPass")).toBool();
     ftp.RequireTls = Inspector->Value(QStringLiteral("CheckTls")).toBool();
     ftp.ConnectTimeoutMs = 1500;
-    if (!ftp.Connect()) {
+    // The transfer runs beside the window, which keeps painting; a server that stops answering can be left
+    // with "Zrušit".
+    Ui::Wait wait;
+    wait.text = QString::fromUtf8("Čekám na FTP server…");
+    wait.stop = [&ftp] { ftp.Cancel(); };
+    bool connected = false;
+    wait.work = [&] { connected = ftp.Connect(); };
+    Ui::WaitFor(this, wait);
+    if (!connected) {
         idle();
-        Ui::Message(this, MessageText(188) + QStringLiteral("\n\n") + ftp.ErrorText(), MessageText(1),
-                    Ui::Icon::Critical);
+        if (ftp.LastError() != FtpClient::Error::Cancelled)
+            Ui::Message(this, MessageText(188) + QStringLiteral("\n\n") + ftp.ErrorText(), MessageText(1),
+                        Ui::Icon::Critical);
         return;
     }
     QStringList missing;
     QString error;
-    int lastRow = -1;
-    const bool ok = HtmlExport::Upload(
-        ftp, Inspector->Value(QStringLiteral("Eaddr")).toString(), Rows,
-        [&](int row, int percent) {
-            SetRowProgress(row, percent);
-            if (row != lastRow) {
-                lastRow = row;
-                PB->setValue(row);
-                Grid->selectRow(row);
-            }
-        },
-        &missing, &error);
+    auto lastRow = std::make_shared<int>(-1);
+    bool ok = false;
+    const QString folder = Inspector->Value(QStringLiteral("Eaddr")).toString();
+    wait.work = [&] {
+        ok = HtmlExport::Upload(
+            ftp, folder, Rows,
+            [this, lastRow](int row, int percent) {
+                Ui::Post(this, [this, lastRow, row, percent] {
+                    SetRowProgress(row, percent);
+                    if (row != *lastRow) {
+                        *lastRow = row;
+                        PB->setValue(row);
+                        Grid->selectRow(row);
+                    }
+                });
+            },
+            &missing, &error);
+    };
+    Ui::WaitFor(this, wait);
     if (!ok) {
         idle();
+        if (ftp.LastError() == FtpClient::Error::Cancelled) return;
         Ui::Message(this, MessageText(190) + QStringLiteral("\n\n") + error, MessageText(194),
                     Ui::Icon::Information);
         return;

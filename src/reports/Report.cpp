@@ -192,7 +192,7 @@ void TFReport::LoadReportList() {
         }
         const bool standard = t.Name.startsWith(QLatin1Char('@'));
         if (!all && !standard) continue;
-        const QString caption = standard ? t.Name.mid(1) : t.Name;
+        const QString caption = ReportModel::ShownName(t.Name);
         TemplateFiles << file;
         LBstyl1->addItem(new QListWidgetItem(icon, caption));
         SplashReport->AddLine(QStringLiteral("<li>") + caption.toHtmlEscaped() + QStringLiteral("</li>"));
@@ -229,6 +229,8 @@ void TFReport::LBstyl1ItemClick() {
         Minfo->appendPlainText(line);
     Lautor->setText(ReportModel::AuthorLine(t));
 }
+
+QString TFReport::LastExportFolder;
 
 void TFReport::SBtiskClick() {
     ReportCommands::RunAction(this, DbWindow, config_, Report, TemplatePath, QStringLiteral("print"));

@@ -38,6 +38,8 @@ public:
     QString TemplateFolder; // set by the opener; ends in "/"
     QStringList TemplateFiles;
     QString TemplatePath;
+    // The folder the last PDF, HTML or picture export of the run went to; empty until the first.
+    static QString LastExportFolder;
 
     QListWidget* LBstyl1;
     QCheckBox* RBvse;

@@ -27,7 +27,7 @@ namespace {
 
 // A name for a file made from a report name: what a file system may refuse is left out.
 QString FileNameOf(const QString& reportName) {
-    QString name = reportName.startsWith(QLatin1Char('@')) ? reportName.mid(1) : reportName;
+    QString name = ReportModel::ShownName(reportName);
     static const QString bad = QStringLiteral("\\/:*?\"<>|");
     for (QChar& c : name)
         if (bad.contains(c) || c.unicode() < 32) c = QLatin1Char('_');
@@ -35,8 +35,9 @@ QString FileNameOf(const QString& reportName) {
     return name.isEmpty() || name.startsWith(QLatin1Char('.')) ? QStringLiteral("report") : name;
 }
 
+// The documents folder, then the folder the last export of the run went to.
 QString ExportFolder(const TMyAppConfig& config) {
-    if (!config.LastExportFolder.isEmpty()) return config.LastExportFolder;
+    if (!TFReport::LastExportFolder.isEmpty()) return TFReport::LastExportFolder;
     return config.DocumentsFolder;
 }
 
@@ -76,6 +77,7 @@ bool ExportPrepared(QWidget* parent, TMyAppConfig& config, ReportLayout::Prepara
     else
         ok = ReportOutput::WriteImages(prepared, path, action.toUpper(), nullptr, &error);
     if (!ok) Ui::Message(parent, error, QStringLiteral("Chyba"), Ui::Icon::Warning);
+    if (ok) TFReport::LastExportFolder = QFileInfo(path).absolutePath();
     return ok;
 }
 

@@ -54,9 +54,11 @@ QByteArray Xmp(const QString& title) {
 // A PDF writer on the path with the report's paper and the program as its maker, and the painter begun on it.
 bool BeginPdf(QPdfWriter& pdf, QPainter& painter, const Report& report, const QString& path, QString* error) {
     SetPaper(pdf, report);
-    pdf.setTitle(report.Template.Name);
+    // The reader's title bar shows the name the report window lists, not the template's marker.
+    const QString title = ReportModel::ShownName(report.Template.Name);
+    pdf.setTitle(title);
     pdf.setCreator(QStringLiteral("Tavrino"));
-    pdf.setDocumentXmpMetadata(Xmp(report.Template.Name));
+    pdf.setDocumentXmpMetadata(Xmp(title));
     if (painter.begin(&pdf)) return true;
     if (error) *error = QStringLiteral("Soubor %1 nelze zapsat.").arg(QFileInfo(path).fileName());
     return false;
@@ -116,7 +118,7 @@ bool WriteHtml(const Report& report, const QString& path, QString* error) {
                                   "<style>.page{position:relative;overflow:hidden;margin:0 0 8px 0;"
                                   "border-bottom:1px solid #ccc}.page div{position:absolute;overflow:hidden;"
                                   "box-sizing:border-box;padding:1px 2px}</style></head><body>\n")
-                       .arg(Escape(report.Template.Name));
+                       .arg(Escape(ReportModel::ShownName(report.Template.Name)));
     for (const ReportLayout::LaidPage& p : report.Pages) {
         html += QStringLiteral("<div class=\"page\" style=\"width:%1px;height:%2px\">\n")
                     .arg(qRound(page.width()))

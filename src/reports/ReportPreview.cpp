@@ -114,9 +114,8 @@ private:
 TFReportPreview::TFReportPreview(QWidget* parent, ReportLayout::Preparation& report)
     : QDialog(parent), report_(report) {
     setObjectName(QStringLiteral("ReportPreview"));
-    const QString& name = report.Result().Template.Name;
     setWindowTitle(
-        QStringLiteral("Náhled tisku - %1").arg(name.startsWith(QLatin1Char('@')) ? name.mid(1) : name));
+        QStringLiteral("Náhled tisku - %1").arg(ReportModel::ShownName(report.Result().Template.Name)));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     ScreenFit::Resize(this, QSize(860, 900));
     ScreenFit::Keep(this);

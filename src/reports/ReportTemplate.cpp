@@ -354,6 +354,10 @@ bool Parse(const QByteArray& bytes, Template* out, QString* error) {
     return true;
 }
 
+QString ShownName(const QString& reportName) {
+    return reportName.startsWith(QLatin1Char('@')) ? reportName.mid(1) : reportName;
+}
+
 QString AuthorLine(const Template& t) {
     QString line;
     if (!t.Author.isEmpty()) line = QStringLiteral("Autor: ") + t.Author + QStringLiteral("; ");

@@ -106,6 +106,9 @@ struct Template {
 bool Load(const QString& path, Template* out, QString* error);
 bool Parse(const QByteArray& bytes, Template* out, QString* error);
 
+// A report's name as the report window lists it: without the "@" that marks a standard report.
+QString ShownName(const QString& reportName);
+
 // The author line of the report window: "Autor: X; " when there is an author, " Verze: a.b.c.d" and
 // "; Poslední změna: d.m.yyyy".
 QString AuthorLine(const Template& t);

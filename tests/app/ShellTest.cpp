@@ -29,6 +29,7 @@
 #include "support/FakeKvlService.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
+#include "support/WaitPress.h"
 
 #include <QAction>
 #include <QDir>
@@ -461,6 +462,45 @@ private slots:
         QVERIFY(script.Asked.isEmpty());
         QCOMPARE(visits.size(), 1);
         QVERIFY(visits.first().contains("akce=3&") && visits.first().contains("&kam=21&id=-1"));
+        EmbeddedBrowser::SetFactory({});
+    }
+
+    // A service that accepts the connection and never answers: while "TV špion > Právě běží" and the TV tab
+    // wait for it, the window keeps handling its events (its timers fire), and "Zrušit" ends the wait at once
+    // with nothing opened and no error after it.
+    void silentServiceWaitCanBeCancelled() {
+        TestEnv::TempFolders folders;
+        DeadPort silent(DeadPort::Silent);
+        TFTAVR w(folders.Environment());
+        w.AppConfig->ServiceBaseUrl =
+            QStringLiteral("http://127.0.0.1:%1/tavr/aplikace_v2011").arg(silent.Port());
+        w.AppConfig->ServiceEmail = QStringLiteral("jan@kino.cz");
+        w.AppConfig->ServicePassword = QStringLiteral("heslo");
+        w.AppConfig->ExternalBrowser = false;
+        w.show();
+        TFdb* db = OpenDbWindow(w, "Filmy");
+        QStringList visits;
+        EmbeddedBrowser::SetFactory(
+            [&visits](QWidget* parent) { return new RecordingBrowser(parent, &visits); });
+        const int tabs = int(w.MDItab->subWindowList().size());
+        WaitPress press(800);
+        const std::pair<const char*, std::function<void()>> commands[] = {
+            {"TV tab", [&] { db->PC->setCurrentWidget(db->Catalogue->TStv); }},
+            {"Právě běží", [&] { MenuPath(w, "TV špion > Právě běží")->trigger(); }},
+        };
+        for (const auto& [name, command] : commands) {
+            DialogScript script;
+            press.Reset();
+            QElapsedTimer clock;
+            clock.start();
+            command();
+            QVERIFY2(clock.elapsed() < 10000, name);
+            QVERIFY2(press.Pressed() == 1, name);
+            QVERIFY2(press.Ticks() > 25, name);
+            QVERIFY2(script.Asked.isEmpty(), name);
+        }
+        QVERIFY(visits.isEmpty());
+        QCOMPARE(int(w.MDItab->subWindowList().size()), tabs);
         EmbeddedBrowser::SetFactory({});
     }
 

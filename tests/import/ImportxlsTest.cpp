@@ -94,6 +94,46 @@ private slots:
                  qPrintable(script.MessageTexts().join('|')));
     }
 
+    // The open dialog starts in the documents folder the first time in a run, then where the last sheet came
+    // from. Zooming out narrows the columns with the text, so more of the sheet's columns show.
+    void startFolderAndZoom() {
+        TestEnv::TempDatabase tmp("SQLite");
+        TAVRINO_REQUIRE_DB(tmp);
+        TestDb::Window w;
+        QString error;
+        QVERIFY2(ImportFixture::OpenWindow(tmp, w, &error), qPrintable(error));
+        QTemporaryDir documents, dir;
+        XlsWorkbook book;
+        for (int column = 1; column <= 40; ++column)
+            book.SetText(0, 1, column, QStringLiteral("Sloupec %1").arg(column));
+        QVERIFY(book.Save(dir.filePath("siroky.xls")));
+
+        TMyAppConfig config;
+        config.DocumentsFolder = documents.path() + '/';
+        TFimportxls::LastXlsImportFolder.clear();
+        TFimportxls d(nullptr, *w.db, config, ImportCommands::XlsImportKind::Films);
+        DialogScript script;
+        script.File(dir.filePath("siroky.xls")).Cancel();
+        d.SBloadcsvClick();
+        d.SBloadcsvClick();
+        QCOMPARE(script.Asked.size(), 2);
+        QCOMPARE(script.Asked[0].directory, config.DocumentsFolder);
+        QCOMPARE(script.Asked[1].directory, dir.path());
+
+        d.resize(900, 600);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QTableView* grid = d.XLSgrid;
+        const auto lastShown = [grid] { return grid->columnAt(grid->viewport()->width() - 1); };
+        const int width = grid->columnWidth(0), shown = lastShown();
+        QVERIFY(shown > 0 && shown < 39);
+        d.TB->setValue(50);
+        QVERIFY2(grid->columnWidth(0) <= width * 6 / 10, qPrintable(QString::number(grid->columnWidth(0))));
+        QVERIFY2(lastShown() >= shown * 3 / 2, qPrintable(QString::number(lastShown())));
+        d.TB->setValue(200);
+        QCOMPARE(grid->columnWidth(39), width * 2);
+    }
+
     // A workbook whose reader crashes is refused with a Czech message; the dialog keeps the sheet it had,
     // which still imports.
     void workbookThatBreaksTheReader() {

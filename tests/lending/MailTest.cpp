@@ -2,11 +2,14 @@
 #include "platform/Clock.h"
 #include "platform/TextEncoding.h"
 #include "platform/net/MailMessage.h"
+#include "support/DeadPorts.h"
 #include "support/DialogScript.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
+#include "support/WaitPress.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QTcpServer>
@@ -204,6 +207,24 @@ private slots:
         mail.AddRecipient(QStringLiteral("jan@example.org"), QStringLiteral("jan@example.org"));
         QVERIFY(!mail.Send());
         QCOMPARE(script.MessageTexts().last(), QString::fromUtf8("Nepodařilo se odeslat email."));
+    }
+
+    // A server that accepts and never greets: the connection waits beside the window (its timers keep
+    // firing), and "Zrušit" ends the wait with no message.
+    void silentServerCanBeCancelled() {
+        DeadPort silent(DeadPort::Silent);
+        DialogScript script;
+        WaitPress press(500);
+        TMMemail mail;
+        mail.SetServer(QStringLiteral("127.0.0.1"), quint16(silent.Port()), false, QString(), QString());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!mail.Connect());
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed()))); // not the 20 s limit
+        QCOMPARE(press.Pressed(), 1);
+        QVERIFY2(press.Ticks() > 20, qPrintable(QString::number(press.Ticks())));
+        QVERIFY(script.Asked.isEmpty());
+        QVERIFY(!mail.Transport().IsConnected());
     }
 
     // A server that wants a login answers 530 to a mail without one; the refused mail does not end the

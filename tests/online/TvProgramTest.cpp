@@ -5,9 +5,11 @@
 #include "platform/TextEncoding.h"
 #include "platform/ui/ProgressWindow.h"
 #include "settings/Appconfig.h"
+#include "support/DeadPorts.h"
 #include "support/DialogScript.h"
 #include "support/FakeKvlService.h"
 #include "support/TestRegistry.h"
+#include "support/WaitPress.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <thread>
 
 using namespace TvProgram;
 
@@ -178,6 +181,44 @@ private slots:
         QVERIFY(!list.LoadAnswer(QString()));
         QCOMPARE(script.MessageTexts(),
                  QStringList(2, QString::fromUtf8("Informace o pořadech nebyla v pořádku stažena")));
+    }
+
+    // A service that accepts and never answers: the list window's request waits beside the window, whose
+    // timers keep firing, and "Zrušit" ends it with an empty list and no message (the list itself is not
+    // asked for then). The start-up list of such a service does not hold up the program's close.
+    void silentService() {
+        DeadPort silent(DeadPort::Silent);
+        TMyAppConfig config;
+        config.ServiceBaseUrl = QStringLiteral("http://127.0.0.1:%1/tavr/aplikace_v2011").arg(silent.Port());
+        config.ServiceEmail = QStringLiteral("jan@example.cz");
+        config.TvRemindersNext24h = true;
+        {
+            DialogScript script;
+            WaitPress press(600);
+            TFprogram list(nullptr, config);
+            QElapsedTimer clock;
+            clock.start();
+            list.FormShow();
+            QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(press.Pressed(), 1);
+            QVERIFY2(press.Ticks() > 20, qPrintable(QString::number(press.Ticks())));
+            QCOMPARE(list.NG->rowCount(), 0);
+            QVERIFY(!list.PB->isVisible());
+            QVERIFY(script.Asked.isEmpty());
+        }
+        QWidget window;
+        TvSpy spy(&window);
+        spy.PrepareStartup(config);
+        QVERIFY(spy.StartupWanted());
+        QString answer = QStringLiteral("-");
+        std::thread startup([&spy, &answer] { answer = spy.FetchSpyProgrammes(); });
+        QTest::qWait(300);
+        QElapsedTimer closing;
+        closing.start();
+        spy.HideAlert();
+        startup.join();
+        QVERIFY2(closing.elapsed() < 5000, qPrintable(QString::number(closing.elapsed())));
+        QVERIFY(answer.isEmpty());
     }
 
     // The 15-minute check runs beside the window: a service that stalls holds nothing up, and the check

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -207,6 +209,22 @@ private slots:
         QVERIFY(db.UQfilm->SetFiltered(false));
         press(d.SBFneshledle);
         QVERIFY(seen.isEmpty());
+    }
+
+    // Every page's name shows whole beside the others at the dialog's own size: no scroll arrows, no "…".
+    void pageNamesShowWhole() {
+        FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
+        TFhromadnezmeny d(nullptr, *w.db);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QTabBar* bar = d.AdvOfficePager1->tabBar();
+        QCOMPARE(bar->count(), 4);
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect tab = bar->tabRect(i);
+            QVERIFY2(bar->rect().contains(tab), qPrintable(bar->tabText(i)));
+            QVERIFY2(tab.width() > bar->fontMetrics().horizontalAdvance(bar->tabText(i)),
+                     qPrintable(bar->tabText(i)));
+        }
     }
 
     // The dialog: asks first, Cancel changes nothing; the film change with the pair of code-list values.

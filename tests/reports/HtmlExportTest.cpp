@@ -20,11 +20,13 @@
 #include "support/FilmFixture.h"
 #include "support/FtpTestServer.h"
 #include "support/TestRegistry.h"
+#include "support/WaitPress.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -40,8 +42,70 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
+
+// An FTP server on 127.0.0.1 that greets, takes any login and then answers nothing more: a server that hangs
+// in the middle of a transfer.
+class StallingFtp {
+public:
+    StallingFtp() {
+        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0 || ::listen(listen_, 4) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] {
+            client_ = ::accept(listen_, nullptr, nullptr);
+            if (client_ < 0) return;
+            Say("220 ok");
+            std::string line;
+            char c = 0;
+            while (::read(client_, &c, 1) == 1) {
+                if (c != '\n') {
+                    line += c;
+                    continue;
+                }
+                if (line.rfind("USER", 0) == 0)
+                    Say("331 heslo");
+                else if (line.rfind("PASS", 0) == 0)
+                    Say("230 ok");
+                else if (line.rfind("PWD", 0) == 0)
+                    Say("257 \"/\"");
+                line.clear(); // everything else is never answered
+            }
+        });
+    }
+    ~StallingFtp() {
+        ::shutdown(listen_, SHUT_RDWR);
+        if (client_ >= 0) ::shutdown(client_, SHUT_RDWR);
+        if (thread_.joinable()) thread_.join();
+        ::close(listen_);
+        if (client_ >= 0) ::close(client_);
+    }
+    int Port() const { return port_; }
+
+private:
+    void Say(const std::string& reply) {
+        const std::string out = reply + "\r\n";
+        (void)!::write(client_, out.data(), out.size());
+    }
+    int listen_ = -1;
+    std::atomic<int> client_{-1};
+    int port_ = 0;
+    std::thread thread_;
+};
 
 void Write(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -392,6 +456,32 @@ private slots:
         QCOMPARE(Read(server.Root() + "/index.html"), QByteArray("page"));
         QCOMPARE(dialog.Grid->item(1, TFftphtml::ColPB)->text(), QString("100"));
         QCOMPARE(s.config.FtpPassword, QString("spatne"));
+    }
+
+    // A server that stops answering in the middle of the upload: the transfer waits beside the window (its
+    // timers keep firing), and "Zrušit" ends it with no message; the dialog can start again.
+    void uploadToAServerThatStopsAnswering() {
+        StallingFtp server;
+        QVERIFY(server.Port() > 0);
+        Settings s;
+        s.config.FtpHost = "127.0.0.1";
+        s.config.FtpPort = server.Port();
+        s.config.FtpUser = "tester";
+        s.config.FtpPassword = "tajne";
+        QTemporaryDir exp;
+        Write(exp.path() + "/index.html", "page");
+        TFftphtml dialog(nullptr, s.config);
+        dialog.FillFromUploadList({exp.path() + "/index.html"}, exp.path());
+        DialogScript script;
+        WaitPress press(500);
+        QElapsedTimer clock;
+        clock.start();
+        dialog.SBstartClick();
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(press.Pressed(), 1);
+        QVERIFY2(press.Ticks() > 20, qPrintable(QString::number(press.Ticks())));
+        QVERIFY(script.Asked.isEmpty());
+        QVERIFY(dialog.SBstart->isEnabled());
     }
 
     void exportDialog() {

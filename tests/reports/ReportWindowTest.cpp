@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -172,6 +173,45 @@ private slots:
         const auto asked = script.Asked.size();
         empty.SBexportpdfClick(); // nothing chosen: nothing asked
         QCOMPARE(script.Asked.size(), asked);
+    }
+
+    // The exports' save dialog starts in the documents folder, then where the last export of the run went;
+    // the PDF's title and the page's title are the report's name as the window lists it, without the "@".
+    void exportsStartFolderAndTitle() {
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
+        QTemporaryDir dir, first, second;
+        const QString folder = dir.path() + '/';
+        QVERIFY(Write(folder + "seznam.fr3",
+                      Envelope(QString::fromUtf8("ReportOptions.Name=\"@Seznam filmů\""))));
+        TFReport::LastExportFolder.clear();
+        TFReport f(nullptr, *w.db, w.config);
+        f.TemplateFolder = folder;
+        DialogScript script;
+        f.LoadReportList();
+        script.File(first.filePath("a.pdf")).File(second.filePath("b.html")).File(second.filePath("c.bmp"));
+        f.SBexportpdfClick();
+        f.SBexporthtmlClick();
+        f.SBexportbmpClick();
+        QStringList starts;
+        for (const Ui::Request& r : script.Asked)
+            if (r.kind == Ui::Request::SaveFile) starts << QFileInfo(r.directory).absolutePath();
+        QCOMPARE(starts,
+                 QStringList({QDir(w.config.DocumentsFolder).absolutePath(), first.path(), second.path()}));
+        QVERIFY(script.Unexpected.isEmpty());
+
+        const QString name = QString::fromUtf8("Seznam filmů");
+        QByteArray utf16;
+        for (const QChar c : QStringLiteral("@") + name)
+            utf16.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        QFile pdf(first.filePath("a.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.contains("(\xFE\xFF" + utf16.mid(2) + ")"));            // the Title entry
+        QVERIFY(bytes.contains("x-default'>" + name.toUtf8() + "</rdf:li>")); // the XMP metadata
+        QVERIFY(!bytes.contains(utf16) && !bytes.contains("@" + name.toUtf8()));
+        QFile html(second.filePath("b.html"));
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        QVERIFY(html.readAll().contains("<title>" + name.toUtf8() + "</title>"));
     }
 
     void printCommandsOpenTheirFolders() {

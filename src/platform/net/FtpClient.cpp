@@ -56,6 +56,9 @@ QString FailureText(FtpClient::Error error, const QString& host, int port, const
     case FtpClient::Error::File:
         text = QStringLiteral("Soubor nelze přečíst.");
         break;
+    case FtpClient::Error::Cancelled:
+        text = QStringLiteral("Přenos byl zrušen.");
+        break;
     case FtpClient::Error::None:
     case FtpClient::Error::Other:
         text = QStringLiteral("Přenos přerušila chyba spojení se serverem.");
@@ -142,20 +145,21 @@ bool FtpClient::Perform(const QString& url, const char* quote, QFile* upload) {
         api->curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadFromFile);
         api->curl_easy_setopt(c, CURLOPT_READDATA, upload);
         api->curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(total));
-        if (Progress) {
-            api->curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-            api->curl_easy_setopt(
-                c, CURLOPT_XFERINFOFUNCTION,
-                +[](void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulNow) -> int {
-                    auto* ftp = static_cast<FtpClient*>(self);
-                    if (ftp->Progress) ftp->Progress(qint64(ulNow), ftp->uploadTotal_);
-                    return 0;
-                });
-            api->curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
-        }
     } else {
         api->curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     }
+    // Also while a silent server is awaited, so that Cancel() takes effect.
+    api->curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    api->curl_easy_setopt(
+        c, CURLOPT_XFERINFOFUNCTION,
+        +[](void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulNow) -> int {
+            auto* ftp = static_cast<FtpClient*>(self);
+            if (ftp->cancel_) return 1;
+            if (ftp->uploading_ && ftp->Progress) ftp->Progress(qint64(ulNow), ftp->uploadTotal_);
+            return 0;
+        });
+    api->curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    uploading_ = upload != nullptr;
     uploadTotal_ = total;
     const CURLcode rc = api->curl_easy_perform(c);
     if (quotes) api->curl_slist_free_all(quotes);
@@ -166,6 +170,9 @@ bool FtpClient::Perform(const QString& url, const char* quote, QFile* upload) {
     long response = 0;
     api->curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response);
     switch (rc) {
+    case CURLE_ABORTED_BY_CALLBACK:
+        error_ = cancel_ ? Error::Cancelled : Error::File;
+        break;
     case CURLE_LOGIN_DENIED:
         error_ = Error::Login;
         break;
@@ -178,7 +185,6 @@ bool FtpClient::Perform(const QString& url, const char* quote, QFile* upload) {
         error_ = Error::Refused;
         break;
     case CURLE_READ_ERROR:
-    case CURLE_ABORTED_BY_CALLBACK:
         error_ = Error::File;
         break;
     case CURLE_COULDNT_RESOLVE_HOST:

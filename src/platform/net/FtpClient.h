@@ -5,6 +5,7 @@
 // error texts are Czech and carry the server's own answer; passwords never appear in them.
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -12,11 +13,12 @@ class FtpClient {
 public:
     enum class Error {
         None,
-        Connect, // host not reachable, time-out, TLS refused where it is required
-        Login,   // user name or password refused
-        Folder,  // the remote folder cannot be entered
-        Refused, // the server refused to make the folder or store the file
-        File,    // the local file cannot be read
+        Connect,   // host not reachable, time-out, TLS refused where it is required
+        Login,     // user name or password refused
+        Folder,    // the remote folder cannot be entered
+        Refused,   // the server refused to make the folder or store the file
+        File,      // the local file cannot be read
+        Cancelled, // Cancel() stopped it
         Other,
     };
 
@@ -48,6 +50,10 @@ public:
     // a remote file of that name is replaced.
     bool Store(const QString& localFile, const QString& remoteName);
     void Disconnect();
+    // Stops a running call as soon as libcurl lets it; callable from any thread. The flag stays set until
+    // ResetCancel(), so a call that starts after Cancel() stops at once too.
+    void Cancel() { cancel_ = true; }
+    void ResetCancel() { cancel_ = false; }
 
     // The current remote folder, relative to the login folder ("" right after login), with "/" separators.
     QString CurrentDir() const { return dir_; }
@@ -64,7 +70,9 @@ private:
     std::unique_ptr<Handle> handle_;
     QString dir_;
     bool connected_ = false;
+    std::atomic<bool> cancel_{false};
     qint64 uploadTotal_ = 0;
+    bool uploading_ = false;
     Error error_ = Error::None;
     QString errorText_;
     QStringList replies_; // the server's reply lines of the last call

@@ -70,6 +70,13 @@ void SmtpClient::Prepare() {
         if (!ImplicitTls) api->curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     }
     api->curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
+    api->curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->curl_easy_setopt(
+        curl, CURLOPT_XFERINFOFUNCTION,
+        +[](void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+            return static_cast<SmtpClient*>(self)->cancel_ ? 1 : 0;
+        });
+    api->curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
 }
 
 bool SmtpClient::Perform() {
@@ -87,7 +94,9 @@ bool SmtpClient::Perform() {
         return true;
     }
     errorText_ = QString::fromUtf8(errorBuffer[0] ? errorBuffer : api->curl_easy_strerror(rc));
-    if (reply_ == 530)
+    if (rc == CURLE_ABORTED_BY_CALLBACK && cancel_)
+        error_ = Error::Cancelled;
+    else if (reply_ == 530)
         error_ = Error::AuthRequired;
     else if (reply_ == 535 || rc == CURLE_LOGIN_DENIED)
         error_ = Error::LoginDenied;

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 
 class SmtpClient {
 public:
@@ -24,6 +25,7 @@ public:
         Rejected,     // the server refused a command (another reply code)
         NotConnected, // Send() without a successful Connect()
         BadAddress,   // a sender or recipient address that is not one plain address
+        Cancelled,    // Cancel() stopped it
         Other,
     };
 
@@ -49,6 +51,10 @@ public:
     bool Send(const QString& from, const QStringList& recipients, const QByteArray& message);
     void Disconnect();
     bool IsConnected() const { return curl_ != nullptr; }
+    // Stops a running Connect() or Send() as soon as libcurl lets it; callable from any thread. The flag
+    // stays set until ResetCancel(), so a call that starts after Cancel() stops at once too.
+    void Cancel() { cancel_ = true; }
+    void ResetCancel() { cancel_ = false; }
 
     // ---- the last failure ----
     Error LastError() const { return error_; }
@@ -60,6 +66,7 @@ private:
     bool Perform();
     void Prepare();
     void* curl_ = nullptr;
+    std::atomic<bool> cancel_{false};
     Error error_ = Error::None;
     int reply_ = 0;
     QString errorText_;

@@ -1,0 +1,33 @@
+#include "support/WaitPress.h"
+
+#include "platform/ui/WaitWindow.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QWidget>
+
+WaitPress::WaitPress(int afterMs) : afterMs_(afterMs) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        ++ticks_;
+        QWidget* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QLatin1String(Ui::WaitWindowName)) window = w;
+        if (!window) {
+            shown_.invalidate();
+            return;
+        }
+        if (!shown_.isValid()) shown_.start();
+        auto* button = window->findChild<QPushButton*>(QLatin1String(Ui::WaitCancelName));
+        if (shown_.elapsed() < afterMs_ || !button || !button->isEnabled()) return;
+        ++pressed_;
+        button->click();
+    });
+    timer_.start();
+}
+
+void WaitPress::Reset() {
+    pressed_ = 0;
+    ticks_ = 0;
+    shown_.invalidate();
+}
