@@ -871,6 +871,12 @@ void TFaddmedium::ApplyStoredValues(const QVariantMap& row) {
     auto number = [&](const char* column) {
         return int(DataSet::IntValue(row.value(QLatin1String(column))));
     };
+    // Dates as the providers give them, or as older catalogues wrote them.
+    auto date = [&](const char* column) {
+        const QVariant v = row.value(QLatin1String(column));
+        const QDate d = v.toDate();
+        return d.isValid() ? d : DateText::Parse(v.toString());
+    };
     // A code list with no row in use leaves its combo empty; the medium then keeps the id it names.
     const struct {
         const char* column;
@@ -889,10 +895,9 @@ void TFaddmedium::ApplyStoredValues(const QVariantMap& row) {
         *l.field = QString::number(l.combo->count() > 0 ? shown : id);
     }
     if (has("nazev")) Enazev->setText(row.value(QStringLiteral("nazev")).toString());
-    if (has("datum")) Datum->setDate(row.value(QStringLiteral("datum")).toDate());
+    if (has("datum")) Datum->setDate(date("datum"));
     if (has("datum_editace"))
-        Leditovano->setText(QStringLiteral("Editováno ") +
-                            DateText::Format(row.value(QStringLiteral("datum_editace")).toDate()));
+        Leditovano->setText(QStringLiteral("Editováno ") + DateText::Format(date("datum_editace")));
     if (has("carovy_kod")) Eckod->setText(row.value(QStringLiteral("carovy_kod")).toString());
     if (has("copyprotected")) CheckCopyprotected->setChecked(number("copyprotected") != 0);
     if (has("vyrazeno")) CheckVyrazeno->setChecked(number("vyrazeno") != 0);
