@@ -5,6 +5,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace RowCheck {
 
@@ -36,6 +37,43 @@ bool SameValue(const QVariant& a, const QVariant& b) {
     return a.toString() == b.toString();
 }
 
+namespace {
+bool IsNumberType(int type) {
+    switch (type) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool SameAsWritten(const Connection& conn, const QVariant& stored, const QString& written) {
+    if (written == QLatin1String("NULL")) return stored.isNull();
+    if (stored.isNull()) return false;
+    if (IsNumberType(stored.typeId())) {
+        bool isNumber = false;
+        const double number = written.toDouble(&isNumber);
+        return isNumber &&
+               (stored.toDouble() == number || DataAccess::FloatToSql(stored.toDouble()) == written);
+    }
+    switch (stored.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return DataAccess::DateToSql(stored.toDate()) == written;
+    default:
+        return DataAccess::EscapeSqlTextUntrimmed(conn, stored.toString()) == written;
+    }
+}
+
 QStringList ChangedColumns(const QVariantMap& read, const QVariantMap& now, const QStringList& columns) {
     QStringList changed;
     for (const QString& column : columns) {
@@ -49,22 +87,69 @@ QStringList ChangedColumns(const QVariantMap& read, const QVariantMap& now, cons
     return changed;
 }
 
+QStringList ColumnsToKeep(const Connection& conn, const QList<std::pair<QString, QString>>& written,
+                          const QVariantMap& read, const QStringList& othersChanged,
+                          const QList<QStringList>& groups, const QStringList& derived) {
+    auto groupOf = [&](const QString& column) {
+        for (const QStringList& group : groups)
+            if (group.contains(column)) return group;
+        return QStringList{column};
+    };
+    auto ours = [&](const QString& column) {
+        if (derived.contains(column)) return false;
+        const auto value =
+            std::find_if(written.cbegin(), written.cend(), [&](const auto& c) { return c.first == column; });
+        if (value == written.cend()) return false;
+        const auto was = read.constFind(column);
+        if (was == read.constEnd()) return true;
+        // An empty column shows as an empty text or a zero: left so, it is no change of the user's.
+        if (was->isNull()) {
+            bool isNumber = false;
+            const double number = value->second.toDouble(&isNumber);
+            if (value->second.isEmpty() || (IsNumberType(was->typeId()) && isNumber && number == 0))
+                return false;
+        }
+        return !SameAsWritten(conn, *was, value->second);
+    };
+    QStringList keep;
+    for (const QString& column : othersChanged) {
+        const QStringList group = groupOf(column);
+        if (std::none_of(group.cbegin(), group.cend(), ours))
+            for (const QString& member : group)
+                if (!keep.contains(member)) keep << member;
+    }
+    return keep;
+}
+
 Result Check(Connection& conn, const QString& table, const QString& id, const QVariantMap& read,
-             const QStringList& columns, QString* error) {
+             const QStringList& columns, QString* error, QVariantMap* now) {
     bool ok = false;
-    const QVariantMap now = Read(conn, table, id, &ok, true);
+    const QVariantMap stored = Read(conn, table, id, &ok, true);
+    if (now) *now = stored;
     if (!ok) {
         if (error) *error = conn.LastError();
         return Result::Failed;
     }
-    if (now.isEmpty()) return Result::Deleted;
-    return ChangedColumns(read, now, columns).isEmpty() ? Result::Unchanged : Result::Changed;
+    if (stored.isEmpty()) return Result::Deleted;
+    return ChangedColumns(read, stored, columns).isEmpty() ? Result::Unchanged : Result::Changed;
 }
 
 QString ChangedQuestion(const QString& what) {
     return what + QStringLiteral(" mezitím změnil jiný uživatel. Uložením přepíšete jeho změny.\n\n"
                                  "Ano: uložit a změny druhého uživatele přepsat.\n"
                                  "Ne: neukládat, editor zůstane otevřený.");
+}
+
+QString MergeQuestion(const QString& what, const QStringList& fields, const QString& takeButton) {
+    QString text = what + QStringLiteral(" mezitím změnil jiný uživatel.");
+    if (!fields.isEmpty())
+        text += QStringLiteral("\nZměnil: ") + fields.join(QStringLiteral(", ")) + QLatin1Char('.');
+    return text +
+           QStringLiteral("\n\nAno: uložit. Kde jste údaj změnili i vy, platí váš; ostatní jeho "
+                          "změny zůstanou.\n"
+                          "Ne: neukládat, editor zůstane otevřený. Uložené údaje do něj převezmete "
+                          "tlačítkem „") +
+           takeButton + QStringLiteral("“.");
 }
 
 QString DeletedText(const QString& what) {

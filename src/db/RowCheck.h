@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <utility>
 
 class Connection;
 
@@ -21,21 +22,39 @@ QVariantMap Read(Connection& conn, const QString& table, const QString& id, bool
 
 // Whether two values read from one column are the same value.
 bool SameValue(const QVariant& a, const QVariant& b);
+// Whether the stored value is the one a statement writes as this value (the text between the statement's
+// apostrophes, or NULL). Numbers and dates are compared as numbers and dates, since providers give them
+// back in forms of their own; anything in doubt counts as different.
+bool SameAsWritten(const Connection& conn, const QVariant& stored, const QString& written);
 
 // Of the columns, those whose value now differs from the value read; a column that either row lacks is
 // left out.
 QStringList ChangedColumns(const QVariantMap& read, const QVariantMap& now, const QStringList& columns);
 
+// Of the columns another user changed since the row was read, those this user left as read: the save that
+// writes only its user's changes keeps them as stored. written holds the columns the save writes with their
+// values as SameAsWritten takes them. A group is a field and the columns made from it (derived): its columns
+// count as changed by this user when a column of the field is, and are kept all together otherwise. A
+// derived column says nothing of the user (the row read may hold it made by other rules).
+QStringList ColumnsToKeep(const Connection& conn, const QList<std::pair<QString, QString>>& written,
+                          const QVariantMap& read, const QStringList& othersChanged,
+                          const QList<QStringList>& groups = {}, const QStringList& derived = {});
+
 enum class Result { Unchanged, Changed, Deleted, Failed };
 // Run inside the save's transaction: the row read again (and locked on a server) and compared, in the
 // columns the save writes, with the row as the editor read it. Deleted when the row is gone; Failed with
 // *error when the statement failed.
+// *now, when given, gets the row as stored now.
 Result Check(Connection& conn, const QString& table, const QString& id, const QVariantMap& read,
-             const QStringList& columns, QString* error);
+             const QStringList& columns, QString* error, QVariantMap* now = nullptr);
 
 // What the editors say when the row changed or went since they read it, naming it as the object of the
 // sentence ("Film", "Kolekci"); the question's answer Yes overwrites, No keeps the editor open.
 QString ChangedQuestion(const QString& what);
+// The same question of an editor whose Yes writes only what its user changed (the other user's values stay
+// in the fields its user left alone): it names the fields the other user changed by their captions, and
+// the editor's button that takes the stored values in after No.
+QString MergeQuestion(const QString& what, const QStringList& fields, const QString& takeButton);
 QString DeletedText(const QString& what);
 
 } // namespace RowCheck

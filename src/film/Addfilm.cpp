@@ -52,11 +52,16 @@ TFaddfilm::TFaddfilm(QWidget* parent, TFdb& db, const TMyAppConfig& config)
     buttons->addStretch();
     SBuloz = Button(this, "SBuloz", QStringLiteral("F2 Uložit film"));
     SBstorno = Button(this, "SBstorno", QStringLiteral("Storno"));
+    SBprevzit = Button(this, "SBprevzit", QStringLiteral("Převzít uložené údaje"));
+    SBprevzit->setToolTip(QStringLiteral("Načíst do editoru údaje, které mezitím uložil jiný uživatel"));
+    SBprevzit->hide();
+    buttons->addWidget(SBprevzit);
     buttons->addWidget(SBuloz);
     buttons->addWidget(SBstorno);
     layout->addLayout(buttons);
     connect(SBuloz, &QPushButton::clicked, this, &TFaddfilm::SBulozClick);
     connect(SBstorno, &QPushButton::clicked, this, &TFaddfilm::SBstornoClick);
+    connect(SBprevzit, &QPushButton::clicked, this, &TFaddfilm::SBprevzitClick);
     connect(PCmain, &QTabWidget::currentChanged, this, &TFaddfilm::PCmainChange);
     BuildShortcuts();
 

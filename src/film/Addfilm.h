@@ -90,6 +90,9 @@ public:
     QWidget *TSMobaly = nullptr, *TSpotisky = nullptr;
     QPushButton* SBuloz = nullptr;
     QPushButton* SBstorno = nullptr;
+    // "Převzít uložené údaje": shown when the user kept the editor open rather than overwrite what another
+    // user saved meanwhile; takes that user's values into the fields.
+    QPushButton* SBprevzit = nullptr;
 
     // Základní info
     QLineEdit *Enazev = nullptr, *Eoriginal_nazev = nullptr;
@@ -284,6 +287,11 @@ public:
                        const QVector<FilmEditorRules::CheckItem>& tickedAudio) const;
     // Checks the name and duplicates, then writes; true when the film was saved.
     bool SaveThisFilm();
+    // The captions of the fields another user changed, each once, in the order of the editor's pages.
+    QStringList ChangedFieldCaptions(const FilmSave::OthersChanges& changes) const;
+    // Puts into the fields what another user changed since the editor read the film, and takes the stored
+    // film as the state read: the user's own changes elsewhere stay, the next save asks no more about these.
+    void SBprevzitClick();
     void SBstornoClick();
     void ShowPeople(int profession);
     void SBpridejobsazeniClick();

@@ -3,6 +3,8 @@
 #include "film/Addfilm.h"
 
 #include "db/Dbhlavni.h"
+#include "db/RowCheck.h"
+#include "film/MediumRows.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -17,6 +19,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QToolButton>
@@ -253,10 +256,17 @@ bool TFaddfilm::SaveThisFilm() {
     }
     FilmSave::Input in = CollectSaveInput();
     QString error;
-    FilmSave::Outcome outcome = FilmSave::Save(conn, &in, &SaveProgress, &error);
+    FilmSave::OthersChanges others;
+    FilmSave::Outcome outcome = FilmSave::Save(conn, &in, &SaveProgress, &error, &others);
     if (outcome == FilmSave::Outcome::Changed) {
-        // Another user changed the film since the editor read it: overwrite, or keep the editor open.
-        if (Ui::AskYesNo(this, error, windowTitle()) != QMessageBox::Yes) return false;
+        // Another user changed the film since the editor read it: save over it, or keep the editor open
+        // with the means to take the stored values in.
+        const QString question =
+            RowCheck::MergeQuestion(QStringLiteral("Film"), ChangedFieldCaptions(others), SBprevzit->text());
+        if (Ui::AskYesNo(this, question, windowTitle()) != QMessageBox::Yes) {
+            SBprevzit->show();
+            return false;
+        }
         // The first try moved the pieces in its input; the second starts again from the editor's values.
         in = CollectSaveInput();
         in.overwrite = true;
@@ -281,4 +291,149 @@ bool TFaddfilm::SaveThisFilm() {
     }
     Ui::Message(this, error, windowTitle(), Ui::Icon::Critical);
     return false;
+}
+
+QStringList TFaddfilm::ChangedFieldCaptions(const FilmSave::OthersChanges& changes) const {
+    // The editor's captions, page by page; the columns made from a field take its caption.
+    static const std::pair<const char*, const char*> film[] = {{"medium_id", "Médium filmu"},
+                                                               {"nazev", "Český název"},
+                                                               {"d_nazev", "Český název"},
+                                                               {"n", "Český název"},
+                                                               {"original_nazev", "Původní název"},
+                                                               {"o_n", "Původní název"},
+                                                               {"rok", "Rok"},
+                                                               {"delka", "Délka"},
+                                                               {"typ_id", "Typ"},
+                                                               {"cislo", "Čislo filmu"},
+                                                               {"vlicislo", "Číslo/typ"},
+                                                               {"datum", "Datum vložení"},
+                                                               {"rezie", "Režie"},
+                                                               {"zeme", "Země"},
+                                                               {"info", "Obsah"},
+                                                               {"info_text", "Obsah"},
+                                                               {"zanr", "Žánr"},
+                                                               {"zvuky", "Zvuk"},
+                                                               {"titulky", "Titulky"},
+                                                               {"jebooklet", "Booklet"},
+                                                               {"kvl_id", "Film na KVL"},
+                                                               {"herci", "Obsazení"},
+                                                               {"hlavni_role", "Hlavní role"},
+                                                               {"namet", "Námět"},
+                                                               {"scenar", "Scénář"},
+                                                               {"kamera", "Kamera"},
+                                                               {"hudba", "Hudba"},
+                                                               {"zvuk", "Zvuk (profese)"},
+                                                               {"producent", "Producent"},
+                                                               {"url", "Odkaz"},
+                                                               {"distributor_id", "Distributor"},
+                                                               {"distributor", "Distributor"},
+                                                               {"hodnoceni", "Hodnocení"},
+                                                               {"vhodnoceni", "Vlastní hodnocení"},
+                                                               {"kvalita", "Kvalita obrazu"},
+                                                               {"format_id", "Formát obrazu"},
+                                                               {"norma_id", "Norma"},
+                                                               {"edice_id", "Edice"},
+                                                               {"status_id", "Status"},
+                                                               {"shlednuto", "Shlédnuto"},
+                                                               {"cernobily", "Černobílý"},
+                                                               {"pristupnost", "Přístupnost"},
+                                                               {"svinfo", "Krátká poznámka"},
+                                                               {"vinfo", "Poznámka"},
+                                                               {"vinfo_text", "Poznámka"},
+                                                               {"jeobal", "Obaly"},
+                                                               {"oscar", "Oscar"},
+                                                               {"clev", "Český lev"},
+                                                               {"fvidea", "Formát videa"},
+                                                               {"faudia", "Formát audia"},
+                                                               {"vkb", "Video kb/s"},
+                                                               {"akb", "Audio kb/s"},
+                                                               {"framerate", "Framerate"},
+                                                               {"rozliseni", "Rozlišení"},
+                                                               {"file", "Soubor"},
+                                                               {"file_path", "Cesta"},
+                                                               {"velikost", "Velikost"}};
+    // The user's own fields carry the names the settings give them.
+    const std::pair<const char*, QString> custom[] = {
+        {"v_check1", CheckV1->text()}, {"v_check2", CheckV2->text()}, {"v_check3", CheckV3->text()},
+        {"v_cislo1", LSEV1->text()},   {"v_cislo2", LSEV2->text()},   {"v_text1", LEV1->text()},
+        {"v_text2", LEV2->text()},     {"v_text3", LEV3->text()},     {"v_text4", LEV4->text()}};
+    auto caption = [&](const QString& column) {
+        for (const auto& [name, text] : film)
+            if (column == QLatin1String(name)) return QString::fromUtf8(text);
+        for (const auto& [name, text] : custom)
+            if (column == QLatin1String(name)) {
+                QString shown = text.trimmed();
+                if (shown.endsWith(QLatin1Char(':'))) shown.chop(1);
+                return shown.isEmpty() ? column : shown;
+            }
+        return column;
+    };
+    QStringList out;
+    auto add = [&](const QString& text) {
+        if (!out.contains(text)) out << text;
+    };
+    for (const QString& column : changes.filmColumns)
+        add(caption(column));
+    if (changes.countries) add(caption(QStringLiteral("zeme")));
+    if (changes.genres) add(caption(QStringLiteral("zanr")));
+    if (changes.audio) add(caption(QStringLiteral("zvuky")));
+    if (changes.subtitles) add(caption(QStringLiteral("titulky")));
+    for (const QString& text : MediumRules::FieldCaptions(changes.mediumColumns))
+        add(text);
+    return out;
+}
+
+void TFaddfilm::SBprevzitClick() {
+    Connection& conn = *DbWindow.UniDatabase;
+    bool ok = false;
+    const FilmSave::ReadState now =
+        FilmSave::ReadStored(conn, FilmId, FromMediumEditor ? QString() : MediumId, &ok);
+    if (!ok) {
+        Ui::Message(this, conn.LastError(), windowTitle(), Ui::Icon::Critical);
+        return;
+    }
+    if (now.film.isEmpty()) {
+        Ui::Message(this, RowCheck::DeletedText(QStringLiteral("Film")), windowTitle(), Ui::Icon::Warning);
+        return;
+    }
+    const FilmSave::Input in = CollectSaveInput();
+    const FilmSave::OthersChanges changes = FilmSave::ChangesSince(conn, in, now);
+    auto taken = [](const QVariantMap& row, const QStringList& columns) {
+        QVariantMap values{{QStringLiteral("datum_editace"), row.value(QStringLiteral("datum_editace"))}};
+        for (const QString& column : columns)
+            values.insert(column, row.value(column));
+        return values;
+    };
+    ApplyFilmValues(taken(now.film, changes.filmColumns));
+    if (changes.filmColumns.contains(QStringLiteral("hlavni_role")))
+        Ehlavni_role->setText(now.film.value(QStringLiteral("hlavni_role")).toString());
+    if (changes.filmColumns.contains(QStringLiteral("herci")))
+        CastText = now.film.value(QStringLiteral("herci")).toString();
+    if (!now.medium.isEmpty()) {
+        QVariantMap medium = taken(now.medium, changes.mediumColumns);
+        // The pieces move together: the count lent stays whatever the total says.
+        if (medium.contains(QStringLiteral("dks")))
+            medium.insert(QStringLiteral("ks"), now.medium.value(QStringLiteral("ks")));
+        // The regions are one field: all their columns or none.
+        if (std::any_of(changes.mediumColumns.cbegin(), changes.mediumColumns.cend(),
+                        [](const QString& c) { return c.startsWith(QLatin1String("region")); }))
+            for (const char* column : FilmEditorRules::RegionColumns)
+                medium.insert(QLatin1String(column), now.medium.value(QLatin1String(column)));
+        ApplyMediumValues(medium);
+    }
+    auto ids = [](const QList<int>& list) {
+        QStringList texts;
+        for (int id : list)
+            texts << QString::number(id);
+        return texts;
+    };
+    if (changes.genres) TickList(LBzanr, ids(now.links.genres));
+    if (changes.subtitles) TickList(LBtit, ids(now.links.subtitles));
+    if (changes.countries) TickList(LEzeme, ids(now.links.countries));
+    if (changes.audio) TickAudio(QVector<AudioItem>(now.links.audio.cbegin(), now.links.audio.cend()));
+    // What is stored now is what the next save compares with.
+    StoredAtOpen.film = now.film;
+    if (!now.medium.isEmpty()) StoredAtOpen.medium = now.medium;
+    StoredAtOpen.links = now.links;
+    SBprevzit->hide();
 }

@@ -107,13 +107,15 @@ void TFaddfilm::ApplyFilmValues(const QVariantMap& film) {
         SetStars(FilmEditorRules::RatingToStars(StoredRating));
         OpenedStars = CurrentStars();
     }
-    CheckOscar->setChecked(has("oscar") && number("oscar") == 1);
-    CheckClev->setChecked(has("clev") && number("clev") == 1);
+    // A row of some columns only (the stored values taken in after another user's save) leaves the other
+    // fields as they are.
+    if (has("oscar")) CheckOscar->setChecked(number("oscar") == 1);
+    if (has("clev")) CheckClev->setChecked(number("clev") == 1);
     if (has("pristupnost")) {
         StoredAge = number("pristupnost");
         CBpristupnost->setCurrentIndex(FilmEditorRules::AgeToIndex(StoredAge));
+        OpenedAgeIndex = CBpristupnost->currentIndex();
     }
-    OpenedAgeIndex = CBpristupnost->currentIndex();
 }
 
 void TFaddfilm::ApplyMediumValues(const QVariantMap& medium) {

@@ -186,6 +186,10 @@ template <typename T> bool LinksChanged(const QList<T>& shown, const QList<T>& r
                        [&](const T& item) { return CountOf(read, item) != CountOf(now, item); });
 }
 
+QStringList Stamps() {
+    return {QStringLiteral("datum_editace"), QStringLiteral("magic"), QStringLiteral("ks")};
+}
+
 QStringList ColumnNames(const Columns& columns, const QStringList& leftOut) {
     QStringList names;
     for (const auto& column : columns)
@@ -193,64 +197,112 @@ QStringList ColumnNames(const Columns& columns, const QStringList& leftOut) {
     return names;
 }
 
+// The columns of the film and medium rows whose change by someone else counts: those the save writes with
+// the user's values. The edit date is the save's own stamp; the medium's "magic" and its available pieces
+// are not the user's values (the pieces move by their change). A film moved to another medium meanwhile
+// counts as changed: the editor would write the old medium.
+QStringList ComparedFilmColumns(const Connection& conn, const Input& in) {
+    return QStringList{QStringLiteral("medium_id")} + ColumnNames(FilmColumns(conn, in, false), Stamps());
+}
+QStringList ComparedMediumColumns(const Connection& conn, const Input& in) {
+    return ColumnNames(MediumColumns(conn, in, false, false), Stamps());
+}
+
 // Saved when the save may write: nothing it writes changed since the editor read it, or the user chose to
-// overwrite. Runs inside the save's transaction, before the first write.
-Outcome CompareWithRead(Connection& conn, const Input& in, QString* error) {
-    // The edit date is the save's own stamp; the medium's "magic" and its available pieces are not the
-    // user's values (the pieces move by their change).
-    const QStringList stamps{QStringLiteral("datum_editace"), QStringLiteral("magic"), QStringLiteral("ks")};
-    // A film moved to another medium meanwhile counts as changed: the editor would write the old medium.
-    const QStringList filmColumns =
-        QStringList{QStringLiteral("medium_id")} + ColumnNames(FilmColumns(conn, in, false), stamps);
-    bool changed = false;
+// overwrite. Runs inside the save's transaction, before the first write; *now gets the state as stored and
+// *others what differs from the state read.
+Outcome CompareWithRead(Connection& conn, const Input& in, ReadState* now, OthersChanges* others,
+                        QString* error) {
     // Failed or Deleted end the comparison with that outcome (a deleted row named in the message).
-    auto check = [&](const QString& table, const QString& id, const QVariantMap& read,
-                     const QStringList& columns, const QString& what) -> std::optional<Outcome> {
-        switch (RowCheck::Check(conn, table, id, read, columns, error)) {
+    auto check = [&](const QString& table, const QString& id, const QVariantMap& read, const QString& what,
+                     QVariantMap* row) -> std::optional<Outcome> {
+        switch (RowCheck::Check(conn, table, id, read, {}, error, row)) {
         case RowCheck::Result::Failed:
             return Outcome::Failed;
         case RowCheck::Result::Deleted:
             *error = RowCheck::DeletedText(what);
             return Outcome::Deleted;
         case RowCheck::Result::Changed:
-            changed = true;
-            break;
         case RowCheck::Result::Unchanged:
             break;
         }
         return std::nullopt;
     };
-    if (auto end =
-            check(QStringLiteral("film"), in.filmId, in.read.film, filmColumns, QStringLiteral("Film")))
+    if (auto end = check(QStringLiteral("film"), in.filmId, in.read.film, QStringLiteral("Film"), &now->film))
         return *end;
     if (!in.fromMediumEditor && !in.read.medium.isEmpty()) {
-        const QStringList mediumColumns = ColumnNames(MediumColumns(conn, in, false, false), stamps);
-        if (auto end = check(QStringLiteral("medium"), in.mediumId, in.read.medium, mediumColumns,
-                             QStringLiteral("Médium filmu")))
+        if (auto end = check(QStringLiteral("medium"), in.mediumId, in.read.medium,
+                             QStringLiteral("Médium filmu"), &now->medium))
             return *end;
     }
-    if (!changed) {
-        bool ok = false;
-        const StoredLinks now = ReadLinks(conn, in.filmId, &ok);
-        if (!ok) {
-            *error = conn.LastError();
-            return Outcome::Failed;
-        }
-        const StoredLinks& read = in.read.links;
-        changed = LinksChanged(in.shownGenres, read.genres, now.genres) ||
-                  LinksChanged(in.shownSubtitles, read.subtitles, now.subtitles) ||
-                  LinksChanged(in.shownCountries, read.countries, now.countries) ||
-                  LinksChanged(QList<AudioItem>(in.shownAudio.cbegin(), in.shownAudio.cend()), read.audio,
-                               now.audio);
+    bool ok = false;
+    now->links = ReadLinks(conn, in.filmId, &ok);
+    if (!ok) {
+        *error = conn.LastError();
+        return Outcome::Failed;
     }
-    if (changed && !in.overwrite) {
+    *others = ChangesSince(conn, in, *now);
+    if (others->Any() && !in.overwrite) {
         *error = RowCheck::ChangedQuestion(QStringLiteral("Film"));
         return Outcome::Changed;
     }
     return Outcome::Saved;
 }
 
+// Columns written together: one the user typed and those made from it.
+const QList<QStringList>& FilmColumnGroups() {
+    static const QList<QStringList> groups{
+        {QStringLiteral("nazev"), QStringLiteral("d_nazev"), QStringLiteral("n")},
+        {QStringLiteral("original_nazev"), QStringLiteral("o_n")},
+        {QStringLiteral("info"), QStringLiteral("info_text")},
+        {QStringLiteral("vinfo"), QStringLiteral("vinfo_text")},
+        {QStringLiteral("distributor_id"), QStringLiteral("distributor")}};
+    return groups;
+}
+// The columns of those groups made from the field the user edits.
+const QStringList& DerivedColumns() {
+    static const QStringList derived{QStringLiteral("d_nazev"),    QStringLiteral("n"),
+                                     QStringLiteral("o_n"),        QStringLiteral("info_text"),
+                                     QStringLiteral("vinfo_text"), QStringLiteral("distributor"),
+                                     QStringLiteral("region")};
+    return derived;
+}
+const QList<QStringList>& MediumColumnGroups() {
+    static const QList<QStringList> groups = [] {
+        QStringList regions{QStringLiteral("region")};
+        for (const char* column : FilmEditorRules::RegionColumns)
+            regions << QString::fromLatin1(column);
+        return QList<QStringList>{{QStringLiteral("nazev"), QStringLiteral("n")}, regions};
+    }();
+    return groups;
+}
+// Whether the user changed the ticks of the shown items since the editor read the links.
+template <typename T> bool TicksChanged(const QList<T>& shown, const QList<T>& ticked, const QList<T>& read) {
+    return std::any_of(shown.cbegin(), shown.cend(), [&](const T& item) {
+        return (CountOf(ticked, item) > 0) != (CountOf(read, item) > 0);
+    });
+}
+
 } // namespace
+
+bool OthersChanges::Any() const {
+    return !filmColumns.isEmpty() || !mediumColumns.isEmpty() || genres || subtitles || countries || audio;
+}
+
+OthersChanges ChangesSince(const Connection& conn, const Input& in, const ReadState& now) {
+    OthersChanges out;
+    const ReadState& read = in.read;
+    out.filmColumns = RowCheck::ChangedColumns(read.film, now.film, ComparedFilmColumns(conn, in));
+    if (!in.fromMediumEditor && !read.medium.isEmpty() && !now.medium.isEmpty())
+        out.mediumColumns =
+            RowCheck::ChangedColumns(read.medium, now.medium, ComparedMediumColumns(conn, in));
+    out.genres = LinksChanged(in.shownGenres, read.links.genres, now.links.genres);
+    out.subtitles = LinksChanged(in.shownSubtitles, read.links.subtitles, now.links.subtitles);
+    out.countries = LinksChanged(in.shownCountries, read.links.countries, now.links.countries);
+    out.audio = LinksChanged(QList<AudioItem>(in.shownAudio.cbegin(), in.shownAudio.cend()), read.links.audio,
+                             now.links.audio);
+    return out;
+}
 
 QStringList LinkStatements(const Input& in, const StoredLinks* stored) {
     const QString& f = in.filmId;
@@ -529,38 +581,12 @@ bool InsertNewRow(Connection& conn, const QString& table, const QString& insertS
     return false;
 }
 
-// Whether the stored value is the one the statement would write (the value as it stands in the statement's
-// quotes). Numbers and dates are compared as numbers and dates, since providers give them back in forms of
-// their own; anything in doubt counts as changed and is written.
-bool SameValue(const Connection& conn, const QVariant& stored, const QString& value) {
-    if (stored.isNull()) return false;
-    switch (stored.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        bool isNumber = false;
-        const double number = value.toDouble(&isNumber);
-        return isNumber &&
-               (stored.toDouble() == number || DataAccess::FloatToSql(stored.toDouble()) == value);
-    }
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return DataAccess::DateToSql(stored.toDate()) == value;
-    default:
-        return DataAccess::EscapeSqlTextUntrimmed(conn, stored.toString()) == value;
-    }
-}
-
 // Writes to the row only the columns whose stored value differs, with the extra assignment (an expression)
 // when given, and the date of the edit only when something else changed; no statement when nothing did.
-bool UpdateChanged(Connection& conn, const QString& table, const Columns& columns, const QString& extra,
-                   const QString& condition, QString* error) {
+// The columns to keep are not written at all.
+bool UpdateChanged(Connection& conn, const QString& table, Columns columns, const QString& extra,
+                   const QString& condition, const QStringList& keep, QString* error) {
+    columns.removeIf([&](const auto& column) { return keep.contains(column.first); });
     QStringList names;
     for (const auto& column : columns)
         names << column.first;
@@ -576,7 +602,7 @@ bool UpdateChanged(Connection& conn, const QString& table, const Columns& column
     Columns changed;
     bool anyChange = !extra.isEmpty();
     for (int i = 0; i < columns.size(); ++i) {
-        if (found && SameValue(conn, q.value(i), columns[i].second)) continue;
+        if (found && RowCheck::SameAsWritten(conn, q.value(i), columns[i].second)) continue;
         changed << columns[i];
         if (columns[i].first != QLatin1String("datum_editace")) anyChange = true;
     }
@@ -592,7 +618,7 @@ bool UpdateChanged(Connection& conn, const QString& table, const Columns& column
 
 } // namespace
 
-Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error) {
+Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error, OthersChanges* othersOut) {
     // Every check runs before the first write.
     const int dksRead = in->dks;
     if (!in->fromMediumEditor && !AdjustPieces(in->dksTyped, &in->dks, &in->ks)) return Outcome::PiecesTooFew;
@@ -607,12 +633,38 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error) {
         *error = conn.LastError();
         return Outcome::Failed;
     }
+    ReadState now;
+    OthersChanges others;
     if (in->existingFilm && !in->read.film.isEmpty()) {
-        const Outcome seen = CompareWithRead(conn, *in, error);
+        const Outcome seen = CompareWithRead(conn, *in, &now, &others, error);
+        if (othersOut) *othersOut = others;
         if (seen != Outcome::Saved) {
             DataAccess::RollbackTransaction(conn);
             return seen;
         }
+    }
+    // A kind of links the other user changed and this user did not stays as stored, with its text.
+    Input links = *in;
+    QStringList keepFilm, keepMedium;
+    {
+        const StoredLinks& read = in->read.links;
+        auto keep = [&](bool theirs, auto shown, auto ticked, const auto& readLinks, const auto& nowLinks,
+                        auto* linksTicked, const char* textColumn) {
+            if (!theirs || TicksChanged(shown, ticked, readLinks)) return;
+            linksTicked->clear();
+            for (const auto& item : nowLinks)
+                if (CountOf(shown, item) > 0) linksTicked->append(item);
+            keepFilm << QLatin1String(textColumn);
+        };
+        keep(others.genres, in->shownGenres, in->genres, read.genres, now.links.genres, &links.genres,
+             "zanr");
+        keep(others.subtitles, in->shownSubtitles, in->subtitles, read.subtitles, now.links.subtitles,
+             &links.subtitles, "titulky");
+        keep(others.countries, in->shownCountries, in->countries, read.countries, now.links.countries,
+             &links.countries, "zeme");
+        keep(others.audio, QList<AudioItem>(in->shownAudio.cbegin(), in->shownAudio.cend()),
+             QList<AudioItem>(in->audio.cbegin(), in->audio.cend()), read.audio, now.links.audio,
+             &links.audio, "zvuky");
     }
     Progress done = *progress;
     if (!in->existingFilm && !done.filmInserted) {
@@ -671,7 +723,7 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error) {
     bool linksRead = false;
     const StoredLinks stored = ReadLinks(conn, in->filmId, &linksRead);
     if (!linksRead) return fail(conn.LastError());
-    for (const QString& sql : LinkStatements(*in, &stored))
+    for (const QString& sql : LinkStatements(links, &stored))
         if (!conn.Exec(sql)) return fail(conn.LastError());
 
     bool ok = false;
@@ -682,16 +734,26 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error) {
         const bool cover =
             HasRows(conn, QStringLiteral("select id from obaly where medium_id=") + in->mediumId, &ok);
         if (!ok) return fail(conn.LastError());
-        if (!UpdateChanged(conn, QStringLiteral("medium"), MediumColumns(conn, *in, print, cover),
-                           PiecesChange(*in), QStringLiteral("id='") + in->mediumId + QLatin1Char('\''),
-                           error))
+        const Columns medium = MediumColumns(conn, *in, print, cover);
+        keepMedium = RowCheck::ColumnsToKeep(conn, medium, in->read.medium, others.mediumColumns,
+                                             MediumColumnGroups(), DerivedColumns());
+        if (!UpdateChanged(conn, QStringLiteral("medium"), medium, PiecesChange(*in),
+                           QStringLiteral("id='") + in->mediumId + QLatin1Char('\''), keepMedium, error))
             return fail(*error);
     }
     const bool filmCover =
         HasRows(conn, QStringLiteral("select id from obaly where film_id=") + in->filmId, &ok);
     if (!ok) return fail(conn.LastError());
-    if (!UpdateChanged(conn, QStringLiteral("film"), FilmColumns(conn, *in, filmCover), QString(),
-                       QStringLiteral("id=") + in->filmId, error))
+    const Columns film = FilmColumns(conn, *in, filmCover);
+    QStringList textsOfLinks{QStringLiteral("zanr"), QStringLiteral("titulky"), QStringLiteral("zeme"),
+                             QStringLiteral("zvuky")};
+    // The texts of the links follow their links, decided above.
+    QStringList theirColumns = others.filmColumns;
+    theirColumns.removeIf([&](const QString& column) { return textsOfLinks.contains(column); });
+    keepFilm += RowCheck::ColumnsToKeep(conn, film, in->read.film, theirColumns, FilmColumnGroups(),
+                                        DerivedColumns());
+    if (!UpdateChanged(conn, QStringLiteral("film"), film, QString(), QStringLiteral("id=") + in->filmId,
+                       keepFilm, error))
         return fail(*error);
     if (!DataAccess::CommitTransaction(conn)) {
         *error = conn.LastError();

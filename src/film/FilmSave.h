@@ -166,16 +166,28 @@ private:
 // false when a statement failed.
 ReadState ReadStored(Connection& conn, const QString& filmId, const QString& mediumId, bool* ok);
 
+// What differs between the state the editor read (Input::read) and the state stored now: the columns of the
+// film and medium rows that the save writes with the user's values (and the film's medium), and the links of
+// the items the editor shows, by kind.
+struct OthersChanges {
+    QStringList filmColumns, mediumColumns;
+    bool genres = false, subtitles = false, countries = false, audio = false;
+    bool Any() const;
+};
+OthersChanges ChangesSince(const Connection& conn, const Input& in, const ReadState& now);
+
 // Changed: another user changed, since the editor read them, values the save would write (film or medium
-// columns, or the links of the items the editor shows); nothing was written, and the save writes them over
-// only when Input::overwrite is set. Deleted: the film (or the medium the save writes) is gone; nothing was
-// written.
+// columns, or the links of the items the editor shows); nothing was written, and the save goes on only when
+// Input::overwrite is set. It then writes what this user changed, and keeps the other user's value wherever
+// this user left a field (or a kind of links) as read. Deleted: the film (or the medium the save writes) is
+// gone; nothing was written. *others, when given, gets what the other user changed.
 enum class Outcome { Saved, PiecesTooFew, Changed, Deleted, Failed };
 // Writes the film (and its medium unless opened from the medium editor) in one transaction. The name and
 // duplicate checks are the editor's and have run before; the pieces, and for a film that exists already
 // the changes made by others since the editor read it, are checked here before anything is written. A new
 // film or medium whose id another client took meanwhile gets the next free id (the rows the editor wrote at
 // once under the old id move with it); *in then holds the ids used.
-Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error);
+Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error,
+             OthersChanges* others = nullptr);
 
 } // namespace FilmSave

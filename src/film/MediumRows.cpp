@@ -5,6 +5,7 @@
 #include "pictures/PictureStore.h"
 #include "platform/db/Connection.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -107,6 +108,45 @@ QStringList RemovePictureFiles(Connection& conn, const PictureFiles& files, cons
     PictureStore store(conn, pictureBase);
     return store.RemoveUnsharedFiles(QStringLiteral("obaly"), QStringLiteral("_obal"), files.covers) +
            store.RemoveUnsharedFiles(QStringLiteral("potisky"), QStringLiteral("_potisk"), files.prints);
+}
+
+QString FieldCaption(const QString& column) {
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("nazev"), QStringLiteral("Název média")},
+        {QStringLiteral("n"), QStringLiteral("Název média")},
+        {QStringLiteral("datum"), QStringLiteral("Datum založení")},
+        {QStringLiteral("cislo"), QStringLiteral("Čislo média")},
+        {QStringLiteral("vlicislo"), QStringLiteral("Číslo/typ média")},
+        {QStringLiteral("carovy_kod"), QStringLiteral("Čárový kód")},
+        {QStringLiteral("typ_id"), QStringLiteral("Typ média")},
+        {QStringLiteral("lokace_id"), QStringLiteral("Umístění")},
+        {QStringLiteral("medium_id"), QStringLiteral("Medium")},
+        {QStringLiteral("menu_id"), QStringLiteral("Menu")},
+        {QStringLiteral("stav_id"), QStringLiteral("Stav média")},
+        {QStringLiteral("copyprotected"), QStringLiteral("Chráněno proti kopírování")},
+        {QStringLiteral("vyrazeno"), QStringLiteral("Vyřazeno")},
+        {QStringLiteral("velikost"), QStringLiteral("Velikost média")},
+        {QStringLiteral("ksmedii"), QStringLiteral("Ks médií")},
+        {QStringLiteral("delka"), QStringLiteral("Délka média")},
+        {QStringLiteral("jepotisk"), QStringLiteral("Potisky")},
+        {QStringLiteral("jeobal"), QStringLiteral("Obaly média")},
+        {QStringLiteral("dks"), QStringLiteral("Ks k půjčení")},
+        {QStringLiteral("ks"), QStringLiteral("Ks k půjčení")},
+        {QStringLiteral("pujcovne"), QStringLiteral("Cena za půjčení")},
+        {QStringLiteral("nakupni_cena"), QStringLiteral("Nákupní cena")}};
+    const auto found = captions.constFind(column);
+    if (found != captions.constEnd()) return *found;
+    if (column.startsWith(QLatin1String("region"))) return QStringLiteral("Region");
+    return column;
+}
+
+QStringList FieldCaptions(const QStringList& columns) {
+    QStringList out;
+    for (const QString& column : columns) {
+        const QString caption = FieldCaption(column);
+        if (!out.contains(caption)) out << caption;
+    }
+    return out;
 }
 
 } // namespace MediumRules

@@ -23,6 +23,12 @@ void ReleaseMediumId(Connection& conn, const QString& mediumId);
 // The statement that removes the claim once the medium's row holds the id (run with the row's insert).
 QString DropMediumClaimSql(const QString& mediumId);
 
+// The captions of a medium's columns as its editors show them ("Název média"); each column made from a
+// field (the index letter, the region flags) takes that field's caption. The captions of the columns, each
+// once, in the order given.
+QString FieldCaption(const QString& column);
+QStringList FieldCaptions(const QStringList& columns);
+
 // Answers of the count guards: a count that cannot be read is its own answer, so callers refuse.
 enum class Guard { No, Yes, Failed };
 Guard CountMediumFilms(Connection& conn, const QString& mediumId);

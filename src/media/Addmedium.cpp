@@ -1,6 +1,7 @@
 #include "media/Addmedium.h"
 
 #include "db/Dbhlavni.h"
+#include "db/RowCheck.h"
 #include "film/FilmDelete.h"
 #include "film/FilmPart.h"
 #include "film/MediumLoans.h"
@@ -10,6 +11,7 @@
 #include "media/MediumRules.h"
 #include "pictures/PicturePage.h"
 #include "platform/Clock.h"
+#include "platform/DateText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
@@ -47,6 +49,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using CodeList = ListSql::CodeList;
 
@@ -417,7 +420,11 @@ void TFaddmedium::CreateControls() {
     auto* bar = new QHBoxLayout;
     SBsave = NewButton(this, "SBsave", QStringLiteral("F2 Uložit medium"));
     SBstorno = NewButton(this, "SBstorno", QStringLiteral("Storno"));
+    SBprevzit = NewButton(this, "SBprevzit", QStringLiteral("Převzít uložené údaje"));
+    SBprevzit->setToolTip(QStringLiteral("Načíst do editoru údaje, které mezitím uložil jiný uživatel"));
+    SBprevzit->hide();
     bar->addStretch();
+    bar->addWidget(SBprevzit);
     bar->addWidget(SBsave);
     bar->addWidget(SBstorno);
 
@@ -429,6 +436,7 @@ void TFaddmedium::CreateControls() {
     connect(PC, &QTabWidget::currentChanged, this, [this] { PCChange(); });
     connect(SBsave, &QToolButton::clicked, this, &TFaddmedium::SBsaveClick);
     connect(SBstorno, &QToolButton::clicked, this, &TFaddmedium::SBstornoClick);
+    connect(SBprevzit, &QToolButton::clicked, this, &TFaddmedium::SBprevzitClick);
     connect(CBtyp, &QComboBox::activated, this, [this] { CBtypChange(); });
     connect(SBbarcode, &QToolButton::clicked, this, &TFaddmedium::SBbarcodeClick);
     connect(SBpujcit, &QToolButton::clicked, this, &TFaddmedium::SBpujcitClick);
@@ -813,8 +821,14 @@ void TFaddmedium::SBsaveClick() {
     request.collectionId = CollectionId;
     MediumRules::Outcome outcome = MediumRules::Save(*Db.UniDatabase, v, request, StoredAtOpen);
     if (outcome.changed) {
-        // Another user changed the medium since the editor read it: overwrite, or keep the editor open.
-        if (Ui::AskYesNo(this, outcome.error, windowTitle()) != QMessageBox::Yes) return;
+        // Another user changed the medium since the editor read it: save over it, or keep the editor open
+        // with the means to take the stored values in.
+        const QString question = RowCheck::MergeQuestion(
+            QStringLiteral("Médium"), MediumRules::FieldCaptions(outcome.changedColumns), SBprevzit->text());
+        if (Ui::AskYesNo(this, question, windowTitle()) != QMessageBox::Yes) {
+            SBprevzit->show();
+            return;
+        }
         outcome = MediumRules::Save(*Db.UniDatabase, v, request, StoredAtOpen, true);
     }
     if (outcome.deleted) {
@@ -850,6 +864,93 @@ void TFaddmedium::SBsaveClick() {
     RefreshFilmRows();
     Saved = true;
     accept();
+}
+
+void TFaddmedium::ApplyStoredValues(const QVariantMap& row) {
+    auto has = [&](const char* column) { return row.contains(QLatin1String(column)); };
+    auto number = [&](const char* column) {
+        return int(DataSet::IntValue(row.value(QLatin1String(column))));
+    };
+    // Dates as the providers give them, or as older catalogues wrote them.
+    auto date = [&](const char* column) {
+        const QVariant v = row.value(QLatin1String(column));
+        const QDate d = v.toDate();
+        return d.isValid() ? d : DateText::Parse(v.toString());
+    };
+    // A code list with no row in use leaves its combo empty; the medium then keeps the id it names.
+    const struct {
+        const char* column;
+        CodeList list;
+        QComboBox* combo;
+        QString* field;
+    } lists[] = {{"menu_id", CodeList::Menu, CBmenu, &MenuId},
+                 {"typ_id", CodeList::Typ, CBtyp, &TypeId},
+                 {"medium_id", CodeList::Medium, CBmedium, &KindId},
+                 {"lokace_id", CodeList::Lokace, CBlokace, &LocationId},
+                 {"stav_id", CodeList::Stav, CBstav, &ConditionId}};
+    for (const auto& l : lists) {
+        if (!has(l.column)) continue;
+        const int id = number(l.column);
+        const int shown = Db.FillCodeListCombo(Db.CodeListQuery(l.list), l.combo, id, true);
+        *l.field = QString::number(l.combo->count() > 0 ? shown : id);
+    }
+    if (has("nazev")) Enazev->setText(row.value(QStringLiteral("nazev")).toString());
+    if (has("datum")) Datum->setDate(date("datum"));
+    if (has("datum_editace"))
+        Leditovano->setText(QStringLiteral("Editováno ") + DateText::Format(date("datum_editace")));
+    if (has("carovy_kod")) Eckod->setText(row.value(QStringLiteral("carovy_kod")).toString());
+    if (has("copyprotected")) CheckCopyprotected->setChecked(number("copyprotected") != 0);
+    if (has("vyrazeno")) CheckVyrazeno->setChecked(number("vyrazeno") != 0);
+    const std::pair<const char*, QSpinBox*> spins[] = {{"cislo", SEcislo},
+                                                       {"vlicislo", SEcislotyp},
+                                                       {"velikost", SEvelikostmedia},
+                                                       {"ksmedii", SEksmedii},
+                                                       {"delka", SEdelka}};
+    for (const auto& [column, spin] : spins)
+        if (has(column)) spin->setValue(number(column));
+    if (has("region1")) {
+        MediumRules::Regions regions{};
+        for (int i = 0; i < MediumRules::RegionCount; ++i)
+            regions[i] = DataSet::IntValue(row.value(MediumRules::RegionColumn(i))) != 0;
+        SetRegions(regions);
+    }
+    if (has("nakupni_cena")) SEnc->setValue(row.value(QStringLiteral("nakupni_cena")).toDouble());
+    if (has("pujcovne")) SEpc->setValue(row.value(QStringLiteral("pujcovne")).toDouble());
+    // The pieces move together, so the count lent stays whatever the total says.
+    if (has("dks")) {
+        TotalPieces = number("dks");
+        AvailablePieces = number("ks");
+        SEdks->setValue(TotalPieces);
+    }
+}
+
+void TFaddmedium::SBprevzitClick() {
+    Connection& conn = *Db.UniDatabase;
+    bool ok = false;
+    const QVariantMap now = RowCheck::Read(conn, QStringLiteral("medium"), MediumId, &ok);
+    if (!ok) {
+        Ui::Message(this, conn.LastError(), windowTitle(), Ui::Icon::Critical);
+        return;
+    }
+    if (now.isEmpty()) {
+        Ui::Message(this, RowCheck::DeletedText(QStringLiteral("Médium")), windowTitle(), Ui::Icon::Warning);
+        return;
+    }
+    const QStringList changed = RowCheck::ChangedColumns(StoredAtOpen, now, MediumRules::EditedColumns());
+    QVariantMap taken{{QStringLiteral("datum_editace"), now.value(QStringLiteral("datum_editace"))}};
+    for (const QString& column : changed)
+        taken.insert(column, now.value(column));
+    // The regions are one field: all their columns or none; the pieces go with their total.
+    if (std::any_of(changed.cbegin(), changed.cend(),
+                    [](const QString& c) { return c.startsWith(QLatin1String("region")); }))
+        for (int i = 0; i < MediumRules::RegionCount; ++i)
+            taken.insert(MediumRules::RegionColumn(i), now.value(MediumRules::RegionColumn(i)));
+    if (taken.contains(QStringLiteral("dks")))
+        taken.insert(QStringLiteral("ks"), now.value(QStringLiteral("ks")));
+    ApplyStoredValues(taken);
+    // What is stored now is what the next save compares with.
+    StoredAtOpen = now;
+    SBprevzit->hide();
 }
 
 // The film list shows columns of each film's medium.

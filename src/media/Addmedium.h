@@ -134,6 +134,9 @@ public:
     QToolButton* SB2 = nullptr;               // prints page
     QToolButton* SBsave = nullptr;
     QToolButton* SBstorno = nullptr;
+    // "Převzít uložené údaje": shown when the user kept the editor open rather than overwrite what another
+    // user saved meanwhile; takes that user's values into the fields.
+    QToolButton* SBprevzit = nullptr;
     QMenu* PMhlavni = nullptr;
 
     // The region items' texts (item 0 carries no column).
@@ -154,6 +157,11 @@ public:
     void PCChanging(int index);
     void SBsaveClick();
     void SBstornoClick();
+    // Puts into the fields what another user changed since the editor read the medium, and takes the row
+    // as stored now as the one read: the user's own changes elsewhere stay.
+    void SBprevzitClick();
+    // The stored values of the columns the row holds, into their fields.
+    void ApplyStoredValues(const QVariantMap& row);
     void CBtypChange();
     void SBbarcodeClick();
     // A DVD or Blu-ray folder through the disc analysis dialog: its size class, length and (DVD) menu.

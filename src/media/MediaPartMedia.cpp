@@ -177,32 +177,7 @@ void MediaPart::AaddmediumExecute(QObject* sender) {
             return;
         }
         e.CollectionId = m->Text(QStringLiteral("kolekce_id"));
-        e.MenuId = fill(CodeList::Menu, e.CBmenu, int(m->Int(QStringLiteral("menu_id"))));
-        e.TypeId = fill(CodeList::Typ, e.CBtyp, int(m->Int(QStringLiteral("typ_id"))));
-        e.KindId = fill(CodeList::Medium, e.CBmedium, int(m->Int(QStringLiteral("medium_id"))));
-        e.LocationId = fill(CodeList::Lokace, e.CBlokace, int(m->Int(QStringLiteral("lokace_id"))));
-        e.ConditionId = fill(CodeList::Stav, e.CBstav, int(m->Int(QStringLiteral("stav_id"))));
-        e.Enazev->setText(m->Text(QStringLiteral("nazev")));
-        e.Datum->setDate(m->Date(QStringLiteral("datum")));
-        e.Leditovano->setText(QStringLiteral("Editováno ") + m->Text(QStringLiteral("datum_editace")));
-        e.Eckod->setText(m->Text(QStringLiteral("carovy_kod")));
-        e.CheckCopyprotected->setChecked(m->Int(QStringLiteral("copyprotected")) != 0);
-        e.CheckVyrazeno->setChecked(m->Int(QStringLiteral("vyrazeno")) != 0);
-        e.SEcislo->setValue(int(m->Int(QStringLiteral("cislo"))));
-        e.SEcislotyp->setValue(int(m->Int(QStringLiteral("vlicislo"))));
-        e.SEvelikostmedia->setValue(int(m->Int(QStringLiteral("velikost"))));
-        e.SEksmedii->setValue(int(m->Int(QStringLiteral("ksmedii"))));
-        e.AvailablePieces = int(m->Int(QStringLiteral("ks")));
-        e.TotalPieces = int(m->Int(QStringLiteral("dks")));
-        e.SEdelka->setValue(int(m->Int(QStringLiteral("delka"))));
-        MediumRules::Regions regions{};
-        for (int i = 0; i < MediumRules::RegionCount; ++i)
-            regions[i] = m->Int(MediumRules::RegionColumn(i)) != 0;
-        e.SetRegions(regions);
-        // The stored prices with their cents, so that saving an unchanged medium keeps them.
-        e.SEnc->setValue(m->Real(QStringLiteral("nakupni_cena")));
-        e.SEpc->setValue(m->Real(QStringLiteral("pujcovne")));
-        e.SEdks->setValue(e.TotalPieces);
+        e.ApplyStoredValues(e.StoredAtOpen);
     } else {
         e.ExistingMedium = false;
         QString error;

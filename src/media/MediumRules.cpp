@@ -112,6 +112,26 @@ QList<QPair<QString, QString>> Assignments(const QString& provider, const Medium
 }
 } // namespace
 
+namespace {
+// Of the columns another user changed, those this user left as read, with the columns made from the same
+// field (the index letter of the name, the region text and flags).
+QStringList ColumnsToKeep(const Connection& conn, const MediumValues& v, const QVariantMap& read,
+                          const QStringList& othersChanged) {
+    QList<std::pair<QString, QString>> written;
+    for (const auto& [column, value] : Assignments(conn.ProviderName(), v)) {
+        const bool quoted =
+            value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''));
+        written.append({column, quoted ? value.mid(1, value.size() - 2) : value});
+    }
+    QStringList regions{QStringLiteral("region")};
+    for (int i = 0; i < RegionCount; ++i)
+        regions << RegionColumn(i);
+    return RowCheck::ColumnsToKeep(conn, written, read, othersChanged,
+                                   {{QStringLiteral("nazev"), QStringLiteral("n")}, regions},
+                                   {QStringLiteral("n"), QStringLiteral("region")});
+}
+} // namespace
+
 QStringList EditedColumns() {
     QStringList columns;
     for (const auto& assignment : Assignments(QStringLiteral("SQLite"), MediumValues()))
@@ -120,11 +140,12 @@ QStringList EditedColumns() {
     return columns;
 }
 
-QString UpdateStatement(const QString& provider, const MediumValues& v, const QString& mediumId) {
+QString UpdateStatement(const QString& provider, const MediumValues& v, const QString& mediumId,
+                        const QStringList& keep) {
     const QList<QPair<QString, QString>> set = Assignments(provider, v);
     QStringList assignments;
     for (const auto& [column, value] : set)
-        assignments << column + QLatin1Char('=') + value;
+        if (!keep.contains(column)) assignments << column + QLatin1Char('=') + value;
     return QStringLiteral("UPDATE medium SET ") + assignments.join(QLatin1Char(',')) +
            QStringLiteral(" WHERE id=") + Quote(DataAccess::EscapeSqlText(provider, mediumId));
 }
@@ -140,10 +161,16 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
         return out;
     };
     if (!conn.Begin()) return fail();
+    QStringList keep;
     if (request.existing && !read.isEmpty()) {
         QString error;
-        switch (RowCheck::Check(conn, QStringLiteral("medium"), request.mediumId, read, EditedColumns(),
-                                &error)) {
+        const RowCheck::Result seen = RowCheck::Check(conn, QStringLiteral("medium"), request.mediumId, read,
+                                                      EditedColumns(), &error, &out.stored);
+        if (seen == RowCheck::Result::Changed) {
+            out.changedColumns = RowCheck::ChangedColumns(read, out.stored, EditedColumns());
+            keep = ColumnsToKeep(conn, values, read, out.changedColumns);
+        }
+        switch (seen) {
         case RowCheck::Result::Failed:
             conn.Rollback();
             out.error = error;
@@ -190,7 +217,7 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
             !conn.Exec(DropMediumClaimSql(request.mediumId)))
             return fail();
     }
-    if (!conn.Exec(UpdateStatement(provider, values, request.mediumId))) return fail();
+    if (!conn.Exec(UpdateStatement(provider, values, request.mediumId, keep))) return fail();
     if (!request.existing && request.intoCollection &&
         !conn.Exec(
             QStringLiteral("update medium set poradi='%1',kolekce_id='%2' where id='%3'")

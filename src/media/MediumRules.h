@@ -55,8 +55,10 @@ struct MediumValues {
 };
 
 // "UPDATE medium SET" with the 33 assignments in their fixed order, texts escaped for the provider; an
-// empty code-list id is written as NULL on the servers (their integer columns refuse an empty text).
-QString UpdateStatement(const QString& provider, const MediumValues& values, const QString& mediumId);
+// empty code-list id is written as NULL on the servers (their integer columns refuse an empty text). The
+// columns to keep are left out.
+QString UpdateStatement(const QString& provider, const MediumValues& values, const QString& mediumId,
+                        const QStringList& keep = {});
 
 // The columns the editor's save writes with values of the user's (the edit date and the available pieces,
 // which move by their change, are not among them).
@@ -74,13 +76,18 @@ struct Outcome {
     QString error;        // the database's message when !ok, or what the user is told or asked
     bool changed = false; // another user changed the medium since it was read; nothing was written
     bool deleted = false; // another user deleted it; nothing was written
+    // The columns the other user changed (with changed, or with ok after an overwrite), and the row as
+    // stored when the save looked.
+    QStringList changedColumns;
+    QVariantMap stored;
 };
 
 // Writes the medium in one transaction: a new medium is inserted (id, kolekce_id 0), updated and, when it
 // goes into a collection, placed after the collection's last medium. A medium that exists already is
 // compared first with the row as the editor read it (RowCheck::Read; empty compares nothing): a change by
-// someone else since stops the save unless overwrite is set, a deleted medium stops it always. Any failure
-// rolls everything back.
+// someone else since stops the save unless overwrite is set, a deleted medium stops it always. An overwrite
+// writes what this user changed and keeps the other user's values in the fields this user left as read.
+// Any failure rolls everything back.
 Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& request,
              const QVariantMap& read = {}, bool overwrite = false);
 

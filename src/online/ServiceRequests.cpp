@@ -149,6 +149,8 @@ bool FetchBytes(const TMyAppConfig& config, const QString& address, QByteArray* 
     config.SetupHttpClient(client);
     client.TimeoutMs = RequestTimeoutMs;
     client.MaxBodyBytes = MaxAnswerBytes;
+    // An address on the service carries the account; no redirect may hand it to another host.
+    client.RedirectsWithinHost = HttpClient::SameHost(config.ServiceBaseUrl, address);
     return Perform(
         client, [&] { return client.Get(address, body); }, progress);
 }

@@ -186,6 +186,8 @@ void TransferPart::PMFprekopcijinamClick(bool move) {
 
     int copied = 0, kept = 0;
     QStringList failures;
+    // Films a move copied but could not take out of the source: they are in both catalogues now.
+    QStringList notMoved;
     for (const Film& film : films) {
         if (db.Settings().FilmCheckDouble &&
             Transfer::IsDuplicate(*target->UniDatabase, film.name, film.original) &&
@@ -207,18 +209,23 @@ void TransferPart::PMFprekopcijinamClick(bool move) {
         for (const QString& w : copy.pictureWarnings)
             failures << film.name + QStringLiteral(": ") + w;
         counters.Advance();
-        ++copied;
-        if (!move) continue;
+        if (!move) {
+            ++copied;
+            continue;
+        }
         QString error;
         switch (Transfer::FinishMove(source, film.id, copy, &error)) {
         case Transfer::SourceDelete::Deleted:
+            ++copied;
             break;
         case Transfer::SourceDelete::Lent:
+            ++copied;
             ++kept;
             break;
         case Transfer::SourceDelete::PicturesLeftBehind:
         case Transfer::SourceDelete::Failed:
-            failures << film.name + QStringLiteral(": ") + error;
+            // Not moved: the count of moved films must not take it in.
+            notMoved << film.name + QStringLiteral(": ") + error;
             break;
         }
     }
@@ -228,10 +235,15 @@ void TransferPart::PMFprekopcijinamClick(bool move) {
         db.OpenMediumQuery();
     }
     QString text = Transfer::FilmsMessage(move, copied, kept, target->windowTitle());
+    if (!notMoved.isEmpty())
+        text += QStringLiteral("\n\nZkopírováno, ale nepřesunuto (") + QString::number(notMoved.size()) +
+                QStringLiteral(" filmů zůstalo i ve zdrojové databázi):\n") +
+                notMoved.join(QLatin1Char('\n'));
     if (!failures.isEmpty())
         text +=
             QStringLiteral("\n\nNepřeneseno nebo neúplně přeneseno:\n") + failures.join(QLatin1Char('\n'));
-    Ui::Message(&db, text, MessageText(194), failures.isEmpty() ? Ui::Icon::Information : Ui::Icon::Warning);
+    Ui::Message(&db, text, MessageText(194),
+                failures.isEmpty() && notMoved.isEmpty() ? Ui::Icon::Information : Ui::Icon::Warning);
 }
 
 void TransferPart::PPMZprekopirovatdojineClick() {

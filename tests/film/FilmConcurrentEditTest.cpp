@@ -11,6 +11,8 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 using TestDb::Count;
@@ -118,6 +120,104 @@ private slots:
         std::sort(ourGenres.begin(), ourGenres.end(), [](auto& a, auto& b) { return a.toInt() < b.toInt(); });
         QCOMPARE(Rows(conn, "select zanr_id from f_zanr where film_id=1 order by zanr_id"),
                  ourGenres.join('|'));
+    }
+
+    // B only renames the film while A changes other fields, a genre and the medium's name. The question
+    // names A's fields; Yes writes B's name and keeps A's values, and so does taking A's values in after
+    // No (B's name stays in the editor) and saving again without a question.
+    void otherUsersFieldsStay_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<bool>("take");
+        for (const char* provider : {"SQLite", "MySQL", "PostgreSQL"}) {
+            QTest::addRow("%s-yes", provider) << QString(provider) << false;
+            QTest::addRow("%s-take", provider) << QString(provider) << true;
+        }
+    }
+    void otherUsersFieldsStay() {
+        QFETCH(QString, provider);
+        QFETCH(bool, take);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        Connection other;
+        QVERIFY2(other.Open(tmp.Connection()), qPrintable(other.LastError()));
+        const QString theirGenre = TestDb::Value(
+            conn, "select min(id) from c_zanr where id not in (select zanr_id from f_zanr where film_id=1)");
+        const QString genresBefore =
+            Rows(conn, "select zanr_id from f_zanr where film_id=1 order by zanr_id");
+        QVERIFY(w.db->UQfilm->Locate(QStringLiteral("id"), 1));
+
+        DialogScript script;
+        script.AutoOkMessages();
+        bool savedFirst = true, saved = false, offered = false;
+        QString takenName, takenOriginal, takenMedium;
+        int takenYear = 0;
+        bool genreTicked = false;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            QString error;
+            [&] {
+                QVERIFY2(TestDb::Exec(other,
+                                      {"update film set original_nazev='Kolya II', rok=1997 where id=1",
+                                       "insert into f_zanr (film_id,zanr_id) values (1," + theirGenre + ")",
+                                       "update medium set nazev='Áčkovo médium' where id=(select medium_id "
+                                       "from film where id=1)"},
+                                      &error),
+                         qPrintable(error));
+            }();
+            d.Enazev->setText(QStringLiteral("Béčko"));
+            [&] { QVERIFY(d.SBprevzit->isHidden()); }();
+            d.SBulozClick();
+            savedFirst = d.Saved;
+            if (take && !d.Saved) {
+                offered = !d.SBprevzit->isHidden();
+                d.SBprevzit->click();
+                takenName = d.Enazev->text();
+                takenOriginal = d.Eoriginal_nazev->text();
+                takenYear = d.SErok->value();
+                takenMedium = d.EMnazev->text();
+                for (int i = 0; i < d.LBzanr->count(); ++i)
+                    if (d.LBzanr->item(i)->data(Qt::UserRole).toString() == theirGenre)
+                        genreTicked = d.LBzanr->item(i)->checkState() == Qt::Checked;
+                d.SBulozClick();
+            }
+            saved = d.Saved;
+            if (!d.Saved) d.SBstornoClick();
+            return d.result();
+        });
+        script.Button(take ? QMessageBox::No : QMessageBox::Yes);
+        w.db->Film->SBpridatfilmClick(QStringLiteral("Aeditfilm"));
+
+        QVERIFY2(script.Unexpected.isEmpty(), qPrintable(script.MessageTexts().join('|')));
+        QCOMPARE(script.PendingAnswers(), 0);
+        QCOMPARE(savedFirst, !take);
+        QVERIFY(saved);
+        // One question only, naming what A changed and not what only B changed.
+        QCOMPARE(script.MessageTexts().size(), 1);
+        const QString asked = script.MessageTexts()[0];
+        QVERIFY2(asked.startsWith("Film mezitím změnil jiný uživatel"), qPrintable(asked));
+        const QString named = asked.section('\n', 1, 1);
+        QCOMPARE(named, QString("Změnil: Původní název, Rok, Žánr, Název média."));
+        QVERIFY2(asked.contains("„Převzít uložené údaje“"), qPrintable(asked));
+        if (take) {
+            QVERIFY(offered);
+            QCOMPARE(takenName, QString("Béčko"));
+            QCOMPARE(takenOriginal, QString("Kolya II"));
+            QCOMPARE(takenYear, 1997);
+            QCOMPARE(takenMedium, QString("Áčkovo médium"));
+            QVERIFY(genreTicked);
+        }
+        QCOMPARE(Rows(conn, "select nazev from film where id=1"), QString("Béčko"));
+        QCOMPARE(Rows(conn, "select original_nazev from film where id=1"), QString("Kolya II"));
+        QCOMPARE(Rows(conn, "select rok from film where id=1"), QString("1997"));
+        QCOMPARE(Rows(conn, "select nazev from medium where id=(select medium_id from film where id=1)"),
+                 QString("Áčkovo médium"));
+        QStringList genres = genresBefore.split('|') << theirGenre;
+        std::sort(genres.begin(), genres.end(), [](auto& a, auto& b) { return a.toInt() < b.toInt(); });
+        QCOMPARE(Rows(conn, "select zanr_id from f_zanr where film_id=1 order by zanr_id"), genres.join('|'));
+        // The film's genre text follows its links.
+        const QString theirGenreName = TestDb::Value(conn, "select nazev from c_zanr where id=" + theirGenre);
+        QVERIFY2(Rows(conn, "select zanr from film where id=1").contains(theirGenreName) || !take,
+                 qPrintable(Rows(conn, "select zanr from film where id=1")));
     }
 
     // A film another user deleted while the editor was open is told and neither written again nor linked.

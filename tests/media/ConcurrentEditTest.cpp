@@ -10,6 +10,7 @@
 #include "support/TestRegistry.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -127,6 +128,73 @@ private slots:
         QVERIFY(win.w->UQmedium->Locate(QStringLiteral("id"), 4));
         Run<TFaddmedium>(win, other, QStringLiteral("medium"), 4,
                          [&] { win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium); });
+    }
+
+    // The user renames disk 4 while another user changes its bar code and price. The question names those
+    // fields; Yes writes the name and keeps the other user's values, and so does taking them in after No
+    // (the name typed stays) and saving again without a question.
+    void mediumKeepsOtherUsersFields_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<bool>("take");
+        for (const char* provider : {"SQLite", "MySQL", "PostgreSQL"}) {
+            QTest::addRow("%s-yes", provider) << QString(provider) << false;
+            QTest::addRow("%s-take", provider) << QString(provider) << true;
+        }
+    }
+    void mediumKeepsOtherUsersFields() {
+        QFETCH(QString, provider);
+        QFETCH(bool, take);
+        MAKE_MEDIUM_CATALOGUE(db, provider, QString());
+        Window win;
+        QVERIFY(win.Open(db));
+        Connection other;
+        QVERIFY2(other.Open(db.Connection()), qPrintable(other.LastError()));
+        QVERIFY(win.w->UQmedium->Locate(QStringLiteral("id"), 4));
+        DialogScript script;
+        script.AutoOkMessages();
+        bool savedFirst = true, saved = false, offered = false;
+        QString takenName, takenCode;
+        double takenPrice = 0;
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            e.show();
+            [&] {
+                QVERIFY2(other.Exec("update medium set carovy_kod='8590001', nakupni_cena=99.5 where id=4"),
+                         qPrintable(other.LastError()));
+            }();
+            e.Enazev->setText(QStringLiteral("Béčko"));
+            e.SBsave->click();
+            savedFirst = e.Saved;
+            if (take && !e.Saved) {
+                offered = !e.SBprevzit->isHidden();
+                e.SBprevzit->click();
+                takenName = e.Enazev->text();
+                takenCode = e.Eckod->text();
+                takenPrice = e.SEnc->value();
+                e.SBsave->click();
+            }
+            saved = e.Saved;
+            if (!e.Saved) e.SBstorno->click();
+            return e.result();
+        });
+        script.Button(take ? QMessageBox::No : QMessageBox::Yes);
+        win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
+        QVERIFY2(script.Unexpected.isEmpty(), qPrintable(script.MessageTexts().join('|')));
+        QCOMPARE(script.PendingAnswers(), 0);
+        QCOMPARE(savedFirst, !take);
+        QVERIFY(saved);
+        QCOMPARE(script.MessageTexts().size(), 1);
+        const QString asked = script.MessageTexts()[0];
+        QVERIFY2(asked.startsWith("Médium mezitím změnil jiný uživatel"), qPrintable(asked));
+        QCOMPARE(asked.section('\n', 1, 1), QString("Změnil: Čárový kód, Nákupní cena."));
+        if (take) {
+            QVERIFY(offered);
+            QCOMPARE(takenName, QString("Béčko"));
+            QCOMPARE(takenCode, QString("8590001"));
+            QCOMPARE(takenPrice, 99.5);
+        }
+        QCOMPARE(win.Value("select nazev from medium where id=4"), QString("Béčko"));
+        QCOMPARE(win.Value("select carovy_kod from medium where id=4"), QString("8590001"));
+        QCOMPARE(win.Value("select nakupni_cena from medium where id=4").toDouble(), 99.5);
     }
 
     void collection_data() { AddCases(); }

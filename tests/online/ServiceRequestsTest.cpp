@@ -163,6 +163,37 @@ private slots:
         QVERIFY(bytes.isEmpty());
     }
 
+    // A signed request carries the account: a redirect keeps it on the service's host (another path there
+    // is followed), and one to another host is not requested.
+    void signedRequestStaysOnTheServiceHost_data() {
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("within the service") << false;
+        QTest::newRow("another host") << true;
+    }
+    void signedRequestStaysOnTheServiceHost() {
+        QFETCH(bool, elsewhere);
+        FakeKvlService service, other;
+        service.SetFilm(QStringLiteral("7"), "%#%jmeno_filmu#Obsluha$$");
+        other.SetFilm(QStringLiteral("7"), "%#%jmeno_filmu#Cizí$$");
+        TMyAppConfig config;
+        config.ServiceBaseUrl = service.BaseUrl();
+        config.ServiceEmail = QStringLiteral("karel@kvl.cz");
+        config.ServicePassword = QStringLiteral("heslo");
+        const QString hash = MakeServiceHash(config);
+        const QString address = FilmAddress(config.ServiceBaseUrl, AccountOf(config), hash, "7");
+        const QString moved = address + QStringLiteral("&presun=1");
+        const QString target =
+            (elsewhere ? other.BaseUrl() : service.BaseUrl()) + address.mid(config.ServiceBaseUrl.size());
+        FakeHttpServer::Response redirect;
+        redirect.status = 302;
+        redirect.headers = {{"Location", target.toUtf8()}};
+        service.Http().Route(moved.mid(service.SiteUrl().size()).toUtf8(), redirect);
+        QString answer = QStringLiteral("stale");
+        QCOMPARE(Fetch(config, moved, &answer), !elsewhere);
+        QCOMPARE(answer, elsewhere ? QString() : QStringLiteral("%#%jmeno_filmu#Obsluha$$"));
+        QVERIFY(other.Requests().isEmpty());
+    }
+
     // A failed token request is not reported: the hash is made with an empty token.
     void failedTokenGivesTheEmptyTokensHash() {
         FakeKvlService service;

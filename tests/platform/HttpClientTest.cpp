@@ -203,6 +203,88 @@ private slots:
                               boundary + "--"));
     }
 
+    // With RedirectsWithinHost a redirect is followed only on the host and port asked for; one elsewhere
+    // is not requested at all. Without it the client follows any http or https redirect.
+    void redirectsWithinHost_data() {
+        QTest::addColumn<QString>("location"); // "<other>" stands for the second server's address
+        QTest::addColumn<bool>("withinHost");
+        QTest::addColumn<HttpClient::Error>("error");
+        QTest::newRow("same host, relative") << "/target" << true << HttpClient::Error::None;
+        QTest::newRow("same host, absolute") << "<self>/target" << true << HttpClient::Error::None;
+        QTest::newRow("same host twice") << "/again" << true << HttpClient::Error::None;
+        QTest::newRow("another port") << "<other>/target" << true << HttpClient::Error::Redirect;
+        QTest::newRow("another host name") << "<localhost>/target" << true << HttpClient::Error::Redirect;
+        QTest::newRow("ftp") << "<ftp>/target" << true << HttpClient::Error::Redirect;
+        QTest::newRow("local file") << "file:///etc/hostname" << true << HttpClient::Error::Redirect;
+        QTest::newRow("another port, not asked to stay")
+            << "<other>/target" << false << HttpClient::Error::None;
+    }
+    void redirectsWithinHost() {
+        QFETCH(QString, location);
+        QFETCH(bool, withinHost);
+        QFETCH(HttpClient::Error, error);
+        FakeHttpServer server, other;
+        const QString port = QString::number(server.Port());
+        location.replace("<self>", server.Url(QString()))
+            .replace("<other>", other.Url(QString()))
+            .replace("<localhost>", "http://localhost:" + port)
+            .replace("<ftp>", "ftp://127.0.0.1:" + port);
+        FakeHttpServer::Response r;
+        r.status = 302;
+        r.body = "moved";
+        r.headers = {{"Location", location.toUtf8()}};
+        server.Route("/start", r);
+        r.headers = {{"Location", "/target"}};
+        server.Route("/again", r);
+        FakeHttpServer::Response target;
+        target.body = "here";
+        server.Route("/target", target);
+        other.Route("/target", target);
+        HttpClient client;
+        client.RedirectsWithinHost = withinHost;
+        QByteArray body = "old";
+        QCOMPARE(client.Get(server.Url("/start"), &body), error == HttpClient::Error::None);
+        QCOMPARE(client.LastError(), error);
+        QCOMPARE(body, error == HttpClient::Error::None ? QByteArray("here") : QByteArray());
+        if (withinHost) QVERIFY(other.Requests().isEmpty());
+        if (error == HttpClient::Error::Redirect) {
+            QCOMPARE(client.StatusCode(), 302);
+            QCOMPARE(server.Requests().size(), 1);
+        }
+    }
+
+    void sameHost_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("path") << "http://kvl.cz/a.php?x=1"
+                              << "http://KVL.cz/b" << true;
+        QTest::newRow("default port written") << "https://kvl.cz/a"
+                                              << "https://kvl.cz:443/b" << true;
+        QTest::newRow("to https") << "http://kvl.cz/a"
+                                  << "https://kvl.cz/a" << true;
+        QTest::newRow("to http") << "https://kvl.cz/a"
+                                 << "http://kvl.cz/a" << false;
+        QTest::newRow("other port") << "http://kvl.cz/a"
+                                    << "http://kvl.cz:8080/a" << false;
+        QTest::newRow("subdomain") << "http://kvl.cz/a"
+                                   << "http://www.kvl.cz/a" << false;
+        QTest::newRow("lookalike") << "http://kvl.cz/a"
+                                   << "http://kvl.cz.example.org/a" << false;
+        QTest::newRow("user part") << "http://kvl.cz/a"
+                                   << "http://kvl.cz@example.org/a" << false;
+        QTest::newRow("ftp") << "http://kvl.cz/a"
+                             << "ftp://kvl.cz/a" << false;
+        QTest::newRow("relative") << "http://kvl.cz/a"
+                                  << "/b" << false;
+    }
+    void sameHost() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, same);
+        QCOMPARE(HttpClient::SameHost(from, to), same);
+    }
+
     void timeout() {
         FakeHttpServer server;
         FakeHttpServer::Response r;

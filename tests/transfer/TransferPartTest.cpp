@@ -184,8 +184,16 @@ private slots:
     }
 
     // A target whose picture folders cannot take files: the films arrive without their pictures, so a move
-    // keeps them in the source with every picture file, and the end message names the pictures.
+    // keeps them in the source with every picture file, and the end message names the pictures. Only the
+    // film without pictures counts as moved; the kept ones are named as copied and not moved.
+    void moveKeepsFilmsWhosePicturesDidNotArrive_data() {
+        QTest::addColumn<QString>("to");
+        QTest::newRow("SQLite") << "SQLite";
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
     void moveKeepsFilmsWhosePicturesDidNotArrive() {
+        QFETCH(QString, to);
         TestEnv::TempDatabase srcTmp("SQLite");
         TAVRINO_REQUIRE_DB(srcTmp);
         FilmFixture::Window source;
@@ -194,6 +202,15 @@ private slots:
             QString error;
             QVERIFY2(c.Open(srcTmp.Connection(), true) && TransferFixture::Make(c, &error),
                      qPrintable(error));
+            // Film 3 on a medium of its own, with no pictures.
+            QVERIFY2(
+                c.Exec(QString("insert into medium (id,typ_id,menu_id,lokace_id,medium_id,stav_id,nazev) "
+                               "values (2,%1,'Tmavomodrý svět')")
+                           .arg(FilmFixture::MediumCodes(c))) &&
+                    c.Exec(QString("insert into film (id,medium_id,typ_id,edice_id,norma_id,format_id,"
+                                   "status_id,distributor_id,nazev) values (3,2,%1,'Tmavomodrý svět')")
+                               .arg(FilmFixture::FilmCodes(c))),
+                qPrintable(c.LastError()));
         }
         QVERIFY(source.Open(srcTmp));
         {
@@ -201,7 +218,7 @@ private slots:
             QVERIFY2(TransferFixture::AddPictures(*source.db->UniDatabase, source.PictureBase(), &error),
                      qPrintable(error));
         }
-        TestEnv::TempDatabase dstTmp("SQLite");
+        TestEnv::TempDatabase dstTmp(to);
         TAVRINO_REQUIRE_DB(dstTmp);
         {
             Connection c;
@@ -224,25 +241,34 @@ private slots:
         target.db->Tag = TFdb::DbWindowTag;
 
         // Film 1 has covers and a gallery picture; film 2 shares its medium's cover and print.
-        SelectIds(source.db->DBGfilm, *source.db->UQfilm, {1, 2});
+        SelectIds(source.db->DBGfilm, *source.db->UQfilm, {1, 2, 3});
         QStringList offered;
         DialogScript script;
         script.ModalOf<TFvyberform>(PickFirst(&offered)).AutoOkMessages();
         part->PMFpresunoutdojinedb->trigger();
         const QString message = script.MessageTexts().last();
+        QVERIFY2(message.startsWith(QString::fromUtf8("Přesunuto 1 filmů do databáze cil.kvl7\n\n"
+                                                      "Zkopírováno, ale nepřesunuto (2 filmů")),
+                 qPrintable(message));
+        QCOMPARE(script.Asked.last().icon, Ui::Icon::Warning);
         QVERIFY2(message.contains(QString::fromUtf8("film zůstal ve zdrojové databázi")),
                  qPrintable(message));
+        const QString kept = message.section(QStringLiteral("\n\n"), 1, 1);
+        for (const QString& name : {TransferFixture::Name, QString::fromUtf8("Obecná škola")})
+            QVERIFY2(kept.contains(name + QStringLiteral(": ")), qPrintable(kept));
+        QVERIFY2(!kept.contains(QString::fromUtf8("Tmavomodrý")), qPrintable(kept));
         for (const char* file : {"000001_1.jpg", "000001_2.png", "000001_1m.jpg"})
             QVERIFY2(message.contains(QLatin1String(file)), qPrintable(message));
         Connection& src = *source.db->UniDatabase;
         QCOMPARE(Count(src, "select count(*) from film where id in (1,2)"), 2);
+        QCOMPARE(Count(src, "select count(*) from film where id=3"), 0);
         QCOMPARE(Count(src, "select count(*) from medium where id=1"), 1);
         QCOMPARE(Count(src, "select count(*) from obaly"), 3);
         for (const char* file : {"_obal/000001_1.jpg", "_obal/000001_2.png", "_obal/000001_1m.jpg",
                                  "_potisk/000001_1.jpg", "_galerie/000001_1.jpg"})
             QVERIFY2(QFile::exists(source.PictureBase() + QLatin1String(file)), file);
         // The rows did arrive: the films are in the target too, as a copy would leave them.
-        QCOMPARE(Count(*target.db->UniDatabase, "select count(*) from film"), 2);
+        QCOMPARE(Count(*target.db->UniDatabase, "select count(*) from film"), 3);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QUrl>
 
 namespace {
 QString CharsetOf(const QString& contentType) {
@@ -25,6 +26,9 @@ QString CharsetOf(const QString& contentType) {
 // Where the body goes: memory or a file being written.
 struct HttpClient::Sink {
     HttpClient* client = nullptr;
+    // While the redirects are followed here, the body of a redirect answer is not the answer.
+    const CurlFunctions* api = nullptr;
+    CURL* curl = nullptr;
     QByteArray* bytes = nullptr;
     QSaveFile* file = nullptr;
     bool writeFailed = false;
@@ -39,6 +43,11 @@ size_t HttpClient::WriteCallback(char* data, size_t size, size_t count, void* us
     auto* sink = static_cast<Sink*>(user);
     const size_t n = size * count;
     if (sink->client->cancel_) return 0; // ends the transfer with a write error, read as cancelled
+    if (sink->curl) {
+        long status = 0;
+        sink->api->curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 300 && status <= 399) return n;
+    }
     if (sink->bytes) {
         // A small compressed answer may inflate to gigabytes; stop before it fills the memory.
         if (sink->client->MaxBodyBytes >= 0 &&
@@ -106,7 +115,14 @@ bool HttpClient::Perform(const QString& url, Sink& sink, const QList<FormPart>* 
     api->curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // worker threads: no SIGALRM for name look-ups
     api->curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     api->curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    api->curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, MaxRedirects > 0 ? 1L : 0L);
+    // Redirects that must stay on the host are followed here, one by one, so that none of them is
+    // requested before it was looked at.
+    const bool ownRedirects = RedirectsWithinHost && MaxRedirects > 0;
+    if (ownRedirects) {
+        sink.api = api;
+        sink.curl = curl;
+    }
+    api->curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, MaxRedirects > 0 && !ownRedirects ? 1L : 0L);
     api->curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(MaxRedirects));
     api->curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     api->curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -153,9 +169,30 @@ bool HttpClient::Perform(const QString& url, Sink& sink, const QList<FormPart>* 
     api->curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &HttpClient::ProgressCallback);
     api->curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
 
-    const CURLcode rc = api->curl_easy_perform(curl);
+    CURLcode rc = api->curl_easy_perform(curl);
     long status = 0;
     api->curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    QString refused;
+    for (int hops = 0; ownRedirects && rc == CURLE_OK && status >= 300 && status <= 399; ++hops) {
+        char* next = nullptr;
+        if (api->curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next) break;
+        const QByteArray nextUrl(next);
+        if (hops >= MaxRedirects) {
+            refused = QStringLiteral("too many redirects");
+            break;
+        }
+        if (!SameHost(url, QString::fromUtf8(nextUrl))) {
+            refused = QStringLiteral("redirect to another host refused");
+            break;
+        }
+        // A form is not sent again where a browser would ask for the new address with GET.
+        if (form && (status == 301 || status == 302 || status == 303))
+            api->curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        api->curl_easy_setopt(curl, CURLOPT_URL, nextUrl.constData());
+        rc = api->curl_easy_perform(curl);
+        status = 0;
+        api->curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    }
     status_ = int(status);
     char* type = nullptr;
     if (api->curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
@@ -164,6 +201,11 @@ bool HttpClient::Perform(const QString& url, Sink& sink, const QList<FormPart>* 
     api->curl_mime_free(mime);
     api->curl_slist_free_all(headers);
 
+    if (!refused.isEmpty()) {
+        error_ = Error::Redirect;
+        errorText_ = refused;
+        return false;
+    }
     if (rc != CURLE_OK) {
         errorText_ = QString::fromUtf8(errorBuffer[0] ? errorBuffer : api->curl_easy_strerror(rc));
         if (cancel_ && (rc == CURLE_ABORTED_BY_CALLBACK || rc == CURLE_WRITE_ERROR))
@@ -189,6 +231,22 @@ bool HttpClient::Perform(const QString& url, Sink& sink, const QList<FormPart>* 
         return false;
     }
     return true;
+}
+
+bool HttpClient::SameHost(const QString& from, const QString& to) {
+    const QUrl a(from), b(to);
+    if (!a.isValid() || !b.isValid() || a.host().isEmpty()) return false;
+    if (a.host().compare(b.host(), Qt::CaseInsensitive) != 0) return false;
+    auto defaultPort = [](const QUrl& u) {
+        const QString scheme = u.scheme().toLower();
+        return scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    };
+    const QString schemeA = a.scheme().toLower(), schemeB = b.scheme().toLower();
+    const int portA = a.port(defaultPort(a)), portB = b.port(defaultPort(b));
+    if (schemeA == schemeB) return portA == portB && portA > 0;
+    // The usual move of a site to https.
+    return schemeA == QLatin1String("http") && schemeB == QLatin1String("https") && portA == 80 &&
+           portB == 443;
 }
 
 bool HttpClient::Get(const QString& url, QByteArray* body) {

@@ -20,6 +20,7 @@ public:
         Http,      // the server answered with a status outside 200-299 (StatusCode() tells which)
         File,      // the target file could not be written
         TooLarge,  // the body to be kept in memory is longer than MaxBodyBytes
+        Redirect,  // a redirect would leave the host (RedirectsWithinHost) or there were too many
         Other,
     };
 
@@ -39,6 +40,10 @@ public:
     QString ProxyPassword;
     QString UserAgent;
     int MaxRedirects = 5;
+    // Redirects are followed only while they stay on the host and port of the address asked for (or go
+    // from http to https on the same host's usual ports); a redirect elsewhere fails with Error::Redirect
+    // and is not requested. For addresses that carry the user's account, which another host must not see.
+    bool RedirectsWithinHost = false;
     // The largest body Get and GetText keep in memory (after any content decoding); a longer answer fails
     // with Error::TooLarge. Downloads into a file are not limited.
     qint64 MaxBodyBytes = 16 * 1024 * 1024;
@@ -77,6 +82,9 @@ public:
     QString ContentType() const { return contentType_; }
     // A short technical description of the failure (never holds a password).
     QString ErrorText() const { return errorText_; }
+
+    // Whether a redirect from one address to the other stays on its host, as RedirectsWithinHost asks.
+    static bool SameHost(const QString& from, const QString& to);
 
 private:
     struct Sink;
