@@ -9,6 +9,7 @@
 #include "film/Addfilm.h"
 #include "film/FilmPart.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/ColorSchemes.h"
 #include "settings/Appconfig.h"
 
 #include <QApplication>
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
     }
     TMyAppConfig config;
     config.ShowFilmPages.fill(true);
+    // The program's own look, whose style makes the icons the editor's buttons show.
+    ColorSchemes::ApplyToApplication(config.Styler);
     // The window with all its parts, as the program makes it.
     std::unique_ptr<TFdb> window(DbWindowAssembly::Make(&config));
     TFdb& w = *window;
