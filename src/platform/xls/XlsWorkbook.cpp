@@ -262,10 +262,12 @@ QString XlsWorkbook::RowLimitMessage() {
 
 quint32 XlsWorkbook::SharedString(QStringView text, bool wide) {
     ++sharedStringUses;
+    // Written in place: this runs for every text cell of an export.
     QByteArray& e = stringIndex->entry;
-    e.resize(0);
-    U16(e, quint16(text.size()));
-    U8(e, wide ? 1 : 0);
+    e.resize(3);
+    char* head = e.data();
+    qToLittleEndian<quint16>(quint16(text.size()), head);
+    head[2] = wide ? 1 : 0;
     Chars(e, text, wide);
     bool added = false;
     const quint32 number = stringIndex->Find(&added);
@@ -293,7 +295,10 @@ bool XlsWorkbook::PutCell(int sheet, int row, int column, const QByteArray& reco
     s->used[size_t(c)] = true;
     s->textWidth[size_t(c)] = std::max(s->textWidth[size_t(c)], textWidth);
     if (s->cells.capacity() < SpillBytes) s->cells.reserve(SpillBytes + 64);
-    s->cells.append(record);
+    // Copied into the room reserved above, without the general insertion's checks.
+    const qsizetype at = s->cells.size();
+    s->cells.resize(at + record.size());
+    std::memcpy(s->cells.data() + at, record.constData(), size_t(record.size()));
     if (s->cells.size() >= SpillBytes) {
         if (!s->spill) {
             s->spill =
