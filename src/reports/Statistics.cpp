@@ -489,8 +489,10 @@ bool ComputeSummary(DbWindowData& db, const QString& currency, Summary& s, QStri
     for (auto [sql, label] : counts)
         if (!FirstText(db, QLatin1String(sql), "maximum", *label, error)) return false;
 
-    const bool media = db.UQmedium && db.UQmedium->IsOpen() && db.UQmedium->RecordCount() > 0;
-    const bool films = db.UQfilm && db.UQfilm->IsOpen() && db.UQfilm->RecordCount() > 0;
+    // The medium list often waits for its first use: asking it for one row keeps it from loading (and
+    // sorting) every medium just to learn that there is one.
+    const bool media = db.UQmedium && db.UQmedium->IsOpen() && db.UQmedium->HasAnyRow();
+    const bool films = db.UQfilm && db.UQfilm->IsOpen() && db.UQfilm->HasAnyRow();
     double sum = 0, average = 0;
     if (media) {
         if (!SumAndAverage(db, QStringLiteral("nakupni_cena"), QStringLiteral("medium"), sum, average, error))

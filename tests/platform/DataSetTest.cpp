@@ -971,6 +971,8 @@ private slots:
         QVERIFY(set.SetIndexFieldNames(QStringLiteral("nazev DESC;")));
         set.Last();
         QVERIFY(set.Refresh() && set.RefreshRow(1));
+        // Asked only whether there is a row, it asks the database and stays unloaded.
+        QVERIFY(set.HasAnyRow());
         QVERIFY(set.LoadPending());
         QCOMPARE(loads.count(), 0);
         QCOMPARE(scrolls.count(), 0);
@@ -990,6 +992,20 @@ private slots:
         QVERIFY(!set.IsOpen() && !set.LoadPending());
         QCOMPARE(set.RecordCount(), 0);
         QCOMPARE(loads.count(), 1);
+
+        // A filter in force is asked of the loaded rows; an empty statement has no row either way.
+        QVERIFY(set.SetFilter(QStringLiteral("id > 100")) && set.SetFiltered(true));
+        QVERIFY(set.OpenWhenUsed());
+        QVERIFY(!set.HasAnyRow());
+        QVERIFY(!set.LoadPending());
+        QVERIFY(set.SetFiltered(false));
+        DataSet none;
+        none.SetConnection(&cat.conn);
+        none.SetSql(QString(loaded.Sql())
+                        .replace(QStringLiteral(" from film"), QStringLiteral(" from film where 1=0")));
+        QVERIFY2(none.OpenWhenUsed(), qPrintable(none.LastError()));
+        QVERIFY(!none.HasAnyRow());
+        QVERIFY(none.LoadPending());
     }
 
     // A list opened on the rows another list holds has the rows that list has now, every value as it is,

@@ -1,7 +1,8 @@
 // Benchmark of opening a film in the film editor, as F4 on the film list does: the editor is built, its
 // check lists filled, the film and its medium read and shown. The time runs until the editor's own event
 // loop has started (it is on screen); the editor is then closed unsaved. Films spread over the catalogue
-// that bench_dataset builds.
+// that bench_dataset builds. The first opening is this fresh process's first editor, after the load has
+// settled, with the program's look and icon set, and is printed on its own.
 // Usage: bench_editor <catalogue file> [films]   (the catalogue is copied first)
 #include "BenchFigures.h"
 #include "app/DbWindowAssembly.h"
@@ -9,7 +10,9 @@
 #include "film/Addfilm.h"
 #include "film/FilmPart.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/ColorSchemes.h"
 #include "settings/Appconfig.h"
+#include "settings/IconLists.h"
 
 #include <QApplication>
 #include <QDir>
@@ -78,6 +81,13 @@ int main(int argc, char** argv) {
     }
     TMyAppConfig config;
     config.ShowFilmPages.fill(true);
+    // The program's own look, whose style makes the icons the editor's buttons show.
+    ColorSchemes::ApplyToApplication(config.Styler);
+    // The stored icon set, which the main window hands to every window it opens.
+    TIconLists iconLists;
+    IconSets::SetFormImages(iconLists.IconList(config.IconSet), iconLists.DisabledIconList(config.IconSet));
+    IconSets::SetDockImages(iconLists.DockIconList(config.IconSet),
+                            iconLists.DisabledDockIconList(config.IconSet));
     // The window with all its parts, as the program makes it.
     std::unique_ptr<TFdb> window(DbWindowAssembly::Make(&config));
     TFdb& w = *window;
@@ -104,7 +114,9 @@ int main(int argc, char** argv) {
         ids << 1 + int((qint64(i) * films) / count);
     out << "catalogue: " << films << " films; " << ids.size() << " films opened, spread over the catalogue"
         << Qt::endl;
-    // The first opening builds what later ones reuse.
+    // The first opening builds what later ones reuse; by the time a user presses the key, the list's idle
+    // work is done.
+    BenchFigures::Settle();
     const Times first = Run(w, ids.mid(0, 1));
     Run(w, ids.mid(1, 4));
     const Times t = Run(w, ids);
@@ -130,5 +142,7 @@ int main(int argc, char** argv) {
     }
     Report("open (wall)", t.wall);
     Report("open (processor)", t.cpu);
+    IconSets::SetFormImages(nullptr, nullptr);
+    IconSets::SetDockImages(nullptr, nullptr);
     return 0;
 }

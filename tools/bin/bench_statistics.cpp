@@ -1,20 +1,32 @@
 // Benchmark of the statistics window's figures: opens a catalogue (make one of 50 000 films with
-// bench_dataset first) as a database window does, then computes what the window computes when it opens
+// bench_dataset first) as the program opens it, and first opens the statistics window as its menu item does,
+// in this fresh process, timing the processor from the menu action until the window's figures are computed
+// (the window waits a tenth of a second after it is shown, which is wall time only), beside the limit of
+// 0.5 s; then once more, as a later opening. It then computes what the window computes when it opens
 // (every count page, the totals, the loan rankings) several times, printing the processor time of each
-// computation beside the limit of 0.5 s. Alternately with it, the genre, audio and subtitle counts are also
+// computation beside the same limit. Alternately with it, the genre, audio and subtitle counts are also
 // read by the statements that join every link row to the film table, for comparison; their numbers must
 // equal the window's. The load average is printed before and after.
 // Usage: bench_statistics <catalogue file> [runs]   (the catalogue is opened as it is, and not changed)
+#include "BenchFigures.h"
 #include "app/DbWindowAssembly.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/ColorSchemes.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ProgressWindow.h"
+#include "reports/ReportCommands.h"
+#include "reports/Stat.h"
 #include "reports/Statistics.h"
 #include "settings/Appconfig.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTextStream>
+#include <QTimer>
 #include <algorithm>
 #include <ctime>
 #include <map>
@@ -23,11 +35,7 @@
 namespace {
 QTextStream out(stdout);
 
-double ProcessorMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
+using BenchFigures::ProcessorMs;
 
 QString LoadAverage() {
     QFile f(QStringLiteral("/proc/loadavg"));
@@ -56,10 +64,42 @@ std::map<std::pair<qint64, qint64>, qint64> Joined(Connection& conn, const QStri
     return counts;
 }
 
+struct Opening {
+    double processorMs = -1, wallMs = -1;
+};
+
+// Opens the statistics window as the menu item does and closes it once its figures are computed.
+Opening OpenWindow(TFdb& w) {
+    Opening o;
+    QElapsedTimer wall;
+    double start = 0;
+    Ui::SetHandler([&](const Ui::Request& r) -> QVariant {
+        auto* window = r.kind == Ui::Request::Modal ? qobject_cast<TFstat*>(r.dialog) : nullptr;
+        if (!window) return QVariant(0);
+        window->show();
+        // The window computes from its timer, then hides its progress window.
+        while (!window->property("computed").toBool() || window->Timer->isActive() ||
+               window->SplashReport->isVisible())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        o.processorMs = ProcessorMs() - start;
+        o.wallMs = double(wall.nsecsElapsed()) / 1e6;
+        window->hide();
+        return QVariant(0);
+    });
+    start = ProcessorMs();
+    wall.start();
+    ReportCommands::ShowStatistics(nullptr, w, [] {});
+    Ui::SetHandler({});
+    return o;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The database window's web views start their helper processes, which refuse to run as root otherwise.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     if (argc < 2 || !QFile::exists(QString::fromLocal8Bit(argv[1]))) {
         out << "usage: bench_statistics <catalogue file made by bench_dataset> [runs]" << Qt::endl;
@@ -67,17 +107,37 @@ int main(int argc, char** argv) {
     }
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     TMyAppConfig config;
+    // The program's own look.
+    ColorSchemes::ApplyToApplication(config.Styler);
     // The window with all its parts, as the program makes it.
     std::unique_ptr<TFdb> made(DbWindowAssembly::Make(&config));
     TFdb& w = *made;
     w.DbConfig = std::make_unique<TDbConfig>();
-    if (!w.UniDatabase->Open(
-            ConnectionParams{QStringLiteral("SQLite"), {}, 0, {}, {}, QString::fromLocal8Bit(argv[1])}) ||
-        !w.OpenAllTables(false)) {
+    // The lists as the program opens a catalogue: each in its saved order, the medium list waiting for its
+    // first use.
+    w.RestoreSortOnOpen = true;
+    const bool opened = w.UniDatabase->Open(ConnectionParams{
+                            QStringLiteral("SQLite"), {}, 0, {}, {}, QString::fromLocal8Bit(argv[1])}) &&
+                        w.OpenAllTables(false);
+    w.RestoreSortOnOpen = false;
+    if (!opened) {
         out << "open: " << w.UniDatabase->LastError() << Qt::endl;
         return 1;
     }
+    BenchFigures::Settle();
     out << "catalogue: " << w.UQfilm->RecordCount() << " films; load average " << LoadAverage() << Qt::endl;
+    const Opening first = OpenWindow(w);
+    const Opening later = OpenWindow(w);
+    if (first.processorMs < 0 || later.processorMs < 0) {
+        out << "the statistics window did not compute its figures" << Qt::endl;
+        return 1;
+    }
+    out << QString::asprintf("statistics window from the menu, first opening in this process: %.0f ms of "
+                             "processor time (limit 500 ms), %.0f ms wall; a later opening: %.0f ms of "
+                             "processor time, %.0f ms wall; load average %s",
+                             first.processorMs, first.wallMs, later.processorMs, later.wallMs,
+                             qPrintable(LoadAverage()))
+        << Qt::endl;
 
     const char* const joined[] = {
         "select f_zanr.zanr_id as id, count(f_zanr.film_id) as pocet from f_zanr,film where "

@@ -35,6 +35,21 @@ namespace {
 
 using TextView = std::string_view;
 
+// A list's statement without its closing semicolons, to be extended by a limit.
+QString PlainStatement(const QString& sql) {
+    QString plain = sql.trimmed();
+    while (plain.endsWith(QLatin1Char(';')))
+        plain.chop(1);
+    return plain;
+}
+
+// A statement that limits its rows already is not limited again.
+const QRegularExpression& LimitWord() {
+    static const QRegularExpression limit(QStringLiteral("\\blimit\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return limit;
+}
+
 // The link tables whose conditions the film list understands: a film passes a condition on one of them when
 // at least one of its rows there (film_id = the film's id) passes it.
 const char* const kLinkTables[] = {"f_zanr", "f_zvuk", "f_tit"};
@@ -1407,12 +1422,8 @@ bool DataSet::OpenWhenUsed() {
         return false;
     }
     // Checked with no rows asked for, so that a list that cannot load still fails its window's opening.
-    QString check = d_->sql.trimmed();
-    while (check.endsWith(QLatin1Char(';')))
-        check.chop(1);
-    static const QRegularExpression limit(QStringLiteral("\\blimit\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    if (!check.contains(limit)) {
+    const QString check = PlainStatement(d_->sql);
+    if (!check.contains(LimitWord())) {
         bool ok = false;
         d_->connection->Select(check + QStringLiteral(" limit 0"), &ok);
         if (!ok) {
@@ -1425,6 +1436,18 @@ bool DataSet::OpenWhenUsed() {
     pending_ = true;
     pendingLast_ = false;
     return true;
+}
+
+bool DataSet::HasAnyRow() const {
+    if (pending_ && !(d_->filtered && !d_->filterText.trimmed().isEmpty())) {
+        const QString check = PlainStatement(d_->sql);
+        if (!check.contains(LimitWord())) {
+            bool ok = false;
+            QSqlQuery q = d_->connection->Select(check + QStringLiteral(" limit 1"), &ok);
+            if (ok) return q.next();
+        }
+    }
+    return RecordCount() > 0;
 }
 
 bool DataSet::Use() {

@@ -75,6 +75,9 @@ public:
     // The rows as filtered and ordered now.
     int RecordCount() const;
     bool IsEmpty() const { return RecordCount() == 0; }
+    // Whether the list as filtered has a row. A list that waits for its first use and has no filter in force
+    // asks the database for one row instead of loading them all, and stays unloaded.
+    bool HasAnyRow() const;
     int RecNo() const; // the current row, -1 when the list is empty or closed
     bool Bof() const;
     bool Eof() const;

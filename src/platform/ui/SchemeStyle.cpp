@@ -61,6 +61,15 @@ int TextFlags(const QStyle* style, const QStyleOption* option, const QWidget* wi
 
 } // namespace
 
+QIcon SchemeStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
+                                const QWidget* widget) const {
+    // An option can ask for another look of the icon; only the plain ones are kept.
+    if (option) return QProxyStyle::standardIcon(standardIcon, option, widget);
+    auto found = icons_.constFind(int(standardIcon));
+    if (found != icons_.constEnd()) return *found;
+    return *icons_.insert(int(standardIcon), QProxyStyle::standardIcon(standardIcon, nullptr, widget));
+}
+
 SchemeStyle::SchemeStyle(std::optional<SchemeBars> bars)
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), bars_(std::move(bars)) {}
 

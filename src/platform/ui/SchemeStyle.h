@@ -4,6 +4,8 @@
 // style sheet: a sheet sends every widget through the style sheet machinery and re-polishes whole subtrees on
 // every reparent, which made building the database window markedly slower.
 #include <QColor>
+#include <QHash>
+#include <QIcon>
 #include <QProxyStyle>
 #include <optional>
 
@@ -36,6 +38,10 @@ public:
                     const QWidget* widget = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget) const override;
+    // The standard icons are made once per style: each made anew decodes its pictures anew when first
+    // painted, which made every picture page of an editor pay for the same few icons again.
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
     using QProxyStyle::polish;
     using QProxyStyle::unpolish;
     void polish(QWidget* widget) override;
@@ -44,4 +50,5 @@ public:
 private:
     void DrawMenuItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     std::optional<SchemeBars> bars_;
+    mutable QHash<int, QIcon> icons_;
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -261,10 +262,12 @@ QString XlsWorkbook::RowLimitMessage() {
 
 quint32 XlsWorkbook::SharedString(QStringView text, bool wide) {
     ++sharedStringUses;
+    // Written in place: this runs for every text cell of an export.
     QByteArray& e = stringIndex->entry;
-    e.resize(0);
-    U16(e, quint16(text.size()));
-    U8(e, wide ? 1 : 0);
+    e.resize(3);
+    char* head = e.data();
+    qToLittleEndian<quint16>(quint16(text.size()), head);
+    head[2] = wide ? 1 : 0;
     Chars(e, text, wide);
     bool added = false;
     const quint32 number = stringIndex->Find(&added);
@@ -292,7 +295,10 @@ bool XlsWorkbook::PutCell(int sheet, int row, int column, const QByteArray& reco
     s->used[size_t(c)] = true;
     s->textWidth[size_t(c)] = std::max(s->textWidth[size_t(c)], textWidth);
     if (s->cells.capacity() < SpillBytes) s->cells.reserve(SpillBytes + 64);
-    s->cells.append(record);
+    // Copied into the room reserved above, without the general insertion's checks.
+    const qsizetype at = s->cells.size();
+    s->cells.resize(at + record.size());
+    std::memcpy(s->cells.data() + at, record.constData(), size_t(record.size()));
     if (s->cells.size() >= SpillBytes) {
         if (!s->spill) {
             s->spill =
@@ -389,24 +395,26 @@ void XlsWorkbook::AutofitColumns(int sheet, double factor) {
 
 // The shared string table, split into CONTINUE records where it outgrows one record. A text is never split
 // inside its header; its characters may continue in the next record, which then starts with the flag byte.
-static QByteArray SharedStringTable(const std::vector<QByteArray>& blocks, quint32 count, quint32 uses) {
-    QByteArray out;
-    qsizetype estimate = 0;
-    for (const QByteArray& b : blocks)
-        estimate += b.size();
-    out.reserve(estimate + estimate / MaxRecordData * 8 + 64);
-    // Each record is written in place; its header gets its length when the record is full.
-    qsizetype head = 0;
+// The walk hands each record to `sink` as Open(id), Bytes(...) and Close(length), so that the table can be
+// measured without being written and written without being copied whole: it is as large as all the distinct
+// texts together.
+template <typename Sink>
+static void WalkSharedStringTable(const std::vector<QByteArray>& blocks, quint32 count, quint32 uses,
+                                  Sink& sink) {
+    qsizetype used = 0; // bytes in the open record after its header
     auto open = [&](quint16 id) {
-        head = out.size();
-        U16(out, id);
-        U16(out, 0);
+        sink.Open(id);
+        used = 0;
     };
-    auto used = [&] { return out.size() - head - 4; };
-    auto close = [&] { qToLittleEndian<quint16>(quint16(used()), out.data() + head + 2); };
+    auto bytes = [&](const char* at, qsizetype n) {
+        sink.Bytes(at, n);
+        used += n;
+    };
     open(RecSst);
-    U32(out, uses);
-    U32(out, count);
+    char c[8];
+    qToLittleEndian<quint32>(uses, c);
+    qToLittleEndian<quint32>(count, c + 4);
+    bytes(c, 8);
     for (const QByteArray& block : blocks) {
         const char* at = block.constData();
         const char* const end = at + block.size();
@@ -414,31 +422,64 @@ static QByteArray SharedStringTable(const std::vector<QByteArray>& blocks, quint
             const qsizetype length = qFromLittleEndian<quint16>(at);
             const bool wide = at[2] != 0;
             const int cb = wide ? 2 : 1;
-            if (used() + 3 + cb > MaxRecordData) {
-                close();
+            if (used + 3 + cb > MaxRecordData) {
+                sink.Close(used);
                 open(RecContinue);
             }
-            out.append(at, 3);
+            bytes(at, 3);
             at += 3;
             qsizetype pos = 0;
             while (pos < length) {
-                const qsizetype room = (MaxRecordData - used()) / cb;
+                const qsizetype room = (MaxRecordData - used) / cb;
                 if (room == 0) {
-                    close();
+                    sink.Close(used);
                     open(RecContinue);
-                    U8(out, wide ? 1 : 0);
+                    const char flag = wide ? 1 : 0;
+                    bytes(&flag, 1);
                     continue;
                 }
                 const qsizetype n = std::min(room, length - pos);
-                out.append(at, n * cb);
+                bytes(at, n * cb);
                 at += n * cb;
                 pos += n;
             }
         }
     }
-    close();
-    return out;
+    sink.Close(used);
 }
+
+namespace {
+
+struct SstMeasure {
+    qint64 size = 0;
+    void Open(quint16) { size += 4; }
+    void Bytes(const char*, qsizetype n) { size += n; }
+    void Close(qsizetype) {}
+};
+
+// Collects whole records and hands them on in pieces of about SpillBytes.
+struct SstWriter {
+    std::function<bool(const char*, qint64)> put;
+    QByteArray out;
+    qsizetype head = 0;
+    bool ok = true;
+    void Open(quint16 id) {
+        head = out.size();
+        U16(out, id);
+        U16(out, 0);
+    }
+    void Bytes(const char* at, qsizetype n) { out.append(at, n); }
+    void Close(qsizetype used) {
+        qToLittleEndian<quint16>(quint16(used), out.data() + head + 2);
+        if (out.size() >= SpillBytes) Flush();
+    }
+    void Flush() {
+        ok = ok && put(out.constData(), out.size());
+        out.resize(0);
+    }
+};
+
+} // namespace
 
 static int ColInfoCount(const std::array<int, XlsWorkbook::MaxColumns>& width) {
     return int(std::count_if(width.begin(), width.end(), [](int w) { return w > 0; }));
@@ -619,9 +660,11 @@ bool XlsWorkbook::SaveStream(const QString& path, const QByteArray& stream, QStr
 bool XlsWorkbook::Save(const QString& path) {
     error.clear();
     std::vector<quint32> offsets;
-    QByteArray sst = SharedStringTable(stringIndex->blocks, sharedStringCount, sharedStringUses);
-    Record(sst, RecEof, {});
-    qint64 globalsSize = Globals(offsets).size() + sst.size();
+    SstMeasure sstSize;
+    WalkSharedStringTable(stringIndex->blocks, sharedStringCount, sharedStringUses, sstSize);
+    QByteArray globalsEnd;
+    Record(globalsEnd, RecEof, {});
+    qint64 globalsSize = Globals(offsets).size() + sstSize.size + globalsEnd.size();
     qint64 pos = globalsSize;
     for (const auto& s : sheets) {
         offsets.push_back(quint32(pos));
@@ -641,9 +684,17 @@ bool XlsWorkbook::Save(const QString& path) {
         return false;
     };
     if (!file.open(QIODevice::WriteOnly)) return fail({});
-    auto put = [&](const QByteArray& b) { return file.write(b) == b.size(); };
+    auto write = [&](const char* at, qint64 n) { return file.write(at, n) == n; };
+    auto put = [&](const QByteArray& b) { return write(b.constData(), b.size()); };
 
-    bool ok = put(Header(layout)) && put(Globals(offsets)) && put(sst);
+    bool ok = put(Header(layout)) && put(Globals(offsets));
+    if (ok) {
+        SstWriter sst{write, {}, 0, true};
+        sst.out.reserve(SpillBytes + MaxRecordData + 8);
+        WalkSharedStringTable(stringIndex->blocks, sharedStringCount, sharedStringUses, sst);
+        sst.Flush();
+        ok = sst.ok && put(globalsEnd);
+    }
     for (const auto& s : sheets) {
         if (!ok) break;
         QByteArray head = Bof(0x0010);
@@ -677,10 +728,11 @@ bool XlsWorkbook::Save(const QString& path) {
         if (ok && s->spill) {
             ok = s->spill->flush() && s->spill->seek(0);
             qint64 left = s->spilledBytes;
+            QByteArray chunk(qsizetype(std::min<qint64>(left, SpillBytes)), Qt::Uninitialized);
             while (ok && left > 0) {
-                QByteArray chunk = s->spill->read(std::min<qint64>(left, SpillBytes));
-                ok = !chunk.isEmpty() && put(chunk);
-                left -= chunk.size();
+                const qint64 n = s->spill->read(chunk.data(), std::min<qint64>(left, chunk.size()));
+                ok = n > 0 && write(chunk.constData(), n);
+                left -= n;
             }
             s->spill->seek(s->spilledBytes);
         }
