@@ -275,6 +275,9 @@ private slots:
         QVERIFY2(crossThread.isEmpty(), qPrintable(crossThread.join('\n')));
         QVERIFY(!w.Lending->ThreadTimer->isActive()); // once per opening
         QVERIFY(w.Lending->TimerVypExe->isActive());
+        // Half a second on, the find would show the overdue loans in a dialog no one here closes; a busy
+        // machine can get there while the window opens again below.
+        w.Lending->TimerVypExe->stop();
         QCOMPARE(w.UQppf->Sql(), overview);
         QCOMPARE(w.UQppf->RecordCount(), 5);
 

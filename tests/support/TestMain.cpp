@@ -5,13 +5,92 @@
 #include <QLocale>
 #include <QTest>
 #include <QTranslator>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 std::vector<TestRegistry::Entry>& TestRegistry::Entries() {
     static std::vector<Entry> entries;
     return entries;
 }
+
+namespace {
+
+// QtTest's own watchdog (QTEST_FUNCTION_TIMEOUT) gives a data-driven function one limit for all its rows
+// together, each row's init() and cleanup() included, so a function of many rows ran out on a busy machine
+// although none of its rows hung. This one bounds every row by itself: QtTest writes a line for each row that
+// ends (and for each function without rows) to a second plain-text log, a pipe read here. When no line comes
+// for the row limit while a class runs, the row that runs is taken for hung, and the program stops through
+// qFatal, as QtTest's watchdog does, which logs the row and prints the stack of every thread.
+class RowWatchdog {
+public:
+    explicit RowWatchdog(std::chrono::milliseconds limit) : limit_(limit) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        readFd_ = fds[0];
+        writeFd_ = fds[1];
+        thread_ = std::thread([this] { Watch(); });
+    }
+    ~RowWatchdog() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (readFd_ >= 0) ::close(readFd_);
+        if (writeFd_ >= 0) ::close(writeFd_);
+    }
+    bool Running() const { return writeFd_ >= 0; }
+    // The log QtTest is told to write besides its usual one (its option -o).
+    std::string LogTarget() const { return "/dev/fd/" + std::to_string(writeFd_) + ",txt"; }
+    void Arm() {
+        lastLine_ = Now();
+        armed_ = true;
+    }
+    void Disarm() { armed_ = false; }
+
+private:
+    static qint64 Now() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    void Watch() {
+        std::string pending, last;
+        while (!stop_) {
+            pollfd p{readFd_, POLLIN, 0};
+            if (poll(&p, 1, 500) > 0 && (p.revents & POLLIN)) {
+                char buffer[4096];
+                const ssize_t n = ::read(readFd_, buffer, sizeof buffer);
+                if (n > 0) {
+                    pending.append(buffer, size_t(n));
+                    for (size_t end; (end = pending.find('\n')) != std::string::npos;
+                         pending.erase(0, end + 1))
+                        if (end > 0) last = pending.substr(0, end);
+                    lastLine_ = Now();
+                }
+            }
+            if (armed_ && Now() - lastLine_ > limit_.count())
+                qFatal("No test row ended for %lld s: the row after \"%s\" is taken for hung "
+                       "(TAVRINO_TEST_ROW_TIMEOUT=%lld)",
+                       static_cast<long long>(limit_.count() / 1000), last.c_str(),
+                       static_cast<long long>(limit_.count()));
+        }
+    }
+
+    const std::chrono::milliseconds limit_;
+    int readFd_ = -1, writeFd_ = -1;
+    std::atomic<bool> armed_{false}, stop_{false};
+    std::atomic<qint64> lastLine_{0};
+    std::thread thread_;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     // ctest asks each test program for its classes and runs every class as a test of its own.
@@ -33,14 +112,51 @@ int main(int argc, char** argv) {
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTranslator);
 
+    // The rows' own limit (milliseconds; 0 or less: none). QtTest's per-function one is then set to the
+    // whole class's limit where it is not set, so that it does not stop a long function of short rows.
+    const int rowLimit = qEnvironmentVariableIsSet("TAVRINO_TEST_ROW_TIMEOUT")
+                             ? qEnvironmentVariableIntValue("TAVRINO_TEST_ROW_TIMEOUT")
+                             : 120000;
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) qputenv("QTEST_FUNCTION_TIMEOUT", "1800000");
+    std::vector<char*> args(argv, argv + argc);
+    bool ownLogs = false, silent = false;
+    std::string usualLog = "-,txt";
+    for (int i = 1; i < argc; ++i) {
+        ownLogs |= std::strcmp(argv[i], "-o") == 0;
+        silent |= std::strcmp(argv[i], "-silent") == 0;
+        // A format asked for the standard output (-xml, -junitxml, -tap ...) is kept there.
+        for (const char* format :
+             {"txt", "csv", "xml", "lightxml", "junitxml", "xunitxml", "teamcity", "tap"})
+            if (argv[i][0] == '-' && std::strcmp(argv[i] + 1, format) == 0)
+                usualLog = std::string("-,") + format;
+    }
+    // -silent leaves out the line of a row that passed, which is what the rows' watchdog counts on.
+    std::unique_ptr<RowWatchdog> watchdog;
+    if (rowLimit > 0 && !silent)
+        watchdog = std::make_unique<RowWatchdog>(std::chrono::milliseconds(rowLimit));
+    std::string watchLog = watchdog && watchdog->Running() ? watchdog->LogTarget() : std::string();
+    static char optionO[] = "-o";
+    if (!watchLog.empty()) {
+        // Told of one log, QtTest writes no other: the usual one on the standard output is asked for too.
+        if (!ownLogs) args.insert(args.end(), {optionO, usualLog.data()});
+        args.insert(args.end(), {optionO, watchLog.data()});
+    }
+    const int qtArgc = int(args.size());
+
     const QStringList only =
         qEnvironmentVariable("TAVRINO_TEST_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
     int failedClasses = 0, ran = 0;
     for (const auto& entry : TestRegistry::Entries()) {
         if (!only.isEmpty() && !only.contains(QString::fromLatin1(entry.name))) continue;
+        // A class is bounded from its making to its end: a constructor, initTestCase() or a destructor that
+        // hangs is stopped as a row is.
+        if (watchdog) watchdog->Arm();
         auto test = entry.make();
         ++ran;
-        if (QTest::qExec(test.get(), argc, argv) != 0) {
+        const int failed = QTest::qExec(test.get(), qtArgc, args.data());
+        test.reset();
+        if (watchdog) watchdog->Disarm();
+        if (failed != 0) {
             ++failedClasses;
             std::fprintf(stderr, "FAILED test class: %s\n", entry.name);
         }

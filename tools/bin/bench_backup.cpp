@@ -45,12 +45,16 @@ int main(int argc, char** argv) {
     }
     const int covers = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 2000;
     const int coverKb = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 40;
-    QTemporaryDir dir(
-        QDir(QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath()).filePath("bench-XXXXXX"));
+    // The link stands in another folder, so it names the catalogue by its absolute path.
+    const QFileInfo catalogue(QString::fromLocal8Bit(argv[1]));
+    if (!catalogue.isFile()) {
+        out << "no such catalogue file: " << argv[1] << Qt::endl;
+        return 1;
+    }
+    QTemporaryDir dir(catalogue.absoluteDir().filePath(QStringLiteral("bench-XXXXXX")));
     const QString db = dir.filePath(QStringLiteral("filmy.kvl7"));
-    // A hard link where the file system allows it: the catalogue may be gigabytes.
-    if (!QFile::link(QString::fromLocal8Bit(argv[1]), db) &&
-        !QFile::copy(QString::fromLocal8Bit(argv[1]), db)) {
+    // A symbolic link where the file system allows it, else a copy: the catalogue may be gigabytes.
+    if (!QFile::link(catalogue.absoluteFilePath(), db) && !QFile::copy(catalogue.absoluteFilePath(), db)) {
         out << "cannot use " << argv[1] << Qt::endl;
         return 1;
     }

@@ -23,6 +23,7 @@
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "db/DefaultCodeLists.h"
+#include "db/InfoRow.h"
 #include "db/ListStatements.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -200,6 +201,7 @@ bool Build(Connection& conn, int films) {
         }
         return true;
     };
+    // One collection for every 50 films; a smaller catalogue has none, and its media stand in none.
     const int collections = films / 50;
     for (int k = 1; k <= collections; ++k) {
         const QString name = Title();
@@ -214,8 +216,8 @@ bool Build(Connection& conn, int films) {
             ++mediumId;
             const QDate d = QDate(2005, 1, 1).addDays(Pick(6000));
             if (!run(med,
-                     {mediumId, Pick(3) == 0 ? 1 + Pick(collections) : 0, mediumId, any(lokace), any(medium),
-                      any(menu), any(typ), Title(), QStringLiteral("a"),
+                     {mediumId, collections > 0 && Pick(3) == 0 ? 1 + Pick(collections) : 0, mediumId,
+                      any(lokace), any(medium), any(menu), any(typ), Title(), QStringLiteral("a"),
                       QString::number(8590000000000LL + mediumId), d.toString(Qt::ISODate), 1, 1,
                       Pick(20) == 0 ? 1 : 0, Pick(40) == 0 ? 1 : 0, any(stav), QStringLiteral("2"), Flags()}))
                 return false;
@@ -277,6 +279,15 @@ bool Build(Connection& conn, int films) {
                         0}))
             return false;
         if (!(bookletKb > 0 ? run(booklet, {id, bookletBytes}) : run(booklet, {id}))) return false;
+    }
+    // The row every catalogue the program makes has: its format and the program that made it.
+    const QString infoRow = InfoRow::InsertStatement(
+        conn.ProviderName(), QDate::currentDate(),
+        {QStringLiteral("11"), QStringLiteral("10"), QStringLiteral("7"), QStringLiteral("0")}, {},
+        QString());
+    if (!DataAccess::ExecSql(conn, infoRow)) {
+        out << infoRow << ": " << conn.LastError() << Qt::endl;
+        return false;
     }
     return conn.Commit();
 }
@@ -785,14 +796,46 @@ int main(int argc, char** argv) {
     const bool sqlite = params.provider == QLatin1String("SQLite");
     Connection conn;
     const bool existing = Exists(params);
-    if (!conn.Open(params, true)) {
+    if ((existing || !sqlite) && !conn.Open(params, true)) {
         out << "open: " << conn.LastError() << Qt::endl;
         return 1;
     }
     QElapsedTimer t;
     if (!existing) {
+        if (films <= 0) {
+            out << "the number of films must be 1 or more" << Qt::endl;
+            return 1;
+        }
+        // An SQLite catalogue is built beside its place and put there whole, so that a build that fails
+        // leaves no half-made catalogue for the next run to use.
+        const QString part = file + QStringLiteral(".part");
+        if (sqlite) {
+            QFile::remove(part);
+            ConnectionParams building = params;
+            building.database = part;
+            if (!conn.Open(building, true)) {
+                out << "open: " << conn.LastError() << Qt::endl;
+                return 1;
+            }
+        }
         t.start();
-        if (!Build(conn, films)) return 1;
+        if (!Build(conn, films)) {
+            conn.Close();
+            if (sqlite)
+                QFile::remove(part);
+            else
+                out << "the database " << params.database << " holds an unfinished catalogue: drop it before "
+                    << "the next run" << Qt::endl;
+            return 1;
+        }
+        if (sqlite) {
+            conn.Close();
+            if (!QFile::rename(part, file) || !conn.Open(params, true)) {
+                out << "cannot put the catalogue in place: " << file << Qt::endl;
+                QFile::remove(part);
+                return 1;
+            }
+        }
         out << "built " << films << " films in " << t.elapsed() << " ms: " << file << Qt::endl;
     } else {
         out << "using " << file << Qt::endl;
