@@ -363,7 +363,12 @@ private slots:
             QVERIFY(conn.Rollback());
         }
 
+        // The rest of the action fails at once, the next one connects again.
+        clock.restart();
+        QVERIFY(!conn.Exec("update t set n=10"));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         proxy.Resume();
+        QTest::qWait(50);
         QVERIFY2(conn.Exec("update t set n=10"), qPrintable(conn.LastError()));
         QCOMPARE(TestDb::Column(setup, "select n from t"), QStringList{"10"});
     }
@@ -390,6 +395,7 @@ private slots:
         proxy.Restart();
         QVERIFY(!conn.Exec("update t set n=1"));
         QVERIFY2(conn.LastError().startsWith(lost), qPrintable(conn.LastError()));
+        QTest::qWait(50);
         QVERIFY2(conn.Exec("update t set n=2"), qPrintable(conn.LastError()));
         QCOMPARE(TestDb::Column(setup, "select n from t"), QStringList{"2"});
 
@@ -401,6 +407,7 @@ private slots:
         QVERIFY2(conn.LastError().startsWith(lost), qPrintable(conn.LastError()));
         QVERIFY(!conn.Commit());
         conn.Rollback();
+        QTest::qWait(50);
         QCOMPARE(TestDb::Column(conn, "select n from t"), QStringList{"2"});
     }
 };

@@ -46,6 +46,7 @@ private slots:
         w.db->Film->SBpridatfilmClick("SBeditujfilm");
         const qint64 took = clock.elapsed();
         proxy.Resume();
+        QTest::qWait(50);
         QVERIFY2(took < 20000, qPrintable(QString::number(took)));
         QCOMPARE(script.MessageTexts().size(), 1);
         QVERIFY2(script.MessageTexts().first().startsWith("Server " + server + " neodpověděl do 3 s"),
@@ -62,7 +63,10 @@ private slots:
             d.SBulozClick();
             failures = script.MessageTexts().mid(before);
             // A save that found the connection gone keeps the editor as it was, for the next try.
-            if (!d.Saved && d.Enazev->text() == name) d.SBulozClick();
+            if (!d.Saved && d.Enazev->text() == name) {
+                QTest::qWait(50); // the user's next click
+                d.SBulozClick();
+            }
             saved = d.Saved;
             return d.result();
         });

@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
+#include <QTimer>
 #include <QVariant>
 #include <sqlite3.h>
 
@@ -208,10 +209,20 @@ bool Connection::Ready() {
         SetError(LostText() + QStringLiteral(" Rozpracovaná změna nebyla uložena."));
         return false;
     }
+    // The rest of the action that lost the connection fails at once: a hanging server would otherwise cost
+    // each of its statements a connect time-out. The next action, once events ran, tries again.
+    if (*holdOff_ && holdOffClock_.elapsed() < 30000) return false;
     const ConnectionParams params = params_;
     if (Open(params)) return true;
-    lost_ = true; // still the connection to connect again at the next statement
+    lost_ = true; // still the connection to connect again at the next action
+    HoldOff();
     return false;
+}
+
+void Connection::HoldOff() {
+    *holdOff_ = true;
+    holdOffClock_.start();
+    QTimer::singleShot(0, [flag = holdOff_] { *flag = false; });
 }
 
 Connection::Wait::Wait(Connection& connection)
@@ -241,6 +252,7 @@ bool Connection::Wait::Broke(QString* error, const QString& nativeCode) {
     if (c.inTransaction_) *error += QStringLiteral("\nRozpracovaná změna nebyla uložena.");
     *error += QStringLiteral("\nPři další akci se program k serveru připojí znovu.");
     c.lost_ = true;
+    c.HoldOff();
     return true;
 }
 

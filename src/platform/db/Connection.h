@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <memory>
 
 class QThread;
 
@@ -58,7 +59,8 @@ public:
     // the statement that found it with a Czech LastError() naming the server. The next statement outside
     // a transaction connects again first, once; when that fails, it fails with the reason, and the one
     // after tries again. Inside a transaction what was done is gone with the connection: every further
-    // statement and Commit() fail, until the caller's Rollback() ends it.
+    // statement and Commit() fail, until the caller's Rollback() ends it. The statements that follow a loss
+    // before the thread's events run again (the rest of the same action) fail at once.
     // Ready() makes a lost connection usable again in that way; true when there is nothing to do.
     bool Ready();
 
@@ -132,6 +134,7 @@ private:
     QString LostText() const;
     static QString ConnectFailure(const ConnectionParams& params, const QSqlError& error);
     QString DriverFailure(Wait& wait);
+    void HoldOff();
     bool OwnThread();
     bool RunStatement(QSqlQuery& q, const QString& sql, const QVariantList* values = nullptr);
     QSqlQuery RunSelect(const QString& sql, const QVariantList* values, bool* ok);
@@ -150,5 +153,8 @@ private:
     int rowsAffected_ = -1;
     bool lastInsertIdPending_ = false;
     bool lost_ = false;
+    // Set while the action that lost the connection goes on; cleared when the thread's events run again.
+    std::shared_ptr<bool> holdOff_ = std::make_shared<bool>(false);
+    QElapsedTimer holdOffClock_;
     int waitLimitSeconds_ = kDefaultWaitLimitSeconds;
 };
