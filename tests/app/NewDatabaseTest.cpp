@@ -370,7 +370,8 @@ private slots:
                      first + "Server 127.0.0.1:" + port + " neodpověděl do 5 s.");
         else
             QVERIFY2(script.MessageTexts().first().startsWith(
-                         first + "Spojení se serverem 127.0.0.1:" + port + " se nepodařilo: "),
+                         first + "Server 127.0.0.1:" + port +
+                         " nepřijímá spojení: neběží, nebo čeká na jiném portu.\n"),
                      qPrintable(script.MessageTexts().first()));
         QCOMPARE(script.Asked.first().caption, QStringLiteral("Chyba připojení"));
         QVERIFY(!QFile::exists(f.IniFileName()));

@@ -1,8 +1,12 @@
 #include "support/DeadPorts.h"
+#include "support/StallProxy.h"
 #include "support/TestDb.h"
 #include "support/TestRegistry.h"
 
+#include "platform/db/DataTable.h"
+
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
@@ -20,6 +24,14 @@ QString AutoId(const QString& provider) {
 }
 QString PictureType(const QString& provider) {
     return provider == "PostgreSQL" ? "oid" : "blob";
+}
+
+// The connection parameters of a temporary database reached through a relay.
+ConnectionParams ThroughProxy(const TestEnv::TempDatabase& tmp, const StallProxy& proxy) {
+    ConnectionParams p = tmp.Connection();
+    p.server = "127.0.0.1";
+    p.port = proxy.Port();
+    return p;
 }
 
 int LargeObjectCount(Connection& conn) {
@@ -222,22 +234,43 @@ private slots:
         QCOMPARE(TestDb::Column(conn, "select medium_id from z_item order by id"), (QStringList{"10", "20"}));
     }
 
+    // A failed open says in Czech why, naming the server; the library's own text follows on a line of its
+    // own.
     void openFailures_data() {
         QTest::addColumn<QString>("provider");
-        QTest::newRow("SQLite missing file") << "SQLite";
-        QTest::newRow("MySQL wrong password") << "MySQL";
-        QTest::newRow("PostgreSQL wrong password") << "PostgreSQL";
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("sentence"); // %1 the server, %2 the user, %3 the database
+        QTest::newRow("SQLite missing file") << "SQLite"
+                                             << "file"
+                                             << "";
+        for (const char* provider : {"MySQL", "PostgreSQL"}) {
+            QTest::addRow("%s wrong password", provider)
+                << QString(provider) << "password" << U("Server %1 nepřijal jméno %2 nebo heslo.");
+            QTest::addRow("%s missing database", provider)
+                << QString(provider) << "database" << U("Databáze %3 na serveru %1 neexistuje.");
+        }
     }
     void openFailures() {
         QFETCH(QString, provider);
+        QFETCH(QString, what);
+        QFETCH(QString, sentence);
         TestEnv::TempDatabase tmp(provider);
         TAVRINO_REQUIRE_DB(tmp);
         ConnectionParams p = tmp.Connection();
-        p.password = "spatne";
+        if (what == "password") p.password = "spatne";
+        if (what == "database") p.database += "_neni";
+        if (what == "file") p.database += ".neni";
         Connection conn;
         QVERIFY(!conn.Open(p));
         QVERIFY(!conn.IsOpen());
         QVERIFY(!conn.LastError().isEmpty());
+        if (!sentence.isEmpty()) {
+            const QStringList lines = conn.LastError().split('\n');
+            sentence.replace("%1", Connection::ServerName(p)).replace("%2", p.user).replace("%3", p.database);
+            QCOMPARE(lines.first(), sentence);
+            QCOMPARE(lines.size(), 2); // the detail
+            QVERIFY(!lines.last().isEmpty());
+        }
         QVERIFY(!conn.Exec("select 1"));
     }
 
@@ -269,10 +302,113 @@ private slots:
             QCOMPARE(conn.LastError(), U("Server ") + server + U(" neodpověděl do 5 s."));
             QVERIFY2(took >= 4500 && took < 8000, qPrintable(QString::number(took)));
         } else {
-            QVERIFY2(conn.LastError().startsWith(U("Spojení se serverem ") + server + U(" se nepodařilo: ")),
-                     qPrintable(conn.LastError()));
+            QVERIFY2(
+                conn.LastError().startsWith(U("Server ") + server +
+                                            U(" nepřijímá spojení: neběží, nebo čeká na jiném portu.\n")),
+                qPrintable(conn.LastError()));
             QVERIFY2(took < 3000, qPrintable(QString::number(took)));
         }
+    }
+
+    // A server that stops answering while a statement runs fails it after the wait limit, with a Czech text
+    // naming the server, whichever way the statement runs; once it answers again, the next statement
+    // connects anew. The relay hangs for at most 30 s, so a statement without a limit comes back too late.
+    void stalledServer_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("way");
+        for (const char* provider : {"MySQL", "PostgreSQL"})
+            for (const char* way : {"statement", "bound values", "select", "list rows", "transaction"})
+                QTest::addRow("%s, %s", provider, way) << QString(provider) << QString(way);
+    }
+    void stalledServer() {
+        QFETCH(QString, provider);
+        QFETCH(QString, way);
+        TAVRINO_OPEN_DB(tmp, setup, provider);
+        QVERIFY(setup.Exec("create table t (id integer, n integer)"));
+        QVERIFY(setup.Exec("insert into t values (1, 0)"));
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        Connection::SetWaitLimitSeconds(3);
+        const auto restore = qScopeGuard([] { Connection::SetWaitLimitSeconds(0); });
+        Connection conn;
+        QVERIFY2(conn.Open(ThroughProxy(tmp, proxy)), qPrintable(conn.LastError()));
+        const QString server = "127.0.0.1:" + QString::number(proxy.Port());
+
+        if (way == "transaction") QVERIFY(conn.Begin());
+        proxy.Pause(30000);
+        QElapsedTimer clock;
+        clock.start();
+        bool ran = false;
+        QString error;
+        if (way == "statement") {
+            ran = conn.Exec("update t set n=n+1");
+        } else if (way == "bound values") {
+            ran = conn.Exec("update t set n=? where id=?", {5, 1});
+        } else if (way == "select") {
+            conn.Select("select n from t", &ran);
+        } else if (way == "list rows") {
+            Table rows;
+            ran = LoadTable(&conn, "select id, n from t", &rows, &error);
+        } else {
+            ran = conn.Exec("update t set n=n+1");
+        }
+        const qint64 took = clock.elapsed();
+        QVERIFY2(!ran, qPrintable(QString::number(took)));
+        QVERIFY2(took >= 2500 && took < 20000, qPrintable(QString::number(took)));
+        if (error.isEmpty()) error = conn.LastError();
+        QVERIFY2(error.startsWith(U("Server ") + server + U(" neodpověděl do 3 s")), qPrintable(error));
+        QVERIFY(conn.IsOpen());
+        if (way == "transaction") {
+            QVERIFY(!conn.Commit());
+            QVERIFY(conn.Rollback());
+        }
+
+        // The rest of the action fails at once, the next one connects again.
+        clock.restart();
+        QVERIFY(!conn.Exec("update t set n=10"));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        proxy.Resume();
+        QTest::qWait(50);
+        QVERIFY2(conn.Exec("update t set n=10"), qPrintable(conn.LastError()));
+        QCOMPARE(TestDb::Column(setup, "select n from t"), QStringList{"10"});
+    }
+
+    // A server that restarted: the statement that finds the connection gone fails in Czech, the next one
+    // connects again. A transaction the restart cut stays failed to its end, and nothing of it is stored.
+    void restartedServer_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void restartedServer() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, setup, provider);
+        QVERIFY(setup.Exec("create table t (id integer, n integer)"));
+        QVERIFY(setup.Exec("insert into t values (1, 0)"));
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        Connection conn;
+        QVERIFY2(conn.Open(ThroughProxy(tmp, proxy)), qPrintable(conn.LastError()));
+        const QString lost =
+            U("Spojení se serverem 127.0.0.1:") + QString::number(proxy.Port()) + U(" bylo přerušeno.");
+
+        proxy.Restart();
+        QVERIFY(!conn.Exec("update t set n=1"));
+        QVERIFY2(conn.LastError().startsWith(lost), qPrintable(conn.LastError()));
+        QTest::qWait(50);
+        QVERIFY2(conn.Exec("update t set n=2"), qPrintable(conn.LastError()));
+        QCOMPARE(TestDb::Column(setup, "select n from t"), QStringList{"2"});
+
+        QVERIFY(conn.Begin());
+        QVERIFY(conn.Exec("update t set n=3"));
+        proxy.Restart();
+        QVERIFY(!conn.Exec("update t set n=4"));
+        QVERIFY(!conn.Exec("insert into t values (2, 5)"));
+        QVERIFY2(conn.LastError().startsWith(lost), qPrintable(conn.LastError()));
+        QVERIFY(!conn.Commit());
+        conn.Rollback();
+        QTest::qWait(50);
+        QCOMPARE(TestDb::Column(conn, "select n from t"), QStringList{"2"});
     }
 };
 

@@ -278,9 +278,9 @@ private slots:
         QVERIFY(!SavedConnections::Connect(wrong, conn2, config, nullptr));
         QCOMPARE(script.MessageTexts().size(), 1);
         const QString server = db.Params().host + ":" + QString::number(db.Params().port);
-        QVERIFY2(script.MessageTexts().first().startsWith("Nepodařilo se připojit k databázi " +
-                                                          db.Params().database + "\nSpojení se serverem " +
-                                                          server + " se nepodařilo: "),
+        QVERIFY2(script.MessageTexts().first().startsWith(
+                     "Nepodařilo se připojit k databázi " + db.Params().database + "\nServer " + server +
+                     " nepřijal jméno " + db.Params().user + " nebo heslo.\n"),
                  qPrintable(script.MessageTexts().first()));
         QVERIFY(!conn2.IsOpen());
     }

@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/NoCaseCollator.h"
+#include "platform/db/ServerRows.h"
 #include "platform/db/StatementLog.h"
 
 #include <QAtomicInt>
@@ -9,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
+#include <QTimer>
 #include <QVariant>
 #include <sqlite3.h>
 
@@ -34,6 +36,15 @@ void DestroyCollator(void* collator) {
 
 namespace {
 thread_local QStringList* statementLog = nullptr;
+QAtomicInt waitLimitSeconds = Connection::kDefaultWaitLimitSeconds;
+} // namespace
+
+int Connection::WaitLimitSeconds() {
+    return waitLimitSeconds.loadRelaxed();
+}
+
+void Connection::SetWaitLimitSeconds(int seconds) {
+    waitLimitSeconds.storeRelaxed(seconds > 0 ? seconds : kDefaultWaitLimitSeconds);
 }
 
 void StatementLog::Set(QStringList* log) {
@@ -54,6 +65,7 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
     lastError_.clear();
     lastInsertId_ = -1;
     lastInsertIdPending_ = false;
+    waitLimitSeconds_ = WaitLimitSeconds();
     owner_ = QThread::currentThread();
     QString driver;
     if (params.provider == QLatin1String("SQLite"))
@@ -92,8 +104,7 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
                          .arg(ServerName(params))
                          .arg(kConnectTimeoutSeconds));
         else
-            SetError(QStringLiteral("Spojení se serverem %1 se nepodařilo: %2")
-                         .arg(ServerName(params), db_.lastError().text().trimmed()));
+            SetError(ConnectFailure(params, db_.lastError()));
         return false;
     }
     bool ready = true;
@@ -119,11 +130,39 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
 QString Connection::ConnectOptions(const QString& driver) {
     // MariaDB's client bounds by it both the connection and the wait for the server's first packet, so a
     // port that takes the connection and never answers fails too; libpq bounds the whole start-up by it.
+    // After that MariaDB's client bounds each read and write by its own time-outs. libpq has none (and a
+    // server whose process is stopped still has its kernel acknowledge data and keep-alives, so neither TCP
+    // option would end the wait): a Wait bounds it instead.
     if (driver == QLatin1String("QMYSQL"))
-        return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(kConnectTimeoutSeconds);
+        return QStringLiteral(
+                   "MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
+            .arg(kConnectTimeoutSeconds)
+            .arg(WaitLimitSeconds());
     if (driver == QLatin1String("QPSQL"))
         return QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds);
     return QString();
+}
+
+QString Connection::ConnectFailure(const ConnectionParams& params, const QSqlError& error) {
+    // The client libraries' own words, in English, follow as the detail; the known causes get a sentence.
+    const QString detail = error.text().simplified(); // on one line
+    const QString code = error.nativeErrorCode();
+    auto says = [&](const char* words) { return detail.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    const QString server = ServerName(params);
+    QString sentence;
+    if (code == QLatin1String("1045") || says("password authentication failed") ||
+        (says("role \"") && says("does not exist")))
+        sentence = QStringLiteral("Server %1 nepřijal jméno %2 nebo heslo.").arg(server, params.user);
+    else if (code == QLatin1String("1049") || (says("database \"") && says("does not exist")))
+        sentence = QStringLiteral("Databáze %1 na serveru %2 neexistuje.").arg(params.database, server);
+    else if (code == QLatin1String("2005") || says("could not translate host name"))
+        sentence = QStringLiteral("Server %1 nebyl nalezen.").arg(server);
+    else if (code == QLatin1String("2002") || code == QLatin1String("2003") || says("connection refused"))
+        sentence =
+            QStringLiteral("Server %1 nepřijímá spojení: neběží, nebo čeká na jiném portu.").arg(server);
+    else
+        sentence = QStringLiteral("Spojení se serverem %1 se nepodařilo.").arg(server);
+    return detail.isEmpty() ? sentence : sentence + QLatin1Char('\n') + detail;
 }
 
 QString Connection::ServerName(const ConnectionParams& params) {
@@ -152,10 +191,69 @@ bool Connection::RegisterCollation() {
 void Connection::Close() {
     if (db_.isValid() && db_.isOpen()) db_.close();
     inTransaction_ = false;
+    lost_ = false;
 }
 
 bool Connection::IsOpen() const {
-    return db_.isValid() && db_.isOpen();
+    // A lost connection is still the one its owner opened: the next statement connects it again.
+    return lost_ || (db_.isValid() && db_.isOpen());
+}
+
+QString Connection::LostText() const {
+    return QStringLiteral("Spojení se serverem %1 bylo přerušeno.").arg(ServerName(params_));
+}
+
+bool Connection::Ready() {
+    if (!lost_) return true;
+    if (inTransaction_) {
+        SetError(LostText() + QStringLiteral(" Rozpracovaná změna nebyla uložena."));
+        return false;
+    }
+    // The rest of the action that lost the connection fails at once: a hanging server would otherwise cost
+    // each of its statements a connect time-out. The next action, once events ran, tries again.
+    if (*holdOff_ && holdOffClock_.elapsed() < 30000) return false;
+    const ConnectionParams params = params_;
+    if (Open(params)) return true;
+    lost_ = true; // still the connection to connect again at the next action
+    HoldOff();
+    return false;
+}
+
+void Connection::HoldOff() {
+    *holdOff_ = true;
+    holdOffClock_.start();
+    QTimer::singleShot(0, [flag = holdOff_] { *flag = false; });
+}
+
+Connection::Wait::Wait(Connection& connection)
+    : connection_(connection),
+      watch_(ServerRows::PgSocket(&connection), connection.waitLimitSeconds_ * 1000) {
+    clock_.start();
+}
+
+bool Connection::Wait::Broke(QString* error, const QString& nativeCode) {
+    Connection& c = connection_;
+    if (c.IsSQLite()) return false;
+    if (c.lost_) return true; // a wait inside this one found it and said so
+    const bool fired = watch_.Fired();
+    const bool broken = fired || ServerRows::HandleBroken(&c) || nativeCode == QLatin1String("2006") ||
+                        nativeCode == QLatin1String("2013") || nativeCode == QLatin1String("2055");
+    if (!broken) return false;
+    // MariaDB's client says a read that timed out in the words of any other lost connection: the time it
+    // took tells them apart.
+    const bool timedOut = fired || clock_.elapsed() >= c.waitLimitSeconds_ * 1000 - 250;
+    const QString detail = error->simplified();
+    if (timedOut)
+        *error = QStringLiteral("Server %1 neodpověděl do %2 s, spojení s ním bylo přerušeno.")
+                     .arg(ServerName(c.params_))
+                     .arg(c.waitLimitSeconds_);
+    else
+        *error = c.LostText() + (detail.isEmpty() ? QString() : QLatin1Char('\n') + detail);
+    if (c.inTransaction_) *error += QStringLiteral("\nRozpracovaná změna nebyla uložena.");
+    *error += QStringLiteral("\nPři další akci se program k serveru připojí znovu.");
+    c.lost_ = true;
+    c.HoldOff();
+    return true;
 }
 
 bool Connection::OwnThread() {
@@ -166,7 +264,7 @@ bool Connection::OwnThread() {
 }
 
 bool Connection::Exec(const QString& sql) {
-    if (!OwnThread()) return false;
+    if (!OwnThread() || !Ready()) return false;
     QSqlQuery q(db_);
     if (!RunStatement(q, sql)) return false;
     AfterExec(q, sql);
@@ -174,7 +272,7 @@ bool Connection::Exec(const QString& sql) {
 }
 
 bool Connection::Exec(const QString& sql, const QVariantList& values) {
-    if (!OwnThread()) return false;
+    if (!OwnThread() || !Ready()) return false;
     QSqlQuery q(db_);
     if (!RunStatement(q, sql, &values)) return false;
     AfterExec(q, sql);
@@ -202,7 +300,7 @@ QSqlQuery Connection::Select(const QString& sql, const QVariantList& values, boo
 }
 
 QSqlQuery Connection::RunSelect(const QString& sql, const QVariantList* values, bool* ok) {
-    if (!OwnThread()) {
+    if (!OwnThread() || !Ready()) {
         if (ok) *ok = false;
         return QSqlQuery();
     }
@@ -227,6 +325,7 @@ bool Connection::RunStatement(QSqlQuery& q, const QString& sql, const QVariantLi
     if (statementLog) statementLog->append(sql);
     if (guard && !RawExec(QStringLiteral("SAVEPOINT tavrino_stmt"))) return false;
     bool good;
+    Wait wait(*this);
     if (values) {
         good = q.prepare(sql);
         if (good) {
@@ -238,7 +337,12 @@ bool Connection::RunStatement(QSqlQuery& q, const QString& sql, const QVariantLi
         good = q.exec(sql);
     }
     if (!good) {
-        SetError(q.lastError().text());
+        QString why = q.lastError().text();
+        if (wait.Broke(&why, q.lastError().nativeErrorCode())) {
+            SetError(why);
+            return false;
+        }
+        SetError(why);
         if (guard) {
             const QString why = lastError_;
             RawExec(QStringLiteral("ROLLBACK TO SAVEPOINT tavrino_stmt"));
@@ -252,15 +356,26 @@ bool Connection::RunStatement(QSqlQuery& q, const QString& sql, const QVariantLi
 
 bool Connection::RawExec(const QString& sql) {
     QSqlQuery q(db_);
+    Wait wait(*this);
     if (q.exec(sql)) return true;
-    SetError(q.lastError().text());
+    QString why = q.lastError().text();
+    wait.Broke(&why, q.lastError().nativeErrorCode());
+    SetError(why);
     return false;
 }
 
+// The error of the database's own last call (a transaction command), in Czech when it broke the connection.
+QString Connection::DriverFailure(Wait& wait) {
+    QString why = db_.lastError().text();
+    wait.Broke(&why, db_.lastError().nativeErrorCode());
+    return why;
+}
+
 bool Connection::Begin() {
-    if (!OwnThread()) return false;
+    if (!OwnThread() || !Ready()) return false;
+    Wait wait(*this);
     if (!db_.transaction()) {
-        SetError(db_.lastError().text());
+        SetError(DriverFailure(wait));
         return false;
     }
     inTransaction_ = true;
@@ -269,13 +384,21 @@ bool Connection::Begin() {
 
 bool Connection::Commit() {
     if (!OwnThread()) return false;
+    if (lost_) {
+        // The server dropped the work with the connection; nothing is committed.
+        SetError(LostText() + QStringLiteral(" Změna nebyla uložena."));
+        inTransaction_ = false;
+        return false;
+    }
+    Wait wait(*this);
     const bool ok = db_.commit();
     if (!ok) {
         // A commit that failed may leave the transaction open (SQLite when the file is busy); end it, so
         // that nothing of a change reported as failed can be committed later by someone else's bracket.
-        SetError(db_.lastError().text());
-        const QString why = lastError_;
-        db_.rollback();
+        // A connection lost during the commit leaves open whether the server committed: no claim either way.
+        inTransaction_ = false;
+        const QString why = DriverFailure(wait);
+        if (!lost_) db_.rollback();
         SetError(why);
     }
     inTransaction_ = false;
@@ -284,9 +407,12 @@ bool Connection::Commit() {
 
 bool Connection::Rollback() {
     if (!OwnThread()) return false;
-    const bool ok = db_.rollback();
-    if (!ok) SetError(db_.lastError().text());
     inTransaction_ = false;
+    // A lost connection took the transaction with it: there is nothing left to undo.
+    if (lost_) return true;
+    Wait wait(*this);
+    const bool ok = db_.rollback();
+    if (!ok) SetError(DriverFailure(wait));
     return ok;
 }
 

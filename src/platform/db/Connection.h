@@ -2,11 +2,16 @@
 // One connection to a catalogue database, chosen by provider name: "SQLite" (database = file path), "MySQL"
 // or "PostgreSQL". A connection belongs to the thread that opened it: used from another thread it refuses
 // (false, empty result); a worker opens its own with the same parameters (Open(other.Params())).
+#include "platform/db/SocketWatch.h"
+
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <memory>
 
 class QThread;
 
@@ -35,8 +40,44 @@ public:
     bool Open(const ConnectionParams& params, bool create = false);
     static constexpr int kConnectTimeoutSeconds = 5;
     // The options of a Qt SQL driver ("QMYSQL", "QPSQL") that bound the opening of a connection by
-    // kConnectTimeoutSeconds; empty for another driver. Every server connection of the program takes them.
+    // kConnectTimeoutSeconds, and on MySQL every later wait for the server by WaitLimitSeconds(); empty for
+    // another driver. Every server connection of the program takes them.
     static QString ConnectOptions(const QString& driver);
+
+    // Every wait on a server is bounded: a server that sends nothing for WaitLimitSeconds() while a
+    // statement runs (it hangs, its host is gone, a firewall drops the connection) fails that statement with
+    // a Czech LastError() naming the server, and the connection counts as lost (below). A long result that
+    // keeps coming is not cut; the limit is far above what the longest silent statement of the program (a
+    // bulk change of every film of a large catalogue) takes on a busy machine. A connection takes the limit
+    // when it opens.
+    static constexpr int kDefaultWaitLimitSeconds = 120;
+    static int WaitLimitSeconds();
+    // Tests shorten the limit; 0 or less gives the default back.
+    static void SetWaitLimitSeconds(int seconds);
+
+    // A server connection that broke (the server was restarted, went away or did not answer in time) fails
+    // the statement that found it with a Czech LastError() naming the server. The next statement outside
+    // a transaction connects again first, once; when that fails, it fails with the reason, and the one
+    // after tries again. Inside a transaction what was done is gone with the connection: every further
+    // statement and Commit() fail, until the caller's Rollback() ends it. The statements that follow a loss
+    // before the thread's events run again (the rest of the same action) fail at once.
+    // Ready() makes a lost connection usable again in that way; true when there is nothing to do.
+    bool Ready();
+
+    // A wait on the server of this connection, made around every call into the client library: the
+    // connection's own statements make one, and so does a reader that uses the driver's handle itself.
+    class Wait {
+    public:
+        explicit Wait(Connection& connection);
+        // After a failure of what ran inside: whether it broke the connection. Then the connection is lost
+        // and error, the library's text before, becomes the Czech text (that text as its detail line).
+        bool Broke(QString* error, const QString& nativeCode = QString());
+
+    private:
+        Connection& connection_;
+        SocketWatch watch_;
+        QElapsedTimer clock_;
+    };
     // "host:port" of a server connection's parameters, as messages name the server.
     static QString ServerName(const ConnectionParams& params);
     void Close();
@@ -90,6 +131,10 @@ public:
 
 private:
     void SetError(const QString& e) { lastError_ = e; }
+    QString LostText() const;
+    static QString ConnectFailure(const ConnectionParams& params, const QSqlError& error);
+    QString DriverFailure(Wait& wait);
+    void HoldOff();
     bool OwnThread();
     bool RunStatement(QSqlQuery& q, const QString& sql, const QVariantList* values = nullptr);
     QSqlQuery RunSelect(const QString& sql, const QVariantList* values, bool* ok);
@@ -107,4 +152,9 @@ private:
     qint64 lastInsertId_ = -1;
     int rowsAffected_ = -1;
     bool lastInsertIdPending_ = false;
+    bool lost_ = false;
+    // Set while the action that lost the connection goes on; cleared when the thread's events run again.
+    std::shared_ptr<bool> holdOff_ = std::make_shared<bool>(false);
+    QElapsedTimer holdOffClock_;
+    int waitLimitSeconds_ = kDefaultWaitLimitSeconds;
 };

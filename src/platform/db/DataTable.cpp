@@ -1344,6 +1344,9 @@ void Table::DropCaches() const {
 
 namespace {
 
+bool LoadServerRows(Connection* connection, const QString& sql, const QVariantList& values, Table* into,
+                    QString* error);
+
 bool LoadRows(Connection* connection, const QString& sql, const QVariantList& values, Table* into,
               QString* error) {
     QStringList searched = std::move(into->searched);
@@ -1354,6 +1357,19 @@ bool LoadRows(Connection* connection, const QString& sql, const QVariantList& va
         return false;
     }
     if (sqlite3* handle = SqliteHandle(connection)) return LoadSqlite(handle, sql, values, into, error);
+    if (!connection->Ready()) {
+        *error = connection->LastError();
+        return false;
+    }
+    // The rows are read on the driver's handle, outside the connection's own statements: bounded as theirs.
+    Connection::Wait wait(*connection);
+    if (LoadServerRows(connection, sql, values, into, error)) return true;
+    wait.Broke(error);
+    return false;
+}
+
+bool LoadServerRows(Connection* connection, const QString& sql, const QVariantList& values, Table* into,
+                    QString* error) {
     if (values.isEmpty())
         if (const std::optional<bool> read = ServerRows::Load(connection, sql, into, error)) return *read;
     bool ok = false;

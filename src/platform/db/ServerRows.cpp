@@ -35,6 +35,7 @@ QAtomicInt enabled = 1;
 
 #define TAVRINO_PQ_FUNCTIONS(X)                                                                              \
     X(PQstatus)                                                                                              \
+    X(PQsocket)                                                                                              \
     X(PQtransactionStatus)                                                                                   \
     X(PQisBusy)                                                                                              \
     X(PQerrorMessage)                                                                                        \
@@ -379,11 +380,17 @@ std::optional<bool> LoadPg(const PqFunctions& pq, PGconn* pg, const QString& sql
     return true;
 }
 
-PGconn* PgHandle(const PqFunctions& pq, Connection* connection) {
+// The driver's handle, whatever state it is in.
+PGconn* PgConn(Connection* connection) {
     const QVariant v = connection->Database().driver()->handle();
     if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
         return nullptr;
-    PGconn* pg = *static_cast<PGconn* const*>(v.constData());
+    return *static_cast<PGconn* const*>(v.constData());
+}
+
+PGconn* PgHandle(const PqFunctions& pq, Connection* connection) {
+    PGconn* pg = PgConn(connection);
+    if (!pg) return nullptr;
     // Inside a transaction the connection's own statements keep a failed one from spoiling it; a
     // connection with a result still being read cannot take another statement.
     return pq.PQstatus(pg) == CONNECTION_OK && pq.PQtransactionStatus(pg) == PQTRANS_IDLE && !pq.PQisBusy(pg)
@@ -394,6 +401,31 @@ PGconn* PgHandle(const PqFunctions& pq, Connection* connection) {
 } // namespace
 
 namespace ServerRows {
+
+int PgSocket(Connection* connection) {
+    if (!connection->IsPostgreSQL() || !connection->Database().driver()) return -1;
+    const PqFunctions* pq = Pq();
+    PGconn* pg = pq ? PgConn(connection) : nullptr;
+    return pg ? pq->PQsocket(pg) : -1;
+}
+
+bool HandleBroken(Connection* connection) {
+    if (!connection->Database().driver()) return false;
+    if (connection->IsMySQL()) {
+        const MysqlFunctions* api = Mysql();
+        MYSQL* my = api ? MysqlHandle(connection) : nullptr;
+        if (!my) return false;
+        // Gone before the statement was sent, lost while it ran, lost while its answer was read.
+        const unsigned code = api->mysql_errno(my);
+        return code == 2006 || code == 2013 || code == 2055;
+    }
+    if (connection->IsPostgreSQL()) {
+        const PqFunctions* pq = Pq();
+        PGconn* pg = pq ? PgConn(connection) : nullptr;
+        return pg && pq->PQstatus(pg) == CONNECTION_BAD;
+    }
+    return false;
+}
 
 void SetEnabled(bool on) {
     enabled.storeRelaxed(on ? 1 : 0);

@@ -16,6 +16,13 @@ namespace ServerRows {
 // turned off. Otherwise whether it ran; on failure `error` tells why and `into` is empty.
 std::optional<bool> Load(Connection* connection, const QString& sql, Table* into, QString* error);
 
+// The connection's own bounds need two things only the client libraries tell (this file is the one that
+// speaks to them): the socket of a PostgreSQL connection (-1 for another or when there is none), and whether
+// a server connection's last failure broke it (the server went away or stopped answering), so that it must
+// connect again before the next statement.
+int PgSocket(Connection* connection);
+bool HandleBroken(Connection* connection);
+
 // Tests load the same rows both ways: while off, Load declines every statement.
 void SetEnabled(bool on);
 } // namespace ServerRows

@@ -1,0 +1,136 @@
+#include "support/StallProxy.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+long long NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool SendAll(int fd, const char* data, ssize_t size) {
+    while (size > 0) {
+        const ssize_t sent = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
+        if (sent <= 0) return false;
+        data += sent;
+        size -= sent;
+    }
+    return true;
+}
+} // namespace
+
+StallProxy::StallProxy(const QString& host, int port) : host_(host), targetPort_(port) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (listener_ < 0) return;
+    const int yes = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener_, 64) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        return;
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Run(); });
+}
+
+StallProxy::~StallProxy() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    for (auto [client, server] : pairs_) {
+        ::close(client);
+        ::close(server);
+    }
+    if (listener_ >= 0) ::close(listener_);
+}
+
+void StallProxy::Pause(int atMostMs) {
+    pausedUntilMs_ = NowMs() + atMostMs;
+}
+
+void StallProxy::Resume() {
+    pausedUntilMs_ = 0;
+}
+
+void StallProxy::Restart() {
+    restart_ = true;
+    // Done by the relay thread; wait for it, so that what the caller does next meets closed connections.
+    while (restart_ && !stop_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void StallProxy::Run() {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* target = nullptr;
+    if (::getaddrinfo(host_.toUtf8().constData(), QByteArray::number(targetPort_).constData(), &hints,
+                      &target) != 0)
+        return;
+    char buffer[65536];
+    while (!stop_) {
+        if (restart_) {
+            for (auto [client, server] : pairs_) {
+                ::close(client);
+                ::close(server);
+            }
+            pairs_.clear();
+            restart_ = false;
+        }
+        const long long until = pausedUntilMs_;
+        if (until != 0 && NowMs() >= until) pausedUntilMs_ = 0;
+        const bool paused = pausedUntilMs_ != 0;
+        std::vector<pollfd> fds;
+        if (!paused) {
+            fds.push_back({listener_, POLLIN, 0});
+            for (auto [client, server] : pairs_) {
+                fds.push_back({client, POLLIN, 0});
+                fds.push_back({server, POLLIN, 0});
+            }
+        }
+        if (fds.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        if (::poll(fds.data(), nfds_t(fds.size()), 20) <= 0) continue;
+        if (fds[0].revents & POLLIN) {
+            const int client = ::accept(listener_, nullptr, nullptr);
+            const int server = client >= 0 ? ::socket(AF_INET, SOCK_STREAM, 0) : -1;
+            if (server >= 0 && ::connect(server, target->ai_addr, target->ai_addrlen) == 0) {
+                pairs_.emplace_back(client, server);
+            } else {
+                if (client >= 0) ::close(client);
+                if (server >= 0) ::close(server);
+            }
+        }
+        std::vector<size_t> ended;
+        for (size_t i = 0; i < pairs_.size(); ++i) {
+            const pollfd& c = fds[1 + 2 * i];
+            const pollfd& s = fds[2 + 2 * i];
+            bool open = true;
+            if (c.revents & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
+                open = n > 0 && SendAll(s.fd, buffer, n);
+            }
+            if (open && (s.revents & (POLLIN | POLLHUP | POLLERR))) {
+                const ssize_t n = ::recv(s.fd, buffer, sizeof buffer, 0);
+                open = n > 0 && SendAll(c.fd, buffer, n);
+            }
+            if (!open) ended.push_back(i);
+        }
+        for (auto it = ended.rbegin(); it != ended.rend(); ++it) {
+            ::close(pairs_[*it].first);
+            ::close(pairs_[*it].second);
+            pairs_.erase(pairs_.begin() + long(*it));
+        }
+    }
+    ::freeaddrinfo(target);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// A relay on 127.0.0.1 in front of a real database server, for a server that stops answering or restarts
+// while the program is connected to it:
+//   Pause()    the server hangs (its process stopped): connections stay up and the kernel takes what is sent,
+//              but nothing is relayed either way and a new connection is never served. It ends by itself
+//              after at most the given time, so that a program that waits without a limit still comes back.
+//   Resume()   the server answers again.
+//   Restart()  the server went down and came back: every connection is closed, new ones are served.
+#include <QString>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+class StallProxy {
+public:
+    StallProxy(const QString& host, int port);
+    ~StallProxy();
+    StallProxy(const StallProxy&) = delete;
+    StallProxy& operator=(const StallProxy&) = delete;
+    int Port() const { return port_; }
+    void Pause(int atMostMs = 30000);
+    void Resume();
+    void Restart();
+
+private:
+    void Run();
+
+    QString host_;
+    int targetPort_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> restart_{false};
+    std::atomic<long long> pausedUntilMs_{0}; // steady clock, ms; 0 when relaying
+    std::vector<std::pair<int, int>> pairs_;  // client, server; the relay thread's own
+    std::thread thread_;
+};
