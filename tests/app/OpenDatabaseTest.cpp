@@ -68,6 +68,9 @@ struct Frame {
         main = std::make_unique<TFTAVR>(folders.Environment());
         main->show();
         main->TimerOpenDb->stop(); // each test opens the last database itself
+        // A catalogue with old loans shows them in a dialog about a second after it opens; a busy machine
+        // gets there while a later open handles its events. No test here is about that check.
+        main->AppConfig->WarnOverdueLoans = false;
         startCount = main->OpenWindowCount;
     }
     int startCount = 0;

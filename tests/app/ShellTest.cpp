@@ -354,6 +354,9 @@ private slots:
         w.AppConfig->ServiceBaseUrl = service.BaseUrl();
         w.AppConfig->ExternalBrowser = true;
         w.show();
+        // The start-up reminder fetch goes to the same service half a second after the show, account or
+        // not; a busy machine gets there while a command below waits for its answer.
+        w.ThreadTimerOver->stop();
         TFdb* db = OpenDbWindow(w, "Filmy");
         QList<QUrl> opened;
         Launcher::SetHandler([&opened](const QUrl& url) { opened << url; });
