@@ -26,14 +26,6 @@ QString PictureType(const QString& provider) {
     return provider == "PostgreSQL" ? "oid" : "blob";
 }
 
-// The connection parameters of a temporary database reached through a relay.
-ConnectionParams ThroughProxy(const TestEnv::TempDatabase& tmp, const StallProxy& proxy) {
-    ConnectionParams p = tmp.Connection();
-    p.server = "127.0.0.1";
-    p.port = proxy.Port();
-    return p;
-}
-
 int LargeObjectCount(Connection& conn) {
     return TestDb::Column(conn, "select count(*) from pg_largeobject_metadata").value(0).toInt();
 }
@@ -331,7 +323,7 @@ private slots:
         Connection::SetWaitLimitSeconds(3);
         const auto restore = qScopeGuard([] { Connection::SetWaitLimitSeconds(0); });
         Connection conn;
-        QVERIFY2(conn.Open(ThroughProxy(tmp, proxy)), qPrintable(conn.LastError()));
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
         const QString server = "127.0.0.1:" + QString::number(proxy.Port());
 
         if (way == "transaction") QVERIFY(conn.Begin());
@@ -363,10 +355,12 @@ private slots:
             QVERIFY(conn.Rollback());
         }
 
-        // The rest of the action fails at once, the next one connects again.
+        // The rest of the action fails at once and says why, the next one connects again.
         clock.restart();
         QVERIFY(!conn.Exec("update t set n=10"));
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(conn.LastError().startsWith(U("Server ") + server + U(" neodpověděl do 3 s")),
+                 qPrintable(conn.LastError()));
         proxy.Resume();
         QTest::qWait(50);
         QVERIFY2(conn.Exec("update t set n=10"), qPrintable(conn.LastError()));
@@ -388,7 +382,7 @@ private slots:
         StallProxy proxy(tmp.Params().host, tmp.Params().port);
         QVERIFY(proxy.Port() > 0);
         Connection conn;
-        QVERIFY2(conn.Open(ThroughProxy(tmp, proxy)), qPrintable(conn.LastError()));
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
         const QString lost =
             U("Spojení se serverem 127.0.0.1:") + QString::number(proxy.Port()) + U(" bylo přerušeno.");
 

@@ -1,4 +1,5 @@
 #include "support/StallProxy.h"
+#include "platform/db/Connection.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -52,6 +53,16 @@ StallProxy::~StallProxy() {
     if (listener_ >= 0) ::close(listener_);
 }
 
+bool StallProxy::Open(Connection& connection, ConnectionParams params) const {
+    params.server = QStringLiteral("127.0.0.1");
+    params.port = port_;
+    for (int attempt = 0;; ++attempt) {
+        if (connection.Open(params)) return true;
+        if (attempt == 3) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+}
+
 void StallProxy::Pause(int atMostMs) {
     pausedUntilMs_ = NowMs() + atMostMs;
 }
@@ -103,12 +114,21 @@ void StallProxy::Run() {
         if (::poll(fds.data(), nfds_t(fds.size()), 20) <= 0) continue;
         if (fds[0].revents & POLLIN) {
             const int client = ::accept(listener_, nullptr, nullptr);
-            const int server = client >= 0 ? ::socket(AF_INET, SOCK_STREAM, 0) : -1;
-            if (server >= 0 && ::connect(server, target->ai_addr, target->ai_addrlen) == 0) {
+            // A server busy with other clients may refuse a connection for a moment: try a few times before
+            // the client sees a refusal no real outage caused.
+            int server = -1;
+            for (int attempt = 0; client >= 0 && server < 0 && attempt < 5; ++attempt) {
+                if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                server = ::socket(AF_INET, SOCK_STREAM, 0);
+                if (server >= 0 && ::connect(server, target->ai_addr, target->ai_addrlen) != 0) {
+                    ::close(server);
+                    server = -1;
+                }
+            }
+            if (server >= 0) {
                 pairs_.emplace_back(client, server);
-            } else {
-                if (client >= 0) ::close(client);
-                if (server >= 0) ::close(server);
+            } else if (client >= 0) {
+                ::close(client);
             }
         }
         std::vector<size_t> ended;

@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+class Connection;
+struct ConnectionParams;
+
 class StallProxy {
 public:
     StallProxy(const QString& host, int port);
@@ -20,6 +23,9 @@ public:
     StallProxy(const StallProxy&) = delete;
     StallProxy& operator=(const StallProxy&) = delete;
     int Port() const { return port_; }
+    // Opens the connection with these parameters on the relay in place of the server. On a busy machine the
+    // relay's thread or the server may take the first connection late: it tries a few times.
+    bool Open(Connection& connection, ConnectionParams params) const;
     void Pause(int atMostMs = 30000);
     void Resume();
     void Restart();

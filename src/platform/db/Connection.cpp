@@ -211,10 +211,14 @@ bool Connection::Ready() {
     }
     // The rest of the action that lost the connection fails at once: a hanging server would otherwise cost
     // each of its statements a connect time-out. The next action, once events ran, tries again.
-    if (*holdOff_ && holdOffClock_.elapsed() < 30000) return false;
+    if (*holdOff_ && holdOffClock_.elapsed() < 30000) {
+        SetError(lossText_);
+        return false;
+    }
     const ConnectionParams params = params_;
     if (Open(params)) return true;
     lost_ = true; // still the connection to connect again at the next action
+    lossText_ = lastError_;
     HoldOff();
     return false;
 }
@@ -234,7 +238,11 @@ Connection::Wait::Wait(Connection& connection)
 bool Connection::Wait::Broke(QString* error, const QString& nativeCode) {
     Connection& c = connection_;
     if (c.IsSQLite()) return false;
-    if (c.lost_) return true; // a wait inside this one found it and said so
+    if (c.lost_) {
+        // A wait inside this one found it and said so.
+        *error = c.lossText_;
+        return true;
+    }
     const bool fired = watch_.Fired();
     const bool broken = fired || ServerRows::HandleBroken(&c) || nativeCode == QLatin1String("2006") ||
                         nativeCode == QLatin1String("2013") || nativeCode == QLatin1String("2055");
@@ -252,6 +260,10 @@ bool Connection::Wait::Broke(QString* error, const QString& nativeCode) {
     if (c.inTransaction_) *error += QStringLiteral("\nRozpracovaná změna nebyla uložena.");
     *error += QStringLiteral("\nPři další akci se program k serveru připojí znovu.");
     c.lost_ = true;
+    // A reader on the driver's handle keeps its own error: the connection tells it too, so that the rest of
+    // the action, refused at once, says why.
+    c.lossText_ = *error;
+    c.SetError(*error);
     c.HoldOff();
     return true;
 }

@@ -153,6 +153,8 @@ private:
     int rowsAffected_ = -1;
     bool lastInsertIdPending_ = false;
     bool lost_ = false;
+    // Why the connection is lost: every statement refused until it connects again says it.
+    QString lossText_;
     // Set while the action that lost the connection goes on; cleared when the thread's events run again.
     std::shared_ptr<bool> holdOff_ = std::make_shared<bool>(false);
     QElapsedTimer holdOffClock_;

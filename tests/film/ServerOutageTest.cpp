@@ -1,0 +1,89 @@
+#include "db/Dbhlavni.h"
+#include "film/Addfilm.h"
+#include "film/FilmPart.h"
+#include "platform/db/DataSet.h"
+#include "support/DialogScript.h"
+#include "support/FilmFixture.h"
+#include "support/StallProxy.h"
+#include "support/TestRegistry.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTest>
+
+// A catalogue window whose server stops answering, then restarts, while the user works in it.
+class ServerOutageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void editorThroughOutage_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    // F4 on a server that hangs gives a message naming the server within the wait limit, and the window
+    // stays usable. Once the server answers again the next action connects again; a film typed in an editor
+    // while the server restarts fails to save once, stays in the editor, and saves on the next try.
+    void editorThroughOutage() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        Connection::SetWaitLimitSeconds(3);
+        const auto restore = qScopeGuard([] { Connection::SetWaitLimitSeconds(0); });
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        const QString server = "127.0.0.1:" + QString::number(proxy.Port());
+
+        QVERIFY(w.db->UQfilm->Locate("id", "1"));
+        DialogScript script;
+        script.AutoOkMessages();
+        proxy.Pause(30000);
+        QElapsedTimer clock;
+        clock.start();
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
+        const qint64 took = clock.elapsed();
+        proxy.Resume();
+        QTest::qWait(50);
+        QVERIFY2(took < 20000, qPrintable(QString::number(took)));
+        QCOMPARE(script.MessageTexts().size(), 1);
+        QVERIFY2(script.MessageTexts().first().startsWith("Server " + server + " neodpověděl do 3 s"),
+                 qPrintable(script.MessageTexts().first()));
+        QVERIFY(script.MessageTexts().first().contains("Při další akci se program k serveru připojí znovu."));
+        // The window goes on showing its films.
+        QVERIFY(w.db->UQfilm->IsOpen());
+        QVERIFY(w.db->UQfilm->RecordCount() > 0);
+
+        const QString name = QString::fromUtf8("Psáno během výpadku");
+        QStringList failures;
+        bool saved = false;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            d.Enazev->setText(name);
+            proxy.Restart();
+            const int before = int(script.MessageTexts().size());
+            d.SBulozClick();
+            failures = script.MessageTexts().mid(before);
+            // A save that found the connection gone keeps the editor as it was, for the next try.
+            if (!d.Saved && d.Enazev->text() == name) {
+                QTest::qWait(50); // the user's next click
+                d.SBulozClick();
+            }
+            saved = d.Saved;
+            return d.result();
+        });
+        w.db->Film->SBpridatfilmClick("SBpridatfilm");
+        QVERIFY2(saved, qPrintable(failures.join('\n')));
+        QVERIFY(failures.size() <= 1);
+        for (const QString& failure : failures)
+            QVERIFY2(failure.contains("Spojení se serverem " + server + " bylo přerušeno."),
+                     qPrintable(failure));
+        bool ok = false;
+        QSqlQuery q = conn.Select("select count(*) from film where nazev=?", {name}, &ok);
+        QVERIFY(ok && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+    }
+};
+
+TAVRINO_TEST(ServerOutageTest)
+#include "ServerOutageTest.moc"
