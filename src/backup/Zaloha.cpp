@@ -503,13 +503,10 @@ void TFzaloha::SBzalohaftpClick() {
     ftp.RequireTls = NextInspector1->Value(QStringLiteral("CheckTls")).toBool();
     // The transfer runs beside the window, which keeps painting; a server that stops answering can be left
     // with "Zrušit".
-    Ui::Wait wait;
-    wait.text = QString::fromUtf8("Čekám na FTP server…");
-    wait.stop = [&ftp] { ftp.Cancel(); };
-    bool connected = false;
-    wait.work = [&] { connected = ftp.Connect(); };
-    Ui::WaitFor(this, wait);
-    if (!connected) {
+    const QString waitText = QString::fromUtf8("Čekám na FTP server…");
+    const auto cancel = [&ftp] { ftp.Cancel(); };
+    if (!Ui::WaitForResult(
+            this, waitText, [&ftp] { return ftp.Connect(); }, cancel)) {
         PB->hide();
         if (ftp.LastError() != FtpClient::Error::Cancelled)
             Ui::Message(this, MessageText(188) + QStringLiteral("\n\n") + ftp.ErrorText(), MessageText(1),
@@ -522,15 +519,16 @@ void TFzaloha::SBzalohaftpClick() {
     progress.percent = [this, window](int p) { Ui::Post(this, [window, p] { window.percent(p); }); };
     QStringList skipped;
     QString error;
-    bool sent = false;
     const QString folder = NextInspector1->Value(QStringLiteral("Eaddr")).toString();
-    wait.work = [&] {
-        sent = Backup::SendFiles(ftp, folder,
-                                 {{databaseArchive, QStringLiteral("databaze.zip")},
-                                  {settingsArchive, QStringLiteral("settings.zip")}},
-                                 progress, &skipped, &error);
-    };
-    Ui::WaitFor(this, wait);
+    const bool sent = Ui::WaitForResult(
+        this, waitText,
+        [&] {
+            return Backup::SendFiles(ftp, folder,
+                                     {{databaseArchive, QStringLiteral("databaze.zip")},
+                                      {settingsArchive, QStringLiteral("settings.zip")}},
+                                     progress, &skipped, &error);
+        },
+        cancel);
     PB->hide();
     if (!sent && ftp.LastError() == FtpClient::Error::Cancelled) return;
     if (!sent) {

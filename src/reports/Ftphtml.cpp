@@ -109,13 +109,10 @@ void TFftphtml::SBstartClick() {
     ftp.ConnectTimeoutMs = 1500;
     // The transfer runs beside the window, which keeps painting; a server that stops answering can be left
     // with "Zrušit".
-    Ui::Wait wait;
-    wait.text = QString::fromUtf8("Čekám na FTP server…");
-    wait.stop = [&ftp] { ftp.Cancel(); };
-    bool connected = false;
-    wait.work = [&] { connected = ftp.Connect(); };
-    Ui::WaitFor(this, wait);
-    if (!connected) {
+    const QString waitText = QString::fromUtf8("Čekám na FTP server…");
+    const auto cancel = [&ftp] { ftp.Cancel(); };
+    if (!Ui::WaitForResult(
+            this, waitText, [&ftp] { return ftp.Connect(); }, cancel)) {
         idle();
         if (ftp.LastError() != FtpClient::Error::Cancelled)
             Ui::Message(this, MessageText(188) + QStringLiteral("\n\n") + ftp.ErrorText(), MessageText(1),
@@ -125,24 +122,25 @@ void TFftphtml::SBstartClick() {
     QStringList missing;
     QString error;
     auto lastRow = std::make_shared<int>(-1);
-    bool ok = false;
     const QString folder = Inspector->Value(QStringLiteral("Eaddr")).toString();
-    wait.work = [&] {
-        ok = HtmlExport::Upload(
-            ftp, folder, Rows,
-            [this, lastRow](int row, int percent) {
-                Ui::Post(this, [this, lastRow, row, percent] {
-                    SetRowProgress(row, percent);
-                    if (row != *lastRow) {
-                        *lastRow = row;
-                        PB->setValue(row);
-                        Grid->selectRow(row);
-                    }
-                });
-            },
-            &missing, &error);
-    };
-    Ui::WaitFor(this, wait);
+    const bool ok = Ui::WaitForResult(
+        this, waitText,
+        [&] {
+            return HtmlExport::Upload(
+                ftp, folder, Rows,
+                [this, lastRow](int row, int percent) {
+                    Ui::Post(this, [this, lastRow, row, percent] {
+                        SetRowProgress(row, percent);
+                        if (row != *lastRow) {
+                            *lastRow = row;
+                            PB->setValue(row);
+                            Grid->selectRow(row);
+                        }
+                    });
+                },
+                &missing, &error);
+        },
+        cancel);
     if (!ok) {
         idle();
         if (ftp.LastError() == FtpClient::Error::Cancelled) return;

@@ -123,4 +123,15 @@ bool WaitFor(QWidget* parent, const Wait& wait) {
     return !stopped;
 }
 
+bool WaitForResult(QWidget* parent, const QString& text, const std::function<bool()>& work,
+                   const std::function<void()>& stop) {
+    Wait wait;
+    wait.text = text;
+    wait.stop = stop;
+    bool ok = false;
+    wait.work = [&ok, &work] { ok = work(); };
+    WaitFor(parent, wait);
+    return ok;
+}
+
 } // namespace Ui

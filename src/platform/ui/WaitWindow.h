@@ -37,4 +37,8 @@ bool WaitsBeside();
 // to stop (by "Zrušit", by closing the window, or by the tick).
 bool WaitFor(QWidget* parent, const Wait& wait);
 
+// WaitFor for work that answers whether it succeeded: its answer, false also when it was asked to stop.
+bool WaitForResult(QWidget* parent, const QString& text, const std::function<bool()>& work,
+                   const std::function<void()>& stop);
+
 } // namespace Ui
