@@ -10,6 +10,25 @@
 
 namespace {
 
+// "at NAME X Y" per visible widget that TAVRINO_READY_WIDGETS names (names split by commas): the middle of
+// the first shown widget of that name, in screen coordinates.
+QByteArray WidgetPlaces() {
+    QByteArray lines;
+    const QStringList names = qEnvironmentVariable("TAVRINO_READY_WIDGETS").split(QLatin1Char(','));
+    for (const QString& name : names) {
+        if (name.isEmpty()) continue;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            QWidget* w = top->objectName() == name ? top : top->findChild<QWidget*>(name);
+            if (!w || !w->isVisible()) continue;
+            const QPoint at = w->mapToGlobal(w->rect().center());
+            lines += "at " + name.toUtf8() + ' ' + QByteArray::number(at.x()) + ' ' +
+                     QByteArray::number(at.y()) + '\n';
+            break;
+        }
+    }
+    return lines;
+}
+
 class Watch : public QObject {
 public:
     explicit Watch(const QString& file) : QObject(qApp), file_(file) {}
@@ -32,7 +51,11 @@ public:
             this,
             [this] {
                 QFile f(file_);
-                if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write("shown\n");
+                if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+                // Where the widgets a driver from outside will click are, before the line that says the
+                // list is shown, so that a reader who sees that line has them all.
+                f.write(WidgetPlaces());
+                f.write("shown\n");
                 deleteLater();
             },
             Qt::QueuedConnection);

@@ -4,10 +4,12 @@
 // given.
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class DetailBrowser;
 class DetailPageServices;
@@ -118,6 +120,8 @@ private:
     void CreateFilmActions(); // delete, play, pictures
     void CreateDetailPages();
     void UpdateFilmCommands();
+    void FindListFollowers();
+    std::vector<QPointer<QObject>> followers_; // what UQfilmAfterScroll updates, see FindListFollowers
     std::function<std::unique_ptr<DetailBrowser>(QWidget* parent)> browserFactory_;
     std::function<bool(QWidget* parent)> accountCheck_;
     // The medium list's current row after a film editor, for a medium list that loads only when it is

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 using FilmEditorRules::OpenMode;
 using ListSql::CodeList;
@@ -84,6 +85,7 @@ void FilmPart::CreateFilmEditorParts() {
     // film page shows.
     connect(db.UQfilm, &DataSet::AfterScroll, this, &FilmPart::UQfilmAfterScroll);
     connect(db.UQfilm, &DataSet::ViewReset, this, &FilmPart::UQfilmAfterScroll);
+    connect(db.UQfilm, &DataSet::Loaded, this, [this] { followers_.clear(); });
     connect(db.PC, &QTabWidget::currentChanged, this, [this] {
         if (db.PC->currentWidget() == db.TSfilmy) UQfilmAfterScroll();
     });
@@ -139,32 +141,42 @@ void FilmPart::UQfilmAfterScroll() {
         FilmListState::Compute(count, recNo, count == 0 || db.UQfilm->Bof(), count == 0 || db.UQfilm->Eof(),
                                count > 0 ? db.UQfilm->Text(QStringLiteral("kvl_id")) : QString(),
                                db.PC && db.PC->currentWidget() == db.TSfilmy);
-    static const QSet<QString> navigator = {QStringLiteral("SBFDfirst"), QStringLiteral("SBFDprior"),
-                                            QStringLiteral("SBFDnext"), QStringLiteral("SBFDlast"),
-                                            QStringLiteral("LFDpocet")};
-    static const QSet<QString> commands = [] {
-        const QStringList& names = FilmListState::RowCommands();
-        return QSet<QString>(names.begin(), names.end());
-    }();
-    for (QObject* object : db.findChildren<QObject*>()) {
-        // The name decides first: this runs on every move in the list, and nearly all of the window's
-        // objects are none of these.
+    if (followers_.empty() ||
+        std::any_of(followers_.begin(), followers_.end(), [](const QPointer<QObject>& p) { return !p; }))
+        FindListFollowers();
+    for (const QPointer<QObject>& follower : followers_) {
+        QObject* object = follower.data();
+        if (!InWindow(object, &db)) continue;
         const QString name = object->objectName();
-        const bool command = commands.contains(name);
-        if ((!command && !navigator.contains(name)) || !InWindow(object, &db)) continue;
         if (name == QLatin1String("TSprofil"))
             SetEnabledOf(object, state.profileEnabled);
-        else if (command)
-            SetEnabledOf(object, state.hasRows);
         else if (name == QLatin1String("LFDpocet")) {
             if (auto* label = qobject_cast<QLabel*>(object)) label->setText(state.position);
         } else if (name == QLatin1String("SBFDfirst") || name == QLatin1String("SBFDprior"))
             object->setProperty("enabled", state.firstPriorEnabled);
-        else
+        else if (name == QLatin1String("SBFDnext") || name == QLatin1String("SBFDlast"))
             object->setProperty("enabled", state.nextLastEnabled);
+        else
+            SetEnabledOf(object, state.hasRows);
     }
     if (state.showCount) emit db.statusText(state.countText);
     emit db.filmListHasRows(state.hasRows);
+}
+
+// The film commands, pages and navigator of the window, found by name: the window holds thousands of
+// objects, too many to walk on every move in the list (a quick search moves on every key). Found again after
+// each load of the list and whenever one of them is gone (a dialog that carried such a name closed).
+void FilmPart::FindListFollowers() {
+    static const QSet<QString> names = [] {
+        const QStringList& commands = FilmListState::RowCommands();
+        QSet<QString> all(commands.begin(), commands.end());
+        for (const char* n : {"SBFDfirst", "SBFDprior", "SBFDnext", "SBFDlast", "LFDpocet"})
+            all.insert(QString::fromLatin1(n));
+        return all;
+    }();
+    followers_.clear();
+    for (QObject* object : db.findChildren<QObject*>())
+        if (names.contains(object->objectName())) followers_.emplace_back(object);
 }
 
 void FilmPart::LocateMediumWhenLoaded(const QString& mediumId) {

@@ -222,8 +222,9 @@ private slots:
         QCOMPARE(s.countText, QStringLiteral("Počet zobrazených filmů: <b>%1</b>").arg(rows));
     }
 
-    // The window applies the state to its commands and pages, including those other parts add by name,
-    // and counts the films in the status bar only while the film page shows.
+    // The window applies the state to its commands and pages, including those other parts add by name
+    // (they are all made before the list loads, so it finds them once per load), and counts the films in
+    // the status bar only while the film page shows.
     void listStateInWindow() {
         FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
         TFdb& db = *w.db;
@@ -239,6 +240,7 @@ private slots:
         QSignalSpy status(&db, &TFdb::statusText);
         QSignalSpy rows(&db, &TFdb::filmListHasRows);
         db.PC->setCurrentWidget(db.TSfilmy);
+        QVERIFY(db.UQfilm->Refresh());
 
         QVERIFY(db.UQfilm->Locate(QStringLiteral("id"), 1)); // kvl_id -1
         db.Film->UQfilmAfterScroll();
@@ -264,6 +266,12 @@ private slots:
         QCOMPARE(position->text(), QStringLiteral("0 z 0"));
         QCOMPARE(int(status.size()), counted);
         QCOMPARE(rows.last().at(0).toBool(), false);
+
+        // One of them gone (a dialog that carried the name closed): the others still follow.
+        delete position;
+        QVERIFY(db.UQfilm->SetFiltered(false));
+        db.Film->UQfilmAfterScroll();
+        QVERIFY(db.Film->SBFsmaz->isEnabled());
     }
 
     // "Smazat" on the film list: one question for the current film, or one for the selected rows; a lent

@@ -927,6 +927,30 @@ int main(int argc, char** argv) {
                 << Qt::endl;
         return 0;
     }
+    if (argc > 3 && qstrcmp(argv[3], "keys") == 0) { // the quick search typed again and again on one load
+        ListOverview overview(ListFilterTexts::ListKind::Films, &set);
+        if (!set.Open()) return 1;
+        set.SetFiltered(false);
+        const QString typed = QString::fromUtf8("pelíšk");
+        std::vector<std::vector<double>> byKey(size_t(typed.size()));
+        const bool reload = qEnvironmentVariableIsSet("BENCH_RELOAD");
+        for (int run = 0; run < (reload ? 20 : 200); ++run) {
+            if (reload) {
+                if (!set.Open()) return 1;
+                set.SetFiltered(false);
+            }
+            for (int i = 1; i <= typed.size(); ++i) {
+                QElapsedTimer k;
+                k.start();
+                overview.SearchTextChanged(typed.left(i));
+                byKey[size_t(i - 1)].push_back(k.nsecsElapsed() / 1e6);
+            }
+            overview.EndSearch();
+        }
+        for (size_t i = 0; i < byKey.size(); ++i)
+            out << "key " << i + 1 << ": median " << Median(byKey[i]) << " ms" << Qt::endl;
+        return 0;
+    }
     if (argc > 3 && qstrcmp(argv[3], "search") == 0) { // for profiling the quick search alone
         QuickSearchAfterLoad(set);
         LetterAfterLoad(set);

@@ -8,9 +8,17 @@
 //   wait4   the kernel's own account of the process once it is ended (processor time and peak memory), to
 //           check the readings from /proc against;
 // with the median of the runs and the load average beside them.
-// Usage: bench_launch CATALOGUE [runs]   (a catalogue file such as the one "bench_dataset 50000 FILE load"
-// keeps). Every run is a fresh process with its own empty settings folder. Without a DISPLAY the runs get a
-// virtual screen (Xvfb) of their own.
+// Usage: bench_launch CATALOGUE [runs] [keys|editor|statistics]   (a catalogue file such as the one
+// "bench_dataset 50000 FILE load" keeps). Every run is a fresh process with its own empty settings folder.
+// Without a DISPLAY the runs get a virtual screen (Xvfb) of their own.
+// With an action, every run then does what a user does as soon as the list shows, through the X server's own
+// input (XTest), and times it from outside:
+//   keys        clicks into the film list's quick search and types "pelisk", a key every 300 ms;
+//   editor      clicks "F4 Upravit" on the film bar (the run's first film editor);
+//   statistics  clicks "Statistika" on the main tool bar (the run's first statistics window);
+// each timed from the input sent until the program's main thread has gone back to waiting (its processor
+// time unchanged for 60 ms, 300 ms after a window opens; the moment of its last change is the end), with the
+// processor time of every thread of the process over the same span (the kernel's clock of the process).
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +30,10 @@
 #include <QThread>
 #include <algorithm>
 #include <csignal>
+#include <ctime>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -101,13 +112,130 @@ private:
     QByteArray display_;
 };
 
-struct Run {
-    double ready = 0, cpu = 0, settledCpu = 0, peak = 0, waitCpu = 0, waitPeak = 0;
+// The X server's test input, loaded at run time (the benchmark needs no X headers to build): a key or a click
+// arrives at the program as a user's would.
+class FakeInput {
+public:
+    ~FakeInput() {
+        if (display_) closeDisplay_(display_);
+    }
+    bool Open(const QByteArray& display) {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+        void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11 || !xtst) return false;
+        openDisplay_ = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+        closeDisplay_ = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+        flush_ = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
+        sync_ = reinterpret_cast<Sync>(dlsym(x11, "XSync"));
+        keysym_ = reinterpret_cast<StringToKeysym>(dlsym(x11, "XStringToKeysym"));
+        keycode_ = reinterpret_cast<KeysymToKeycode>(dlsym(x11, "XKeysymToKeycode"));
+        key_ = reinterpret_cast<FakeKey>(dlsym(xtst, "XTestFakeKeyEvent"));
+        motion_ = reinterpret_cast<FakeMotion>(dlsym(xtst, "XTestFakeMotionEvent"));
+        button_ = reinterpret_cast<FakeButton>(dlsym(xtst, "XTestFakeButtonEvent"));
+        if (!openDisplay_ || !closeDisplay_ || !flush_ || !sync_ || !keysym_ || !keycode_ || !key_ ||
+            !motion_ || !button_)
+            return false;
+        display_ = openDisplay_(display.constData());
+        return display_ != nullptr;
+    }
+    // The pointer moves there first; the click is sent apart, so that only the click is timed.
+    void MoveTo(int x, int y) {
+        motion_(display_, -1, x, y, 0);
+        sync_(display_, 0);
+    }
+    void Click() {
+        button_(display_, 1, 1, 0);
+        button_(display_, 1, 0, 0);
+        flush_(display_);
+    }
+    bool Key(const char* name) {
+        const unsigned char code = keycode_(display_, keysym_(name));
+        if (code == 0) return false;
+        key_(display_, code, 1, 0);
+        key_(display_, code, 0, 0);
+        flush_(display_);
+        return true;
+    }
+
+private:
+    struct Display;
+    using OpenDisplay = Display* (*)(const char*);
+    using CloseDisplay = int (*)(Display*);
+    using Flush = int (*)(Display*);
+    using Sync = int (*)(Display*, int);
+    using StringToKeysym = unsigned long (*)(const char*);
+    using KeysymToKeycode = unsigned char (*)(Display*, unsigned long);
+    using FakeKey = int (*)(Display*, unsigned, int, unsigned long);
+    using FakeMotion = int (*)(Display*, int, int, int, unsigned long);
+    using FakeButton = int (*)(Display*, unsigned, int, unsigned long);
+    OpenDisplay openDisplay_ = nullptr;
+    CloseDisplay closeDisplay_ = nullptr;
+    Flush flush_ = nullptr;
+    Sync sync_ = nullptr;
+    StringToKeysym keysym_ = nullptr;
+    KeysymToKeycode keycode_ = nullptr;
+    FakeKey key_ = nullptr;
+    FakeMotion motion_ = nullptr;
+    FakeButton button_ = nullptr;
+    Display* display_ = nullptr;
 };
 
+// Nanoseconds the main thread of a process has run, from /proc (its last slice counts once it stops).
+qint64 MainThreadRunNs(pid_t pid) {
+    QFile f(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    return f.readAll().split(' ').value(0).toLongLong();
+}
+
+// The kernel's processor-time clock of a whole process, read from outside it.
+double ProcessClockMs(pid_t pid) {
+    clockid_t clock;
+    timespec ts{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &ts) != 0) return -1;
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+struct Reaction {
+    double wallMs = -1, cpuMs = -1;
+};
+
+// After an input was sent (at `sent`, the process clock then `cpuAtSent`): polls the main thread until its
+// run time has not changed for `quietMs`. The end is the first poll that saw its last value.
+Reaction WaitQuiet(pid_t pid, const QElapsedTimer& sent, double cpuAtSent, int quietMs) {
+    Reaction r;
+    qint64 last = MainThreadRunNs(pid);
+    qint64 lastChange = -1;
+    double cpuAtChange = cpuAtSent;
+    for (;;) {
+        const qint64 now = sent.nsecsElapsed();
+        const qint64 run = MainThreadRunNs(pid);
+        if (run < 0) return r;
+        if (run != last) {
+            last = run;
+            lastChange = now;
+            cpuAtChange = ProcessClockMs(pid);
+        } else if (lastChange >= 0 && now - lastChange > qint64(quietMs) * 1000000) {
+            break;
+        } else if (now > 20000000000LL) {
+            return r; // no reaction, or none that ends, within 20 s
+        }
+        QThread::usleep(100);
+    }
+    r.wallMs = double(lastChange) / 1e6;
+    r.cpuMs = cpuAtChange - cpuAtSent;
+    return r;
+}
+
+struct Run {
+    double ready = 0, cpu = 0, settledCpu = 0, peak = 0, waitCpu = 0, waitPeak = 0;
+    std::vector<Reaction> reactions; // per input of the action, in order
+};
+
+enum class Action { None, Keys, Editor, Statistics };
+
 // One start of the program; false (with a reason) when it did not show its list in time.
-bool OneRun(const QString& program, const QString& catalogue, const QByteArray& display, Run& run,
-            QString& why) {
+bool OneRun(const QString& program, const QString& catalogue, const QByteArray& display, Action action,
+            Run& run, QString& why) {
     QTemporaryDir dir;
     const QString data = dir.path() + QStringLiteral("/data"), docs = dir.path() + QStringLiteral("/docs"),
                   runtime = dir.path() + QStringLiteral("/run"),
@@ -133,6 +261,7 @@ bool OneRun(const QString& program, const QString& catalogue, const QByteArray& 
         setenv("TAVRINO_DOCUMENTS_DIR", docs.toLocal8Bit().constData(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit().constData(), 1);
         setenv("TAVRINO_READY_FILE", readyFile.toLocal8Bit().constData(), 1);
+        setenv("TAVRINO_READY_WIDGETS", "Ehledejfilm,SBeditujfilm,SBstatistika", 1);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
@@ -151,7 +280,11 @@ bool OneRun(const QString& program, const QString& catalogue, const QByteArray& 
         }
     };
     // Ready: polled every 2 ms from here, so the program's own work is not disturbed.
-    while (!QFileInfo::exists(readyFile) || QFileInfo(readyFile).size() == 0) {
+    auto readyLines = [&] {
+        QFile f(readyFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().split('\n') : QList<QByteArray>();
+    };
+    while (!readyLines().contains("shown")) {
         if (waitpid(pid, nullptr, WNOHANG) == pid) {
             why = QStringLiteral("the program ended before it showed its list");
             return false;
@@ -165,6 +298,49 @@ bool OneRun(const QString& program, const QString& catalogue, const QByteArray& 
     }
     run.ready = double(wall.nsecsElapsed()) / 1e6;
     run.cpu = ProcCpuSeconds(pid);
+    if (action != Action::None) {
+        // As soon as the list shows, as a user who starts at once: the pointer goes to the widget, and each
+        // input is timed on its own.
+        const char* target = action == Action::Keys     ? "Ehledejfilm"
+                             : action == Action::Editor ? "SBeditujfilm"
+                                                        : "SBstatistika";
+        int x = -1, y = -1;
+        for (const QByteArray& line : readyLines()) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() == 4 && parts[0] == "at" && parts[1] == target) {
+                x = parts[2].toInt();
+                y = parts[3].toInt();
+            }
+        }
+        FakeInput input;
+        if (x < 0 || !input.Open(display)) {
+            why = x < 0 ? QStringLiteral("the program did not say where %1 is").arg(QLatin1String(target))
+                        : QStringLiteral("no XTest input on the display");
+            end(nullptr);
+            return false;
+        }
+        input.MoveTo(x, y);
+        // For profiling the action apart from the start (a profiler attaches meanwhile).
+        if (qEnvironmentVariableIsSet("BENCH_ACTION_DELAY_MS"))
+            QThread::msleep(qEnvironmentVariableIntValue("BENCH_ACTION_DELAY_MS"));
+        auto timed = [&](const std::function<void()>& send, int quietMs) {
+            const double cpu = ProcessClockMs(pid);
+            QElapsedTimer sent;
+            sent.start();
+            send();
+            run.reactions.push_back(WaitQuiet(pid, sent, cpu, quietMs));
+        };
+        if (action == Action::Keys) {
+            timed([&] { input.Click(); }, 60); // focus into the search field
+            run.reactions.clear();
+            for (const char* key : {"p", "e", "l", "i", "s", "k"}) {
+                QThread::msleep(300);
+                timed([&] { input.Key(key); }, 60);
+            }
+        } else {
+            timed([&] { input.Click(); }, 300);
+        }
+    }
     // Settled: less than 10 ms of processor time over half a second, at most 30 s after the start.
     double last = run.cpu;
     for (;;) {
@@ -197,6 +373,15 @@ int main(int argc, char** argv) {
     }
     const QString catalogue = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 3;
+    const QByteArray actionName = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    const Action action = actionName == "keys"         ? Action::Keys
+                          : actionName == "editor"     ? Action::Editor
+                          : actionName == "statistics" ? Action::Statistics
+                                                       : Action::None;
+    if (!actionName.isEmpty() && action == Action::None) {
+        out << "unknown action " << actionName << " (keys, editor or statistics)" << Qt::endl;
+        return 2;
+    }
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tavrino");
     if (!QFileInfo::exists(catalogue) || !QFileInfo::exists(program)) {
         out << "no catalogue " << catalogue << " or no program " << program << Qt::endl;
@@ -217,7 +402,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         Run run;
         QString why;
-        if (!OneRun(program, catalogue, display, run, why)) {
+        if (!OneRun(program, catalogue, display, action, run, why)) {
             out << "run " << i + 1 << " failed: " << why << Qt::endl;
             return 1;
         }
@@ -232,6 +417,12 @@ int main(int argc, char** argv) {
                    .arg(run.waitPeak, 0, 'f', 1)
                    .arg(LoadAverage())
             << Qt::endl;
+        if (!run.reactions.empty()) {
+            QString line = QStringLiteral("  %1:").arg(QLatin1String(actionName));
+            for (const Reaction& r : run.reactions)
+                line += QStringLiteral(" %1 ms (cpu %2)").arg(r.wallMs, 0, 'f', 2).arg(r.cpuMs, 0, 'f', 2);
+            out << line << Qt::endl;
+        }
         all.push_back(run);
     }
     auto median = [&](double Run::*field) {
@@ -251,5 +442,22 @@ int main(int argc, char** argv) {
                .arg(median(&Run::waitPeak), 0, 'f', 1)
                .arg(LoadAverage())
         << Qt::endl;
+    if (action != Action::None) {
+        const size_t inputs = all.front().reactions.size();
+        QString walls, cpus;
+        double worst = 0;
+        for (size_t i = 0; i < inputs; ++i) {
+            std::vector<double> w, c;
+            for (const Run& r : all) {
+                w.push_back(r.reactions.at(i).wallMs);
+                c.push_back(r.reactions.at(i).cpuMs);
+                worst = std::max(worst, r.reactions.at(i).wallMs);
+            }
+            walls += QStringLiteral(" %1").arg(Median(w), 0, 'f', 2);
+            cpus += QStringLiteral(" %1").arg(Median(c), 0, 'f', 2);
+        }
+        out << actionName << " from outside, median per input: wall" << walls << " ms; processor" << cpus
+            << " ms; slowest input of all runs " << QString::number(worst, 'f', 2) << " ms" << Qt::endl;
+    }
     return 0;
 }

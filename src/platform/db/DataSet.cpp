@@ -23,6 +23,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -638,8 +639,17 @@ struct ContainsPred : Pred {
             // one can hold this one, and only those whose cell has every character of it. They are listed
             // first without a branch per row: which rows held the last text follows no pattern a processor
             // could predict.
-            thread_local std::vector<uint32_t> candidates;
-            candidates.resize(n);
+            // Room for every row that held it, left unset: a thread's first search after the program
+            // started would otherwise clear memory for every row of the list, on every column.
+            size_t held = 0;
+            for (uint64_t word : before)
+                held += size_t(std::popcount(word));
+            thread_local std::unique_ptr<uint32_t[]> candidates;
+            thread_local size_t room = 0;
+            if (room < held) {
+                room = std::max(held, room * 2);
+                candidates.reset(new uint32_t[room]);
+            }
             size_t count = 0;
             for (size_t w = 0; w < before.size(); ++w) {
                 for (uint64_t held = before[w]; held != 0; held &= held - 1) {
