@@ -111,7 +111,9 @@ void SetEnabledOf(QObject* object, bool on) {
         if (auto* tabs = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr)) {
             const int index = tabs->indexOf(page);
             if (index >= 0) {
-                tabs->setTabEnabled(index, on);
+                // The tab bar paints itself again on every call, changed or not, and this runs on every
+                // key of a quick search.
+                if (tabs->isTabEnabled(index) != on) tabs->setTabEnabled(index, on);
                 return;
             }
         }

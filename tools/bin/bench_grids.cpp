@@ -2,7 +2,10 @@
 // the database window at 1600 x 1000 and, for each view of the film list ("Normální", "Detailní", "Karty"),
 // paints a screen of rows at 60 positions spread over the list, timing each paint. The alternating and
 // state colours and every swatch (the genre swatches too) are on, so every cell rule runs.
-// Usage: bench_grids <catalogue file> [WIDTHxHEIGHT of the window, 1600x1000 unless given]
+// "keys" instead types the quick search "pelíšk" into the window's search field 100 times over, each key
+// painted, and prints per key the median time and how much of it the key's own handling took (the rest is
+// painting); bench_launch times the same keys in the running program from outside.
+// Usage: bench_grids <catalogue file> [WIDTHxHEIGHT of the window, 1600x1000 unless given] [keys]
 #include "app/DbWindowAssembly.h"
 #include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
@@ -18,6 +21,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -144,6 +148,32 @@ int main(int argc, char** argv) {
     }
     QApplication::processEvents();
 
+    if (argc > 3 && qstrcmp(argv[3], "keys") == 0) {
+        // The quick search typed into the window again and again, each key painted: for profiling what a
+        // key costs in the window beside the search itself.
+        auto* edit = window.findChild<QLineEdit*>(QStringLiteral("Ehledejfilm"));
+        if (!edit) return 1;
+        const QString typed = QString::fromUtf8("pelíšk");
+        std::vector<std::vector<double>> byKey(size_t(typed.size())), handler(size_t(typed.size()));
+        for (int run = 0; run < 100; ++run) {
+            for (int i = 1; i <= typed.size(); ++i) {
+                QElapsedTimer k;
+                k.start();
+                edit->setText(typed.left(i));
+                handler[size_t(i - 1)].push_back(double(k.nsecsElapsed()) / 1e6);
+                QApplication::processEvents();
+                QApplication::processEvents();
+                byKey[size_t(i - 1)].push_back(double(k.nsecsElapsed()) / 1e6);
+            }
+            edit->clear();
+            QApplication::processEvents();
+        }
+        for (size_t i = 0; i < byKey.size(); ++i)
+            out << "key " << i + 1 << ": median " << Summarise(byKey[i]).median
+                << " ms, of which the key's own "
+                << "handling " << Summarise(handler[i]).median << " ms" << Qt::endl;
+        return 0;
+    }
     const char* const names[] = {"Normální", "Detailní", "Karty"};
     for (int view = 0; view < 3; ++view) {
         window.Catalogue->SetListView(CataloguePart::LFilm, CataloguePart::ListView(view));

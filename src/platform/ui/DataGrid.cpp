@@ -4,6 +4,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/TextCut.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPaintEvent>
@@ -53,6 +54,22 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(rowHeight_);
+    // Every change of a scroll bar's range lays the scroll bars out again, which moves them to the top of the
+    // grid's children and so repaints the whole grid a second time after its rows were painted: on a quick
+    // search every key changes the number of rows. They are laid out again only when one of them comes or
+    // goes.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        if (!disconnect(bar, SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars()))) continue;
+        connect(
+            bar, &QScrollBar::rangeChanged, this,
+            [this, bar, needed = -1](int low, int high) mutable {
+                const int now = high > low ? 1 : 0;
+                if (now == needed) return;
+                needed = now;
+                QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void DataGrid::setModel(QAbstractItemModel* model) {
@@ -66,6 +83,9 @@ void DataGrid::setModel(QAbstractItemModel* model) {
 }
 
 void DataGrid::SyncLooks() {
+    // A reset lays the rows out when the grid is next painted, and that layout marks the whole grid to be
+    // painted again: laid out now, it is painted once.
+    executeDelayedItemsLayout();
     const int count = model() ? model()->columnCount() : 0;
     if (int(looks_.size()) < count) looks_.resize(size_t(count));
     if (count != boundColumns_) {
