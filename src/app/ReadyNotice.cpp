@@ -4,6 +4,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
@@ -19,6 +20,14 @@ QByteArray WidgetPlaces() {
         if (name.isEmpty()) continue;
         for (QWidget* top : QApplication::topLevelWidgets()) {
             QWidget* w = top->objectName() == name ? top : top->findChild<QWidget*>(name);
+            // A command is clicked through the first button that shows it.
+            if (!w)
+                if (auto* action = top->findChild<QAction*>(name))
+                    for (QObject* o : action->associatedObjects())
+                        if (auto* button = qobject_cast<QWidget*>(o); button && button->isVisible()) {
+                            w = button;
+                            break;
+                        }
             if (!w || !w->isVisible()) continue;
             const QPoint at = w->mapToGlobal(w->rect().center());
             lines += "at " + name.toUtf8() + ' ' + QByteArray::number(at.x()) + ' ' +

@@ -14,8 +14,9 @@
 // With an action, every run then does what a user does as soon as the list shows, through the X server's own
 // input (XTest), and times it from outside:
 //   keys        clicks into the film list's quick search and types "pelisk", a key every 300 ms;
-//   editor      clicks "F4 Upravit" on the film bar (the run's first film editor);
-//   statistics  clicks "Statistika" on the main tool bar (the run's first statistics window);
+//   editor      presses F4 on the film list (the run's first film editor), once the program has gone quiet
+//               after its start;
+//   statistics  clicks "Statistika" on the main tool bar (the run's first statistics window), likewise;
 // each timed from the input sent until the program's main thread has gone back to waiting (its processor
 // time unchanged for 60 ms, 300 ms after a window opens; the moment of its last change is the end), with the
 // processor time of every thread of the process over the same span (the kernel's clock of the process).
@@ -320,6 +321,17 @@ bool OneRun(const QString& program, const QString& catalogue, const QByteArray& 
             return false;
         }
         input.MoveTo(x, y);
+        // A window is opened once the program has gone quiet after its start (as its in-process benchmark
+        // opens it), so that the work of the start running beside it is not counted; keys go in at once.
+        if (action != Action::Keys) {
+            double before = ProcCpuSeconds(pid);
+            for (int i = 0; i < 60; ++i) {
+                QThread::msleep(500);
+                const double now = ProcCpuSeconds(pid);
+                if (now - before < 0.010) break;
+                before = now;
+            }
+        }
         // For profiling the action apart from the start (a profiler attaches meanwhile).
         if (qEnvironmentVariableIsSet("BENCH_ACTION_DELAY_MS"))
             QThread::msleep(qEnvironmentVariableIntValue("BENCH_ACTION_DELAY_MS"));
@@ -337,6 +349,9 @@ bool OneRun(const QString& program, const QString& catalogue, const QByteArray& 
                 QThread::msleep(300);
                 timed([&] { input.Key(key); }, 60);
             }
+        } else if (action == Action::Editor) {
+            // F4 on the film list, where the window starts with its focus.
+            timed([&] { input.Key("F4"); }, 300);
         } else {
             timed([&] { input.Click(); }, 300);
         }
