@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStringListModel>
 #include <QTest>
 
 namespace {
@@ -71,6 +72,46 @@ private slots:
         QCOMPARE(header->style(), QApplication::style());
         QCOMPARE(header->sizeHint().height(), plainHeight);
         QVERIFY(!GridLook::HeaderTheme(QStringLiteral("Standartní")));
+    }
+
+    // The scroll bar comes and goes with the rows; a reset that keeps it paints the rows once (a second
+    // layout of the scroll bars would repaint the whole grid after the rows were painted).
+    void scrollBarFollowsRowsAndResetPaintsOnce() {
+        DataGrid grid;
+        auto* model = new QStringListModel(&grid);
+        auto rows = [&](int n) { // a reset, as the film list gives on every key of a quick search
+            QStringList texts;
+            for (int i = 0; i < n; ++i)
+                texts << QStringLiteral("film %1").arg(i);
+            model->setStringList(texts);
+        };
+        rows(200);
+        grid.setModel(model);
+        grid.resize(400, 300);
+        grid.show();
+        QScrollBar* bar = grid.verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        struct Paints : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                count += e->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        grid.viewport()->installEventFilter(&paints);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        paints.count = 0;
+        rows(150);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        QCOMPARE(paints.count, 1);
+        QVERIFY(bar->isVisible());
+        rows(2);
+        QTRY_VERIFY(!bar->isVisible());
+        rows(300);
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(bar->maximum(), 300 - grid.viewport()->height() / grid.rowHeight(0));
     }
 
     void slidesDrawRowsAsBlocks() {
