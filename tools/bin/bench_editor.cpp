@@ -2,7 +2,10 @@
 // check lists filled, the film and its medium read and shown. The time runs until the editor's own event
 // loop has started (it is on screen); the editor is then closed unsaved. Films spread over the catalogue
 // that bench_dataset builds. The first opening is this fresh process's first editor, after the load has
-// settled, with the program's look and icon set, and is printed on its own.
+// settled, with the program's look and icon set, and is printed on its own: it is timed as bench_launch
+// times F4 in the running program from outside, until the process has gone quiet (processor time of every
+// thread). With DISPLAY set and QT_QPA_PLATFORM=xcb the window and the editor are painted on that screen, as
+// in the program; otherwise offscreen.
 // Usage: bench_editor <catalogue file> [films]   (the catalogue is copied first)
 #include "BenchFigures.h"
 #include "app/DbWindowAssembly.h"
@@ -35,19 +38,60 @@ void Report(const char* what, const std::vector<double>& v) {
     out << BenchFigures::Summary(what, v, 28) << Qt::endl;
 }
 
+// Processor time of the main thread.
+double ThreadMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 struct Times {
     std::vector<double> wall, cpu;
 };
 
-Times Run(TFdb& w, const QList<int>& ids) {
+// With untilQuiet the time runs, as bench_launch measures the program from outside, until the process has
+// used no processor time for 300 ms after the editor came up (it has painted and its start-up work is done):
+// the moment of its last use is the end. Otherwise it ends once the editor's modal loop is up.
+Times Run(TFdb& w, const QList<int>& ids, bool untilQuiet = false) {
     Times t;
     for (int id : ids) {
         if (!w.UQfilm->Locate(QStringLiteral("id"), QString::number(id))) continue;
         QElapsedTimer timer;
         std::clock_t cpuStart = 0;
         double wall = -1, cpu = -1;
+        QTimer quiet;
+        quiet.setInterval(5);
+        std::clock_t lastCpu = 0;
+        double lastThread = 0;
+        qint64 lastChange = 0;
+        QObject::connect(&quiet, &QTimer::timeout, [&] {
+            const double thread = ThreadMs();
+            const qint64 at = timer.nsecsElapsed();
+            // A tick of this timer costs some microseconds; more between two ticks is the window's work. As
+            // from outside, the main thread decides: other threads (the web engine's) may keep running.
+            const bool worked = thread - lastThread > 0.2;
+            lastThread = thread;
+            if (worked) {
+                lastCpu = std::clock();
+                lastChange = at;
+                return;
+            }
+            if (at - lastChange < 300000000LL && at < 10000000000LL) return;
+            quiet.stop();
+            wall = double(lastChange) / 1e6;
+            cpu = double(lastCpu - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
+            if (auto* editor = qobject_cast<TFaddfilm*>(QApplication::activeModalWidget()))
+                editor->SBstornoClick();
+        });
         // Runs once the editor's modal loop is up.
         QTimer::singleShot(0, [&] {
+            if (untilQuiet) {
+                lastThread = ThreadMs();
+                lastCpu = std::clock();
+                lastChange = timer.nsecsElapsed();
+                quiet.start();
+                return;
+            }
             wall = timer.nsecsElapsed() / 1e6;
             cpu = double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
             if (auto* editor = qobject_cast<TFaddfilm*>(QApplication::activeModalWidget()))
@@ -117,7 +161,11 @@ int main(int argc, char** argv) {
     // The first opening builds what later ones reuse; by the time a user presses the key, the list's idle
     // work is done.
     BenchFigures::Settle();
-    const Times first = Run(w, ids.mid(0, 1));
+    // Shown on a screen when there is one (DISPLAY set and QT_QPA_PLATFORM=xcb), as the program is.
+    w.resize(1366, 700);
+    w.show();
+    BenchFigures::Settle();
+    const Times first = Run(w, ids.mid(0, 1), true);
     Run(w, ids.mid(1, 4));
     const Times t = Run(w, ids);
     if (t.wall.empty()) {
@@ -125,8 +173,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!first.wall.empty())
-        out << QString::asprintf("  first opening: %.2f ms wall, %.2f ms processor", first.wall[0],
-                                 first.cpu[0])
+        out << QString::asprintf("  first opening, until the process is quiet: %.2f ms wall, %.2f ms "
+                                 "processor (every thread)",
+                                 first.wall[0], first.cpu[0])
             << Qt::endl;
     // What the first opening paid before it left the medium list to its first showing.
     {
