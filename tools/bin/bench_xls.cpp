@@ -5,7 +5,9 @@
 // Also prints the peak memory of the process after a run over a tenth of the films and after the full run,
 // so a growth with the row count beyond the table of distinct texts shows.
 // The two writers run alternately (3 times unless given); their wall and processor times are printed with
-// the medians' ratios and the load average before and after.
+// the medians' ratios and the load average before and after. Each writer's run is made in a child process
+// of its own: the processor time it measures itself is printed beside the kernel's account of that process
+// once it has ended (wait4), a measurement from outside it, with the ratio of the two.
 // Usage: bench_xls [films] [folder] [runs]
 #include "pictures/Dataout.h"
 #include "platform/xls/XlsWorkbook.h"
@@ -22,6 +24,8 @@
 #include <cstdio>
 #include <ctime>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -139,6 +143,40 @@ double WriteCsv(const QString& path, int films, const TMyAppConfig& config) {
     return t.nsecsElapsed() / 1e9;
 }
 
+struct Timed {
+    double wall = 0, cpu = 0, outside = 0; // seconds: wall and processor time as measured inside, and outside
+};
+
+// Runs the writer in a child process, which reports its wall and processor time through a pipe; the parent
+// adds the kernel's account of the child's processor time once it has ended.
+template <class Writer> Timed InChild(Writer write) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const double cpu = ProcessorSeconds();
+        const double wall = write();
+        const double own[2] = {wall, ProcessorSeconds() - cpu};
+        const ssize_t written = ::write(fds[1], own, sizeof own);
+        _exit(written == ssize_t(sizeof own) ? 0 : 1);
+    }
+    close(fds[1]);
+    Timed t;
+    double own[2] = {0, 0};
+    if (read(fds[0], own, sizeof own) == ssize_t(sizeof own)) {
+        t.wall = own[0];
+        t.cpu = own[1];
+    }
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    t.outside = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return t;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -153,26 +191,37 @@ int main(int argc, char** argv) {
     WriteXls(folder + "/warm.xls", films / 10, config);
     const long afterTenth = PeakKb();
     // The two writers alternately, so that a change of the machine's load meets both.
-    std::vector<double> xls, csv, xlsCpu, csvCpu;
+    std::vector<double> xls, csv, xlsCpu, csvCpu, xlsOut, csvOut;
     long afterFull = 0;
     for (int run = 0; run < runs; ++run) {
-        double cpu = ProcessorSeconds();
-        xls.push_back(WriteXls(folder + "/films.xls", films, config));
-        xlsCpu.push_back(ProcessorSeconds() - cpu);
-        if (run == 0) afterFull = PeakKb();
-        cpu = ProcessorSeconds();
-        csv.push_back(WriteCsv(folder + "/films.csv", films, config));
-        csvCpu.push_back(ProcessorSeconds() - cpu);
-        std::printf("  run %d: xls %.2f s (processor %.2f s), csv %.2f s (processor %.2f s)\n", run + 1,
-                    xls.back(), xlsCpu.back(), csv.back(), csvCpu.back());
+        if (run == 0) {
+            WriteXls(folder + "/films.xls", films, config); // for the peak memory of a full run
+            afterFull = PeakKb();
+        }
+        const Timed x = InChild([&] { return WriteXls(folder + "/films.xls", films, config); });
+        const Timed c = InChild([&] { return WriteCsv(folder + "/films.csv", films, config); });
+        xls.push_back(x.wall);
+        xlsCpu.push_back(x.cpu);
+        xlsOut.push_back(x.outside);
+        csv.push_back(c.wall);
+        csvCpu.push_back(c.cpu);
+        csvOut.push_back(c.outside);
+        std::printf(
+            "  run %d: xls %.2f s (processor %.2f s; from outside %.2f s), csv %.2f s (processor %.2f s; "
+            "from outside %.2f s)\n",
+            run + 1, x.wall, x.cpu, x.outside, c.wall, c.cpu, c.outside);
     }
-    std::printf("xls  %.2f s, processor %.2f s  (%lld bytes)\n", Median(xls), Median(xlsCpu),
-                QFileInfo(folder + "/films.xls").size());
-    std::printf("csv  %.2f s, processor %.2f s  (%lld bytes)\n", Median(csv), Median(csvCpu),
-                QFileInfo(folder + "/films.csv").size());
-    std::printf("xls / csv  %.2f, processor time %.2f (medians of %d); load average %s\n",
+    std::printf("xls  %.2f s, processor %.2f s, from outside %.2f s  (%lld bytes)\n", Median(xls),
+                Median(xlsCpu), Median(xlsOut), QFileInfo(folder + "/films.xls").size());
+    std::printf("csv  %.2f s, processor %.2f s, from outside %.2f s  (%lld bytes)\n", Median(csv),
+                Median(csvCpu), Median(csvOut), QFileInfo(folder + "/films.csv").size());
+    std::printf("xls / csv  %.2f, processor time %.2f, from outside %.2f (medians of %d); load average %s\n",
                 Median(csv) > 0 ? Median(xls) / Median(csv) : 0.0,
-                Median(csvCpu) > 0 ? Median(xlsCpu) / Median(csvCpu) : 0.0, runs, qPrintable(LoadAverage()));
+                Median(csvCpu) > 0 ? Median(xlsCpu) / Median(csvCpu) : 0.0,
+                Median(csvOut) > 0 ? Median(xlsOut) / Median(csvOut) : 0.0, runs, qPrintable(LoadAverage()));
+    std::printf("the benchmark's own processor time / the kernel's account: xls %.3f, csv %.3f\n",
+                Median(xlsOut) > 0 ? Median(xlsCpu) / Median(xlsOut) : 0.0,
+                Median(csvOut) > 0 ? Median(csvCpu) / Median(csvOut) : 0.0);
     std::printf("peak memory: %ld kB after %d films, %ld kB after %d films\n", afterTenth, films / 10,
                 afterFull, films);
     return 0;
