@@ -603,6 +603,15 @@ struct LikePred : Pred {
 // "like '%x%'": the rows are found by one search through all the column's texts instead of one search per
 // row; the quick search asks this of some thirty columns on every keystroke. The search runs in Run, which
 // touches no other column, so that the alternatives of an "or" can search side by side.
+// Whether more than a quarter of the rows are set: a search cell by cell then costs more than one search
+// through all the column's texts (a first letter that most cells hold, such as "p", typed on to "pe").
+bool MostRowsHeld(const std::vector<uint64_t>& rows, size_t n) {
+    size_t held = 0;
+    for (uint64_t word : rows)
+        held += size_t(std::popcount(word));
+    return held * 4 > n;
+}
+
 struct ContainsPred : Pred {
     const Column* c;
     LikePattern pattern;
@@ -634,7 +643,7 @@ struct ContainsPred : Pred {
                 bits[w] = word;
             }
         } else if (!c->lastContains.empty() && before.size() == bits.size() &&
-                   text.find(c->lastContains) != std::string::npos) {
+                   text.find(c->lastContains) != std::string::npos && !MostRowsHeld(before, n)) {
             // The text grew from the one searched last (the user typed on): only the rows that held that
             // one can hold this one, and only those whose cell has every character of it. They are listed
             // first without a branch per row: which rows held the last text follows no pattern a processor
