@@ -1147,6 +1147,13 @@ private:
                 columns.insert(c->c);
             }
         if (distinct && waiting.size() > 1) {
+            // The largest columns first (a column not made ready yet counts as largest): the search ends with
+            // its longest column, and one started last would be searched alone while the other threads wait.
+            const auto work = [](const ContainsPred* p) {
+                return p->c->foldedValid ? p->c->foldedBytes : std::numeric_limits<size_t>::max();
+            };
+            std::stable_sort(waiting.begin(), waiting.end(),
+                             [&](const ContainsPred* a, const ContainsPred* b) { return work(a) > work(b); });
             QtConcurrent::blockingMap(waiting, [](ContainsPred* c) { c->Run(); });
             return;
         }
