@@ -600,18 +600,17 @@ struct LikePred : Pred {
     }
 };
 
+// The number of rows set in a row bit set.
+size_t RowsSet(const std::vector<uint64_t>& rows) {
+    size_t set = 0;
+    for (uint64_t word : rows)
+        set += size_t(std::popcount(word));
+    return set;
+}
+
 // "like '%x%'": the rows are found by one search through all the column's texts instead of one search per
 // row; the quick search asks this of some thirty columns on every keystroke. The search runs in Run, which
 // touches no other column, so that the alternatives of an "or" can search side by side.
-// Whether more than a quarter of the rows are set: a search cell by cell then costs more than one search
-// through all the column's texts (a first letter that most cells hold, such as "p", typed on to "pe").
-bool MostRowsHeld(const std::vector<uint64_t>& rows, size_t n) {
-    size_t held = 0;
-    for (uint64_t word : rows)
-        held += size_t(std::popcount(word));
-    return held * 4 > n;
-}
-
 struct ContainsPred : Pred {
     const Column* c;
     LikePattern pattern;
@@ -627,6 +626,7 @@ struct ContainsPred : Pred {
         bits.assign(RowWords(n), 0);
         const std::string& text = pattern.Literal();
         const std::vector<uint64_t>& before = c->lastContainsRows;
+        size_t heldBefore = 0; // the rows that held the last text, counted when a search may use them
         uint32_t need = 0;
         for (char ch : text)
             need |= CharBit(static_cast<unsigned char>(ch));
@@ -643,20 +643,19 @@ struct ContainsPred : Pred {
                 bits[w] = word;
             }
         } else if (!c->lastContains.empty() && before.size() == bits.size() &&
-                   text.find(c->lastContains) != std::string::npos && !MostRowsHeld(before, n)) {
+                   text.find(c->lastContains) != std::string::npos &&
+                   (heldBefore = RowsSet(before)) * 4 <= n) {
             // The text grew from the one searched last (the user typed on): only the rows that held that
             // one can hold this one, and only those whose cell has every character of it. They are listed
             // first without a branch per row: which rows held the last text follows no pattern a processor
-            // could predict.
+            // could predict. When most rows held it (a first letter that most cells hold, such as "p", typed
+            // on to "pe"), one search through all the column's texts costs less than one per cell.
             // Room for every row that held it, left unset: a thread's first search after the program
             // started would otherwise clear memory for every row of the list, on every column.
-            size_t held = 0;
-            for (uint64_t word : before)
-                held += size_t(std::popcount(word));
             thread_local std::unique_ptr<uint32_t[]> candidates;
             thread_local size_t room = 0;
-            if (room < held) {
-                room = std::max(held, room * 2);
+            if (room < heldBefore) {
+                room = std::max(heldBefore, room * 2);
                 candidates.reset(new uint32_t[room]);
             }
             size_t count = 0;
