@@ -140,6 +140,26 @@ private:
     TFTAVR* owner_;
     int index_;
 };
+
+// Holds a status bar panel whose text changes often (the list's count, on every key of a quick search)
+// outside the status bar's layout: a label there lays the whole main window out again whenever its text
+// changes. The panel fills its holder, and the holder takes the place the status bar gives it.
+class StatusTextHolder : public QWidget {
+public:
+    StatusTextHolder(QStatusBar* bar, QLabel*& panel) : QWidget(bar), panel_(new QLabel(this)) {
+        panel = panel_;
+    }
+    QSize sizeHint() const override {
+        const QMargins m = panel_->contentsMargins();
+        return QSize(minimumWidth(), panel_->fontMetrics().height() + m.top() + m.bottom());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { panel_->setGeometry(rect()); }
+
+private:
+    QLabel* panel_;
+};
 } // namespace
 
 QAction* TFTAVR::NewAction(QObject* list, const char* name, const QString& caption) {
@@ -601,12 +621,14 @@ void TFTAVR::CreateStatusBar() {
     // 0 text, 1 text, 2 updates, 3 date, 4 time, 5 the online indicator.
     const int widths[] = {200, 100, 200, 0, 0, 0};
     for (int i = 0; i < 6; ++i) {
-        auto* panel = new QLabel(bar);
+        QLabel* panel = nullptr;
+        QWidget* placed =
+            i == 0 ? static_cast<QWidget*>(new StatusTextHolder(bar, panel)) : (panel = new QLabel(bar));
         panel->setObjectName(QStringLiteral("StatusBarPanel%1").arg(i));
-        if (widths[i]) panel->setMinimumWidth(widths[i]);
+        if (widths[i]) placed->setMinimumWidth(widths[i]);
         if (i == 1 || i == 2) panel->setFixedWidth(widths[i]);
         panel->installEventFilter(new PanelClickFilter(this, i));
-        bar->addWidget(panel, i == 0 ? 1 : 0);
+        bar->addWidget(placed, i == 0 ? 1 : 0);
         statusPanels_[i] = panel;
     }
     auto* clock = new QTimer(this);

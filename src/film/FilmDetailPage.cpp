@@ -923,9 +923,14 @@ void FilmPart::CreateDetailPages() {
     });
     auto followFilm = [this] {
         const bool rows = HasRows(db.UQfilm);
-        PCfilm->setTabEnabled(PCfilm->indexOf(TSfilmdetail), rows);
-        PCfilm->setTabEnabled(PCfilm->indexOf(TSprofil), rows && db.UQfilm->RecNo() >= 0 &&
-                                                             db.UQfilm->Int(QStringLiteral("kvl_id")) > 0);
+        // The tab bar paints itself again on every call, changed or not, and this follows every key of a
+        // quick search.
+        const auto enable = [this](QWidget* page, bool on) {
+            const int index = PCfilm->indexOf(page);
+            if (PCfilm->isTabEnabled(index) != on) PCfilm->setTabEnabled(index, on);
+        };
+        enable(TSfilmdetail, rows);
+        enable(TSprofil, rows && db.UQfilm->RecNo() >= 0 && db.UQfilm->Int(QStringLiteral("kvl_id")) > 0);
         if (rows)
             TSfilmdetail->UpdateNavigation();
         else

@@ -45,6 +45,7 @@
 #include <QPageSetupDialog>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -822,6 +823,24 @@ private slots:
         QTRY_COMPARE(w.StatusPanel(3)->text(), QString("1.3.2024"));
         QCOMPARE(w.StatusPanel(4)->text(), QString("9:05:07"));
         Clock::Reset();
+
+        // The count panel takes the status bar's spare width; its text, which changes on every key of a
+        // quick search, lays neither the bar nor the window out again.
+        QLabel* count = w.StatusPanel(0);
+        QVERIFY(count->isVisible());
+        QVERIFY(count->width() >= 200);
+        struct Layouts : QObject {
+            int requests = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                requests += e->type() == QEvent::LayoutRequest;
+                return false;
+            }
+        } layouts;
+        w.statusBar()->installEventFilter(&layouts);
+        count->setText(QString::fromUtf8("Počet zobrazených filmů: <b>12345</b>"));
+        QApplication::processEvents();
+        QCOMPARE(layouts.requests, 0);
+        w.statusBar()->removeEventFilter(&layouts);
 
         // The online indicator starts empty and shows the signed-in notice once the service accepted the
         // user.

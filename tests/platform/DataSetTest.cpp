@@ -4,10 +4,13 @@
 #include "platform/db/DataTable.h"
 #include "platform/db/FilterExpression.h"
 #include "platform/db/IdleWork.h"
+#include "platform/ui/DataGrid.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
+#include <QApplication>
 #include <QCollator>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -1274,6 +1277,44 @@ private slots:
         QVERIFY(set.RefreshRecord());
         QCOMPARE(changes.count(), 1);
         QCOMPARE(model.data(model.index(2, 0)).toString(), QString::fromUtf8("Hrádek"));
+    }
+
+    // A grid's column header measures its captions again when the columns change, not when a filter (or a
+    // key of a quick search) resets the rows.
+    void gridHeaderMeasuresColumnsNotRows() {
+        Catalogue cat(QStringLiteral("SQLite"));
+        QVERIFY2(cat.Create(), qPrintable(cat.error));
+        DataSet set;
+        QVERIFY(cat.OpenFilms(&set));
+        struct Measured : DataSetModel {
+            using DataSetModel::DataSetModel;
+            mutable int measured = 0; // the header asks for a size hint only to measure a caption
+            QVariant headerData(int section, Qt::Orientation o, int role) const override {
+                measured += role == Qt::SizeHintRole;
+                return DataSetModel::headerData(section, o, role);
+            }
+        } model(&set, {{QStringLiteral("nazev"), QString::fromUtf8("Název"), 0},
+                       {QStringLiteral("rok"), QStringLiteral("Rok"), 1}});
+        DataGrid grid;
+        grid.setModel(&model);
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const int height = grid.horizontalHeader()->sizeHint().height();
+        model.measured = 0;
+        QVERIFY(set.SetFilter(QStringLiteral("rok > 1990")));
+        QVERIFY(set.SetFiltered(true));
+        QApplication::processEvents();
+        QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(model.measured, 0);
+        QCOMPARE(grid.horizontalHeader()->sizeHint().height(), height);
+        // Other columns: a caption of two lines needs a taller header.
+        model.SetColumns({{QStringLiteral("nazev"), QString::fromUtf8("Název\nfilmu"), 0},
+                          {QStringLiteral("rok"), QStringLiteral("Rok"), 1}});
+        QApplication::processEvents();
+        QVERIFY(grid.horizontalHeader()->sizeHint().height() > height);
+        QVERIFY(model.measured > 0);
+        QCOMPARE(model.rowCount(), 5);
     }
 };
 

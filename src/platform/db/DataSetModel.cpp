@@ -7,9 +7,11 @@ DataSetModel::DataSetModel(DataSet* set, std::vector<GridColumn> columns, QObjec
     : QAbstractTableModel(parent), set_(set), columns_(std::move(columns)) {
     Resolve();
     connect(set_, &DataSet::ViewReset, this, [this] {
+        resettingRows_ = true;
         beginResetModel();
         Resolve();
         endResetModel();
+        resettingRows_ = false;
     });
     connect(set_, &DataSet::RowChanged, this, [this](int row) {
         if (!columns_.empty()) emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));

@@ -31,6 +31,9 @@ public:
     int ColumnOfField(const QString& field) const;
     // The data set's field of a grid column; -1 when the list has no such field.
     int FieldOf(int column) const;
+    // True while the model is reset for a change of the list's rows alone: its columns and their captions
+    // stay as they are.
+    bool ResettingRowsOnly() const { return resettingRows_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -42,4 +45,5 @@ private:
     DataSet* set_;
     std::vector<GridColumn> columns_;
     std::vector<int> fields_;
+    bool resettingRows_ = false;
 };

@@ -40,9 +40,26 @@ Qt::Alignment Horizontal(Qt::Alignment a) {
     return a & Qt::AlignHorizontal_Mask ? a & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
 }
 
+// The column header of a grid. A reset of the list's rows alone leaves its sections, and the size they
+// need, as they are: a quick search resets the rows on every key, and measuring every column's caption again
+// was a tenth of a key's work in the window.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) { setSectionsClickable(true); }
+    void reset() override {
+        const auto* lists = qobject_cast<const DataSetModel*>(model());
+        if (lists && lists->ResettingRowsOnly()) {
+            QAbstractItemView::reset();
+            return;
+        }
+        QHeaderView::reset();
+    }
+};
+
 } // namespace
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
+    setHorizontalHeader(new GridHeader(this));
     setItemDelegate(new GridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
