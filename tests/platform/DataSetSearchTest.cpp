@@ -229,6 +229,88 @@ private slots:
         QCOMPARE(Ids(set), expected(QString::fromUtf8("řezníček kolja")));
     }
 
+    // A search that reads megabytes runs on several threads, a long column in parts of its rows; it finds
+    // what a search row by row finds, typed on or afresh, with the texts in row order and after a row was
+    // read again (its text then lies elsewhere and the column is searched whole).
+    void longColumnsSearchInParts_data() { TestEnv::AddProviderRows(); }
+    void longColumnsSearchInParts() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase db(provider);
+        TAVRINO_REQUIRE_DB(db);
+        Connection conn;
+        QVERIFY(conn.Open(db.Connection(), true));
+        QVERIFY(conn.Exec("create table film (id integer primary key, nazev varchar(80), herci varchar(400), "
+                          "kod varchar(20))"));
+        const QStringList names = {QString::fromUtf8("Jiří Kodet"),
+                                   QString::fromUtf8("Miroslav Donutil"),
+                                   QStringLiteral("Alan Alda"),
+                                   QString::fromUtf8("Zdeněk Svěrák"),
+                                   QString::fromUtf8("Marián Labuda"),
+                                   QStringLiteral("Pepa Alibaba"),
+                                   QString::fromUtf8("Libuše Šafránková"),
+                                   QStringLiteral("Sigourney Weaver"),
+                                   QString::fromUtf8("ČEŇEK PELC")};
+        const int rows = 16000;
+        QStringList nazev, herci, kod;
+        QVERIFY(conn.Begin());
+        QStringList values;
+        for (int i = 0; i < rows; ++i) {
+            nazev << names[i % names.size()].section(QLatin1Char(' '), 1) + QStringLiteral(" %1").arg(i % 97);
+            QStringList cast;
+            for (int k = 0; k < 7; ++k)
+                cast << names[(i * 5 + k * 3 + i / 7) % names.size()];
+            herci << cast.join(QStringLiteral(", "));
+            kod << QStringLiteral("x%1-k").arg(i);
+            values << QStringLiteral("(%1, '%2', '%3', '%4')")
+                          .arg(i + 1)
+                          .arg(nazev.last(), herci.last(), kod.last());
+            if (values.size() == 500 || i == rows - 1) {
+                QVERIFY(
+                    conn.Exec(QStringLiteral("insert into film values ") + values.join(QLatin1Char(','))));
+                values.clear();
+            }
+        }
+        QVERIFY(conn.Commit());
+        DataSet set;
+        set.SetConnection(&conn);
+        set.SetSql("select * from film order by id");
+        set.SetRefreshSql("select * from film where id=:id");
+        set.SetPreparedFields({"nazev", "herci", "kod"});
+        QVERIFY(set.Open());
+        QCoreApplication::processEvents(); // the columns are made ready on worker threads
+        QVERIFY(set.SetFiltered(true));
+        const auto expected = [&](const QString& text) {
+            QList<int> ids;
+            const QString folded = text.toCaseFolded();
+            for (int i = 0; i < rows; ++i)
+                if (nazev[i].toCaseFolded().contains(folded) || herci[i].toCaseFolded().contains(folded) ||
+                    kod[i].contains(folded))
+                    ids << i + 1;
+            return ids;
+        };
+        const auto search = [&](const QString& text) {
+            return set.SetFilter(QStringLiteral("nazev like '%") + text +
+                                 QStringLiteral("%' or herci like '%") + text +
+                                 QStringLiteral("%' or kod like '%") + text + QStringLiteral("%'"));
+        };
+        const char* const typed[] = {"a", "al", "ali", "alib", "e",   "el",    "elc", "ň", "ňe",    "ek p",
+                                     "r", "ra", "rák", "x1",   "x15", "x1599", "1-k", "q", "da, l", "a"};
+        for (const char* t : typed) {
+            const QString text = QString::fromUtf8(t);
+            QVERIFY(search(text));
+            QVERIFY2(Ids(set) == expected(text), t);
+        }
+        // A row read again: its texts lie after all the others now.
+        QVERIFY(conn.Exec("update film set herci = 'Qwerty Zzz' where id = 8000"));
+        QVERIFY(set.RefreshRow(8000));
+        herci[7999] = QStringLiteral("Qwerty Zzz");
+        for (const char* t : {"a", "al", "q", "zz", "e", "rák"}) {
+            const QString text = QString::fromUtf8(t);
+            QVERIFY(search(text));
+            QVERIFY2(Ids(set) == expected(text), t);
+        }
+    }
+
     // What a list gathers of its searched columns while they load is what it would make of their texts
     // afterwards, and a list that gathers finds the rows one that does not finds: Czech capitals and
     // accents, blocks whose texts all fold to themselves beside blocks that change, empty and null cells,

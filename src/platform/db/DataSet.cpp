@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 #if defined(__SSE2__)
@@ -18,6 +19,7 @@
 #endif
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -609,16 +611,31 @@ size_t RowsSet(const std::vector<uint64_t>& rows) {
 }
 
 // "like '%x%'": the rows are found by one search through all the column's texts instead of one search per
-// row; the quick search asks this of some thirty columns on every keystroke. The search runs in Run, which
-// touches no other column, so that the alternatives of an "or" can search side by side.
+// row; the quick search asks this of some thirty columns on every keystroke. The search is planned first
+// (Plan: which way, and about how many bytes it reads), then searched, whole or a part of the rows at a time
+// (Search), then kept for the next keystroke (Finish). Searching touches no other column and no part touches
+// the rows of another, so that the alternatives of an "or", and the parts of a long column, can search side
+// by side.
 struct ContainsPred : Pred {
     const Column* c;
     LikePattern pattern;
     std::vector<uint64_t> bits; // a bit per storage row (RowBit): the text contains the pattern
     bool negate;
     bool ran = false;
+    enum class Way { Nothing, Letter, Candidates, All };
+    Way way = Way::Nothing;
+    uint32_t need = 0;     // the CharBits of the text
+    size_t heldBefore = 0; // the rows that held the last text (Way::Candidates)
     ContainsPred(const Column* col, const LikePattern& p, bool neg) : c(col), pattern(p), negate(neg) {}
+
     void Run() {
+        Plan();
+        Search(0, std::numeric_limits<size_t>::max());
+        Finish();
+    }
+
+    // Decides how the column is searched; returns about how many bytes that reads.
+    size_t Plan() {
         ran = true;
         c->BuildFolded();
         const size_t n = size_t(c->Rows());
@@ -626,14 +643,47 @@ struct ContainsPred : Pred {
         bits.assign(RowWords(n), 0);
         const std::string& text = pattern.Literal();
         const std::vector<uint64_t>& before = c->lastContainsRows;
-        size_t heldBefore = 0; // the rows that held the last text, counted when a search may use them
-        uint32_t need = 0;
+        need = 0;
         for (char ch : text)
             need |= CharBit(static_cast<unsigned char>(ch));
-        const std::vector<uint32_t>& chars = c->foldedChars;
         if (c->foldedBytes == 0 || (c->foldedCharsAll & need) != need) {
             // No cell holds a text, or none has every character of this one.
-        } else if (!chars.empty() && text.size() == 1 && HasOwnCharBit(static_cast<unsigned char>(text[0]))) {
+            way = Way::Nothing;
+            return 0;
+        }
+        if (!c->foldedChars.empty() && text.size() == 1 &&
+            HasOwnCharBit(static_cast<unsigned char>(text[0]))) {
+            way = Way::Letter;
+            return n;
+        }
+        // The text grew from the one searched last (the user typed on): only the rows that held that one can
+        // hold this one. When most rows held it (a first letter that most cells hold, such as "p", typed on
+        // to "pe"), one search through all the column's texts costs less than one per cell.
+        if (!c->lastContains.empty() && before.size() == bits.size() &&
+            text.find(c->lastContains) != std::string::npos && (heldBefore = RowsSet(before)) * 4 <= n) {
+            way = Way::Candidates;
+            // Each row's text is read from wherever it lies: a wait on memory costs as much as reading a
+            // line's worth of text in one pass.
+            return heldBefore * (128 + c->foldedBytes / std::max<size_t>(n, 1));
+        }
+        way = Way::All;
+        c->BuildFoldedSpans();
+        return c->foldedBytes;
+    }
+
+    // Whether Search can take the column's rows a part at a time: a part is a run of rows whose texts lie
+    // one after another (in row order), starting at a multiple of 64 so that no two parts share a word of
+    // `bits`.
+    bool Divisible() const { return way == Way::All && c->spansInRowOrder; }
+
+    // Searches the rows [first, end) (all of them unless Divisible).
+    void Search(size_t first, size_t end) {
+        const size_t n = size_t(c->Rows());
+        const std::vector<uint32_t>& chars = c->foldedChars;
+        switch (way) {
+        case Way::Nothing:
+            return;
+        case Way::Letter:
             // One letter: the characters of each cell answer without a search.
             for (size_t w = 0; w < bits.size(); ++w) {
                 const size_t from = w * 64, rows = std::min<size_t>(64, n - from);
@@ -642,71 +692,94 @@ struct ContainsPred : Pred {
                     word |= uint64_t((chars[from + i] & need) != 0) << i;
                 bits[w] = word;
             }
-        } else if (!c->lastContains.empty() && before.size() == bits.size() &&
-                   text.find(c->lastContains) != std::string::npos &&
-                   (heldBefore = RowsSet(before)) * 4 <= n) {
-            // The text grew from the one searched last (the user typed on): only the rows that held that
-            // one can hold this one, and only those whose cell has every character of it. They are listed
-            // first without a branch per row: which rows held the last text follows no pattern a processor
-            // could predict. When most rows held it (a first letter that most cells hold, such as "p", typed
-            // on to "pe"), one search through all the column's texts costs less than one per cell.
-            // Room for every row that held it, left unset: a thread's first search after the program
-            // started would otherwise clear memory for every row of the list, on every column.
-            thread_local std::unique_ptr<uint32_t[]> candidates;
-            thread_local size_t room = 0;
-            if (room < heldBefore) {
-                room = std::max(heldBefore, room * 2);
-                candidates.reset(new uint32_t[room]);
-            }
-            size_t count = 0;
-            for (size_t w = 0; w < before.size(); ++w) {
-                for (uint64_t held = before[w]; held != 0; held &= held - 1) {
-                    const size_t r = w * 64 + size_t(std::countr_zero(held));
-                    candidates[count] = uint32_t(r);
-                    count += chars.empty() ? 1 : size_t((chars[r] & need) == need);
-                }
-            }
-            for (size_t i = 0; i < count; ++i) {
-                const uint32_t at = c->FoldedOff(candidates[i]), length = c->FoldedLen(candidates[i]);
-                const char* cell = c->folded.At(at);
-                const size_t found = c->FoldsOnRead(at) ? pattern.FindUnfolded(cell, length, 0)
-                                                        : pattern.Find(cell, length, 0);
-                if (found != std::string::npos) SetRowBit(bits, candidates[i]);
-            }
-        } else {
-            SearchAll();
+            return;
+        case Way::Candidates:
+            SearchCandidates();
+            return;
+        case Way::All:
+            if (Divisible())
+                SearchAll(first, std::min(end, c->SpanCount()));
+            else
+                SearchAll(0, c->SpanCount());
+            return;
         }
-        c->lastContains = text;
+    }
+
+    // Keeps what was found for the next keystroke, once every part has searched.
+    void Finish() {
+        c->lastContains = pattern.Literal();
         c->lastContainsRows = bits; // keeps its memory from the last search
     }
-    void SearchAll() {
-        c->BuildFoldedSpans();
-        const size_t spans = c->SpanCount();
+
+    // Only the rows that held the last text can hold this one, and only those whose cell has every character
+    // of it. They are listed first without a branch per row: which rows held the last text follows no
+    // pattern a processor could predict.
+    void SearchCandidates() {
+        const std::vector<uint64_t>& before = c->lastContainsRows;
+        const std::vector<uint32_t>& chars = c->foldedChars;
+        // Room for every row that held it, left unset: a thread's first search after the program started
+        // would otherwise clear memory for every row of the list, on every column.
+        thread_local std::unique_ptr<uint32_t[]> candidates;
+        thread_local size_t room = 0;
+        if (room < heldBefore) {
+            room = std::max(heldBefore, room * 2);
+            candidates.reset(new uint32_t[room]);
+        }
+        size_t count = 0;
+        for (size_t w = 0; w < before.size(); ++w) {
+            for (uint64_t held = before[w]; held != 0; held &= held - 1) {
+                const size_t r = w * 64 + size_t(std::countr_zero(held));
+                candidates[count] = uint32_t(r);
+                count += chars.empty() ? 1 : size_t((chars[r] & need) == need);
+            }
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t at = c->FoldedOff(candidates[i]), length = c->FoldedLen(candidates[i]);
+            const char* cell = c->folded.At(at);
+            const size_t found =
+                c->FoldsOnRead(at) ? pattern.FindUnfolded(cell, length, 0) : pattern.Find(cell, length, 0);
+            if (found != std::string::npos) SetRowBit(bits, candidates[i]);
+        }
+    }
+
+    // The texts of the spans [first, end) in one search: they lie one after another from the first span's
+    // start to the last one's end.
+    void SearchAll(size_t first, size_t end) {
+        // Null rows read as empty spans at the start; an empty text holds nothing either.
+        while (first < end && c->SpanAt(first).length == 0)
+            ++first;
+        while (end > first && c->SpanAt(end - 1).length == 0)
+            --end;
+        if (first == end) return;
+        const uint64_t from = c->SpanAt(first).Start(), to = c->SpanAt(end - 1).End();
         const size_t m = pattern.Length();
-        size_t span = 0; // matches come in the order of the spans, so the cell of each is found by walking on
-        for (size_t b = 0; b < c->folded.BlockCount(); ++b) {
+        size_t span =
+            first; // matches come in the order of the spans, so the cell of each is found by walking on
+        for (size_t b = size_t(from >> 32); b <= size_t(to >> 32) && b < c->folded.BlockCount(); ++b) {
             const char* text = c->folded.BlockData(b);
-            const size_t used = c->folded.BlockUsed(b);
             const uint64_t base = uint64_t(b) << 32;
+            const size_t used = std::min<size_t>(c->folded.BlockUsed(b),
+                                                 b == size_t(to >> 32) ? size_t(to - base) : SIZE_MAX);
             const bool unfolded = b < c->foldedOnRead.size() && c->foldedOnRead[b];
-            const auto find = [&](size_t from) {
-                return unfolded ? pattern.FindUnfolded(text, used, from) : pattern.Find(text, used, from);
+            const auto find = [&](size_t at) {
+                return unfolded ? pattern.FindUnfolded(text, used, at) : pattern.Find(text, used, at);
             };
-            size_t from = 0, at;
-            while ((at = find(from)) != std::string::npos) {
+            size_t at = b == size_t(from >> 32) ? size_t(from - base) : 0;
+            while ((at = find(at)) != std::string::npos) {
                 const uint64_t place = base + at;
-                while (span < spans && c->SpanAt(span).End() <= place)
+                while (span < end && c->SpanAt(span).End() <= place)
                     ++span;
-                const Column::Span cell = span < spans ? c->SpanAt(span) : Column::Span{};
-                if (span < spans && cell.Start() <= place && place + m <= cell.End()) {
+                const Column::Span cell = span < end ? c->SpanAt(span) : Column::Span{};
+                if (span < end && cell.Start() <= place && place + m <= cell.End()) {
                     SetRowBit(bits, size_t(cell.row));
-                    from = size_t(cell.End() - base); // the rest of this cell adds nothing
+                    at = size_t(cell.End() - base); // the rest of this cell adds nothing
                 } else {
-                    from = at + 1; // across two cells, or in text that no cell uses any more
+                    at = at + 1; // across two cells, or in text that no cell uses any more
                 }
             }
         }
     }
+
     ~ContainsPred() override {
         if (ran && c->searchRows.empty()) c->searchRows.swap(bits);
     }
@@ -1132,9 +1205,11 @@ private:
         return &t.columns[size_t(i)];
     }
 
-    // The contains-searches that wait, each on a column of its own, run on worker threads (the quick search
-    // asks some thirty columns at every keystroke); a column searched twice keeps them in turn, as its
-    // search copies serve one search at a time.
+    // The contains-searches that wait, each on a column of its own, run side by side on worker threads (the
+    // quick search asks some thirty columns at every keystroke); a column searched twice keeps them in turn,
+    // as its search copies serve one search at a time. Waking a worker costs the key more than a small search
+    // (most keys after the first few find their text among a few rows), so the work is weighed first: a
+    // small one runs here, a larger one on as many workers as it has work for, a long column in parts.
     static void RunSideBySide(const std::vector<std::unique_ptr<Pred>>& items) {
         std::vector<ContainsPred*> waiting;
         QSet<const Column*> columns;
@@ -1145,19 +1220,70 @@ private:
                 distinct = distinct && !columns.contains(c->c);
                 columns.insert(c->c);
             }
-        if (distinct && waiting.size() > 1) {
-            // The largest columns first (a column not made ready yet counts as largest): the search ends with
-            // its longest column, and one started last would be searched alone while the other threads wait.
-            const auto work = [](const ContainsPred* p) {
-                return p->c->foldedValid ? p->c->foldedBytes : std::numeric_limits<size_t>::max();
-            };
-            std::stable_sort(waiting.begin(), waiting.end(),
-                             [&](const ContainsPred* a, const ContainsPred* b) { return work(a) > work(b); });
-            QtConcurrent::blockingMap(waiting, [](ContainsPred* c) { c->Run(); });
+        if (!distinct || waiting.size() <= 1) {
+            for (ContainsPred* c : waiting)
+                c->Run();
             return;
         }
-        for (ContainsPred* c : waiting)
-            c->Run();
+        // Columns not made ready yet (a key typed straight after a load) are made ready side by side first.
+        std::vector<const Column*> unready;
+        for (ContainsPred* p : waiting)
+            if (!p->c->foldedValid) unready.push_back(p->c);
+        if (unready.size() > 1)
+            QtConcurrent::blockingMap(unready, [](const Column* c) {
+                c->BuildFolded();
+                c->BuildFoldedSpans();
+            });
+        struct Part {
+            ContainsPred* p;
+            size_t first, end, work;
+        };
+        std::vector<Part> parts;
+        size_t total = 0;
+        for (ContainsPred* p : waiting) {
+            const size_t work = p->Plan();
+            total += work;
+            parts.push_back({p, 0, std::numeric_limits<size_t>::max(), work});
+        }
+        // About a quarter of a millisecond of searching for each thread, at most one per processor.
+        constexpr size_t kThreadWork = size_t(1) << 18;
+        const size_t threads =
+            std::clamp<size_t>(total / kThreadWork, 1, size_t(QThread::idealThreadCount()));
+        if (threads > 1) {
+            // A column longer than a thread's share is searched in parts of about that share.
+            const size_t share = total / threads + 1;
+            std::vector<Part> split;
+            for (const Part& part : parts) {
+                const size_t pieces = part.work / share + 1;
+                if (pieces < 2 || !part.p->Divisible()) {
+                    split.push_back(part);
+                    continue;
+                }
+                const size_t rows = part.p->c->SpanCount();
+                const size_t step = (rows / pieces + 64) / 64 * 64;
+                for (size_t first = 0; first < rows; first += step)
+                    split.push_back({part.p, first, std::min(rows, first + step), part.work / pieces});
+            }
+            parts.swap(split);
+        }
+        // The longest first, each taken by the next free thread: no long part is searched alone at the end
+        // while the other threads wait. Only as many threads search as there is work for (the calling thread
+        // among them), each taking the next part until none is left.
+        std::stable_sort(parts.begin(), parts.end(),
+                         [](const Part& a, const Part& b) { return a.work > b.work; });
+        std::atomic<size_t> next{0};
+        const auto searchParts = [&parts, &next](int) {
+            for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < parts.size();)
+                parts[i].p->Search(parts[i].first, parts[i].end);
+        };
+        if (threads == 1) {
+            searchParts(0);
+        } else {
+            std::vector<int> searchers(threads);
+            QtConcurrent::blockingMap(searchers, searchParts);
+        }
+        for (ContainsPred* p : waiting)
+            p->Finish();
     }
 
     std::unique_ptr<Pred> CompileCondition(const Node& n, const Table& t, const QString& linkTable) {
