@@ -46,6 +46,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -929,10 +930,13 @@ int main(int argc, char** argv) {
     }
     if (argc > 3 && qstrcmp(argv[3], "keys") == 0) { // the quick search typed again and again on one load
         ListOverview overview(ListFilterTexts::ListKind::Films, &set);
+        // BENCH_THREADS=1 searches on one worker thread: what a key costs in all.
+        if (qEnvironmentVariableIsSet("BENCH_THREADS"))
+            QThreadPool::globalInstance()->setMaxThreadCount(qEnvironmentVariableIntValue("BENCH_THREADS"));
         if (!set.Open()) return 1;
         set.SetFiltered(false);
         const QString typed = QString::fromUtf8("pelíšk");
-        std::vector<std::vector<double>> byKey(size_t(typed.size()));
+        std::vector<std::vector<double>> byKey(size_t(typed.size())), cpuByKey(size_t(typed.size()));
         const bool reload = qEnvironmentVariableIsSet("BENCH_RELOAD");
         for (int run = 0; run < (reload ? 20 : 200); ++run) {
             if (reload) {
@@ -941,14 +945,17 @@ int main(int argc, char** argv) {
             }
             for (int i = 1; i <= typed.size(); ++i) {
                 QElapsedTimer k;
+                const double cpu = ProcessCpuMs();
                 k.start();
                 overview.SearchTextChanged(typed.left(i));
                 byKey[size_t(i - 1)].push_back(k.nsecsElapsed() / 1e6);
+                cpuByKey[size_t(i - 1)].push_back(ProcessCpuMs() - cpu);
             }
             overview.EndSearch();
         }
         for (size_t i = 0; i < byKey.size(); ++i)
-            out << "key " << i + 1 << ": median " << Median(byKey[i]) << " ms" << Qt::endl;
+            out << "key " << i + 1 << ": median " << Median(byKey[i]) << " ms, processor time (all threads) "
+                << Median(cpuByKey[i]) << " ms" << Qt::endl;
         return 0;
     }
     if (argc > 3 && qstrcmp(argv[3], "search") == 0) { // for profiling the quick search alone

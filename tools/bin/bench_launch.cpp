@@ -19,7 +19,8 @@
 //   statistics  clicks "Statistika" on the main tool bar (the run's first statistics window), likewise;
 // each timed from the input sent until the program's main thread has gone back to waiting (its processor
 // time unchanged for 60 ms, 300 ms after a window opens; the moment of its last change is the end), with the
-// processor time of every thread of the process over the same span (the kernel's clock of the process).
+// processor time of every thread of the process over the same span (the kernel's clock of the process) and
+// of the main thread alone ("main").
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -197,7 +198,7 @@ double ProcessClockMs(pid_t pid) {
 }
 
 struct Reaction {
-    double wallMs = -1, cpuMs = -1;
+    double wallMs = -1, cpuMs = -1, mainMs = -1; // mainMs: the main thread's own run time
 };
 
 // After an input was sent (at `sent`, the process clock then `cpuAtSent`): polls the main thread until its
@@ -205,6 +206,7 @@ struct Reaction {
 Reaction WaitQuiet(pid_t pid, const QElapsedTimer& sent, double cpuAtSent, int quietMs) {
     Reaction r;
     qint64 last = MainThreadRunNs(pid);
+    const qint64 runAtSent = last;
     qint64 lastChange = -1;
     double cpuAtChange = cpuAtSent;
     for (;;) {
@@ -224,6 +226,7 @@ Reaction WaitQuiet(pid_t pid, const QElapsedTimer& sent, double cpuAtSent, int q
     }
     r.wallMs = double(lastChange) / 1e6;
     r.cpuMs = cpuAtChange - cpuAtSent;
+    r.mainMs = double(last - runAtSent) / 1e6;
     return r;
 }
 
@@ -435,7 +438,10 @@ int main(int argc, char** argv) {
         if (!run.reactions.empty()) {
             QString line = QStringLiteral("  %1:").arg(QLatin1String(actionName));
             for (const Reaction& r : run.reactions)
-                line += QStringLiteral(" %1 ms (cpu %2)").arg(r.wallMs, 0, 'f', 2).arg(r.cpuMs, 0, 'f', 2);
+                line += QStringLiteral(" %1 ms (cpu %2, main %3)")
+                            .arg(r.wallMs, 0, 'f', 2)
+                            .arg(r.cpuMs, 0, 'f', 2)
+                            .arg(r.mainMs, 0, 'f', 2);
             out << line << Qt::endl;
         }
         all.push_back(run);
@@ -459,20 +465,23 @@ int main(int argc, char** argv) {
         << Qt::endl;
     if (action != Action::None) {
         const size_t inputs = all.front().reactions.size();
-        QString walls, cpus;
+        QString walls, cpus, mains;
         double worst = 0;
         for (size_t i = 0; i < inputs; ++i) {
-            std::vector<double> w, c;
+            std::vector<double> w, c, m;
             for (const Run& r : all) {
                 w.push_back(r.reactions.at(i).wallMs);
                 c.push_back(r.reactions.at(i).cpuMs);
+                m.push_back(r.reactions.at(i).mainMs);
                 worst = std::max(worst, r.reactions.at(i).wallMs);
             }
             walls += QStringLiteral(" %1").arg(Median(w), 0, 'f', 2);
             cpus += QStringLiteral(" %1").arg(Median(c), 0, 'f', 2);
+            mains += QStringLiteral(" %1").arg(Median(m), 0, 'f', 2);
         }
         out << actionName << " from outside, median per input: wall" << walls << " ms; processor" << cpus
-            << " ms; slowest input of all runs " << QString::number(worst, 'f', 2) << " ms" << Qt::endl;
+            << " ms, of it the main thread" << mains << " ms; slowest input of all runs "
+            << QString::number(worst, 'f', 2) << " ms" << Qt::endl;
     }
     return 0;
 }
