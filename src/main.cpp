@@ -2,6 +2,7 @@
 #include "app/Instance.h"
 #include "app/ReadyNotice.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/KeyInputWarmUp.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -24,6 +25,8 @@ int main(int argc, char* argv[]) {
     }
     try {
         ReadyNotice::WatchIfAsked();
+        KeyInputWarmUp keyInput;
+        app.installEventFilter(&keyInput);
         TFTAVR mainWindow;
         mainWindow.AttachAppInstance(&instance);
         mainWindow.show();
