@@ -753,8 +753,8 @@ struct ContainsPred : Pred {
         if (first == end) return;
         const uint64_t from = c->SpanAt(first).Start(), to = c->SpanAt(end - 1).End();
         const size_t m = pattern.Length();
-        size_t span =
-            first; // matches come in the order of the spans, so the cell of each is found by walking on
+        // Matches come in the order of the spans, so the cell of each is found by walking on.
+        size_t span = first;
         for (size_t b = size_t(from >> 32); b <= size_t(to >> 32) && b < c->folded.BlockCount(); ++b) {
             const char* text = c->folded.BlockData(b);
             const uint64_t base = uint64_t(b) << 32;

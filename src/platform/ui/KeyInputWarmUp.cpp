@@ -1,5 +1,7 @@
 #include "platform/ui/KeyInputWarmUp.h"
 
+#include "platform/LazyLibrary.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethodQueryEvent>
@@ -7,52 +9,39 @@
 #include <QWindow>
 
 #include <cstdlib>
-#include <dlfcn.h>
-#include <type_traits>
 #include <xcb/xcb.h>
 
 namespace {
-// The X client library, found in the program only when Qt's X platform has loaded it.
+// The X client library's functions used here. They are called only on Qt's X platform, which has loaded the
+// library already.
+#define TAVRINO_XCB_FUNCTIONS(X)                                                                             \
+    X(xcb_get_setup)                                                                                         \
+    X(xcb_get_keyboard_mapping)                                                                              \
+    X(xcb_get_keyboard_mapping_reply)                                                                        \
+    X(xcb_get_keyboard_mapping_keysyms)                                                                      \
+    X(xcb_send_event)                                                                                        \
+    X(xcb_flush)
+
 struct Xcb {
-    decltype(&::xcb_get_setup) getSetup = nullptr;
-    decltype(&::xcb_get_keyboard_mapping) getKeyboardMapping = nullptr;
-    decltype(&::xcb_get_keyboard_mapping_reply) getKeyboardMappingReply = nullptr;
-    decltype(&::xcb_get_keyboard_mapping_keysyms) keysyms = nullptr;
-    decltype(&::xcb_send_event) sendEvent = nullptr;
-    decltype(&::xcb_flush) flush = nullptr;
-    bool Ok() const {
-        return getSetup && getKeyboardMapping && getKeyboardMappingReply && keysyms && sendEvent && flush;
-    }
+    TAVRINO_XCB_FUNCTIONS(TAVRINO_LIBRARY_POINTER)
+    void Resolve(LazyLibrary& library) { TAVRINO_XCB_FUNCTIONS(TAVRINO_LIBRARY_RESOLVE) }
 };
 
 const Xcb* LoadedXcb() {
-    static const Xcb xcb = [] {
-        Xcb x;
-        void* library = dlopen("libxcb.so.1", RTLD_NOW | RTLD_NOLOAD);
-        if (!library) return x;
-        const auto bind = [library](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
-        };
-        bind(x.getSetup, "xcb_get_setup");
-        bind(x.getKeyboardMapping, "xcb_get_keyboard_mapping");
-        bind(x.getKeyboardMappingReply, "xcb_get_keyboard_mapping_reply");
-        bind(x.keysyms, "xcb_get_keyboard_mapping_keysyms");
-        bind(x.sendEvent, "xcb_send_event");
-        bind(x.flush, "xcb_flush");
-        return x;
-    }();
-    return xcb.Ok() ? &xcb : nullptr;
+    static Xcb functions;
+    static LazyLibrary library("libxcb.so.1");
+    return library.Load(functions);
 }
 
 // A key code of the keyboard that stands for no key symbol at all; 0 when every code stands for one.
 xcb_keycode_t SilentKeycode(const Xcb& x, xcb_connection_t* connection) {
-    const xcb_setup_t* setup = x.getSetup(connection);
+    const xcb_setup_t* setup = x.xcb_get_setup(connection);
     if (!setup || setup->max_keycode < setup->min_keycode) return 0;
     const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
-    xcb_get_keyboard_mapping_reply_t* reply = x.getKeyboardMappingReply(
-        connection, x.getKeyboardMapping(connection, xcb_keycode_t(first), uint8_t(count)), nullptr);
+    xcb_get_keyboard_mapping_reply_t* reply = x.xcb_get_keyboard_mapping_reply(
+        connection, x.xcb_get_keyboard_mapping(connection, xcb_keycode_t(first), uint8_t(count)), nullptr);
     if (!reply) return 0;
-    const xcb_keysym_t* syms = x.keysyms(reply);
+    const xcb_keysym_t* syms = x.xcb_get_keyboard_mapping_keysyms(reply);
     const int perCode = reply->keysyms_per_keycode;
     xcb_keycode_t silent = 0;
     for (int k = count - 1; k >= 0 && silent == 0 && perCode > 0; --k) {
@@ -110,8 +99,9 @@ bool KeyInputWarmUp::eventFilter(QObject* watched, QEvent* event) {
     key.same_screen = 1;
     for (const uint8_t kind : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
         key.response_type = kind;
-        x->sendEvent(connection, 0, key.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key));
+        x->xcb_send_event(connection, 0, key.event, XCB_EVENT_MASK_NO_EVENT,
+                          reinterpret_cast<const char*>(&key));
     }
-    x->flush(connection);
+    x->xcb_flush(connection);
     return false;
 }
