@@ -20,7 +20,9 @@
 // each timed from the input sent until the program's main thread has gone back to waiting (its processor
 // time unchanged for 60 ms, 300 ms after a window opens; the moment of its last change is the end), with the
 // processor time of every thread of the process over the same span (the kernel's clock of the process) and
-// of the main thread alone ("main").
+// of the main thread alone ("main"). A key's end so found moves when the program does some small thing of its
+// own within those 60 ms (the status bar's clock); so each key is also timed until its result is on the
+// screen ("shown": the last drawing into the film list's area that the X server reports, libXdamage).
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -182,6 +184,89 @@ private:
     Display* display_ = nullptr;
 };
 
+// What reaches the screen, seen from outside through the X server's damage reports on the root window (every
+// drawing into any window of the screen): a key's result is on the screen when the film list's area has been
+// drawn anew. Loaded at run time, like FakeInput.
+class ScreenWatch {
+public:
+    ~ScreenWatch() {
+        if (display_) closeDisplay_(display_);
+    }
+    bool Open(const QByteArray& display) {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+        void* damage = dlopen("libXdamage.so.1", RTLD_NOW);
+        if (!x11 || !damage) return false;
+        openDisplay_ = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+        closeDisplay_ = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+        pending_ = reinterpret_cast<Pending>(dlsym(x11, "XPending"));
+        nextEvent_ = reinterpret_cast<NextEvent>(dlsym(x11, "XNextEvent"));
+        root_ = reinterpret_cast<DefaultRoot>(dlsym(x11, "XDefaultRootWindow"));
+        flush_ = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
+        const auto query = reinterpret_cast<QueryExtension>(dlsym(damage, "XDamageQueryExtension"));
+        const auto create = reinterpret_cast<Create>(dlsym(damage, "XDamageCreate"));
+        if (!openDisplay_ || !closeDisplay_ || !pending_ || !nextEvent_ || !root_ || !flush_ || !query ||
+            !create)
+            return false;
+        display_ = openDisplay_(display.constData());
+        int error = 0;
+        if (!display_ || !query(display_, &eventBase_, &error)) return false;
+        // Every drawing reported as it happens, rectangle by rectangle, without being asked again.
+        constexpr int rawRectangles = 0;
+        create(display_, root_(display_), rawRectangles);
+        flush_(display_);
+        return true;
+    }
+    // Reads the reports that have arrived; each one that covers (x, y) sets *lastAt to `now`.
+    void Drain(int x, int y, qint64 now, qint64* lastAt) {
+        while (pending_(display_) > 0) {
+            Event e{};
+            nextEvent_(display_, &e);
+            if (e.notify.type != eventBase_) continue;
+            const Rectangle& a = e.notify.area;
+            if (x >= a.x && y >= a.y && x < a.x + int(a.width) && y < a.y + int(a.height)) *lastAt = now;
+        }
+    }
+
+private:
+    struct Display;
+    // The layout of the library's damage report (an X event, padded to the size of any X event).
+    struct Rectangle {
+        short x, y;
+        unsigned short width, height;
+    };
+    struct DamageNotify {
+        int type;
+        unsigned long serial;
+        int sendEvent;
+        Display* display;
+        unsigned long drawable, damage;
+        int level;
+        int more;
+        unsigned long timestamp;
+        Rectangle area, geometry;
+    };
+    union Event {
+        DamageNotify notify;
+        long pad[24];
+    };
+    using OpenDisplay = Display* (*)(const char*);
+    using CloseDisplay = int (*)(Display*);
+    using Pending = int (*)(Display*);
+    using NextEvent = int (*)(Display*, Event*);
+    using DefaultRoot = unsigned long (*)(Display*);
+    using Flush = int (*)(Display*);
+    using QueryExtension = int (*)(Display*, int*, int*);
+    using Create = unsigned long (*)(Display*, unsigned long, int);
+    OpenDisplay openDisplay_ = nullptr;
+    CloseDisplay closeDisplay_ = nullptr;
+    Pending pending_ = nullptr;
+    NextEvent nextEvent_ = nullptr;
+    DefaultRoot root_ = nullptr;
+    Flush flush_ = nullptr;
+    Display* display_ = nullptr;
+    int eventBase_ = -1;
+};
+
 // Nanoseconds the main thread of a process has run, from /proc (its last slice counts once it stops).
 qint64 MainThreadRunNs(pid_t pid) {
     QFile f(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
@@ -199,18 +284,29 @@ double ProcessClockMs(pid_t pid) {
 
 struct Reaction {
     double wallMs = -1, cpuMs = -1, mainMs = -1; // mainMs: the main thread's own run time
+    double shownMs = -1; // the film list's area last drawn (see ScreenWatch), -1 when it was not drawn
+};
+
+// Where on the screen the film list is drawn, for the keys' ScreenWatch; none when unknown.
+struct Watched {
+    ScreenWatch* screen = nullptr;
+    int x = -1, y = -1;
 };
 
 // After an input was sent (at `sent`, the process clock then `cpuAtSent`): polls the main thread until its
 // run time has not changed for `quietMs`. The end is the first poll that saw its last value.
-Reaction WaitQuiet(pid_t pid, const QElapsedTimer& sent, double cpuAtSent, int quietMs) {
+// With a screen to watch, also when the film list's area was last drawn until then.
+Reaction WaitQuiet(pid_t pid, const QElapsedTimer& sent, double cpuAtSent, int quietMs,
+                   const Watched& watched) {
     Reaction r;
+    qint64 shown = -1;
     qint64 last = MainThreadRunNs(pid);
     const qint64 runAtSent = last;
     qint64 lastChange = -1;
     double cpuAtChange = cpuAtSent;
     for (;;) {
         const qint64 now = sent.nsecsElapsed();
+        if (watched.screen) watched.screen->Drain(watched.x, watched.y, now, &shown);
         const qint64 run = MainThreadRunNs(pid);
         if (run < 0) return r;
         if (run != last) {
@@ -225,6 +321,7 @@ Reaction WaitQuiet(pid_t pid, const QElapsedTimer& sent, double cpuAtSent, int q
         QThread::usleep(100);
     }
     r.wallMs = double(lastChange) / 1e6;
+    if (shown >= 0) r.shownMs = double(shown) / 1e6;
     r.cpuMs = cpuAtChange - cpuAtSent;
     r.mainMs = double(last - runAtSent) / 1e6;
     return r;
@@ -265,7 +362,7 @@ bool OneRun(const QString& program, const QString& catalogue, const QByteArray& 
         setenv("TAVRINO_DOCUMENTS_DIR", docs.toLocal8Bit().constData(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit().constData(), 1);
         setenv("TAVRINO_READY_FILE", readyFile.toLocal8Bit().constData(), 1);
-        setenv("TAVRINO_READY_WIDGETS", "Ehledejfilm,SBeditujfilm,SBstatistika", 1);
+        setenv("TAVRINO_READY_WIDGETS", "Ehledejfilm,SBeditujfilm,SBstatistika,DBGfilm", 1);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
@@ -309,13 +406,21 @@ bool OneRun(const QString& program, const QString& catalogue, const QByteArray& 
                              : action == Action::Editor ? "SBeditujfilm"
                                                         : "SBstatistika";
         int x = -1, y = -1;
+        Watched watched;
         for (const QByteArray& line : readyLines()) {
             const QList<QByteArray> parts = line.split(' ');
             if (parts.size() == 4 && parts[0] == "at" && parts[1] == target) {
                 x = parts[2].toInt();
                 y = parts[3].toInt();
             }
+            if (parts.size() == 4 && parts[0] == "at" && parts[1] == "DBGfilm") {
+                watched.x = parts[2].toInt();
+                watched.y = parts[3].toInt();
+            }
         }
+        // The keys' results are watched on the screen as well.
+        ScreenWatch screen;
+        if (action == Action::Keys && watched.x >= 0 && screen.Open(display)) watched.screen = &screen;
         FakeInput input;
         if (x < 0 || !input.Open(display)) {
             why = x < 0 ? QStringLiteral("the program did not say where %1 is").arg(QLatin1String(target))
@@ -343,7 +448,7 @@ bool OneRun(const QString& program, const QString& catalogue, const QByteArray& 
             QElapsedTimer sent;
             sent.start();
             send();
-            run.reactions.push_back(WaitQuiet(pid, sent, cpu, quietMs));
+            run.reactions.push_back(WaitQuiet(pid, sent, cpu, quietMs, watched));
         };
         if (action == Action::Keys) {
             timed([&] { input.Click(); }, 60); // focus into the search field
@@ -437,11 +542,14 @@ int main(int argc, char** argv) {
             << Qt::endl;
         if (!run.reactions.empty()) {
             QString line = QStringLiteral("  %1:").arg(QLatin1String(actionName));
-            for (const Reaction& r : run.reactions)
-                line += QStringLiteral(" %1 ms (cpu %2, main %3)")
+            for (const Reaction& r : run.reactions) {
+                line += QStringLiteral(" %1 ms (cpu %2, main %3")
                             .arg(r.wallMs, 0, 'f', 2)
                             .arg(r.cpuMs, 0, 'f', 2)
                             .arg(r.mainMs, 0, 'f', 2);
+                line += r.shownMs >= 0 ? QStringLiteral(", shown %1)").arg(r.shownMs, 0, 'f', 2)
+                                       : QStringLiteral(")");
+            }
             out << line << Qt::endl;
         }
         all.push_back(run);
@@ -465,23 +573,36 @@ int main(int argc, char** argv) {
         << Qt::endl;
     if (action != Action::None) {
         const size_t inputs = all.front().reactions.size();
-        QString walls, cpus, mains;
-        double worst = 0;
+        QString walls, cpus, mains, showns;
+        double worst = 0, worstShown = -1;
+        bool allShown = true;
         for (size_t i = 0; i < inputs; ++i) {
-            std::vector<double> w, c, m;
+            std::vector<double> w, c, m, sh;
             for (const Run& r : all) {
-                w.push_back(r.reactions.at(i).wallMs);
-                c.push_back(r.reactions.at(i).cpuMs);
-                m.push_back(r.reactions.at(i).mainMs);
-                worst = std::max(worst, r.reactions.at(i).wallMs);
+                const Reaction& reaction = r.reactions.at(i);
+                w.push_back(reaction.wallMs);
+                c.push_back(reaction.cpuMs);
+                m.push_back(reaction.mainMs);
+                sh.push_back(reaction.shownMs);
+                allShown = allShown && reaction.shownMs >= 0;
+                worst = std::max(worst, reaction.wallMs);
+                worstShown = std::max(worstShown, reaction.shownMs);
             }
             walls += QStringLiteral(" %1").arg(Median(w), 0, 'f', 2);
             cpus += QStringLiteral(" %1").arg(Median(c), 0, 'f', 2);
             mains += QStringLiteral(" %1").arg(Median(m), 0, 'f', 2);
+            showns += QStringLiteral(" %1").arg(Median(sh), 0, 'f', 2);
         }
         out << actionName << " from outside, median per input: wall" << walls << " ms; processor" << cpus
             << " ms, of it the main thread" << mains << " ms; slowest input of all runs "
             << QString::number(worst, 'f', 2) << " ms" << Qt::endl;
+        if (action == Action::Keys && allShown)
+            out << "keys on the screen (the film list drawn anew), median per key:" << showns
+                << " ms; slowest key of all runs " << QString::number(worstShown, 'f', 2) << " ms"
+                << Qt::endl;
+        else if (action == Action::Keys)
+            out << "keys on the screen: not seen for every key (no damage reports from the X server?)"
+                << Qt::endl;
     }
     return 0;
 }
