@@ -231,7 +231,10 @@ private slots:
 
     // A search that reads megabytes runs on several threads, a long column in parts of its rows; it finds
     // what a search row by row finds, typed on or afresh, with the texts in row order and after a row was
-    // read again (its text then lies elsewhere and the column is searched whole).
+    // read again (its text then lies elsewhere and the column is searched whole). Typed with a pause after
+    // each key, the next key is answered from what follows the last text in each row: one letter on, more
+    // than one, a character beyond ASCII or a comma after it, capitals, a text that stands twice in a cell
+    // overlapping itself, and a text that ends a cell.
     void longColumnsSearchInParts_data() { TestEnv::AddProviderRows(); }
     void longColumnsSearchInParts() {
         QFETCH(QString, provider);
@@ -249,7 +252,8 @@ private slots:
                                    QStringLiteral("Pepa Alibaba"),
                                    QString::fromUtf8("Libuše Šafránková"),
                                    QStringLiteral("Sigourney Weaver"),
-                                   QString::fromUtf8("ČEŇEK PELC")};
+                                   QString::fromUtf8("ČEŇEK PELC"),
+                                   QStringLiteral("Ota Ananas")};
         const int rows = 16000;
         QStringList nazev, herci, kod;
         QVERIFY(conn.Begin());
@@ -293,6 +297,11 @@ private slots:
                                  QStringLiteral("%' or herci like '%") + text +
                                  QStringLiteral("%' or kod like '%") + text + QStringLiteral("%'"));
         };
+        // The pause: the program's idle work starts, and the list waits for its workers.
+        const auto pause = [&] {
+            QCoreApplication::processEvents();
+            QVERIFY(set.SetFiltered(true));
+        };
         const char* const typed[] = {"a", "al", "ali", "alib", "e",   "el",    "elc", "ň", "ňe",    "ek p",
                                      "r", "ra", "rák", "x1",   "x15", "x1599", "1-k", "q", "da, l", "a"};
         for (const char* t : typed) {
@@ -300,14 +309,29 @@ private slots:
             QVERIFY(search(text));
             QVERIFY2(Ids(set) == expected(text), t);
         }
-        // A row read again: its texts lie after all the others now.
-        QVERIFY(conn.Exec("update film set herci = 'Qwerty Zzz' where id = 8000"));
-        QVERIFY(set.RefreshRow(8000));
-        herci[7999] = QStringLiteral("Qwerty Zzz");
-        for (const char* t : {"a", "al", "q", "zz", "e", "rák"}) {
+        const char* const paused[] = {"a",   "al",   "ali", "alib",  "e",    "el",    "elc", "r",    "rá",
+                                      "rák", "k",    "ko",  "kod",   "kode", "kodet", "x",   "x1",   "x159",
+                                      "d",   "da",   "da,", "da, l", "p",    "pe",    "pel", "pelc", "ň",
+                                      "ňe",  "ek",   "ek ", "ek p",  "b",    "ba",    "bab", "baba", "an",
+                                      "ana", "anas", "a",   "al",    "alx",  "alxy"};
+        for (const char* t : paused) {
             const QString text = QString::fromUtf8(t);
             QVERIFY(search(text));
             QVERIFY2(Ids(set) == expected(text), t);
+            pause();
+        }
+        // A row read again: its texts lie after all the others now, and what followed the last text in it
+        // is known no more.
+        QVERIFY(search("q"));
+        pause();
+        QVERIFY(conn.Exec("update film set herci = 'Qwerty Zzz' where id = 8000"));
+        QVERIFY(set.RefreshRow(8000));
+        herci[7999] = QStringLiteral("Qwerty Zzz");
+        for (const char* t : {"qw", "a", "al", "q", "zz", "e", "rák"}) {
+            const QString text = QString::fromUtf8(t);
+            QVERIFY(search(text));
+            QVERIFY2(Ids(set) == expected(text), t);
+            pause();
         }
     }
 

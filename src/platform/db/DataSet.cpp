@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 #if defined(__SSE2__)
@@ -622,10 +623,13 @@ struct ContainsPred : Pred {
     std::vector<uint64_t> bits; // a bit per storage row (RowBit): the text contains the pattern
     bool negate;
     bool ran = false;
-    enum class Way { Nothing, Letter, Candidates, All };
+    enum class Way { Nothing, Letter, Follow, Candidates, All };
     Way way = Way::Nothing;
     uint32_t need = 0;     // the CharBits of the text
-    size_t heldBefore = 0; // the rows that held the last text (Way::Candidates)
+    size_t heldBefore = 0; // the rows that held the last text (Way::Follow, Way::Candidates)
+    // What a row that held the last text must have in Column::follow (Way::Follow, and Way::Candidates when
+    // that is known); 0 for no such test.
+    uint32_t followBit = 0;
     ContainsPred(const Column* col, const LikePattern& p, bool neg) : c(col), pattern(p), negate(neg) {}
 
     void Run() {
@@ -655,6 +659,22 @@ struct ContainsPred : Pred {
             HasOwnCharBit(static_cast<unsigned char>(text[0]))) {
             way = Way::Letter;
             return n;
+        }
+        // The text is the one searched last typed on, and what follows that one in each row is known: one
+        // letter more is answered by those bits alone; more than that is searched for only in the rows where
+        // the first of it follows.
+        const std::string& last = c->lastContains;
+        if (!last.empty() && c->followOf == last && before.size() == bits.size() && c->follow.size() >= n &&
+            text.size() > last.size() && text.compare(0, last.size(), last) == 0) {
+            heldBefore = RowsSet(before);
+            const auto next = static_cast<unsigned char>(text[last.size()]);
+            followBit = CharBit(next);
+            if (text.size() == last.size() + 1 && HasOwnCharBit(next)) {
+                way = Way::Follow;
+                return heldBefore + bits.size();
+            }
+            way = Way::Candidates;
+            return heldBefore * (128 + c->foldedBytes / std::max<size_t>(n, 1));
         }
         // The text grew from the one searched last (the user typed on): only the rows that held that one can
         // hold this one. When most rows held it (a first letter that most cells hold, such as "p", typed on
@@ -690,6 +710,17 @@ struct ContainsPred : Pred {
                 uint64_t word = 0;
                 for (size_t i = 0; i < rows; ++i)
                     word |= uint64_t((chars[from + i] & need) != 0) << i;
+                bits[w] = word;
+            }
+            return;
+        case Way::Follow:
+            // The rows that held the last text and have this letter after it somewhere.
+            for (size_t w = 0; w < bits.size(); ++w) {
+                uint64_t word = 0;
+                for (uint64_t held = c->lastContainsRows[w]; held != 0; held &= held - 1) {
+                    const size_t i = size_t(std::countr_zero(held));
+                    word |= uint64_t((c->follow[w * 64 + i] & followBit) != 0) << i;
+                }
                 bits[w] = word;
             }
             return;
@@ -730,7 +761,8 @@ struct ContainsPred : Pred {
             for (uint64_t held = before[w]; held != 0; held &= held - 1) {
                 const size_t r = w * 64 + size_t(std::countr_zero(held));
                 candidates[count] = uint32_t(r);
-                count += chars.empty() ? 1 : size_t((chars[r] & need) == need);
+                const bool fits = chars.empty() || (chars[r] & need) == need;
+                count += size_t(fits && (followBit == 0 || (c->follow[r] & followBit) != 0));
             }
         }
         for (size_t i = 0; i < count; ++i) {
@@ -788,6 +820,52 @@ struct ContainsPred : Pred {
         return RowBit(bits, size_t(r)) != negate;
     }
 };
+
+// Whether the column's last search is worth knowing what follows it (Column::follow): many rows held its
+// text, so that typing one letter on would read much text. Few rows are searched again in no time.
+bool FollowWorthMaking(const Column& c) {
+    const size_t n = size_t(c.Rows());
+    if (!c.foldedValid || !c.SpansReady() || c.lastContains.empty() || c.followOf == c.lastContains ||
+        c.lastContainsRows.size() != RowWords(n))
+        return false;
+    return RowsSet(c.lastContainsRows) * (128 + c.foldedBytes / std::max<size_t>(n, 1)) >= (size_t(1) << 16);
+}
+
+// Makes Column::follow for the column's last search, every place of its text in every row that held it,
+// overlapping ones too. Gives up, leaving it unmade, once `stop` is set (the next key has come).
+void BuildFollow(const Column& c, const std::atomic<bool>& stop) {
+    const std::string text = c.lastContains;
+    QString escaped;
+    for (QChar ch : QString::fromUtf8(text)) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += ch;
+    }
+    const LikePattern pattern(QLatin1Char('%') + escaped + QLatin1Char('%'), QLatin1Char('\\'));
+    if (!pattern.IsContains() || pattern.Literal() != text) return;
+    const size_t n = size_t(c.Rows()), m = text.size();
+    const std::vector<uint64_t>& held = c.lastContainsRows;
+    c.followOf.clear();
+    c.follow.resize(n);
+    for (size_t w = 0; w < held.size(); ++w) {
+        if (w % 16 == 0 && stop.load(std::memory_order_relaxed)) return;
+        for (uint64_t rows = held[w]; rows != 0; rows &= rows - 1) {
+            const size_t r = w * 64 + size_t(std::countr_zero(rows));
+            const uint32_t at = c.FoldedOff(r), length = c.FoldedLen(r);
+            const char* cell = c.folded.At(at);
+            const bool unfolded = c.FoldsOnRead(at);
+            uint32_t after = 0;
+            // A capital's bit is its small letter's, and any byte beyond ASCII has the same bit folded or
+            // not.
+            for (size_t p = 0; (p = unfolded ? pattern.FindUnfolded(cell, length, p)
+                                             : pattern.Find(cell, length, p)) != std::string::npos;
+                 ++p)
+                if (p + m < length) after |= CharBit(static_cast<unsigned char>(cell[p + m]));
+            c.follow[r] = after;
+        }
+    }
+    c.followOf = text;
+}
 
 struct SetPred : Pred {
     std::vector<char> bits; // per storage row of the list
@@ -850,7 +928,10 @@ struct DataSet::Data {
     QCollator collator{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
 
     Data() { collator.setCaseSensitivity(Qt::CaseInsensitive); }
-    ~Data() { WaitPrepared(); }
+    ~Data() {
+        StopFollowing();
+        WaitPrepared();
+    }
 
     // Filtering copies of the prepared fields, made on worker threads after a load.
     QStringList preparedFields;
@@ -875,8 +956,65 @@ struct DataSet::Data {
             if (c->searchRows.empty()) c->searchRows.assign(RowWords(size_t(c->Rows())), 0);
         });
     }
+
+    // After a search, once the list has been painted: what follows its text in each searched column
+    // (Column::follow), for the next key. Made on two threads of their own, so that the work of a pause
+    // never takes the processors the next key (and the screen) need; a new key stops it.
+    std::vector<const Column*> following;
+    QFuture<void> followed;
+    std::atomic<bool> stopFollowing{false};
+    static QThreadPool* FollowPool() {
+        static QThreadPool* const pool = [] {
+            auto* p = new QThreadPool(); // outlives the application, whose lists have stopped it by then
+            p->setMaxThreadCount(std::min(2, std::max(1, QThread::idealThreadCount() / 4)));
+            return p;
+        }();
+        return pool;
+    }
+    void FollowWhenIdle(QObject* owner) {
+        bool worth = false;
+        for (const QString& name : preparedFields) {
+            const int f = table.FieldIndex(name);
+            worth = worth || (f >= 0 && FollowWorthMaking(table.columns[size_t(f)]));
+        }
+        if (!worth) return;
+        IdleWork::Post(owner, [this, owner] { StartFollowing(owner); });
+    }
+    void StartFollowing(QObject* owner) {
+        if (!open || !following.empty()) return;
+        // The columns being made ready are not read beside that work: again once it is done.
+        if (!preparing.empty() && !prepared.isFinished()) {
+            QTimer::singleShot(20, owner, [this, owner] { StartFollowing(owner); });
+            return;
+        }
+        WaitPrepared();
+        for (const QString& name : preparedFields) {
+            const int f = table.FieldIndex(name);
+            if (f >= 0 && FollowWorthMaking(table.columns[size_t(f)]))
+                following.push_back(&table.columns[size_t(f)]);
+        }
+        if (following.empty()) return;
+        stopFollowing = false;
+        followed = QtConcurrent::map(FollowPool(), following,
+                                     [this](const Column*& c) { BuildFollow(*c, stopFollowing); });
+    }
+    // A key has come: what follows the last text is not needed any more.
+    void StopFollowing() {
+        if (following.empty()) return;
+        stopFollowing = true;
+        followed.cancel();
+        followed.waitForFinished();
+        following.clear();
+    }
+    // Waits for what follows the last text to be made (everything that changes the rows or their caches).
+    void WaitFollowed() {
+        if (following.empty()) return;
+        followed.waitForFinished();
+        following.clear();
+    }
     // Everything that changes the rows or their caches waits for the workers first.
     void WaitPrepared() {
+        WaitFollowed();
         if (preparing.empty()) return;
         prepared.waitForFinished();
         preparing.clear();
@@ -885,6 +1023,7 @@ struct DataSet::Data {
     // filter that needs them (a quick search's on worker threads), and the rest in a new round once the event
     // loop runs again.
     void PauseForFilter(QObject* owner) {
+        StopFollowing();
         if (preparing.empty()) return;
         prepared.cancel();
         prepared.waitForFinished();
@@ -2045,6 +2184,7 @@ bool DataSet::ApplyFilter() {
     if (pred)
         for (int r : d_->base)
             d_->pass[size_t(r)] = pred->Eval(r) ? 1 : 0;
+    d_->FollowWhenIdle(this);
     return true;
 }
 

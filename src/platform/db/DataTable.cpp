@@ -948,6 +948,7 @@ void Column::DropCaches() const {
     sortKeys.clear();
     lastContains.clear();
     lastContainsRows.clear();
+    followOf.clear();
     searchRows.clear();
 }
 
@@ -962,6 +963,8 @@ void Column::ReleaseCaches() const {
     std::vector<std::optional<QCollatorSortKey>>().swap(sortKeys);
     std::string().swap(lastContains);
     std::vector<uint64_t>().swap(lastContainsRows);
+    std::string().swap(followOf);
+    std::vector<uint32_t>().swap(follow);
     std::vector<uint64_t>().swap(searchRows);
 }
 
@@ -1207,6 +1210,7 @@ void Column::RefreshCaches(int r, const QCollator& collator) const {
     }
     lastContains.clear();
     lastContainsRows.clear();
+    followOf.clear();
     if (numbersValid) {
         numbers.resize(n);
         numbers[size_t(r)] = NumberOf(r);

@@ -521,6 +521,12 @@ struct Column {
     // while the user types on, a longer text can only be in those rows.
     mutable std::string lastContains;
     mutable std::vector<uint64_t> lastContainsRows; // a bit per row (RowBit): held it
+    // What follows that text in each row that held it: the CharBit of the byte after every place it stands
+    // (nothing where a cell ends with it), made on a worker thread while the user pauses. The next key
+    // usually types one letter on, and these bits then answer it without reading the texts. Valid while
+    // followOf is lastContains.
+    mutable std::string followOf;
+    mutable std::vector<uint32_t> follow;
     // Room for the rows of the next search, kept between keystrokes: fresh memory costs a page fault per
     // page, which is most of a keystroke.
     mutable std::vector<uint64_t> searchRows;
