@@ -9,11 +9,13 @@
 #include <QCollator>
 #include <QFuture>
 #include <QLocale>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWaitCondition>
 #include <QtConcurrent/QtConcurrentMap>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1407,19 +1409,37 @@ private:
         }
         // The longest first, each taken by the next free thread: no long part is searched alone at the end
         // while the other threads wait. Only as many threads search as there is work for (the calling thread
-        // among them), each taking the next part until none is left.
+        // among them), each taking the next part until none is left. The calling thread waits only for parts
+        // being searched: a worker the system starts late (the processors busy with other programs, or the
+        // pool with other work) finds none left and does nothing, and the key does not wait for it to start.
         std::stable_sort(parts.begin(), parts.end(),
                          [](const Part& a, const Part& b) { return a.work > b.work; });
-        std::atomic<size_t> next{0};
-        const auto searchParts = [&parts, &next](int) {
-            for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < parts.size();)
-                parts[i].p->Search(parts[i].first, parts[i].end);
+        struct Shared {
+            std::vector<Part> parts;
+            std::atomic<size_t> next{0};
+            std::atomic<size_t> done{0};
+            QMutex mutex;
+            QWaitCondition allDone;
+            void SearchParts() {
+                for (size_t i; (i = next.fetch_add(1)) < parts.size();) {
+                    parts[i].p->Search(parts[i].first, parts[i].end);
+                    if (done.fetch_add(1) + 1 == parts.size()) {
+                        QMutexLocker lock(&mutex);
+                        allDone.wakeAll();
+                    }
+                }
+            }
         };
-        if (threads == 1) {
-            searchParts(0);
-        } else {
-            std::vector<int> searchers(threads);
-            QtConcurrent::blockingMap(searchers, searchParts);
+        // Shared with the workers, which may start after this search has ended (they then touch no part).
+        const auto shared = std::make_shared<Shared>();
+        shared->parts = std::move(parts);
+        for (size_t t = 1; t < threads; ++t)
+            QThreadPool::globalInstance()->start([shared] { shared->SearchParts(); });
+        shared->SearchParts();
+        {
+            QMutexLocker lock(&shared->mutex);
+            while (shared->done.load() < shared->parts.size())
+                shared->allDone.wait(&shared->mutex);
         }
         for (ContainsPred* p : waiting)
             p->Finish();
