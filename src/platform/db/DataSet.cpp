@@ -974,13 +974,7 @@ struct DataSet::Data {
         return pool;
     }
     void FollowWhenIdle(QObject* owner) {
-        bool worth = false;
-        for (const QString& name : preparedFields) {
-            const int f = table.FieldIndex(name);
-            worth = worth || (f >= 0 && FollowWorthMaking(table.columns[size_t(f)]));
-        }
-        if (!worth) return;
-        IdleWork::Post(owner, [this, owner] { StartFollowing(owner); });
+        if (!preparedFields.isEmpty()) IdleWork::Post(owner, [this, owner] { StartFollowing(owner); });
     }
     void StartFollowing(QObject* owner) {
         if (!open || !following.empty()) return;
