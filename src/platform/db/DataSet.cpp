@@ -930,10 +930,7 @@ struct DataSet::Data {
     QCollator collator{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
 
     Data() { collator.setCaseSensitivity(Qt::CaseInsensitive); }
-    ~Data() {
-        StopFollowing();
-        WaitPrepared();
-    }
+    ~Data() { EndPrepared(); }
 
     // Filtering copies of the prepared fields, made on worker threads after a load.
     QStringList preparedFields;
@@ -993,6 +990,11 @@ struct DataSet::Data {
         stopFollowing = false;
         followed = QtConcurrent::map(FollowPool(), following,
                                      [this](const Column*& c) { BuildFollow(*c, stopFollowing); });
+    }
+    // The rows and their caches go (a load, a close): what follows the last text is stopped, not waited for.
+    void EndPrepared() {
+        StopFollowing();
+        WaitPrepared();
     }
     // A key has come: what follows the last text is not needed any more.
     void StopFollowing() {
@@ -1767,7 +1769,7 @@ bool DataSet::Use() {
 
 bool DataSet::Open() {
     pending_ = false;
-    d_->WaitPrepared();
+    d_->EndPrepared();
     // The rows loaded before go first: their memory serves the new ones (a failed load closes the list
     // anyway).
     d_->table = Table();
@@ -1792,7 +1794,7 @@ bool DataSet::OpenCopyOf(const DataSet& from, const QStringList& fields) {
         d_->sql = from.d_->sql;
         return Open();
     }
-    d_->WaitPrepared();
+    d_->EndPrepared();
     d_->table = Table();
     d_->linkTables.clear();
     // The other list's workers only write its filtering caches, which the copy does not read. Copying a long
@@ -1831,7 +1833,7 @@ void DataSet::TakeLoaded() {
 
 void DataSet::Close() {
     pending_ = false;
-    d_->WaitPrepared();
+    d_->EndPrepared();
     const bool wasOpen = d_->open;
     d_->open = false;
     d_->table = Table();
@@ -1850,7 +1852,7 @@ void DataSet::Close() {
 bool DataSet::Refresh() {
     if (pending_) return true; // its first use reads the rows as they are then
     if (!d_->open) return Open();
-    d_->WaitPrepared();
+    d_->EndPrepared();
     qint64 currentId = 0;
     bool hadId = false;
     const int idField = FieldIndex(QStringLiteral("id"));
