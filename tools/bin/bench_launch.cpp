@@ -93,8 +93,10 @@ public:
                 const int null = open("/dev/null", O_WRONLY);
                 dup2(null, 1);
                 dup2(null, 2);
-                execlp("Xvfb", "Xvfb", display.constData(), "-screen", "0", "1600x1000x24", "-nolisten",
-                       "tcp", static_cast<char*>(nullptr));
+                // Kept as it is when a run's program quits (an X server starts afresh once its last client
+                // has gone, by default), as a user's desktop is.
+                execlp("Xvfb", "Xvfb", display.constData(), "-noreset", "-screen", "0", "1600x1000x24",
+                       "-nolisten", "tcp", static_cast<char*>(nullptr));
                 _exit(127);
             }
             for (int i = 0; i < 100; ++i) {
@@ -520,6 +522,15 @@ int main(int argc, char** argv) {
         display = screen.Display();
     }
     out << "program " << program << " on display " << display << Qt::endl;
+    // A user's keyboard is the X server's keyboard already when the program starts. The test input is a
+    // keyboard of its own, and when a key comes from another keyboard than the last one the server tells
+    // every program of a new keyboard (Qt then reads the whole key map again: 4-8 ms of the first key with
+    // four busy loops). So one key of no consequence goes in through it before any run, on a server that
+    // keeps that between runs, and every run's first key is timed as a user's.
+    if (action != Action::None) {
+        FakeInput input;
+        if (input.Open(display)) input.Key("Shift_L");
+    }
 
     std::vector<Run> all;
     for (int i = 0; i < runs; ++i) {
