@@ -3,9 +3,11 @@
 #include "platform/ui/GridLook.h"
 #include "support/TestRegistry.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStringListModel>
@@ -23,6 +25,34 @@ QStandardItemModel* Rows(int rows, QObject* parent) {
                                                    : QStringLiteral("r%1c%2").arg(r).arg(c));
     return model;
 }
+
+// Three columns of long texts, given anew (a reset) with another number of rows, as a quick search does.
+class ResetRows : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void SetRows(int rows) {
+        beginResetModel();
+        rows_ = rows;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        return QStringLiteral("film %1 sloupec %2 s dlouhým textem").arg(index.row()).arg(index.column());
+    }
+
+private:
+    int rows_ = 0;
+};
+
+struct Paints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 struct Grid {
     DataGrid grid;
@@ -91,13 +121,7 @@ private slots:
         grid.show();
         QScrollBar* bar = grid.verticalScrollBar();
         QTRY_VERIFY(bar->isVisible());
-        struct Paints : QObject {
-            int count = 0;
-            bool eventFilter(QObject*, QEvent* e) override {
-                count += e->type() == QEvent::Paint;
-                return false;
-            }
-        } paints;
+        Paints paints;
         grid.viewport()->installEventFilter(&paints);
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
@@ -112,6 +136,72 @@ private slots:
         rows(300);
         QTRY_VERIFY(bar->isVisible());
         QCOMPARE(bar->maximum(), 300 - grid.viewport()->height() / grid.rowHeight(0));
+    }
+
+    // A reset draws a scroll bar again only when what it shows changed (its slider, its place, whether it
+    // is there), and what is on the screen is then what the bar draws.
+    void scrollBarsDrawnWhenTheyChange() {
+        DataGrid grid;
+        auto* model = new ResetRows(&grid);
+        model->SetRows(2000);
+        grid.setModel(model);
+        for (int c = 0; c < 3; ++c)
+            grid.horizontalHeader()->resizeSection(c, 200);
+        grid.resize(320, 220);
+        grid.show();
+        QScrollBar* across = grid.horizontalScrollBar();
+        QScrollBar* down = grid.verticalScrollBar();
+        QTRY_VERIFY(across->isVisible() && down->isVisible());
+        Paints acrossPaints, downPaints;
+        across->installEventFilter(&acrossPaints);
+        down->installEventFilter(&downPaints);
+        auto settle = [] {
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+        };
+        // The bar as the window shows it, against the bar drawn afresh.
+        auto onScreen = [&](QScrollBar* bar) {
+            settle();
+            const QImage shown =
+                grid.screen()
+                    ->grabWindow(grid.window()->winId(), bar->mapTo(grid.window(), QPoint()).x(),
+                                 bar->mapTo(grid.window(), QPoint()).y(), bar->width(), bar->height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
+            const QImage drawn = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return shown == drawn;
+        };
+        settle();
+        const int fullSlider = down->pageStep();
+        struct Step {
+            int rows;
+            bool downDrawn;   // the vertical bar must be drawn again
+            bool acrossDrawn; // the horizontal one may be (it grows or shrinks with the vertical one)
+        };
+        // 2000 and 1500 rows give the shortest slider at the top; 40 a long one; 3 none; 2000 it again.
+        for (const Step& step : {Step{1500, false, false}, Step{1800, false, false}, Step{40, true, false},
+                                 Step{30, true, false}, Step{3, false, true}, Step{2000, true, true},
+                                 Step{1500, false, false}}) {
+            const QString what = QString::number(step.rows);
+            acrossPaints.count = downPaints.count = 0;
+            model->SetRows(step.rows);
+            settle();
+            QTRY_COMPARE(down->isVisible(), step.rows > fullSlider);
+            settle();
+            if (!step.acrossDrawn) QVERIFY2(acrossPaints.count == 0, qPrintable(what));
+            if (step.downDrawn)
+                QVERIFY2(downPaints.count > 0, qPrintable(what));
+            else if (down->isVisible())
+                QVERIFY2(downPaints.count == 0, qPrintable(what));
+            QVERIFY2(onScreen(across), qPrintable(what));
+            if (down->isVisible()) QVERIFY2(onScreen(down), qPrintable(what));
+        }
+        // Scrolling still draws the bar at once.
+        downPaints.count = 0;
+        down->setValue(down->maximum() / 2);
+        settle();
+        QVERIFY(downPaints.count > 0);
+        QVERIFY(onScreen(down));
     }
 
     void slidesDrawRowsAsBlocks() {

@@ -1301,12 +1301,27 @@ private slots:
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         const int height = grid.horizontalHeader()->sizeHint().height();
+        struct Paints : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                count += e->type() == QEvent::Paint;
+                return false;
+            }
+        } headerPaints, rowPaints;
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        grid.horizontalHeader()->viewport()->installEventFilter(&headerPaints);
+        grid.viewport()->installEventFilter(&rowPaints);
         model.measured = 0;
         QVERIFY(set.SetFilter(QStringLiteral("rok > 1990")));
         QVERIFY(set.SetFiltered(true));
-        QApplication::processEvents();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
         QCOMPARE(model.rowCount(), 5);
         QCOMPARE(model.measured, 0);
+        // The rows are drawn anew, the unchanged header is not.
+        QCOMPARE(rowPaints.count, 1);
+        QCOMPARE(headerPaints.count, 0);
         QCOMPARE(grid.horizontalHeader()->sizeHint().height(), height);
         // Other columns: a caption of two lines needs a taller header.
         model.SetColumns({{QStringLiteral("nazev"), QString::fromUtf8("Název\nfilmu"), 0},

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 #include <memory>
 #include <vector>
@@ -40,19 +41,26 @@ Qt::Alignment Horizontal(Qt::Alignment a) {
     return a & Qt::AlignHorizontal_Mask ? a & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
 }
 
-// The column header of a grid. A reset of the list's rows alone leaves its sections, and the size they
-// need, as they are: a quick search resets the rows on every key, and measuring every column's caption again
-// was a tenth of a key's work in the window.
+// The column header of a grid. A reset of the list's rows alone leaves it as it is, its sections, the size
+// they need and its picture: a quick search resets the rows on every key, and measuring every column's
+// caption again was a tenth of a key's work in the window, drawing the unchanged header again a twentieth.
 class GridHeader : public QHeaderView {
 public:
     explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) { setSectionsClickable(true); }
     void reset() override {
         const auto* lists = qobject_cast<const DataSetModel*>(model());
-        if (lists && lists->ResettingRowsOnly()) {
-            QAbstractItemView::reset();
-            return;
-        }
+        if (lists && lists->ResettingRowsOnly()) return;
         QHeaderView::reset();
+    }
+
+protected:
+    // Another selected or current row (the list moves to its first row on every key) changes nothing in a
+    // header that does not show the selection.
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
+        if (highlightSections()) QHeaderView::selectionChanged(selected, deselected);
+    }
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        if (highlightSections()) QHeaderView::currentChanged(current, previous);
     }
 };
 
@@ -305,13 +313,79 @@ int DataGrid::SlidesContentWidth() const {
     return width;
 }
 
+namespace {
+// What a scroll bar shows: where and how long its slider is, at which end it stands, its size.
+struct ScrollBarLook {
+    QRect bar;
+    QRect slider;
+    bool empty = false, atStart = false, atEnd = false, enabled = false;
+    explicit ScrollBarLook(const QScrollBar* b) : bar(b->rect()), enabled(b->isEnabled()) {
+        QStyleOptionSlider option;
+        option.initFrom(b);
+        option.subControls = QStyle::SC_All;
+        option.orientation = b->orientation();
+        if (b->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+        option.minimum = b->minimum();
+        option.maximum = b->maximum();
+        option.sliderPosition = b->sliderPosition();
+        option.sliderValue = b->value();
+        option.singleStep = b->singleStep();
+        option.pageStep = b->pageStep();
+        option.upsideDown = b->invertedAppearance();
+        slider = b->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, b);
+        empty = b->minimum() >= b->maximum();
+        atStart = b->sliderPosition() <= b->minimum();
+        atEnd = b->sliderPosition() >= b->maximum();
+    }
+    bool operator==(const ScrollBarLook& o) const {
+        return bar == o.bar && slider == o.slider && empty == o.empty && atStart == o.atStart &&
+               atEnd == o.atEnd && enabled == o.enabled;
+    }
+};
+} // namespace
+
 void DataGrid::updateGeometries() {
+    // Every reset of the rows (each key of a quick search) lays the scroll bars out again, which raises each
+    // bar above the other and so draws both anew, and gives the vertical bar a new range, which draws it anew
+    // even when its slider stays where and as it was: a tenth of a key's work in the window, for nothing that
+    // changes on the screen. So the bars take no drawing from the layout itself; each is drawn afterwards
+    // when its place, its showing or what it shows changed. (A style whose bars lie over the rows is left
+    // as it is.)
+    QScrollBar* bars[] = {horizontalScrollBar(), verticalScrollBar()};
+    QStyleOptionSlider probe;
+    probe.initFrom(bars[0]);
+    const bool overlaid = style()->styleHint(QStyle::SH_ScrollBar_Transient, &probe, bars[0]) ||
+                          style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, &probe, bars[0]) != 0;
+    struct Held {
+        QWidget* widget;
+        QRect geometry;
+        bool hidden;
+    };
+    std::vector<Held> held;
+    std::vector<ScrollBarLook> looks;
+    if (!overlaid) {
+        for (QScrollBar* bar : bars) {
+            looks.emplace_back(bar);
+            for (QWidget* w : {bar->parentWidget(), static_cast<QWidget*>(bar)})
+                if (w && w != this && !w->testAttribute(Qt::WA_UpdatesDisabled)) {
+                    held.push_back({w, w->geometry(), w->isHidden()});
+                    w->setAttribute(Qt::WA_UpdatesDisabled, true);
+                }
+        }
+    }
     QTableView::updateGeometries();
-    if (!IsSlides()) return;
-    const int page = viewport()->width();
-    horizontalScrollBar()->setRange(0, std::max(0, SlidesContentWidth() - page));
-    horizontalScrollBar()->setPageStep(page);
-    horizontalScrollBar()->setSingleStep(20);
+    if (IsSlides()) {
+        const int page = viewport()->width();
+        horizontalScrollBar()->setRange(0, std::max(0, SlidesContentWidth() - page));
+        horizontalScrollBar()->setPageStep(page);
+        horizontalScrollBar()->setSingleStep(20);
+    }
+    for (const Held& h : held) {
+        h.widget->setAttribute(Qt::WA_UpdatesDisabled, false);
+        if (h.widget->geometry() != h.geometry || h.widget->isHidden() != h.hidden) h.widget->update();
+    }
+    for (size_t i = 0; i < looks.size(); ++i)
+        if (!(ScrollBarLook(bars[i]) == looks[i])) bars[i]->update();
 }
 
 void DataGrid::scrollContentsBy(int dx, int dy) {
