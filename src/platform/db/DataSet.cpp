@@ -1287,6 +1287,9 @@ private:
             // set, so that the quick search's thirty alternatives cost one look per row.
             std::vector<std::unique_ptr<Pred>> rest;
             std::unique_ptr<SetPred> joined;
+            // The contains-searches' rows, joined a word at a time before they are spread one byte a row: a
+            // short text such as a first letter holds most rows of every column.
+            std::vector<uint64_t> words;
             for (auto& item : items) {
                 const std::vector<char>* bits = nullptr;
                 const std::vector<uint64_t>* rowBits = nullptr;
@@ -1303,18 +1306,24 @@ private:
                     joined = std::make_unique<SetPred>();
                     joined->bits.assign(rows, 0);
                 }
-                char* into = joined->bits.data();
                 if (rowBits) {
-                    for (size_t w = 0; w < RowWords(rows); ++w)
-                        for (uint64_t held = (*rowBits)[w]; held != 0; held &= held - 1)
-                            into[w * 64 + size_t(std::countr_zero(held))] = 1;
+                    if (words.empty()) words.assign(RowWords(rows), 0);
+                    for (size_t w = 0; w < words.size(); ++w)
+                        words[w] |= (*rowBits)[w];
                     continue;
                 }
+                char* into = joined->bits.data();
                 const char* from = bits->data();
                 for (size_t r = 0; r < rows; ++r)
                     into[r] |= from[r];
             }
-            if (joined) rest.insert(rest.begin(), std::move(joined));
+            if (joined) {
+                char* into = joined->bits.data();
+                for (size_t w = 0; w < words.size(); ++w)
+                    for (uint64_t held = words[w]; held != 0; held &= held - 1)
+                        into[w * 64 + size_t(std::countr_zero(held))] = 1;
+                rest.insert(rest.begin(), std::move(joined));
+            }
             if (rest.size() == 1) return std::move(rest.front());
             auto p = std::make_unique<OrPred>();
             p->items = std::move(rest);
