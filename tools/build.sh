@@ -9,8 +9,16 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 # A new source file reaches AUTOMOC through the list of sources each target's generator depends on
 # (CMakeLists.txt), so a build with nothing changed does no work.
-# A whole build leaves a stamp, dated when it started (a file changed meanwhile is newer): ./run builds again
-# only when a file it builds from is newer.
-[ $# -gt 0 ] || touch "$build/.run-built.new"
-cmake --build "$build" -j "$(nproc)" "$@"
-[ $# -gt 0 ] || mv "$build/.run-built.new" "$build/.run-built"
+# With no target it builds everything (./test); `tools/build.sh program` builds only what ./run starts: the
+# program, the modules and the workbook reader it loads, and the demo catalogue.
+# Both builds hold the program, so both leave a stamp, dated when the build started (a file changed meanwhile is
+# newer): ./run builds again only when a file it builds from is newer.
+stamped=false
+if [ $# -eq 0 ] || [ "$*" = program ]; then
+    stamped=true
+    touch "$build/.run-built.new"
+fi
+cmake --build "$build" -j "$(nproc)" ${1:+--target} "$@"
+if $stamped; then
+    mv "$build/.run-built.new" "$build/.run-built"
+fi
