@@ -95,6 +95,8 @@ void LoadFilm(TDataOut& f, int n) {
     f.cesta = QStringLiteral("/media/filmy/%1").arg(n % 100);
 }
 
+// Each writer answers its wall time in seconds, or a negative number when it could not write its file: a run
+// that wrote nothing must not be timed as if it had.
 double WriteXls(const QString& path, int films, const TMyAppConfig& config) {
     QElapsedTimer t;
     t.start();
@@ -108,7 +110,11 @@ double WriteXls(const QString& path, int films, const TMyAppConfig& config) {
         sheet.AddFilm(out);
     }
     sheet.Finish();
-    if (!book.Save(path)) std::fprintf(stderr, "save failed: %s\n", qPrintable(book.LastError()));
+    if (!book.Save(path)) {
+        std::fprintf(stderr, "bench_xls: %s could not be saved: %s\n", qPrintable(path),
+                     qPrintable(book.LastError()));
+        return -1;
+    }
     return t.nsecsElapsed() / 1e9;
 }
 
@@ -116,7 +122,11 @@ double WriteCsv(const QString& path, int films, const TMyAppConfig& config) {
     QElapsedTimer t;
     t.start();
     QFile file(path);
-    file.open(QIODevice::WriteOnly);
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "bench_xls: %s could not be written: %s\n", qPrintable(path),
+                     qPrintable(file.errorString()));
+        return -1;
+    }
     QTextStream s(&file);
     s.setEncoding(QStringConverter::Utf8);
     auto cell = [&](const QString& v) {
@@ -140,11 +150,17 @@ double WriteCsv(const QString& path, int films, const TMyAppConfig& config) {
     }
     s.flush();
     file.close();
+    if (s.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
+        std::fprintf(stderr, "bench_xls: %s could not be written: %s\n", qPrintable(path),
+                     qPrintable(file.errorString()));
+        return -1;
+    }
     return t.nsecsElapsed() / 1e9;
 }
 
 struct Timed {
     double wall = 0, cpu = 0, outside = 0; // seconds: wall and processor time as measured inside, and outside
+    bool ok = false;                       // the writer wrote its file and reported its times
 };
 
 // Runs the writer in a child process, which reports its wall and processor time through a pipe; the parent
@@ -157,6 +173,7 @@ template <class Writer> Timed InChild(Writer write) {
         close(fds[0]);
         const double cpu = ProcessorSeconds();
         const double wall = write();
+        if (wall < 0) _exit(2);
         const double own[2] = {wall, ProcessorSeconds() - cpu};
         const ssize_t written = ::write(fds[1], own, sizeof own);
         _exit(written == ssize_t(sizeof own) ? 0 : 1);
@@ -164,14 +181,16 @@ template <class Writer> Timed InChild(Writer write) {
     close(fds[1]);
     Timed t;
     double own[2] = {0, 0};
-    if (read(fds[0], own, sizeof own) == ssize_t(sizeof own)) {
+    const bool reported = read(fds[0], own, sizeof own) == ssize_t(sizeof own);
+    if (reported) {
         t.wall = own[0];
         t.cpu = own[1];
     }
     close(fds[0]);
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    const bool ended = wait4(pid, &status, 0, &usage) == pid;
+    t.ok = reported && ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     t.outside = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                 double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return t;
@@ -188,18 +207,23 @@ int main(int argc, char** argv) {
     TMyAppConfig config;
     std::printf("films %d, 66 columns; load average %s\n", films, qPrintable(LoadAverage()));
 
-    WriteXls(folder + "/warm.xls", films / 10, config);
+    if (WriteXls(folder + "/warm.xls", films / 10, config) < 0) return 1;
     const long afterTenth = PeakKb();
     // The two writers alternately, so that a change of the machine's load meets both.
     std::vector<double> xls, csv, xlsCpu, csvCpu, xlsOut, csvOut;
     long afterFull = 0;
     for (int run = 0; run < runs; ++run) {
         if (run == 0) {
-            WriteXls(folder + "/films.xls", films, config); // for the peak memory of a full run
+            if (WriteXls(folder + "/films.xls", films, config) < 0) return 1; // the peak memory of a full run
             afterFull = PeakKb();
         }
         const Timed x = InChild([&] { return WriteXls(folder + "/films.xls", films, config); });
         const Timed c = InChild([&] { return WriteCsv(folder + "/films.csv", films, config); });
+        if (!x.ok || !c.ok) {
+            std::fprintf(stderr, "bench_xls: run %d: the %s writer failed; no figures\n", run + 1,
+                         !x.ok ? "xls" : "csv");
+            return 1;
+        }
         xls.push_back(x.wall);
         xlsCpu.push_back(x.cpu);
         xlsOut.push_back(x.outside);
