@@ -123,7 +123,13 @@ int main(int argc, char** argv) {
         out << "cannot copy " << argv[1] << Qt::endl;
         return 1;
     }
+    // The program's own defaults (a settings folder with no app.ini): a bare TMyAppConfig hides every page of
+    // the window, which moved the window to the online service's page and set up the web engine there, which
+    // the program never does before F4.
     TMyAppConfig config;
+    config.SetPaths(true, dir.path() + QLatin1Char('/'), dir.filePath(QStringLiteral("data")),
+                    dir.filePath(QStringLiteral("documents")));
+    config.Load();
     config.ShowFilmPages.fill(true);
     // The program's own look, whose style makes the icons the editor's buttons show.
     ColorSchemes::ApplyToApplication(config.Styler);
