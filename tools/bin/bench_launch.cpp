@@ -38,6 +38,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -204,10 +205,11 @@ public:
         nextEvent_ = reinterpret_cast<NextEvent>(dlsym(x11, "XNextEvent"));
         root_ = reinterpret_cast<DefaultRoot>(dlsym(x11, "XDefaultRootWindow"));
         flush_ = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
+        connectionNumber_ = reinterpret_cast<ConnectionNumber>(dlsym(x11, "XConnectionNumber"));
         const auto query = reinterpret_cast<QueryExtension>(dlsym(damage, "XDamageQueryExtension"));
         const auto create = reinterpret_cast<Create>(dlsym(damage, "XDamageCreate"));
-        if (!openDisplay_ || !closeDisplay_ || !pending_ || !nextEvent_ || !root_ || !flush_ || !query ||
-            !create)
+        if (!openDisplay_ || !closeDisplay_ || !pending_ || !nextEvent_ || !root_ || !flush_ ||
+            !connectionNumber_ || !query || !create)
             return false;
         display_ = openDisplay_(display.constData());
         int error = 0;
@@ -218,6 +220,8 @@ public:
         flush_(display_);
         return true;
     }
+    // The connection to the X server, to sleep on until a report arrives.
+    int Fd() const { return connectionNumber_(display_); }
     // Reads the reports that have arrived; each one that covers (x, y) sets *lastAt to `now`.
     void Drain(int x, int y, qint64 now, qint64* lastAt) {
         while (pending_(display_) > 0) {
@@ -257,6 +261,7 @@ private:
     using NextEvent = int (*)(Display*, Event*);
     using DefaultRoot = unsigned long (*)(Display*);
     using Flush = int (*)(Display*);
+    using ConnectionNumber = int (*)(Display*);
     using QueryExtension = int (*)(Display*, int*, int*);
     using Create = unsigned long (*)(Display*, unsigned long, int);
     OpenDisplay openDisplay_ = nullptr;
@@ -265,6 +270,7 @@ private:
     NextEvent nextEvent_ = nullptr;
     DefaultRoot root_ = nullptr;
     Flush flush_ = nullptr;
+    ConnectionNumber connectionNumber_ = nullptr;
     Display* display_ = nullptr;
     int eventBase_ = -1;
 };
@@ -295,11 +301,17 @@ struct Watched {
     int x = -1, y = -1;
 };
 
-// After an input was sent (at `sent`, the process clock then `cpuAtSent`): polls the main thread until its
-// run time has not changed for `quietMs`. The end is the first poll that saw its last value.
-// With a screen to watch, also when the film list's area was last drawn until then.
+// After an input was sent (at `sent`, the process clock then `cpuAtSent`): the main thread's run time is read
+// every millisecond until it has not changed for `quietMs`; the end is the first reading that saw its last
+// value. Between readings the benchmark sleeps, on the X connection when a screen is watched, so that a
+// drawing report is taken the moment it arrives and the benchmark takes no processor time from the program
+// it measures (a reading costs some microseconds).
+// With a screen to watch, the wait also lasts until the film list's area has been drawn after the input
+// (when it was last drawn until the end is the "shown" time): a key whose result comes after a quiet spell of
+// the main thread (a busy machine) is still waited for, up to 20 s, and is reported as not shown only then.
 Reaction WaitQuiet(pid_t pid, const QElapsedTimer& sent, double cpuAtSent, int quietMs,
                    const Watched& watched) {
+    constexpr qint64 limitNs = 20000000000LL;
     Reaction r;
     qint64 shown = -1;
     qint64 last = MainThreadRunNs(pid);
@@ -315,12 +327,19 @@ Reaction WaitQuiet(pid_t pid, const QElapsedTimer& sent, double cpuAtSent, int q
             last = run;
             lastChange = now;
             cpuAtChange = ProcessClockMs(pid);
-        } else if (lastChange >= 0 && now - lastChange > qint64(quietMs) * 1000000) {
+        } else if (lastChange >= 0 && now - lastChange > qint64(quietMs) * 1000000 &&
+                   (!watched.screen || shown >= 0)) {
             break;
-        } else if (now > 20000000000LL) {
-            return r; // no reaction, or none that ends, within 20 s
+        } else if (now > limitNs) {
+            if (lastChange < 0) return r; // no reaction at all within 20 s
+            break;                        // a reaction, but its result never reached the screen
         }
-        QThread::usleep(100);
+        if (watched.screen) {
+            pollfd x{watched.screen->Fd(), POLLIN, 0};
+            poll(&x, 1, 1);
+        } else {
+            QThread::usleep(1000);
+        }
     }
     r.wallMs = double(lastChange) / 1e6;
     if (shown >= 0) r.shownMs = double(shown) / 1e6;
@@ -584,20 +603,22 @@ int main(int argc, char** argv) {
         << Qt::endl;
     if (action != Action::None) {
         const size_t inputs = all.front().reactions.size();
-        QString walls, cpus, mains, showns;
+        QString walls, cpus, mains, showns, notShown;
         double worst = 0, worstShown = -1;
-        bool allShown = true;
         for (size_t i = 0; i < inputs; ++i) {
             std::vector<double> w, c, m, sh;
-            for (const Run& r : all) {
-                const Reaction& reaction = r.reactions.at(i);
+            for (size_t n = 0; n < all.size(); ++n) {
+                const Reaction& reaction = all[n].reactions.at(i);
                 w.push_back(reaction.wallMs);
                 c.push_back(reaction.cpuMs);
                 m.push_back(reaction.mainMs);
-                sh.push_back(reaction.shownMs);
-                allShown = allShown && reaction.shownMs >= 0;
                 worst = std::max(worst, reaction.wallMs);
-                worstShown = std::max(worstShown, reaction.shownMs);
+                if (reaction.shownMs >= 0) {
+                    sh.push_back(reaction.shownMs);
+                    worstShown = std::max(worstShown, reaction.shownMs);
+                } else {
+                    notShown += QStringLiteral(" run %1 key %2;").arg(n + 1).arg(i + 1);
+                }
             }
             walls += QStringLiteral(" %1").arg(Median(w), 0, 'f', 2);
             cpus += QStringLiteral(" %1").arg(Median(c), 0, 'f', 2);
@@ -607,13 +628,16 @@ int main(int argc, char** argv) {
         out << actionName << " from outside, median per input: wall" << walls << " ms; processor" << cpus
             << " ms, of it the main thread" << mains << " ms; slowest input of all runs "
             << QString::number(worst, 'f', 2) << " ms" << Qt::endl;
-        if (action == Action::Keys && allShown)
+        if (action == Action::Keys)
             out << "keys on the screen (the film list drawn anew), median per key:" << showns
                 << " ms; slowest key of all runs " << QString::number(worstShown, 'f', 2) << " ms"
                 << Qt::endl;
-        else if (action == Action::Keys)
-            out << "keys on the screen: not seen for every key (no damage reports from the X server?)"
-                << Qt::endl;
+        // A key whose result was not drawn within 20 s is named, and left out of the figures above rather
+        // than counted with a time cut short.
+        if (action == Action::Keys && !notShown.isEmpty()) {
+            out << "keys whose result was not drawn within 20 s:" << notShown << Qt::endl;
+            return 1;
+        }
     }
     return 0;
 }
