@@ -202,7 +202,8 @@ public:
     void TimerNetTimer();
     bool SearchOnline(const QString& text);
     bool ReviewOnlineData();
-    // Writes the reviewed record's ticked parts into the controls and the film's links.
+    // Writes the reviewed record's ticked parts into the controls and the film's links, each kind of links
+    // whole or not at all; the user reads which kinds could not be written.
     void ApplyOnlineData();
     bool FreeOnlineData();
     // The genre and country lists again from their code lists (rows may have been added or activated).

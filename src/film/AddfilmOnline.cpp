@@ -6,6 +6,7 @@
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "film/FilmPart.h"
+#include "film/OnlineLinks.h"
 #include "online/KvlData.h"
 #include "online/Lanchyba.h"
 #include "online/Nactiuloz.h"
@@ -51,14 +52,6 @@ int IntOr(const QString& text, int fallback) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok ? n : fallback;
-}
-
-// Runs a step that looks rows up; a failing lookup ends that step only.
-template <class F> void Guarded(F&& step) {
-    try {
-        step();
-    } catch (const DataAccess::DbError&) {
-    }
 }
 
 // A search of the editor: the window's film part tells whoever shows it that the service accepted the user.
@@ -177,104 +170,113 @@ void TFaddfilm::ApplyOnlineData() {
     if (d.TakeDescription) REobsah->setPlainText(d.Descriptions[qBound(0, d.ChosenDescription, 4)]);
     progress.SetProgress(15);
 
+    // Every kind of links is written whole or not at all; what could not be written is named once at the
+    // end, with what was.
+    Connection& conn = *DbWindow.UniDatabase;
+    QStringList written, notWritten;
+    QString reason;
+    const auto note = [&](bool ok, const QString& part, const QString& error) {
+        (ok ? written : notWritten) << part;
+        if (!ok && reason.isEmpty()) reason = error;
+    };
+
     if (d.TakeDistributor && !d.Distributor.isEmpty()) {
-        Guarded([&] {
-            DataSet* list = DbWindow.CodeListQuery(CodeList::Distributor);
-            DistributorId = DbWindow.FindOrAddCodeListItem(
-                list, QStringLiteral("c_distributor"),
-                DataAccess::LeftWhole(d.Distributor, kDistributorNameLength), false, false);
+        DataSet* list = DbWindow.CodeListQuery(CodeList::Distributor);
+        QString id, error;
+        try {
+            id = DbWindow.FindOrAddCodeListItem(list, QStringLiteral("c_distributor"),
+                                                DataAccess::LeftWhole(d.Distributor, kDistributorNameLength),
+                                                false, false);
+            if (id == QLatin1String("-1")) error = conn.LastError();
+        } catch (const DataAccess::DbError& e) {
+            id = QStringLiteral("-1");
+            error = QString::fromStdString(e.what());
+        }
+        // A distributor that could be neither found nor added leaves the film's own.
+        const bool ok = id != QLatin1String("-1");
+        if (ok) {
+            DistributorId = id;
             DbWindow.FillCodeListCombo(list, CBdistributor, DistributorId.toInt(), true);
-        });
+        }
+        note(ok, QStringLiteral("Distributor"), error);
     }
     progress.SetProgress(20);
 
+    bool genresWritten = false, countriesWritten = false;
     if (d.TakeGenres) {
-        DbWindow.BeginTransaction();
-        DbWindow.ExecSql(QStringLiteral("DELETE FROM f_zanr WHERE film_id=") + film);
+        QStringList names;
         for (int i = 0; i < d.GenreCount && i < int(d.Genres.size()); ++i)
-            Guarded([&] {
-                const QString genre = DbWindow.FindOrAddCodeListItem(
-                    DbWindow.CodeListQuery(CodeList::Zanr), QStringLiteral("c_zanr"),
-                    DataAccess::LeftWhole(d.Genres[i], kGenreNameLength), false, false);
-                // A genre is added when missing: "-1" is a refused insert, which links nothing.
-                if (genre == QLatin1String("-1")) return;
-                DbWindow.ExecSql(QStringLiteral("INSERT INTO f_zanr (film_id,zanr_id) VALUES ('") + film +
-                                 QStringLiteral("','") + genre + QStringLiteral("')"));
-            });
-        DbWindow.CommitTransaction();
+            names << DataAccess::LeftWhole(d.Genres[i], kGenreNameLength);
+        QString error;
+        genresWritten = OnlineLinks::ReplaceGenres(
+            conn, film, names,
+            [this](const QString& name) {
+                return DbWindow.FindOrAddCodeListItem(DbWindow.CodeListQuery(CodeList::Zanr),
+                                                      QStringLiteral("c_zanr"), name, false, false);
+            },
+            &error);
+        // A genre added before the failure went with it: the list shows the stored rows again.
+        if (!genresWritten)
+            if (DataSet* list = DbWindow.CodeListQuery(CodeList::Zanr)) list->Refresh();
+        note(genresWritten, QString::fromUtf8("Žánr"), error);
         GenresChanged = true;
     }
     progress.SetProgress(35);
     QApplication::processEvents();
 
     if (d.TakeCountries) {
-        DbWindow.BeginTransaction();
-        DbWindow.ExecSql(QStringLiteral("DELETE FROM f_zeme WHERE film_id=") + film);
+        QStringList names;
         for (int i = 0; i < d.CountryCount && i < int(d.Countries.size()); ++i)
-            Guarded([&] {
-                // A country is never added: one missing from the list is linked as "-1".
-                const QString country =
-                    DbWindow.FindOrAddCodeListItem(DbWindow.CodeListQuery(CodeList::Zeme),
-                                                   QStringLiteral("c_zeme"), d.Countries[i], false, true);
-                DbWindow.ExecSql(QStringLiteral("INSERT INTO f_zeme (film_id,zeme_id) VALUES ('") + film +
-                                 QStringLiteral("','") + country + QStringLiteral("')"));
-            });
-        DbWindow.CommitTransaction();
+            names << d.Countries[i];
+        QString error;
+        // A country is never added: one missing from the list is linked as "-1".
+        countriesWritten = OnlineLinks::ReplaceCountries(
+            conn, film, names,
+            [this](const QString& name) {
+                return DbWindow.FindOrAddCodeListItem(DbWindow.CodeListQuery(CodeList::Zeme),
+                                                      QStringLiteral("c_zeme"), name, false, true);
+            },
+            &error);
+        note(countriesWritten, QString::fromUtf8("Stát"), error);
     }
     // The links the editor itself has just rewritten are what it has read now: only a later change by
     // someone else counts at the save.
-    if (ExistingFilm && (d.TakeGenres || d.TakeCountries)) {
+    if (ExistingFilm && (genresWritten || countriesWritten)) {
         bool ok = false;
         const FilmSave::StoredLinks links = FilmSave::ReadLinks(*DbWindow.UniDatabase, film, &ok);
-        if (ok && d.TakeGenres) StoredAtOpen.links.genres = links.genres;
-        if (ok && d.TakeCountries) StoredAtOpen.links.countries = links.countries;
+        if (ok && genresWritten) StoredAtOpen.links.genres = links.genres;
+        if (ok && countriesWritten) StoredAtOpen.links.countries = links.countries;
     }
 
     progress.SetProgress(45);
     // The crew: the film's links of each ticked profession are replaced, idea to sound, then direction.
-    const auto takes = [&d](int profession) {
-        return profession == 5 ? d.TakeDirector : profession >= 0 && profession < 5 && d.TakeCrew[profession];
-    };
-    DbWindow.BeginTransaction();
+    static const char* const professionNames[] = {"Námět", "Scénář", "Kamera", "Hudba", "Zvuk", "Režie"};
+    QList<int> professions;
+    QStringList professionParts;
     for (int profession = 0; profession <= 5; ++profession)
-        if (takes(profession))
-            DbWindow.ExecSql(QStringLiteral("DELETE FROM f_lide where film_id=") + film +
-                             QStringLiteral(" and profese='") + QString::number(profession) +
-                             QLatin1Char('\''));
-    progress.SetProgress(50);
-    for (int i = 0; i < d.CrewCount && i < int(d.CrewNames.size()); ++i) {
-        const int profession = d.CrewProfessions[i];
-        if (!takes(profession)) continue;
-        Guarded([&] {
-            const QString code = QString::number(profession);
-            const QString person =
-                DbWindow.FindOrCreatePerson(d.CrewNames[i], QString::number(IntOr(d.CrewIds[i], 0)), code);
-            // A person who could be neither found nor added is left out, never linked as "-1".
-            if (person == QLatin1String("-1")) return;
-            DbWindow.ExecSql(QStringLiteral("INSERT INTO f_lide (film_id,lide_id,profese) VALUES ('") + film +
-                             QStringLiteral("','") + person + QStringLiteral("','") + code +
-                             QStringLiteral("')"));
-        });
+        if (profession == 5 ? d.TakeDirector : d.TakeCrew[profession]) {
+            professions << profession;
+            professionParts << QString::fromUtf8(professionNames[profession]);
+        }
+    if (!professions.isEmpty()) {
+        QList<OnlineLinks::Person> crew;
+        for (int i = 0; i < d.CrewCount && i < int(d.CrewNames.size()); ++i)
+            crew << OnlineLinks::Person{d.CrewNames[i], QString::number(IntOr(d.CrewIds[i], 0)),
+                                        d.CrewProfessions[i], QString(), false};
+        QString error;
+        const bool ok = OnlineLinks::ReplaceCrew(conn, film, professions, crew, &error);
+        for (const QString& part : professionParts)
+            note(ok, part, error);
     }
     progress.SetProgress(65);
-    DbWindow.CommitTransaction();
 
     if (d.TakeCast) {
-        DbWindow.BeginTransaction();
-        DbWindow.ExecSql(QStringLiteral("DELETE FROM f_herci WHERE film_id=") + film);
+        QList<OnlineLinks::Person> cast;
         for (int i = 0; i < d.CastCount && i < int(d.CastNames.size()); ++i)
-            Guarded([&] {
-                const QString person = DbWindow.FindOrCreatePerson(
-                    d.CastNames[i], QString::number(IntOr(d.CastIds[i], 0)), QStringLiteral("6"));
-                if (person == QLatin1String("-1")) return;
-                DbWindow.ExecSql(
-                    QStringLiteral("INSERT INTO f_herci (film_id,lide_id,role,hlavni) VALUES ('") + film +
-                    QStringLiteral("','") + person + QStringLiteral("','") +
-                    DbWindow.EscapeSqlText(DataAccess::LeftWhole(d.CastRoles[i].trimmed(), kRoleLength)) +
-                    QStringLiteral("','") + (i < 3 ? QStringLiteral("1") : QStringLiteral("0")) +
-                    QStringLiteral("')"));
-            });
-        DbWindow.CommitTransaction();
+            cast << OnlineLinks::Person{d.CastNames[i], QString::number(IntOr(d.CastIds[i], 0)), 6,
+                                        DataAccess::LeftWhole(d.CastRoles[i].trimmed(), kRoleLength), i < 3};
+        QString error;
+        note(OnlineLinks::ReplaceCast(conn, film, cast, &error), QStringLiteral("Herci"), error);
     }
 
     progress.SetProgress(85);
@@ -298,6 +300,18 @@ void TFaddfilm::ApplyOnlineData() {
     }
     progress.SetProgress(100);
     progress.hide();
+    if (!notWritten.isEmpty()) {
+        QString text =
+            QString::fromUtf8("Údaje z KVL se nepodařilo zapsat celé.\n\nNezapsáno (u filmu zůstalo, "
+                              "jak bylo): ") +
+            notWritten.join(QStringLiteral(", ")) + QLatin1Char('.');
+        if (!written.isEmpty())
+            text += QString::fromUtf8("\nZapsáno: ") + written.join(QStringLiteral(", ")) + QLatin1Char('.');
+        text +=
+            QString::fromUtf8("\nOstatní zaškrtnuté údaje jsou převzaty do formuláře a uloží se s filmem.");
+        if (!reason.isEmpty()) text += QString::fromUtf8("\n\nDůvod: ") + reason;
+        Ui::Message(this, text, windowTitle(), Ui::Icon::Warning);
+    }
     window()->raise();
     window()->activateWindow();
 }

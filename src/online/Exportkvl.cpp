@@ -5,6 +5,7 @@
 #include "online/ExportkvlRules.h"
 #include "online/ServiceRequests.h"
 #include "platform/db/DataSet.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/ProgressWindow.h"
@@ -102,9 +103,17 @@ void TFexportkvl::SBimportClick() {
     PB->SetProgress(0);
     ShowStatus(QString::fromUtf8("Přenáším data na server"));
     QString answer;
-    const bool sent =
-        KvlExport::Upload(config, file, &answer, [this](int percent) { ShowTransfer(percent); });
+    HttpClient::Error error = HttpClient::Error::None;
+    const bool sent = KvlExport::Upload(
+        config, file, &answer, [this](int percent) { ShowTransfer(percent); }, &error);
     PB->hide();
+    if (!sent && error == HttpClient::Error::Redirect) {
+        Ui::Message(this,
+                    QString::fromUtf8("Filmotéku se nepodařilo odeslat: server KVL ji přesměroval na jiný "
+                                      "server, kam program filmotéku ani údaje Vašeho účtu neposílá."),
+                    QStringLiteral("Chyba"), Ui::Icon::Critical);
+        return;
+    }
     if (!sent) {
         Ui::Message(this, QString::fromUtf8("Nepodařilo se XML soubor odeslat na server."),
                     QStringLiteral("Chyba"), Ui::Icon::Critical);

@@ -106,11 +106,14 @@ int TransferPercent(qint64 count, qint64 total) {
 }
 
 bool Upload(const TMyAppConfig& config, const QByteArray& file, QString* answer,
-            const std::function<void(int percent)>& progress) {
+            const std::function<void(int percent)>& progress, HttpClient::Error* error) {
     HttpClient client;
     config.SetupHttpClient(client);
     client.TimeoutMs = ServiceRequests::RequestTimeoutMs;
     client.MaxBodyBytes = ServiceRequests::MaxAnswerBytes;
+    // The e-mail and the password's hash must not follow a redirect to another host, nor its answer be
+    // taken for the service's.
+    client.RedirectsWithinHost = true;
     ServiceRequests::Progress report;
     if (progress)
         report = [progress](qint64 count, qint64 total) {
@@ -124,6 +127,7 @@ bool Upload(const TMyAppConfig& config, const QByteArray& file, QString* answer,
     const bool ok = ServiceRequests::Perform(
         client, [&] { return client.PostForm(address, parts, &body); }, report);
     if (answer) *answer = ok ? FromWindows1250(body) : QString();
+    if (error) *error = client.LastError();
     return ok;
 }
 

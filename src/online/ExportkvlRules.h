@@ -51,9 +51,11 @@ QList<HttpClient::FormPart> UploadParts(const ServiceRequests::Account& account,
 int TransferPercent(qint64 count, qint64 total);
 
 // Sends the file; false when the request failed. *answer: the service's answer read as windows-1250.
-// progress(percent) follows the transfer, sending and reading alike.
+// progress(percent) follows the transfer, sending and reading alike. The form carries the account, so it
+// goes to the service's own host and port only: a redirect elsewhere fails the upload unsent there
+// (*error then is HttpClient::Error::Redirect).
 bool Upload(const TMyAppConfig& config, const QByteArray& file, QString* answer,
-            const std::function<void(int percent)>& progress = {});
+            const std::function<void(int percent)>& progress = {}, HttpClient::Error* error = nullptr);
 
 enum class Verdict { Failed, Published, Unclear };
 // "Err" anywhere: the service refused; otherwise "OK" anywhere: published; otherwise unclear. Letter case

@@ -64,18 +64,20 @@ void TFimportkvl::Run() {
     PB->show();
     ShowStatus(QStringLiteral("Stahuji filmotéku z KVL"));
 
-    const QString hash = ServiceRequests::MakeServiceHash(config);
-    if (ServiceRequests::WasCancelled()) { // the user stopped the wait
-        PB->hide();
-        return;
-    }
-    const QString address = ServiceRequests::ListAddress(config.ServiceBaseUrl, ServiceRequests::Collection,
-                                                         ServiceRequests::AccountOf(config), hash,
-                                                         ServiceRequests::GetMachineId());
+    // A token request that got no answer ends the import: the collection's request would only wait as long
+    // again.
+    bool answered = false;
+    const QString hash = ServiceRequests::MakeServiceHash(config, &answered);
     QString answer;
-    if (!ServiceRequests::Fetch(config, address, &answer)) {
+    if (answered) {
+        const QString address = ServiceRequests::ListAddress(
+            config.ServiceBaseUrl, ServiceRequests::Collection, ServiceRequests::AccountOf(config), hash,
+            ServiceRequests::GetMachineId());
+        answered = ServiceRequests::Fetch(config, address, &answer);
+    }
+    if (!answered) {
         PB->hide();
-        if (ServiceRequests::WasCancelled()) return;
+        if (ServiceRequests::WasCancelled()) return; // the user stopped the wait
         Ui::Message(this, QStringLiteral("Nepodařilo se stáhnout filmotéku z KVL"), QStringLiteral("Chyba"),
                     Ui::Icon::Critical);
         return;

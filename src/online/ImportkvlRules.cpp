@@ -101,7 +101,10 @@ Sources ServiceSources(const TMyAppConfig& config) {
     Sources s;
     s.fetchFilm = [&config](const QString& id, TKvlData& record) {
         QString answer;
-        const QString hash = ServiceRequests::MakeServiceHash(config);
+        // Without a token the film's own request is not sent: it would only wait as long again.
+        bool answered = false;
+        const QString hash = ServiceRequests::MakeServiceHash(config, &answered);
+        if (!answered) return false;
         const bool ok = ServiceRequests::Fetch(
             config,
             ServiceRequests::FilmAddress(config.ServiceBaseUrl, ServiceRequests::AccountOf(config), hash, id),

@@ -280,13 +280,20 @@ void TFnajit::SBstornoClick() {
     reject();
 }
 
-bool TFnajit::Get(const QString& address, QString* answer) {
-    // The address was just signed with a fresh token; when the user stopped that request, this one is not
-    // made either.
-    if (ServiceRequests::WasCancelled()) {
+bool TFnajit::Sign(QString* hash) {
+    bool answered = false;
+    *hash = ServiceRequests::MakeServiceHash(Config, &answered);
+    if (answered) return true;
+    // A service that gave no token would keep the user waiting just as long for the signed request: the
+    // action ends here, with one message (none when the user stopped the wait).
+    if (ServiceRequests::WasCancelled())
         cancelled_ = true;
-        return false;
-    }
+    else
+        ShowConnectionError(this, Config.ServiceHomeUrl);
+    return false;
+}
+
+bool TFnajit::Get(const QString& address, QString* answer) {
     Ldown->setText(MessageText(53));
     const auto progress = [this](qint64 received, qint64 total) {
         if (total > 0 && PB->maximum() != int(qMin<qint64>(total, INT_MAX))) {
@@ -338,9 +345,14 @@ void TFnajit::SBhledejClick() {
     }
     cancelled_ = false;
     const ServiceRequests::Account account = ServiceRequests::AccountOf(Config);
+    QString hash;
+    if (!Sign(&hash)) {
+        Finish(false);
+        return;
+    }
     // The text goes form-encoded: each blank a "+", as the service expects.
-    const QString address = ServiceRequests::SearchAddress(
-        Config.ServiceBaseUrl, account, ServiceRequests::MakeServiceHash(Config), Etext->text());
+    const QString address =
+        ServiceRequests::SearchAddress(Config.ServiceBaseUrl, account, hash, Etext->text());
     QString answer;
     if (!Get(address, &answer)) {
         Finish(false);
@@ -385,8 +397,11 @@ void TFnajit::SBhledejClick() {
     PB->setMaximum(10);
     PB->setValue(0);
     QApplication::processEvents();
-    const QString filmAddress = ServiceRequests::FilmAddress(
-        Config.ServiceBaseUrl, account, ServiceRequests::MakeServiceHash(Config), chosenId);
+    if (!Sign(&hash)) {
+        Finish(false);
+        return;
+    }
+    const QString filmAddress = ServiceRequests::FilmAddress(Config.ServiceBaseUrl, account, hash, chosenId);
     if (!Get(filmAddress, &answer)) {
         Finish(false);
         return;
@@ -398,9 +413,10 @@ bool TFnajit::KvlUpdate(const QString& onlineId) {
     QApplication::processEvents();
     CurrentOnlineId = onlineId;
     cancelled_ = false;
-    const QString address =
-        ServiceRequests::FilmAddress(Config.ServiceBaseUrl, ServiceRequests::AccountOf(Config),
-                                     ServiceRequests::MakeServiceHash(Config), onlineId);
+    QString hash;
+    if (!Sign(&hash)) return false;
+    const QString address = ServiceRequests::FilmAddress(Config.ServiceBaseUrl,
+                                                         ServiceRequests::AccountOf(Config), hash, onlineId);
     QString answer;
     if (!Get(address, &answer)) return false;
     QApplication::processEvents();

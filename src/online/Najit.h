@@ -102,6 +102,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A fresh login hash into *hash; false (after the connection-error dialog unless the user stopped the
+    // wait) when the token request got no answer, so that the signed request is not sent at all.
+    bool Sign(QString* hash);
     // One GET with the progress shown; false (after the connection-error dialog) when it failed.
     bool Get(const QString& address, QString* answer);
     // Stores a film answer fetched for id into FilmData; false (with "Nenalezeno") when it names no film.

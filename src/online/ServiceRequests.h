@@ -104,9 +104,9 @@ bool Fetch(const TMyAppConfig& config, const QString& address, QString* answer,
 // progress callback. A stopped request is no failure of the service to report.
 bool WasCancelled();
 
-// A fresh login hash: one akce 8 request for the token (a failed one gives an empty token, and the service's
-// answer to the signed request decides). answered, when given, tells whether the token request got an
-// answer at all.
+// A fresh login hash: one akce 8 request for the token (a failed one gives an empty token). answered, when
+// given, tells whether the token request succeeded; the actions of the user end when it did not, rather than
+// wait for a silent service a second time with the signed request.
 QString MakeServiceHash(const TMyAppConfig& config, bool* answered = nullptr);
 
 // The answer words the callers test, anywhere in an answer.

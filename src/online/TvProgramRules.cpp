@@ -137,9 +137,11 @@ QString FetchList(const TMyAppConfig& config, int akce, const std::atomic<bool>*
     };
     // The token and the list under the same limit: a service that stalls in either holds nothing up longer.
     QString token;
-    ServiceRequests::Fetch(config, ServiceRequests::TokenAddress(config.ServiceBaseUrl), &token, progress);
-    // Stopped (by the user, the caller or the limit): the list is not asked for either.
-    if (ServiceRequests::WasCancelled()) return QString();
+    // Stopped (by the user, the caller or the limit) or failed: the list is not asked for either, so that a
+    // silent service is not waited for twice.
+    if (!ServiceRequests::Fetch(config, ServiceRequests::TokenAddress(config.ServiceBaseUrl), &token,
+                                progress))
+        return QString();
     const ServiceRequests::Account account = ServiceRequests::AccountOf(config);
     const QString hash = ServiceRequests::LoginHash(account, ServiceRequests::TokenOfAnswer(token));
     QString answer;

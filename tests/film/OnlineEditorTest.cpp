@@ -13,6 +13,7 @@
 #include "support/DialogScript.h"
 #include "support/FakeKvlService.h"
 #include "support/FilmFixture.h"
+#include "support/TestDb.h"
 #include "support/TestEnv.h"
 #include "support/TestImages.h"
 #include "support/TestRegistry.h"
@@ -305,8 +306,8 @@ private slots:
         QCOMPARE(script.Unexpected.size(), 0);
     }
 
-    // F6 with everything ticked on a catalogue that refuses new people: those people are left out, and no
-    // cast or crew link names a person that is not there.
+    // F6 with everything ticked on a catalogue that refuses new people: the crew and the cast are not
+    // written, and no cast or crew link names a person that is not there.
     void refusedPeopleLeftOut_data() { TestEnv::AddProviderRows(); }
     void refusedPeopleLeftOut() {
         QFETCH(QString, provider);
@@ -345,6 +346,119 @@ private slots:
         });
         w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QCOMPARE(script.Unexpected.size(), 0);
+    }
+
+    // F6 where one kind of links cannot be written, because a statement or the commit fails: that kind stays
+    // as it was (nothing of it half replaced), the other ticked kinds are written, and the user reads in
+    // Czech which part was not written and which was.
+    void f6PartNotWritten_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("failing");
+        for (const char* provider : {"SQLite", "MySQL", "PostgreSQL"})
+            QTest::newRow(qPrintable(QString::fromLatin1(provider) + " statement"))
+                << provider << "statement";
+        QTest::newRow("SQLite commit") << "SQLite"
+                                       << "commit";
+        QTest::newRow("PostgreSQL commit") << "PostgreSQL"
+                                           << "commit";
+    }
+    void f6PartNotWritten() {
+        QFETCH(QString, provider);
+        QFETCH(QString, failing);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        Online online(*w.db);
+        const bool atCommit = failing == "commit";
+        const auto cast = [&conn] {
+            return AllColumns(
+                conn, "select lide_id, role, hlavni from f_herci where film_id=1 order by lide_id, role");
+        };
+        const auto genres = [&conn] {
+            return AllColumns(conn, "select zanr_id from f_zanr where film_id=1 order by zanr_id");
+        };
+        const QString castBefore = cast(), genresBefore = genres();
+        QVERIFY(!castBefore.isEmpty() && !genresBefore.isEmpty());
+        // A statement: the cast is refused its first row. The commit: the genres are written and then refused
+        // at the commit (a file another reader holds, a check the server defers to the commit).
+        Connection reader;
+        QString error;
+        if (!atCommit) {
+            QVERIFY2(TestDb::RefuseInsertsAfter(conn, "f_herci", 0, &error), qPrintable(error));
+        } else if (provider == "SQLite") {
+            QVERIFY(reader.Open(tmp.Connection()));
+            QVERIFY(reader.Begin());
+            QCOMPARE(TestDb::Count(reader, "select count(*) from film"), 2);
+        } else {
+            QVERIFY2(
+                conn.Exec("CREATE FUNCTION refuse_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "RAISE EXCEPTION 'f_zanr refuses the commit'; END $$") &&
+                    conn.Exec("CREATE CONSTRAINT TRIGGER refuse_commit AFTER INSERT ON f_zanr DEFERRABLE "
+                              "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_commit()"),
+                qPrintable(conn.LastError()));
+        }
+        // What F6 left, read before the editor's Storno puts back what it wrote.
+        QStringList messages;
+        QString castAfter, genresAfter, crewAfter;
+        int rockAfter = -1;
+        QVERIFY(w.db->UQfilm->Locate("id", "1"));
+        DialogScript script;
+        script.AutoOkMessages();
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            d.KvlId = 4711;
+            script.ModalOf<TFnactiuloz>([atCommit](TFnactiuloz& r) {
+                // At the commit only the genres, so that one part waits for the busy file.
+                r.SetAllChecks(!atCommit);
+                r.Checkkategorie->setChecked(true);
+                r.Checkcover1->setChecked(false);
+                r.SBsaveClick();
+                return r.result();
+            });
+            d.SBaktClick();
+            messages = script.MessageTexts();
+            castAfter = cast();
+            genresAfter = genres();
+            crewAfter =
+                AllColumns(conn, "select l.prijmeni from f_lide f join lide l on l.id=f.lide_id where "
+                                 "f.film_id=1 and f.profese=1");
+            rockAfter = TestDb::Count(conn, "select count(*) from c_zanr where nazev like 'Rock%'");
+            if (reader.IsOpen()) reader.Rollback();
+            if (!atCommit)
+                conn.Exec(provider == "PostgreSQL" ? "DROP TRIGGER refuse_f_herci ON f_herci"
+                                                   : "DROP TRIGGER refuse_f_herci");
+            else if (provider == "PostgreSQL")
+                conn.Exec("DROP TRIGGER refuse_commit ON f_zanr");
+            d.SBstornoClick();
+            return d.result();
+        });
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
+        QCOMPARE(script.Unexpected.size(), 0);
+        QVERIFY2(messages.size() == 1, qPrintable(messages.join(" || ")));
+        const QString& text = messages.first();
+        QVERIFY2(
+            text.startsWith(QString::fromUtf8("Údaje z KVL se nepodařilo zapsat celé.\n\n"
+                                              "Nezapsáno (u filmu zůstalo, jak bylo): ") +
+                            (atCommit ? QString::fromUtf8("Žánr.\nOstatní") : QString("Herci.\nZapsáno: "))),
+            qPrintable(text));
+        QVERIFY2(text.contains(QString::fromUtf8("\n\nDůvod: ")), qPrintable(text));
+        QCOMPARE(castAfter, castBefore);
+        if (atCommit) {
+            QCOMPARE(genresAfter, genresBefore);
+            // The genre added on the way went with the rest.
+            QCOMPARE(rockAfter, 0);
+        } else {
+            QVERIFY2(
+                text.contains(QString::fromUtf8("Zapsáno: Distributor, Žánr, Stát, Námět, Scénář, Kamera, "
+                                                "Hudba, Zvuk, Režie.")),
+                qPrintable(text));
+            QVERIFY(genresAfter != genresBefore);
+            QCOMPARE(rockAfter, 1);
+            QCOMPARE(crewAfter, QStringLiteral("Jarchovský"));
+        }
+        // Storno put back what F6 wrote, and said nothing more.
+        QCOMPARE(script.MessageTexts().size(), 1);
+        QCOMPARE(cast(), castBefore);
+        QCOMPARE(genres(), genresBefore);
     }
 
     // The commands and links of the service carry their captions: "… z KVL", and the film pages' links.

@@ -214,6 +214,54 @@ private slots:
         QVERIFY(!dialog.PB->isVisible());
     }
 
+    // The form carries the account: a redirect of the upload page to another host is not followed, the
+    // foreign host sees nothing and the upload fails. A redirect on the service's own host still goes on.
+    void redirectStaysOnTheServiceHost_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("307 to another host") << 307 << true;
+        QTest::newRow("308 to another host") << 308 << true;
+        QTest::newRow("307 on the service's host") << 307 << false;
+    }
+    void redirectStaysOnTheServiceHost() {
+        QFETCH(int, status);
+        QFETCH(bool, elsewhere);
+        FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
+        FakeKvlService service;
+        FakeHttpServer foreign;
+        FakeHttpServer::Response published;
+        published.body = "OK";
+        foreign.Route("/prevzit", published);
+        service.Http().Route("/tavr/prevzit", published);
+        FakeHttpServer::Response moved;
+        moved.status = status;
+        moved.headers = {
+            {"Location", elsewhere ? foreign.Url("/prevzit").toUtf8() : QByteArray("/tavr/prevzit")}};
+        service.Http().Route("/tavr/import_filmoteky7.php", moved);
+        QTemporaryDir temp;
+        ServiceConfig config(service, temp.path());
+        TFexportkvl dialog(nullptr, *w.db, config);
+        DialogScript script;
+        script.Button(QMessageBox::Ok).AutoOkMessages();
+        dialog.SBimportClick();
+        QVERIFY(foreign.Requests().isEmpty());
+        if (elsewhere) {
+            QCOMPARE(script.MessageTexts().value(1),
+                     QString::fromUtf8("Filmotéku se nepodařilo odeslat: server KVL ji přesměroval na jiný "
+                                       "server, kam program filmotéku ani údaje Vašeho účtu neposílá."));
+            QCOMPARE(script.Asked.value(1).icon, Ui::Icon::Critical);
+            QCOMPARE(dialog.result() == QDialog::Accepted, false);
+            QCOMPARE(service.Requests().size(), 1);
+        } else {
+            QCOMPARE(script.MessageTexts().value(1),
+                     QString::fromUtf8("Filmotéka byla úspěšně přenesena na KVL"));
+            QCOMPARE(service.Requests().size(), 2);
+            QCOMPARE(service.Requests().at(1).method, QByteArray("POST"));
+            QVERIFY(service.Requests().at(1).body.contains("filmdata.xml"));
+        }
+        QCOMPARE(script.MessageTexts().size(), 2);
+    }
+
     void nothingToSendOrNoWindow() {
         FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
         FakeKvlService service;

@@ -2,6 +2,7 @@
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
 #include "online/ImportkvlRules.h"
+#include "online/KvlData.h"
 #include "online/ServiceRequests.h"
 #include "platform/TextEncoding.h"
 #include "platform/ui/ProgressWindow.h"
@@ -307,25 +308,30 @@ private slots:
         QCOMPARE(Count(conn, "select count(*) from f_lide where lide_id not in (select id from lide)"), 0);
     }
 
+    // The token request failing (the service silent) ends the import before the collection is asked for.
     void failuresWriteNothing_data() {
         QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<bool>("fail");
+        QTest::addColumn<int>("failingAkce");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no children") << QByteArray("<?xml version=\"1.0\"?><root/>") << false << QString();
-        QTest::newRow("malformed") << QByteArray("<root><film><nazev>x</film>") << false
+        QTest::newRow("no children") << QByteArray("<?xml version=\"1.0\"?><root/>") << 0 << QString();
+        QTest::newRow("malformed") << QByteArray("<root><film><nazev>x</film>") << 0
                                    << QString::fromUtf8("Filmotéka z KVL nepřišla v pořádku");
         QTest::newRow("service fails")
-            << QByteArray("<root/>") << true << QString::fromUtf8("Nepodařilo se stáhnout filmotéku z KVL");
+            << QByteArray("<root/>") << 13 << QString::fromUtf8("Nepodařilo se stáhnout filmotéku z KVL");
+        QTest::newRow("token fails") << QByteArray("<root/>") << 8
+                                     << QString::fromUtf8("Nepodařilo se stáhnout filmotéku z KVL");
     }
     void failuresWriteNothing() {
         QFETCH(QByteArray, answer);
-        QFETCH(bool, fail);
+        QFETCH(int, failingAkce);
         QFETCH(QString, message);
         FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
         Connection& conn = *w.db->UniDatabase;
         FakeKvlService service;
         service.SetList(13, answer);
-        if (fail) service.Fail(13, FakeKvlService::Failure::ServerError);
+        if (failingAkce)
+            service.Fail(failingAkce, failingAkce == 8 ? FakeKvlService::Failure::Close
+                                                       : FakeKvlService::Failure::ServerError);
         ServiceConfig config(service);
         TFimportkvl dialog(nullptr, *w.db, config);
         DialogScript script;
@@ -340,9 +346,28 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Rejected)); // still open
         QCOMPARE(Count(conn, "select count(*) from film"), 2);
         QCOMPARE(Count(conn, "select count(*) from medium"), 1);
+        QCOMPARE(script.MessageTexts().size(), message.isEmpty() ? 1 : 2);
         const auto requests = service.Requests();
+        if (failingAkce == 8) {
+            QCOMPARE(requests.size(), 1);
+            QVERIFY(requests.last().target.contains("akce=8"));
+            return;
+        }
         QVERIFY(requests.last().target.contains("akce=13&"));
         QVERIFY(requests.last().target.endsWith("&check=" + ServiceRequests::GetMachineId().toLatin1()));
+    }
+
+    // A film record is not asked for when its token request failed.
+    void filmRecordNeedsAToken() {
+        FakeKvlService service;
+        service.SetFilm("101", FilmRecord("Kolja", QString()));
+        service.Fail(8, FakeKvlService::Failure::Close);
+        ServiceConfig config(service);
+        TKvlData record;
+        QVERIFY(!ServiceSources(config).fetchFilm("101", record));
+        QCOMPARE(FilmRequests(service), 0);
+        QCOMPARE(service.Requests().size(), 1);
+        QVERIFY(record.Name.isEmpty());
     }
 
     // While the import runs neither a second import nor the close can start.

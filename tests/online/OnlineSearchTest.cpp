@@ -25,6 +25,7 @@
 
 using NajitRules::Hit;
 Q_DECLARE_METATYPE(QList<Hit>)
+Q_DECLARE_METATYPE(FakeKvlService::Failure)
 
 namespace {
 QByteArray Bytes(const QString& text) {
@@ -291,6 +292,43 @@ private slots:
         QCOMPARE(dialog.KvlUpdate(QStringLiteral("77")), found);
         QCOMPARE(data.OnlineId, found ? QStringLiteral("77") : QString());
         QCOMPARE(script.MessageTexts().size(), found ? 0 : 1);
+    }
+
+    // A token request that fails ends the search or the fetch by id at once: the signed request is not
+    // sent (it would keep the user waiting as long again), and the connection error is shown once.
+    void failedTokenEndsTheAction_data() {
+        QTest::addColumn<bool>("byId");
+        QTest::addColumn<FakeKvlService::Failure>("failure");
+        QTest::newRow("search, no answer") << false << FakeKvlService::Failure::Close;
+        QTest::newRow("search, server error") << false << FakeKvlService::Failure::ServerError;
+        QTest::newRow("by id, no answer") << true << FakeKvlService::Failure::Close;
+        QTest::newRow("by id, server error") << true << FakeKvlService::Failure::ServerError;
+    }
+    void failedTokenEndsTheAction() {
+        QFETCH(bool, byId);
+        QFETCH(FakeKvlService::Failure, failure);
+        Service s;
+        s.fake.SetSearch(QStringLiteral("Kolja"), "%#%Kolja%%Kolya%%77%%1996%%84X###\n");
+        s.fake.SetFilm(QStringLiteral("77"), FilmAnswer(QStringLiteral("Kolja")));
+        s.fake.Fail(8, failure);
+        TKvlData data;
+        TFnajit dialog(nullptr, s.config);
+        dialog.FilmData = &data;
+        dialog.Etext->setText(QStringLiteral("Kolja"));
+        DialogScript script;
+        script.AutoOkMessages();
+        if (byId)
+            QVERIFY(!dialog.KvlUpdate(QStringLiteral("77")));
+        else
+            dialog.SBhledejClick();
+        QVERIFY(!dialog.Found);
+        QVERIFY(data.Name.isEmpty());
+        QVERIFY(dialog.SBhledej->isEnabled());
+        QCOMPARE(ModalCaptions(script), QStringList{"Chyba připojení"});
+        QCOMPARE(script.MessageTexts(), QStringList());
+        const auto requests = s.fake.Requests();
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(requests.first().target.contains("akce=8"));
     }
 
     // The navigator's buttons and numbers as the user steps through three pictures.

@@ -183,6 +183,24 @@ private slots:
                  QStringList(2, QString::fromUtf8("Informace o pořadech nebyla v pořádku stažena")));
     }
 
+    // A token request that fails ends the fetch: the list is not asked for, and the window says once that
+    // nothing came.
+    void failedTokenAsksNoList() {
+        FakeKvlService service;
+        service.SetList(20, ToWindows1250(List({})));
+        service.Fail(8, FakeKvlService::Failure::Close);
+        ServiceConfig config(service);
+        DialogScript script;
+        script.AutoOkMessages();
+        TFprogram list(nullptr, config);
+        list.FormShow();
+        QCOMPARE(list.NG->rowCount(), 0);
+        QCOMPARE(script.MessageTexts(),
+                 QStringList{QString::fromUtf8("Informace o pořadech nebyla v pořádku stažena")});
+        QCOMPARE(service.Requests().size(), 1);
+        QVERIFY(service.Requests().first().target.contains("akce=8"));
+    }
+
     // A service that accepts and never answers: the list window's request waits beside the window, whose
     // timers keep firing, and "Zrušit" ends it with an empty list and no message (the list itself is not
     // asked for then). The start-up list of such a service does not hold up the program's close.
