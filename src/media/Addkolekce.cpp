@@ -13,6 +13,7 @@
 #include "platform/ui/FieldErrorHint.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
+#include "settings/Nastavodkazy.h"
 
 #include <QAction>
 #include <QApplication>
@@ -187,6 +188,8 @@ void TFaddkolekce::CreateControls() {
         const TFavouriteLink& link = config_.FavouriteLinks[i];
         auto* item = links->addAction(link.Caption.isEmpty() ? link.Url : link.Caption);
         item->setObjectName(QStringLiteral("http%1").arg(i + 1));
+        connect(item, &QAction::triggered, this,
+                [this, i] { FavouriteLinks::Open(this, config_.FavouriteLinks[size_t(i)].Url); });
     }
     SB2->setMenu(links);
     SB2->setPopupMode(QToolButton::MenuButtonPopup);

@@ -1,10 +1,12 @@
 #include "MediumFixture.h"
 #include "db/Dbhlavni.h"
 #include "media/Addkolekce.h"
+#include "media/Addmedium.h"
 #include "media/CollectionRules.h"
 #include "media/MediaPart.h"
 #include "media/Vybermedium.h"
 #include "platform/Clock.h"
+#include "platform/Launcher.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldErrorHint.h"
@@ -30,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace CollectionRules;
 
@@ -376,6 +379,33 @@ private slots:
         QCOMPARE(win.Value("select count(*) from obaly where file='shared.jpg'").toInt(), 2);
         QVERIFY(QFile::exists(base + "_obal/shared.jpg"));
         QVERIFY(QFile::exists(dir.path() + "/x"));
+    }
+
+    // The link items of the collection and medium editors open their links as the main menu's do; a folder
+    // opens in the desktop's program for it.
+    void editorLinks() {
+        MAKE_MEDIUM_CATALOGUE(db, "SQLite", QString());
+        Window win;
+        QVERIFY(win.Open(db, QString()));
+        QTemporaryDir folder;
+        win.config.FavouriteLinks[1].Url = folder.path();
+        QVERIFY(win.w->UQkolekce->Locate("id", 1));
+        QVERIFY(win.w->UQmedium->Locate("id", 3));
+        QList<QUrl> opened;
+        Launcher::SetHandler([&opened](const QUrl& u) { opened << u; });
+        DialogScript script;
+        script.AutoOkMessages();
+        const auto pressLink = [](QDialog& e) {
+            if (auto* link = e.findChild<QAction*>("http2")) link->trigger();
+            return int(QDialog::Rejected);
+        };
+        script.ModalOf<TFaddkolekce>([&](TFaddkolekce& e) { return pressLink(e); });
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) { return pressLink(e); });
+        win.w->Media->AeditkolekceExecute(win.w->Media->Aeditkolekce);
+        win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
+        Launcher::SetHandler({});
+        const QUrl url = QUrl::fromLocalFile(folder.path());
+        QCOMPARE(opened, QList<QUrl>({url, url}));
     }
 
     // The page's commands: media in through the picker, out with the question, renumbered and moved.
