@@ -5,6 +5,7 @@
 #include "media/CollectionRules.h"
 #include "media/MediaPart.h"
 #include "media/Vybermedium.h"
+#include "pictures/Piclist.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/db/DataSet.h"
@@ -14,6 +15,7 @@
 #include "settings/Messages.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
+#include "support/TestImages.h"
 #include "support/TestRegistry.h"
 
 #include <QAction>
@@ -336,6 +338,9 @@ private slots:
         MAKE_MEDIUM_CATALOGUE(db, provider, base);
         Window win;
         QVERIFY(win.Open(db, base));
+        QFile shared(base + "_obal/shared.jpg");
+        QVERIFY(shared.open(QIODevice::WriteOnly) && shared.write(ImageBytes(40, 60, Qt::red)) > 0);
+        shared.close();
         QFile outside(dir.path() + "/x");
         QVERIFY(outside.open(QIODevice::WriteOnly) && outside.write("o") == 1);
         outside.close();
@@ -362,12 +367,14 @@ private slots:
             e.SBstorno->click();
             return e.result();
         });
-        script.Modal([](QDialog& d) {
-            // The plain picker: tick the medium's shared cover (the second offered).
-            auto* list = d.findChild<QListWidget*>("LBitems");
-            if (!list || list->count() < 2) return int(QDialog::Rejected);
-            list->item(1)->setCheckState(Qt::Checked);
-            return int(QDialog::Accepted);
+        QColor shown;
+        script.ModalOf<TFpiclist>([&shown](TFpiclist& p) {
+            // The covers are offered as pictures: pick the medium's shared cover (the second offered).
+            if (p.Count() < 2) return int(QDialog::Rejected);
+            shown = p.PL->item(1)->icon().pixmap(200, 200).toImage().pixelColor(100, 100);
+            p.PL->item(1)->setSelected(true);
+            p.SBsaveClick();
+            return p.result();
         });
         // The three questions "Opravdu chcete smazat obrázek?".
         script.Button(QMessageBox::Ok).Button(QMessageBox::Ok).Button(QMessageBox::Ok);
@@ -375,6 +382,7 @@ private slots:
         QCOMPARE(script.Unexpected.size(), 0);
         QVERIFY(panel.contains("&lt;b&gt;"));
         QVERIFY(!panel.contains("x<b>"));
+        QVERIFY2(shown.red() > 200 && shown.green() < 60 && shown.blue() < 60, qPrintable(shown.name()));
         QCOMPARE(win.Value("select count(*) from obaly where kolekce_id=1").toInt(), 0);
         QCOMPARE(win.Value("select count(*) from obaly where file='shared.jpg'").toInt(), 2);
         QVERIFY(QFile::exists(base + "_obal/shared.jpg"));
