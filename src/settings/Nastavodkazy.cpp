@@ -141,11 +141,13 @@ bool Open(QWidget* parent, const QString& url) {
                     Ui::Icon::Warning);
         return false;
     }
+    // A web or mail address is the browser's or the mail program's, and says so when none takes it.
+    if (!resolved.isLocalFile()) return Ui::OpenAddress(parent, address);
     if (Launcher::Open(address)) return true;
     Ui::Message(
         parent,
-        QString::fromUtf8("Odkaz \u201E%1\u201C se nepodařilo otevřít, v systému není nastaven program, "
-                          "který by jej otevřel.")
+        QString::fromUtf8("Soubor nebo složku \u201E%1\u201C se nepodařilo otevřít, v systému není nastaven "
+                          "program, který by je otevřel.")
             .arg(Launcher::DisplayName(resolved)),
         QString::fromUtf8("Oblíbené odkazy"), Ui::Icon::Warning);
     return false;
