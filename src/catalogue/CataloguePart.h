@@ -4,12 +4,14 @@
 // panels, the keys and page changes and the online service's pages. Created by the window assembly when the
 // window is made; reaches the window through the reference it is given.
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "db/Dbhlavni.h"
 
@@ -86,6 +88,9 @@ public:
     void SaveGridFont(QTableView* grid);
     void ChooseGridFont(QTableView* grid);
     void ApplyGridLook(QTableView* grid);
+    // A grid that another part fills itself, not bound to a list (the loan statistics): it takes the lists'
+    // look and the contacts' alternating row colours, now and whenever the look settings are applied again.
+    void AddPlainGrid(DataGrid* grid);
     void ApplyLookSettings();
     void ApplyCurrencyText();
     void ApplyCustomFieldCaptions();
@@ -197,6 +202,7 @@ public:
 
 private:
     ServiceLogin serviceLogin_;
+    std::vector<QPointer<DataGrid>> plainGrids_;
     ServiceSilence serviceSilence_;
     // ---- the views of each page ----
     void CreateBookletViews();

@@ -805,6 +805,23 @@ void CataloguePart::ApplyGridLook(QTableView* view) {
     view->viewport()->update();
 }
 
+void CataloguePart::AddPlainGrid(DataGrid* grid) {
+    if (!grid) return;
+    plainGrids_.emplace_back(grid);
+    // The rows are the grid's own, so every row of it is coloured (no list's record count to stop at); the
+    // texts keep the grid's colours.
+    grid->CellColoring = [this, grid](int, int row, bool selected, QColor& background) {
+        if (!db.Config) return;
+        const TListLook& look = db.Config->ContactList;
+        const CellColours::Alternating alternating{look.UseColours, look.Background, look.TextColour,
+                                                   look.AltBackground, look.AltTextColour};
+        const std::optional<QColor> colour =
+            CellColours::RowBackground(alternating, row, selected, grid->IsSlides(), db.Initialized, -1);
+        if (colour) background = *colour;
+    };
+    ApplyGridLook(grid);
+}
+
 void CataloguePart::ApplyLookSettings() {
     if (!db.Config) return;
     QWidget* const pages[] = {db.TSfilmy, db.TSmedia, db.TSkolekce, db.TSpujcovna};
@@ -818,6 +835,8 @@ void CataloguePart::ApplyLookSettings() {
     for (QTableView* grid : {db.DBGfilm, db.DBGmedium, db.DBGmediumfilm, db.DBGkolekce, db.DBGkolekcemedium,
                              db.DBGzakaznik, db.DBGppz, db.DBGppf})
         ApplyGridLook(grid);
+    for (const QPointer<DataGrid>& grid : plainGrids_)
+        if (grid) ApplyGridLook(grid);
 }
 
 void CataloguePart::ApplyCurrencyText() {

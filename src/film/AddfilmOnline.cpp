@@ -383,8 +383,7 @@ void TFaddfilm::UpdateFavouriteLinkMenu() {
 
 void TFaddfilm::FavouriteLinkClick(int index) {
     if (index < 0 || index >= int(Config.FavouriteLinks.size())) return;
-    // Only a web page opens: a stored address cannot run a local program or open a file.
-    ServicePages::OpenInBrowser(Config.FavouriteLinks[index].Url);
+    FavouriteLinks::Open(this, Config.FavouriteLinks[size_t(index)].Url);
 }
 
 void TFaddfilm::SBbroClick() {

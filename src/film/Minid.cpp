@@ -5,9 +5,9 @@
 #include "film/MiniDetail.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/CellColours.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,15 +30,6 @@ QLabel* Value(QWidget* parent, const char* name, int row) {
     label->setGeometry(LabelLeft + 104, 8 + row * RowHeight, 300, 20);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
-}
-
-// A small numbered badge for flag k (1-based).
-QPixmap FlagIcon(int k) {
-    QPixmap icon(20, 20);
-    icon.fill(QColor::fromHsv((k - 1) * 45, 160, 220));
-    QPainter p(&icon);
-    p.drawText(icon.rect(), Qt::AlignCenter, QString::number(k));
-    return icon;
 }
 
 } // namespace
@@ -65,7 +56,9 @@ TFminid::TFminid(QWidget* parent, TFdb& db) : QDialog(parent), DbWindow(db) {
     for (int k = 0; k < 8; ++k) {
         FI[size_t(k)] = new QLabel(this);
         FI[size_t(k)]->setObjectName(QStringLiteral("FI%1").arg(k + 1));
-        FI[size_t(k)]->setPixmap(FlagIcon(k + 1));
+        // The same pictures as the lists' flag columns, so that a flag reads alike everywhere.
+        FI[size_t(k)]->setPixmap(QPixmap::fromImage(CellColours::FlagIcon(k)));
+        FI[size_t(k)]->setAlignment(Qt::AlignCenter);
         FI[size_t(k)]->setGeometry(MiniDetail::FirstFlagLeft, 8 + 8 * RowHeight + 4, 20, 20);
         FI[size_t(k)]->hide();
     }

@@ -5,6 +5,7 @@
 #include "media/MediaCommands.h"
 #include "media/MediaPart.h"
 #include "pictures/Addwebimage.h"
+#include "pictures/Piclist.h"
 #include "pictures/PicturePage.h"
 #include "pictures/PictureStore.h"
 #include "platform/Clock.h"
@@ -13,19 +14,18 @@
 #include "platform/ui/FieldErrorHint.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
+#include "settings/Nastavodkazy.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -47,31 +47,14 @@ struct PictureChoice {
     QString tag;  // the cover's row id
 };
 
-// A list to tick several covers from; gives the tags of the ticked ones in list order, none when cancelled.
+// The covers shown as pictures in "Výběr obalů", several may be picked; gives the tags of the picked ones in
+// list order, none when cancelled.
 QStringList ChoosePictures(QWidget* parent, const QList<PictureChoice>& pictures) {
-    QDialog d(parent);
-    d.setObjectName(QStringLiteral("ChooseFromList"));
-    d.setWindowTitle(QStringLiteral("Výběr obrázků"));
-    auto* layout = new QVBoxLayout(&d);
-    auto* list = new QListWidget(&d);
-    list->setObjectName(QStringLiteral("LBitems"));
-    for (const PictureChoice& p : pictures) {
-        auto* item = new QListWidgetItem(p.caption + QStringLiteral(" (") + p.path + QLatin1Char(')'), list);
-        item->setData(Qt::UserRole, p.tag);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
-    layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    layout->addWidget(buttons);
-    QStringList chosen;
-    if (Ui::RunModal(d) != QDialog::Accepted) return chosen;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            chosen << list->item(i)->data(Qt::UserRole).toString();
-    return chosen;
+    TFpiclist picker(parent);
+    for (const PictureChoice& p : pictures)
+        picker.AddPicture(p.caption, p.path, p.tag);
+    Ui::RunModal(picker);
+    return picker.Accepted ? picker.SelectedTags() : QStringList();
 }
 
 QToolButton* NewButton(QWidget* parent, const char* name, const QString& text) {
@@ -187,6 +170,8 @@ void TFaddkolekce::CreateControls() {
         const TFavouriteLink& link = config_.FavouriteLinks[i];
         auto* item = links->addAction(link.Caption.isEmpty() ? link.Url : link.Caption);
         item->setObjectName(QStringLiteral("http%1").arg(i + 1));
+        connect(item, &QAction::triggered, this,
+                [this, i] { FavouriteLinks::Open(this, config_.FavouriteLinks[size_t(i)].Url); });
     }
     SB2->setMenu(links);
     SB2->setPopupMode(QToolButton::MenuButtonPopup);

@@ -22,6 +22,7 @@
 #include "platform/ui/PlacementStorage.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
+#include "settings/Nastavodkazy.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -264,6 +265,8 @@ void TFaddmedium::CreateControls() {
     for (int i = 1; i <= 8; ++i) {
         QAction* item = PMro->addAction(QString());
         item->setObjectName(QStringLiteral("http%1").arg(i));
+        connect(item, &QAction::triggered, this,
+                [this, i] { FavouriteLinks::Open(this, config_.FavouriteLinks[size_t(i - 1)].Url); });
         FavouriteLinkItems << item;
     }
     std::tie(PGobaly, AdvToolBarButton5) =

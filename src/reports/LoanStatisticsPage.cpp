@@ -1,9 +1,11 @@
 #include "reports/LoanStatisticsPage.h"
 
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
 #include "platform/Launcher.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExportDone.h"
 #include "platform/xls/XlsWorkbook.h"
@@ -17,7 +19,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,6 +31,8 @@ using LoanStatistics::Period;
 namespace {
 // Where a grid row keeps the index of its loan row, so that the export follows the shown order.
 constexpr int RowIndexRole = Qt::UserRole + 1;
+// What a header click sorts a column by: the date, the fee and the numbers as values, the rest as text.
+constexpr int SortRole = Qt::UserRole + 2;
 } // namespace
 
 LoanStatisticsPage::LoanStatisticsPage(TFdb& window, QWidget* statisticsPage, QAction* print)
@@ -77,13 +82,17 @@ LoanStatisticsPage::LoanStatisticsPage(TFdb& window, QWidget* statisticsPage, QA
     DatumDo = dateEdit("DatumDo");
 
     const QStringList headers = LoanStatistics::Headers();
-    NGtemp = new QTableWidget(0, int(headers.size()), page);
+    loans = new QStandardItemModel(0, int(headers.size()), this);
+    loans->setHorizontalHeaderLabels(headers);
+    sorted = new QSortFilterProxyModel(this);
+    sorted->setSourceModel(loans);
+    sorted->setSortRole(SortRole);
+    NGtemp = new DataGrid(page);
     NGtemp->setObjectName(QStringLiteral("NGtemp"));
-    NGtemp->setHorizontalHeaderLabels(headers);
-    NGtemp->setSelectionBehavior(QAbstractItemView::SelectRows);
-    NGtemp->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    NGtemp->setModel(sorted);
     NGtemp->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     NGtemp->setSortingEnabled(true);
+    if (db.Catalogue) db.Catalogue->AddPlainGrid(NGtemp);
     LfooterPujcovne = new QLabel(LoanStatistics::FeeFooter(0), page);
     LfooterPujcovne->setObjectName(QStringLiteral("LfooterPujcovne"));
     LfooterNazev = new QLabel(LoanStatistics::CountFooter(0), page);
@@ -125,23 +134,24 @@ void LoanStatisticsPage::SBaktualizujstatClick() {
     const bool ok = LoanStatistics::Load(db, DatumOd->date(), DatumDo->date(), loaded, &error);
     rows = std::move(loaded);
     NGtemp->setSortingEnabled(false);
-    NGtemp->setRowCount(0);
-    NGtemp->setRowCount(int(rows.size()));
+    sorted->sort(-1); // no sorting of the proxy while it is filled
+    loans->setRowCount(0);
+    loans->setRowCount(int(rows.size()));
     for (int i = 0; i < int(rows.size()); ++i) {
         const LoanRow& r = rows[size_t(i)];
         auto put = [&](int column, const QVariant& sortValue, const QString& text) {
-            auto* item = new QTableWidgetItem;
-            item->setData(Qt::DisplayRole, sortValue.isValid() ? sortValue : QVariant(text));
-            if (sortValue.isValid()) item->setData(Qt::ToolTipRole, text);
-            item->setData(RowIndexRole, i);
-            NGtemp->setItem(i, column, item);
+            auto* item = new QStandardItem(text);
+            item->setEditable(false);
+            item->setData(sortValue.isValid() ? sortValue : QVariant(text), SortRole);
+            item->setData(i, RowIndexRole);
+            loans->setItem(i, column, item);
         };
         put(0, r.date, DateText::Format(r.date));
         put(1, {}, r.time.isValid() ? r.time.toString(QLatin1String(LoanStatistics::TimeFormat)) : QString());
         put(2, {}, r.contactBarcode);
         put(3, {}, r.firstName);
         put(4, {}, r.lastName);
-        put(5, {}, LoanStatistics::FeeText(r.fee));
+        put(5, r.fee, LoanStatistics::FeeText(r.fee));
         put(6, r.mediumNumber.isEmpty() ? QVariant() : QVariant(r.mediumNumber.toLongLong()), r.mediumNumber);
         put(7, r.filmNumber.isEmpty() ? QVariant() : QVariant(r.filmNumber.toLongLong()), r.filmNumber);
         put(8, {}, r.filmName);
@@ -157,9 +167,9 @@ void LoanStatisticsPage::SBaktualizujstatClick() {
 
 std::vector<LoanRow> LoanStatisticsPage::ShownRows() const {
     std::vector<LoanRow> shown;
-    for (int r = 0; r < NGtemp->rowCount(); ++r) {
-        const QTableWidgetItem* item = NGtemp->item(r, 0);
-        const int i = item ? item->data(RowIndexRole).toInt() : -1;
+    for (int r = 0; r < sorted->rowCount(); ++r) {
+        const QVariant index = sorted->index(r, 0).data(RowIndexRole);
+        const int i = index.isValid() ? index.toInt() : -1;
         if (i >= 0 && i < int(rows.size())) shown.push_back(rows[size_t(i)]);
     }
     return shown;
@@ -168,7 +178,7 @@ std::vector<LoanRow> LoanStatisticsPage::ShownRows() const {
 void LoanStatisticsPage::SBstatxlsClick() {
     const QString file = Reports::AskXlsFile(page, db.Config);
     if (file.isEmpty()) return;
-    if (NGtemp->rowCount() == 0) {
+    if (sorted->rowCount() == 0) {
         Ui::Message(page, MessageText(22), MessageText(1), Ui::Icon::Warning);
         return;
     }

@@ -10,7 +10,9 @@
 class QAction;
 class QDateEdit;
 class QLabel;
-class QTableWidget;
+class DataGrid;
+class QSortFilterProxyModel;
+class QStandardItemModel;
 class QToolBar;
 class QToolButton;
 class TFdb;
@@ -22,7 +24,9 @@ public:
     // page, which its second tool bar carries.
     LoanStatisticsPage(TFdb& db, QWidget* page, QAction* print);
 
-    QTableWidget* NGtemp;
+    // The lists' grid with their look and the contacts' row colours; the rows keep the database's order until
+    // the user sorts them by a header.
+    DataGrid* NGtemp;
     QLabel* LfooterPujcovne; // "Celkem 1 234.00 Kč"
     QLabel* LfooterNazev;    // "Celkem 3 půjčeno"
     QDateEdit* DatumOd;
@@ -41,4 +45,6 @@ private:
     TFdb& db;
     QWidget* page;
     std::vector<LoanStatistics::LoanRow> rows;
+    QStandardItemModel* loans;
+    QSortFilterProxyModel* sorted;
 };

@@ -6,6 +6,7 @@
 #include "settings/IconLists.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -105,24 +106,51 @@ void UpdateMenu(const QList<QAction*>& items, const std::array<TFavouriteLink, 8
         if (items[i]) items[i]->setText(MenuCaption(links[i]));
 }
 
+namespace {
+// Why a link cannot be opened, said in the user's words: a program, a missing file or folder, or text that is
+// no address at all.
+QString RefusalText(const QString& link, const QString& path) {
+    const QFileInfo info(path);
+    if (info.isAbsolute() && info.isFile() && info.isExecutable())
+        return QString::fromUtf8("Odkaz \u201E%1\u201C vede na program. Programy se z oblíbených odkazů "
+                                 "nespouštějí.")
+            .arg(link);
+    if (info.isAbsolute())
+        return QString::fromUtf8("Soubor nebo složka \u201E%1\u201C neexistuje.").arg(path);
+    return QString::fromUtf8("Odkaz \u201E%1\u201C není webová ani e-mailová adresa ani cesta k souboru "
+                             "nebo složce, proto jej nelze otevřít.")
+        .arg(link);
+}
+} // namespace
+
 bool Open(QWidget* parent, const QString& url) {
     const QString target = url.trimmed();
     if (target.isEmpty()) return false;
-    // A link is a web or mail address; a file, a folder or a program is never opened from here.
+    // A link is a web or mail address, or a file or folder that the desktop opens in its own program for it;
+    // the launcher never runs a program.
     QString address = target;
-    if (address.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+    if (address.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) {
         address.prepend(QLatin1String("http://"));
+    } else {
+        const QUrl asUrl(target, QUrl::TolerantMode);
+        if (asUrl.isLocalFile()) address = asUrl.toLocalFile();
+    }
     const QUrl resolved = Launcher::Resolve(address);
-    if (!resolved.isValid() || resolved.isLocalFile() || resolved.scheme().isEmpty()) {
-        Ui::Message(
-            parent,
-            QString::fromUtf8("Odkaz \u201E%1\u201C není webová ani e-mailová adresa, proto jej nelze "
-                              "otevřít.")
-                .arg(target),
-            QString::fromUtf8("Oblíbené odkazy"), Ui::Icon::Warning);
+    if (!resolved.isValid()) {
+        Ui::Message(parent, RefusalText(target, address), QString::fromUtf8("Oblíbené odkazy"),
+                    Ui::Icon::Warning);
         return false;
     }
-    return Ui::OpenAddress(parent, address);
+    // A web or mail address is the browser's or the mail program's, and says so when none takes it.
+    if (!resolved.isLocalFile()) return Ui::OpenAddress(parent, address);
+    if (Launcher::Open(address)) return true;
+    Ui::Message(
+        parent,
+        QString::fromUtf8("Soubor nebo složku \u201E%1\u201C se nepodařilo otevřít, v systému není nastaven "
+                          "program, který by je otevřel.")
+            .arg(Launcher::DisplayName(resolved)),
+        QString::fromUtf8("Oblíbené odkazy"), Ui::Icon::Warning);
+    return false;
 }
 
 } // namespace FavouriteLinks

@@ -38,7 +38,8 @@ namespace FavouriteLinks {
 QString MenuCaption(const TFavouriteLink& link);
 // Sets the captions of the eight link items (http1 .. http8) from the links.
 void UpdateMenu(const QList<QAction*>& items, const std::array<TFavouriteLink, 8>& links);
-// Opens a link's address in the desktop's browser or mail program. Only web and mail addresses are opened
-// ("www." counts as a web address); anything else is refused with a message. An empty address does nothing.
+// Opens a link in the desktop's own program for it: a web or mail address ("www." counts as a web address),
+// or an existing file or folder given as a path or a file: address. A program is never run; anything that
+// cannot be opened is refused with a message. An empty address does nothing.
 bool Open(QWidget* parent, const QString& url);
 } // namespace FavouriteLinks

@@ -21,7 +21,7 @@
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <functional>
@@ -396,7 +396,7 @@ private slots:
             QCOMPARE(Reached(script), QString::fromUtf8(caption));
         }
         // F6 on the loan statistics page opens the report window, as its button does.
-        auto* statistics = db->findChild<QTableWidget*>(QStringLiteral("NGtemp"));
+        auto* statistics = db->findChild<QTableView*>(QStringLiteral("NGtemp"));
         QVERIFY(statistics && ShowPagesOf(statistics));
         {
             DialogScript script;

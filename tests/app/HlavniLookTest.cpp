@@ -270,9 +270,8 @@ private slots:
     void favouriteLinks() {
         TestEnv::TempFolders folders;
         const QString ini = AppIni(folders);
-        WriteFile(ini,
-                  "[nobecne]\r\nautoopen=0\r\n[oo_odkaz]\r\n1=http://film.example.cz\r\n2=/etc/passwd\r\n"
-                  "[oo_popis]\r\n1=\r\n");
+        WriteFile(ini, "[nobecne]\r\nautoopen=0\r\n[oo_odkaz]\r\n1=http://film.example.cz\r\n2=/bin/sh\r\n"
+                       "[oo_popis]\r\n1=\r\n");
         TFTAVR w(folders.Environment());
         QCOMPARE(w.findChild<QAction*>("http2")->text(), QString("http://film.example.cz"));
         QCOMPARE(w.findChild<QAction*>("http4")->text(), QString::fromUtf8("Nevyplněno"));
@@ -281,7 +280,7 @@ private slots:
         DialogScript script;
         script.AutoOkMessages();
         w.findChild<QAction*>("http2")->trigger();
-        w.findChild<QAction*>("http3")->trigger(); // not a web address: refused with a message
+        w.findChild<QAction*>("http3")->trigger(); // a program: refused with a message
         Launcher::SetHandler({});
         QCOMPARE(opened, QList<QUrl>({QUrl("http://film.example.cz")}));
         QCOMPARE(script.MessageTexts().size(), 1);

@@ -4,6 +4,7 @@
 #include "film/FilmPart.h"
 #include "film/Minid.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/CellColours.h"
 #include "support/DialogScript.h"
 #include "support/TestImages.h"
 #include "support/TestRegistry.h"
@@ -119,6 +120,10 @@ private slots:
                 QCOMPARE(d.Lzvuky->text(), QStringLiteral("5.1 česky"));
                 QCOMPARE(d.REinfo->toPlainText(), QStringLiteral("Řádek 1\nŘádek 2"));
                 QCOMPARE(ShownFlags(d), (Positions{292, -1, -1, -1, -1, -1, -1, 312}));
+                // Each flag shows the picture the lists draw for it.
+                for (int k = 0; k < MiniDetail::FlagCount; ++k)
+                    QCOMPARE(d.FI[size_t(k)]->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+                             CellColours::FlagIcon(k).convertToFormat(QImage::Format_ARGB32));
                 QVERIFY(d.Lkvl->isVisibleTo(&d) && d.Lkkvl->isVisibleTo(&d));
                 QCOMPARE(d.Ibooklet->pixmap().size(), QSize(100, 120));
                 d.LkkvlClick();

@@ -30,9 +30,11 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 // The film on the service: a genre new to the code list with an apostrophe and a known one in other
@@ -517,7 +519,9 @@ private slots:
     void links() {
         FILM_WINDOW(tmp, w, "SQLite");
         Online online(*w.db);
-        online.config.FavouriteLinks[1] = {QStringLiteral("file:///etc/passwd"), QString()};
+        QTemporaryDir folder;
+        const QUrl folderUrl = QUrl::fromLocalFile(folder.path());
+        online.config.FavouriteLinks[1] = {folderUrl.toString(), QString()};
         online.config.FavouriteLinks[2] = {QStringLiteral("https://obaly.example/"), QStringLiteral("Obaly")};
         QList<QUrl> opened;
         Launcher::SetHandler([&opened](const QUrl& url) { opened << url; });
@@ -530,10 +534,10 @@ private slots:
                     QVERIFY(b);
                     QCOMPARE(b->menu(), d.PMro);
                 }
-                QCOMPARE(d.FavouriteLinkItems[1]->text(), QStringLiteral("file:///etc/passwd"));
+                QCOMPARE(d.FavouriteLinkItems[1]->text(), folderUrl.toString());
                 QCOMPARE(d.FavouriteLinkItems[2]->text(), QStringLiteral("Obaly"));
             }();
-            d.FavouriteLinkItems[1]->trigger(); // no web page: refused
+            d.FavouriteLinkItems[1]->trigger(); // a folder: the desktop's program for it
             d.FavouriteLinkItems[2]->trigger();
             d.LokfClick();
             d.SBstornoClick();
@@ -541,9 +545,10 @@ private slots:
         });
         w.db->Film->SBpridatfilmClick("SBeditujfilm");
         Launcher::SetHandler({});
-        QCOMPARE(opened.size(), 2);
-        QCOMPARE(opened[0], QUrl("https://obaly.example/"));
-        QVERIFY(opened[1].toString().endsWith("&kam=3&id=-1"));
+        QCOMPARE(opened.size(), 3);
+        QCOMPARE(opened[0], folderUrl);
+        QCOMPARE(opened[1], QUrl("https://obaly.example/"));
+        QVERIFY(opened[2].toString().endsWith("&kam=3&id=-1"));
     }
 };
 

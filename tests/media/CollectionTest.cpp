@@ -1,10 +1,13 @@
 #include "MediumFixture.h"
 #include "db/Dbhlavni.h"
 #include "media/Addkolekce.h"
+#include "media/Addmedium.h"
 #include "media/CollectionRules.h"
 #include "media/MediaPart.h"
 #include "media/Vybermedium.h"
+#include "pictures/Piclist.h"
 #include "platform/Clock.h"
+#include "platform/Launcher.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldErrorHint.h"
@@ -12,6 +15,7 @@
 #include "settings/Messages.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
+#include "support/TestImages.h"
 #include "support/TestRegistry.h"
 
 #include <QAction>
@@ -30,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace CollectionRules;
 
@@ -333,6 +338,9 @@ private slots:
         MAKE_MEDIUM_CATALOGUE(db, provider, base);
         Window win;
         QVERIFY(win.Open(db, base));
+        QFile shared(base + "_obal/shared.jpg");
+        QVERIFY(shared.open(QIODevice::WriteOnly) && shared.write(ImageBytes(40, 60, Qt::red)) > 0);
+        shared.close();
         QFile outside(dir.path() + "/x");
         QVERIFY(outside.open(QIODevice::WriteOnly) && outside.write("o") == 1);
         outside.close();
@@ -359,12 +367,14 @@ private slots:
             e.SBstorno->click();
             return e.result();
         });
-        script.Modal([](QDialog& d) {
-            // The plain picker: tick the medium's shared cover (the second offered).
-            auto* list = d.findChild<QListWidget*>("LBitems");
-            if (!list || list->count() < 2) return int(QDialog::Rejected);
-            list->item(1)->setCheckState(Qt::Checked);
-            return int(QDialog::Accepted);
+        QColor shown;
+        script.ModalOf<TFpiclist>([&shown](TFpiclist& p) {
+            // The covers are offered as pictures: pick the medium's shared cover (the second offered).
+            if (p.Count() < 2) return int(QDialog::Rejected);
+            shown = p.PL->item(1)->icon().pixmap(200, 200).toImage().pixelColor(100, 100);
+            p.PL->item(1)->setSelected(true);
+            p.SBsaveClick();
+            return p.result();
         });
         // The three questions "Opravdu chcete smazat obrázek?".
         script.Button(QMessageBox::Ok).Button(QMessageBox::Ok).Button(QMessageBox::Ok);
@@ -372,10 +382,38 @@ private slots:
         QCOMPARE(script.Unexpected.size(), 0);
         QVERIFY(panel.contains("&lt;b&gt;"));
         QVERIFY(!panel.contains("x<b>"));
+        QVERIFY2(shown.red() > 200 && shown.green() < 60 && shown.blue() < 60, qPrintable(shown.name()));
         QCOMPARE(win.Value("select count(*) from obaly where kolekce_id=1").toInt(), 0);
         QCOMPARE(win.Value("select count(*) from obaly where file='shared.jpg'").toInt(), 2);
         QVERIFY(QFile::exists(base + "_obal/shared.jpg"));
         QVERIFY(QFile::exists(dir.path() + "/x"));
+    }
+
+    // The link items of the collection and medium editors open their links as the main menu's do; a folder
+    // opens in the desktop's program for it.
+    void editorLinks() {
+        MAKE_MEDIUM_CATALOGUE(db, "SQLite", QString());
+        Window win;
+        QVERIFY(win.Open(db, QString()));
+        QTemporaryDir folder;
+        win.config.FavouriteLinks[1].Url = folder.path();
+        QVERIFY(win.w->UQkolekce->Locate("id", 1));
+        QVERIFY(win.w->UQmedium->Locate("id", 3));
+        QList<QUrl> opened;
+        Launcher::SetHandler([&opened](const QUrl& u) { opened << u; });
+        DialogScript script;
+        script.AutoOkMessages();
+        const auto pressLink = [](QDialog& e) {
+            if (auto* link = e.findChild<QAction*>("http2")) link->trigger();
+            return int(QDialog::Rejected);
+        };
+        script.ModalOf<TFaddkolekce>([&](TFaddkolekce& e) { return pressLink(e); });
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) { return pressLink(e); });
+        win.w->Media->AeditkolekceExecute(win.w->Media->Aeditkolekce);
+        win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
+        Launcher::SetHandler({});
+        const QUrl url = QUrl::fromLocalFile(folder.path());
+        QCOMPARE(opened, QList<QUrl>({url, url}));
     }
 
     // The page's commands: media in through the picker, out with the question, renumbered and moved.

@@ -1,14 +1,17 @@
 #include "reports/Statistics.h"
 #include "XlsReadBack.h"
+#include "catalogue/CataloguePart.h"
 #include "db/Dbhlavni.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/ExportDone.h"
 #include "platform/xls/XlsWorkbook.h"
 #include "reports/LoanStatistics.h"
 #include "reports/LoanStatisticsPage.h"
 #include "reports/ReportsPart.h"
 #include "reports/Stat.h"
+#include "settings/Appconfig.h"
 #include "settings/Messages.h"
 #include "support/DialogScript.h"
 #include "support/FilmFixture.h"
@@ -22,9 +25,11 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -582,12 +587,12 @@ private slots:
         page->SBminulymesic->click();
         QCOMPARE(page->DatumOd->date(), QDate(2026, 2, 1));
         QCOMPARE(page->DatumDo->date(), QDate(2026, 2, 28));
-        QCOMPARE(page->NGtemp->rowCount(), 5);
+        QCOMPARE(page->NGtemp->model()->rowCount(), 5);
         QCOMPARE(page->LfooterPujcovne->text(), QString::fromUtf8("Celkem 15.00 Kč"));
         QCOMPARE(page->LfooterNazev->text(), QString::fromUtf8("Celkem 5 půjčeno"));
-        QCOMPARE(page->NGtemp->item(0, 1)->text(), QString("18:00:00"));
+        QCOMPARE(page->NGtemp->model()->index(0, 1).data().toString(), QString("18:00:00"));
         page->SBtentomesic->click();
-        QCOMPARE(page->NGtemp->rowCount(), 7);
+        QCOMPARE(page->NGtemp->model()->rowCount(), 7);
         QCOMPARE(page->LfooterPujcovne->text(), QString::fromUtf8("Celkem 50.00 Kč"));
 
         const QString path = dir.filePath("loans.xls");
@@ -622,6 +627,49 @@ private slots:
         page->SBstatxlsClick();
         QCOMPARE(script.MessageTexts(), QStringList{MessageText(22)});
         QVERIFY(!QFile::exists(dir.filePath("none.xls")));
+    }
+
+    // The loan statistics grid is one of the lists' grids: the font, row height and header of the look
+    // settings, and the contacts' alternating row colours as it paints.
+    void loanGridLook() {
+        TMyAppConfig config;
+        config.GridFont = QStringLiteral("DejaVu Serif");
+        config.GridFontSize = 13;
+        config.GridRowHeight = 23;
+        config.ContactList.UseColours = true;
+        config.ContactList.Background = QStringLiteral("clYellow");
+        config.ContactList.AltBackground = QStringLiteral("0x00F0E2D8");
+        STAT_WINDOW(s, QStringLiteral("SQLite"));
+        s.w.db->Config = &config;
+        s.w.db->Catalogue->ApplyLookSettings(); // as after the settings dialog
+        auto* grid = s.w.db->findChild<DataGrid*>(QStringLiteral("NGtemp"));
+        QVERIFY(grid);
+        QCOMPARE(grid->font().family(), QString("DejaVu Serif"));
+        QCOMPARE(grid->font().pointSize(), 13);
+        QCOMPARE(grid->RowHeight(), 23);
+        Clock::SetFixed(QDateTime(QDate(2026, 3, 20), QTime(12, 0)));
+        LoanStatisticsPage* page = s.w.db->Reports->LoanStatistics;
+        page->SBtentomesic->click();
+        QCOMPARE(grid->model()->rowCount(), 7);
+
+        // The grid's own cell painting, row by row.
+        const QColor expected[] = {QColor(216, 226, 240), QColor(Qt::yellow), QColor(216, 226, 240)};
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(grid->rowHeight(row), 23);
+            QImage cell(300, 23, QImage::Format_RGB32);
+            cell.fill(Qt::magenta);
+            QPainter painter(&cell);
+            QStyleOptionViewItem option;
+            option.rect = cell.rect();
+            grid->itemDelegate()->paint(&painter, option, grid->model()->index(row, 1));
+            painter.end();
+            QCOMPARE(cell.pixelColor(295, 11), expected[row]);
+        }
+
+        // A header click sorts; the export follows the order shown.
+        grid->sortByColumn(0, Qt::DescendingOrder);
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), QString("11.3.2026"));
+        QCOMPARE(page->ShownRows().front().date, QDate(2026, 3, 11));
     }
 };
 

@@ -5,8 +5,11 @@
 #include "support/TestRegistry.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 class NastavodkazyTest : public QObject {
@@ -43,12 +46,21 @@ private slots:
                                        << QString::fromUtf8("http://příklad.cz/žánr") << false;
         QTest::newRow("empty does nothing") << ""
                                             << "" << false;
-        QTest::newRow("a program") << "/bin/sh"
+        // %T stands for a folder that holds a text file, a program and a sub-folder.
+        QTest::newRow("a file") << "%T/seznam.txt"
+                                << "file://%T/seznam.txt" << false;
+        QTest::newRow("a folder") << "%T/filmy"
+                                  << "file://%T/filmy" << false;
+        QTest::newRow("file address") << "file://%T/seznam.txt"
+                                      << "file://%T/seznam.txt" << false;
+        QTest::newRow("a program") << "%T/spust.sh"
                                    << "" << true;
-        QTest::newRow("a folder") << "/tmp"
-                                  << "" << true;
-        QTest::newRow("file scheme") << "file:///etc/passwd"
-                                     << "" << true;
+        QTest::newRow("a program by file address") << "file://%T/spust.sh"
+                                                   << "" << true;
+        QTest::newRow("a missing file") << "%T/neni.txt"
+                                        << "" << true;
+        QTest::newRow("relative path") << "seznam.txt"
+                                       << "" << true;
         QTest::newRow("other scheme") << "javascript:alert(1)"
                                       << "" << true;
         QTest::newRow("plain text") << QString::fromUtf8("Nevyplněno") << "" << true;
@@ -57,6 +69,19 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, opened);
         QFETCH(bool, message);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile text(dir.filePath("seznam.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.close();
+        QFile program(dir.filePath("spust.sh"));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n");
+        program.close();
+        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+        QVERIFY(QDir(dir.path()).mkdir("filmy"));
+        url.replace("%T", dir.path());
+        opened.replace("%T", dir.path());
         DialogScript script;
         script.AutoOkMessages();
         QList<QUrl> launched;
@@ -68,6 +93,21 @@ private slots:
         if (!opened.isEmpty()) QCOMPARE(launched[0], QUrl(opened));
         QCOMPARE(script.MessageTexts().size(), message ? 1 : 0);
         if (message) QVERIFY(script.MessageTexts()[0].contains(url));
+    }
+
+    // The desktop has no program for a file it was handed: the user is told so, in Czech.
+    void desktopCannotOpen() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        DialogScript script;
+        script.AutoOkMessages();
+        Launcher::SetAnsweringHandler([](const QUrl&) { return false; });
+        const bool ok = FavouriteLinks::Open(nullptr, dir.path());
+        Launcher::SetHandler({});
+        QVERIFY(!ok);
+        QCOMPARE(script.MessageTexts().size(), 1);
+        QVERIFY(script.MessageTexts()[0].contains(dir.path()));
+        QVERIFY(script.MessageTexts()[0].contains(QString::fromUtf8("nepodařilo otevřít")));
     }
 
     void dialog() {
