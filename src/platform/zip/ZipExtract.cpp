@@ -170,16 +170,23 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
     std::vector<Entry> entries;
     qint64 totalBytes = 0;
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    std::vector<zip_stat_t> stats(size_t(std::max<zip_int64_t>(count, 0)));
+    QStringList stored;
     for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
+        zip_stat_t& st = stats[size_t(i)];
         zip_stat_init(&st);
         if (zip_stat_index(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0 ||
             !(st.valid & ZIP_STAT_NAME)) {
             SetError(error, QStringLiteral("damaged archive"));
             return false;
         }
-        const QString name = Normalised(QString::fromUtf8(st.name));
-        if (!IsSafeZipEntryName(name) || IsLink(zip.get(), zip_uint64_t(i))) {
+        stored << QString::fromUtf8(st.name);
+    }
+    const QStringList placed = ZipPlacedNames(stored);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const zip_stat_t& st = stats[size_t(i)];
+        const QString name = placed[qsizetype(i)];
+        if (!IsSafeZipEntryName(stored[qsizetype(i)]) || IsLink(zip.get(), zip_uint64_t(i))) {
             SetError(error, QStringLiteral("refused entry %1").arg(name));
             return false;
         }
@@ -273,6 +280,33 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
         progress({ZipExtractEvent::EndOfBatch, fileNumber, fileCount, QString(), bytesDone, totalBytes});
     return MoveTree(staging.path(), QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath()),
                     backup.path(), ownerOnly, error);
+}
+
+QStringList ZipPlacedNames(const QStringList& stored) {
+    const bool slashes = std::any_of(stored.cbegin(), stored.cend(),
+                                     [](const QString& name) { return name.contains(QLatin1Char('/')); });
+    if (slashes) return stored;
+    QStringList out;
+    out.reserve(stored.size());
+    for (const QString& name : stored)
+        out << Normalised(name);
+    return out;
+}
+
+bool MoveZipFiles(const QString& from, const QString& to, bool ownerOnly, QString* error) {
+    SetError(error, QString());
+    const QString target = QDir::cleanPath(QFileInfo(to).absoluteFilePath());
+    if (!QDir().mkpath(target)) {
+        SetError(error, QStringLiteral("cannot create %1").arg(target));
+        return false;
+    }
+    const QString parent = QFileInfo(target).absolutePath();
+    QTemporaryDir backup(parent + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
+    if (!backup.isValid()) {
+        SetError(error, QStringLiteral("cannot create a temporary folder in %1").arg(parent));
+        return false;
+    }
+    return MoveTree(QDir::cleanPath(from), target, backup.path(), ownerOnly, error);
 }
 
 bool ZipEntryNames(const QString& archive, QStringList* names, QString* error) {

@@ -34,8 +34,17 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
                 const std::function<void(const ZipExtractEvent&)>& progress = {}, QString* error = nullptr,
                 const ZipLimits& limits = {}, bool ownerOnly = false);
 
-// The check of one stored name: false for names that could leave the target folder.
+// The check of one stored name: false for names that could leave the target folder, with "/" or "\" taken as
+// a separator.
 bool IsSafeZipEntryName(const QString& name);
+
+// Where the stored names land below the target, "/" separating folders. Archives made on Windows may separate
+// folders with "\" instead; in an archive where some name holds "/", "\" belongs to a file's own name.
+QStringList ZipPlacedNames(const QStringList& stored);
+
+// Moves every file below `from` into `to` (made when missing), replacing files of the same name: all or
+// nothing, as ExtractZip puts its files in place. ownerOnly: the folders it makes are the owner's alone.
+bool MoveZipFiles(const QString& from, const QString& to, bool ownerOnly, QString* error = nullptr);
 
 // The names stored in an archive, as stored; false with *error when it cannot be read as a ZIP archive.
 bool ZipEntryNames(const QString& archive, QStringList* names, QString* error = nullptr);
