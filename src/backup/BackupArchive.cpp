@@ -272,7 +272,9 @@ bool UnpackedArchive::Unpack(const QString& archive, const Progress& progress, Q
         return Fail(error, QStringLiteral("V adresáři %1 nelze vytvořit dočasný adresář.")
                                .arg(QDir::toNativeSeparators(parent)));
     }
-    return Backup::Unpack(archive, aside_->path(), progress, error);
+    // A file whose place in the folder is taken by a folder fails the restore now, before the tables change.
+    return Backup::Unpack(archive, aside_->path(), progress, error) &&
+           ZipFilesFit(aside_->path(), folder_, error);
 }
 
 QString UnpackedArchive::File(const QString& name) const {

@@ -87,7 +87,8 @@ public:
     UnpackedArchive(const UnpackedArchive&) = delete;
     UnpackedArchive& operator=(const UnpackedArchive&) = delete;
 
-    // Unpacks every entry aside (as Unpack does); false with *error when any could not be.
+    // Unpacks every entry aside (as Unpack does); false with *error when any could not be, or when the
+    // place of one in the folder is taken by a folder (or its folder's by a file).
     [[nodiscard]] bool Unpack(const QString& archive, const Progress& progress, QString* error);
     // Where the unpacked file of a name (as FindDump gives it) waits.
     QString File(const QString& name) const;

@@ -843,6 +843,62 @@ private slots:
         QCOMPARE(TestDb::Value(fresh, "select nazev from film where id = 2"), QString("Žluťoučký kůň"));
     }
 
+    // The check after a put-back: the tables against the copy, with the first table that differs named.
+    void comparesTablesWithTheCopy_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void comparesTablesWithTheCopy() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        QString copy;
+        QVERIFY(SqlDump::Script(conn, &copy));
+        QString difference;
+        QVERIFY2(SqlDump::Matches(conn, QChar(0xFEFF) + copy, &difference), qPrintable(difference));
+        QVERIFY(conn.Exec("update film set nazev = 'Obecna skola' where id = 2"));
+        QVERIFY(!SqlDump::Matches(conn, copy, &difference));
+        QCOMPARE(difference, QString("Tabulka film má jiný obsah než v kopii před obnovou."));
+        QVERIFY(conn.Exec("update film set nazev = ? where id = 2", {QString("Obecná škola")}));
+        QVERIFY(conn.Exec("delete from f_herci where pozice = 1"));
+        QVERIFY(!SqlDump::Matches(conn, copy, &difference));
+        QCOMPARE(difference, QString("V tabulce f_herci je řádků: 2, v kopii před obnovou: 3."));
+    }
+
+    // A file of the archive whose place in the target is a folder fails the restore before any table changes.
+    void restoreThatCannotPlaceItsFilesChangesNoTable_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void restoreThatCannotPlaceItsFilesChangesNoTable() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Folders f;
+        SetUpPictures(*w.db, tmp, f.root.path() + "/server");
+        Connection& conn = *w.db->UniDatabase;
+        const QStringList before = Snapshot(conn);
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        script.replace("Obecná škola", "Obnovená škola");
+        const QString archive = f.config.BackupFolder + "zaloha.zip";
+        QVERIFY(MakeZip(archive, {{"filmy_obal/dump.sql", script.toUtf8()}, {"filmy_obal/sub", "a file"}}));
+        const QString target = f.root.path() + "/server";
+        const QMap<QString, QByteArray> pictures = Files(target);
+        TFzaloha dialog(nullptr, w.db.get(), f.config);
+        dialog.Edirectory->setText(target);
+        DialogScript answers;
+        answers.File(archive).Button(QMessageBox::Yes).AutoOkMessages();
+        dialog.SBobnovitClick();
+        const QString said = answers.MessageTexts().last();
+        QVERIFY2(said.startsWith("Obnova se nezdařila, soubory v adresáři " +
+                                 QDir::toNativeSeparators(target) + " zůstaly beze změny."),
+                 qPrintable(said));
+        QCOMPARE(Snapshot(conn), before);
+        QCOMPARE(Files(target), pictures);
+    }
+
     void ftpUpload_data() {
         QTest::addColumn<bool>("passive");
         QTest::newRow("passive") << true;
