@@ -289,7 +289,8 @@ bool UnpackedArchive::Place(QString* error) {
 QString FindDump(const QStringList& names, const QString& ownStem) {
     static const QRegularExpression dump(QStringLiteral("^([^/]+)_obal/dump\\.sql$"));
     QString found;
-    for (const QString& name : ZipPlacedNames(names)) {
+    for (const QString& stored : names) {
+        const QString name = ZipPlacedName(stored);
         const QRegularExpressionMatch m = dump.match(name);
         if (!m.hasMatch()) continue;
         if (m.captured(1) == ownStem) return name;

@@ -101,8 +101,9 @@ private:
     std::unique_ptr<QTemporaryDir> aside_;
 };
 
-// The dump among an archive's names: the one entry "<stem>_obal/dump.sql" (with "\" in an archive that
-// separates folders so), the catalogue's own stem preferred when there are several; empty when there is none.
+// The dump among an archive's names: the one entry "<stem>_obal/dump.sql" (or "<stem>_obal\dump.sql", as
+// ZipPlacedName takes it), the catalogue's own stem preferred when there are several; empty when there is
+// none.
 QString FindDump(const QStringList& names, const QString& ownStem);
 
 // A new file in the folder for the tables as they stand before a restore, readable by its owner alone, named

@@ -181,23 +181,17 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
     std::vector<Entry> entries;
     qint64 totalBytes = 0;
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-    std::vector<zip_stat_t> stats(size_t(std::max<zip_int64_t>(count, 0)));
-    QStringList stored;
     for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t& st = stats[size_t(i)];
+        zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0 ||
             !(st.valid & ZIP_STAT_NAME)) {
             SetError(error, QStringLiteral("damaged archive"));
             return false;
         }
-        stored << QString::fromUtf8(st.name);
-    }
-    const QStringList placed = ZipPlacedNames(stored);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const zip_stat_t& st = stats[size_t(i)];
-        const QString name = placed[qsizetype(i)];
-        if (!IsSafeZipEntryName(stored[qsizetype(i)]) || IsLink(zip.get(), zip_uint64_t(i))) {
+        const QString stored = QString::fromUtf8(st.name);
+        const QString name = ZipPlacedName(stored);
+        if (!IsSafeZipEntryName(stored) || IsLink(zip.get(), zip_uint64_t(i))) {
             SetError(error, QStringLiteral("refused entry %1").arg(name));
             return false;
         }
@@ -293,15 +287,8 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
                     backup.path(), ownerOnly, error);
 }
 
-QStringList ZipPlacedNames(const QStringList& stored) {
-    const bool slashes = std::any_of(stored.cbegin(), stored.cend(),
-                                     [](const QString& name) { return name.contains(QLatin1Char('/')); });
-    if (slashes) return stored;
-    QStringList out;
-    out.reserve(stored.size());
-    for (const QString& name : stored)
-        out << Normalised(name);
-    return out;
+QString ZipPlacedName(const QString& stored) {
+    return stored.contains(QLatin1Char('/')) ? stored : Normalised(stored);
 }
 
 bool MoveZipFiles(const QString& from, const QString& to, bool ownerOnly, QString* error) {

@@ -38,9 +38,9 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
 // a separator.
 bool IsSafeZipEntryName(const QString& name);
 
-// Where the stored names land below the target, "/" separating folders. Archives made on Windows may separate
-// folders with "\" instead; in an archive where some name holds "/", "\" belongs to a file's own name.
-QStringList ZipPlacedNames(const QStringList& stored);
+// Where a stored name lands below the target, "/" separating folders. Some archives made on Windows separate
+// folders with "\" instead; in a name that holds "/", "\" belongs to a file's or folder's own name.
+QString ZipPlacedName(const QString& stored);
 
 // Moves every file below `from` into `to` (made when missing), replacing files of the same name: all or
 // nothing, as ExtractZip puts its files in place. ownerOnly: the folders it makes are the owner's alone.
