@@ -774,6 +774,9 @@ private slots:
             << "MySQL"
             << "SET autocommit=0;\r\nSET NAMES latin1;\r\nSET sql_mode='NO_AUTO_VALUE_ON_ZERO';\r\n"
             << commitBegin << true << back << "";
+        QTest::newRow("MySQL character set, fails") << "MySQL"
+                                                    << "SET NAMES latin1;\r\n"
+                                                    << commitBegin << true << back << "";
         QTest::newRow("MySQL session, goes through")
             << "MySQL"
             << "SET autocommit=0;\r\nSET NAMES utf8;\r\nSET sql_mode='';\r\n"
