@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <limits>
 
 namespace Backup {
@@ -257,11 +258,39 @@ bool Unpack(const QString& archive, const QString& folder, const Progress& progr
         error, limits, true);
 }
 
+UnpackedArchive::UnpackedArchive(const QString& folder) : folder_(folder) {}
+
+UnpackedArchive::~UnpackedArchive() = default;
+
+bool UnpackedArchive::Unpack(const QString& archive, const Progress& progress, QString* error) {
+    // Beside the folder, so that moving the files in is a rename on the same file system; named as the
+    // unpacking's own staging folders, so that one a crash left behind is cleared with them.
+    const QString parent = QFileInfo(QDir::cleanPath(QFileInfo(folder_).absoluteFilePath())).absolutePath();
+    aside_ = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/.tavrino-unpack-XXXXXX"));
+    if (!aside_->isValid()) {
+        aside_.reset();
+        return Fail(error, QStringLiteral("V adresáři %1 nelze vytvořit dočasný adresář.")
+                               .arg(QDir::toNativeSeparators(parent)));
+    }
+    // A file whose place in the folder is taken by a folder fails the restore now, before the tables change.
+    return Backup::Unpack(archive, aside_->path(), progress, error) &&
+           ZipFilesFit(aside_->path(), folder_, error);
+}
+
+QString UnpackedArchive::File(const QString& name) const {
+    return aside_ ? QDir(aside_->path()).absoluteFilePath(name) : QString();
+}
+
+bool UnpackedArchive::Place(QString* error) {
+    if (!aside_) return Fail(error, QStringLiteral("Archiv nebyl rozbalen."));
+    return MoveZipFiles(aside_->path(), folder_, true, error);
+}
+
 QString FindDump(const QStringList& names, const QString& ownStem) {
     static const QRegularExpression dump(QStringLiteral("^([^/]+)_obal/dump\\.sql$"));
     QString found;
-    for (const QString& raw : names) {
-        const QString name = Slashed(raw);
+    for (const QString& stored : names) {
+        const QString name = ZipPlacedName(stored);
         const QRegularExpressionMatch m = dump.match(name);
         if (!m.hasMatch()) continue;
         if (m.captured(1) == ownStem) return name;
@@ -286,6 +315,28 @@ QString NewSafetyDump(const QString& folder, const QDateTime& now) {
     return QString();
 }
 
+namespace {
+
+// What the dump's connection leaves behind goes with it: on MySQL the rows a dump that turned autocommit off
+// wrote since its last commit, and the locks they hold, which would keep the tables from being put back.
+void EndSession(Connection& runner) {
+    if (runner.IsMySQL() && runner.IsOpen()) (void)runner.Exec(QStringLiteral("ROLLBACK"));
+    runner.Close();
+}
+
+// Whether the tables hold what the copy holds, read on a connection that wrote none of it: only what was
+// committed counts.
+bool TablesMatch(const ConnectionParams& params, const QString& copy, QString* difference) {
+    Connection checker;
+    if (!checker.Open(params)) {
+        *difference = checker.LastError();
+        return false;
+    }
+    return SqlDump::Matches(checker, copy, difference);
+}
+
+} // namespace
+
 TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QString& safetyFolder,
                            const Progress& progress) {
     TableRestore result;
@@ -297,6 +348,15 @@ TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QStr
     }
     const QString script = QString::fromUtf8(file.readAll());
     file.close();
+    // Where the dump is taken as one whole, a statement that would undo that whole part way is refused
+    // before anything is changed.
+    if (const QString undoes = SqlDump::UndoingStatement(conn, script); !undoes.isEmpty()) {
+        result.error =
+            QStringLiteral("Záloha obsahuje příkaz, který ruší transakci, a nelze ji proto obnovit "
+                           "jako celek:\n%1")
+                .arg(undoes);
+        return result;
+    }
 
     // Every attempt keeps its own copy of the tables as they were: a later attempt never writes over the only
     // copy of the state before an earlier one.
@@ -310,31 +370,63 @@ TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QStr
         QFile::remove(safety);
         return result;
     }
+
+    // The dump may set its session's character set, autocommit and modes: it gets a session of its own, and
+    // the catalogue's connection keeps its own settings.
+    Connection runner;
+    if (!runner.Open(conn.Params())) {
+        result.error = runner.LastError();
+        QFile::remove(safety);
+        return result;
+    }
     result.safetyDump = safety;
 
     if (progress.title) progress.title(QStringLiteral("Obnovuji tabulky"));
     if (progress.line) progress.line(QString());
-    if (SqlDump::Run(conn, script, progress.percent, &result.error)) {
+    if (SqlDump::Run(runner, script, progress.percent, &result.error)) {
+        runner.Close();
         QFile::remove(safety);
         result.safetyDump.clear();
         result.outcome = TableRestore::Restored;
         return result;
     }
-    if (SqlDump::RunsAsOneTransaction(conn)) return result; // rolled back whole
+    EndSession(runner);
 
-    // The tables up to the failing statement are replaced already: the copy made above goes back at once.
-    if (progress.title) progress.title(QStringLiteral("Vracím tabulky do stavu před obnovou"));
     QFile saved(safety);
-    QString putBack;
-    if (saved.open(QIODevice::ReadOnly)) putBack = QString::fromUtf8(saved.readAll());
-    if (!putBack.isEmpty() && SqlDump::Run(conn, putBack, progress.percent, &result.putBackError)) {
-        result.outcome = TableRestore::PutBack;
-    } else {
-        if (result.putBackError.isEmpty())
-            result.putBackError =
-                QStringLiteral("Soubor %1 se nepodařilo přečíst.").arg(QDir::toNativeSeparators(safety));
+    QString copy;
+    if (saved.open(QIODevice::ReadOnly)) copy = QString::fromUtf8(saved.readAll());
+    if (copy.isEmpty()) {
+        result.putBackError =
+            QStringLiteral("Soubor %1 se nepodařilo přečíst.").arg(QDir::toNativeSeparators(safety));
         result.outcome = TableRestore::Partial;
+        return result;
     }
+    if (progress.title) progress.title(QStringLiteral("Ověřuji tabulky"));
+    QString difference;
+    // Rolled back whole (the one transaction of PostgreSQL), or failed before it changed anything.
+    if (TablesMatch(conn.Params(), copy, &difference)) return result;
+
+    // The tables up to the failing statement are replaced already: the copy made above goes back, on a new
+    // session with the program's own settings, and counts as back only when the tables hold it.
+    if (progress.title) progress.title(QStringLiteral("Vracím tabulky do stavu před obnovou"));
+    Connection putter;
+    if (!putter.Open(conn.Params())) {
+        result.putBackError = putter.LastError();
+        result.outcome = TableRestore::Partial;
+        return result;
+    }
+    const bool ran = SqlDump::Run(putter, copy, progress.percent, &result.putBackError);
+    EndSession(putter);
+    if (!ran) {
+        result.outcome = TableRestore::Partial;
+        return result;
+    }
+    if (progress.title) progress.title(QStringLiteral("Ověřuji tabulky"));
+    if (!TablesMatch(conn.Params(), copy, &result.putBackError)) {
+        result.outcome = TableRestore::Partial;
+        return result;
+    }
+    result.outcome = TableRestore::PutBack;
     return result;
 }
 

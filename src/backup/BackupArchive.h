@@ -10,9 +10,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class Connection;
 class FtpClient;
+class QTemporaryDir;
 class TDbConfig;
 class TMyAppConfig;
 
@@ -76,8 +78,32 @@ bool CheckArchive(const QString& archive, QStringList* names, QString* error);
 // owner alone, and so do the folders the unpacking makes.
 bool Unpack(const QString& archive, const QString& folder, const Progress& progress, QString* error);
 
-// The dump among an archive's names: the one entry "<stem>_obal/dump.sql" ("\" or "/"), the catalogue's own
-// stem preferred when there are several; empty when there is none.
+// An archive unpacked aside, into a new folder beside the folder it is for: nothing in that folder changes
+// until Place moves the files in, all or nothing. What was not placed goes with the object.
+class UnpackedArchive {
+public:
+    explicit UnpackedArchive(const QString& folder);
+    ~UnpackedArchive();
+    UnpackedArchive(const UnpackedArchive&) = delete;
+    UnpackedArchive& operator=(const UnpackedArchive&) = delete;
+
+    // Unpacks every entry aside (as Unpack does); false with *error when any could not be, or when the
+    // place of one in the folder is taken by a folder (or its folder's by a file).
+    [[nodiscard]] bool Unpack(const QString& archive, const Progress& progress, QString* error);
+    // Where the unpacked file of a name (as FindDump gives it) waits.
+    QString File(const QString& name) const;
+    // Moves the unpacked files into the folder, replacing files of the same name; false with *error, and the
+    // folder as it was, when one could not be put in place.
+    [[nodiscard]] bool Place(QString* error);
+
+private:
+    QString folder_;
+    std::unique_ptr<QTemporaryDir> aside_;
+};
+
+// The dump among an archive's names: the one entry "<stem>_obal/dump.sql" (or "<stem>_obal\dump.sql", as
+// ZipPlacedName takes it), the catalogue's own stem preferred when there are several; empty when there is
+// none.
 QString FindDump(const QStringList& names, const QString& ownStem);
 
 // A new file in the folder for the tables as they stand before a restore, readable by its owner alone, named
@@ -89,20 +115,23 @@ QString NewSafetyDump(const QString& folder, const QDateTime& now);
 struct TableRestore {
     enum Outcome {
         Restored,  // the tables are those of the dump
-        Unchanged, // nothing was changed (the dump unreadable, or rolled back whole)
-        PutBack,   // the dump failed part way and the tables as they were before were put back
-        Partial,   // the dump failed part way and putting the tables back failed too
+        Unchanged, // nothing was changed (the dump unreadable or refused, or rolled back whole)
+        PutBack,   // the dump failed part way and the tables as they were before were put back (checked)
+        Partial,   // the dump failed part way and the tables could not be put back as they were
     };
     Outcome outcome = Unchanged;
     QString safetyDump;   // this attempt's copy of the tables before it; empty after a restore that went well
     QString error;        // why the restore failed: the failing statement and the server's words
-    QString putBackError; // why putting the tables back failed
+    QString putBackError; // why putting the tables back failed, or how they differ from the copy
 };
 
 // Replaces the catalogue's tables by the dump file (UTF-8, with or without a byte-order mark). The current
 // tables are first dumped to a new file in safetyFolder (NewSafetyDump), which is removed again when the
-// restore succeeded. On a server that commits table definitions by themselves (MySQL) a failure part way runs
-// that copy back at once.
+// restore succeeded. The dump runs on a connection of its own, so that what it sets for its session (its
+// character set, autocommit) stays there; on PostgreSQL a dump that would end or begin a transaction is
+// refused before anything is changed. After a failure the tables are compared with that copy, and where
+// they differ (MySQL commits table definitions by themselves) the copy is run back on a new connection and
+// the tables compared again: the outcome says what the tables hold.
 TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QString& safetyFolder,
                            const Progress& progress);
 

@@ -5,6 +5,8 @@
 #include "platform/db/Connection.h"
 
 #include <QDate>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace SqlDump {
@@ -211,6 +213,34 @@ bool RunsAsOneTransaction(const Connection& conn) {
     return conn.IsPostgreSQL();
 }
 
+namespace {
+
+// The words of a statement that begins or commits a transaction: inside the one transaction of a script
+// they would cut it in two.
+const QRegularExpression& BeginsOrCommits() {
+    static const QRegularExpression re(
+        QStringLiteral("^(begin|start\\s+transaction|commit(?!\\s+prepared)|end)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// The words of a statement that undoes a transaction or hands it on; a savepoint's rollback stays inside it.
+const QRegularExpression& Undoes() {
+    static const QRegularExpression re(
+        QStringLiteral("^(abort|rollback(?!\\s+(work\\s+|transaction\\s+)?to\\b)|prepare\\s+transaction)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+} // namespace
+
+QString UndoingStatement(const Connection& conn, const QString& script) {
+    if (!RunsAsOneTransaction(conn)) return QString();
+    for (const QString& statement : SplitStatements(script, conn.IsMySQL()))
+        if (Undoes().match(statement).hasMatch()) return statement.left(200);
+    return QString();
+}
+
 bool Run(Connection& conn, const QString& script, const std::function<void(int percent)>& progress,
          QString* error) {
     const QStringList statements = SplitStatements(script, conn.IsMySQL());
@@ -218,6 +248,7 @@ bool Run(Connection& conn, const QString& script, const std::function<void(int p
     if (transaction && !conn.Begin()) return Fail(error, conn.LastError());
     int shown = -1;
     for (int i = 0; i < statements.size(); ++i) {
+        if (transaction && BeginsOrCommits().match(statements[i]).hasMatch()) continue;
         if (!conn.Exec(statements[i])) {
             const QString why = conn.LastError();
             if (transaction) conn.Rollback();
@@ -227,8 +258,60 @@ bool Run(Connection& conn, const QString& script, const std::function<void(int p
         if (progress && percent != shown) progress(shown = percent);
     }
     if (transaction && !conn.Commit()) return Fail(error, conn.LastError());
+    // Dumps of other tools turn autocommit off and may end without a commit: their last rows would go with
+    // the connection. With autocommit on this does nothing.
+    if (conn.IsMySQL() && !conn.InTransaction() && !conn.Exec(QStringLiteral("COMMIT")))
+        return Fail(error, QStringLiteral("COMMIT\n%1").arg(conn.LastError()));
     if (progress && shown < 100) progress(100);
     return true;
+}
+
+namespace {
+
+// A script of Script by table: each table's part starts with its drop statement.
+QMap<QString, QString> TableParts(const QString& script) {
+    static const QString drop = QStringLiteral("DROP TABLE IF EXISTS ");
+    QMap<QString, QString> parts;
+    QString table;
+    for (const QString& line : script.split(kEol)) {
+        if (line.startsWith(drop)) {
+            table = line.mid(drop.size());
+            table.remove(QLatin1Char(';'));
+            table.remove(QLatin1Char('`'));
+            table.remove(QLatin1Char('"'));
+        }
+        parts[table] += line + kEol;
+    }
+    return parts;
+}
+
+int RowCount(const QString& part) {
+    return int(part.count(QStringLiteral("\r\nINSERT INTO ")));
+}
+
+} // namespace
+
+bool Matches(Connection& conn, const QString& script, QString* difference) {
+    QString expected = script;
+    if (expected.startsWith(QChar(0xFEFF))) expected.remove(0, 1);
+    QString now;
+    if (!Script(conn, &now, {}, difference)) return false;
+    if (now == expected) return true;
+    const QMap<QString, QString> want = TableParts(expected);
+    const QMap<QString, QString> have = TableParts(now);
+    for (const QString& table : BackupTables()) {
+        if (want.value(table) == have.value(table)) continue;
+        const int wantRows = RowCount(want.value(table));
+        const int haveRows = RowCount(have.value(table));
+        return Fail(difference,
+                    wantRows == haveRows
+                        ? QStringLiteral("Tabulka %1 má jiný obsah než v kopii před obnovou.").arg(table)
+                        : QStringLiteral("V tabulce %1 je řádků: %2, v kopii před obnovou: %3.")
+                              .arg(table)
+                              .arg(haveRows)
+                              .arg(wantRows));
+    }
+    return Fail(difference, QStringLiteral("Tabulky mají jiný obsah než v kopii před obnovou."));
 }
 
 } // namespace SqlDump

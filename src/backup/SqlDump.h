@@ -33,9 +33,22 @@ QStringList SplitStatements(const QString& script, bool backslashEscapes);
 // definition by itself, so there a failure leaves the tables up to the failing statement replaced.
 bool RunsAsOneTransaction(const Connection& conn);
 
-// Runs a script on the connection, in one transaction where the server allows it (RunsAsOneTransaction).
-// percent goes from 0 to 100. False with the failing statement and the server's words in *error.
+// The first statement of the script that would undo the one transaction Run takes it in or hand it on
+// (ROLLBACK, ABORT, PREPARE TRANSACTION); empty when there is none, and always on a server where Run takes no
+// transaction.
+QString UndoingStatement(const Connection& conn, const QString& script);
+
+// Runs a script on the connection, in one transaction where the server allows it (RunsAsOneTransaction):
+// there the script's own statements that begin or commit a transaction (BEGIN, START TRANSACTION, COMMIT,
+// END) are left out, so that it is taken whole or not at all. percent goes from 0 to 100. False with the
+// failing statement and the server's words in *error. On MySQL what a script that turned autocommit off
+// wrote last is committed at its end.
 bool Run(Connection& conn, const QString& script, const std::function<void(int percent)>& progress = {},
          QString* error = nullptr);
+
+// Whether the tables hold just what the script (one written by Script, a byte-order mark allowed) holds;
+// false with the first table that differs (its rows counted in both) or why the tables could not be read in
+// *difference.
+bool Matches(Connection& conn, const QString& script, QString* difference);
 
 } // namespace SqlDump

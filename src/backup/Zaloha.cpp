@@ -66,9 +66,9 @@ QLineEdit* FolderField(const QString& name, const QString& label, QVBoxLayout* i
     return edit;
 }
 
-// What a failed restore of a server catalogue's tables left, where the copy of the tables before it is, and
-// the server's words last.
-QString TableRestoreText(const Backup::TableRestore& r) {
+// What a failed restore of a server catalogue's tables left (files: that the folder's files stay as they
+// were), where the copy of the tables before it is, and the server's words last.
+QString TableRestoreText(const Backup::TableRestore& r, const QString& files) {
     QString text;
     switch (r.outcome) {
     case Backup::TableRestore::PutBack:
@@ -83,6 +83,7 @@ QString TableRestoreText(const Backup::TableRestore& r) {
     default:
         text = QStringLiteral("Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.");
     }
+    text += QLatin1Char(' ') + files;
     if (!r.safetyDump.isEmpty())
         text += QStringLiteral("\n\nStav databáze před obnovou je uložen v souboru %1.")
                     .arg(QDir::toNativeSeparators(r.safetyDump));
@@ -349,7 +350,6 @@ void TFzaloha::SBobnovitClick() {
                      .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(dbName));
     if (!AskQuestion(question)) return;
 
-    const QString stem = Backup::PictureStem(*db->DbConfig);
     const QString dbFileName = QFileInfo(dbName).fileName();
     if (!server) {
         // The file must be closed before it is written over.
@@ -361,36 +361,18 @@ void TFzaloha::SBobnovitClick() {
     }
     const Backup::Progress progress = WindowProgress();
     progress.title(QStringLiteral("Obnovuji databázi"));
+    if (server) {
+        RestoreServerCatalogue(archive, names, target, progress);
+        return;
+    }
     const bool unpacked = Backup::Unpack(archive, target, progress, &error);
     PB->hide();
     if (!unpacked) {
         Warn(QStringLiteral("Obnova se nezdařila, soubory v adresáři %1 zůstaly beze změny.\n\n%2")
                  .arg(QDir::toNativeSeparators(target), error),
              1);
-        if (!server) {
-            if (actions_.openDatabase) actions_.openDatabase(dbName);
-            accept();
-        }
-        return;
-    }
-
-    if (server) {
-        const QString dump = Backup::FindDump(names, stem);
-        if (!dump.isEmpty()) {
-            const QString dumpFile = QDir(target).absoluteFilePath(dump);
-            const Backup::TableRestore restore =
-                Backup::RestoreTables(*db->UniDatabase, dumpFile, config.TempFolder, progress);
-            // The unpacked dump holds the whole catalogue in clear text: it does not stay in the folder.
-            QFile::remove(dumpFile);
-            PB->hide();
-            if (restore.outcome != Backup::TableRestore::Restored) {
-                Warn(TableRestoreText(restore), 1);
-                db->OpenAllTables(false);
-                return;
-            }
-        }
-        db->OpenAllTables(false);
-        Report(QStringLiteral("Databáze byla v pořádku obnovena ze zálohy."));
+        if (actions_.openDatabase) actions_.openDatabase(dbName);
+        accept();
         return;
     }
 
@@ -405,6 +387,49 @@ void TFzaloha::SBobnovitClick() {
     Report(text);
     // The window the dialog was made for is gone.
     accept();
+}
+
+void TFzaloha::RestoreServerCatalogue(const QString& archive, const QStringList& names, const QString& target,
+                                      const Backup::Progress& progress) {
+    TFdb* db = dbWindow_;
+    // The files of the archive wait aside until the tables are restored: a restore that fails leaves the
+    // picture folders as they were.
+    Backup::UnpackedArchive unpacked(target);
+    QString error;
+    const bool ok = unpacked.Unpack(archive, progress, &error);
+    PB->hide();
+    const QString filesUnchanged =
+        QStringLiteral("Soubory v adresáři %1 zůstaly beze změny.").arg(QDir::toNativeSeparators(target));
+    if (!ok) {
+        Warn(QStringLiteral("Obnova se nezdařila, soubory v adresáři %1 zůstaly beze změny.\n\n%2")
+                 .arg(QDir::toNativeSeparators(target), error),
+             1);
+        return;
+    }
+    const QString dump = Backup::FindDump(names, Backup::PictureStem(*db->DbConfig));
+    if (!dump.isEmpty()) {
+        const QString dumpFile = unpacked.File(dump);
+        const Backup::TableRestore restore =
+            Backup::RestoreTables(*db->UniDatabase, dumpFile, config.TempFolder, progress);
+        // The unpacked dump holds the whole catalogue in clear text: it goes to no folder of the user's.
+        QFile::remove(dumpFile);
+        PB->hide();
+        if (restore.outcome != Backup::TableRestore::Restored) {
+            Warn(TableRestoreText(restore, filesUnchanged), 1);
+            db->OpenAllTables(false);
+            return;
+        }
+    }
+    const bool placed = unpacked.Place(&error);
+    db->OpenAllTables(false);
+    if (!placed) {
+        Warn(QStringLiteral("Tabulky databáze byly obnoveny ze zálohy, soubory ze zálohy se ale nepodařilo "
+                            "zapsat do adresáře %1. %2\n\n%3")
+                 .arg(QDir::toNativeSeparators(target), filesUnchanged, error),
+             1);
+        return;
+    }
+    Report(QStringLiteral("Databáze byla v pořádku obnovena ze zálohy."));
 }
 
 bool TFzaloha::SBzalohanastaveniClick(bool forFtp) {

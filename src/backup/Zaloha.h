@@ -69,6 +69,9 @@ protected:
 
 private:
     bool BuildDatabaseArchive(const QString& path);
+    // The restore of a server catalogue from the checked archive: its tables, then its files.
+    void RestoreServerCatalogue(const QString& archive, const QStringList& names, const QString& target,
+                                const Backup::Progress& progress);
     // The progress window as the archive work reports to it.
     Backup::Progress WindowProgress();
     void Report(const QString& text);

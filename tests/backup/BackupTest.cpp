@@ -462,6 +462,8 @@ private slots:
         WriteFile(b + "_galerie/000001_1", "gallery picture of a converted catalogue");
         WriteFile(b + "_obal/sub/bez_pripony", "no dot");
         WriteFile(b + "_obal/.skryty", "hidden");
+        // "\\" is a letter of a name here, not a folder.
+        WriteFile(b + "_obal/zpět\\vpřed.jpg", "backslash in its name");
         // Names without a dot only, two folders down: the folder itself must still be found.
         WriteFile(b + "_potisk/a/b/000002_1", "print");
         auto pictures = [](const QString& root) {
@@ -472,7 +474,7 @@ private slots:
             return out;
         };
         const QMap<QString, QByteArray> tree = pictures(QFileInfo(b).absolutePath());
-        QCOMPARE(tree.size(), 7);
+        QCOMPARE(tree.size(), 8);
 
         TFzaloha dialog(nullptr, w.db.get(), f.config);
         {
@@ -683,8 +685,13 @@ private slots:
             QVERIFY(at > 0);
             const QString row = script.mid(at, script.indexOf("\r\n", at) + 2 - at);
             script.insert(at + row.size(), row);
-            QVERIFY(MakeZip(archive, {{"filmy_obal/dump.sql", "\xEF\xBB\xBF" + script.toUtf8()}}));
+            QVERIFY(MakeZip(archive, {{"filmy_obal/dump.sql", "\xEF\xBB\xBF" + script.toUtf8()},
+                                      {"filmy_obal/1.jpg", "cover of the archive"},
+                                      {"filmy_galerie/nova.png", "new in the archive"}}));
         }
+        // A server catalogue's pictures are restored into their own folder: a failed restore leaves them.
+        const QString serverFolder = f.root.path() + "/server";
+        const QMap<QString, QByteArray> pictures = Files(serverFolder);
 
         std::unique_ptr<TFdb> window = std::move(w.db);
         std::unique_ptr<FilmFixture::Window> reopened;
@@ -704,7 +711,7 @@ private slots:
                                  return true;
                              },
                              [&](const QString& file) { opened = file; }});
-            dialog.Edirectory->setText(provider == "SQLite" ? dbFolder : f.root.path());
+            dialog.Edirectory->setText(provider == "SQLite" ? dbFolder : serverFolder);
             DialogScript answers;
             answers.File(archive).Button(QMessageBox::Yes).AutoOkMessages();
             dialog.SBobnovitClick();
@@ -723,6 +730,12 @@ private slots:
                                       "před obnovou."
                                     : "Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny."),
                 qPrintable(said));
+            QCOMPARE(Files(serverFolder), pictures);
+            QVERIFY2(said.contains("Soubory v adresáři " + QDir::toNativeSeparators(serverFolder) +
+                                   " zůstaly beze změny."),
+                     qPrintable(said));
+            QCOMPARE(QDir(f.root.path()).entryList({".tavrino-unpack-*"}, QDir::AllEntries | QDir::Hidden),
+                     QStringList{});
             const QStringList now = QDir(f.config.TempFolder).entryList({"pred_obnovou*.sql"}, QDir::Files);
             QCOMPARE(now.size(), attempt);
             for (const QString& name : now)
@@ -739,6 +752,154 @@ private slots:
             QCOMPARE(copies.size(), 2);
             QCOMPARE(ReadFile(copies.first()), copyBytes.first());
         }
+    }
+
+    // Dumps of other tools set their session (autocommit off, another character set, other modes) and may
+    // commit or begin transactions of their own. None of it reaches the catalogue's connection or the tables
+    // put back: a dump that fails leaves the tables as they were, committed and in their own letters, and the
+    // message says what happened; one that goes through is committed whole.
+    void dumpsThatSetTheirSession_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("prelude"); // before the dump's first table
+        QTest::addColumn<QString>("middle");  // between the film rows and the next table
+        QTest::addColumn<bool>("fails");      // a later row is there twice
+        QTest::addColumn<QString>("said");    // how the message begins, and what else it holds
+        QTest::addColumn<QString>("mentions");
+        const QString back =
+            "Obnova tabulek se nezdařila. Tabulky databáze byly vráceny do stavu před obnovou.";
+        const QString unchanged = "Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.";
+        const QString restored = "Databáze byla v pořádku obnovena ze zálohy.";
+        const QString commitBegin = "COMMIT;\r\nBEGIN;\r\n";
+        QTest::newRow("MySQL session, fails")
+            << "MySQL"
+            << "SET autocommit=0;\r\nSET NAMES latin1;\r\nSET sql_mode='NO_AUTO_VALUE_ON_ZERO';\r\n"
+            << commitBegin << true << back << "";
+        QTest::newRow("MySQL character set, fails") << "MySQL"
+                                                    << "SET NAMES latin1;\r\n"
+                                                    << commitBegin << true << back << "";
+        QTest::newRow("MySQL session, goes through")
+            << "MySQL"
+            << "SET autocommit=0;\r\nSET NAMES utf8;\r\nSET sql_mode='';\r\n"
+            << commitBegin << false << restored << "";
+        QTest::newRow("PostgreSQL commit inside, fails") << "PostgreSQL"
+                                                         << "SET client_min_messages = warning;\r\n"
+                                                         << commitBegin << true << unchanged << "";
+        QTest::newRow("PostgreSQL commit inside, goes through") << "PostgreSQL"
+                                                                << "BEGIN;\r\n"
+                                                                << commitBegin << false << restored << "";
+        QTest::newRow("PostgreSQL rollback inside") << "PostgreSQL"
+                                                    << ""
+                                                    << "ROLLBACK;\r\n"
+                                                    << true << unchanged << "ROLLBACK";
+    }
+    void dumpsThatSetTheirSession() {
+        QFETCH(QString, provider);
+        QFETCH(QString, prelude);
+        QFETCH(QString, middle);
+        QFETCH(bool, fails);
+        QFETCH(QString, said);
+        QFETCH(QString, mentions);
+        FILM_WINDOW(tmp, w, provider);
+        Folders f;
+        SetUpPictures(*w.db, tmp, f.root.path() + "/server");
+        Connection& conn = *w.db->UniDatabase;
+        const QStringList before = Snapshot(conn);
+        QVERIFY(before.size() > 20 && !before.first().startsWith("<error>"));
+
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        script.replace("Obecná škola", "Obnovená škola");
+        const QString q = provider == "MySQL" ? "`" : "\"";
+        const qsizetype next = script.indexOf("DROP TABLE IF EXISTS " + q + "f_herci" + q);
+        QVERIFY(next > 0);
+        if (fails) {
+            const qsizetype at = script.indexOf("INSERT INTO " + q + "f_herci" + q, next);
+            QVERIFY(at > 0);
+            script.insert(at, script.mid(at, script.indexOf("\r\n", at) + 2 - at));
+        }
+        script.insert(next, middle);
+        // The last change comes after the last table definition, so no definition commits it.
+        const QString dump = prelude + script + "UPDATE film SET nazev = 'Naposledy' WHERE id = 1;\r\n";
+        const QString archive = f.config.BackupFolder + "cizi.zip";
+        QVERIFY(MakeZip(archive, {{"filmy_obal/dump.sql", "\xEF\xBB\xBF" + dump.toUtf8()}}));
+
+        TFzaloha dialog(nullptr, w.db.get(), f.config);
+        dialog.Edirectory->setText(f.root.path() + "/server");
+        DialogScript answers;
+        answers.File(archive).Button(QMessageBox::Yes).AutoOkMessages();
+        dialog.SBobnovitClick();
+        const QString text = answers.MessageTexts().last();
+        QVERIFY2(text.startsWith(said) && text.contains(mentions), qPrintable(text));
+
+        // Read on a connection of its own: only what was committed counts.
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        if (fails) {
+            QCOMPARE(Snapshot(fresh), before);
+        } else {
+            QCOMPARE(TestDb::Value(fresh, "select nazev from film where id = 2"), QString("Obnovená škola"));
+            QCOMPARE(TestDb::Value(fresh, "select nazev from film where id = 1"), QString("Naposledy"));
+            QCOMPARE(TestDb::Count(fresh, "select count(*) from booklet"), 2);
+        }
+        // The catalogue's own connection writes as before: committed, in its own letters.
+        QVERIFY(conn.Exec("update film set nazev = ? where id = 2", {QString("Žluťoučký kůň")}));
+        QCOMPARE(TestDb::Value(fresh, "select nazev from film where id = 2"), QString("Žluťoučký kůň"));
+    }
+
+    // The check after a put-back: the tables against the copy, with the first table that differs named.
+    void comparesTablesWithTheCopy_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void comparesTablesWithTheCopy() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        QString copy;
+        QVERIFY(SqlDump::Script(conn, &copy));
+        QString difference;
+        QVERIFY2(SqlDump::Matches(conn, QChar(0xFEFF) + copy, &difference), qPrintable(difference));
+        QVERIFY(conn.Exec("update film set nazev = 'Obecna skola' where id = 2"));
+        QVERIFY(!SqlDump::Matches(conn, copy, &difference));
+        QCOMPARE(difference, QString("Tabulka film má jiný obsah než v kopii před obnovou."));
+        QVERIFY(conn.Exec("update film set nazev = ? where id = 2", {QString("Obecná škola")}));
+        QVERIFY(conn.Exec("delete from f_herci where pozice = 1"));
+        QVERIFY(!SqlDump::Matches(conn, copy, &difference));
+        QCOMPARE(difference, QString("V tabulce f_herci je řádků: 2, v kopii před obnovou: 3."));
+    }
+
+    // A file of the archive whose place in the target is a folder fails the restore before any table changes.
+    void restoreThatCannotPlaceItsFilesChangesNoTable_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void restoreThatCannotPlaceItsFilesChangesNoTable() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Folders f;
+        SetUpPictures(*w.db, tmp, f.root.path() + "/server");
+        Connection& conn = *w.db->UniDatabase;
+        const QStringList before = Snapshot(conn);
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        script.replace("Obecná škola", "Obnovená škola");
+        const QString archive = f.config.BackupFolder + "zaloha.zip";
+        QVERIFY(MakeZip(archive, {{"filmy_obal/dump.sql", script.toUtf8()}, {"filmy_obal/sub", "a file"}}));
+        const QString target = f.root.path() + "/server";
+        const QMap<QString, QByteArray> pictures = Files(target);
+        TFzaloha dialog(nullptr, w.db.get(), f.config);
+        dialog.Edirectory->setText(target);
+        DialogScript answers;
+        answers.File(archive).Button(QMessageBox::Yes).AutoOkMessages();
+        dialog.SBobnovitClick();
+        const QString said = answers.MessageTexts().last();
+        QVERIFY2(said.startsWith("Obnova se nezdařila, soubory v adresáři " +
+                                 QDir::toNativeSeparators(target) + " zůstaly beze změny."),
+                 qPrintable(said));
+        QCOMPARE(Snapshot(conn), before);
+        QCOMPARE(Files(target), pictures);
     }
 
     void ftpUpload_data() {

@@ -57,19 +57,19 @@ void RemoveStaleStaging(const QString& parent) {
         if (info.lastModified() < limit) QDir(info.absoluteFilePath()).removeRecursively();
 }
 
-// Moves every file of `from` into `to`, making folders as needed and replacing files of the same name.
-// A replaced file is first set aside in `backup`; when any step fails, every move made so far is undone,
-// so the target holds either all the new files or none of them. ownerOnly: the folders it makes are the
-// owner's alone.
-bool MoveTree(const QString& from, const QString& to, const QString& backup, bool ownerOnly, QString* error) {
+// The files below `from`, relative to it and sorted.
+QStringList FilesBelow(const QString& from) {
     QStringList files;
     QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     const QDir source(from);
     while (it.hasNext())
         files << source.relativeFilePath(it.next());
     files.sort();
+    return files;
+}
 
-    // What can be seen beforehand is refused before anything is touched.
+// What can be seen beforehand of a move: a file whose place is a folder, or whose folder is a file.
+bool Fits(const QStringList& files, const QString& to, QString* error) {
     for (const QString& rel : files) {
         const QString target = to + QLatin1Char('/') + rel;
         if (QFileInfo(target).isDir()) {
@@ -83,6 +83,17 @@ bool MoveTree(const QString& from, const QString& to, const QString& backup, boo
                 return false;
             }
     }
+    return true;
+}
+
+// Moves every file of `from` into `to`, making folders as needed and replacing files of the same name.
+// A replaced file is first set aside in `backup`; when any step fails, every move made so far is undone,
+// so the target holds either all the new files or none of them. ownerOnly: the folders it makes are the
+// owner's alone.
+bool MoveTree(const QString& from, const QString& to, const QString& backup, bool ownerOnly, QString* error) {
+    const QStringList files = FilesBelow(from);
+    // What can be seen beforehand is refused before anything is touched.
+    if (!Fits(files, to, error)) return false;
 
     struct Done {
         QString target;
@@ -178,8 +189,9 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
             SetError(error, QStringLiteral("damaged archive"));
             return false;
         }
-        const QString name = Normalised(QString::fromUtf8(st.name));
-        if (!IsSafeZipEntryName(name) || IsLink(zip.get(), zip_uint64_t(i))) {
+        const QString stored = QString::fromUtf8(st.name);
+        const QString name = ZipPlacedName(stored);
+        if (!IsSafeZipEntryName(stored) || IsLink(zip.get(), zip_uint64_t(i))) {
             SetError(error, QStringLiteral("refused entry %1").arg(name));
             return false;
         }
@@ -273,6 +285,31 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
         progress({ZipExtractEvent::EndOfBatch, fileNumber, fileCount, QString(), bytesDone, totalBytes});
     return MoveTree(staging.path(), QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath()),
                     backup.path(), ownerOnly, error);
+}
+
+QString ZipPlacedName(const QString& stored) {
+    return stored.contains(QLatin1Char('/')) ? stored : Normalised(stored);
+}
+
+bool MoveZipFiles(const QString& from, const QString& to, bool ownerOnly, QString* error) {
+    SetError(error, QString());
+    const QString target = QDir::cleanPath(QFileInfo(to).absoluteFilePath());
+    if (!QDir().mkpath(target)) {
+        SetError(error, QStringLiteral("cannot create %1").arg(target));
+        return false;
+    }
+    const QString parent = QFileInfo(target).absolutePath();
+    QTemporaryDir backup(parent + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
+    if (!backup.isValid()) {
+        SetError(error, QStringLiteral("cannot create a temporary folder in %1").arg(parent));
+        return false;
+    }
+    return MoveTree(QDir::cleanPath(from), target, backup.path(), ownerOnly, error);
+}
+
+bool ZipFilesFit(const QString& from, const QString& to, QString* error) {
+    SetError(error, QString());
+    return Fits(FilesBelow(QDir::cleanPath(from)), QDir::cleanPath(QFileInfo(to).absoluteFilePath()), error);
 }
 
 bool ZipEntryNames(const QString& archive, QStringList* names, QString* error) {

@@ -34,8 +34,20 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
                 const std::function<void(const ZipExtractEvent&)>& progress = {}, QString* error = nullptr,
                 const ZipLimits& limits = {}, bool ownerOnly = false);
 
-// The check of one stored name: false for names that could leave the target folder.
+// The check of one stored name: false for names that could leave the target folder, with "/" or "\" taken as
+// a separator.
 bool IsSafeZipEntryName(const QString& name);
+
+// Where a stored name lands below the target, "/" separating folders. Some archives made on Windows separate
+// folders with "\" instead; in a name that holds "/", "\" belongs to a file's or folder's own name.
+QString ZipPlacedName(const QString& stored);
+
+// Moves every file below `from` into `to` (made when missing), replacing files of the same name: all or
+// nothing, as ExtractZip puts its files in place. ownerOnly: the folders it makes are the owner's alone.
+bool MoveZipFiles(const QString& from, const QString& to, bool ownerOnly, QString* error = nullptr);
+// Whether MoveZipFiles would find every file's place free of a folder, and every folder's place free of a
+// file; false with *error naming the first that is not.
+bool ZipFilesFit(const QString& from, const QString& to, QString* error = nullptr);
 
 // The names stored in an archive, as stored; false with *error when it cannot be read as a ZIP archive.
 bool ZipEntryNames(const QString& archive, QStringList* names, QString* error = nullptr);
