@@ -225,6 +225,9 @@ private slots:
                    "[<TAVR NAME=\"OBAL\" ADRESAR=\"../detail\">]");
         evil.close();
         const QStringList before = FilesUnder(c.dir.path());
+        // Folders of those names that stood before (a shared temporary folder) are not the template's doing.
+        const bool outsideBefore = QFile::exists(c.Path("../x")),
+                   absoluteBefore = QFile::exists("/tmp/tavrino-x");
         c.window->Pictures->LoadFilmOutput("1");
         QCOMPARE(c.window->Pictures->RenderDetailTemplate(c.Path("zle.html"), c.Path("export/zle.html"), true,
                                                           false),
@@ -232,7 +235,8 @@ private slots:
         QStringList after = FilesUnder(c.dir.path());
         after.removeAll("/export/zle.html");
         QCOMPARE(after, before);
-        QVERIFY(!QFile::exists(c.Path("../x")) && !QFile::exists("/tmp/tavrino-x"));
+        QCOMPARE(QFile::exists(c.Path("../x")), outsideBefore);
+        QCOMPARE(QFile::exists("/tmp/tavrino-x"), absoluteBefore);
         QCOMPARE(c.window->Pictures->TemplateProblems.size(), 5);
     }
 
