@@ -18,6 +18,7 @@
 class BookletCache;
 class QAbstractItemView;
 class QKeySequence;
+class QLabel;
 class ViewBookletSource;
 class CardList;
 class DataGrid;
@@ -149,6 +150,9 @@ public:
     QWidget* Ptv = nullptr;
     QWidget* WBkvl = nullptr;
     QWidget* WBtv = nullptr;
+    // What the page says in place of its browser while the page loads, and when it was not loaded.
+    QLabel* Lkvlnotice = nullptr;
+    QLabel* Ltvnotice = nullptr;
     // Set the first time each page is shown in the embedded browser; never cleared.
     bool ServicePageVisited = false;
     bool TvPageVisited = false;

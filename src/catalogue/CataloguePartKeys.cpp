@@ -27,6 +27,9 @@ const char* const kExternalText =
     "Máte nastaveno zobrazování v externím prohlížeči, pokud chcete zobrazování "
     "změnit zpět do tohoto okna klikněte prosím níže na";
 const char* const kInsideCaption = "Zobrazovat v okně programu";
+const char* const kLoadingText = "Načítám stránku…";
+const char* const kNotLoadedText =
+    "Stránka nebyla načtena. Program ji zkusí načíst znovu, až na tuto záložku přejdete příště.";
 
 // The buttons the window's commands are known by where the command is an action of another name.
 QString CommandName(const QString& button) {
@@ -146,9 +149,15 @@ private:
 };
 
 QWidget* ServicePage(CataloguePart& part, TFdb& db, const char* name, const QString& caption, QWidget*& panel,
-                     const char* panelName, const char* buttonName) {
+                     QLabel*& notice, const char* panelName, const char* buttonName) {
     QWidget* page = db.AddPage(name, caption);
     QLayout* layout = page->layout();
+    notice = new QLabel(page);
+    notice->setObjectName(QString::fromLatin1(panelName) + QStringLiteral("notice"));
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setWordWrap(true);
+    notice->hide();
+    layout->addWidget(notice);
     panel = new QWidget(page);
     panel->setObjectName(QString::fromLatin1(panelName));
     auto* panelLayout = new QVBoxLayout(panel);
@@ -171,8 +180,8 @@ QWidget* ServicePage(CataloguePart& part, TFdb& db, const char* name, const QStr
 } // namespace
 
 void CataloguePart::CreateWindowEvents() {
-    TSkvl = ServicePage(*this, db, "TSkvl", QStringLiteral("KVL"), Pkvl, "Pkvl", "SBkvl");
-    TStv = ServicePage(*this, db, "TStv", QStringLiteral("TV program"), Ptv, "Ptv", "SBtv");
+    TSkvl = ServicePage(*this, db, "TSkvl", QStringLiteral("KVL"), Pkvl, Lkvlnotice, "Pkvl", "SBkvl");
+    TStv = ServicePage(*this, db, "TStv", QStringLiteral("TV program"), Ptv, Ltvnotice, "Ptv", "SBtv");
     new WindowEvents(*this);
 }
 
@@ -301,37 +310,51 @@ void CataloguePart::PCmainChange() {
         const bool tv = page == TStv;
         QWidget*& browser = tv ? WBtv : WBkvl;
         QWidget* panel = tv ? Ptv : Pkvl;
+        QLabel* notice = tv ? Ltvnotice : Lkvlnotice;
         const QString home = db.Config ? db.Config->ServiceHomeUrl : QString();
         const QString plain = tv ? home + QStringLiteral("tv/") : home;
         if (db.Config && db.Config->ExternalBrowser) {
             if (browser) browser->hide();
+            notice->hide();
             panel->show();
             // The outside browser gets the plain address: a login never goes on a command line.
             if (!plain.isEmpty()) Launcher::OpenWebAddress(plain);
             return;
         }
         panel->hide();
+        bool& visited = tv ? TvPageVisited : ServicePageVisited;
+        const bool login = !visited && serviceLogin_;
+        if (!browser || login) {
+            // Asking the service for the login and making the browser take a while: the page is drawn first,
+            // saying that it loads, so that the window never stands unpainted meanwhile.
+            if (browser) browser->hide();
+            notice->setText(QString::fromUtf8(kLoadingText));
+            notice->show();
+            page->repaint();
+        }
+        QString address;
+        if (login) {
+            const std::optional<QString> signedIn =
+                serviceLogin_(tv ? QStringLiteral("21") : QStringLiteral("0"), QStringLiteral("-1"));
+            // A service that does not answer, or a wait the user cancelled, would leave the page blank: the
+            // page says that nothing was loaded, the user is told what failed, and the next visit tries
+            // again.
+            if (!signedIn) {
+                notice->setText(QString::fromUtf8(kNotLoadedText));
+                if (serviceSilence_) serviceSilence_(page);
+                return;
+            }
+            address = *signedIn;
+            visited = true;
+        }
         if (!browser) {
             auto* made = EmbeddedBrowser::Create(page);
             made->setObjectName(tv ? QStringLiteral("WBtv") : QStringLiteral("WBkvl"));
             page->layout()->addWidget(made);
             browser = made;
         }
+        notice->hide();
         browser->show();
-        bool& visited = tv ? TvPageVisited : ServicePageVisited;
-        QString address;
-        if (!visited && serviceLogin_) {
-            const std::optional<QString> login =
-                serviceLogin_(tv ? QStringLiteral("21") : QStringLiteral("0"), QStringLiteral("-1"));
-            // A service that does not answer would leave the page blank: the user is told what failed, and
-            // the next visit tries again.
-            if (!login) {
-                if (serviceSilence_) serviceSilence_(page);
-                return;
-            }
-            address = *login;
-            visited = true;
-        }
         if (address.isEmpty()) address = plain;
         if (!address.isEmpty()) static_cast<EmbeddedBrowser*>(browser)->Navigate(QUrl(address));
     }

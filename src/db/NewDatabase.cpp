@@ -80,6 +80,51 @@ bool IsAcceptableServerDatabaseName(const QString& name) {
     return !digitsOnly;
 }
 
+namespace {
+// The longest file name the file systems keep, in bytes.
+constexpr int kLongestFileName = 255;
+// The new file is built under "." + its name + "-XXXXXX" before it takes its own name.
+constexpr int kTemporaryNameExtra = 8;
+
+QString FileNameProblem(const QString& typed) {
+    if (typed.trimmed().isEmpty()) return QStringLiteral("Zadejte název databáze.");
+    const QString start =
+        QStringLiteral("Název databáze \"") + typed + QStringLiteral("\" nelze použít jako ");
+    if (typed.contains(QLatin1Char('/')))
+        return start + QStringLiteral("jméno souboru: nesmí obsahovat znak \"/\".");
+    if (typed.contains(QChar(0))) return start + QStringLiteral("jméno souboru: obsahuje neplatný znak.");
+    if (QFile::encodeName(FileNameWithExtension(typed)).size() + kTemporaryNameExtra > kLongestFileName)
+        return start + QStringLiteral("jméno souboru: je příliš dlouhý.");
+    return QString();
+}
+
+QString ServerNameProblem(const QString& database) {
+    // The name becomes a folder on the server and stands in several statements: refuse what could change
+    // them or what the server would store under another name.
+    const QString start =
+        QStringLiteral("Název databáze \"") + database + QStringLiteral("\" nelze použít. ");
+    if (IsSystemDatabaseName(database))
+        return start + QStringLiteral("Je to databáze, kterou potřebuje sám server.");
+    if (!IsAcceptableServerDatabaseName(database))
+        return start + QStringLiteral("Použijte jen písmena, číslice a znaky _ a $.");
+    return QString();
+}
+
+// Why the new file cannot be made in its folder, when the folder says it.
+QString FolderProblem(const QString& folder) {
+    const QFileInfo info(folder);
+    if (!info.isDir()) return QStringLiteral("Adresář ") + folder + QStringLiteral(" neexistuje.");
+    if (!info.isWritable())
+        return QStringLiteral("Do adresáře ") + folder + QStringLiteral(" nelze zapisovat.");
+    return QString();
+}
+} // namespace
+
+QString NameProblem(const TFnovadb& d) {
+    return d.FileDatabase() ? FileNameProblem(d.Efilename->text())
+                            : ServerNameProblem(d.EmyslqlDatabase->text());
+}
+
 QString QuotedServerName(const QString& name) {
     QString n = name;
     n.replace(QLatin1Char('`'), QLatin1String("``"));
@@ -201,6 +246,9 @@ bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source
         if (env.showProgress) env.showProgress(QStringLiteral("Nová databáze"));
     };
 
+    if (const QString problem = NameProblem(d); !problem.isEmpty())
+        return abandon(problem, QStringLiteral("Chyba databáze"), Failure::Connection);
+
     if (file) {
         const QString folder = d.Edirectory->text();
         const QString name = FileNameWithExtension(d.Efilename->text());
@@ -229,25 +277,16 @@ bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source
             temp.close();
             p.database = tempFile;
         }
-        if (tempFile.isEmpty() || !conn.Open(p, true))
-            return abandon(QStringLiteral("Nepodařilo se vytvořit databázi ") + config.Database,
+        if (tempFile.isEmpty() || !conn.Open(p, true)) {
+            const QString why = FolderProblem(folder);
+            return abandon(QStringLiteral("Nepodařilo se vytvořit databázi ") + config.Database +
+                               (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
                            QStringLiteral("Chyba databáze"), Failure::Connection);
+        }
         showProgress();
     } else {
         const QString database = d.EmyslqlDatabase->text();
         config.Database = database;
-        // The name becomes a folder on the server and stands in several statements: refuse what could
-        // change them or what the server would store under another name.
-        if (IsSystemDatabaseName(database))
-            return abandon(
-                QStringLiteral("Název databáze \"") + database +
-                    QStringLiteral("\" nelze použít. Je to databáze, kterou potřebuje sám server."),
-                QStringLiteral("Chyba databáze"), Failure::Connection);
-        if (!IsAcceptableServerDatabaseName(database))
-            return abandon(
-                QStringLiteral("Název databáze \"") + database +
-                    QStringLiteral("\" nelze použít. Použijte jen písmena, číslice a znaky _ a $."),
-                QStringLiteral("Chyba databáze"), Failure::Connection);
         ConnectionParams p;
         p.provider = QStringLiteral("MySQL");
         p.server = d.EmyslqlServer->text();

@@ -43,6 +43,12 @@ bool IsAcceptableServerDatabaseName(const QString& name);
 bool IsSystemDatabaseName(const QString& name);
 QString QuotedServerName(const QString& name); // `name`
 
+// Why the name typed on the dialog's active page cannot name the new database, in a sentence for the user;
+// empty when it can. A file name may hold neither "/" nor a zero character and must fit the file system
+// (with ".kvl7" and the few characters of the file it is first built under); a server database name is
+// checked as IsAcceptableServerDatabaseName says.
+QString NameProblem(const TFnovadb& dialog);
+
 // Replaces the rows of the fifteen lists on target by the rows of source, in the order source returns them,
 // with the target's own new ids. Texts are escaped for the target; pozice and stav are written as numbers
 // (a value that is no number as NULL on a server, as an escaped text on SQLite). True when every statement

@@ -1,5 +1,6 @@
 #include "db/Novadb.h"
 
+#include "db/NewDatabase.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IconSets.h"
 #include "platform/ui/ScreenFit.h"
@@ -141,6 +142,13 @@ void TFnovadb::FormCreate() {
 }
 
 void TFnovadb::SBokClick() {
+    // A name the new database cannot have is said while the dialog is open, before anything is asked or
+    // made; the user puts it right here.
+    if (const QString problem = NewDatabase::NameProblem(*this); !problem.isEmpty()) {
+        Ui::Message(this, problem, QStringLiteral("Chyba databáze"), Ui::Icon::Critical);
+        (FileDatabase() ? Efilename : EmyslqlDatabase)->setFocus();
+        return;
+    }
     Confirmed = true;
     accept();
 }

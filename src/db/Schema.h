@@ -26,8 +26,8 @@ struct Index {
 
 struct Table {
     const char* name;
-    int percent;                 // progress shown before the table is created
-    const char* label;           // follows the "creating table" text in the progress list
+    int percent;                 // progress shown before the table is created; its name follows the
+                                 // "creating table" text in the progress list
     bool stops;                  // a failure of its creation statement ends the creation
     std::vector<Column> columns; // after the id column
     std::vector<Index> indexes;  // created right after the table, in this order
@@ -48,7 +48,7 @@ QString CreateIndexStatement(const Table& table, const Index& index);
 QString DropTablesStatement();
 
 // Creates the 37 tables with their 42 indexes in the empty database the connection is open on; tableText
-// is the progress text ("Vytvářím tabulku") that each table's label follows. Returns false at the first
+// is the progress text ("Vytvářím tabulku") that each table's name follows. Returns false at the first
 // stopping statement that fails, with the statement and the database's answer in *error.
 // On SQLite and PostgreSQL the creation runs in a transaction: the connection's own when the caller opened
 // one (the caller then commits or rolls back), else one of its own that a failure rolls back. MySQL commits

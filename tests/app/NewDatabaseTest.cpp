@@ -234,9 +234,91 @@ private slots:
         DialogScript script;
         QVERIFY(!NewDatabase::Create(d, conn, config, nullptr, f.env));
         QCOMPARE(script.MessageTexts(),
-                 QStringList{"Nepodařilo se vytvořit databázi " + f.dir.path() + "/chybí/filmy.kvl7"});
+                 QStringList{"Nepodařilo se vytvořit databázi " + f.dir.path() +
+                             "/chybí/filmy.kvl7\nAdresář " + f.dir.path() + "/chybí/ neexistuje."});
         QCOMPARE(script.Asked.first().caption, QStringLiteral("Chyba databáze"));
         QVERIFY(!conn.IsOpen());
+    }
+
+    // A name no file can have is refused with its reason before anything is made, and the dialog comes back.
+    void unusableFileNames_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("slash") << "spatne/jmeno"
+                               << "Název databáze \"spatne/jmeno\" nelze použít jako jméno souboru: nesmí "
+                                  "obsahovat znak \"/\".";
+        QTest::newRow("empty") << "  "
+                               << "Zadejte název databáze.";
+        const QString longName(124, QChar(0x17E)); // ž × 124: 248 bytes, 253 with ".kvl7"
+        QTest::newRow("too long") << longName
+                                  << "Název databáze \"" + longName +
+                                         "\" nelze použít jako jméno souboru: je příliš dlouhý.";
+        QTest::newRow("zero character") << QString("a") + QChar(0) + "b"
+                                        << "Název databáze \"a" + QString(QChar(0)) +
+                                               "b\" nelze použít jako jméno souboru: obsahuje neplatný znak.";
+    }
+    void unusableFileNames() {
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        Fixture f;
+        const QString folder = f.Folder();
+        TFnovadb d;
+        d.Efilename->setText(typed);
+        d.Edirectory->setText(folder);
+        QCOMPARE(NewDatabase::NameProblem(d), reason);
+        Connection conn;
+        TDbConfig config;
+        DialogScript script;
+        NewDatabase::Failure failure = NewDatabase::Failure::None;
+        QVERIFY(!NewDatabase::Create(d, conn, config, nullptr, f.env, &failure));
+        QCOMPARE(failure, NewDatabase::Failure::Connection);
+        QCOMPARE(script.MessageTexts(), QStringList{reason});
+        QCOMPARE(script.Asked.first().caption, QStringLiteral("Chyba databáze"));
+        QVERIFY(f.progress.isEmpty());
+        QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    // "Nová databáze" with a name that cannot be a file name says why while its dialog is open: the
+    // question about taking over another database's code lists does not come first.
+    void unusableNameIsSaidBeforeTheCodeListQuestion() {
+        TestEnv::TempFolders folders;
+        TFTAVR main(folders.Environment());
+        main.show();
+        main.TimerOpenDb->stop();
+        // An open database window, whose code lists could be taken over.
+        TFdb* other = DbWindowAssembly::Make(main.AppConfig, main.SplashNovadb);
+        other->setWindowTitle("Filmy");
+        other->Tag = TFdb::DbWindowTag;
+        main.AddChildWindow(other, [&main](QWidget* w, CloseAction& a) { main.DbWindowClose(w, a); });
+        ++main.OpenWindowCount;
+        const QString folder = folders.DocumentsFolder();
+        DialogScript script;
+        script.AutoOkMessages();
+        QStringList seen;
+        auto attempt = [&](TFnovadb& d) {
+            d.Efilename->setText("spatne/jmeno");
+            d.Edirectory->setText(folder);
+            d.SBok->click();
+            seen
+                << QStringLiteral("confirmed %1 shown %2").arg(d.Confirmed).arg(script.MessageTexts().size());
+            if (d.Confirmed) return int(QDialog::Accepted);
+            d.SBstorno->click();
+            return int(QDialog::Rejected);
+        };
+        script.ModalOf<TFnovadb>(attempt);
+        script.Button(QMessageBox::No); // the code-list question, should it come
+        script.ModalOf<TFnovadb>([&](TFnovadb& d) {
+            d.SBstorno->click();
+            return int(QDialog::Rejected);
+        });
+        main.AnovadbExecute();
+        QCOMPARE(seen, QStringList{"confirmed 0 shown 1"});
+        QCOMPARE(
+            script.MessageTexts(),
+            QStringList{"Název databáze \"spatne/jmeno\" nelze použít jako jméno souboru: nesmí obsahovat "
+                        "znak \"/\"."});
+        QCOMPARE(script.Asked.value(1).caption, QStringLiteral("Chyba databáze"));
+        QVERIFY(!main.NewDatabaseCreated);
     }
 
     // A new MariaDB catalogue: an empty existing database is replaced without a question, one with tables

@@ -105,6 +105,18 @@ TFdb* OpenDbWindow(TFTAVR& w, const QString& caption) {
     return db;
 }
 
+// The text a service page shows in place of its browser: the visible label of the page's own; "<none>"
+// when the page shows none and nothing else.
+QString NoticeOf(QWidget* page) {
+    bool other = false;
+    for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible()) continue;
+        if (auto* label = qobject_cast<QLabel*>(child)) return label->text();
+        other = true;
+    }
+    return other ? QString() : QStringLiteral("<none>");
+}
+
 // The grids whose layout grids.ini holds, in the order they were saved.
 QStringList SavedGrids(const QString& gridsIni) {
     QStringList grids;
@@ -466,6 +478,7 @@ private slots:
         QVERIFY(script.Asked.isEmpty());
         QCOMPARE(visits.size(), 1);
         QVERIFY(visits.first().contains("akce=3&") && visits.first().contains("&kam=21&id=-1"));
+        QCOMPARE(NoticeOf(db->Catalogue->TStv), QString()); // the page shows the browser now
         EmbeddedBrowser::SetFactory({});
     }
 
@@ -505,6 +518,12 @@ private slots:
         }
         QVERIFY(visits.isEmpty());
         QCOMPARE(int(w.MDItab->subWindowList().size()), tabs);
+        // The TV page, left blank by the cancelled wait, says that nothing was loaded.
+        QCOMPARE(db->PC->currentWidget(), db->Catalogue->TStv);
+        QCOMPARE(
+            NoticeOf(db->Catalogue->TStv),
+            QString::fromUtf8("Stránka nebyla načtena. Program ji zkusí načíst znovu, až na tuto záložku "
+                              "přejdete příště."));
         EmbeddedBrowser::SetFactory({});
     }
 

@@ -266,6 +266,43 @@ private slots:
         QVERIFY(!conn.Exec("select 1"));
     }
 
+    // A failed open and a connection lost under a statement give the server's own words as the detail, not
+    // the driver's sentence that follows them (which says again, translated, only that the call failed).
+    void connectionMessagesKeepTheServersWords_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void connectionMessagesKeepTheServersWords() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, setup, provider);
+        QVERIFY(setup.Exec("create table t (id integer)"));
+        auto driverSays = [](const QString& message) {
+            return message.contains("QMYSQL:") || message.contains("QPSQL:");
+        };
+        ConnectionParams wrong = tmp.Connection();
+        wrong.password = "spatne";
+        Connection refused;
+        QVERIFY(!refused.Open(wrong));
+        QVERIFY2(!driverSays(refused.LastError()), qPrintable(refused.LastError()));
+        const QString serverWords = refused.LastError().section('\n', 1);
+        QVERIFY2(
+            serverWords.contains(provider == "MySQL" ? "Access denied" : "password authentication failed"),
+            qPrintable(refused.LastError()));
+
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        Connection conn;
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        proxy.Restart();
+        QVERIFY(!conn.Exec("insert into t values (1)"));
+        const QStringList lines = conn.LastError().split('\n');
+        QCOMPARE(lines.first(),
+                 U("Spojení se serverem 127.0.0.1:") + QString::number(proxy.Port()) + U(" bylo přerušeno."));
+        QCOMPARE(lines.last(), U("Při další akci se program k serveru připojí znovu."));
+        QVERIFY2(!driverSays(conn.LastError()), qPrintable(conn.LastError()));
+    }
+
     // A server that cannot be reached fails the open within the connect time-out, with a Czech text naming
     // the server: a port that never answers waits out the time-out, a port that accepts nothing fails at
     // once.

@@ -32,6 +32,18 @@ int CompareCzechNoCase(void* collator, int len1, const void* s1, int len2, const
 void DestroyCollator(void* collator) {
     delete static_cast<QCollator*>(collator);
 }
+
+// The detail of a server failure on one line: the server's (or its client library's) own words. Qt's drivers
+// put a sentence of their own after them ("QMYSQL: Unable to execute query", translated), which says only
+// that the call failed, as the Czech sentence before the detail does already.
+QString ServerWords(const QString& errorText) {
+    QString words = errorText.simplified();
+    for (const char* driver : {"QMYSQL: ", "QPSQL: "}) {
+        const int at = words.lastIndexOf(QLatin1String(driver));
+        if (at == 0 || (at > 0 && words.at(at - 1) == QLatin1Char(' '))) words.truncate(at);
+    }
+    return words.trimmed();
+}
 } // namespace
 
 namespace {
@@ -145,7 +157,7 @@ QString Connection::ConnectOptions(const QString& driver) {
 
 QString Connection::ConnectFailure(const ConnectionParams& params, const QSqlError& error) {
     // The client libraries' own words, in English, follow as the detail; the known causes get a sentence.
-    const QString detail = error.text().simplified(); // on one line
+    const QString detail = ServerWords(error.text());
     const QString code = error.nativeErrorCode();
     auto says = [&](const char* words) { return detail.contains(QLatin1String(words), Qt::CaseInsensitive); };
     const QString server = ServerName(params);
@@ -250,7 +262,7 @@ bool Connection::Wait::Broke(QString* error, const QString& nativeCode) {
     // MariaDB's client says a read that timed out in the words of any other lost connection: the time it
     // took tells them apart.
     const bool timedOut = fired || clock_.elapsed() >= c.waitLimitSeconds_ * 1000 - 250;
-    const QString detail = error->simplified();
+    const QString detail = ServerWords(*error);
     if (timedOut)
         *error = QStringLiteral("Server %1 neodpověděl do %2 s, spojení s ním bylo přerušeno.")
                      .arg(ServerName(c.params_))
