@@ -73,31 +73,64 @@ struct Blip {
     quint32 uses = 0;
 };
 
-QByteArray BlipEntry(const Blip& b) {
+// A store entry without the picture's bytes, which follow it.
+QByteArray BlipEntryHead(const Blip& b) {
     const bool jpeg = b.format == XlsPicture::Jpeg;
-    QByteArray blip;
-    // One identifier; JPEG in RGB, or PNG.
-    Header(blip, 0, jpeg ? 0x46A : 0x6E0, jpeg ? BlipJpeg : BlipPng, quint32(16 + 1 + b.data.size()));
-    blip += b.uid;
-    W8(blip, 0xFF);
-    blip += b.data;
-
+    const quint32 blipLength = quint32(8 + 16 + 1 + b.data.size());
     const quint8 type = jpeg ? 5 : 6;
     QByteArray entry;
-    Header(entry, 2, type, Bse, quint32(36 + blip.size()));
+    Header(entry, 2, type, Bse, 36 + blipLength);
     W8(entry, type); // for Windows
     W8(entry, type); // for the Mac
     entry += b.uid;
     W16(entry, 0x00FF);
-    W32(entry, quint32(blip.size()));
+    W32(entry, blipLength);
     W32(entry, b.uses);
     W32(entry, 0); // no delay stream: the picture follows here
     W8(entry, 0);
     W8(entry, 0); // no name
     W8(entry, 0);
     W8(entry, 0);
-    return entry + blip;
+    // The picture record: one identifier; JPEG in RGB, or PNG.
+    Header(entry, 0, jpeg ? 0x46A : 0x6E0, jpeg ? BlipJpeg : BlipPng, quint32(16 + 1 + b.data.size()));
+    entry += b.uid;
+    W8(entry, 0xFF);
+    return entry;
 }
+
+// The data of one record that may be longer than a record holds: the rest goes into continuation records.
+// The pictures are written straight into the records, never copied into a whole first.
+class ContinuedRecord {
+public:
+    ContinuedRecord(QByteArray& out, quint16 id, qsizetype length) : out_(out), id_(id), left_(length) {
+        out_.reserve(out_.size() + length + 4 * (length / MaxRecordData + 1));
+    }
+    void Append(const QByteArray& bytes) {
+        for (qsizetype at = 0; at < bytes.size();) {
+            if (room_ == 0) Start();
+            const qsizetype n = std::min(room_, bytes.size() - at);
+            out_.append(bytes.constData() + at, n);
+            at += n;
+            room_ -= n;
+            left_ -= n;
+        }
+    }
+    bool Complete() const { return left_ == 0 && room_ == 0; }
+
+private:
+    void Start() {
+        room_ = std::min<qsizetype>(left_, MaxRecordData);
+        Record(out_, first_ ? id_ : Continue, {});
+        out_[out_.size() - 2] = char(room_ & 0xFF);
+        out_[out_.size() - 1] = char(room_ >> 8);
+        first_ = false;
+    }
+    QByteArray& out_;
+    quint16 id_;
+    qsizetype left_;
+    qsizetype room_ = 0;
+    bool first_ = true;
+};
 
 QByteArray PictureShape(const XlsPicture& p, quint32 spid, quint32 blipIndex) {
     QByteArray s;
@@ -235,27 +268,40 @@ Records Build(const std::vector<const std::vector<XlsPicture>*>& sheets) {
         W32(dgg, drawing);
         W32(dgg, used);
     }
-    QByteArray store;
-    for (const Blip& b : blips)
-        store += BlipEntry(b);
-    dgg += Container(BStoreContainer, int(blips.size()), store);
+    std::vector<QByteArray> heads;
+    qsizetype store = 0;
+    for (const Blip& b : blips) {
+        heads.push_back(BlipEntryHead(b));
+        store += heads.back().size() + b.data.size();
+    }
     // The defaults of new shapes and the colours of the colour menus, as a new workbook has them.
-    Header(dgg, 3, 3, Opt, 18);
-    W16(dgg, 0x00BF);
-    W32(dgg, 0x00080008);
-    W16(dgg, 0x0181);
-    W32(dgg, 0x08000041);
-    W16(dgg, 0x01C0);
-    W32(dgg, 0x08000040);
-    Header(dgg, 0, 4, SplitMenuColors, 16);
-    W32(dgg, 0x0800000D);
-    W32(dgg, 0x0800000C);
-    W32(dgg, 0x08000017);
-    W32(dgg, 0x100000F7);
-    const QByteArray whole = Container(DggContainer, 0, dgg);
-    // A record holds at most 8224 bytes; the rest follows in continuation records.
-    for (qsizetype at = 0; at < whole.size(); at += MaxRecordData)
-        Record(r.globals, at == 0 ? MsoDrawingGroup : Continue, whole.mid(at, MaxRecordData));
+    QByteArray tail;
+    Header(tail, 3, 3, Opt, 18);
+    W16(tail, 0x00BF);
+    W32(tail, 0x00080008);
+    W16(tail, 0x0181);
+    W32(tail, 0x08000041);
+    W16(tail, 0x01C0);
+    W32(tail, 0x08000040);
+    Header(tail, 0, 4, SplitMenuColors, 16);
+    W32(tail, 0x0800000D);
+    W32(tail, 0x0800000C);
+    W32(tail, 0x08000017);
+    W32(tail, 0x100000F7);
+
+    const qsizetype body = dgg.size() + 8 + store + tail.size();
+    QByteArray head;
+    Header(head, 0xF, 0, DggContainer, quint32(body));
+    head += dgg;
+    Header(head, 0xF, int(blips.size()), BStoreContainer, quint32(store));
+    ContinuedRecord group(r.globals, MsoDrawingGroup, 8 + body);
+    group.Append(head);
+    for (size_t k = 0; k < blips.size(); ++k) {
+        group.Append(heads[k]);
+        group.Append(blips[k].data);
+    }
+    group.Append(tail);
+    Q_ASSERT(group.Complete());
     return r;
 }
 
