@@ -13,10 +13,15 @@ import sys
 import xlwt
 
 LISTS = [
-    # folder, data set, file name, caption, title, columns (caption, field, width in characters)
+    # folder, data set, file name, caption, title, columns (caption, field, width in characters)[, the data
+    # row's height in twentieths of a point]
     ("filmxls", "filmy", "Seznam filmu", "Seznam filmů", "Filmy",
      [("Číslo", "cislo", 8), ("Název", "nazev", 40), ("Původní název", "original_nazev", 40),
       ("Rok", "rok", 8), ("Délka", "delka", 8)]),
+    # The booklet picture fills its cell: a tall data row and a column of a booklet's proportions.
+    ("filmxls", "filmy", "Seznam obalu", "Seznam filmů s obaly", "Filmy s obaly",
+     [("Obal", "bookletobr##JPEG", 14), ("Číslo", "cislo", 8), ("Název", "nazev", 40), ("Rok", "rok", 8)],
+     2000),
     ("mediumxls", "media", "Seznam medii", "Seznam médií", "Média",
      [("Číslo", "cislo", 8), ("Název", "nazev", 40), ("Nákupní cena", "nakupni_cena", 14)]),
     ("kolekcexls", "kolekce", "Seznam kolekci", "Seznam kolekcí", "Kolekce",
@@ -39,7 +44,7 @@ DATA = xlwt.easyxf("borders: left thin, right thin, top thin, bottom thin")
 NOTE = xlwt.easyxf("font: italic on, colour grey50")
 
 
-def write_template(path, data_set, title, columns):
+def write_template(path, data_set, title, columns, data_height=None):
     book = xlwt.Workbook(encoding="utf-8")
     sheet = book.add_sheet("Export")
     sheet.write_merge(0, 0, 0, len(columns) - 1, title + " ##flxmem##list", TITLE)
@@ -49,6 +54,9 @@ def write_template(path, data_set, title, columns):
         sheet.write(2, c, caption, CAPTION)
         sheet.write(3, c, "##%s##%s" % (data_set, field), DATA)
         sheet.col(c).width = width * 256
+    if data_height:
+        sheet.row(3).height_mismatch = True
+        sheet.row(3).height = data_height
     sheet.write(5, 0, "Vytvořeno programem Tavrino", NOTE)
     book.save(path)
 
@@ -62,10 +70,10 @@ def write_description(path, caption, info):
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources",
                                                              "report")
-    for folder, data_set, name, caption, title, columns in LISTS:
+    for folder, data_set, name, caption, title, columns, *height in LISTS:
         target = os.path.join(out, folder)
         os.makedirs(target, exist_ok=True)
-        write_template(os.path.join(target, name + ".xls"), data_set, title, columns)
+        write_template(os.path.join(target, name + ".xls"), data_set, title, columns, *height)
         write_description(os.path.join(target, name + ".ini"), caption,
                           "Tabulka se sloupci " + ", ".join(c[0] for c in columns) + ".")
 

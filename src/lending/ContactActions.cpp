@@ -112,12 +112,12 @@ void DeleteContacts(QWidget* parent, TFdb& db, QTableView* grid, const QString& 
     LoanBook book(*db.UniDatabase);
     switch (book.DeleteContact(id)) {
     case LoanBook::Outcome::Failed:
-        Ui::Message(parent, kRefused, MessageText(194), Ui::Icon::Warning);
+        Ui::MessageOnTop(parent, kRefused, MessageText(194), Ui::Icon::Warning);
         return;
     case LoanBook::Outcome::Nothing:
         // Not deleted: it has loans, or someone else deleted it already (then the list only catches up).
         if (db.Media->CountContactLoans(id)) {
-            Ui::Message(parent, kRefused, MessageText(194), Ui::Icon::Warning);
+            Ui::MessageOnTop(parent, kRefused, MessageText(194), Ui::Icon::Warning);
             return;
         }
         break;

@@ -8,6 +8,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/IconSets.h"
 #include "platform/ui/PlacementStorage.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
@@ -194,6 +195,21 @@ TFvyberzak::TFvyberzak(QWidget* parent, TFdb& db, const TMyAppConfig& config)
     HiddenKey(this, "f41", Qt::Key_F4, SBeditujzakaznik);
     HiddenKey(this, "f101", Qt::Key_F10, SBhledejzakaznik);
     HiddenKey(this, "f91", Qt::Key_F9, SBZdefiltr);
+
+    // The pictures of the chosen icon set: the buttons take the window lists, the two command bars the
+    // tool-bar lists. The captions carry the keys, so the pictures go beside them.
+    IconSets::SetImageIndex(SBsave, IconIndex::Loan);
+    IconSets::SetImageIndex(SBstorno, IconIndex::Cancel);
+    IconSets::SetImageIndex(SBaddzakaznik, IconIndex::Add);
+    IconSets::SetImageIndex(SBeditujzakaznik, IconIndex::Edit);
+    IconSets::SetImageIndex(SBsmazzakaznik, IconIndex::Delete);
+    IconSets::SetImageIndex(SBhledejzakaznik, IconIndex::Find);
+    IconSets::SetImageIndex(SBZdefiltr, IconIndex::ClearFilter);
+    ApplyFormIcons(this);
+    for (QToolBar* bar : {ATBzakaznik, ATBfiltr}) {
+        bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        IconSets::ApplyDockImages(bar);
+    }
 }
 
 int TFvyberzak::Execute() {

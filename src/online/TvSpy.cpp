@@ -5,6 +5,7 @@
 #include "online/TvProgramRules.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/IconSets.h"
 #include "settings/Appconfig.h"
 
 #include <QGuiApplication>
@@ -13,6 +14,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,8 +40,22 @@ TSpyAlert::TSpyAlert(QWidget* parent)
     SBclose->setToolTip(QString::fromUtf8("Zavřít"));
     SBclose->setAutoRaise(true);
     connect(SBclose, &QToolButton::clicked, this, &TSpyAlert::AlertClose);
+    Clock = new QLabel(this);
+    Clock->setObjectName(QStringLiteral("AlertClock"));
+    Clock->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Every programme that is due stands in the one message: when they are more than the window's height
+    // holds, the message scrolls instead of losing its last lines.
+    Scroll = new QScrollArea(this);
+    Scroll->setObjectName(QStringLiteral("AlertScroll"));
+    Scroll->setFrameShape(QFrame::NoFrame);
+    Scroll->setWidgetResizable(true);
+    Scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Scroll->setWidget(Text);
+    Scroll->viewport()->setAutoFillBackground(false);
+    Text->setAutoFillBackground(false);
     auto* top = new QHBoxLayout;
-    top->addWidget(Text, 1);
+    top->addWidget(Clock, 0, Qt::AlignTop);
+    top->addWidget(Scroll, 1);
     top->addWidget(SBclose, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 6, 6);
@@ -61,6 +78,8 @@ TSpyAlert::TSpyAlert(QWidget* parent)
 void TSpyAlert::SetMessage(const QString& html) {
     html_ = html;
     Text->setText(html);
+    // A new message starts at its header.
+    Scroll->verticalScrollBar()->setValue(0);
 }
 
 void TSpyAlert::ShowAlert() {
@@ -68,6 +87,8 @@ void TSpyAlert::ShowAlert() {
         const QRect area = screen->availableGeometry();
         move(area.right() - width() + 1, area.bottom() - height() + 1);
     }
+    // The picture of the icon set chosen now, which may have changed since the window was made.
+    Clock->setPixmap(FormPicture(IconIndex::Clock));
     opacity_ = 0.0;
     setWindowOpacity(opacity_);
     show();

@@ -11,12 +11,14 @@
 #include <thread>
 
 class QLabel;
+class QScrollArea;
 class QTimer;
 class QToolButton;
 class TMyAppConfig;
 
 // The alert window: frameless, always on top, 400 x 120 at the bottom right of the screen, fading in to an
-// opacity of 180/255, hiding itself after 800 s. Its links open only http and https addresses.
+// opacity of 180/255, hiding itself after 800 s. It shows one message, all the programmes that are due,
+// beside a clock; its links open only http and https addresses.
 class TSpyAlert : public QWidget {
     Q_OBJECT
 public:
@@ -31,7 +33,9 @@ public:
     void ShowAlert();
     void AlertClose();
 
-    QLabel* Text;
+    QLabel* Text;        // the message, in Scroll
+    QLabel* Clock;       // the reminders' clock picture of the icon set
+    QScrollArea* Scroll; // scrolls a message longer than the window
     QToolButton* SBclose;
     QTimer* FadeTimer;
     QTimer* HideTimer;

@@ -2,9 +2,11 @@
 
 #include "db/Dbhlavni.h"
 #include "platform/Launcher.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExportDone.h"
+#include "platform/ui/ProgressWindow.h"
 #include "reports/XlsSaveDialog.h"
 #include "reports/XlsTemplateExport.h"
 #include "settings/Appconfig.h"
@@ -82,6 +84,10 @@ TFReportxls::TFReportxls(QWidget* parent, TFdb& db, int kind)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
+    SplashReport = new ProgressWindow(this);
+    SplashReport->setObjectName(QStringLiteral("SplashReport"));
+    SplashReport->SetTitle(QString::fromUtf8("Načítám šablony"));
+    SplashReport->hide();
     LoadTemplateList();
 }
 
@@ -105,20 +111,29 @@ DataSet* TFReportxls::List() const {
 }
 
 void TFReportxls::LoadTemplateList() {
-    LBstyl1->clear();
+    // The window names each template as its description is read: a folder on a slow disk takes a while.
+    SplashReport->ClearLines();
+    SplashReport->AddLine(QString::fromUtf8("<li>Načítám informace o reportech</li>"));
     TemplateFiles.clear();
+    SplashReport->show();
+    LBstyl1->clear();
     const QStringList files =
         TemplateFolder.isEmpty()
             ? QStringList()
             : QDir(TemplateFolder).entryList({QStringLiteral("*.xls")}, QDir::Files, QDir::Name);
     for (const QString& f : files) {
+        const QString caption = XlsTemplateExport::ReadDescription(TemplateFolder, f).caption;
         TemplateFiles << f;
-        LBstyl1->addItem(XlsTemplateExport::ReadDescription(TemplateFolder, f).caption);
+        SplashReport->BeginUpdate();
+        SplashReport->AddLine(QStringLiteral("<li>") + caption.toHtmlEscaped() + QStringLiteral("</li>"));
+        SplashReport->EndUpdate();
+        LBstyl1->addItem(caption);
     }
     const bool any = !TemplateFiles.isEmpty();
+    if (any) LBstyl1->setCurrentRow(0);
     SBedit->setEnabled(any);
     SBexport->setEnabled(any);
-    if (any) LBstyl1->setCurrentRow(0);
+    SplashReport->hide();
 }
 
 void TFReportxls::LBstyl1ItemClick() {
@@ -145,8 +160,21 @@ void TFReportxls::SBexportClick() {
     DataSet* list = List();
     const XlsTemplateExport::Table table =
         list ? XlsTemplateExport::ReadList(*list) : XlsTemplateExport::Table{};
+    // The film list holds no booklets: each film's is read as its row is written.
+    XlsTemplateExport::PictureSource booklets;
+    const int idColumn = int(table.fields.indexOf(QStringLiteral("id")));
+    if (ExportKind == 0 && idColumn >= 0 && DbWindow.UniDatabase)
+        booklets = [this, &table, idColumn](const QString& field, int row) {
+            if (field != QLatin1String("bookletobr") || row < 0 || row >= int(table.rows.size()))
+                return QByteArray();
+            bool whole = false;
+            const qint64 film = table.rows[size_t(row)].value(idColumn).toLongLong(&whole);
+            if (!whole) return QByteArray();
+            return DbWindow.UniDatabase->ReadPicture(QStringLiteral("booklet"), QStringLiteral("booklet"),
+                                                     QStringLiteral("film_id=") + QString::number(film));
+        };
     QString error;
-    if (!XlsTemplateExport::Export(TemplatePath, file, ExportKind, table, &error)) {
+    if (!XlsTemplateExport::Export(TemplatePath, file, ExportKind, table, &error, booklets)) {
         Ui::Message(this, MessageText(26) + QStringLiteral("\n") + error, MessageText(1), Ui::Icon::Warning);
         return;
     }

@@ -10,6 +10,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class DataSet;
+class ProgressWindow;
 class TFdb;
 
 class TFReportxls : public QDialog {
@@ -28,6 +29,7 @@ public:
     QLabel* Lautor;
     QLabel* Image1;
     QPushButton *SBstorno, *SBedit, *SBexport, *SBemail;
+    ProgressWindow* SplashReport; // "Načítám šablony", while the list is built
 
     void LoadTemplateList();
     void LBstyl1ItemClick();

@@ -5,10 +5,13 @@
 #include "platform/db/DataSet.h"
 #include "platform/xls/XlsTemplate.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <map>
 
@@ -30,7 +33,48 @@ struct Context {
     const Table* table = nullptr;
     std::map<QString, int> columns; // lower-case field -> column
     const QVariantList* row = nullptr;
+    int rowIndex = -1; // of row in the table
+    const PictureSource* pictures = nullptr;
 };
+
+void SetRow(Context& c, int index) {
+    const bool valid = index >= 0 && index < int(c.table->rows.size());
+    c.row = valid ? &c.table->rows[size_t(index)] : nullptr;
+    c.rowIndex = valid ? index : -1;
+}
+
+// The picture of a picture tag in the current row, ready for the sheet: JPEG and PNG as they are, other
+// readable pictures as PNG. False when the row has none or it cannot be read.
+bool RowPicture(const QRegularExpressionMatch& m, const Context& c, XlsPicture* picture) {
+    if (!c.row) return false;
+    const QString field = m.captured(2).toLower();
+    QByteArray bytes;
+    const auto it = c.columns.find(field);
+    if (it != c.columns.end() && it->second < c.row->size()) {
+        const QVariant v = c.row->at(it->second);
+        if (v.metaType().id() == QMetaType::QByteArray) bytes = v.toByteArray();
+    }
+    if (bytes.isEmpty() && c.pictures && *c.pictures) bytes = (*c.pictures)(field, c.rowIndex);
+    if (bytes.isEmpty()) return false;
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    if (!reader.canRead() || !reader.size().isValid()) return false;
+    XlsPicture::Format format;
+    if (XlsDrawing::FormatOf(bytes, &format)) {
+        // Kept as they are, undecoded: a long list would otherwise decode every booklet once more.
+        picture->format = format;
+        picture->data = bytes;
+        return true;
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) return false;
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    if (!image.save(&png, "PNG")) return false;
+    picture->format = XlsPicture::Png;
+    picture->data = png.data();
+    return true;
+}
 
 bool IsListTag(const QRegularExpressionMatch& m, const QString& dataSet) {
     return m.captured(1).compare(dataSet, Qt::CaseInsensitive) == 0;
@@ -47,7 +91,7 @@ QVariant TagValue(const QRegularExpressionMatch& m, const Context& c, bool& know
         known = false;
         return {};
     }
-    // Pictures are not placed in cells: the booklet tag gives an empty cell.
+    // A picture tag inside a text has no text to give.
     if (!m.captured(3).isEmpty()) return QString();
     const auto it = c.columns.find(field);
     if (it == c.columns.end()) {
@@ -69,11 +113,20 @@ QVariant TagValue(const QRegularExpressionMatch& m, const Context& c, bool& know
     return v;
 }
 
-XlsTemplateCell Fill(const XlsTemplateCell& in, const Context& c) {
+// The cell with its tags filled. A cell that is a picture tag of the list alone stays empty (with its
+// format) and gives its row's picture, when there is one, to *picture.
+XlsTemplateCell Fill(const XlsTemplateCell& in, const Context& c, XlsPicture* picture, bool* hasPicture) {
+    *hasPicture = false;
     if (in.kind != XlsTemplateCell::Text || !in.text.contains(QLatin1String("##"))) return in;
     XlsTemplateCell out = in;
     const QRegularExpressionMatch whole = TagPattern().match(in.text);
     if (whole.hasMatch() && whole.capturedStart() == 0 && whole.capturedLength() == in.text.size()) {
+        if (!whole.captured(3).isEmpty() && IsListTag(whole, c.dataSet)) {
+            out.kind = XlsTemplateCell::Blank;
+            out.text.clear();
+            *hasPicture = RowPicture(whole, c, picture);
+            return out;
+        }
         bool known = false;
         const QVariant v = TagValue(whole, c, known);
         if (!known) return in;
@@ -142,10 +195,12 @@ bool HasTags(const XlsTemplateSheet& sheet) {
     return false;
 }
 
-std::vector<XlsTemplateSheet> Expand(const XlsTemplateSheet& tpl, int kind, const Table& table) {
+std::vector<XlsTemplateSheet> Expand(const XlsTemplateSheet& tpl, int kind, const Table& table,
+                                     const PictureSource& pictures) {
     Context c;
     c.dataSet = DataSetName(kind).toLower();
     c.table = &table;
+    c.pictures = &pictures;
     for (int f = 0; f < table.fields.size(); ++f)
         c.columns.emplace(table.fields[f].toLower(), f);
 
@@ -172,13 +227,21 @@ std::vector<XlsTemplateSheet> Expand(const XlsTemplateSheet& tpl, int kind, cons
         // Template rows below the repeated row move by the rows added (or up by one when none is).
         const int shift = dataRow < 0 ? 0 : count - 1;
         auto moved = [&](int row) { return dataRow >= 0 && row > dataRow ? row + shift : row; };
-        c.row = count > 0 ? &table.rows[size_t(first)] : nullptr;
-        for (const XlsTemplateCell& cell : tpl.cells) {
-            if (cell.row == dataRow) continue;
-            XlsTemplateCell filled = Fill(cell, c);
-            filled.row = moved(cell.row);
+        SetRow(c, count > 0 ? first : -1);
+        XlsPicture picture;
+        bool hasPicture = false;
+        auto place = [&](const XlsTemplateCell& cell, int row) {
+            XlsTemplateCell filled = Fill(cell, c, &picture, &hasPicture);
+            filled.row = row;
             out.cells.push_back(filled);
-        }
+            if (!hasPicture) return;
+            picture.firstRow = picture.lastRow = row;
+            picture.firstColumn = picture.lastColumn = cell.column;
+            out.pictures.push_back(std::move(picture));
+            picture = {};
+        };
+        for (const XlsTemplateCell& cell : tpl.cells)
+            if (cell.row != dataRow) place(cell, moved(cell.row));
         for (const auto& [row, data] : tpl.rows)
             if (row != dataRow) out.rows[moved(row)] = data;
         for (const XlsMergedArea& m : tpl.merged) {
@@ -192,24 +255,31 @@ std::vector<XlsTemplateSheet> Expand(const XlsTemplateSheet& tpl, int kind, cons
         }
         if (dataRow >= 0) {
             for (int i = 0; i < count; ++i) {
-                c.row = &table.rows[size_t(first + i)];
-                for (const XlsTemplateCell& cell : tpl.cells) {
-                    if (cell.row != dataRow) continue;
-                    XlsTemplateCell filled = Fill(cell, c);
-                    filled.row = dataRow + i;
-                    out.cells.push_back(filled);
-                }
+                SetRow(c, first + i);
+                for (const XlsTemplateCell& cell : tpl.cells)
+                    if (cell.row == dataRow) place(cell, dataRow + i);
                 if (auto it = tpl.rows.find(dataRow); it != tpl.rows.end())
                     out.rows[dataRow + i] = it->second;
             }
         }
+        // A picture covers the merged area its cell lies in.
+        for (XlsPicture& p : out.pictures)
+            for (const XlsMergedArea& m : out.merged)
+                if (m.firstRow <= p.firstRow && p.firstRow <= m.lastRow && m.firstColumn <= p.firstColumn &&
+                    p.firstColumn <= m.lastColumn) {
+                    p.firstRow = m.firstRow;
+                    p.lastRow = m.lastRow;
+                    p.firstColumn = m.firstColumn;
+                    p.lastColumn = m.lastColumn;
+                    break;
+                }
         sheets.push_back(std::move(out));
     }
     return sheets;
 }
 
 bool Export(const QString& templatePath, const QString& outputPath, int kind, const Table& table,
-            QString* error) {
+            QString* error, const PictureSource& pictures) {
     XlsTemplate tpl;
     if (!tpl.Load(templatePath)) {
         if (error) *error = QStringLiteral("Šablonu nelze načíst: ") + tpl.Error();
@@ -219,7 +289,7 @@ bool Export(const QString& templatePath, const QString& outputPath, int kind, co
         if (error) *error = QStringLiteral("Šablona neobsahuje žádné značky.");
         return false;
     }
-    const auto sheets = Expand(tpl.Sheet(), kind, table);
+    const auto sheets = Expand(tpl.Sheet(), kind, table, pictures);
     QString why;
     if (!tpl.Save(outputPath, sheets, &why)) {
         if (error) *error = QStringLiteral("Export se nepodařilo uložit: ") + why;

@@ -5,12 +5,15 @@
 //   ##set##field        the value of a field of the list's current row; "set" names the list (filmy, media,
 //                       kolekce, kontakty, ppf, ppz; letter case does not count)
 //   ##flxmem##list      the sheet's name ("1-1000", "1001-2000" ...)
+//   ##set##field##JPEG  a picture field: the row's picture over the cell (or the merged area the cell lies
+//                       in); the cell stays empty
 // The first template row that holds a tag of the list is repeated once per row of the sheet; rows below it
 // move down. A cell that is one tag alone takes the value's kind (numbers stay numbers); a tag inside a text
 // is replaced by the value's text.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 class DataSet;
@@ -38,16 +41,22 @@ struct Table {
 };
 Table ReadList(const DataSet& list);
 
+// The bytes of a picture field of a row (its index in the table) that the table does not hold itself: the
+// film list reads no booklets, so the export asks for each film's booklet as it fills its row. Empty bytes:
+// no picture.
+using PictureSource = std::function<QByteArray(const QString& field, int row)>;
+
 // True when some cell of the sheet holds a tag.
 bool HasTags(const XlsTemplateSheet& sheet);
 
 // The sheets of the export, each filled with its block of rows.
-std::vector<XlsTemplateSheet> Expand(const XlsTemplateSheet& sheet, int kind, const Table& table);
+std::vector<XlsTemplateSheet> Expand(const XlsTemplateSheet& sheet, int kind, const Table& table,
+                                     const PictureSource& pictures = {});
 
 // Reads the template, fills it and writes the workbook. False with *error (in Czech, for the user) when the
 // template cannot be read, holds no tag, or the workbook cannot be written.
 bool Export(const QString& templatePath, const QString& outputPath, int kind, const Table& table,
-            QString* error);
+            QString* error, const PictureSource& pictures = {});
 
 // The description of a template from the ".ini" of the same name (section reportxls).
 struct Description {

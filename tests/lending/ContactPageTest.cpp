@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 using TestDb::Count;
 using TestDb::Value;
@@ -196,6 +197,9 @@ private slots:
             QCOMPARE(script.MessageTexts(),
                      QStringList() << MessageText(127) + QString::fromUtf8(" Jan Novák?") << refused);
             QCOMPARE(script.Asked.last().caption, QStringLiteral("Informace"));
+            // The refusal stays above every window; the question does not need to.
+            QVERIFY(script.Asked.last().onTop);
+            QVERIFY(!script.Asked.first().onTop);
         }
         {
             // "No" to the question about Svoboda.
@@ -365,6 +369,29 @@ private slots:
             QCOMPARE(script.MessageTexts(), QStringList() << MessageText(112));
         }
         QCOMPARE(Count(c, QStringLiteral("select count(*) from z_item where medium_id=3 and reserve=0")), 0);
+    }
+
+    // The picker's buttons and command bars show the pictures of the icon set, the bars at their own size.
+    void pickerPictures() {
+        Window o(QStringLiteral("SQLite"));
+        TAVRINO_REQUIRE_DB(o.db);
+        QVERIFY2(o.Open(), qPrintable(o.error));
+        TMyAppConfig config;
+        TFvyberzak p(nullptr, o.w, config);
+        for (QPushButton* b : {p.SBsave, p.SBstorno})
+            QVERIFY2(!b->icon().isNull(), qPrintable(b->objectName()));
+        for (QAction* a :
+             {p.SBaddzakaznik, p.SBeditujzakaznik, p.SBsmazzakaznik, p.SBhledejzakaznik, p.SBZdefiltr})
+            QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
+        // A disabled command shows the set's greyed picture, not none.
+        QVERIFY(!p.SBZdefiltr->isEnabled());
+        QVERIFY(!p.SBZdefiltr->icon().pixmap(24, QIcon::Disabled).isNull());
+        for (QToolBar* bar : {p.ATBzakaznik, p.ATBfiltr}) {
+            QCOMPARE(bar->iconSize(), QSize(24, 24));
+            QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        }
+        // The letters stay letters.
+        QVERIFY(p.LetterButtons.first()->icon().isNull());
     }
 
     // The contact editor and the contact picker open where and as large as the user left them.

@@ -13,6 +13,8 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -142,6 +144,39 @@ private slots:
         QCOMPARE(opened, QList<QUrl>{QUrl("https://kvl.example/tv")});
         alert->HideTimer->start(10);
         QTRY_VERIFY(!alert->isVisible());
+    }
+
+    // Every programme that is due stands in the one message, down to the closing link, however many they
+    // are; the message shows beside the clock picture of the icon set.
+    void alertShowsEveryProgramme() {
+        QWidget window;
+        TvSpy spy(&window);
+        QStringList programmes;
+        for (int i = 1; i <= 8; ++i)
+            programmes << ProgrammeXml(QStringLiteral("Stanice %1").arg(i), "15.12.2026", "20:00",
+                                       QString::number(10 * i), QStringLiteral("Pořad číslo %1").arg(i),
+                                       QString());
+        spy.BuildSpyAlert(List(programmes), QStringLiteral("<b>Upozornění na tyto pořady:</b><br/>"), true);
+        TSpyAlert* alert = spy.Alert();
+        QVERIFY(alert->isVisible());
+        QCOMPARE(alert->size(), QSize(400, 120));
+        for (int i = 1; i <= 8; ++i)
+            QVERIFY(alert->Text->text().contains(QStringLiteral("Pořad číslo %1").arg(i)));
+        // The message is laid out at its whole height, none of it cut off by the window's edge.
+        QTRY_VERIFY(alert->Text->width() > 0);
+        QVERIFY2(alert->Text->height() >= alert->Text->heightForWidth(alert->Text->width()),
+                 qPrintable(QStringLiteral("%1 < %2")
+                                .arg(alert->Text->height())
+                                .arg(alert->Text->heightForWidth(alert->Text->width()))));
+        QVERIFY(alert->Scroll->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(alert->Scroll->verticalScrollBar()->value(), 0);
+        QVERIFY(!alert->Clock->pixmap().isNull());
+        QVERIFY(alert->Clock->isVisible());
+        // A short message after a long one starts at the top again and needs no scrolling.
+        alert->Scroll->verticalScrollBar()->setValue(alert->Scroll->verticalScrollBar()->maximum());
+        spy.BuildSpyAlert(List({programmes.first()}), QStringLiteral("<b>H</b><br/>"), true);
+        QCOMPARE(alert->Scroll->verticalScrollBar()->value(), 0);
+        alert->AlertClose();
     }
 
     // The list window from the service: rows, dates kept as text when they do not convert, links on click.

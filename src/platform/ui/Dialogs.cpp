@@ -39,9 +39,10 @@ bool AskInstalledHandler(const Request& request, QVariant& answer) {
     return true;
 }
 
-QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const QString& caption, Icon icon,
-                                    QMessageBox::StandardButtons buttons,
-                                    QMessageBox::StandardButton defaultButton) {
+namespace {
+QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text, const QString& caption,
+                                        Icon icon, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton, bool onTop) {
     if (CurrentHandler()) {
         Request r;
         r.kind = Request::Message;
@@ -49,11 +50,25 @@ QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const 
         r.caption = caption;
         r.icon = icon;
         r.buttons = buttons;
+        r.onTop = onTop;
         return QMessageBox::StandardButton(CurrentHandler()(r).toInt());
     }
     QMessageBox box(ToQt(icon), caption, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+    if (onTop) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     return QMessageBox::StandardButton(box.exec());
+}
+} // namespace
+
+QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const QString& caption, Icon icon,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton) {
+    return ShowMessage(parent, text, caption, icon, buttons, defaultButton, false);
+}
+
+QMessageBox::StandardButton MessageOnTop(QWidget* parent, const QString& text, const QString& caption,
+                                         Icon icon) {
+    return ShowMessage(parent, text, caption, icon, QMessageBox::Ok, QMessageBox::NoButton, true);
 }
 
 bool Ask(QWidget* parent, const QString& text, const QString& caption) {

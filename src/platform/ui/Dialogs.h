@@ -24,6 +24,7 @@ struct Request {
     Icon icon = Icon::None;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QDialog* dialog = nullptr; // Modal
+    bool onTop = false;        // Message: stays above the other programs' windows too
 };
 
 // A handler answers a request: Message -> int (a QMessageBox::StandardButton), OpenFile/SaveFile/ChooseFolder
@@ -38,6 +39,10 @@ QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const 
                                     Icon icon = Icon::Warning,
                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+// A message box with OK that stays above every window on the desktop, not only above the program's own: for
+// a refusal the user must see even when another program was brought forward meanwhile.
+QMessageBox::StandardButton MessageOnTop(QWidget* parent, const QString& text, const QString& caption,
+                                         Icon icon);
 // The main window's question: question icon, OK and Cancel; true for OK.
 bool Ask(QWidget* parent, const QString& text, const QString& caption);
 // A question with Yes and No (and optionally Cancel); returns the button pressed.

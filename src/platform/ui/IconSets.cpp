@@ -100,6 +100,7 @@ const std::array<Names, IconIndex::Count>& Table() {
         {"format-justify-right", "format-justify-right", "format-justify-right"},    // AlignRight
         {"media-playback-start", "media-playback-start", "media-playback-start"},    // Play
         {"media-playback-stop", "media-playback-stop", "media-playback-stop"},       // Stop
+        {"chronometer", "clock", "appointment"},                                     // Clock
     }};
     return table;
 }
@@ -268,15 +269,25 @@ void IconSets::SetFormImages(const TImageList* list, const TImageList* disabled)
     formDisabled = disabled;
 }
 
+namespace {
+const TImageList& DefaultFormList() {
+    static const TImageList list(QStringLiteral("ILall_stroke"), IconSets::Stroke, IconSets::Purpose::All,
+                                 false);
+    return list;
+}
+} // namespace
+
 void ApplyFormIcons(QWidget* form) {
     if (formList) {
         IconSets::ApplyImages(form, formList, formDisabled);
         return;
     }
     // A form made while no lists are named (tools, tests) takes the default set.
-    static const TImageList list(QStringLiteral("ILall_stroke"), IconSets::Stroke, IconSets::Purpose::All,
-                                 false);
     static const TImageList disabled(QStringLiteral("ILall_stroke_d"), IconSets::Stroke,
                                      IconSets::Purpose::All, true);
-    IconSets::ApplyImages(form, &list, &disabled);
+    IconSets::ApplyImages(form, &DefaultFormList(), &disabled);
+}
+
+QPixmap FormPicture(int index) {
+    return (formList ? formList : &DefaultFormList())->Picture(index);
 }

@@ -91,6 +91,7 @@ enum : int {
     AlignRight,
     Play,
     Stop,
+    Clock, // a reminder's clock
     Count
 };
 } // namespace IconIndex
@@ -162,3 +163,6 @@ class QWidget;
 // Gives a form's buttons and actions that carry an image index the current form lists, as every window does
 // when it is created.
 void ApplyFormIcons(QWidget* form);
+// The picture at an index of the current form list, for a window that shows a picture of the set outside a
+// button.
+QPixmap FormPicture(int index);

@@ -307,7 +307,7 @@ QByteArray Label(int row, int column, quint16 xf, const QString& text) {
     return d;
 }
 
-QByteArray SheetStream(const XlsTemplateSheet& s, bool first) {
+QByteArray SheetStream(const XlsTemplateSheet& s, bool first, const QByteArray& drawing) {
     QByteArray out;
     QByteArray d;
     W16(d, 0x0600);
@@ -377,6 +377,7 @@ QByteArray SheetStream(const XlsTemplateSheet& s, bool first) {
             continue;
         }
     }
+    out.append(drawing);
     d.clear();
     W16(d, first ? 0x06B6 : 0x00B6);
     W16(d, 0);
@@ -603,8 +604,8 @@ bool XlsTemplate::Read(const QByteArray& file) {
 }
 
 bool XlsTemplate::Save(const QString& path, const std::vector<XlsTemplateSheet>& sheets, QString* err) const {
-    // Globals: BOF, code page (Unicode), the window, the template's formats, the sheet list, EOF. The sheets'
-    // offsets are known once the globals' size is.
+    // Globals: BOF, code page (Unicode), the window, the template's formats, the sheet list, the pictures'
+    // store, EOF. The sheets' offsets are known once the globals' size is.
     QByteArray head;
     QByteArray d;
     W16(d, 0x0600);
@@ -630,10 +631,15 @@ bool XlsTemplate::Save(const QString& path, const std::vector<XlsTemplateSheet>&
     Put(head, 0x003D, d);
     head.append(formats);
 
+    std::vector<const std::vector<XlsPicture>*> pictures;
+    for (const XlsTemplateSheet& s : sheets)
+        pictures.push_back(&s.pictures);
+    const XlsDrawing::Records drawings = XlsDrawing::Build(pictures);
+
     std::vector<QByteArray> bodies;
     std::vector<QByteArray> names;
     for (size_t i = 0; i < sheets.size(); ++i) {
-        bodies.push_back(SheetStream(sheets[i], i == 0));
+        bodies.push_back(SheetStream(sheets[i], i == 0, drawings.sheets[i]));
         const QString name = sheets[i].name.left(XlsWorkbook::MaxSheetNameLength);
         QByteArray n;
         n.append(char(name.size()));
@@ -642,7 +648,7 @@ bool XlsTemplate::Save(const QString& path, const std::vector<XlsTemplateSheet>&
             W16(n, c.unicode());
         names.push_back(n);
     }
-    qint64 globals = head.size() + 4; // EOF
+    qint64 globals = head.size() + drawings.globals.size() + 4; // EOF
     for (const QByteArray& n : names)
         globals += 4 + 6 + n.size();
     QByteArray stream = head;
@@ -655,6 +661,7 @@ bool XlsTemplate::Save(const QString& path, const std::vector<XlsTemplateSheet>&
         Put(stream, 0x0085, d);
         offset += bodies[i].size();
     }
+    stream.append(drawings.globals);
     Put(stream, 0x000A, {});
     for (const QByteArray& b : bodies)
         stream.append(b);

@@ -2,10 +2,12 @@
 // A template workbook in the .xls format, read so that it can be written back with its look: the workbook's
 // fonts, number formats, cell formats (XF), styles and colour palette are kept as they were, and of its first
 // sheet the cells (with their cell format), the row heights, the column widths and the merged areas.
-// Pictures, drawings, charts, formulas (their last computed value is kept as a constant), comments and the
-// other sheets are left out.
+// The template's pictures, drawings, charts, formulas (their last computed value is kept as a constant),
+// comments and the other sheets are left out; pictures given to a sheet are written with it.
 //
 // Rows and columns are counted from 0 here, as the file stores them.
+#include "platform/xls/XlsDrawing.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -33,6 +35,7 @@ struct XlsTemplateSheet {
     QByteArray defaultColumnWidth;      // DEFCOLWIDTH data, empty when the sheet has none
     QByteArray defaultRowHeight;        // DEFAULTROWHEIGHT data
     std::vector<XlsMergedArea> merged;
+    std::vector<XlsPicture> pictures; // written over the cells; a template's own are not read
 };
 
 class XlsTemplate {
