@@ -86,7 +86,12 @@ void StallProxy::LoseNextAnswer() {
     Change(Mode::LoseAnswer);
 }
 
-void StallProxy::Change(Mode mode) {
+void StallProxy::LoseAnswerTo(const QByteArray& words) {
+    Change(Mode::LoseAnswer, words);
+}
+
+void StallProxy::Change(Mode mode, const QByteArray& words) {
+    newWords_ = words;
     newMode_ = int(mode);
     while (newMode_ >= 0 && !stop_)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -112,7 +117,10 @@ void StallProxy::Run() {
         }
         if (newMode_ >= 0) {
             for (Pair& p : pairs_)
-                if (p.mode == Mode::Relay) p.mode = Mode(newMode_.load());
+                if (p.mode == Mode::Relay) {
+                    p.mode = Mode(newMode_.load());
+                    p.words = newWords_;
+                }
             newMode_ = -1;
         }
         const long long until = pausedUntilMs_;
@@ -163,7 +171,8 @@ void StallProxy::Run() {
             if (c.revents & (POLLIN | POLLHUP | POLLERR)) {
                 const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
                 open = n > 0 && SendAll(s.fd, buffer, n);
-                if (open && p.mode == Mode::LoseAnswer) {
+                if (open && p.mode == Mode::LoseAnswer &&
+                    (p.words.isEmpty() || QByteArray::fromRawData(buffer, size_t(n)).contains(p.words))) {
                     // The request is on its way; the client's end breaks before anything comes back.
                     ::close(p.client);
                     p.client = -1;

@@ -12,6 +12,9 @@
 //   LoseNextAnswer()  the next request on the connections made so far reaches the server, then the
 //              connection breaks before the answer comes: the client finds it closed, the server keeps its
 //              end as Cut() does. New connections are served.
+//   LoseAnswerTo(words)  the same for the first request that holds these words ("COMMIT"); the requests
+//              before it are relayed as usual.
+#include <QByteArray>
 #include <QString>
 #include <atomic>
 #include <mutex>
@@ -36,6 +39,7 @@ public:
     void Restart();
     void Cut();
     void LoseNextAnswer();
+    void LoseAnswerTo(const QByteArray& words);
 
 private:
     enum class Mode { Relay, LoseAnswer, Cut };
@@ -43,10 +47,11 @@ private:
         int client;
         int server;
         Mode mode;
+        QByteArray words; // LoseAnswer: the request whose answer is lost; empty for any
     };
     void Run();
     // Has the relay thread put the connections made so far in that mode, and waits until it has.
-    void Change(Mode mode);
+    void Change(Mode mode, const QByteArray& words = QByteArray());
 
     QString host_;
     int targetPort_;
@@ -55,6 +60,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> restart_{false};
     std::atomic<int> newMode_{-1};            // a Mode for the connections made so far, -1 when none
+    QByteArray newWords_;                     // set before newMode_, read by the relay after it
     std::atomic<long long> pausedUntilMs_{0}; // steady clock, ms; 0 when relaying
     std::vector<Pair> pairs_;                 // the relay thread's own
     std::thread thread_;

@@ -504,6 +504,7 @@ bool Connection::Begin() {
 
 bool Connection::Commit() {
     if (!OwnThread()) return false;
+    commitOutcomeUnknown_ = false;
     if (lost_) {
         // The server dropped the work with the connection; nothing is committed.
         SetError(LostText() + QStringLiteral(" Změna nebyla uložena."));
@@ -539,6 +540,7 @@ bool Connection::Commit() {
                                "pokud chybí, proveďte ji znovu.");
             lossText_ = unknown;
             SetError(unknown);
+            commitOutcomeUnknown_ = true;
         }
     }
     inTransaction_ = false;

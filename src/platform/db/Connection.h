@@ -117,6 +117,9 @@ public:
     // A connection lost while the commit was on its way leaves open whether the server wrote the change:
     // LastError() says so and how to find out, never that it was not written.
     bool Commit();
+    // Whether the last Commit() was such a one: a caller that would say that its change failed leaves the
+    // word to LastError().
+    bool CommitOutcomeUnknown() const { return commitOutcomeUnknown_; }
     bool Rollback();
     bool InTransaction() const { return inTransaction_; }
 
@@ -185,6 +188,7 @@ private:
     std::shared_ptr<bool> wrote_ = std::make_shared<bool>(false);
     // Whether the loss was a server that stopped answering rather than a connection found closed.
     bool lossTimedOut_ = false;
+    bool commitOutcomeUnknown_ = false;
     Session session_;
     // The session a lost connection left behind, to end once connected again.
     Session predecessor_;
