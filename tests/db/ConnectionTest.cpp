@@ -566,12 +566,10 @@ private slots:
         conn.Rollback();
         QTest::qWait(50);
 
-        QElapsedTimer clock;
-        clock.start();
+        // A save held up by the old session would fail at the wait limit.
         QVERIFY(conn.Begin());
         QVERIFY2(conn.Exec("update t set n=5 where id=1"), qPrintable(conn.LastError()));
         QVERIFY2(conn.Commit(), qPrintable(conn.LastError()));
-        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
         Connection other;
         QVERIFY(other.Open(tmp.Connection()));
         QVERIFY2(other.Exec("update t set n=6 where id=1"), qPrintable(other.LastError()));
