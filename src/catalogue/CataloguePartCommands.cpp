@@ -240,8 +240,13 @@ void WriteFlagsOfSelectedRows(CataloguePart& part, CataloguePart::MainList list,
             changes.append(
                 {rows->RowText(row, id), newFlags(flags < 0 ? QString() : rows->RowText(row, flags))});
     QString error;
+    // A commit whose answer was lost says itself that nobody can tell whether it was written.
     if (!RowFlags::Write(*db.UniDatabase, QString::fromLatin1(names.table), changes, &error))
-        Ui::Message(&db, QStringLiteral("Vlaječky se nepodařilo uložit, nic nebylo změněno: ") + error,
+        Ui::Message(&db,
+                    (db.UniDatabase->CommitOutcomeUnknown()
+                         ? QString()
+                         : QStringLiteral("Vlaječky se nepodařilo uložit, nic nebylo změněno: ")) +
+                        error,
                     MessageText(1), Ui::Icon::Critical);
     rows->Refresh();
     if (!current.isNull()) rows->Locate(QStringLiteral("id"), current, db.LocateOptions);
@@ -266,8 +271,12 @@ void CataloguePart::ToggleRowFlag(MainList list, int k) {
                                      RowFlags::Toggled(rows->Text(QStringLiteral("vlajecky")), k)};
     QString error;
     if (!RowFlags::Write(*db.UniDatabase, QString::fromLatin1(FlagListOf(list).table), {change}, &error))
-        Ui::Message(&db, QStringLiteral("Vlaječku se nepodařilo uložit: ") + error, MessageText(1),
-                    Ui::Icon::Critical);
+        Ui::Message(&db,
+                    (db.UniDatabase->CommitOutcomeUnknown()
+                         ? QString()
+                         : QStringLiteral("Vlaječku se nepodařilo uložit: ")) +
+                        error,
+                    MessageText(1), Ui::Icon::Critical);
     // A filtered list is read whole again, so that a row that no longer passes leaves it.
     if (rows->Filtered())
         rows->Refresh();

@@ -289,8 +289,12 @@ void TFaddzakaznik::SBsaveClick() {
             return;
         }
         if (!out.ok) {
-            Ui::Message(this, QStringLiteral("Kontakt se nepodařilo uložit.\n") + out.error, MessageText(1),
-                        Ui::Icon::Critical);
+            // A commit whose answer was lost says itself that nobody can tell whether it was written.
+            Ui::Message(this,
+                        (conn.CommitOutcomeUnknown() ? QString()
+                                                     : QStringLiteral("Kontakt se nepodařilo uložit.\n")) +
+                            out.error,
+                        MessageText(1), Ui::Icon::Critical);
             return;
         }
         Saved = true;

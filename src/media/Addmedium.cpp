@@ -839,9 +839,14 @@ void TFaddmedium::SBsaveClick() {
         return;
     }
     if (!outcome.ok) {
-        // Nothing was written; the user's input stays in the window.
-        Ui::Message(this, QStringLiteral("Médium se nepodařilo uložit: ") + outcome.error, MessageText(1),
-                    Ui::Icon::Critical);
+        // Nothing was written (or, when the commit's answer was lost, nobody can tell: its text says so);
+        // the user's input stays in the window.
+        Ui::Message(this,
+                    (Db.UniDatabase->CommitOutcomeUnknown()
+                         ? QString()
+                         : QStringLiteral("Médium se nepodařilo uložit: ")) +
+                        outcome.error,
+                    MessageText(1), Ui::Icon::Critical);
         return;
     }
     MenuId = menuId;

@@ -4,6 +4,7 @@
 #include "catalogue/ListFilters.h"
 #include "db/Dbhlavni.h"
 #include "support/DialogScript.h"
+#include "support/StallProxy.h"
 #include "support/TestRegistry.h"
 
 #include <QAction>
@@ -110,6 +111,33 @@ private slots:
         w->Catalogue->ToggleRowFlag(CataloguePart::LMedium, 1);
         QVERIFY(m.IsEmpty());
         QCOMPARE(MediumFlags(tmp, 1), QString("00000000"));
+    }
+
+    // A toggle whose commit lost its answer on the way back may have been written: the user reads that
+    // nobody can tell and how to find out, not that nothing was changed.
+    void commitAnswerLost_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void commitAnswerLost() {
+        OTHER_LISTS_WINDOW(tmp, w);
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        Connection& conn = *w->UniDatabase;
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        QVERIFY(w->UQmedium->Locate("id", 1));
+        DialogScript script;
+        script.AutoOkMessages();
+        proxy.LoseAnswerTo("COMMIT");
+        w->Catalogue->ToggleRowFlag(CataloguePart::LMedium, 1);
+        const QStringList texts = script.MessageTexts();
+        QVERIFY(!texts.isEmpty());
+        QVERIFY2(texts.first().startsWith(QString::fromUtf8("Spojení se serverem")),
+                 qPrintable(texts.first()));
+        QVERIFY2(texts.first().contains(QString::fromUtf8("Nelze poznat, zda server změnu stihl uložit.")),
+                 qPrintable(texts.first()));
+        QCOMPARE(MediumFlags(tmp, 1), QString("01000000"));
     }
 
     void bulk_data() { TestEnv::AddProviderRows(); }

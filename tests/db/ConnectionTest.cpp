@@ -441,6 +441,177 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(TestDb::Column(conn, "select n from t"), QStringList{"2"});
     }
+
+    // A read that finds the connection closed (the server restarted, or ended the session) connects again
+    // and runs once more without a word, whichever way it reads. After a write of the same action, or
+    // inside a transaction, it fails as any statement does: what was written may be gone with the
+    // connection.
+    void readAfterLoss_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("loss"); // "restart", or "ended" by the server
+        QTest::addColumn<QString>("way");  // "select" or "list rows"
+        QTest::addColumn<QString>(
+            "before"); // what the action did before the read: "", "write", "transaction"
+        for (const char* provider : {"MySQL", "PostgreSQL"}) {
+            for (const char* loss : {"restart", "ended"})
+                for (const char* way : {"select", "list rows"})
+                    QTest::addRow("%s, %s, %s", provider, loss, way)
+                        << QString(provider) << QString(loss) << QString(way) << QString();
+            for (const char* way : {"select", "list rows"})
+                for (const char* before : {"write", "transaction"})
+                    QTest::addRow("%s, %s after a %s", provider, way, before)
+                        << QString(provider) << "restart" << QString(way) << QString(before);
+        }
+    }
+    void readAfterLoss() {
+        QFETCH(QString, provider);
+        QFETCH(QString, loss);
+        QFETCH(QString, way);
+        QFETCH(QString, before);
+        TAVRINO_OPEN_DB(tmp, setup, provider);
+        QVERIFY(setup.Exec("create table t (id integer, n integer)"));
+        QVERIFY(setup.Exec("insert into t values (1, 7)"));
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        Connection conn;
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        const bool mysql = provider == "MySQL";
+        const QString session =
+            TestDb::Value(conn, mysql ? "select connection_id()" : "select pg_backend_pid()");
+        QTest::qWait(50); // a new action
+
+        if (before == "write") QVERIFY(conn.Exec("update t set n=8 where id=1"));
+        if (before == "transaction") QVERIFY(conn.Begin());
+        if (loss == "restart") {
+            proxy.Restart();
+        } else {
+            QVERIFY(setup.Exec((mysql ? "kill connection " : "select pg_terminate_backend(") + session +
+                               (mysql ? "" : ")")));
+            // Gone once the server lists it no more; the events of the action are not run meanwhile.
+            const QString listed = mysql ? "select count(*) from information_schema.processlist where id="
+                                         : "select count(*) from pg_stat_activity where pid=";
+            for (int i = 0; i < 100 && TestDb::Count(setup, listed + session) > 0; ++i)
+                QThread::msleep(50);
+            QCOMPARE(TestDb::Count(setup, listed + session), 0);
+        }
+        bool ran = false;
+        QString error, value;
+        if (way == "select") {
+            QSqlQuery q = conn.Select("select n from t", &ran);
+            if (ran && q.next()) value = q.value(0).toString();
+            error = conn.LastError();
+        } else {
+            Table rows;
+            ran = LoadTable(&conn, "select n from t", &rows, &error);
+            if (ran && rows.rows == 1) value = rows.columns[0].Value(0).toString();
+        }
+        if (before.isEmpty()) {
+            QVERIFY2(ran, qPrintable(error));
+            QCOMPARE(value, QString("7"));
+            // The rest of the action goes on as usual.
+            QVERIFY2(conn.Exec("update t set n=9 where id=1"), qPrintable(conn.LastError()));
+        } else {
+            QVERIFY(!ran);
+            QVERIFY2(error.startsWith(U("Spojení se serverem 127.0.0.1:") + QString::number(proxy.Port()) +
+                                      U(" bylo přerušeno.")),
+                     qPrintable(error));
+            conn.Rollback();
+            QTest::qWait(50);
+            QVERIFY2(conn.Exec("update t set n=9 where id=1"), qPrintable(conn.LastError()));
+        }
+        QCOMPARE(TestDb::Column(setup, "select n from t"), QStringList{"9"});
+    }
+
+    // A commit whose answer never came may have been done by the server: the message says that nobody can
+    // tell and how to find out, never that the change was not written.
+    void commitAnswerLost_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("answer"); // "lost" on the way back, or the server stays "silent"
+        for (const char* provider : {"MySQL", "PostgreSQL"})
+            for (const char* answer : {"lost", "silent"})
+                QTest::addRow("%s, %s", provider, answer) << QString(provider) << QString(answer);
+    }
+    void commitAnswerLost() {
+        QFETCH(QString, provider);
+        QFETCH(QString, answer);
+        TAVRINO_OPEN_DB(tmp, setup, provider);
+        QVERIFY(setup.Exec("create table t (id integer, n integer)"));
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        Connection::SetWaitLimitSeconds(3);
+        const auto restore = qScopeGuard([] { Connection::SetWaitLimitSeconds(0); });
+        Connection conn;
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        const QString server = "127.0.0.1:" + QString::number(proxy.Port());
+
+        QVERIFY(conn.Begin());
+        QVERIFY(conn.Exec("insert into t values (1, 1)"));
+        if (answer == "lost")
+            proxy.LoseNextAnswer();
+        else
+            proxy.Cut();
+        QVERIFY(!conn.Commit());
+        const QString error = conn.LastError();
+        QVERIFY2(error.startsWith(answer == "lost"
+                                      ? U("Spojení se serverem ") + server +
+                                            U(" bylo přerušeno během zápisu změny.")
+                                      : U("Server ") + server + U(" neodpověděl do 3 s na zápis změny")),
+                 qPrintable(error));
+        QVERIFY2(error.contains(U("Nelze poznat, zda server změnu stihl uložit.")), qPrintable(error));
+        for (const char* claim : {"nepodařilo", "nebyla uložena", "Unable to commit", "Could not commit"})
+            QVERIFY2(!error.contains(U(claim)), qPrintable(error));
+        // The rest of the action says the same.
+        QVERIFY(!conn.Exec("update t set n=2"));
+        QCOMPARE(conn.LastError(), error);
+        conn.Rollback();
+        if (answer == "lost") {
+            // The server did write the change, as the message allowed.
+            for (int i = 0; i < 100 && TestDb::Count(setup, "select count(*) from t") == 0; ++i)
+                QThread::msleep(50);
+            QCOMPARE(TestDb::Column(setup, "select n from t"), QStringList{"1"});
+        }
+        QTest::qWait(50);
+        QVERIFY2(conn.Exec("insert into t values (2, 2)"), qPrintable(conn.LastError()));
+    }
+
+    // A connection given up inside a transaction leaves its session on the server, holding the row it
+    // changed, for as long as the server waits for a client that is gone. Connecting again ends that
+    // session, so that a save of the same row after the outage goes through, on this connection and on
+    // another.
+    void givenUpSessionEnded_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void givenUpSessionEnded() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, setup, provider);
+        QVERIFY(setup.Exec("create table t (id integer primary key, n integer)"));
+        QVERIFY(setup.Exec("insert into t values (1, 0)"));
+        QVERIFY(setup.Exec("insert into t values (2, 0)"));
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        Connection::SetWaitLimitSeconds(3);
+        const auto restore = qScopeGuard([] { Connection::SetWaitLimitSeconds(0); });
+        Connection conn;
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+
+        QVERIFY(conn.Begin());
+        QVERIFY(conn.Exec("update t set n=1 where id=1"));
+        proxy.Cut();
+        QVERIFY(!conn.Exec("update t set n=1 where id=2"));
+        conn.Rollback();
+        QTest::qWait(50);
+
+        // A save held up by the old session would fail at the wait limit.
+        QVERIFY(conn.Begin());
+        QVERIFY2(conn.Exec("update t set n=5 where id=1"), qPrintable(conn.LastError()));
+        QVERIFY2(conn.Commit(), qPrintable(conn.LastError()));
+        Connection other;
+        QVERIFY(other.Open(tmp.Connection()));
+        QVERIFY2(other.Exec("update t set n=6 where id=1"), qPrintable(other.LastError()));
+        QCOMPARE(TestDb::Column(setup, "select n from t order by id"), (QStringList{"6", "0"}));
+    }
 };
 
 TAVRINO_TEST(ConnectionTest)

@@ -83,6 +83,37 @@ private slots:
         QVERIFY(ok && q.next());
         QCOMPARE(q.value(0).toInt(), 1);
     }
+
+    // The first action of an open window after the server restarted reads through a new connection without
+    // a word: F4 opens the film as on any other day.
+    void firstActionAfterRestart_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void firstActionAfterRestart() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        QVERIFY(w.db->UQfilm->Locate("id", "1"));
+        QTest::qWait(50);
+
+        DialogScript script;
+        script.AutoOkMessages();
+        QString shown;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            shown = d.Enazev->text();
+            return int(QDialog::Rejected);
+        });
+        proxy.Restart();
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
+        QVERIFY2(script.MessageTexts().isEmpty(), qPrintable(script.MessageTexts().join('\n')));
+        QVERIFY(!shown.isEmpty());
+    }
 };
 
 TAVRINO_TEST(ServerOutageTest)

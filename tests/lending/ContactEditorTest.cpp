@@ -8,6 +8,7 @@
 #include "platform/db/DataSet.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
+#include "support/StallProxy.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -177,6 +178,41 @@ private slots:
         QVERIFY(d.Saved);
         QCOMPARE(TestDb::Count(*o.w.UniDatabase, QStringLiteral("select count(*) from zakaznik")),
                  before + 1);
+    }
+
+    // A save whose commit lost its answer on the way back may have been written: the user reads that nobody
+    // can tell and how to find out, not that the contact was not saved.
+    void commitAnswerLost_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void commitAnswerLost() {
+        QFETCH(QString, provider);
+        Window o(provider);
+        TAVRINO_REQUIRE_DB(o.db);
+        QVERIFY2(o.Open(), qPrintable(o.error));
+        StallProxy proxy(o.db.Params().host, o.db.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        Connection& conn = *o.w.UniDatabase;
+        QVERIFY2(proxy.Open(conn, o.db.Connection()), qPrintable(conn.LastError()));
+        const QString id = o.Column("min(id)", "1=1");
+        QVERIFY(o.w.UQzakaznik->Locate(QStringLiteral("id"), id.toLongLong()));
+        DialogScript script;
+        script.AutoOkMessages();
+        TFaddzakaznik d(nullptr, o.w);
+        d.EditMode = true;
+        d.FormShow();
+        d.Etelefon->setText(QStringLiteral("+420 777"));
+        proxy.LoseAnswerTo("COMMIT");
+        d.SBsaveClick();
+        const QStringList texts = script.MessageTexts();
+        QVERIFY(!texts.isEmpty());
+        QVERIFY2(texts.first().startsWith(QString::fromUtf8("Spojení se serverem")),
+                 qPrintable(texts.first()));
+        QVERIFY2(texts.first().contains(QString::fromUtf8("Nelze poznat, zda server změnu stihl uložit.")),
+                 qPrintable(texts.first()));
+        QCOMPARE(Value(o.db, "select telefon from zakaznik where id=" + id), QStringLiteral("+420 777"));
     }
 
     // A statement the database refuses is reported, and the dialog stays open with Saved false.

@@ -13,6 +13,7 @@
 #include "settings/Messages.h"
 #include "support/DialogScript.h"
 #include "support/FakeCodeLists.h"
+#include "support/StallProxy.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -364,6 +365,42 @@ private slots:
         QCOMPARE(script.MessageTexts().size(), 1);
         QVERIFY(script.MessageTexts().first().startsWith(QStringLiteral("Médium se nepodařilo uložit")));
         QCOMPARE(win.Value("select nazev from medium where id=4"), QStringLiteral("Disk 4"));
+    }
+
+    // A save whose commit lost its answer on the way back may have been written: the user reads that nobody
+    // can tell and how to find out, not that the medium was not saved.
+    void commitAnswerLost_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void commitAnswerLost() {
+        QFETCH(QString, provider);
+        OPEN_WINDOW(win, provider);
+        StallProxy proxy(db.Params().host, db.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        Connection& conn = *win.w->UniDatabase;
+        QVERIFY2(proxy.Open(conn, db.Connection()), qPrintable(conn.LastError()));
+        QVERIFY(win.AtMedium(4));
+        DialogScript script;
+        script.AutoOkMessages();
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            e.show();
+            e.Enazev->setText(QStringLiteral("Uložený"));
+            proxy.LoseAnswerTo("COMMIT");
+            e.SBsave->click();
+            if (e.isVisible()) e.SBstorno->click();
+            return e.result();
+        });
+        win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
+        const QStringList texts = script.MessageTexts();
+        QVERIFY(!texts.isEmpty());
+        QVERIFY2(texts.first().contains(QStringLiteral("Nelze poznat, zda server změnu stihl uložit.")),
+                 qPrintable(texts.join('\n')));
+        for (const QString& text : texts)
+            QVERIFY2(!text.contains(QStringLiteral("nepodařilo")), qPrintable(text));
+        MediumFixture::Db other(db);
+        QCOMPARE(other.Value("select nazev from medium where id=4"), QStringLiteral("Uložený"));
     }
 
     // Deleting from the list: a medium with films is refused with its message; of several selected media,

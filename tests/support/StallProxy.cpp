@@ -46,9 +46,9 @@ StallProxy::StallProxy(const QString& host, int port) : host_(host), targetPort_
 StallProxy::~StallProxy() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    for (auto [client, server] : pairs_) {
-        ::close(client);
-        ::close(server);
+    for (const Pair& p : pairs_) {
+        if (p.client >= 0) ::close(p.client);
+        ::close(p.server);
     }
     if (listener_ >= 0) ::close(listener_);
 }
@@ -78,6 +78,25 @@ void StallProxy::Restart() {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
+void StallProxy::Cut() {
+    Change(Mode::Cut);
+}
+
+void StallProxy::LoseNextAnswer() {
+    Change(Mode::LoseAnswer);
+}
+
+void StallProxy::LoseAnswerTo(const QByteArray& words) {
+    Change(Mode::LoseAnswer, words);
+}
+
+void StallProxy::Change(Mode mode, const QByteArray& words) {
+    newWords_ = words;
+    newMode_ = int(mode);
+    while (newMode_ >= 0 && !stop_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 void StallProxy::Run() {
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -89,12 +108,20 @@ void StallProxy::Run() {
     char buffer[65536];
     while (!stop_) {
         if (restart_) {
-            for (auto [client, server] : pairs_) {
-                ::close(client);
-                ::close(server);
+            for (const Pair& p : pairs_) {
+                if (p.client >= 0) ::close(p.client);
+                ::close(p.server);
             }
             pairs_.clear();
             restart_ = false;
+        }
+        if (newMode_ >= 0) {
+            for (Pair& p : pairs_)
+                if (p.mode == Mode::Relay) {
+                    p.mode = Mode(newMode_.load());
+                    p.words = newWords_;
+                }
+            newMode_ = -1;
         }
         const long long until = pausedUntilMs_;
         if (until != 0 && NowMs() >= until) pausedUntilMs_ = 0;
@@ -102,9 +129,11 @@ void StallProxy::Run() {
         std::vector<pollfd> fds;
         if (!paused) {
             fds.push_back({listener_, POLLIN, 0});
-            for (auto [client, server] : pairs_) {
-                fds.push_back({client, POLLIN, 0});
-                fds.push_back({server, POLLIN, 0});
+            // A cut connection is left alone on both ends: -1 is not polled.
+            for (const Pair& p : pairs_) {
+                const bool cut = p.mode == Mode::Cut;
+                fds.push_back({cut ? -1 : p.client, POLLIN, 0});
+                fds.push_back({cut ? -1 : p.server, POLLIN, 0});
             }
         }
         if (fds.empty()) {
@@ -126,19 +155,30 @@ void StallProxy::Run() {
                 }
             }
             if (server >= 0) {
-                pairs_.emplace_back(client, server);
+                pairs_.push_back({client, server, Mode::Relay});
             } else if (client >= 0) {
                 ::close(client);
             }
         }
         std::vector<size_t> ended;
-        for (size_t i = 0; i < pairs_.size(); ++i) {
+        // Only the pairs polled above: one accepted meanwhile waits for the next round.
+        const size_t polled = (fds.size() - 1) / 2;
+        for (size_t i = 0; i < polled; ++i) {
+            Pair& p = pairs_[i];
             const pollfd& c = fds[1 + 2 * i];
             const pollfd& s = fds[2 + 2 * i];
             bool open = true;
             if (c.revents & (POLLIN | POLLHUP | POLLERR)) {
                 const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
                 open = n > 0 && SendAll(s.fd, buffer, n);
+                if (open && p.mode == Mode::LoseAnswer &&
+                    (p.words.isEmpty() || QByteArray::fromRawData(buffer, size_t(n)).contains(p.words))) {
+                    // The request is on its way; the client's end breaks before anything comes back.
+                    ::close(p.client);
+                    p.client = -1;
+                    p.mode = Mode::Cut;
+                    continue;
+                }
             }
             if (open && (s.revents & (POLLIN | POLLHUP | POLLERR))) {
                 const ssize_t n = ::recv(s.fd, buffer, sizeof buffer, 0);
@@ -147,8 +187,8 @@ void StallProxy::Run() {
             if (!open) ended.push_back(i);
         }
         for (auto it = ended.rbegin(); it != ended.rend(); ++it) {
-            ::close(pairs_[*it].first);
-            ::close(pairs_[*it].second);
+            ::close(pairs_[*it].client);
+            ::close(pairs_[*it].server);
             pairs_.erase(pairs_.begin() + long(*it));
         }
     }

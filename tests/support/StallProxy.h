@@ -6,11 +6,19 @@
 //              after at most the given time, so that a program that waits without a limit still comes back.
 //   Resume()   the server answers again.
 //   Restart()  the server went down and came back: every connection is closed, new ones are served.
+//   Cut()      the network between broke and came back: the connections made so far carry nothing more
+//              either way; their client waits for an answer in vain and the server never learns that its
+//              client went away (it keeps the session, and what it holds). New connections are served.
+//   LoseNextAnswer()  the next request on the connections made so far reaches the server, then the
+//              connection breaks before the answer comes: the client finds it closed, the server keeps its
+//              end as Cut() does. New connections are served.
+//   LoseAnswerTo(words)  the same for the first request that holds these words ("COMMIT"); the requests
+//              before it are relayed as usual.
+#include <QByteArray>
 #include <QString>
 #include <atomic>
 #include <mutex>
 #include <thread>
-#include <utility>
 #include <vector>
 
 class Connection;
@@ -29,9 +37,21 @@ public:
     void Pause(int atMostMs = 30000);
     void Resume();
     void Restart();
+    void Cut();
+    void LoseNextAnswer();
+    void LoseAnswerTo(const QByteArray& words);
 
 private:
+    enum class Mode { Relay, LoseAnswer, Cut };
+    struct Pair {
+        int client;
+        int server;
+        Mode mode;
+        QByteArray words; // LoseAnswer: the request whose answer is lost; empty for any
+    };
     void Run();
+    // Has the relay thread put the connections made so far in that mode, and waits until it has.
+    void Change(Mode mode, const QByteArray& words = QByteArray());
 
     QString host_;
     int targetPort_;
@@ -39,7 +59,9 @@ private:
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<bool> restart_{false};
+    std::atomic<int> newMode_{-1};            // a Mode for the connections made so far, -1 when none
+    QByteArray newWords_;                     // set before newMode_, read by the relay after it
     std::atomic<long long> pausedUntilMs_{0}; // steady clock, ms; 0 when relaying
-    std::vector<std::pair<int, int>> pairs_;  // client, server; the relay thread's own
+    std::vector<Pair> pairs_;                 // the relay thread's own
     std::thread thread_;
 };

@@ -136,6 +136,7 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
         SetError(why);
         return false;
     }
+    if (server) session_ = CurrentSession();
     return true;
 }
 
@@ -204,6 +205,71 @@ void Connection::Close() {
     if (db_.isValid() && db_.isOpen()) db_.close();
     inTransaction_ = false;
     lost_ = false;
+    session_ = Session();
+}
+
+Connection::Session Connection::CurrentSession() {
+    // MariaDB counts session ids from one again when it starts, so an id goes with the second the server
+    // started; PostgreSQL reuses process ids, told apart by when the session began. A server that tells
+    // neither leaves the session unknown, and nothing is ended for it.
+    const QString sql =
+        IsMySQL()
+            ? QStringLiteral("select connection_id(), cast(unix_timestamp() - variable_value as signed) "
+                             "from information_schema.global_status where variable_name = 'UPTIME'")
+            : QStringLiteral("select pg_backend_pid(), backend_start::text "
+                             "from pg_stat_activity where pid = pg_backend_pid()");
+    Session session;
+    QSqlQuery q(db_);
+    Wait wait(*this);
+    if (q.exec(sql) && q.next()) {
+        session.id = q.value(0).toLongLong();
+        session.since = q.value(1).toString();
+    } else if (q.lastError().isValid()) {
+        QString why = q.lastError().text();
+        wait.Broke(&why, q.lastError().nativeErrorCode());
+    }
+    return session;
+}
+
+void Connection::EndSession(const Session& session) {
+    if (session.id < 0 || session_.id < 0 || session.id == session_.id) return;
+    QSqlQuery q(db_);
+    bool ran = false;
+    {
+        Wait wait(*this);
+        if (IsMySQL()) {
+            // Ids are unique within one run of the server: the same start (to the second the two readings
+            // of the server's uptime may differ by) makes the id that of the lost session.
+            bool good = false, same = false;
+            const qint64 then = session.since.toLongLong(&good);
+            const qint64 now = session_.since.toLongLong(&same);
+            if (good && same && qAbs(now - then) <= 1)
+                ran = q.exec(QStringLiteral("kill connection %1").arg(session.id));
+            else
+                return;
+        } else {
+            ran = q.prepare(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+                                           "where pid = ? and backend_start = cast(? as timestamptz)"));
+            q.addBindValue(session.id);
+            q.addBindValue(session.since);
+            ran = ran && q.exec();
+        }
+        // A session already gone, or one the account may not end, is no reason to fail: a refusal is
+        // ignored unless it broke the new connection too.
+        if (!ran) {
+            QString why = q.lastError().text();
+            wait.Broke(&why, q.lastError().nativeErrorCode());
+        }
+    }
+}
+
+bool Connection::Reconnect() {
+    const Session predecessor = predecessor_;
+    const ConnectionParams params = params_;
+    if (!Open(params)) return false;
+    predecessor_ = Session();
+    EndSession(predecessor);
+    return !lost_;
 }
 
 bool Connection::IsOpen() const {
@@ -227,8 +293,7 @@ bool Connection::Ready() {
         SetError(lossText_);
         return false;
     }
-    const ConnectionParams params = params_;
-    if (Open(params)) return true;
+    if (Reconnect()) return true;
     lost_ = true; // still the connection to connect again at the next action
     lossText_ = lastError_;
     HoldOff();
@@ -239,6 +304,35 @@ void Connection::HoldOff() {
     *holdOff_ = true;
     holdOffClock_.start();
     QTimer::singleShot(0, [flag = holdOff_] { *flag = false; });
+}
+
+void Connection::Wrote() {
+    if (*wrote_) return;
+    *wrote_ = true;
+    QTimer::singleShot(0, [flag = wrote_] { *flag = false; });
+}
+
+bool Connection::MayReadAgain(const QString& sql) const {
+    // A server that stopped answering would cost a second wait; a write may have been done before the
+    // connection broke, and what the action wrote before is gone with a transaction or would be read back
+    // from a connection that no longer knows it.
+    return lost_ && !lossTimedOut_ && !inTransaction_ && !*wrote_ && IsRead(sql);
+}
+
+bool Connection::ReadAgainAfterLoss(const QString& sql) {
+    if (!OwnThread() || !MayReadAgain(sql)) return false;
+    const QString loss = lastError_;
+    if (Reconnect()) return true;
+    // Still lost: the rest of the action fails at once saying why, the next action tries again.
+    lost_ = true;
+    lossText_ = loss;
+    SetError(loss);
+    HoldOff();
+    return false;
+}
+
+bool Connection::IsRead(const QString& sql) {
+    return sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
 }
 
 Connection::Wait::Wait(Connection& connection)
@@ -272,6 +366,8 @@ bool Connection::Wait::Broke(QString* error, const QString& nativeCode) {
     if (c.inTransaction_) *error += QStringLiteral("\nRozpracovaná změna nebyla uložena.");
     *error += QStringLiteral("\nPři další akci se program k serveru připojí znovu.");
     c.lost_ = true;
+    c.lossTimedOut_ = timedOut;
+    if (c.session_.id >= 0) c.predecessor_ = c.session_;
     // A reader on the driver's handle keeps its own error: the connection tells it too, so that the rest of
     // the action, refused at once, says why.
     c.lossText_ = *error;
@@ -289,6 +385,7 @@ bool Connection::OwnThread() {
 
 bool Connection::Exec(const QString& sql) {
     if (!OwnThread() || !Ready()) return false;
+    Wrote();
     QSqlQuery q(db_);
     if (!RunStatement(q, sql)) return false;
     AfterExec(q, sql);
@@ -297,6 +394,7 @@ bool Connection::Exec(const QString& sql) {
 
 bool Connection::Exec(const QString& sql, const QVariantList& values) {
     if (!OwnThread() || !Ready()) return false;
+    Wrote();
     QSqlQuery q(db_);
     if (!RunStatement(q, sql, &values)) return false;
     AfterExec(q, sql);
@@ -328,11 +426,20 @@ QSqlQuery Connection::RunSelect(const QString& sql, const QVariantList* values, 
         if (ok) *ok = false;
         return QSqlQuery();
     }
+    if (!IsRead(sql)) Wrote();
     QSqlQuery q(db_);
     // PostgreSQL streams a forward-only result and drops its unread rows when the next statement runs;
     // there the result is fetched whole, as the other two drivers do anyway.
     q.setForwardOnly(!IsPostgreSQL());
-    const bool good = RunStatement(q, sql, values);
+    bool good = RunStatement(q, sql, values);
+    if (!good && MayReadAgain(sql)) {
+        q = QSqlQuery(); // nothing left on the handle that connecting again closes
+        if (ReadAgainAfterLoss(sql)) {
+            q = QSqlQuery(db_);
+            q.setForwardOnly(!IsPostgreSQL());
+            good = RunStatement(q, sql, values);
+        }
+    }
     if (ok) *ok = good;
     return q;
 }
@@ -397,6 +504,7 @@ QString Connection::DriverFailure(Wait& wait) {
 
 bool Connection::Begin() {
     if (!OwnThread() || !Ready()) return false;
+    Wrote();
     Wait wait(*this);
     if (!db_.transaction()) {
         SetError(DriverFailure(wait));
@@ -408,6 +516,7 @@ bool Connection::Begin() {
 
 bool Connection::Commit() {
     if (!OwnThread()) return false;
+    commitOutcomeUnknown_ = false;
     if (lost_) {
         // The server dropped the work with the connection; nothing is committed.
         SetError(LostText() + QStringLiteral(" Změna nebyla uložena."));
@@ -419,11 +528,32 @@ bool Connection::Commit() {
     if (!ok) {
         // A commit that failed may leave the transaction open (SQLite when the file is busy); end it, so
         // that nothing of a change reported as failed can be committed later by someone else's bracket.
-        // A connection lost during the commit leaves open whether the server committed: no claim either way.
         inTransaction_ = false;
+        // The library's own words only: the driver's sentence before them says the commit failed.
+        const QString detail = db_.lastError().databaseText().simplified();
         const QString why = DriverFailure(wait);
-        if (!lost_) db_.rollback();
-        SetError(why);
+        if (!lost_) {
+            db_.rollback();
+            SetError(why);
+        } else {
+            // The commit may have reached the server and been done there before the answer was lost.
+            QString unknown =
+                lossTimedOut_
+                    ? QStringLiteral(
+                          "Server %1 neodpověděl do %2 s na zápis změny, spojení s ním bylo přerušeno.")
+                          .arg(ServerName(params_))
+                          .arg(waitLimitSeconds_)
+                    : QStringLiteral("Spojení se serverem %1 bylo přerušeno během zápisu změny.")
+                              .arg(ServerName(params_)) +
+                          (detail.isEmpty() ? QString() : QLatin1Char('\n') + detail);
+            unknown +=
+                QStringLiteral("\nNelze poznat, zda server změnu stihl uložit. Při další akci se program k "
+                               "serveru připojí znovu; podívejte se pak, zda změna v katalogu je, a jen "
+                               "pokud chybí, proveďte ji znovu.");
+            lossText_ = unknown;
+            SetError(unknown);
+            commitOutcomeUnknown_ = true;
+        }
     }
     inTransaction_ = false;
     return ok;

@@ -61,8 +61,17 @@ public:
     // after tries again. Inside a transaction what was done is gone with the connection: every further
     // statement and Commit() fail, until the caller's Rollback() ends it. The statements that follow a loss
     // before the thread's events run again (the rest of the same action) fail at once.
+    // A read alone is spared that: a select outside a transaction, in an action that has written nothing
+    // yet, that finds the connection closed (not a server that stopped answering) connects again and runs
+    // once more without a word, as it can run twice and change nothing. A write is never run again.
+    // Connecting again ends the session that the lost connection left on the server, where the account may
+    // end it: a session given up inside a transaction would otherwise hold its row locks until the server's
+    // own time-out, and every later save of those rows would wait for it.
     // Ready() makes a lost connection usable again in that way; true when there is nothing to do.
     bool Ready();
+    // After a statement that ran and failed: whether it was such a read, and the connection is open again
+    // for it to run once more.
+    bool ReadAgainAfterLoss(const QString& sql);
 
     // A wait on the server of this connection, made around every call into the client library: the
     // connection's own statements make one, and so does a reader that uses the driver's handle itself.
@@ -105,7 +114,12 @@ public:
 
     // A real transaction on every provider.
     bool Begin();
+    // A connection lost while the commit was on its way leaves open whether the server wrote the change:
+    // LastError() says so and how to find out, never that it was not written.
     bool Commit();
+    // Whether the last Commit() was such a one: a caller that would say that its change failed leaves the
+    // word to LastError().
+    bool CommitOutcomeUnknown() const { return commitOutcomeUnknown_; }
     bool Rollback();
     bool InTransaction() const { return inTransaction_; }
 
@@ -135,6 +149,16 @@ private:
     static QString ConnectFailure(const ConnectionParams& params, const QSqlError& error);
     QString DriverFailure(Wait& wait);
     void HoldOff();
+    void Wrote();
+    bool Reconnect();
+    // The server's session of a connection: its id, and what tells it from a later session that took the
+    // same id (a server started again counts ids anew).
+    struct Session {
+        qint64 id = -1;
+        QString since;
+    };
+    Session CurrentSession();
+    void EndSession(const Session& session);
     bool OwnThread();
     bool RunStatement(QSqlQuery& q, const QString& sql, const QVariantList* values = nullptr);
     QSqlQuery RunSelect(const QString& sql, const QVariantList* values, bool* ok);
@@ -142,6 +166,8 @@ private:
     void AfterExec(QSqlQuery& q, const QString& sql);
     bool RegisterCollation();
     static bool IsInsert(const QString& sql);
+    static bool IsRead(const QString& sql);
+    bool MayReadAgain(const QString& sql) const;
 
     ConnectionParams params_;
     QString name_;
@@ -158,5 +184,13 @@ private:
     // Set while the action that lost the connection goes on; cleared when the thread's events run again.
     std::shared_ptr<bool> holdOff_ = std::make_shared<bool>(false);
     QElapsedTimer holdOffClock_;
+    // Set by the first write of an action; cleared when the thread's events run again.
+    std::shared_ptr<bool> wrote_ = std::make_shared<bool>(false);
+    // Whether the loss was a server that stopped answering rather than a connection found closed.
+    bool lossTimedOut_ = false;
+    bool commitOutcomeUnknown_ = false;
+    Session session_;
+    // The session a lost connection left behind, to end once connected again.
+    Session predecessor_;
     int waitLimitSeconds_ = kDefaultWaitLimitSeconds;
 };

@@ -1366,6 +1366,17 @@ bool LoadRows(Connection* connection, const QString& sql, const QVariantList& va
         return false;
     }
     // The rows are read on the driver's handle, outside the connection's own statements: bounded as theirs.
+    {
+        Connection::Wait wait(*connection);
+        if (LoadServerRows(connection, sql, values, into, error)) return true;
+        if (!wait.Broke(error)) return false;
+    }
+    // A read that found the connection closed runs once more on a new one, as the connection's own do.
+    if (!connection->ReadAgainAfterLoss(sql)) return false;
+    searched = std::move(into->searched);
+    *into = Table();
+    into->searched = std::move(searched);
+    error->clear();
     Connection::Wait wait(*connection);
     if (LoadServerRows(connection, sql, values, into, error)) return true;
     wait.Broke(error);
