@@ -88,6 +88,9 @@ public:
     };
     // How long a call waits for the server quietly before the window with "Zrušit" appears.
     static constexpr int kWaitWindowAfterMs = 1000;
+    // Whether a call of the owning thread waits for the server (its window may show): meanwhile the
+    // statements of other events on this connection are refused.
+    bool WaitsForServer() const { return beside_; }
     // Whether the calling thread may use the driver's handle: the thread that opened the connection, or the
     // helper thread that makes a call for it while that thread waits.
     bool CallsFromHere() const;
