@@ -452,6 +452,18 @@ private slots:
             QVERIFY(!conn.Commit());
             QVERIFY(conn.Rollback());
         }
+        if (way == "statement") {
+            // The next action connects again to a server that still says nothing: the same window shows
+            // while the opening waits for its time-out.
+            proxy.Pause(30000);
+            QTest::qWait(50);
+            press.Reset();
+            QVERIFY(!conn.Exec("update t set n=10"));
+            proxy.Resume();
+            QCOMPARE(press.Pressed(), 1);
+            QVERIFY2(conn.LastError().startsWith(U("Server ") + server + U(" neodpověděl do 5 s")),
+                     qPrintable(conn.LastError()));
+        }
 
         QTest::qWait(50);
         QVERIFY2(conn.Exec("update t set n=10"), qPrintable(conn.LastError()));

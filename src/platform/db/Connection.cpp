@@ -113,7 +113,10 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
     }
     QElapsedTimer opening;
     opening.start();
-    if (!db_.open()) {
+    // A server that takes the connection and says nothing holds the opening up to the time-out: a wait as
+    // any other, so that the windows keep painting and show whom the program waits for.
+    Wait wait(*this);
+    if (!wait.Run([this] { return db_.open(); })) {
         if (!server) SetError(db_.lastError().text());
         // The drivers report a time-out in their own words, each differently; the time it took says it for
         // both.
