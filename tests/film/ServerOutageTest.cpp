@@ -1,6 +1,7 @@
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "film/FilmPart.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "support/DialogScript.h"
 #include "support/FilmFixture.h"
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTest>
 
 // A catalogue window whose server stops answering, then restarts, while the user works in it.
@@ -144,6 +146,38 @@ private slots:
         QSqlQuery q = conn.Select("select count(*) from film where nazev=?", {name}, &ok);
         QVERIFY(ok && q.next());
         QCOMPARE(q.value(0).toInt(), 1);
+    }
+
+    void cancelledPageSwitch_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    // A page whose list is read when it is first shown, on a server that stopped answering: "Zrušit" in the
+    // wait window leaves the page empty, and the user is told why rather than shown an empty catalogue.
+    void cancelledPageSwitch() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        Connection::SetWaitLimitSeconds(10);
+        const auto restore = qScopeGuard([] { Connection::SetWaitLimitSeconds(0); });
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        const QString server = "127.0.0.1:" + QString::number(proxy.Port());
+        QVERIFY(w.db->UQmedium->LoadPending());
+
+        DialogScript script;
+        script.AutoOkMessages();
+        WaitPress press(300);
+        proxy.Pause(30000);
+        w.db->PC->setCurrentWidget(w.db->TSmedia);
+        proxy.Resume();
+        QCOMPARE(press.Pressed(), 1);
+        QCOMPARE(script.MessageTexts().size(), 1);
+        QVERIFY2(script.MessageTexts().first().contains(QString::fromUtf8("Čekání na odpověď serveru ") +
+                                                        server + " bylo zrušeno"),
+                 qPrintable(script.MessageTexts().first()));
     }
 };
 
