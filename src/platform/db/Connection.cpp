@@ -330,8 +330,8 @@ bool Connection::Wait::Run(const std::function<bool()>& call) {
     c.beside_ = false;
     // A call that lost the connection on the helper thread left the end of the hold to this thread.
     if (c.lost_ && *c.holdOff_) c.HoldOff();
-    // An answer that came just as the user gave up: the connection is given up all the same.
-    if (cancelled_ && state->ok) {
+    // An answer that came just as the user gave up: its connection, shut down, is given up all the same.
+    if (cancelled_ && state->ok && socket >= 0) {
         QString why;
         Broke(&why);
     }

@@ -7,7 +7,6 @@
 #include <QAtomicInt>
 #include <QDate>
 #include <QSqlDriver>
-#include <QThread>
 #include <QTime>
 #include <charconv>
 #include <cstring>
@@ -442,8 +441,8 @@ void SetEnabled(bool on) {
 
 std::optional<bool> Load(Connection* connection, const QString& sql, Table* into, QString* error) {
     const QSqlDriver* driver = connection->Database().driver();
-    // A connection belongs to the thread that opened it (its driver lives there); used from another, the
-    // connection's own statements refuse.
+    // A connection belongs to the thread that opened it (its driver lives there), and to the helper thread
+    // that makes a call for it while that thread waits; used from another, its own statements refuse.
     if (!enabled.loadRelaxed() || !driver || !connection->CallsFromHere()) return std::nullopt;
     if (connection->IsMySQL()) {
         const MysqlFunctions* api = Mysql();
