@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QTimer>
+#include <utility>
 
 StoredBookletSource::StoredBookletSource(Connection* conn) : conn_(conn) {}
 
@@ -11,6 +13,10 @@ QByteArray StoredBookletSource::Booklet(qint64 filmId) {
     if (!conn_ || !conn_->IsOpen() || filmId <= 0) return {};
     return conn_->ReadPicture(QStringLiteral("booklet"), QStringLiteral("booklet"),
                               QStringLiteral("film_id=%1").arg(filmId));
+}
+
+bool StoredBookletSource::Readable() const {
+    return !conn_ || !conn_->WaitsForServer();
 }
 
 BookletCache::BookletCache(std::shared_ptr<ViewBookletSource> source, qint64 maxBytes, QObject* parent)
@@ -53,6 +59,10 @@ QImage BookletCache::Picture(qint64 filmId, const QSize& size, State* state) {
         return *hit;
     }
     if (pending_.contains(key)) return answer(State::Pending);
+    if (!source_->Readable()) {
+        AskAgain(filmId);
+        return answer(State::Pending);
+    }
     const QByteArray bytes = source_->Booklet(filmId);
     if (bytes.isEmpty()) {
         none_.insert(filmId);
@@ -86,6 +96,7 @@ QImage BookletCache::PictureNow(qint64 filmId, const QSize& size) {
     if (!source_ || filmId <= 0 || none_.contains(filmId)) return {};
     const QString key = Key(filmId, size);
     if (QImage* hit = images_.object(key)) return *hit;
+    if (!source_->Readable()) return {};
     const QImage image = Decode(source_->Booklet(filmId), size);
     if (image.isNull()) {
         none_.insert(filmId);
@@ -93,6 +104,16 @@ QImage BookletCache::PictureNow(qint64 filmId, const QSize& size) {
     }
     Store(key, image);
     return image;
+}
+
+void BookletCache::AskAgain(qint64 filmId) {
+    if (unread_.isEmpty())
+        QTimer::singleShot(200, this, [this] {
+            const QSet<qint64> films = std::exchange(unread_, {});
+            for (qint64 id : films)
+                emit Ready(id);
+        });
+    unread_.insert(filmId);
 }
 
 void BookletCache::Forget(qint64 filmId) {

@@ -19,6 +19,9 @@ public:
     virtual ~ViewBookletSource() = default;
     // The picture's bytes, empty when the film has none.
     virtual QByteArray Booklet(qint64 filmId) = 0;
+    // False for a while when nothing can be read (the catalogue's connection waits for its server on another
+    // call): a film is then not taken for one without a picture, it is asked for again later.
+    virtual bool Readable() const { return true; }
 };
 
 // Reads a booklet from the catalogue by film id (one indexed row; the cache remembers films without one).
@@ -26,6 +29,7 @@ class StoredBookletSource : public ViewBookletSource {
 public:
     explicit StoredBookletSource(Connection* conn);
     QByteArray Booklet(qint64 filmId) override;
+    bool Readable() const override;
 
 private:
     Connection* conn_;
@@ -66,11 +70,13 @@ private:
     static QImage Decode(const QByteArray& bytes, const QSize& size);
     void Store(const QString& key, const QImage& image);
     void Arrived(quint64 epoch, quint64 generation, qint64 filmId, const QString& key, const QImage& image);
+    void AskAgain(qint64 filmId);
 
     std::shared_ptr<ViewBookletSource> source_;
     QCache<QString, QImage> images_; // cost in kB
     QSet<qint64> none_;              // films known to have no picture
     QSet<QString> pending_;
+    QSet<qint64> unread_; // films asked for while the source could not be read: Ready follows later
     QHash<qint64, quint64> forgotten_; // film -> generation at which it was forgotten
     quint64 generation_ = 1;           // counts forgettings: a decode older than its film's is stale
     quint64 epoch_ = 1;                // counts clearings

@@ -119,7 +119,7 @@ void TFdb::CreateControls() {
     PC = new QTabWidget(this);
     PC->setObjectName(QStringLiteral("PC"));
     layout->addWidget(PC);
-    connect(PC, &QTabWidget::currentChanged, this, &TFdb::UseListsOfShownPage);
+    connect(PC, &QTabWidget::currentChanged, this, [this] { UseListsOfShownPage(true); });
 
     TSfilmy = NewPage(PC, "TSfilmy", QStringLiteral("Filmy"));
     DBGfilm = NewGrid(TSfilmy, "DBGfilm");

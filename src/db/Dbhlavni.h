@@ -176,8 +176,9 @@ public:
     void PrepareStatementParts();
     // A grid gets the fields of its list when the list first opens, and then its saved layout.
     void BindGridColumns(QTableView* grid);
-    // Loads the lists of the page shown when they wait for their first use.
-    void UseListsOfShownPage();
+    // Loads the lists of the page shown when they wait for their first use. On a page the user switched to,
+    // a list that could not be read says why (an empty page would say there is nothing in it).
+    void UseListsOfShownPage(bool report = false);
 
     // The code-list editors (the media part's); the lists showing the changed code list are loaded again.
     CodeListEditing* CodeListEditor = nullptr;

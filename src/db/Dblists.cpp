@@ -6,6 +6,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/IdleWork.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ProgressWindow.h"
 #include "settings/Appconfig.h"
 
@@ -362,15 +363,16 @@ void TFdb::WhenLoaded(DataSet* list, int key, std::function<void()> work) {
     waiting = connect(list, &DataSet::Loaded, this, std::move(work), Qt::SingleShotConnection);
 }
 
-void TFdb::UseListsOfShownPage() {
+void TFdb::UseListsOfShownPage(bool report) {
     QWidget* page = PC ? PC->currentWidget() : nullptr;
-    if (!page) return;
-    if (page == TSmedia)
-        UQmedium->Use();
-    else if (page == TSkolekce)
-        UQkolekce->Use();
-    else if (page == TSzakaznik)
-        UQzakaznik->Use();
+    DataSet* list = !page                ? nullptr
+                    : page == TSmedia    ? UQmedium
+                    : page == TSkolekce  ? UQkolekce
+                    : page == TSzakaznik ? UQzakaznik
+                                         : nullptr;
+    if (!list || !list->LoadPending()) return;
+    if (!list->Use() && report)
+        Ui::Message(this, list->LastError(), QStringLiteral("Chyba"), Ui::Icon::Critical);
 }
 
 void TFdb::ShowSplashProgress(const QString& text, int percent) {

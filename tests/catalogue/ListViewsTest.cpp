@@ -16,10 +16,12 @@
 #include "platform/ui/DataGrid.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
+#include "support/StallProxy.h"
 #include "support/TestDb.h"
 #include "support/TestEnv.h"
 #include "support/TestImages.h"
 #include "support/TestRegistry.h"
+#include "support/WaitPress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,8 +32,10 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using TestDb::Insert;
 
@@ -295,6 +299,58 @@ private slots:
         QVERIFY(db.UQfilm->Open());
         QCOMPARE(shown(3), placeholder);
         QVERIFY(shown(2) != placeholder);
+    }
+
+    // A view painted while its catalogue's connection waits for a silent server reads no booklet then (the
+    // connection refuses), and does not take the film for one without a booklet: it shows the picture once
+    // the wait is over.
+    void bookletsAfterAWait_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void bookletsAfterAWait() {
+        QFETCH(QString, provider);
+        MAKE_CATALOGUE(database, provider);
+        Window w;
+        QVERIFY(w.Open(database));
+        TFdb& db = *w.db;
+        StallProxy proxy(database.Params().host, database.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        Connection::SetWaitLimitSeconds(10);
+        const auto restore = qScopeGuard([] { Connection::SetWaitLimitSeconds(0); });
+        Connection& conn = *db.UniDatabase;
+        QVERIFY2(proxy.Open(conn, database.Connection()), qPrintable(conn.LastError()));
+        int row = -1;
+        for (int r = 0; r < db.UQfilm->RecordCount(); ++r)
+            if (db.UQfilm->RowValue(r, db.UQfilm->FieldIndex("id")).toInt() == 1) row = r;
+        QVERIFY(row >= 0);
+        const QSize size(90, 96);
+        const QImage placeholder = BookletCache::Placeholder(QSize(65, 96));
+
+        int painted = 0;
+        QTimer paint; // the views painting while the window with "Zrušit" shows
+        QObject::connect(&paint, &QTimer::timeout, [&] {
+            if (!conn.WaitsForServer()) return;
+            db.DBGfilm->PictureForRow(row, size);
+            db.DBCLfilm->PictureForRow(row, size);
+            ++painted;
+        });
+        paint.start(50);
+        WaitPress press(300);
+        proxy.Pause(30000);
+        QVERIFY(!conn.Exec("update film set nazev=nazev"));
+        proxy.Resume();
+        paint.stop();
+        QCOMPARE(press.Pressed(), 1);
+        QVERIFY(painted > 0);
+
+        QTest::qWait(50);
+        db.DBGfilm->PictureForRow(row, size);
+        db.Catalogue->BookletPictures->WaitForPending();
+        const QImage one = db.DBGfilm->PictureForRow(row, size);
+        QVERIFY(one != placeholder);
+        QCOMPARE(one.pixelColor(one.width() / 2, one.height() / 2), QColor(Qt::blue));
     }
 
     // The grid and its list share the current row; walking the list keeps a selection of several rows.

@@ -2,14 +2,19 @@
 #include "support/StallProxy.h"
 #include "support/TestDb.h"
 #include "support/TestRegistry.h"
+#include "support/WaitPress.h"
 
 #include "platform/db/DataTable.h"
+#include "platform/ui/WaitWindow.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 QString U(const char* s) {
@@ -399,6 +404,104 @@ private slots:
         QVERIFY2(conn.LastError().startsWith(U("Server ") + server + U(" neodpověděl do 3 s")),
                  qPrintable(conn.LastError()));
         proxy.Resume();
+        QTest::qWait(50);
+        QVERIFY2(conn.Exec("update t set n=10"), qPrintable(conn.LastError()));
+        QCOMPARE(TestDb::Column(setup, "select n from t"), QStringList{"10"});
+    }
+
+    // A server that does not answer: after about a second a window names it while the program's events go
+    // on (a statement they would run on the waiting connection is refused), and its "Zrušit" gives the
+    // connection up at once, in Czech. What a transaction did is not kept; the next action connects again.
+    void cancelledWait_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("way");
+        for (const char* provider : {"MySQL", "PostgreSQL"})
+            for (const char* way : {"statement", "list rows", "transaction"})
+                QTest::addRow("%s, %s", provider, way) << QString(provider) << QString(way);
+    }
+    void cancelledWait() {
+        QFETCH(QString, provider);
+        QFETCH(QString, way);
+        TAVRINO_OPEN_DB(tmp, setup, provider);
+        QVERIFY(setup.Exec("create table t (id integer, n integer)"));
+        QVERIFY(setup.Exec("insert into t values (1, 0)"));
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        // Far above the time a cancelled wait may take, and short enough that a wait nobody can end fails
+        // this test rather than the run.
+        Connection::SetWaitLimitSeconds(10);
+        const auto restore = qScopeGuard([] { Connection::SetWaitLimitSeconds(0); });
+        Connection conn;
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        const QString server = "127.0.0.1:" + QString::number(proxy.Port());
+        if (way == "transaction") {
+            QVERIFY(conn.Begin());
+            QVERIFY(conn.Exec("insert into t values (2, 0)"));
+        }
+
+        // What a timer sees while the statement waits: it runs only while the program's events do.
+        QElapsedTimer clock;
+        qint64 shownAt = -1;
+        QString shownText, refusal;
+        bool refused = false;
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (shownAt >= 0) return;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible() || w->objectName() != QLatin1String(Ui::WaitWindowName)) continue;
+                shownAt = clock.elapsed();
+                if (auto* label = w->findChild<QLabel*>("Ltext")) shownText = label->text();
+                refused = !conn.Exec("update t set n=7");
+                refusal = conn.LastError();
+            }
+        });
+        WaitPress press(500);
+        proxy.Pause(30000);
+        clock.start();
+        look.start();
+        bool ran = false;
+        QString error;
+        if (way == "list rows") {
+            Table rows;
+            ran = LoadTable(&conn, "select id, n from t", &rows, &error);
+        } else {
+            ran = conn.Exec("update t set n=n+1");
+        }
+        const qint64 took = clock.elapsed();
+        look.stop();
+        proxy.Resume();
+        if (error.isEmpty()) error = conn.LastError();
+
+        QVERIFY2(!ran, qPrintable(QString::number(took)));
+        QCOMPARE(press.Pressed(), 1);
+        QVERIFY2(shownAt >= 800 && shownAt < 3000, qPrintable(QString::number(shownAt)));
+        QVERIFY2(shownText.contains(server), qPrintable(shownText));
+        QVERIFY2(press.Ticks() >= 10, qPrintable(QString::number(press.Ticks())));
+        QVERIFY(refused);
+        QVERIFY2(refusal.contains(server), qPrintable(refusal));
+        QVERIFY2(took < shownAt + 2500, qPrintable(QString::number(took)));
+        QVERIFY2(error.startsWith(U("Čekání na odpověď serveru ") + server + U(" bylo zrušeno")),
+                 qPrintable(error));
+        QVERIFY2(error.contains(U("Při další akci se program k serveru připojí znovu.")), qPrintable(error));
+        QCOMPARE(error.contains(U("Rozpracovaná změna nebyla uložena.")), way == "transaction");
+        if (way == "transaction") {
+            QVERIFY(!conn.Commit());
+            QVERIFY(conn.Rollback());
+        }
+        if (way == "statement") {
+            // The next action connects again to a server that still says nothing: the same window shows
+            // while the opening waits for its time-out.
+            proxy.Pause(30000);
+            QTest::qWait(50);
+            press.Reset();
+            QVERIFY(!conn.Exec("update t set n=10"));
+            proxy.Resume();
+            QCOMPARE(press.Pressed(), 1);
+            QVERIFY2(conn.LastError().startsWith(U("Server ") + server + U(" neodpověděl do 5 s")),
+                     qPrintable(conn.LastError()));
+        }
+
         QTest::qWait(50);
         QVERIFY2(conn.Exec("update t set n=10"), qPrintable(conn.LastError()));
         QCOMPARE(TestDb::Column(setup, "select n from t"), QStringList{"10"});

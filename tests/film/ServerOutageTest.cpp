@@ -1,15 +1,18 @@
 #include "db/Dbhlavni.h"
 #include "film/Addfilm.h"
 #include "film/FilmPart.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "support/DialogScript.h"
 #include "support/FilmFixture.h"
 #include "support/StallProxy.h"
 #include "support/TestRegistry.h"
+#include "support/WaitPress.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTest>
 
 // A catalogue window whose server stops answering, then restarts, while the user works in it.
@@ -113,6 +116,99 @@ private slots:
         w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QVERIFY2(script.MessageTexts().isEmpty(), qPrintable(script.MessageTexts().join('\n')));
         QVERIFY(!shown.isEmpty());
+    }
+
+    void cancelledSave_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    // A save on a server that stopped answering shows the wait window after about a second; its "Zrušit"
+    // gives the editor back at once, as the user left it, with one message that says what happened. Once
+    // the server answers, the same save goes through.
+    void cancelledSave() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        Connection::SetWaitLimitSeconds(10);
+        const auto restore = qScopeGuard([] { Connection::SetWaitLimitSeconds(0); });
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        const QString server = "127.0.0.1:" + QString::number(proxy.Port());
+
+        DialogScript script;
+        script.AutoOkMessages();
+        const QString name = QString::fromUtf8("Psáno, když server mlčel");
+        QStringList failures;
+        bool kept = false, saved = false;
+        qint64 took = -1;
+        int pressed = 0;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            d.Enazev->setText(name);
+            WaitPress press(300);
+            proxy.Pause(30000);
+            QElapsedTimer clock;
+            clock.start();
+            d.SBulozClick();
+            took = clock.elapsed();
+            pressed = press.Pressed();
+            proxy.Resume();
+            failures = script.MessageTexts();
+            kept = !d.Saved && d.Enazev->text() == name;
+            if (kept) {
+                QTest::qWait(50); // the user's next click
+                d.SBulozClick();
+            }
+            saved = d.Saved;
+            return d.result();
+        });
+        w.db->Film->SBpridatfilmClick("SBpridatfilm");
+        QCOMPARE(pressed, 1);
+        QVERIFY2(took < 4000, qPrintable(QString::number(took)));
+        QVERIFY(kept);
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures.first().contains(QString::fromUtf8("Čekání na odpověď serveru ") + server +
+                                           " bylo zrušeno"),
+                 qPrintable(failures.first()));
+        QVERIFY2(saved, qPrintable(script.MessageTexts().join('\n')));
+        bool ok = false;
+        QSqlQuery q = conn.Select("select count(*) from film where nazev=?", {name}, &ok);
+        QVERIFY(ok && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+    }
+
+    void cancelledPageSwitch_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    // A page whose list is read when it is first shown, on a server that stopped answering: "Zrušit" in the
+    // wait window leaves the page empty, and the user is told why rather than shown an empty catalogue.
+    void cancelledPageSwitch() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        Connection::SetWaitLimitSeconds(10);
+        const auto restore = qScopeGuard([] { Connection::SetWaitLimitSeconds(0); });
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        const QString server = "127.0.0.1:" + QString::number(proxy.Port());
+        QVERIFY(w.db->UQmedium->LoadPending());
+
+        DialogScript script;
+        script.AutoOkMessages();
+        WaitPress press(300);
+        proxy.Pause(30000);
+        w.db->PC->setCurrentWidget(w.db->TSmedia);
+        proxy.Resume();
+        QCOMPARE(press.Pressed(), 1);
+        QCOMPARE(script.MessageTexts().size(), 1);
+        QVERIFY2(script.MessageTexts().first().contains(QString::fromUtf8("Čekání na odpověď serveru ") +
+                                                        server + " bylo zrušeno"),
+                 qPrintable(script.MessageTexts().first()));
     }
 };
 

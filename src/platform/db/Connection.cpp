@@ -2,6 +2,7 @@
 #include "platform/db/NoCaseCollator.h"
 #include "platform/db/ServerRows.h"
 #include "platform/db/StatementLog.h"
+#include "platform/ui/WaitWindow.h"
 
 #include <QAtomicInt>
 #include <QCollator>
@@ -10,9 +11,13 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVariant>
+#include <condition_variable>
+#include <mutex>
 #include <sqlite3.h>
+#include <sys/socket.h>
 
 namespace {
 QString NewConnectionName() {
@@ -49,6 +54,19 @@ QString ServerWords(const QString& errorText) {
 namespace {
 thread_local QStringList* statementLog = nullptr;
 QAtomicInt waitLimitSeconds = Connection::kDefaultWaitLimitSeconds;
+// The connection whose call the current (helper) thread makes while the connection's own thread waits.
+thread_local const Connection* callingFor = nullptr;
+
+// The helper threads of the user-interface thread's calls. One is enough but while a wait handles events, a
+// window may wait on another connection: it gets a thread of its own.
+QThreadPool* CallThreads() {
+    static QThreadPool* const pool = [] {
+        auto* p = new QThreadPool(); // outlives the application; every call has ended by then
+        p->setMaxThreadCount(8);
+        return p;
+    }();
+    return pool;
+}
 } // namespace
 
 int Connection::WaitLimitSeconds() {
@@ -107,7 +125,10 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
     }
     QElapsedTimer opening;
     opening.start();
-    if (!db_.open()) {
+    // A server that takes the connection and says nothing holds the opening up to the time-out: a wait as
+    // any other, so that the windows keep painting and show whom the program waits for.
+    Wait wait(*this);
+    if (!wait.Run([this] { return db_.open(); })) {
         if (!server) SetError(db_.lastError().text());
         // The drivers report a time-out in their own words, each differently; the time it took says it for
         // both.
@@ -274,7 +295,26 @@ bool Connection::Reconnect() {
 
 bool Connection::IsOpen() const {
     // A lost connection is still the one its owner opened: the next statement connects it again.
-    return lost_ || (db_.isValid() && db_.isOpen());
+    return beside_ || lost_ || (db_.isValid() && db_.isOpen());
+}
+
+QString Connection::LastError() const {
+    return Refused() ? BusyText() : lastError_;
+}
+
+bool Connection::CallsFromHere() const {
+    return callingFor == this || QThread::currentThread() == owner_;
+}
+
+QString Connection::BusyText() const {
+    return QStringLiteral("Program ještě čeká na odpověď serveru %1 na předchozí příkaz.")
+        .arg(ServerName(params_));
+}
+
+bool Connection::Refused() const {
+    // A timer or a window's event handled while the connection's own thread waits for the server would run
+    // its statement in the middle of another one (and inside its transaction).
+    return beside_ && callingFor != this;
 }
 
 QString Connection::LostText() const {
@@ -282,9 +322,15 @@ QString Connection::LostText() const {
 }
 
 bool Connection::Ready() {
+    if (Refused()) return false; // LastError() says why
     if (!lost_) return true;
     if (inTransaction_) {
         SetError(LostText() + QStringLiteral(" Rozpracovaná změna nebyla uložena."));
+        return false;
+    }
+    // A connection is opened again by its own thread only, where its driver belongs.
+    if (callingFor == this) {
+        SetError(lossText_);
         return false;
     }
     // The rest of the action that lost the connection fails at once: a hanging server would otherwise cost
@@ -303,7 +349,8 @@ bool Connection::Ready() {
 void Connection::HoldOff() {
     *holdOff_ = true;
     holdOffClock_.start();
-    QTimer::singleShot(0, [flag = holdOff_] { *flag = false; });
+    // A helper thread handles no events: the waiting thread ends the hold, once the call is back.
+    if (callingFor != this) QTimer::singleShot(0, [flag = holdOff_] { *flag = false; });
 }
 
 void Connection::Wrote() {
@@ -316,7 +363,8 @@ bool Connection::MayReadAgain(const QString& sql) const {
     // A server that stopped answering would cost a second wait; a write may have been done before the
     // connection broke, and what the action wrote before is gone with a transaction or would be read back
     // from a connection that no longer knows it.
-    return lost_ && !lossTimedOut_ && !inTransaction_ && !*wrote_ && IsRead(sql);
+    // A wait the user ended is not begun again behind his back.
+    return lost_ && !lossTimedOut_ && !lossCancelled_ && !inTransaction_ && !*wrote_ && IsRead(sql);
 }
 
 bool Connection::ReadAgainAfterLoss(const QString& sql) {
@@ -341,6 +389,62 @@ Connection::Wait::Wait(Connection& connection)
     clock_.start();
 }
 
+bool Connection::Wait::Run(const std::function<bool()>& call) {
+    Connection& c = connection_;
+    if (c.IsSQLite() || !Ui::WaitsBeside()) return call();
+    struct State {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        bool ok = false;
+    };
+    const auto state = std::make_shared<State>();
+    const auto done = [&state] {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        return state->done;
+    };
+    // Taken before the call: the socket is the library's while the call runs.
+    const int socket = ServerRows::Socket(&c);
+    QStringList* const log = statementLog;
+    c.beside_ = true;
+    CallThreads()->start([state, &call, &c, log] {
+        statementLog = log;
+        callingFor = &c;
+        const bool ok = call();
+        callingFor = nullptr;
+        statementLog = nullptr;
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->ok = ok;
+        state->done = true;
+        state->ended.notify_all();
+    });
+    {
+        // An answer in time shows nothing and lets no event in between.
+        std::unique_lock<std::mutex> lock(state->mutex);
+        state->ended.wait_for(lock, std::chrono::milliseconds(kWaitWindowAfterMs),
+                              [&state] { return state->done; });
+    }
+    if (!done()) {
+        Ui::ShowWaitUntil(nullptr, QStringLiteral("Čekám na odpověď serveru %1…").arg(ServerName(c.params_)),
+                          done, [this, socket] {
+                              // The library's wait wakes to a closed connection and returns.
+                              cancelled_ = true;
+                              if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+                          });
+        std::unique_lock<std::mutex> lock(state->mutex);
+        state->ended.wait(lock, [&state] { return state->done; });
+    }
+    c.beside_ = false;
+    // A call that lost the connection on the helper thread left the end of the hold to this thread.
+    if (c.lost_ && *c.holdOff_) c.HoldOff();
+    // An answer that came just as the user gave up: its connection, shut down, is given up all the same.
+    if (cancelled_ && state->ok && socket >= 0) {
+        QString why;
+        Broke(&why);
+    }
+    return state->ok;
+}
+
 bool Connection::Wait::Broke(QString* error, const QString& nativeCode) {
     Connection& c = connection_;
     if (c.IsSQLite()) return false;
@@ -350,14 +454,18 @@ bool Connection::Wait::Broke(QString* error, const QString& nativeCode) {
         return true;
     }
     const bool fired = watch_.Fired();
-    const bool broken = fired || ServerRows::HandleBroken(&c) || nativeCode == QLatin1String("2006") ||
-                        nativeCode == QLatin1String("2013") || nativeCode == QLatin1String("2055");
+    const bool broken = cancelled_ || fired || ServerRows::HandleBroken(&c) ||
+                        nativeCode == QLatin1String("2006") || nativeCode == QLatin1String("2013") ||
+                        nativeCode == QLatin1String("2055");
     if (!broken) return false;
     // MariaDB's client says a read that timed out in the words of any other lost connection: the time it
     // took tells them apart.
     const bool timedOut = fired || clock_.elapsed() >= c.waitLimitSeconds_ * 1000 - 250;
     const QString detail = ServerWords(*error);
-    if (timedOut)
+    if (cancelled_)
+        *error = QStringLiteral("Čekání na odpověď serveru %1 bylo zrušeno, spojení s ním bylo přerušeno.")
+                     .arg(ServerName(c.params_));
+    else if (timedOut)
         *error = QStringLiteral("Server %1 neodpověděl do %2 s, spojení s ním bylo přerušeno.")
                      .arg(ServerName(c.params_))
                      .arg(c.waitLimitSeconds_);
@@ -367,6 +475,7 @@ bool Connection::Wait::Broke(QString* error, const QString& nativeCode) {
     *error += QStringLiteral("\nPři další akci se program k serveru připojí znovu.");
     c.lost_ = true;
     c.lossTimedOut_ = timedOut;
+    c.lossCancelled_ = cancelled_;
     if (c.session_.id >= 0) c.predecessor_ = c.session_;
     // A reader on the driver's handle keeps its own error: the connection tells it too, so that the rest of
     // the action, refused at once, says why.
@@ -377,7 +486,8 @@ bool Connection::Wait::Broke(QString* error, const QString& nativeCode) {
 }
 
 bool Connection::OwnThread() {
-    if (QThread::currentThread() == owner_) return true;
+    if (callingFor == this) return true; // the helper thread of a call, inside it
+    if (QThread::currentThread() == owner_) return !Refused();
     // Not recorded in LastError(): that belongs to the owning thread.
     qWarning("Connection %s used outside the thread that opened it", qPrintable(name_));
     return false;
@@ -455,18 +565,14 @@ bool Connection::RunStatement(QSqlQuery& q, const QString& sql, const QVariantLi
     const bool guard = inTransaction_ && IsPostgreSQL();
     if (statementLog) statementLog->append(sql);
     if (guard && !RawExec(QStringLiteral("SAVEPOINT tavrino_stmt"))) return false;
-    bool good;
     Wait wait(*this);
-    if (values) {
-        good = q.prepare(sql);
-        if (good) {
-            for (const QVariant& v : *values)
-                q.addBindValue(v);
-            good = q.exec();
-        }
-    } else {
-        good = q.exec(sql);
-    }
+    const bool good = wait.Run([&q, &sql, values] {
+        if (!values) return q.exec(sql);
+        if (!q.prepare(sql)) return false;
+        for (const QVariant& v : *values)
+            q.addBindValue(v);
+        return q.exec();
+    });
     if (!good) {
         QString why = q.lastError().text();
         if (wait.Broke(&why, q.lastError().nativeErrorCode())) {
@@ -488,7 +594,7 @@ bool Connection::RunStatement(QSqlQuery& q, const QString& sql, const QVariantLi
 bool Connection::RawExec(const QString& sql) {
     QSqlQuery q(db_);
     Wait wait(*this);
-    if (q.exec(sql)) return true;
+    if (wait.Run([&q, &sql] { return q.exec(sql); })) return true;
     QString why = q.lastError().text();
     wait.Broke(&why, q.lastError().nativeErrorCode());
     SetError(why);
@@ -506,7 +612,7 @@ bool Connection::Begin() {
     if (!OwnThread() || !Ready()) return false;
     Wrote();
     Wait wait(*this);
-    if (!db_.transaction()) {
+    if (!wait.Run([this] { return db_.transaction(); })) {
         SetError(DriverFailure(wait));
         return false;
     }
@@ -524,7 +630,7 @@ bool Connection::Commit() {
         return false;
     }
     Wait wait(*this);
-    const bool ok = db_.commit();
+    const bool ok = wait.Run([this] { return db_.commit(); });
     if (!ok) {
         // A commit that failed may leave the transaction open (SQLite when the file is busy); end it, so
         // that nothing of a change reported as failed can be committed later by someone else's bracket.
@@ -538,7 +644,12 @@ bool Connection::Commit() {
         } else {
             // The commit may have reached the server and been done there before the answer was lost.
             QString unknown =
-                lossTimedOut_
+                lossCancelled_
+                    ? QStringLiteral(
+                          "Čekání na odpověď serveru %1 na zápis změny bylo zrušeno, spojení s ním "
+                          "bylo přerušeno.")
+                          .arg(ServerName(params_))
+                : lossTimedOut_
                     ? QStringLiteral(
                           "Server %1 neodpověděl do %2 s na zápis změny, spojení s ním bylo přerušeno.")
                           .arg(ServerName(params_))
@@ -565,7 +676,7 @@ bool Connection::Rollback() {
     // A lost connection took the transaction with it: there is nothing left to undo.
     if (lost_) return true;
     Wait wait(*this);
-    const bool ok = db_.rollback();
+    const bool ok = wait.Run([this] { return db_.rollback(); });
     if (!ok) SetError(DriverFailure(wait));
     return ok;
 }

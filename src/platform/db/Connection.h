@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -78,6 +79,12 @@ public:
     class Wait {
     public:
         explicit Wait(Connection& connection);
+        // Makes the call into the client library. On the user-interface thread of a running application the
+        // call runs on a helper thread while this one waits beside it: a server that does not answer within
+        // kWaitWindowAfterMs brings up a window that names it and keeps the program's windows painting, and
+        // its "Zrušit" gives the connection up (lost, as below), so that the call returns at once. Elsewhere
+        // (a worker's own connection, SQLite) the call runs here as it is.
+        bool Run(const std::function<bool()>& call);
         // After a failure of what ran inside: whether it broke the connection. Then the connection is lost
         // and error, the library's text before, becomes the Czech text (that text as its detail line).
         bool Broke(QString* error, const QString& nativeCode = QString());
@@ -86,7 +93,16 @@ public:
         Connection& connection_;
         SocketWatch watch_;
         QElapsedTimer clock_;
+        bool cancelled_ = false;
     };
+    // How long a call waits for the server quietly before the window with "Zrušit" appears.
+    static constexpr int kWaitWindowAfterMs = 1000;
+    // Whether a call of the owning thread waits for the server (its window may show): meanwhile the
+    // statements of other events on this connection are refused.
+    bool WaitsForServer() const { return beside_; }
+    // Whether the calling thread may use the driver's handle: the thread that opened the connection, or the
+    // helper thread that makes a call for it while that thread waits.
+    bool CallsFromHere() const;
     // "host:port" of a server connection's parameters, as messages name the server.
     static QString ServerName(const ConnectionParams& params);
     void Close();
@@ -107,7 +123,7 @@ public:
     QSqlQuery Select(const QString& sql, bool* ok = nullptr);
     // The same with values bound to the "?" placeholders of the statement.
     QSqlQuery Select(const QString& sql, const QVariantList& values, bool* ok = nullptr);
-    QString LastError() const { return lastError_; }
+    QString LastError() const;
     // The number of rows the last successful Exec inserted, changed or deleted (-1 when the driver cannot
     // tell). Idempotent changes test it: a row already gone means the change was made before.
     int RowsAffected() const { return rowsAffected_; }
@@ -146,6 +162,8 @@ public:
 private:
     void SetError(const QString& e) { lastError_ = e; }
     QString LostText() const;
+    QString BusyText() const;
+    bool Refused() const;
     static QString ConnectFailure(const ConnectionParams& params, const QSqlError& error);
     QString DriverFailure(Wait& wait);
     void HoldOff();
@@ -188,9 +206,14 @@ private:
     std::shared_ptr<bool> wrote_ = std::make_shared<bool>(false);
     // Whether the loss was a server that stopped answering rather than a connection found closed.
     bool lossTimedOut_ = false;
+    // Whether the loss was the user ending the wait for the server ("Zrušit").
+    bool lossCancelled_ = false;
     bool commitOutcomeUnknown_ = false;
     Session session_;
     // The session a lost connection left behind, to end once connected again.
     Session predecessor_;
     int waitLimitSeconds_ = kDefaultWaitLimitSeconds;
+    // Set while a call runs on a helper thread and the owning thread waits: what the owning thread's events
+    // would run on the connection meanwhile is refused.
+    bool beside_ = false;
 };

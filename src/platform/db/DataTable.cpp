@@ -1378,7 +1378,7 @@ bool LoadRows(Connection* connection, const QString& sql, const QVariantList& va
     into->searched = std::move(searched);
     error->clear();
     Connection::Wait wait(*connection);
-    if (LoadServerRows(connection, sql, values, into, error)) return true;
+    if (wait.Run([&] { return LoadServerRows(connection, sql, values, into, error); })) return true;
     wait.Broke(error);
     return false;
 }

@@ -7,7 +7,6 @@
 #include <QAtomicInt>
 #include <QDate>
 #include <QSqlDriver>
-#include <QThread>
 #include <QTime>
 #include <charconv>
 #include <cstring>
@@ -31,7 +30,8 @@ QAtomicInt enabled = 1;
     X(mysql_fetch_fields)                                                                                    \
     X(mysql_fetch_row)                                                                                       \
     X(mysql_fetch_lengths)                                                                                   \
-    X(mysql_free_result)
+    X(mysql_free_result)                                                                                     \
+    X(mysql_get_socket)
 
 #define TAVRINO_PQ_FUNCTIONS(X)                                                                              \
     X(PQstatus)                                                                                              \
@@ -409,6 +409,14 @@ int PgSocket(Connection* connection) {
     return pg ? pq->PQsocket(pg) : -1;
 }
 
+int Socket(Connection* connection) {
+    if (connection->IsPostgreSQL()) return PgSocket(connection);
+    if (!connection->IsMySQL() || !connection->Database().driver()) return -1;
+    const MysqlFunctions* api = Mysql();
+    MYSQL* my = api ? MysqlHandle(connection) : nullptr;
+    return my ? int(api->mysql_get_socket(my)) : -1;
+}
+
 bool HandleBroken(Connection* connection) {
     if (!connection->Database().driver()) return false;
     if (connection->IsMySQL()) {
@@ -433,10 +441,9 @@ void SetEnabled(bool on) {
 
 std::optional<bool> Load(Connection* connection, const QString& sql, Table* into, QString* error) {
     const QSqlDriver* driver = connection->Database().driver();
-    // A connection belongs to the thread that opened it (its driver lives there); used from another, the
-    // connection's own statements refuse.
-    if (!enabled.loadRelaxed() || !driver || driver->thread() != QThread::currentThread())
-        return std::nullopt;
+    // A connection belongs to the thread that opened it (its driver lives there), and to the helper thread
+    // that makes a call for it while that thread waits; used from another, its own statements refuse.
+    if (!enabled.loadRelaxed() || !driver || !connection->CallsFromHere()) return std::nullopt;
     if (connection->IsMySQL()) {
         const MysqlFunctions* api = Mysql();
         if (MYSQL* my = api ? MysqlHandle(connection) : nullptr) return LoadMysql(*api, my, sql, into, error);

@@ -22,6 +22,9 @@ std::optional<bool> Load(Connection* connection, const QString& sql, Table* into
 // connect again before the next statement.
 int PgSocket(Connection* connection);
 bool HandleBroken(Connection* connection);
+// The socket of a server connection of either kind (-1 when there is none), which a user who stops waiting
+// for the server shuts down.
+int Socket(Connection* connection);
 
 // Tests load the same rows both ways: while off, Load declines every statement.
 void SetEnabled(bool on);

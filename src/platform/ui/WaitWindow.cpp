@@ -123,6 +123,29 @@ bool WaitFor(QWidget* parent, const Wait& wait) {
     return !stopped;
 }
 
+bool ShowWaitUntil(QWidget* parent, const QString& text, const std::function<bool()>& ended,
+                   const std::function<void()>& stop) {
+    bool stopped = false;
+    QWidget* owner = parent ? parent->window() : QApplication::activeWindow();
+    WaitWindow window(owner, text, [&] {
+        if (stopped) return;
+        stopped = true;
+        stop();
+    });
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (ended()) loop.quit();
+    });
+    if (!ended()) {
+        poll.start();
+        window.show();
+        loop.exec();
+    }
+    return !stopped;
+}
+
 bool WaitForResult(QWidget* parent, const QString& text, const std::function<bool()>& work,
                    const std::function<void()>& stop) {
     Wait wait;

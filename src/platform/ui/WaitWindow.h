@@ -37,6 +37,13 @@ bool WaitsBeside();
 // to stop (by "Zrušit", by closing the window, or by the tick).
 bool WaitFor(QWidget* parent, const Wait& wait);
 
+// For work that already runs elsewhere and has kept the calling thread waiting for a while: shows the window
+// with "Zrušit" at once and handles this thread's events until ended() says the work is over. "Zrušit" (or
+// closing the window) calls stop once; the window stays, saying so, until the work has ended. False when the
+// work was asked to stop.
+bool ShowWaitUntil(QWidget* parent, const QString& text, const std::function<bool()>& ended,
+                   const std::function<void()>& stop);
+
 // WaitFor for work that answers whether it succeeded: its answer, false also when it was asked to stop.
 bool WaitForResult(QWidget* parent, const QString& text, const std::function<bool()>& work,
                    const std::function<void()>& stop);
