@@ -242,7 +242,7 @@ Connection::Session Connection::CurrentSession() {
     Session session;
     QSqlQuery q(db_);
     Wait wait(*this);
-    if (q.exec(sql) && q.next()) {
+    if (wait.Run([&q, &sql] { return q.exec(sql) && q.next(); })) {
         session.id = q.value(0).toLongLong();
         session.since = q.value(1).toString();
     } else if (q.lastError().isValid()) {
@@ -264,16 +264,18 @@ void Connection::EndSession(const Session& session) {
             bool good = false, same = false;
             const qint64 then = session.since.toLongLong(&good);
             const qint64 now = session_.since.toLongLong(&same);
-            if (good && same && qAbs(now - then) <= 1)
-                ran = q.exec(QStringLiteral("kill connection %1").arg(session.id));
-            else
-                return;
+            if (!good || !same || qAbs(now - then) > 1) return;
+            const QString kill = QStringLiteral("kill connection %1").arg(session.id);
+            ran = wait.Run([&q, &kill] { return q.exec(kill); });
         } else {
-            ran = q.prepare(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
-                                           "where pid = ? and backend_start = cast(? as timestamptz)"));
-            q.addBindValue(session.id);
-            q.addBindValue(session.since);
-            ran = ran && q.exec();
+            ran = wait.Run([&q, &session] {
+                if (!q.prepare(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+                                              "where pid = ? and backend_start = cast(? as timestamptz)")))
+                    return false;
+                q.addBindValue(session.id);
+                q.addBindValue(session.since);
+                return q.exec();
+            });
         }
         // A session already gone, or one the account may not end, is no reason to fail: a refusal is
         // ignored unless it broke the new connection too.

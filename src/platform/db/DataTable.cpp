@@ -1368,7 +1368,7 @@ bool LoadRows(Connection* connection, const QString& sql, const QVariantList& va
     // The rows are read on the driver's handle, outside the connection's own statements: bounded as theirs.
     {
         Connection::Wait wait(*connection);
-        if (LoadServerRows(connection, sql, values, into, error)) return true;
+        if (wait.Run([&] { return LoadServerRows(connection, sql, values, into, error); })) return true;
         if (!wait.Broke(error)) return false;
     }
     // A read that found the connection closed runs once more on a new one, as the connection's own do.
