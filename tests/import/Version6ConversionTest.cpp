@@ -543,6 +543,10 @@ private slots:
         db->DbConfig = std::make_unique<TDbConfig>();
         db->DbConfig->PictureBase = files.newBase();
         db->DbConfig->Database = tmp.Connection().database;
+        // As the creation of the catalogue makes them: the cover folder holds a picture already.
+        db->DbConfig->MadePictureFolders = NewDatabase::CreatePictureFolders(files.newBase());
+        QCOMPARE(db->DbConfig->MadePictureFolders,
+                 QStringList({files.newBase() + "_potisk", files.newBase() + "_galerie"}));
         TMyAppConfig config;
         const ConnectionParams params = db->UniDatabase->Params();
         bool discarded = false;
