@@ -287,10 +287,10 @@ const QStringList& LinkTextColumns() {
 // folded name, the index letters, the short texts, the distributor's name) and the texts of the links,
 // whose links are compared themselves, are no field of the user's: they are not compared.
 QVariant ShownFilmValue(const QString& column, const QVariant& value) {
-    static const QSet<QString> flags{
-        QStringLiteral("cernobily"), QStringLiteral("shlednuto"), QStringLiteral("jebooklet"),
-        QStringLiteral("jeobal"),    QStringLiteral("oscar"),     QStringLiteral("clev"),
-        QStringLiteral("v_check1"),  QStringLiteral("v_check2"),  QStringLiteral("v_check3")};
+    static const QSet<QString> flags{QStringLiteral("cernobily"), QStringLiteral("shlednuto"),
+                                     QStringLiteral("jebooklet"), QStringLiteral("jeobal"),
+                                     QStringLiteral("v_check1"),  QStringLiteral("v_check2"),
+                                     QStringLiteral("v_check3")};
     static const QSet<QString> numbers{
         QStringLiteral("medium_id"), QStringLiteral("cislo"),          QStringLiteral("vlicislo"),
         QStringLiteral("rok"),       QStringLiteral("delka"),          QStringLiteral("vhodnoceni"),
@@ -301,6 +301,9 @@ QVariant ShownFilmValue(const QString& column, const QVariant& value) {
         QStringLiteral("v_cislo2"),  QStringLiteral("velikost")};
     if (DerivedColumns().contains(column) || LinkTextColumns().contains(column)) return QVariant();
     if (column == QLatin1String("datum")) return RowCheck::Shown::Date(value);
+    // The award buttons are down only for 1.
+    if (column == QLatin1String("oscar") || column == QLatin1String("clev"))
+        return RowCheck::Shown::Number(value) == QVariant(qint64(100));
     if (flags.contains(column)) return RowCheck::Shown::Flag(value);
     if (numbers.contains(column)) return RowCheck::Shown::Number(value);
     // A film found on the online service has its id there; none is -1, however it was stored.

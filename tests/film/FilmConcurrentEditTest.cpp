@@ -230,7 +230,7 @@ private slots:
         Connection& conn = *w.db->UniDatabase;
         QStringList imported{
             "update film set info='První řádek\r\ndruhý', url='', hodnoceni=NULL, vhodnoceni=NULL, "
-            "datum=NULL, oscar=NULL, jeobal=NULL, v_cislo2=NULL, kvl_id=NULL, n='O', d_nazev=NULL where id=2",
+            "datum=NULL, oscar=2, jeobal=NULL, v_cislo2=NULL, kvl_id=NULL, n='O', d_nazev=NULL where id=2",
             "update medium set region='2 B', region1=0, region3=NULL, region4=0, region5=0, region6=0, "
             "velikost=NULL, datum=NULL, carovy_kod=NULL, nakupni_cena=249.99 where id=1"};
         // An SQLite file keeps the texts an old program put into number columns.
