@@ -277,6 +277,18 @@ const QList<QStringList>& MediumColumnGroups() {
     }();
     return groups;
 }
+// The columns the save makes from the rows it reads in its transaction: the crew and cast texts from the
+// people links, the marks of covers and prints from the picture rows. They are never stale, whoever
+// changed those rows meanwhile.
+const QStringList& MadeAtTheSave() {
+    static const QStringList made{
+        QStringLiteral("namet"),     QStringLiteral("scenar"),  QStringLiteral("kamera"),
+        QStringLiteral("hudba"),     QStringLiteral("zvuk"),    QStringLiteral("rezie"),
+        QStringLiteral("producent"), QStringLiteral("herci"),   QStringLiteral("hlavni_role"),
+        QStringLiteral("jeobal"),    QStringLiteral("jepotisk")};
+    return made;
+}
+
 // The film's texts of its links; they follow the links, which are compared and kept by themselves.
 const QStringList& LinkTextColumns() {
     static const QStringList texts{QStringLiteral("zanr"), QStringLiteral("titulky"), QStringLiteral("zeme"),
@@ -284,13 +296,13 @@ const QStringList& LinkTextColumns() {
     return texts;
 }
 // How the film editor shows a column of the film row it writes. The columns made from a field (the
-// folded name, the index letters, the short texts, the distributor's name) and the texts of the links,
-// whose links are compared themselves, are no field of the user's: they are not compared.
+// folded name, the index letters, the short texts, the distributor's name), the texts of the links, whose
+// links are compared themselves, and what the save makes from rows it reads (MadeAtTheSave) are no field
+// of the user's: they are not compared.
 QVariant ShownFilmValue(const QString& column, const QVariant& value) {
     static const QSet<QString> flags{QStringLiteral("cernobily"), QStringLiteral("shlednuto"),
-                                     QStringLiteral("jebooklet"), QStringLiteral("jeobal"),
-                                     QStringLiteral("v_check1"),  QStringLiteral("v_check2"),
-                                     QStringLiteral("v_check3")};
+                                     QStringLiteral("jebooklet"), QStringLiteral("v_check1"),
+                                     QStringLiteral("v_check2"),  QStringLiteral("v_check3")};
     static const QSet<QString> numbers{
         QStringLiteral("medium_id"), QStringLiteral("cislo"),          QStringLiteral("vlicislo"),
         QStringLiteral("rok"),       QStringLiteral("delka"),          QStringLiteral("vhodnoceni"),
@@ -299,7 +311,9 @@ QVariant ShownFilmValue(const QString& column, const QVariant& value) {
         QStringLiteral("edice_id"),  QStringLiteral("pristupnost"),    QStringLiteral("vlcena1"),
         QStringLiteral("vlcena2"),   QStringLiteral("vlcena3"),        QStringLiteral("v_cislo1"),
         QStringLiteral("v_cislo2"),  QStringLiteral("velikost")};
-    if (DerivedColumns().contains(column) || LinkTextColumns().contains(column)) return QVariant();
+    if (DerivedColumns().contains(column) || LinkTextColumns().contains(column) ||
+        MadeAtTheSave().contains(column))
+        return QVariant();
     if (column == QLatin1String("datum")) return RowCheck::Shown::Date(value);
     // The award buttons are down only for 1.
     if (column == QLatin1String("oscar") || column == QLatin1String("clev"))
@@ -343,7 +357,11 @@ OthersChanges ChangesSince(const Connection& conn, const Input& in, const ReadSt
         RowCheck::ChangedColumns(read.film, now.film, ComparedFilmColumns(conn, in), ShownFilmValue);
     if (!in.fromMediumEditor && !read.medium.isEmpty() && !now.medium.isEmpty())
         out.mediumColumns = RowCheck::ChangedColumns(read.medium, now.medium, ComparedMediumColumns(conn, in),
-                                                     MediumRules::ShownValue);
+                                                     [](const QString& column, const QVariant& value) {
+                                                         return MadeAtTheSave().contains(column)
+                                                                    ? QVariant()
+                                                                    : MediumRules::ShownValue(column, value);
+                                                     });
     out.genres = LinksChanged(in.shownGenres, read.links.genres, now.links.genres);
     out.subtitles = LinksChanged(in.shownSubtitles, read.links.subtitles, now.links.subtitles);
     out.countries = LinksChanged(in.shownCountries, read.links.countries, now.links.countries);
@@ -773,6 +791,29 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error, Ot
     if (!linksRead) return fail(conn.LastError());
     for (const QString& sql : LinkStatements(links, &stored))
         if (!conn.Exec(sql)) return fail(conn.LastError());
+
+    // The crew and cast texts are made from the people links, which the people editor writes at once: they
+    // are written as the links stand now, so that people another user changed since this editor loaded
+    // them are not named by its older texts.
+    {
+        QVector<FilmEditorRules::CrewRow> crew;
+        QVector<FilmEditorRules::CastRow> cast;
+        QString readError;
+        if (!FilmEditorRules::LoadCrewRows(conn, in->filmId, &crew, &readError) ||
+            !FilmEditorRules::LoadCastRows(conn, in->filmId, &cast, &readError))
+            return fail(readError);
+        const std::array<QString, 8> texts = FilmEditorRules::CrewTexts(crew);
+        in->namet = texts[0];
+        in->scenar = texts[1];
+        in->kamera = texts[2];
+        in->hudba = texts[3];
+        in->zvuk = texts[4];
+        in->rezie = texts[5];
+        in->producent = texts[7];
+        const FilmEditorRules::CastTexts castTexts = FilmEditorRules::JoinCast(cast);
+        in->herci = castTexts.all;
+        in->hlavniRole = castTexts.main;
+    }
 
     bool ok = false;
     if (!in->fromMediumEditor) {

@@ -277,6 +277,48 @@ private slots:
         QCOMPARE(Rows(conn, "select rok from film where id=2"), QString("1992"));
     }
 
+    // The people editor writes a film's people at once. A director another user added while this editor
+    // was open is named in the film's director text after this editor's save, which says nothing of it.
+    void peopleOfAnotherUserStay_data() { TestEnv::AddProviderRows(); }
+    void peopleOfAnotherUserStay() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        Connection other;
+        QVERIFY2(other.Open(tmp.Connection()), qPrintable(other.LastError()));
+        QVERIFY(w.db->UQfilm->Locate(QStringLiteral("id"), 1));
+        DialogScript script;
+        script.AutoOkMessages();
+        bool saved = false;
+        QString shown;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            shown = d.Erezie->text();
+            QString error;
+            [&] {
+                QVERIFY2(
+                    TestDb::Exec(other,
+                                 {"insert into lide (id,jmeno,prijmeni,profese,kvl_id) values "
+                                  "(900,'Petr','Vostrovský',5,-1)",
+                                  "insert into f_lide (film_id,lide_id,profese,pozice) values (1,900,5,99)"},
+                                 &error),
+                    qPrintable(error));
+            }();
+            d.Enazev->setText(QStringLiteral("Béčko"));
+            d.SBulozClick();
+            saved = d.Saved;
+            if (!d.Saved) d.SBstornoClick();
+            return d.result();
+        });
+        w.db->Film->SBpridatfilmClick(QStringLiteral("Aeditfilm"));
+        QVERIFY2(script.MessageTexts().isEmpty(), qPrintable(script.MessageTexts().join('|')));
+        QVERIFY(saved);
+        QVERIFY(!shown.contains("Vostrovský"));
+        const QString director = Rows(conn, "select rezie from film where id=1");
+        QVERIFY2(director.contains("Vostrovský") && (shown.isEmpty() || director.contains(shown)),
+                 qPrintable(director));
+    }
+
     // A film another user deleted while the editor was open is told and neither written again nor linked.
     void deletedMeanwhile_data() { TestEnv::AddProviderRows(); }
     void deletedMeanwhile() {
