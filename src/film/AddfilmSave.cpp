@@ -347,11 +347,9 @@ void TFaddfilm::SBprevzitClick() {
             values.insert(column, row.value(column));
         return values;
     };
+    // The crew and cast are no part of it: their links are written at once and their texts made from them
+    // at the save.
     ApplyFilmValues(taken(now.film, changes.filmColumns));
-    if (changes.filmColumns.contains(QStringLiteral("hlavni_role")))
-        Ehlavni_role->setText(now.film.value(QStringLiteral("hlavni_role")).toString());
-    if (changes.filmColumns.contains(QStringLiteral("herci")))
-        CastText = now.film.value(QStringLiteral("herci")).toString();
     if (!now.medium.isEmpty()) {
         QVariantMap medium = taken(now.medium, changes.mediumColumns);
         // The pieces move together: the count lent stays whatever the total says.
