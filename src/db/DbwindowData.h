@@ -21,6 +21,9 @@ public:
     QString PictureBase; // base of the picture folders, which add "_obal", "_potisk" and "_galerie"
     QString Database;    // the file path, or the bare database name on a server
     QString Name;        // the file name without ".kvl7"; set by the creation of a database only
+    // The picture folders the creation of this database made (those that did not exist before it); a
+    // catalogue removed again takes them with it when they are still empty.
+    QStringList MadePictureFolders;
     // The saved filter last chosen for the film, medium, collection and contact list of this window; kept
     // while the window is open, never stored.
     std::array<QString, 4> LastFilterName;

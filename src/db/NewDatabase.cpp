@@ -53,9 +53,18 @@ QString FilePictureBase(const QString& folder, const QString& fileName) {
     return folder + (at >= 0 ? fileName.left(at) : fileName);
 }
 
-void CreatePictureFolders(const QString& base) {
-    for (const char* suffix : {"_obal", "_potisk", "_galerie"})
-        QDir().mkdir(base + QLatin1String(suffix));
+QStringList CreatePictureFolders(const QString& base) {
+    QStringList made;
+    for (const char* suffix : {"_obal", "_potisk", "_galerie"}) {
+        const QString folder = base + QLatin1String(suffix);
+        if (!QFileInfo(folder).exists() && QDir().mkdir(folder)) made << folder;
+    }
+    return made;
+}
+
+void RemoveEmptyFolders(const QStringList& folders) {
+    for (const QString& folder : folders)
+        QDir().rmdir(folder); // refuses a folder that is not empty
 }
 
 bool IsSystemDatabaseName(const QString& name) {
@@ -266,7 +275,7 @@ bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source
         if (env.config) env.config->DocumentsFolder = folder;
         config.PictureBase = FilePictureBase(folder, name);
         config.Name = name.left(name.indexOf(QLatin1String(".kvl7")));
-        CreatePictureFolders(config.PictureBase);
+        config.MadePictureFolders = CreatePictureFolders(config.PictureBase);
 
         QTemporaryFile temp(folder + QStringLiteral(".") + name + QStringLiteral("-XXXXXX"));
         temp.setAutoRemove(false);
@@ -328,7 +337,7 @@ bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source
         conn.Open(p);
         config.PictureBase =
             d.Edpicture->text() + FileNames::SafeFileName(database + QLatin1Char('@') + p.server);
-        CreatePictureFolders(config.PictureBase);
+        config.MadePictureFolders = CreatePictureFolders(config.PictureBase);
     }
 
     QString error;

@@ -32,7 +32,10 @@ QString FileNameWithExtension(const QString& text);
 // folder (ending in "/") + the file name up to its first ".kvl7".
 QString FilePictureBase(const QString& folder, const QString& fileName);
 // Creates base + "_obal", "_potisk" and "_galerie", one level each; one that exists or fails is passed over.
-void CreatePictureFolders(const QString& base);
+// The folders it made.
+QStringList CreatePictureFolders(const QString& base);
+// Removes those of the folders that are empty; a folder that holds anything stays.
+void RemoveEmptyFolders(const QStringList& folders);
 
 // A database name goes into the server's statements as a quoted identifier; it is accepted only when it
 // is a name the server keeps as a folder without change: letters, digits, "_" and "$", at most 64
@@ -77,18 +80,19 @@ struct Environment {
 enum class Failure { None, Connection, Other };
 
 // Steps 4 to 11 of creating a database from the confirmed dialog: the window's connection conn is connected
-// to the new database, which holds the schema, the code lists and the info row; config gets Database and
-// PictureBase. codeListSource, when given, is the connection whose code lists are taken over. False when
-// the creation was abandoned (*failure says why): the user has seen why (or answered No), conn is closed,
-// and an existing file of the same name is unchanged.
+// to the new database, which holds the schema, the code lists and the info row; config gets Database,
+// PictureBase and the picture folders it made (MadePictureFolders). codeListSource, when given, is the
+// connection whose code lists are taken over. False when the creation was abandoned (*failure says why): the
+// user has seen why (or answered No), conn is closed, and an existing file of the same name is unchanged.
 bool Create(TFnovadb& dialog, Connection& conn, TDbConfig& config, Connection* codeListSource,
             const Environment& env, Failure* failure = nullptr);
 
 // Removes a catalogue that Create has just made, when what was to fill it failed half-way: the SQLite file
 // (with a journal it left), or the database on a MySQL server (and the saved connection Create added for
 // it, when connectionsFolder names the folder of the saved connections). No connection may be open on it.
-// Its picture folders are left to whoever put pictures in them. False (with *error) when it could not be
-// removed, and always for a PostgreSQL database, which the program does not create.
+// Its picture folders are not touched here (RemoveEmptyFolders takes those made for it once they are empty).
+// False (with *error) when it could not be removed, and always for a PostgreSQL database, which the program
+// does not create.
 bool Discard(const ConnectionParams& params, const QString& connectionsFolder, QString* error);
 
 } // namespace NewDatabase

@@ -3,9 +3,12 @@
 #include "db/DataAccess.h"
 #include "platform/db/Connection.h"
 
+#include <QDate>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cmath>
 
 namespace RowCheck {
 
@@ -74,6 +77,78 @@ bool SameAsWritten(const Connection& conn, const QVariant& stored, const QString
     }
 }
 
+namespace Shown {
+
+QVariant Text(const QVariant& value) {
+    if (value.isNull()) return QString();
+    QString text = value.toString();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // The writers keep a text without what EscapeSqlText trims.
+    qsizetype from = 0, to = text.size();
+    while (from < to && text.at(from).unicode() <= 32)
+        ++from;
+    while (to > from && text.at(to - 1).unicode() <= 32)
+        --to;
+    return text.mid(from, to - from);
+}
+
+QVariant Number(const QVariant& value) {
+    if (value.isNull()) return qint64(0);
+    double number = 0;
+    if (IsNumberType(value.typeId())) {
+        number = value.toDouble();
+    } else {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty()) return qint64(0);
+        bool isNumber = false;
+        number = text.toDouble(&isNumber);
+        if (!isNumber) return text;
+    }
+    if (!std::isfinite(number) || std::fabs(number) >= 9e15) return number;
+    return qint64(std::llround(number * 100.0));
+}
+
+QVariant Flag(const QVariant& value) {
+    if (value.isNull()) return false;
+    if (IsNumberType(value.typeId())) return value.toDouble() != 0;
+    const QString text = value.toString().trimmed();
+    bool isNumber = false;
+    const double number = text.toDouble(&isNumber);
+    return isNumber ? number != 0 : !text.isEmpty();
+}
+
+QVariant Date(const QVariant& value) {
+    if (value.isNull()) return QDate(2000, 1, 1);
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) return value.toDate();
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty()) return QDate(2000, 1, 1);
+    // A date a provider gives as text may carry a time after it.
+    const QString day = text.section(QRegularExpression(QStringLiteral("[ T]")), 0, 0);
+    for (const QString& form : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("d.M.yyyy")}) {
+        const QDate date = QDate::fromString(day, form);
+        if (date.isValid()) return date;
+    }
+    return text;
+}
+
+} // namespace Shown
+
+QStringList ChangedColumns(const QVariantMap& read, const QVariantMap& now, const QStringList& columns,
+                           const ShownValue& shown) {
+    if (!shown) return ChangedColumns(read, now, columns);
+    QStringList changed;
+    for (const QString& column : columns) {
+        const auto was = read.constFind(column);
+        const auto is = now.constFind(column);
+        if (was == read.constEnd() || is == now.constEnd()) continue;
+        const QVariant before = shown(column, *was), after = shown(column, *is);
+        if (!before.isValid() && !after.isValid()) continue;
+        if (before.typeId() != after.typeId() || before != after) changed << column;
+    }
+    return changed;
+}
+
 QStringList ChangedColumns(const QVariantMap& read, const QVariantMap& now, const QStringList& columns) {
     QStringList changed;
     for (const QString& column : columns) {
@@ -122,7 +197,7 @@ QStringList ColumnsToKeep(const Connection& conn, const QList<std::pair<QString,
 }
 
 Result Check(Connection& conn, const QString& table, const QString& id, const QVariantMap& read,
-             const QStringList& columns, QString* error, QVariantMap* now) {
+             const QStringList& columns, QString* error, QVariantMap* now, const ShownValue& shown) {
     bool ok = false;
     const QVariantMap stored = Read(conn, table, id, &ok, true);
     if (now) *now = stored;
@@ -131,7 +206,7 @@ Result Check(Connection& conn, const QString& table, const QString& id, const QV
         return Result::Failed;
     }
     if (stored.isEmpty()) return Result::Deleted;
-    return ChangedColumns(read, stored, columns).isEmpty() ? Result::Unchanged : Result::Changed;
+    return ChangedColumns(read, stored, columns, shown).isEmpty() ? Result::Unchanged : Result::Changed;
 }
 
 QString ChangedQuestion(const QString& what) {

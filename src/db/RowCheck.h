@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <utility>
 
 class Connection;
@@ -27,9 +28,27 @@ bool SameValue(const QVariant& a, const QVariant& b);
 // back in forms of their own; anything in doubt counts as different.
 bool SameAsWritten(const Connection& conn, const QVariant& stored, const QString& written);
 
+// A stored value as an editor shows it. One value has several stored forms (NULL or an empty text, 0 or
+// "0.00", a date with or without a time, a text with the line breaks of another system), written by the
+// importers, by the servers in strict mode and by the editors each in their own way; a user changed a field
+// only when what it shows changed. A text that is no number or date stays itself, and so counts as
+// different from any other form.
+namespace Shown {
+QVariant Text(const QVariant& value);   // NULL as empty; "\r\n" as "\n"; without blanks at either end
+QVariant Number(const QVariant& value); // NULL and an empty text as 0; to the hundredth the editors show
+QVariant Flag(const QVariant& value);   // ticked unless NULL, empty or 0
+// NULL as the date a date edit shows when it is given none (1 January 2000), which the editor then saves.
+QVariant Date(const QVariant& value);
+} // namespace Shown
+// How an editor shows the value of each of its columns; empty (no value) for a column it does not compare.
+using ShownValue = std::function<QVariant(const QString& column, const QVariant& value)>;
+
 // Of the columns, those whose value now differs from the value read; a column that either row lacks is
 // left out.
 QStringList ChangedColumns(const QVariantMap& read, const QVariantMap& now, const QStringList& columns);
+// The same, comparing the values as the editor shows them.
+QStringList ChangedColumns(const QVariantMap& read, const QVariantMap& now, const QStringList& columns,
+                           const ShownValue& shown);
 
 // Of the columns another user changed since the row was read, those this user left as read: the save that
 // writes only its user's changes keeps them as stored. written holds the columns the save writes with their
@@ -44,9 +63,10 @@ enum class Result { Unchanged, Changed, Deleted, Failed };
 // Run inside the save's transaction: the row read again (and locked on a server) and compared, in the
 // columns the save writes, with the row as the editor read it. Deleted when the row is gone; Failed with
 // *error when the statement failed.
-// *now, when given, gets the row as stored now.
+// *now, when given, gets the row as stored now. With shown, the values are compared as the editor shows them.
 Result Check(Connection& conn, const QString& table, const QString& id, const QVariantMap& read,
-             const QStringList& columns, QString* error, QVariantMap* now = nullptr);
+             const QStringList& columns, QString* error, QVariantMap* now = nullptr,
+             const ShownValue& shown = {});
 
 // What the editors say when the row changed or went since they read it, naming it as the object of the
 // sentence ("Film", "Kolekci"); the question's answer Yes overwrites, No keeps the editor open.

@@ -4,6 +4,7 @@
 
 #include "db/Dbhlavni.h"
 #include "film/AddfilmInternal.h"
+#include "film/FilmFields.h"
 #include "pictures/PictureCommands.h"
 #include "pictures/PicturePage.h"
 #include "platform/db/Connection.h"
@@ -36,6 +37,9 @@
 
 using AddfilmInternal::Button;
 using AddfilmInternal::Named;
+using FilmFields::Caption;
+using FilmFields::Field;
+using FilmFields::Label;
 
 namespace {
 
@@ -81,7 +85,7 @@ struct CodeListRow {
     QToolButton** button;
     const char* comboName;
     const char* buttonName;
-    const char* caption;
+    QString caption;
 };
 
 void AddCodeListRows(TFaddfilm* editor, QWidget* page, QFormLayout* form,
@@ -92,7 +96,7 @@ void AddCodeListRows(TFaddfilm* editor, QWidget* page, QFormLayout* form,
         QComboBox* combo = *r.combo;
         QObject::connect(*r.button, &QToolButton::clicked, editor,
                          [editor, combo] { editor->EditCodeListOf(combo); });
-        form->addRow(QString::fromUtf8(r.caption), Row({*r.combo, *r.button}));
+        form->addRow(r.caption, Row({*r.combo, *r.button}));
     }
 }
 
@@ -105,40 +109,40 @@ void TFaddfilm::BuildFilmPage() {
     auto* form = new QFormLayout;
     Enazev = Named<QLineEdit>(TSfilm, "Enazev");
     RFV1 = Named<FieldErrorHint>(TSfilm, "RFV1");
-    form->addRow(QStringLiteral("Český název:"), Row({Enazev, RFV1}));
+    form->addRow(Label(Field::Name), Row({Enazev, RFV1}));
     Eoriginal_nazev = Named<QLineEdit>(TSfilm, "Eoriginal_nazev");
-    form->addRow(QStringLiteral("Původní název:"), Eoriginal_nazev);
+    form->addRow(Label(Field::OriginalName), Eoriginal_nazev);
     SErok = Spin(TSfilm, "SErok", 0, 9999);
     SEdelka = Spin(TSfilm, "SEdelka", 0, 99999);
     auto* yearRow = new QHBoxLayout;
     yearRow->addWidget(SErok);
-    yearRow->addWidget(new QLabel(QStringLiteral("Délka:"), TSfilm));
+    yearRow->addWidget(new QLabel(Label(Field::Length), TSfilm));
     yearRow->addWidget(SEdelka);
-    form->addRow(QStringLiteral("Rok:"), yearRow);
+    form->addRow(Label(Field::Year), yearRow);
     CBtyp = Named<QComboBox>(TSfilm, "CBtyp");
     SpeedButton1 = ListButton(TSfilm, "SpeedButton1");
-    form->addRow(QStringLiteral("Typ:"), Row({CBtyp, SpeedButton1}));
+    form->addRow(Label(Field::Type), Row({CBtyp, SpeedButton1}));
     SEcislo = Spin(TSfilm, "SEcislo", -999999999, 999999999);
     SEcislotyp = Spin(TSfilm, "SEcislotyp", -999999999, 999999999);
-    form->addRow(QStringLiteral("Čislo filmu:"), SEcislo);
-    form->addRow(QStringLiteral("Číslo/typ:"), SEcislotyp);
+    form->addRow(Label(Field::Number), SEcislo);
+    form->addRow(Label(Field::NumberType), SEcislotyp);
     Edatum = Named<QDateEdit>(TSfilm, "Edatum");
     Edatum->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     Edatum->setCalendarPopup(true);
-    form->addRow(QStringLiteral("Datum vložení:"), Edatum);
+    form->addRow(Label(Field::Date), Edatum);
     Leditovano = Named<QLabel>(TSfilm, "Leditovano");
     form->addRow(Leditovano);
     Erezie = ReadOnlyEdit(TSfilm, "Erezie");
     SBrezie = ListButton(TSfilm, "SBrezie");
-    form->addRow(QStringLiteral("Režie:"), Row({Erezie, SBrezie}));
+    form->addRow(Label(Field::Director), Row({Erezie, SBrezie}));
     LEzeme = Named<QListWidget>(TSfilm, "LEzeme");
     LEzeme->setMaximumHeight(90);
     SBzeme = ListButton(TSfilm, "SBzeme");
-    form->addRow(QStringLiteral("Země:"), Row({LEzeme, SBzeme}));
+    form->addRow(Label(Field::Countries), Row({LEzeme, SBzeme}));
     REobsah = Named<QTextEdit>(TSfilm, "REobsah");
     REobsah->setAcceptRichText(false);
     REobsah->viewport()->installEventFilter(this);
-    form->addRow(QStringLiteral("Obsah:"), REobsah);
+    form->addRow(Label(Field::Content), REobsah);
     auto* online = new QHBoxLayout;
     SBkvl = Button(TSfilm, "SBkvl", QStringLiteral("F8 Načíst z KVL"));
     SBakt = Button(TSfilm, "SBakt", QStringLiteral("F6 Aktualizovat z KVL"));
@@ -167,11 +171,11 @@ void TFaddfilm::BuildFilmPage() {
     LBzanr = Named<QListWidget>(TSfilm, "LBzanr");
     LBzvuky = Named<QListWidget>(TSfilm, "LBzvuky");
     LBtit = Named<QListWidget>(TSfilm, "LBtit");
-    lists->addWidget(new QLabel(QStringLiteral("Žánr:"), TSfilm));
+    lists->addWidget(new QLabel(Label(Field::Genres), TSfilm));
     lists->addWidget(LBzanr);
-    lists->addWidget(new QLabel(QStringLiteral("Zvuk:"), TSfilm));
+    lists->addWidget(new QLabel(Label(Field::Audio), TSfilm));
     lists->addWidget(LBzvuky);
-    lists->addWidget(new QLabel(QStringLiteral("Titulky:"), TSfilm));
+    lists->addWidget(new QLabel(Label(Field::Subtitles), TSfilm));
     lists->addWidget(LBtit);
     Ibooklet = Named<QLabel>(TSfilm, "Ibooklet");
     Ibooklet->setFixedSize(120, 170);
@@ -224,7 +228,7 @@ void TFaddfilm::BuildFilmPage() {
 
 void TFaddfilm::BuildCastPage() {
     TSobsazeni = Named<QWidget>(PCmain, "TSobsazeni");
-    PCmain->addTab(TSobsazeni, QStringLiteral("Obsazení"));
+    PCmain->addTab(TSobsazeni, Caption(Field::Cast));
     auto* page = new QVBoxLayout(TSobsazeni);
     SBpridejobsazeni = Button(TSobsazeni, "SBpridejobsazeni", QStringLiteral("F5 Přidat herecké obsazení"));
     page->addWidget(SBpridejobsazeni);
@@ -253,21 +257,21 @@ void TFaddfilm::BuildCastPage() {
     page->addWidget(DBGherci, 1);
     auto* form = new QFormLayout;
     Ehlavni_role = ReadOnlyEdit(TSobsazeni, "Ehlavni_role");
-    form->addRow(QStringLiteral("Hlavní role:"), Ehlavni_role);
+    form->addRow(Label(Field::MainRole), Ehlavni_role);
     struct Crew {
         QLineEdit** edit;
         QToolButton** button;
         const char* editName;
         const char* buttonName;
-        const char* caption;
+        Field field;
         int profession;
     };
-    const Crew crew[] = {{&Enamet, &SBnamet, "Enamet", "SBnamet", "Námět:", 0},
-                         {&Escenar, &SBscenar, "Escenar", "SBscenar", "Scénář:", 1},
-                         {&Ekamera, &SBkamera, "Ekamera", "SBkamera", "Kamera:", 2},
-                         {&Ehudba, &SBhudba, "Ehudba", "SBhudba", "Hudba:", 3},
-                         {&Ezvuk, &SBzvuk, "Ezvuk", "SBzvuk", "Zvuk:", 4},
-                         {&Eproducent, &SBproducent, "Eproducent", "SBproducent", "Producent:", 7}};
+    const Crew crew[] = {{&Enamet, &SBnamet, "Enamet", "SBnamet", Field::Story, 0},
+                         {&Escenar, &SBscenar, "Escenar", "SBscenar", Field::Screenplay, 1},
+                         {&Ekamera, &SBkamera, "Ekamera", "SBkamera", Field::Camera, 2},
+                         {&Ehudba, &SBhudba, "Ehudba", "SBhudba", Field::Music, 3},
+                         {&Ezvuk, &SBzvuk, "Ezvuk", "SBzvuk", Field::Sound, 4},
+                         {&Eproducent, &SBproducent, "Eproducent", "SBproducent", Field::Producer, 7}};
     for (const Crew& c : crew) {
         *c.edit = ReadOnlyEdit(TSobsazeni, c.editName);
         *c.button = ListButton(TSobsazeni, c.buttonName);
@@ -275,14 +279,14 @@ void TFaddfilm::BuildCastPage() {
         (*c.edit)->installEventFilter(this);
         const int profession = c.profession;
         connect(*c.button, &QToolButton::clicked, this, [this, profession] { ShowPeople(profession); });
-        form->addRow(QString::fromUtf8(c.caption), Row({*c.edit, *c.button}));
+        form->addRow(Label(c.field), Row({*c.edit, *c.button}));
     }
     Erezie->setProperty("profession", 5);
     Eodkaz = Named<QLineEdit>(TSobsazeni, "Eodkaz");
-    form->addRow(QStringLiteral("Odkaz:"), Eodkaz);
+    form->addRow(Label(Field::Link), Eodkaz);
     CBdistributor = Named<QComboBox>(TSobsazeni, "CBdistributor");
     SpeedButton6 = ListButton(TSobsazeni, "SpeedButton6");
-    form->addRow(QStringLiteral("Distributor:"), Row({CBdistributor, SpeedButton6}));
+    form->addRow(Label(Field::Distributor), Row({CBdistributor, SpeedButton6}));
     page->addLayout(form);
     connect(SBpridejobsazeni, &QPushButton::clicked, this, &TFaddfilm::SBpridejobsazeniClick);
     connect(CBdistributor, &QComboBox::activated, this, &TFaddfilm::CBdistributorChange);
@@ -325,7 +329,7 @@ void TFaddfilm::BuildDetailPage() {
     auto* form = new QFormLayout;
     SEhodnoceni = Spin(TSdetail, "SEhodnoceni", 1, 100);
     SEhodnoceni->setValue(80);
-    form->addRow(QStringLiteral("Hodnocení:"), SEhodnoceni);
+    form->addRow(Label(Field::Rating), SEhodnoceni);
     auto* stars = new QHBoxLayout;
     static const char* const starNames[5] = {"I11", "I22", "I33", "I44", "I55"};
     for (int i = 0; i < 5; ++i) {
@@ -341,33 +345,33 @@ void TFaddfilm::BuildDetailPage() {
     connect(SBnehodnoceno, &QToolButton::clicked, this, [this] { SetStars(0); });
     stars->addWidget(SBnehodnoceno);
     stars->addStretch();
-    form->addRow(QStringLiteral("Vlastní hodnocení:"), stars);
+    form->addRow(Label(Field::OwnRating), stars);
     SEkvalita = Spin(TSdetail, "SEkvalita", 0, 100);
     SEkvalita->setValue(100);
-    form->addRow(QStringLiteral("Kvalita obrazu:"), SEkvalita);
+    form->addRow(Label(Field::Quality), SEkvalita);
     AddCodeListRows(this, TSdetail, form,
-                    {{&CBformat, &SpeedButton2, "CBformat", "SpeedButton2", "Formát obrazu:"},
-                     {&CBnorma, &SpeedButton3, "CBnorma", "SpeedButton3", "Norma:"},
-                     {&CBedice, &SpeedButton4, "CBedice", "SpeedButton4", "Edice:"},
-                     {&CBstatus, &SpeedButton5, "CBstatus", "SpeedButton5", "Status:"}});
+                    {{&CBformat, &SpeedButton2, "CBformat", "SpeedButton2", Label(Field::PictureFormat)},
+                     {&CBnorma, &SpeedButton3, "CBnorma", "SpeedButton3", Label(Field::Norm)},
+                     {&CBedice, &SpeedButton4, "CBedice", "SpeedButton4", Label(Field::Edition)},
+                     {&CBstatus, &SpeedButton5, "CBstatus", "SpeedButton5", Label(Field::Status)}});
     CheckShlednuto = Named<QCheckBox>(TSdetail, "CheckShlednuto");
-    CheckShlednuto->setText(QStringLiteral("Shlédnuto"));
+    CheckShlednuto->setText(Caption(Field::Seen));
     CheckCernobily = Named<QCheckBox>(TSdetail, "CheckCernobily");
-    CheckCernobily->setText(QStringLiteral("Černobílý"));
+    CheckCernobily->setText(Caption(Field::BlackAndWhite));
     form->addRow(CheckShlednuto);
     form->addRow(CheckCernobily);
     CBpristupnost = Named<QComboBox>(TSdetail, "CBpristupnost");
     CBpristupnost->addItems({QStringLiteral("mládeži přístupný"), QStringLiteral("od 10 let"),
                              QStringLiteral("od 12 let"), QStringLiteral("od 15 let"),
                              QStringLiteral("od 18 let"), QStringLiteral("od 21 let")});
-    form->addRow(QStringLiteral("Přístupnost:"), CBpristupnost);
+    form->addRow(Label(Field::Age), CBpristupnost);
     Esvinfo = Named<QLineEdit>(TSdetail, "Esvinfo");
     Esvinfo->setMaxLength(30);
-    form->addRow(QStringLiteral("Krátká poznámka (max. 30 zn.)"), Esvinfo);
+    form->addRow(Caption(Field::ShortNote) + QStringLiteral(" (max. 30 zn.)"), Esvinfo);
     grid->addLayout(form, 0, 1);
     REvinfo = Named<QTextEdit>(TSdetail, "REvinfo");
     REvinfo->setAcceptRichText(false);
-    grid->addWidget(new QLabel(QStringLiteral("Poznámka"), TSdetail), 1, 0, 1, 2);
+    grid->addWidget(new QLabel(Caption(Field::Note), TSdetail), 1, 0, 1, 2);
     grid->addWidget(REvinfo, 2, 0, 1, 2);
 }
 
@@ -411,11 +415,11 @@ void TFaddfilm::BuildMediumPage() {
     LMeditovano = Named<QLabel>(info, "LMeditovano");
     form->addRow(LMeditovano);
     AddCodeListRows(this, info, form,
-                    {{&CBMmedium, &SpeedButton8, "CBMmedium", "SpeedButton8", "Médium:"},
-                     {&CBMtyp, &SpeedButton7, "CBMtyp", "SpeedButton7", "Typ:"},
-                     {&CBMlokace, &SpeedButton9, "CBMlokace", "SpeedButton9", "Umístění:"},
-                     {&CBmenu, &SB1, "CBmenu", "SB1", "Menu:"},
-                     {&CBMstav, &SpeedButton10, "CBMstav", "SpeedButton10", "Stav:"}});
+                    {{&CBMmedium, &SpeedButton8, "CBMmedium", "SpeedButton8", QStringLiteral("Médium:")},
+                     {&CBMtyp, &SpeedButton7, "CBMtyp", "SpeedButton7", QStringLiteral("Typ:")},
+                     {&CBMlokace, &SpeedButton9, "CBMlokace", "SpeedButton9", QStringLiteral("Umístění:")},
+                     {&CBmenu, &SB1, "CBmenu", "SB1", QStringLiteral("Menu:")},
+                     {&CBMstav, &SpeedButton10, "CBMstav", "SpeedButton10", QStringLiteral("Stav:")}});
     connect(CBMtyp, &QComboBox::activated, this, &TFaddfilm::CBMtypChange);
     SEMcislo = Spin(info, "SEMcislo", -999999999, 999999999);
     SEMcislotyp = Spin(info, "SEMcislotyp", -999999999, 999999999);
@@ -519,7 +523,7 @@ void TFaddfilm::BuildMediumPage() {
 
 void TFaddfilm::BuildOtherPages() {
     TSobaly = Named<QWidget>(PCmain, "TSobaly");
-    PCmain->addTab(TSobaly, QStringLiteral("Obaly"));
+    PCmain->addTab(TSobaly, Caption(Field::Covers));
     TSgalerie = Named<QWidget>(PCmain, "TSgalerie");
     PCmain->addTab(TSgalerie, QStringLiteral("Galerie"));
     auto picturePage = [this](QWidget* tab, PictureKind kind, const char* name, const PicturePage::Names& n) {
@@ -545,10 +549,10 @@ void TFaddfilm::BuildOtherPages() {
     auto* page = new QVBoxLayout(TSceny);
     auto* awards = new QHBoxLayout;
     CheckOscar = Named<QToolButton>(TSceny, "CheckOscar");
-    CheckOscar->setText(QStringLiteral("F8 Oscar"));
+    CheckOscar->setText(QStringLiteral("F8 ") + Caption(Field::Oscar));
     CheckOscar->setCheckable(true);
     CheckClev = Named<QToolButton>(TSceny, "CheckClev");
-    CheckClev->setText(QStringLiteral("F9 Český lev"));
+    CheckClev->setText(QStringLiteral("F9 ") + Caption(Field::Lion));
     CheckClev->setCheckable(true);
     awards->addWidget(CheckOscar);
     awards->addWidget(CheckClev);
@@ -611,22 +615,22 @@ void TFaddfilm::BuildOtherPages() {
     struct Edit {
         QLineEdit** edit;
         const char* name;
-        const char* caption;
+        Field field;
     };
-    const Edit edits[] = {{&Eformat_videa, "Eformat_videa", "Formát videa:"},
-                          {&Eformat_audia, "Eformat_audia", "Formát audia:"},
-                          {&Evkb, "Evkb", "Video kb/s:"},
-                          {&Eakb, "Eakb", "Audio kb/s:"},
-                          {&Eframerate, "Eframerate", "Framerate:"},
-                          {&Erozliseni, "Erozliseni", "Rozlišení:"},
-                          {&Esoubor, "Esoubor", "Soubor:"},
-                          {&Ecesta, "Ecesta", "Cesta:"}};
+    const Edit edits[] = {{&Eformat_videa, "Eformat_videa", Field::VideoFormat},
+                          {&Eformat_audia, "Eformat_audia", Field::AudioFormat},
+                          {&Evkb, "Evkb", Field::VideoRate},
+                          {&Eakb, "Eakb", Field::AudioRate},
+                          {&Eframerate, "Eframerate", Field::Framerate},
+                          {&Erozliseni, "Erozliseni", Field::Resolution},
+                          {&Esoubor, "Esoubor", Field::File},
+                          {&Ecesta, "Ecesta", Field::Path}};
     for (const Edit& e : edits) {
         *e.edit = Named<QLineEdit>(TSavi, e.name);
-        avi->addRow(QString::fromUtf8(e.caption), *e.edit);
+        avi->addRow(Label(e.field), *e.edit);
     }
     SEvelikost = Spin(TSavi, "SEvelikost", 0, 999999999);
-    avi->addRow(QStringLiteral("Velikost:"), SEvelikost);
+    avi->addRow(Label(Field::Size), SEvelikost);
     SBinfofrom = Button(TSavi, "SBinfofrom", QStringLiteral("F8 Načíst informace ze souboru"));
     SBprehrat = Button(TSavi, "SBprehrat", QStringLiteral("F9 Přehrát"));
     avi->addRow(Row({SBinfofrom, SBprehrat}));

@@ -4,6 +4,7 @@
 
 #include "db/Dbhlavni.h"
 #include "db/RowCheck.h"
+#include "film/FilmFields.h"
 #include "film/MediumRows.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
@@ -294,72 +295,14 @@ bool TFaddfilm::SaveThisFilm() {
 }
 
 QStringList TFaddfilm::ChangedFieldCaptions(const FilmSave::OthersChanges& changes) const {
-    // The editor's captions, page by page; the columns made from a field take its caption.
-    static const std::pair<const char*, const char*> film[] = {{"medium_id", "Médium filmu"},
-                                                               {"nazev", "Český název"},
-                                                               {"d_nazev", "Český název"},
-                                                               {"n", "Český název"},
-                                                               {"original_nazev", "Původní název"},
-                                                               {"o_n", "Původní název"},
-                                                               {"rok", "Rok"},
-                                                               {"delka", "Délka"},
-                                                               {"typ_id", "Typ"},
-                                                               {"cislo", "Čislo filmu"},
-                                                               {"vlicislo", "Číslo/typ"},
-                                                               {"datum", "Datum vložení"},
-                                                               {"rezie", "Režie"},
-                                                               {"zeme", "Země"},
-                                                               {"info", "Obsah"},
-                                                               {"info_text", "Obsah"},
-                                                               {"zanr", "Žánr"},
-                                                               {"zvuky", "Zvuk"},
-                                                               {"titulky", "Titulky"},
-                                                               {"jebooklet", "Booklet"},
-                                                               {"kvl_id", "Film na KVL"},
-                                                               {"herci", "Obsazení"},
-                                                               {"hlavni_role", "Hlavní role"},
-                                                               {"namet", "Námět"},
-                                                               {"scenar", "Scénář"},
-                                                               {"kamera", "Kamera"},
-                                                               {"hudba", "Hudba"},
-                                                               {"zvuk", "Zvuk (profese)"},
-                                                               {"producent", "Producent"},
-                                                               {"url", "Odkaz"},
-                                                               {"distributor_id", "Distributor"},
-                                                               {"distributor", "Distributor"},
-                                                               {"hodnoceni", "Hodnocení"},
-                                                               {"vhodnoceni", "Vlastní hodnocení"},
-                                                               {"kvalita", "Kvalita obrazu"},
-                                                               {"format_id", "Formát obrazu"},
-                                                               {"norma_id", "Norma"},
-                                                               {"edice_id", "Edice"},
-                                                               {"status_id", "Status"},
-                                                               {"shlednuto", "Shlédnuto"},
-                                                               {"cernobily", "Černobílý"},
-                                                               {"pristupnost", "Přístupnost"},
-                                                               {"svinfo", "Krátká poznámka"},
-                                                               {"vinfo", "Poznámka"},
-                                                               {"vinfo_text", "Poznámka"},
-                                                               {"jeobal", "Obaly"},
-                                                               {"oscar", "Oscar"},
-                                                               {"clev", "Český lev"},
-                                                               {"fvidea", "Formát videa"},
-                                                               {"faudia", "Formát audia"},
-                                                               {"vkb", "Video kb/s"},
-                                                               {"akb", "Audio kb/s"},
-                                                               {"framerate", "Framerate"},
-                                                               {"rozliseni", "Rozlišení"},
-                                                               {"file", "Soubor"},
-                                                               {"file_path", "Cesta"},
-                                                               {"velikost", "Velikost"}};
     // The user's own fields carry the names the settings give them.
     const std::pair<const char*, QString> custom[] = {
         {"v_check1", CheckV1->text()}, {"v_check2", CheckV2->text()}, {"v_check3", CheckV3->text()},
         {"v_cislo1", LSEV1->text()},   {"v_cislo2", LSEV2->text()},   {"v_text1", LEV1->text()},
         {"v_text2", LEV2->text()},     {"v_text3", LEV3->text()},     {"v_text4", LEV4->text()}};
     auto caption = [&](const QString& column) {
-        for (const auto& [name, text] : film)
-            if (column == QLatin1String(name)) return QString::fromUtf8(text);
+        FilmFields::Field field{};
+        if (FilmFields::FieldOf(column, &field)) return FilmFields::QuestionName(field);
         for (const auto& [name, text] : custom)
             if (column == QLatin1String(name)) {
                 QString shown = text.trimmed();
@@ -404,11 +347,9 @@ void TFaddfilm::SBprevzitClick() {
             values.insert(column, row.value(column));
         return values;
     };
+    // The crew and cast are no part of it: their links are written at once and their texts made from them
+    // at the save.
     ApplyFilmValues(taken(now.film, changes.filmColumns));
-    if (changes.filmColumns.contains(QStringLiteral("hlavni_role")))
-        Ehlavni_role->setText(now.film.value(QStringLiteral("hlavni_role")).toString());
-    if (changes.filmColumns.contains(QStringLiteral("herci")))
-        CastText = now.film.value(QStringLiteral("herci")).toString();
     if (!now.medium.isEmpty()) {
         QVariantMap medium = taken(now.medium, changes.mediumColumns);
         // The pieces move together: the count lent stays whatever the total says.

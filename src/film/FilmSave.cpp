@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 
 #include <QMap>
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
@@ -276,6 +277,64 @@ const QList<QStringList>& MediumColumnGroups() {
     }();
     return groups;
 }
+// The columns the save makes from the rows it reads in its transaction: the crew and cast texts from the
+// people links, the marks of covers and prints from the picture rows. They are never stale, whoever
+// changed those rows meanwhile.
+const QStringList& MadeAtTheSave() {
+    static const QStringList made{
+        QStringLiteral("namet"),     QStringLiteral("scenar"),  QStringLiteral("kamera"),
+        QStringLiteral("hudba"),     QStringLiteral("zvuk"),    QStringLiteral("rezie"),
+        QStringLiteral("producent"), QStringLiteral("herci"),   QStringLiteral("hlavni_role"),
+        QStringLiteral("jeobal"),    QStringLiteral("jepotisk")};
+    return made;
+}
+
+// The film's texts of its links; they follow the links, which are compared and kept by themselves.
+const QStringList& LinkTextColumns() {
+    static const QStringList texts{QStringLiteral("zanr"), QStringLiteral("titulky"), QStringLiteral("zeme"),
+                                   QStringLiteral("zvuky")};
+    return texts;
+}
+// How the film editor shows a column of the film row it writes. The columns made from a field (the
+// folded name, the index letters, the short texts, the distributor's name), the texts of the links, whose
+// links are compared themselves, and what the save makes from rows it reads (MadeAtTheSave) are no field
+// of the user's: they are not compared.
+QVariant ShownFilmValue(const QString& column, const QVariant& value) {
+    static const QSet<QString> flags{QStringLiteral("cernobily"), QStringLiteral("shlednuto"),
+                                     QStringLiteral("jebooklet"), QStringLiteral("v_check1"),
+                                     QStringLiteral("v_check2"),  QStringLiteral("v_check3")};
+    static const QSet<QString> numbers{
+        QStringLiteral("medium_id"), QStringLiteral("cislo"),          QStringLiteral("vlicislo"),
+        QStringLiteral("rok"),       QStringLiteral("delka"),          QStringLiteral("vhodnoceni"),
+        QStringLiteral("kvalita"),   QStringLiteral("distributor_id"), QStringLiteral("typ_id"),
+        QStringLiteral("format_id"), QStringLiteral("norma_id"),       QStringLiteral("status_id"),
+        QStringLiteral("edice_id"),  QStringLiteral("pristupnost"),    QStringLiteral("vlcena1"),
+        QStringLiteral("vlcena2"),   QStringLiteral("vlcena3"),        QStringLiteral("v_cislo1"),
+        QStringLiteral("v_cislo2"),  QStringLiteral("velikost")};
+    if (DerivedColumns().contains(column) || LinkTextColumns().contains(column) ||
+        MadeAtTheSave().contains(column))
+        return QVariant();
+    if (column == QLatin1String("datum")) return RowCheck::Shown::Date(value);
+    // The award buttons are down only for 1.
+    if (column == QLatin1String("oscar") || column == QLatin1String("clev"))
+        return RowCheck::Shown::Number(value) == QVariant(qint64(100));
+    if (flags.contains(column)) return RowCheck::Shown::Flag(value);
+    if (numbers.contains(column)) return RowCheck::Shown::Number(value);
+    // A film found on the online service has its id there; none is -1, however it was stored.
+    if (column == QLatin1String("kvl_id")) {
+        const QVariant id = RowCheck::Shown::Number(value);
+        return id.typeId() == QMetaType::LongLong && id.toLongLong() <= 0 ? QVariant(qint64(-100)) : id;
+    }
+    // The rating box starts at 1: a film without a rating shows (and saves) 1.
+    if (column == QLatin1String("hodnoceni")) {
+        const QVariant rating = RowCheck::Shown::Number(value);
+        return rating.typeId() == QMetaType::LongLong
+                   ? QVariant(std::clamp<qint64>(rating.toLongLong(), 100, 10000))
+                   : rating;
+    }
+    return RowCheck::Shown::Text(value);
+}
+
 // Whether the user changed the ticks of the shown items since the editor read the links.
 template <typename T> bool TicksChanged(const QList<T>& shown, const QList<T>& ticked, const QList<T>& read) {
     return std::any_of(shown.cbegin(), shown.cend(), [&](const T& item) {
@@ -292,10 +351,17 @@ bool OthersChanges::Any() const {
 OthersChanges ChangesSince(const Connection& conn, const Input& in, const ReadState& now) {
     OthersChanges out;
     const ReadState& read = in.read;
-    out.filmColumns = RowCheck::ChangedColumns(read.film, now.film, ComparedFilmColumns(conn, in));
+    // A field counts as changed only when what the editor shows of it changed: the stored forms differ
+    // between the editors and the importers, and with them every save would name fields nobody touched.
+    out.filmColumns =
+        RowCheck::ChangedColumns(read.film, now.film, ComparedFilmColumns(conn, in), ShownFilmValue);
     if (!in.fromMediumEditor && !read.medium.isEmpty() && !now.medium.isEmpty())
-        out.mediumColumns =
-            RowCheck::ChangedColumns(read.medium, now.medium, ComparedMediumColumns(conn, in));
+        out.mediumColumns = RowCheck::ChangedColumns(read.medium, now.medium, ComparedMediumColumns(conn, in),
+                                                     [](const QString& column, const QVariant& value) {
+                                                         return MadeAtTheSave().contains(column)
+                                                                    ? QVariant()
+                                                                    : MediumRules::ShownValue(column, value);
+                                                     });
     out.genres = LinksChanged(in.shownGenres, read.links.genres, now.links.genres);
     out.subtitles = LinksChanged(in.shownSubtitles, read.links.subtitles, now.links.subtitles);
     out.countries = LinksChanged(in.shownCountries, read.links.countries, now.links.countries);
@@ -726,6 +792,29 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error, Ot
     for (const QString& sql : LinkStatements(links, &stored))
         if (!conn.Exec(sql)) return fail(conn.LastError());
 
+    // The crew and cast texts are made from the people links, which the people editor writes at once: they
+    // are written as the links stand now, so that people another user changed since this editor loaded
+    // them are not named by its older texts.
+    {
+        QVector<FilmEditorRules::CrewRow> crew;
+        QVector<FilmEditorRules::CastRow> cast;
+        QString readError;
+        if (!FilmEditorRules::LoadCrewRows(conn, in->filmId, &crew, &readError) ||
+            !FilmEditorRules::LoadCastRows(conn, in->filmId, &cast, &readError))
+            return fail(readError);
+        const std::array<QString, 8> texts = FilmEditorRules::CrewTexts(crew);
+        in->namet = texts[0];
+        in->scenar = texts[1];
+        in->kamera = texts[2];
+        in->hudba = texts[3];
+        in->zvuk = texts[4];
+        in->rezie = texts[5];
+        in->producent = texts[7];
+        const FilmEditorRules::CastTexts castTexts = FilmEditorRules::JoinCast(cast);
+        in->herci = castTexts.all;
+        in->hlavniRole = castTexts.main;
+    }
+
     bool ok = false;
     if (!in->fromMediumEditor) {
         const bool print =
@@ -745,11 +834,9 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error, Ot
         HasRows(conn, QStringLiteral("select id from obaly where film_id=") + in->filmId, &ok);
     if (!ok) return fail(conn.LastError());
     const Columns film = FilmColumns(conn, *in, filmCover);
-    QStringList textsOfLinks{QStringLiteral("zanr"), QStringLiteral("titulky"), QStringLiteral("zeme"),
-                             QStringLiteral("zvuky")};
     // The texts of the links follow their links, decided above.
     QStringList theirColumns = others.filmColumns;
-    theirColumns.removeIf([&](const QString& column) { return textsOfLinks.contains(column); });
+    theirColumns.removeIf([&](const QString& column) { return LinkTextColumns().contains(column); });
     keepFilm += RowCheck::ColumnsToKeep(conn, film, in->read.film, theirColumns, FilmColumnGroups(),
                                         DerivedColumns());
     if (!UpdateChanged(conn, QStringLiteral("film"), film, QString(), QStringLiteral("id=") + in->filmId,

@@ -1,11 +1,13 @@
 #include "film/MediumRows.h"
 
 #include "db/DataAccess.h"
+#include "db/RowCheck.h"
 #include "film/IdClaim.h"
 #include "pictures/PictureStore.h"
 #include "platform/db/Connection.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -138,6 +140,21 @@ QString FieldCaption(const QString& column) {
     if (found != captions.constEnd()) return *found;
     if (column.startsWith(QLatin1String("region"))) return QStringLiteral("Region");
     return column;
+}
+
+QVariant ShownValue(const QString& column, const QVariant& value) {
+    static const QSet<QString> texts{QStringLiteral("nazev"), QStringLiteral("carovy_kod")};
+    static const QSet<QString> flags{
+        QStringLiteral("copyprotected"), QStringLiteral("vyrazeno"), QStringLiteral("jepotisk"),
+        QStringLiteral("jeobal"),        QStringLiteral("region1"),  QStringLiteral("region2"),
+        QStringLiteral("region3"),       QStringLiteral("region4"),  QStringLiteral("region5"),
+        QStringLiteral("region6"),       QStringLiteral("regiona"),  QStringLiteral("regionb"),
+        QStringLiteral("regionc")};
+    if (column == QLatin1String("n") || column == QLatin1String("region")) return QVariant();
+    if (column == QLatin1String("datum")) return RowCheck::Shown::Date(value);
+    if (texts.contains(column)) return RowCheck::Shown::Text(value);
+    if (flags.contains(column)) return RowCheck::Shown::Flag(value);
+    return RowCheck::Shown::Number(value);
 }
 
 QStringList FieldCaptions(const QStringList& columns) {

@@ -4,6 +4,7 @@
 // takes a film's medium with its last film through these; the medium's own rules build its delete on them.
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class Connection;
 
@@ -28,6 +29,12 @@ QString DropMediumClaimSql(const QString& mediumId);
 // once, in the order given.
 QString FieldCaption(const QString& column);
 QStringList FieldCaptions(const QStringList& columns);
+
+// How the medium's editors (its own and the film editor's medium page) show a column of the medium row they
+// write, for the question after another user's save (RowCheck::ShownValue). The index letter of the name
+// and the region text are made from fields (the region text in a form of each editor's own): they are not
+// compared; the region is compared by its nine flags.
+QVariant ShownValue(const QString& column, const QVariant& value);
 
 // Answers of the count guards: a count that cannot be read is its own answer, so callers refuse.
 enum class Guard { No, Yes, Failed };

@@ -2,6 +2,8 @@
 
 #include "db/DataAccess.h"
 #include "db/Dbhlavni.h"
+#include "db/DbwindowData.h"
+#include "db/NewDatabase.h"
 #include "import/Import5.h"
 #include "import/Import6.h"
 #include "import/Importxls.h"
@@ -16,7 +18,6 @@
 #include "settings/Appconfig.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -29,6 +30,19 @@ namespace {
 QString CatalogueName(const TFdb& db) {
     return db.DbConfig && !db.DbConfig->Database.isEmpty() ? db.DbConfig->Database
                                                            : db.UniDatabase->Params().database;
+}
+
+// The picture folders made for the window's catalogue when it was created; read before the window goes.
+QStringList MadePictureFolders(const TFdb& db) {
+    return db.DbConfig ? db.DbConfig->MadePictureFolders : QStringList();
+}
+
+// A catalogue made for an import and discarded again takes the picture folders made for it, as long as
+// nothing was put in them: left behind, every later file dialog in the documents folder shows them.
+bool DiscardWithFolders(const DiscardCatalogue& discard, const QStringList& folders) {
+    if (!discard()) return false;
+    NewDatabase::RemoveEmptyFolders(folders);
+    return true;
 }
 
 } // namespace
@@ -50,9 +64,10 @@ void ShowImportV5(QWidget* parent, TFdb* db, const TMyAppConfig* config, const D
     }
     if (!nothingImported || !discard) return;
     const QString catalogue = CatalogueName(*db);
+    const QStringList folders = MadePictureFolders(*db);
     Ui::Message(
         parent,
-        discard()
+        DiscardWithFolders(discard, folders)
             ? QStringLiteral("Nic nebylo importováno, a tak byla nová databáze %1 smazána.").arg(catalogue)
             : QStringLiteral("Nic nebylo importováno. Nová databáze %1 zůstala prázdná a "
                              "nepodařilo se ji smazat; smažte ji prosím.")
@@ -127,10 +142,11 @@ void ConvertVersion6Database(QWidget* parent, TFdb& db, TMyAppConfig& config, co
         // The catalogue was made for this conversion and nothing went into it: it goes again, with its
         // window.
         if (discard) {
-            text += discard() ? QStringLiteral(" Nová databáze %1 byla smazána.").arg(catalogue)
-                              : QStringLiteral(" Nová databáze %1 zůstala prázdná a nepodařilo se ji smazat; "
-                                               "smažte ji prosím.")
-                                    .arg(catalogue);
+            text += DiscardWithFolders(discard, MadePictureFolders(db))
+                        ? QStringLiteral(" Nová databáze %1 byla smazána.").arg(catalogue)
+                        : QStringLiteral(" Nová databáze %1 zůstala prázdná a nepodařilo se ji smazat; "
+                                         "smažte ji prosím.")
+                              .arg(catalogue);
         }
         Ui::Message(parent, text, title, Ui::Icon::Warning);
         return;
@@ -160,7 +176,7 @@ void ConvertVersion6Database(QWidget* parent, TFdb& db, TMyAppConfig& config, co
     hide();
 
     if (!outcome.ok) {
-        const QString pictureBase = env.pictureBase;
+        const QStringList folders = MadePictureFolders(db);
         const QString stopped = QStringLiteral("Převod databáze se zastavil v kroku \"") +
                                 outcome.failedStep + QStringLiteral("\": ") + outcome.error +
                                 QStringLiteral("\n\n");
@@ -169,9 +185,7 @@ void ConvertVersion6Database(QWidget* parent, TFdb& db, TMyAppConfig& config, co
         if (discard && discard()) {
             for (const QString& picture : outcome.copiedPictures)
                 QFile::remove(picture);
-            if (!pictureBase.isEmpty())
-                for (const char* folder : {"_obal", "_potisk", "_galerie"})
-                    QDir().rmdir(pictureBase + QLatin1String(folder)); // only when it is empty
+            NewDatabase::RemoveEmptyFolders(folders);
             Ui::Message(parent,
                         stopped +
                             QStringLiteral("Neúplná nová databáze %1 byla smazána. Převod prosím opakujte "

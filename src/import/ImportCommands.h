@@ -22,7 +22,8 @@ void ShowXlsImport(QWidget* parent, TFdb* db, const TMyAppConfig* config, XlsImp
 
 // "Import z verze 5.xx": the version-5 import on the database window, modally. Nothing happens without a
 // database window. discard (given when the window's catalogue was made for this import) runs when the
-// dialog closes after a file was refused and nothing was imported; the window is not touched after it.
+// dialog closes after a file was refused and nothing was imported; the window is not touched after it. The
+// picture folders made for the catalogue go with it while they are empty.
 void ShowImportV5(QWidget* parent, TFdb* db, const TMyAppConfig* config,
                   const DiscardCatalogue& discard = {});
 
@@ -34,8 +35,9 @@ using TextDecoder = std::function<QString(const QString&)>;
 // conversion that stopped half-way leaves no catalogue that looks whole: the catalogue is marked incomplete
 // in its info row and then discarded (with the pictures copied into it), and the message says which of the
 // two it is. A file that cannot be read at all leaves nothing either: the empty catalogue is discarded and
-// the message says what the file is and what can be converted. discard runs last: the window is not
-// touched after it removed it. booklets: the source of the old booklet pictures (none: no booklets).
+// the message says what the file is and what can be converted. A discarded catalogue takes the picture
+// folders made for it while they are empty. discard runs last: the window is not touched after it removed
+// it. booklets: the source of the old booklet pictures (none: no booklets).
 void ConvertVersion6Database(QWidget* parent, TFdb& db, TMyAppConfig& config, const TextDecoder& decode,
                              Version6BookletSource* booklets = nullptr, const DiscardCatalogue& discard = {});
 

@@ -944,7 +944,8 @@ void TFaddmedium::SBprevzitClick() {
         Ui::Message(this, RowCheck::DeletedText(QStringLiteral("Médium")), windowTitle(), Ui::Icon::Warning);
         return;
     }
-    const QStringList changed = RowCheck::ChangedColumns(StoredAtOpen, now, MediumRules::EditedColumns());
+    const QStringList changed =
+        RowCheck::ChangedColumns(StoredAtOpen, now, MediumRules::EditedColumns(), MediumRules::ShownValue);
     QVariantMap taken{{QStringLiteral("datum_editace"), now.value(QStringLiteral("datum_editace"))}};
     for (const QString& column : changed)
         taken.insert(column, now.value(column));

@@ -164,10 +164,12 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
     QStringList keep;
     if (request.existing && !read.isEmpty()) {
         QString error;
+        // A field counts as changed only when what the editor shows of it changed (the film editor writes
+        // the region text in a form of its own, an importer NULL where the editor writes 0).
         const RowCheck::Result seen = RowCheck::Check(conn, QStringLiteral("medium"), request.mediumId, read,
-                                                      EditedColumns(), &error, &out.stored);
+                                                      EditedColumns(), &error, &out.stored, ShownValue);
         if (seen == RowCheck::Result::Changed) {
-            out.changedColumns = RowCheck::ChangedColumns(read, out.stored, EditedColumns());
+            out.changedColumns = RowCheck::ChangedColumns(read, out.stored, EditedColumns(), ShownValue);
             keep = ColumnsToKeep(conn, values, read, out.changedColumns);
         }
         switch (seen) {

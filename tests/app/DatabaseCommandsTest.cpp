@@ -191,14 +191,19 @@ private slots:
     }
 
     // An old catalogue that cannot be read at all, through either import that makes a new catalogue: the
-    // new catalogue goes again, the last database stays what it was, and the message says what the file is.
+    // new catalogue goes again with the picture folders made for it, the last database stays what it was,
+    // and the message says what the file is. A picture folder that was there before stays, empty or not.
     void unreadableFileLeavesNoCatalogue_data() {
         QTest::addColumn<int>("version");
-        QTest::newRow("version 6") << 6;
-        QTest::newRow("version 5") << 5;
+        QTest::addColumn<bool>("foldersBefore");
+        for (int version : {6, 5}) {
+            QTest::addRow("version %d", version) << version << false;
+            QTest::addRow("version %d, folders there before", version) << version << true;
+        }
     }
     void unreadableFileLeavesNoCatalogue() {
         QFETCH(int, version);
+        QFETCH(bool, foldersBefore);
         TestEnv::TempFolders folders;
         TFTAVR w(folders.Environment());
         w.AppConfig->AutoOpen = false;
@@ -213,6 +218,12 @@ private slots:
             for (int i = 0; i < 4096; ++i)
                 bytes += char(i * 7 % 251);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        }
+        if (foldersBefore) {
+            QVERIFY(QDir().mkdir(folder + "/nova_obal"));
+            QVERIFY(QDir().mkdir(folder + "/nova_galerie"));
+            QFile kept(folder + "/nova_galerie/obrazek.jpg");
+            QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("jpg") == 3);
         }
         w.AppConfig->AutoOpenType = 0;
         w.AppConfig->AutoOpenFile = "/jinde/posledni.kvl7";
@@ -252,6 +263,10 @@ private slots:
         }
         QCOMPARE(DbWindows(w).size(), 0);
         QVERIFY(!QFile::exists(folder + "/nova.kvl7"));
+        QVERIFY(!QDir(folder + "/nova_potisk").exists());
+        QCOMPARE(QDir(folder + "/nova_obal").exists(), foldersBefore);
+        QCOMPARE(QFile::exists(folder + "/nova_galerie/obrazek.jpg"), foldersBefore);
+        if (!foldersBefore) QVERIFY(!QDir(folder + "/nova_galerie").exists());
         QCOMPARE(w.AppConfig->AutoOpenFile, QString("/jinde/posledni.kvl7"));
     }
 

@@ -220,6 +220,105 @@ private slots:
                  qPrintable(Rows(conn, "select zanr from film where id=1")));
     }
 
+    // Film 2 was never saved by the program: its row holds what an import writes (NULLs, another line
+    // break, empty texts). User A saves it once, changing only the year, while user B has it open; B's
+    // question names the year alone, though A's save stored many values in the editor's own forms.
+    void firstSaveAfterImport_data() { TestEnv::AddProviderRows(); }
+    void firstSaveAfterImport() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        QStringList imported{
+            "update film set info='První řádek\r\ndruhý', url='', hodnoceni=NULL, vhodnoceni=NULL, "
+            "datum=NULL, oscar=2, jeobal=NULL, v_cislo2=NULL, kvl_id=NULL, n='O', d_nazev=NULL where id=2",
+            "update medium set region='2 B', region1=0, region3=NULL, region4=0, region5=0, region6=0, "
+            "velikost=NULL, datum=NULL, carovy_kod=NULL, nakupni_cena=249.99 where id=1"};
+        // An SQLite file keeps the texts an old program put into number columns.
+        if (provider == "SQLite")
+            imported << "update film set kvalita='', delka='0.0', rok=' 1991' where id=2";
+        QString error;
+        QVERIFY2(TestDb::Exec(conn, imported, &error), qPrintable(error));
+        FilmFixture::Window theirs;
+        QVERIFY(theirs.Open(tmp));
+        for (TFdb* db : {w.db.get(), theirs.db.get()})
+            QVERIFY(db->UQfilm->Locate(QStringLiteral("id"), 2));
+
+        DialogScript script;
+        script.AutoOkMessages();
+        bool theirsSaved = false, saved = false;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            theirs.db->Film->SBpridatfilmClick(QStringLiteral("Aeditfilm"));
+            d.Enazev->setText(QStringLiteral("Béčko"));
+            d.SBulozClick();
+            saved = d.Saved;
+            if (!d.Saved) d.SBstornoClick();
+            return d.result();
+        });
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            d.SErok->setValue(1992);
+            d.SBulozClick();
+            theirsSaved = d.Saved;
+            return d.result();
+        });
+        script.Button(QMessageBox::Yes);
+        w.db->Film->SBpridatfilmClick(QStringLiteral("Aeditfilm"));
+
+        QVERIFY2(script.Unexpected.isEmpty(), qPrintable(script.MessageTexts().join('|')));
+        QCOMPARE(script.PendingAnswers(), 0);
+        QVERIFY(theirsSaved);
+        QVERIFY(saved);
+        QCOMPARE(script.MessageTexts().size(), 1);
+        const QString asked = script.MessageTexts()[0];
+        QVERIFY2(asked.startsWith("Film mezitím změnil jiný uživatel"), qPrintable(asked));
+        QCOMPARE(asked.section('\n', 1, 1), QString("Změnil: Rok."));
+        QCOMPARE(Rows(conn, "select nazev from film where id=2"), QString("Béčko"));
+        QCOMPARE(Rows(conn, "select rok from film where id=2"), QString("1992"));
+    }
+
+    // The people editor writes a film's people at once. A director another user added while this editor
+    // was open is named in the film's director text after this editor's save, which says nothing of it.
+    void peopleOfAnotherUserStay_data() { TestEnv::AddProviderRows(); }
+    void peopleOfAnotherUserStay() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        Connection other;
+        QVERIFY2(other.Open(tmp.Connection()), qPrintable(other.LastError()));
+        QVERIFY(w.db->UQfilm->Locate(QStringLiteral("id"), 1));
+        DialogScript script;
+        script.AutoOkMessages();
+        bool saved = false;
+        QString shown;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            shown = d.Erezie->text();
+            QString error;
+            [&] {
+                QVERIFY2(
+                    TestDb::Exec(other,
+                                 {"insert into lide (id,jmeno,prijmeni,profese,kvl_id) values "
+                                  "(900,'Petr','Vostrovský',5,-1)",
+                                  "insert into f_lide (film_id,lide_id,profese,pozice) values (1,900,5,99)"},
+                                 &error),
+                    qPrintable(error));
+            }();
+            d.Enazev->setText(QStringLiteral("Béčko"));
+            d.SBulozClick();
+            saved = d.Saved;
+            if (!d.Saved) d.SBstornoClick();
+            return d.result();
+        });
+        w.db->Film->SBpridatfilmClick(QStringLiteral("Aeditfilm"));
+        QVERIFY2(script.MessageTexts().isEmpty(), qPrintable(script.MessageTexts().join('|')));
+        QVERIFY(saved);
+        QVERIFY(!shown.contains("Vostrovský"));
+        const QString director = Rows(conn, "select rezie from film where id=1");
+        QVERIFY2(director.contains("Vostrovský") && (shown.isEmpty() || director.contains(shown)),
+                 qPrintable(director));
+    }
+
     // A film another user deleted while the editor was open is told and neither written again nor linked.
     void deletedMeanwhile_data() { TestEnv::AddProviderRows(); }
     void deletedMeanwhile() {

@@ -7,6 +7,8 @@
 #include "db/DefaultCodeLists.h"
 #include "db/InfoRow.h"
 #include "db/NewDatabase.h"
+#include "film/Addfilm.h"
+#include "film/FilmPart.h"
 #include "import/Import6.h"
 #include "import/ImportCommands.h"
 #include "import/Version6BookletSource.h"
@@ -19,7 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <stdexcept>
@@ -543,6 +547,10 @@ private slots:
         db->DbConfig = std::make_unique<TDbConfig>();
         db->DbConfig->PictureBase = files.newBase();
         db->DbConfig->Database = tmp.Connection().database;
+        // As the creation of the catalogue makes them: the cover folder holds a picture already.
+        db->DbConfig->MadePictureFolders = NewDatabase::CreatePictureFolders(files.newBase());
+        QCOMPARE(db->DbConfig->MadePictureFolders,
+                 QStringList({files.newBase() + "_potisk", files.newBase() + "_galerie"}));
         TMyAppConfig config;
         const ConnectionParams params = db->UniDatabase->Params();
         bool discarded = false;
@@ -612,6 +620,55 @@ private slots:
         QVERIFY(!QDir(files.newBase() + "_galerie").exists());
         QVERIFY(!QDir(files.newBase() + "_potisk").exists());
         QCOMPARE(Bytes(files.newBase() + "_obal/000042_1.jpg"), QByteArray("taken"));
+    }
+
+    // A converted film that the program never saved: user A saves it once, changing only its year, while
+    // user B has it open. B's question names the year alone, though A's save stored the film and its
+    // medium in the editor's own forms.
+    void firstConcurrentEditAfterConversion_data() { TestEnv::AddProviderRows(); }
+    void firstConcurrentEditAfterConversion() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, NewCatalogue);
+        Files files;
+        QString error;
+        QVERIFY2(files.Make({}, &error), qPrintable(error));
+        const Run run = Convert(conn, files);
+        QVERIFY2(run.outcome.ok, qPrintable(run.outcome.failedStep + ": " + run.outcome.error));
+        std::unique_ptr<TFdb> ours = TestDb::OpenWindow(tmp), theirs = TestDb::OpenWindow(tmp);
+        QVERIFY(ours && theirs);
+        for (TFdb* window : {ours.get(), theirs.get()}) {
+            window->DbConfig = std::make_unique<TDbConfig>();
+            window->DbConfig->PictureBase = files.newBase();
+            QVERIFY(window->UQfilm->Locate(QStringLiteral("id"), 7));
+        }
+        DialogScript script;
+        script.AutoOkMessages();
+        bool theirsSaved = false, saved = false;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            theirs->Film->SBpridatfilmClick(QStringLiteral("Aeditfilm"));
+            d.Enazev->setText(QStringLiteral("Béčko"));
+            d.SBulozClick();
+            saved = d.Saved;
+            if (!d.Saved) d.SBstornoClick();
+            return d.result();
+        });
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            d.SErok->setValue(1955);
+            d.SBulozClick();
+            theirsSaved = d.Saved;
+            return d.result();
+        });
+        script.Button(QMessageBox::Yes);
+        ours->Film->SBpridatfilmClick(QStringLiteral("Aeditfilm"));
+        QVERIFY2(script.Unexpected.isEmpty(), qPrintable(script.MessageTexts().join('|')));
+        QCOMPARE(script.PendingAnswers(), 0);
+        QVERIFY(theirsSaved);
+        QVERIFY(saved);
+        QCOMPARE(script.MessageTexts().size(), 1);
+        QCOMPARE(script.MessageTexts()[0].section('\n', 1, 1), QString("Změnil: Rok."));
+        QCOMPARE(Rows(conn, "select nazev || ':' || rok from film where id=7"), QString("Béčko:1955"));
     }
 
     // The frame: the chooser, the file dialog in the last folder, the conversion into the window's database.

@@ -2,6 +2,8 @@
 // second save never silently throws away what the first one saved.
 #include "MediumFixture.h"
 #include "db/Dbhlavni.h"
+#include "film/Addfilm.h"
+#include "film/FilmPart.h"
 #include "media/Addkolekce.h"
 #include "media/Addmedium.h"
 #include "media/MediaPart.h"
@@ -12,6 +14,7 @@
 #include <QAction>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -195,6 +198,102 @@ private slots:
         QCOMPARE(win.Value("select nazev from medium where id=4"), QString("Béčko"));
         QCOMPARE(win.Value("select carovy_kod from medium where id=4"), QString("8590001"));
         QCOMPARE(win.Value("select nakupni_cena from medium where id=4").toDouble(), 99.5);
+    }
+
+    // The film editor and the medium editor write the region text each in its own form ("2B", "2, B"). A
+    // user of one of them saves a medium that a user of the other has open, changing only the medium's
+    // name; the question of the other names the name and not the region, whose nine flags nobody touched.
+    void regionTextOfTheOtherEditor_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<bool>("filmEditorOpen"); // else the medium editor is open
+        for (const char* provider : {"SQLite", "MySQL", "PostgreSQL"}) {
+            QTest::addRow("%s-film editor open", provider) << QString(provider) << true;
+            QTest::addRow("%s-medium editor open", provider) << QString(provider) << false;
+        }
+    }
+    void regionTextOfTheOtherEditor() {
+        QFETCH(QString, provider);
+        QFETCH(bool, filmEditorOpen);
+        MAKE_MEDIUM_CATALOGUE(db, provider, QString());
+        {
+            // Disk 1 (carrying film 1) in regions 2 and B, as the open editor wrote them.
+            MediumFixture::Db setup(db);
+            QVERIFY(setup.conn.Exec(
+                QStringLiteral("update medium set region2=1, regionb=1, region='%1' where id=1")
+                    .arg(filmEditorOpen ? "2B" : "2, B")));
+        }
+        QTemporaryDir pictures;
+        Window win, theirs;
+        QVERIFY(win.Open(db, pictures.filePath("b")));
+        QVERIFY(theirs.Open(db, pictures.filePath("a")));
+        for (Window* each : {&win, &theirs}) {
+            QVERIFY(each->w->UQfilm->Locate(QStringLiteral("id"), 1));
+            QVERIFY(each->w->UQmedium->Locate(QStringLiteral("id"), 1));
+        }
+
+        DialogScript script;
+        script.AutoOkMessages();
+        // The other user renames the medium in the other editor and saves.
+        auto otherSaves = [&] {
+            if (filmEditorOpen)
+                theirs.w->Media->AeditmediumExecute(theirs.w->Media->Aeditmedium);
+            else
+                theirs.w->Film->SBpridatfilmClick(QStringLiteral("Aeditfilm"));
+        };
+        bool theirsSaved = false, saved = false;
+        auto ours = [&](auto& editor, auto rename, auto save) {
+            otherSaves();
+            rename();
+            save();
+            saved = editor.Saved;
+            return editor.result();
+        };
+        if (filmEditorOpen) {
+            script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+                d.FormShow();
+                return ours(
+                    d, [&] { d.Enazev->setText(QStringLiteral("Béčko")); }, [&] { d.SBulozClick(); });
+            });
+            script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+                e.show();
+                e.Enazev->setText(QStringLiteral("Áčkovo médium"));
+                e.SBsave->click();
+                theirsSaved = e.Saved;
+                return e.result();
+            });
+        } else {
+            script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+                e.show();
+                return ours(
+                    e, [&] { e.Eckod->setText(QStringLiteral("8590001")); }, [&] { e.SBsave->click(); });
+            });
+            script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+                d.FormShow();
+                d.EMnazev->setText(QStringLiteral("Áčkovo médium"));
+                d.SBulozClick();
+                theirsSaved = d.Saved;
+                return d.result();
+            });
+        }
+        script.Button(QMessageBox::Yes);
+        if (filmEditorOpen)
+            win.w->Film->SBpridatfilmClick(QStringLiteral("Aeditfilm"));
+        else
+            win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
+
+        QVERIFY2(script.Unexpected.isEmpty(), qPrintable(script.MessageTexts().join('|')));
+        QCOMPARE(script.PendingAnswers(), 0);
+        QVERIFY(theirsSaved);
+        QVERIFY(saved);
+        QCOMPARE(script.MessageTexts().size(), 1);
+        const QString asked = script.MessageTexts()[0];
+        QVERIFY2(asked.contains("mezitím změnil jiný uživatel"), qPrintable(asked));
+        QCOMPARE(asked.section('\n', 1, 1), QString("Změnil: Název média."));
+        QCOMPARE(win.Value("select nazev from medium where id=1"), QString("Áčkovo médium"));
+        QCOMPARE(win.Value("select region2+regionb from medium where id=1"), QString("2"));
+        QCOMPARE(win.Value("select region1+region3+region4+region5+region6+regiona+regionc from medium where "
+                           "id=1"),
+                 QString("0"));
     }
 
     void collection_data() { AddCases(); }
