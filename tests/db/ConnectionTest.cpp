@@ -383,6 +383,8 @@ private slots:
         } else if (way == "list rows") {
             Table rows;
             ran = LoadTable(&conn, "select id, n from t", &rows, &error);
+        } else if (way == "commit") {
+            ran = conn.Commit();
         } else {
             ran = conn.Exec("update t set n=n+1");
         }
@@ -406,7 +408,10 @@ private slots:
         proxy.Resume();
         QTest::qWait(50);
         QVERIFY2(conn.Exec("update t set n=10"), qPrintable(conn.LastError()));
-        QCOMPARE(TestDb::Column(setup, "select n from t"), QStringList{"10"});
+        // A commit whose wait was ended may still have been done: the relay hands on what it held before it
+        // closes, as a network can.
+        QCOMPARE(TestDb::Column(setup, way == "commit" ? "select n from t where id = 1" : "select n from t"),
+                 QStringList{"10"});
     }
 
     // A server that does not answer: after about a second a window names it while the program's events go
@@ -416,7 +421,7 @@ private slots:
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("way");
         for (const char* provider : {"MySQL", "PostgreSQL"})
-            for (const char* way : {"statement", "list rows", "transaction"})
+            for (const char* way : {"statement", "list rows", "transaction", "commit"})
                 QTest::addRow("%s, %s", provider, way) << QString(provider) << QString(way);
     }
     void cancelledWait() {
@@ -434,7 +439,7 @@ private slots:
         Connection conn;
         QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
         const QString server = "127.0.0.1:" + QString::number(proxy.Port());
-        if (way == "transaction") {
+        if (way == "transaction" || way == "commit") {
             QVERIFY(conn.Begin());
             QVERIFY(conn.Exec("insert into t values (2, 0)"));
         }
@@ -465,6 +470,8 @@ private slots:
         if (way == "list rows") {
             Table rows;
             ran = LoadTable(&conn, "select id, n from t", &rows, &error);
+        } else if (way == "commit") {
+            ran = conn.Commit();
         } else {
             ran = conn.Exec("update t set n=n+1");
         }
@@ -481,9 +488,19 @@ private slots:
         QVERIFY(refused);
         QVERIFY2(refusal.contains(server), qPrintable(refusal));
         QVERIFY2(took < shownAt + 2500, qPrintable(QString::number(took)));
-        QVERIFY2(error.startsWith(U("Čekání na odpověď serveru ") + server + U(" bylo zrušeno")),
-                 qPrintable(error));
-        QVERIFY2(error.contains(U("Při další akci se program k serveru připojí znovu.")), qPrintable(error));
+        if (way == "commit") {
+            // Whether the commit reached the server cannot be known: the user is told so, not that it failed.
+            QVERIFY2(error.startsWith(U("Čekání na odpověď serveru ") + server +
+                                      U(" na zápis změny bylo zrušeno")),
+                     qPrintable(error));
+            QVERIFY2(error.contains(U("Nelze poznat, zda server změnu stihl uložit.")), qPrintable(error));
+            QVERIFY(conn.CommitOutcomeUnknown());
+            QVERIFY(!conn.InTransaction());
+        } else {
+            QVERIFY2(error.startsWith(U("Čekání na odpověď serveru ") + server + U(" bylo zrušeno")),
+                     qPrintable(error));
+        }
+        QVERIFY2(error.contains(U("Při další akci se program k serveru připojí znovu")), qPrintable(error));
         QCOMPARE(error.contains(U("Rozpracovaná změna nebyla uložena.")), way == "transaction");
         if (way == "transaction") {
             QVERIFY(!conn.Commit());
@@ -504,7 +521,10 @@ private slots:
 
         QTest::qWait(50);
         QVERIFY2(conn.Exec("update t set n=10"), qPrintable(conn.LastError()));
-        QCOMPARE(TestDb::Column(setup, "select n from t"), QStringList{"10"});
+        // A commit whose wait was ended may still have been done: the relay hands on what it held before it
+        // closes, as a network can.
+        QCOMPARE(TestDb::Column(setup, way == "commit" ? "select n from t where id = 1" : "select n from t"),
+                 QStringList{"10"});
     }
 
     // A server that restarted: the statement that finds the connection gone fails in Czech, the next one
