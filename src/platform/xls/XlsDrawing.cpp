@@ -1,4 +1,5 @@
 #include "platform/xls/XlsDrawing.h"
+#include "platform/xls/XlsBytes.h"
 
 #include <QCryptographicHash>
 #include <algorithm>
@@ -42,14 +43,8 @@ constexpr quint32 PictureShapeFlags = 0x0A00; // has an anchor, has a shape type
 void W8(QByteArray& b, quint8 v) {
     b.append(char(v));
 }
-void W16(QByteArray& b, quint16 v) {
-    b.append(char(v & 0xFF));
-    b.append(char(v >> 8));
-}
-void W32(QByteArray& b, quint32 v) {
-    W16(b, quint16(v & 0xFFFF));
-    W16(b, quint16(v >> 16));
-}
+using XlsBytes::W16;
+using XlsBytes::W32;
 void Header(QByteArray& b, int version, int instance, quint16 type, quint32 length) {
     W16(b, quint16((version & 0xF) | (instance << 4)));
     W16(b, type);

@@ -1,4 +1,5 @@
 #include "platform/xls/XlsTemplate.h"
+#include "platform/xls/XlsBytes.h"
 
 #include "platform/xls/XlsWorkbook.h"
 
@@ -278,14 +279,8 @@ double RkValue(quint32 rk) {
 
 // ---- writing ----
 
-void W16(QByteArray& b, quint16 v) {
-    b.append(char(v & 0xFF));
-    b.append(char(v >> 8));
-}
-void W32(QByteArray& b, quint32 v) {
-    W16(b, quint16(v & 0xFFFF));
-    W16(b, quint16(v >> 16));
-}
+using XlsBytes::W16;
+using XlsBytes::W32;
 void Put(QByteArray& out, quint16 id, const QByteArray& data) {
     W16(out, id);
     W16(out, quint16(data.size()));
