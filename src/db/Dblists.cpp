@@ -43,6 +43,9 @@ void TFdb::CreateQueries() {
     };
     UQfilm = make("UQfilm");
     UQfilm->SetIndexFieldNames(QStringLiteral("id asc"));
+    // The short forms of a film's texts that a save writes are their starts.
+    UQfilm->SetSharedText(QStringLiteral("info_text"), QStringLiteral("info"));
+    UQfilm->SetSharedText(QStringLiteral("vinfo_text"), QStringLiteral("vinfo"));
     UQmedium = make("UQmedium");
     UQkolekce = make("UQkolekce");
     UQzakaznik = make("UQzakaznik");

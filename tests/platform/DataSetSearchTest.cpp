@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <optional>
+#include <vector>
 
 namespace {
 QList<int> Ids(const DataSet& set) {
@@ -340,6 +342,177 @@ private slots:
     // accents, blocks whose texts all fold to themselves beside blocks that change, empty and null cells,
     // a number in a text column, a character whose folded form has another length (the column then folds
     // row by row as before) and, on SQLite, bytes that are no UTF-8.
+    // A column whose texts are mostly the start of another column's text in the same row keeps those as a
+    // view into the other's bytes, its other texts as copies of its own. Searching it finds what a search row
+    // by row finds: never a text that runs on from the shared start into the rest of the other column's
+    // text, typed on letter by letter (with what follows each text made between keys), and after cells of
+    // both columns were read again or written (new texts go to the column's own bytes, never into the
+    // other's).
+    void sharedTextsFindWhatCopiesFind_data() { TestEnv::AddProviderRows(); }
+    void sharedTextsFindWhatCopiesFind() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase db(provider);
+        TAVRINO_REQUIRE_DB(db);
+        Connection conn;
+        QVERIFY(conn.Open(db.Connection(), true));
+        QVERIFY(conn.Exec("create table film (id integer primary key, info varchar(400), "
+                          "info_text varchar(255), nazev varchar(40))"));
+        const QStringList words = {QString::fromUtf8("Pelíšky"), QString::fromUtf8("ŘEZNÍČEK"),
+                                   QString::fromUtf8("kolja"),   QString::fromUtf8("Русалка"),
+                                   QString::fromUtf8("švejk"),   QStringLiteral("Kolja")};
+        std::vector<std::optional<QString>> info, text;
+        QVERIFY(conn.Begin());
+        for (int i = 0; i < 600; ++i) {
+            QString whole;
+            for (int w = 0; w < 3 + i % 5; ++w)
+                whole += words[(i * 3 + w * 5) % words.size()] + QLatin1Char(' ');
+            std::optional<QString> a = whole, b;
+            switch (i % 8) {
+            case 0:
+                b = whole;
+                break; // the whole text
+            case 1:
+                b = whole.left(9);
+                break; // its start
+            case 2:
+                b = QString();
+                break; // an empty start
+            case 3:
+                b = whole.left(4).toUpper();
+                break; // another text: its own copy
+            case 4:
+                b.reset();
+                break; // none
+            case 5:
+                a.reset();
+                b = whole.left(6);
+                break; // no text to share
+            case 6:
+                b = whole.left(5) + QStringLiteral("x");
+                break; // longer than the start it shares
+            default:
+                b = whole.left(i % 11);
+                break;
+            }
+            info.push_back(a);
+            text.push_back(b);
+            const auto quoted = [](const std::optional<QString>& v) {
+                return v ? QLatin1Char('\'') + *v + QLatin1Char('\'') : QStringLiteral("NULL");
+            };
+            QVERIFY(conn.Exec(QStringLiteral("insert into film values (%1, %2, %3, 'n%4')")
+                                  .arg(i + 1)
+                                  .arg(quoted(a), quoted(b))
+                                  .arg(i)));
+        }
+        QVERIFY(conn.Commit());
+        const QString sql = "select id, info, info_text, nazev from film order by id";
+
+        // The column keeps few bytes of its own.
+        Table table;
+        table.sharedTexts.insert("info_text", "info");
+        QString error;
+        QVERIFY2(LoadTable(&conn, sql, &table, &error), qPrintable(error));
+        const Column& shared = table.columns[size_t(table.FieldIndex("info_text"))];
+        const Column& whole = table.columns[size_t(table.FieldIndex("info"))];
+        QCOMPARE(shared.sharedBlocks, whole.chars.BlockCount());
+        QVERIFY(!shared.shareSource);
+        size_t own = 0;
+        for (size_t b = shared.sharedBlocks; b < shared.chars.BlockCount(); ++b)
+            own += shared.chars.BlockUsed(b);
+        // Exactly the texts that are not the start of the other one.
+        size_t copied = 0;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (text[i] && !(info[i] && info[i]->toUtf8().startsWith(text[i]->toUtf8())))
+                copied += size_t(text[i]->toUtf8().size());
+        QVERIFY(copied > 0);
+        QCOMPARE(own, copied);
+        const auto expectCells = [](const Table& t, const std::vector<std::optional<QString>>& info,
+                                    const std::vector<std::optional<QString>>& text) {
+            const Column& c = t.columns[size_t(t.FieldIndex("info_text"))];
+            const Column& s = t.columns[size_t(t.FieldIndex("info"))];
+            for (int r = 0; r < 600; ++r) {
+                if (c.TextOf(r) != text[size_t(r)].value_or(QString()) ||
+                    (c.state[size_t(r)] == CellState::Null) != !text[size_t(r)] ||
+                    s.TextOf(r) != info[size_t(r)].value_or(QString()))
+                    return r;
+            }
+            return -1;
+        };
+        QCOMPARE(expectCells(table, info, text), -1);
+        // Written cells of both columns: the other texts stay as they were.
+        Column& writable = table.columns[size_t(table.FieldIndex("info_text"))];
+        Column& source = table.columns[size_t(table.FieldIndex("info"))];
+        std::vector<std::optional<QString>> writtenInfo = info, writtenText = text;
+        for (int r : {1, 9, 17}) {
+            writtenText[size_t(r)] = QString::fromUtf8("nový %1").arg(r);
+            writable.SetText(r, reinterpret_cast<const char16_t*>(writtenText[size_t(r)]->utf16()),
+                             int(writtenText[size_t(r)]->size()));
+            writtenInfo[size_t(r + 1)] = QString::fromUtf8("jiný %1").arg(r);
+            source.SetText(r + 1, reinterpret_cast<const char16_t*>(writtenInfo[size_t(r + 1)]->utf16()),
+                           int(writtenInfo[size_t(r + 1)]->size()));
+        }
+        writable.CopyCell(25, source, 24);
+        writtenText[25] = writtenInfo[24];
+        QCOMPARE(expectCells(table, writtenInfo, writtenText), -1);
+
+        // The lists: shared and searched as the rows load, shared and searched when asked, copies.
+        DataSet gathered, asked, plain;
+        for (DataSet* set : {&gathered, &asked, &plain}) {
+            set->SetConnection(&conn);
+            set->SetSql(sql);
+            set->SetRefreshSql("select id, info, info_text, nazev from film where id=:id");
+        }
+        gathered.SetSharedText("INFO_TEXT", "info");
+        asked.SetSharedText("info_text", "info");
+        gathered.SetPreparedFields({"info_text", "nazev"});
+        QVERIFY(gathered.Open());
+        QVERIFY(asked.Open());
+        QVERIFY(plain.Open());
+        for (DataSet* set : {&gathered, &asked, &plain})
+            QVERIFY(set->SetFiltered(true));
+        const auto expected = [&](const QString& typed) {
+            QList<int> ids;
+            for (size_t i = 0; i < text.size(); ++i)
+                if (text[i] && text[i]->toCaseFolded().contains(typed.toCaseFolded())) ids << int(i) + 1;
+            return ids;
+        };
+        const auto check = [&](const char* const* texts, size_t count) {
+            for (size_t k = 0; k < count; ++k) {
+                const QString typed = QString::fromUtf8(texts[k]);
+                const QString filter = QStringLiteral("info_text like '%") + typed + QStringLiteral("%'");
+                for (DataSet* set : {&gathered, &asked, &plain}) {
+                    QVERIFY(set->SetFilter(filter));
+                    QCoreApplication::processEvents(); // what follows is made between keys
+                    QVERIFY2(Ids(*set) == expected(typed), texts[k]);
+                }
+            }
+        };
+        // Typed on, texts that end a shared start, run on past it ("ky ře": "Pelíšky ŘEZNÍČEK" is in info
+        // only where info_text stops after "Pelíšky"), and another column's text.
+        const char* const typedOn[] = {"p",       "pe",      "pel", "pelí", "pelíš", "pelíšk",
+                                       "pelíšky", "k",       "ko",  "kol",  "kolj",  "kolja",
+                                       "kolja ",  "kolja š", "ky ", "ky ř", "ky ře", "х",
+                                       "р",       "ру",      "рус", "x",    "kx",    "n1"};
+        check(typedOn, std::size(typedOn));
+        // Rows read again: the other column's and the shared one's cells.
+        QVERIFY(conn.Exec(QString::fromUtf8("update film set info='Pelíšky' where id in (3, 11, 19)")));
+        QVERIFY(
+            conn.Exec(QString::fromUtf8("update film set info_text='Pelíšky' where id in (2, 10, 18, 26)")));
+        for (size_t r : {1, 9, 17, 25})
+            text[r] = QString::fromUtf8("Pelíšky");
+        for (qint64 id : {2, 3, 10, 11, 18, 19, 26})
+            for (DataSet* set : {&gathered, &asked, &plain})
+                QVERIFY(set->RefreshRow(id));
+        const char* const afterRead[] = {"pel", "pelíšky", "ky ře", "ko", "kolja"};
+        check(afterRead, std::size(afterRead));
+        // A copy of the list reads the same texts.
+        DataSet copy;
+        QVERIFY(copy.OpenCopyOf(gathered));
+        QVERIFY(copy.SetFiltered(true));
+        QVERIFY(copy.SetFilter("info_text like '%kolja%'"));
+        QCOMPARE(Ids(copy), expected("kolja"));
+    }
+
     void gatheredSearchCopiesMatchMadeOnes_data() { TestEnv::AddProviderRows(); }
     void gatheredSearchCopiesMatchMadeOnes() {
         QFETCH(QString, provider);

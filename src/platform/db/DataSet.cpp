@@ -153,6 +153,9 @@ void DataSet::SetPreparedFields(const QStringList& fields) {
     d_->StartPreparing();
     d_->ReadLinkTablesWhenIdle(this, ++d_->loadRound, d_->PreparedLinkTables());
 }
+void DataSet::SetSharedText(const QString& field, const QString& startOf) {
+    d_->sharedTexts.insert(field.toLower(), startOf);
+}
 const QString& DataSet::IndexFieldNames() const {
     return d_->sortText;
 }
@@ -212,6 +215,7 @@ bool DataSet::Open() {
     d_->linkTables.clear();
     Table loaded;
     loaded.searched = d_->preparedFields;
+    loaded.sharedTexts = d_->sharedTexts;
     QString error;
     if (!LoadTable(d_->connection, d_->sql, &loaded, &error)) {
         Close();
@@ -305,6 +309,7 @@ bool DataSet::Refresh() {
     d_->idIndexValid = false;
     Table loaded;
     loaded.searched = d_->preparedFields;
+    loaded.sharedTexts = d_->sharedTexts;
     QString error;
     if (!LoadTable(d_->connection, d_->sql, &loaded, &error)) {
         d_->lastError = error;

@@ -131,6 +131,10 @@ public:
     // condition typed before that is answered by a statement on the table where one can answer it (its
     // columns compared with numbers or tested for null, by "and" and "or"), else reads the table itself.
     void SetPreparedFields(const QStringList& fields);
+    // A text field whose value is often the start of another field's value in the same row (a short form of
+    // a long text, the other field given before it in the statement): such a value is then kept as a part of
+    // the other's rather than as a copy. Reading and filtering are unchanged. For the next load.
+    void SetSharedText(const QString& field, const QString& startOf);
 
     // The sort text (see SortText.h); an empty text gives the order of the statement. A text that is no sort
     // text or names a field the list lacks is rejected (false): the order stays as it was. The current row

@@ -83,6 +83,7 @@ struct DataSet::Data {
 
     // Filtering copies of the prepared fields, made on worker threads after a load.
     QStringList preparedFields;
+    QHash<QString, QString> sharedTexts; // Table::sharedTexts of every load
     std::vector<const Column*> preparing;
     QFuture<void> prepared;
     void StartPreparing() {

@@ -726,17 +726,69 @@ void Column::SetNull(int r) {
 
 void Column::StoreBytes(int r, const char* utf8, int bytes) {
     EnsureTextSlots();
+    if (shareSource && StoreShared(r, utf8, uint32_t(bytes))) return;
     const uint32_t at = chars.Append(utf8, uint32_t(bytes));
     off[size_t(r)] = at;
     len[size_t(r)] = uint32_t(bytes);
     state[size_t(r)] = kind == FieldKind::Text ? CellState::Value : CellState::Text;
-    if (gathered.on) Gather(r, at, utf8, uint32_t(bytes));
+    if (gathered.on) Gather(r, at, utf8, uint32_t(bytes), false);
+}
+
+// While loading: the text is read in the share source's bytes when it is the start of that column's text of
+// the same row, ending where a character ends (so that it is as well-formed as that text).
+bool Column::StoreShared(int r, const char* utf8, uint32_t bytes) {
+    const Column& s = *shareSource;
+    const size_t row = size_t(r);
+    if (kind != FieldKind::Text || s.kind != FieldKind::Text || s.off.size() <= row ||
+        s.state[row] != CellState::Value || s.len[row] < bytes)
+        return false;
+    const char* text = s.chars.At(s.off[row]);
+    if (bytes < s.len[row] && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) return false;
+    if (std::memcmp(text, utf8, bytes) != 0) return false;
+    off[row] = s.off[row];
+    len[row] = bytes;
+    state[row] = CellState::Value;
+    if (sharedRows.size() < RowWords(row + 1)) sharedRows.resize(RowWords(row + 1), 0);
+    SetRowBit(sharedRows, row);
+    if (gathered.on) Gather(r, s.off[row], utf8, bytes, true);
+    return true;
+}
+
+void Column::FinishSharing() {
+    if (!shareSource) return;
+    const Arena<char>& source = shareSource->chars;
+    shareSource = nullptr;
+    std::vector<uint64_t> shared;
+    shared.swap(sharedRows);
+    if (shared.empty()) return;
+    const size_t n = std::min(size_t(Rows()), off.size());
+    const auto isShared = [&](size_t r) { return r < shared.size() * 64 && RowBit(shared, r); };
+    const size_t front = source.BlockCount();
+    if (chars.ShareInFront(source)) {
+        // The own texts' blocks moved up behind the shared ones.
+        const uint32_t moved = uint32_t(front) << Arena<char>::PlaceBits;
+        for (size_t r = 0; r < n; ++r)
+            if (state[r] != CellState::Null && !isShared(r)) off[r] = off[r] + moved;
+        sharedBlocks = front;
+        if (gathered.on) {
+            std::vector<char> folds = std::move(gathered.sharedBlockFolds);
+            folds.resize(front, 0);
+            folds.insert(folds.end(), gathered.blockFolds.begin(), gathered.blockFolds.end());
+            gathered.blockFolds = std::move(folds);
+            gathered.sharedBlockFolds.clear();
+        }
+        return;
+    }
+    // Too many blocks for an offset to name: the shared texts are copied after all.
+    for (size_t r = 0; r < n; ++r)
+        if (isShared(r)) off[r] = chars.Append(source.At(off[r]), len[r]);
+    gathered = Gathered();
 }
 
 // As BuildFolded reads a column whose texts fold in place (see FoldAtLoaded), for one text as it is stored.
 // A text that is well-formed on its own neither starts inside a character nor leaves one open, so the texts
 // of a block fold in place exactly when each of them does.
-void Column::Gather(int r, uint32_t at, const char* utf8, uint32_t bytes) {
+void Column::Gather(int r, uint32_t at, const char* utf8, uint32_t bytes, bool shared) {
     const uint64_t read = TextBits(utf8, bytes);
     const uint32_t bits = uint32_t(read);
     // A text of ASCII alone changes when it has a capital letter.
@@ -748,8 +800,9 @@ void Column::Gather(int r, uint32_t at, const char* utf8, uint32_t bytes) {
     }
     Gathered& g = gathered;
     const size_t block = at >> Arena<char>::PlaceBits;
-    if (g.blockFolds.size() <= block) g.blockFolds.resize(block + 1, 0);
-    g.blockFolds[block] |= char(fold);
+    std::vector<char>& folds = shared ? g.sharedBlockFolds : g.blockFolds;
+    if (folds.size() <= block) folds.resize(block + 1, 0);
+    folds[block] |= char(fold);
     // Rows come in order, so this is nearly always an append (a row without a text leaves a gap of 0).
     if (g.bits.size() < size_t(r)) g.bits.resize(size_t(r), 0);
     if (g.bits.size() == size_t(r))
@@ -1139,7 +1192,8 @@ void Column::BuildFolded() const {
             foldedChars.resize(n, 0);
         }
         gathered = Gathered();
-        spansInRowOrder = true;
+        // Texts read in another column's blocks lie before the column's own: BuildFoldedSpans tells.
+        spansInRowOrder = sharedBlocks == 0;
         // The texts have not been read since the load, and the next keys search them: read through now (a
         // byte per cache line), the search finds them in the processor's caches rather than waiting on memory
         // for each cell.
@@ -1333,6 +1387,21 @@ void Table::AddColumn(const QString& name, std::optional<FieldKind> kind) {
     columns.push_back(std::move(c));
     const QString key = name.toLower();
     if (!index.contains(key)) index.insert(key, int(columns.size()) - 1);
+    // A column may share the texts of one given before it that keeps its own; the columns may have moved
+    // as the vector grew.
+    if (sharedTexts.isEmpty()) return;
+    for (Column& each : columns) {
+        const auto source = sharedTexts.constFind(each.name.toLower());
+        const int from = source == sharedTexts.constEnd() ? -1 : FieldIndex(*source);
+        const bool before = from >= 0 && &columns[size_t(from)] < &each; // its cell of a row is stored first
+        const bool owns = before && !sharedTexts.contains(columns[size_t(from)].name.toLower());
+        each.shareSource = owns ? &columns[size_t(from)] : nullptr;
+    }
+}
+
+void Table::FinishSharing() {
+    for (Column& c : columns)
+        c.FinishSharing();
 }
 
 void Table::ReleaseUnused() {
@@ -1354,8 +1423,10 @@ bool LoadServerRows(Connection* connection, const QString& sql, const QVariantLi
 bool LoadRows(Connection* connection, const QString& sql, const QVariantList& values, Table* into,
               QString* error) {
     QStringList searched = std::move(into->searched);
+    QHash<QString, QString> sharedTexts = std::move(into->sharedTexts);
     *into = Table();
     into->searched = std::move(searched);
+    into->sharedTexts = sharedTexts;
     if (!connection || !connection->IsOpen()) {
         *error = QStringLiteral("Databáze není otevřená");
         return false;
@@ -1376,6 +1447,7 @@ bool LoadRows(Connection* connection, const QString& sql, const QVariantList& va
     searched = std::move(into->searched);
     *into = Table();
     into->searched = std::move(searched);
+    into->sharedTexts = sharedTexts;
     error->clear();
     Connection::Wait wait(*connection);
     if (wait.Run([&] { return LoadServerRows(connection, sql, values, into, error); })) return true;
@@ -1441,7 +1513,9 @@ bool LoadTable(Connection* connection, const QString& sql, Table* into, QString*
 
 bool LoadTable(Connection* connection, const QString& sql, const QVariantList& values, Table* into,
                QString* error) {
-    if (!LoadRows(connection, sql, values, into, error)) return false;
+    const bool read = LoadRows(connection, sql, values, into, error);
+    into->FinishSharing(); // the rows read before a failure read right too
+    if (!read) return false;
     into->ReleaseUnused();
     return true;
 }

@@ -120,6 +120,22 @@ public:
         Block& b = blocks_.back();
         ReleasePages(b.room + b.used, size_t(b.capacity - b.used) * sizeof(Ch));
     }
+    // Every block of another arena as it stands, read in place, put before this arena's own blocks (which
+    // move up by as many block numbers): `other` must keep them unchanged for as long as this arena uses
+    // them. False (nothing changed) when the offsets could not name them all.
+    bool ShareInFront(const Arena& other) {
+        if (other.blocks_.size() + blocks_.size() > (size_t(1) << (32 - PlaceBits))) return false;
+        std::vector<Block> front(other.blocks_.size());
+        for (size_t b = 0; b < front.size(); ++b) {
+            front[b].begin = other.BlockData(b);
+            front[b].capacity = front[b].used = other.BlockUsed(b);
+            front[b].own = true;
+        }
+        blocks_.insert(blocks_.begin(), std::make_move_iterator(front.begin()),
+                       std::make_move_iterator(front.end()));
+        pending_ += front.size();
+        return true;
+    }
     size_t BlockCount() const { return blocks_.size(); }
     const Ch* BlockData(size_t b) const { return blocks_[b].begin; }
     uint32_t BlockUsed(size_t b) const { return blocks_[b].used; }
@@ -484,12 +500,21 @@ struct Column {
     // stale, and taken over by BuildFolded.
     struct Gathered {
         bool on = false;
-        std::vector<char> blockFolds; // per block of `chars`
-        std::vector<uint32_t> bits;   // per row, up to the last text stored
+        std::vector<char> blockFolds;       // per block of `chars`
+        std::vector<uint32_t> bits;         // per row, up to the last text stored
+        std::vector<char> sharedBlockFolds; // per block of `shareSource` for the texts read there
         uint32_t all = 0;
         size_t bytes = 0;
     };
     mutable Gathered gathered;
+    // A column whose texts are often the start of another column's text of the same row (a short form of a
+    // long text) keeps such a text as a view into the other column's bytes rather than as a copy. While the
+    // rows load, `shareSource` is that column and a shared cell's offset is the other column's; FinishSharing
+    // then puts the other column's blocks in front of this one's own (sharedBlocks of them), read in place.
+    // Nothing is ever written into them: a text stored later goes into this column's own blocks.
+    const Column* shareSource = nullptr;
+    std::vector<uint64_t> sharedRows; // while loading: a bit per row whose text is the other column's
+    size_t sharedBlocks = 0;
     mutable bool numbersValid = false;
     // Where each cell's folded text lies, ordered by place: its offset in `folded`, its length and its row
     // (twelve bytes a row: with one for every searched column, a wider span cost more than the texts).
@@ -557,6 +582,8 @@ struct Column {
     void DropCaches() const;
     // DropCaches, and their memory goes back too (a list about to be read again would hold it meanwhile).
     void ReleaseCaches() const;
+    // Once the rows are loaded: the texts read in the share source's bytes keep them (see shareSource).
+    void FinishSharing();
 
     QString TextOf(int r) const;     // Text cells and Text-state cells
     QByteArray BytesOf(int r) const; // the same as UTF-8, without a copy (valid while the column lives)
@@ -576,7 +603,8 @@ private:
         return blobs[size_t(r)];
     }
     void StoreBytes(int r, const char* utf8, int bytes);
-    void Gather(int r, uint32_t at, const char* utf8, uint32_t bytes);
+    void Gather(int r, uint32_t at, const char* utf8, uint32_t bytes, bool shared);
+    bool StoreShared(int r, const char* utf8, uint32_t bytes);
     void FoldRow(int r) const;
     bool FoldAtLoaded() const;
     double NumberOf(int r) const;
@@ -591,10 +619,15 @@ struct Table {
     // The columns a list searches on every key: set before LoadTable (which keeps it), their search copies
     // are gathered as the rows load (see Column::Gathered).
     QStringList searched;
+    // Text columns that may keep their texts in another column's bytes (see Column::shareSource): lower-case
+    // column name -> the name of the column whose text a cell often starts, which the statement gives before
+    // it. Set before LoadTable, which keeps it.
+    QHash<QString, QString> sharedTexts;
 
     int AddRow();
     int FieldIndex(const QString& name) const;
     void AddColumn(const QString& name, std::optional<FieldKind> kind);
+    void FinishSharing(); // once the rows are loaded (Column::FinishSharing)
     void DropCaches() const;
     // DropCaches, and their memory goes back too (a list about to be read again would hold it meanwhile).
     void ReleaseCaches() const;
