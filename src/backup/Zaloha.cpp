@@ -66,6 +66,12 @@ QLineEdit* FolderField(const QString& name, const QString& label, QVBoxLayout* i
     return edit;
 }
 
+// A restore whose archive could not be unpacked has changed nothing.
+QString UnpackFailedText(const QString& target, const QString& error) {
+    return QStringLiteral("Obnova se nezdařila, soubory v adresáři %1 zůstaly beze změny.\n\n%2")
+        .arg(QDir::toNativeSeparators(target), error);
+}
+
 // What a failed restore of a server catalogue's tables left (files: that the folder's files stay as they
 // were), where the copy of the tables before it is, and the server's words last.
 QString TableRestoreText(const Backup::TableRestore& r, const QString& files) {
@@ -368,9 +374,7 @@ void TFzaloha::SBobnovitClick() {
     const bool unpacked = Backup::Unpack(archive, target, progress, &error);
     PB->hide();
     if (!unpacked) {
-        Warn(QStringLiteral("Obnova se nezdařila, soubory v adresáři %1 zůstaly beze změny.\n\n%2")
-                 .arg(QDir::toNativeSeparators(target), error),
-             1);
+        Warn(UnpackFailedText(target, error), 1);
         if (actions_.openDatabase) actions_.openDatabase(dbName);
         accept();
         return;
@@ -401,9 +405,7 @@ void TFzaloha::RestoreServerCatalogue(const QString& archive, const QStringList&
     const QString filesUnchanged =
         QStringLiteral("Soubory v adresáři %1 zůstaly beze změny.").arg(QDir::toNativeSeparators(target));
     if (!ok) {
-        Warn(QStringLiteral("Obnova se nezdařila, soubory v adresáři %1 zůstaly beze změny.\n\n%2")
-                 .arg(QDir::toNativeSeparators(target), error),
-             1);
+        Warn(UnpackFailedText(target, error), 1);
         return;
     }
     const QString dump = Backup::FindDump(names, Backup::PictureStem(*db->DbConfig));

@@ -1,5 +1,6 @@
 #pragma once
-// The transaction that creating a catalogue runs in, and how its statements report a failure.
+// The transaction that a whole-or-nothing write (creating a catalogue, the links taken from the online
+// service) runs in, and how its statements report a failure.
 #include <QString>
 
 class Connection;

@@ -2,32 +2,12 @@
 
 #include "db/CodeListRows.h"
 #include "db/DataAccess.h"
+#include "db/SqlRun.h"
 #include "platform/db/Connection.h"
 
 namespace OnlineLinks {
 
 namespace {
-
-// A transaction of its own that is rolled back unless it was committed.
-class ScopedTransaction {
-public:
-    explicit ScopedTransaction(Connection& conn) : conn_(conn), open_(DataAccess::BeginTransaction(conn)) {}
-    ~ScopedTransaction() {
-        if (open_) DataAccess::RollbackTransaction(conn_);
-    }
-    ScopedTransaction(const ScopedTransaction&) = delete;
-    ScopedTransaction& operator=(const ScopedTransaction&) = delete;
-    bool Open() const { return open_; }
-    // A commit that fails leaves nothing of the change behind.
-    [[nodiscard]] bool Commit() {
-        open_ = false;
-        return DataAccess::CommitTransaction(conn_);
-    }
-
-private:
-    Connection& conn_;
-    bool open_;
-};
 
 // Runs the statements of one kind of links in a transaction of its own: every one must succeed, and so must
 // the commit, or none of them stays.
@@ -35,9 +15,10 @@ bool Whole(Connection& conn, QString* error, const std::function<bool()>& statem
     QString why;
     bool ok = false;
     {
-        ScopedTransaction transaction(conn);
+        SqlRun::Transaction transaction(conn, true);
         try {
-            ok = transaction.Open() && statements() && transaction.Commit();
+            // The database's answer, not the statement, is the detail the user reads.
+            ok = transaction.Ok() && statements() && transaction.Commit(nullptr);
         } catch (const DataAccess::DbError& e) {
             why = QString::fromStdString(e.what());
         }

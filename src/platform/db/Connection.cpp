@@ -641,7 +641,9 @@ bool Connection::Commit() {
         const QString detail = db_.lastError().databaseText().simplified();
         const QString why = DriverFailure(wait);
         if (!lost_) {
-            db_.rollback();
+            // The server still answers, but it may be slow to: this wait is shown and can be ended too.
+            Wait undo(*this);
+            undo.Run([this] { return db_.rollback(); });
             SetError(why);
         } else {
             // The commit may have reached the server and been done there before the answer was lost.

@@ -1422,11 +1422,15 @@ bool LoadServerRows(Connection* connection, const QString& sql, const QVariantLi
 
 bool LoadRows(Connection* connection, const QString& sql, const QVariantList& values, Table* into,
               QString* error) {
-    QStringList searched = std::move(into->searched);
-    QHash<QString, QString> sharedTexts = std::move(into->sharedTexts);
-    *into = Table();
-    into->searched = std::move(searched);
-    into->sharedTexts = sharedTexts;
+    // A read starts from an empty table that keeps what its list asked of it.
+    const QStringList searched = std::move(into->searched);
+    const QHash<QString, QString> sharedTexts = std::move(into->sharedTexts);
+    const auto empty = [&] {
+        *into = Table();
+        into->searched = searched;
+        into->sharedTexts = sharedTexts;
+    };
+    empty();
     if (!connection || !connection->IsOpen()) {
         *error = QStringLiteral("Databáze není otevřená");
         return false;
@@ -1444,10 +1448,7 @@ bool LoadRows(Connection* connection, const QString& sql, const QVariantList& va
     }
     // A read that found the connection closed runs once more on a new one, as the connection's own do.
     if (!connection->ReadAgainAfterLoss(sql)) return false;
-    searched = std::move(into->searched);
-    *into = Table();
-    into->searched = std::move(searched);
-    into->sharedTexts = sharedTexts;
+    empty();
     error->clear();
     Connection::Wait wait(*connection);
     if (wait.Run([&] { return LoadServerRows(connection, sql, values, into, error); })) return true;
