@@ -351,6 +351,9 @@ Reaction WaitQuiet(pid_t pid, const QElapsedTimer& sent, double cpuAtSent, int q
 struct Run {
     double ready = 0, cpu = 0, settledCpu = 0, peak = 0, waitCpu = 0, waitPeak = 0;
     std::vector<Reaction> reactions; // per input of the action, in order
+    // Keys: processor time of the whole process from the first key until it has gone quiet after the last,
+    // per key (what each key makes between keys included), and the peak memory then.
+    double perKeyCpu = -1;
 };
 
 enum class Action { None, Keys, Editor, Statistics };
@@ -420,6 +423,7 @@ bool OneRun(const QString& program, const QString& catalogue, const QByteArray& 
     }
     run.ready = double(wall.nsecsElapsed()) / 1e6;
     run.cpu = ProcCpuSeconds(pid);
+    double typingFrom = -1;
     if (action != Action::None) {
         // As soon as the list shows, as a user who starts at once: the pointer goes to the widget, and each
         // input is timed on its own.
@@ -474,6 +478,7 @@ bool OneRun(const QString& program, const QString& catalogue, const QByteArray& 
         if (action == Action::Keys) {
             timed([&] { input.Click(); }, 60); // focus into the search field
             run.reactions.clear();
+            typingFrom = ProcCpuSeconds(pid);
             for (const char* key : {"p", "e", "l", "i", "s", "k"}) {
                 QThread::msleep(300);
                 timed([&] { input.Key(key); }, 60);
@@ -493,6 +498,7 @@ bool OneRun(const QString& program, const QString& catalogue, const QByteArray& 
         if (now - last < 0.010 || wall.elapsed() > 30000) {
             run.settledCpu = now;
             run.peak = ProcPeakMb(pid);
+            if (typingFrom >= 0) run.perKeyCpu = (now - typingFrom) * 1000.0 / double(run.reactions.size());
             break;
         }
         last = now;
@@ -580,6 +586,9 @@ int main(int argc, char** argv) {
                 line += r.shownMs >= 0 ? QStringLiteral(", shown %1)").arg(r.shownMs, 0, 'f', 2)
                                        : QStringLiteral(")");
             }
+            if (run.perKeyCpu >= 0)
+                line += QStringLiteral("; per key with the work between keys: cpu %1 ms")
+                            .arg(run.perKeyCpu, 0, 'f', 2);
             out << line << Qt::endl;
         }
         all.push_back(run);
@@ -628,6 +637,10 @@ int main(int argc, char** argv) {
         out << actionName << " from outside, median per input: wall" << walls << " ms; processor" << cpus
             << " ms, of it the main thread" << mains << " ms; slowest input of all runs "
             << QString::number(worst, 'f', 2) << " ms" << Qt::endl;
+        if (action == Action::Keys)
+            out << "processor time of the whole process per key, from the first key until quiet after the "
+                   "last: "
+                << QString::number(median(&Run::perKeyCpu), 'f', 2) << " ms" << Qt::endl;
         if (action == Action::Keys)
             out << "keys on the screen (the film list drawn anew), median per key:" << showns
                 << " ms; slowest key of all runs " << QString::number(worstShown, 'f', 2) << " ms"
