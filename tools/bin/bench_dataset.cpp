@@ -8,7 +8,8 @@
 //   (e) genre, audio and subtitle conditions typed right after a load, before the list has read its link
 //       tables ("links" times these alone).
 // "prepare" times the load with and without the searched columns gathered as they load, alternated, and what
-// making those columns ready costs after each.
+// making those columns ready costs after each. "follow" times, per searched column, what follows a typed text
+// (made between keys) against the next key's search without it.
 // Usage: bench_dataset [films] [catalogue] [load|search|links|prepare|cards]   (the file is kept when given,
 // else made in a temporary folder). A catalogue "mysql:NAME" is the database NAME on the MariaDB server the
 // test variables TAVRINO_MYSQL_* name, "pg:NAME" the one on the PostgreSQL server of TAVRINO_PG_* (made when
@@ -28,6 +29,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataTable.h"
+#include "platform/db/RowConditions.h"
 #include "platform/db/ServerRows.h"
 #include "platform/ui/CardList.h"
 
@@ -926,6 +928,68 @@ int main(int argc, char** argv) {
                        *std::min_element(load[gather].begin(), load[gather].end()), Median(ready[gather]),
                        *std::min_element(ready[gather].begin(), ready[gather].end()))
                 << Qt::endl;
+        return 0;
+    }
+    if (argc > 3 && qstrcmp(argv[3], "follow") == 0) {
+        // What follows a searched text (made between keys) against the next key's search without it, per
+        // searched column of the film list: "p", "pe" and "pel" each typed on by one letter (one thread,
+        // processor time, medians of 5).
+        const QStringList searched = ListFilterTexts::SearchColumns(ListFilterTexts::ListKind::Films);
+        Table table;
+        table.searched = searched;
+        QString error;
+        if (!LoadTable(&conn, sql, &table, &error)) {
+            out << "load: " << error << Qt::endl;
+            return 1;
+        }
+        const auto contains = [](const QString& text) {
+            return RowConditions::LikePattern(QLatin1Char('%') + text + QLatin1Char('%'), QLatin1Char('\\'));
+        };
+        const auto search = [&](const Column& c, const QString& text) {
+            RowConditions::ContainsPred pred(&c, contains(text), false);
+            const double cpu = ThreadCpuMs();
+            pred.Run();
+            return ThreadCpuMs() - cpu;
+        };
+        const std::atomic<bool> never{false};
+        for (const QString text : {QStringLiteral("p"), QStringLiteral("pe"), QStringLiteral("pel")}) {
+            const QString next = QStringLiteral("peli").left(text.size() + 1);
+            double sumFollow = 0, sumWithout = 0, sumWith = 0;
+            out << "after \"" << text << "\", the next key \"" << next << "\"" << Qt::endl;
+            for (const QString& name : searched) {
+                const int f = table.FieldIndex(name);
+                if (f < 0) continue;
+                const Column& c = table.columns[size_t(f)];
+                std::vector<double> follow, without, with;
+                size_t held = 0;
+                bool made = false; // whether the program makes it
+                for (int run = 0; run < 5; ++run) {
+                    search(c, text);
+                    held = RowConditions::RowsSet(c.lastContainsRows);
+                    c.followOf.clear();
+                    without.push_back(search(c, next));
+                    search(c, text);
+                    made = RowConditions::FollowWorthMaking(c);
+                    const double cpu = ThreadCpuMs();
+                    RowConditions::BuildFollow(c, never);
+                    follow.push_back(ThreadCpuMs() - cpu);
+                    with.push_back(search(c, next));
+                }
+                out << QString::asprintf("  %-16s held %7zu of %d, %6.1f MB: follow %6.2f ms%s, next key "
+                                         "without it %6.2f ms, with it %6.2f ms",
+                                         qPrintable(name), held, c.Rows(), double(c.foldedBytes) / 1e6,
+                                         Median(follow), made ? "" : " (not made)", Median(without),
+                                         Median(with))
+                    << Qt::endl;
+                sumFollow += Median(follow);
+                sumWithout += Median(without);
+                sumWith += Median(with);
+            }
+            out << QString::asprintf(
+                       "  all columns: follow %.2f ms, next key without it %.2f ms, with it %.2f ms",
+                       sumFollow, sumWithout, sumWith)
+                << Qt::endl;
+        }
         return 0;
     }
     if (argc > 3 && qstrcmp(argv[3], "keys") == 0) { // the quick search typed again and again on one load

@@ -22,7 +22,9 @@
 // processor time of every thread of the process over the same span (the kernel's clock of the process) and
 // of the main thread alone ("main"). A key's end so found moves when the program does some small thing of its
 // own within those 60 ms (the status bar's clock); so each key is also timed until its result is on the
-// screen ("shown": the last drawing into the film list's area that the X server reports, libXdamage).
+// screen ("shown": the last drawing into the film list's area that the X server reports, libXdamage). The
+// keys are also timed together: the processor time of the whole process from the first key until it has gone
+// quiet after the last (what it makes between keys included), per key.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>

@@ -105,7 +105,11 @@ bool FollowWorthMaking(const Column& c) {
     if (!c.foldedValid || !c.SpansReady() || c.lastContains.empty() || c.followOf == c.lastContains ||
         c.lastContainsRows.size() != RowWords(n))
         return false;
-    return RowsSet(c.lastContainsRows) * (128 + c.foldedBytes / std::max<size_t>(n, 1)) >= (size_t(1) << 16);
+    // When most rows held it, the next key searches all the column's texts in one pass (see
+    // ContainsPred::Plan), which costs less than finding every place of this text in every one of those rows
+    // would: that work would take the pause's processors to spare the next key nothing.
+    const size_t held = RowsSet(c.lastContainsRows);
+    return held * 4 <= n && held * (128 + c.foldedBytes / std::max<size_t>(n, 1)) >= (size_t(1) << 16);
 }
 
 void BuildFollow(const Column& c, const std::atomic<bool>& stop) {
