@@ -1143,10 +1143,11 @@ private slots:
         check(true);
     }
 
-    // On SQLite the film list reads its link tables with the load, only the columns that carry their meaning;
-    // a condition that names another column reads the table whole.
-    void linkTablesReadWithTheLoad_data() { TestEnv::AddProviderRows(); }
-    void linkTablesReadWithTheLoad() {
+    // The film list reads its link tables once it has been shown, only the columns that carry their meaning;
+    // a condition typed before is answered by a statement on the table, and one that names another column
+    // reads the table whole.
+    void linkTablesReadOnceShown_data() { TestEnv::AddProviderRows(); }
+    void linkTablesReadOnceShown() {
         QFETCH(QString, provider);
         Catalogue cat(provider);
         TAVRINO_REQUIRE_DB(cat.db);
@@ -1156,9 +1157,9 @@ private slots:
         QVERIFY2(cat.OpenFilms(&set), qPrintable(cat.error));
         QVERIFY(set.SetFiltered(true));
         QVERIFY2(cat.Exec(QStringLiteral("insert into f_zanr values (6,9,6)")), qPrintable(cat.error));
-        // A server answers a statement on the table; SQLite's list read it with the load, before the insert.
+        // Nothing was read with the load: the statement sees the insert.
         QVERIFY(set.SetFilter(QStringLiteral(" (f_zanr.zanr_id =6) ")));
-        QCOMPARE(Ids(set), IdList(QString::fromUtf8(cat.conn.IsSQLite() ? "1,4" : "1,4,9")));
+        QCOMPARE(Ids(set), IdList(QStringLiteral("1,4,9")));
         QVERIFY2(set.SetFilter(QStringLiteral("f_zanr.id = 3 or f_zanr.id = 6")),
                  qPrintable(set.LastError()));
         QCOMPARE(Ids(set), IdList(QStringLiteral("2,9")));

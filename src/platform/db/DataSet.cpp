@@ -257,7 +257,6 @@ void DataSet::TakeLoaded() {
     d_->base.resize(size_t(d_->table.rows));
     for (int r = 0; r < d_->table.rows; ++r)
         d_->base[size_t(r)] = r;
-    d_->ReadLinkTablesWithLoad();
     if (!ApplySort(d_->sortText)) d_->sortText.clear();
     ApplyFilter();
     RebuildView(-1);
@@ -323,7 +322,6 @@ bool DataSet::Refresh() {
     d_->base.resize(size_t(d_->table.rows));
     for (int r = 0; r < d_->table.rows; ++r)
         d_->base[size_t(r)] = r;
-    d_->ReadLinkTablesWithLoad();
     if (!ApplySort(d_->sortText)) d_->sortText.clear();
     ApplyFilter();
     int keep = -1;

@@ -311,8 +311,8 @@ struct DataSet::Data {
     }
 
     // A prepared field may be a field of a link table ("f_zanr.zanr_id"): the film filter's conditions on
-    // it read that table. Such tables are read with the load on SQLite (see ReadLinkTablesWithLoad), and
-    // otherwise once the event loop is idle after a load, one table per pass so that a key pressed meanwhile
+    // it read that table. Such tables are read once the event loop is idle after a load, one table per
+    // pass so that a key pressed meanwhile
     // waits for one table at most; a filter applied before that reads them itself. A newer load starts its
     // own round; an older round stops.
     int loadRound = 0;
@@ -328,16 +328,9 @@ struct DataSet::Data {
         }
         return tables;
     }
-    // On SQLite the link tables are read with the list instead: the statement a condition typed before the
-    // idle reading would run scans the table in this process all the same, so the list that shows is ready
-    // for it at once. A server answers that statement itself.
-    void ReadLinkTablesWithLoad() {
-        if (!connection || !connection->IsSQLite() || table.FieldIndex(QStringLiteral("id")) < 0) return;
-        for (const QString& name : PreparedLinkTables()) {
-            QString ignored; // a failed read is read again, and reported, by the filter that needs it
-            ReadLinkTable(name, &ignored);
-        }
-    }
+    // The link tables are read once the list has been shown, one at a time while the program is idle: the
+    // list's first screen needs none of them, and a condition typed before is answered by a statement on the
+    // table (see FindByStatement), which on SQLite scans it as reading it would.
     void ReadLinkTablesWhenIdle(QObject* owner, int round, const QStringList& tables) {
         if (tables.isEmpty()) return;
         IdleWork::Post(owner, [this, owner, round, tables] {
