@@ -641,10 +641,11 @@ std::optional<qint64> ParseTimeText(QStringView text) {
 void* AllocateTextBlock(size_t bytes) {
     constexpr size_t huge = size_t(2) << 20;
     void* p = nullptr;
-    if (bytes == huge) {
-        p = std::aligned_alloc(huge, huge);
-        if (p) madvise(p, huge, MADV_HUGEPAGE);
-    }
+    // Aligned, so that a system that gives huge pages wherever it can (and has them free) backs the block
+    // with one. It is not asked for them (MADV_HUGEPAGE): a system that gives them only when asked then
+    // compacts its memory within the page fault to find one, and on a machine whose memory is taken by its
+    // file cache that cost the launch of 50 000 films a tenth of its processor time.
+    if (bytes == huge) p = std::aligned_alloc(huge, huge);
     if (!p) p = std::malloc(std::max<size_t>(bytes, 2));
     if (!p) throw std::bad_alloc();
     return p;
@@ -666,8 +667,8 @@ void ChunkMemory::ReleaseUnused() {
 }
 
 char* ChunkMemory::NewPiece(size_t bytes) {
-    // 16 KB, 256 KB, then 2 MB: the smaller pieces are faulted in page by page, those of 2 MB take huge
-    // pages.
+    // 16 KB, 256 KB, then 2 MB: the smaller pieces are faulted in page by page, those of 2 MB may take huge
+    // pages (see AllocateTextBlock).
     size_t size = pieces_.empty() ? size_t(16) << 10 : std::min(size_t(2) << 20, pieces_.back().size * 16);
     while (size < bytes)
         size *= 2;

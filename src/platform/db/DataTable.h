@@ -58,7 +58,7 @@ private:
 void* AllocateTextBlock(size_t bytes);
 // The whole pages within [from, from + bytes) go back to the system (when there are more than a few); they
 // read as zeros when used again. For the room a loaded table leaves at the end of its last block: a large
-// block is backed by huge pages, which are resident whole once touched.
+// block may be backed by huge pages, which are resident whole once touched.
 void ReleasePages(void* from, size_t bytes);
 
 template <class Ch> class Arena {
