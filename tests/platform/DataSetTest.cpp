@@ -444,6 +444,107 @@ private slots:
         QCOMPARE(uint32_t(lengths[2]), 7u);
     }
 
+    // Text offsets are held as 16 bits a row in every chunk whose offsets lie within 64 KB of its first one;
+    // an offset that does not turns that chunk alone wide, each value written before it kept, while the
+    // first chunk is still growing or after it, and cells never written (null rows) read as 0 and widen
+    // nothing. Cases: the offsets written row by row as a load stores them (none for a null row), then
+    // offsets written later, and the chunks that end up wide.
+    void textOffsetsNarrowByChunk() {
+        constexpr uint32_t None = std::numeric_limits<uint32_t>::max();
+        constexpr uint32_t Block = uint32_t(1) << Arena<char>::PlaceBits;
+        const size_t rows = 3 * OffsetRowVector::ChunkSize + 40;
+        struct Case {
+            const char* name;
+            uint32_t (*loaded)(size_t r);
+            std::vector<std::pair<size_t, uint32_t>> later;
+            std::vector<size_t> wide;
+        };
+        const std::vector<Case> cases = {
+            {"short texts", [](size_t r) { return r % 7 == 3 ? None : uint32_t(20 * r); }, {}, {}},
+            {"long texts", [](size_t r) { return uint32_t(100 * r); }, {}, {0, 1, 2}},
+            {"a new block inside a chunk",
+             [](size_t r) { return r < 1500 ? uint32_t(30 * r) : Block + uint32_t(30 * (r - 1500)); },
+             {},
+             {1}},
+            {"nulls and zeros far below the texts",
+             [](size_t r) { return r % 5 == 0   ? 0
+                                   : r % 5 == 1 ? None
+                                                : 5000000 + uint32_t(10 * r); },
+             {},
+             {}},
+            {"a chunk's last offset 65534 after its first",
+             [](size_t r) { return uint32_t(70000 + (r % 1024 == 1023 ? r - 1023 + 65534 : r)); },
+             {{5, 70000 + 65535}},
+             {0}},
+            {"the first chunk wide before it grows",
+             [](size_t r) { return r == 12 ? 10 : uint32_t(70000 + r); },
+             {},
+             {0}},
+            {"texts stored after the load",
+             [](size_t r) { return uint32_t(20 * r); },
+             {{5, 1000000}, {6, 200}, {2100, 5}, {2101, 0}, {3100, 20 * 3100 + 9}},
+             {0, 2}},
+        };
+        for (bool pooled : {true, false})
+            for (const Case& k : cases) {
+                ChunkMemory memory;
+                OffsetRowVector off;
+                if (pooled) off.SetMemory(&memory);
+                std::vector<uint32_t> model(rows, 0);
+                for (size_t n = 1; n <= rows; ++n) {
+                    off.resize(n);
+                    if (const uint32_t v = k.loaded(n - 1); v != None) {
+                        off[n - 1] = v;
+                        model[n - 1] = v;
+                    }
+                }
+                for (const auto& [row, v] : k.later) {
+                    off[row] = v;
+                    model[row] = v;
+                }
+                const QString what = QStringLiteral("%1%2").arg(k.name, pooled ? " (pooled)" : "");
+                const OffsetRowVector& read = off;
+                for (size_t r = 0; r < rows; ++r)
+                    QVERIFY2(read[r] == model[r], qPrintable(what + QStringLiteral(", row %1").arg(r)));
+                for (size_t c = 0; c * OffsetRowVector::ChunkSize < rows; ++c)
+                    QVERIFY2(off.IsNarrow(c) == (std::find(k.wide.begin(), k.wide.end(), c) == k.wide.end()),
+                             qPrintable(what + QStringLiteral(", chunk %1").arg(c)));
+            }
+    }
+
+    // Texts of a column written after its load, in a chunk whose offsets are narrow and in one that is wide
+    // (its first rows, where the small first blocks of texts follow one another), and null rows read back as
+    // written, the other texts kept.
+    void columnTextsWrittenAfterTheLoad() {
+        Column c;
+        c.SetKind(FieldKind::Text);
+        const int rows = 6000;
+        std::vector<std::optional<QByteArray>> model;
+        for (int r = 0; r < rows; ++r) {
+            c.Grow(r + 1);
+            if (r % 9 == 4) {
+                model.emplace_back();
+                continue;
+            }
+            model.emplace_back(QByteArray("film ") + QByteArray::number(r));
+            c.SetTextUtf8(r, model.back()->constData(), int(model.back()->size()));
+        }
+        QVERIFY(!c.off.IsNarrow(0));
+        QVERIFY(c.off.IsNarrow(3));
+        QVERIFY(c.off.IsNarrow(5));
+        for (int r : {3, 4, 3500, 3501, 3600, 5500, rows - 1}) {
+            model[size_t(r)] = QString::fromUtf8("přepsaný %1 ").arg(r).repeated(r % 5 + 1).toUtf8();
+            const QString text = QString::fromUtf8(*model[size_t(r)]);
+            c.SetText(r, reinterpret_cast<const char16_t*>(text.utf16()), int(text.size()));
+        }
+        c.SetNull(7);
+        model[7].reset();
+        for (int r = 0; r < rows; ++r) {
+            QCOMPARE(c.state[size_t(r)] == CellState::Null, !model[size_t(r)]);
+            QCOMPARE(c.BytesOf(r), model[size_t(r)].value_or(QByteArray()));
+        }
+    }
+
     // Cell states read back as written whether the column stays one run (values up to a row, nulls after it)
     // or breaks it anywhere: a null inside the run, a value after a gap, another state.
     void cellStatesReadAsWritten() {

@@ -388,6 +388,128 @@ private:
     bool wide_ = false;
 };
 
+// Offsets of a column's texts by row (see Arena). The texts of a chunk of rows are stored one after another
+// as the list loads, so the offsets of a column of short texts lie close together there: a chunk keeps them
+// as 16 bits each, the distance from a base of its own, while every offset set in it lies within 64 KB from
+// the first one, and only the chunk where one does not (a long text, a new block, a text stored after the
+// load) is held at 32 bits again. A narrow cell holds the distance plus one and a zero holds offset 0, what a
+// cell never set reads as: the null cells, whose offsets are never set, and offsets of 0 never turn a chunk
+// wide.
+class OffsetRowVector {
+public:
+    static constexpr size_t ChunkBits = 10;
+    static constexpr size_t ChunkSize = size_t(1) << ChunkBits;
+    static constexpr size_t FirstChunk = 16;
+
+    using Ref = WriteRef<OffsetRowVector, uint32_t>;
+
+    void SetMemory(ChunkMemory* memory) { memory_ = memory; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    bool IsNarrow(size_t chunk) const { return !chunks_[chunk].wide; }
+    void resize(size_t n) {
+        if (n > capacity_) Reserve(n);
+        size_ = n;
+    }
+    void clear() {
+        chunks_.clear();
+        size_ = 0;
+        capacity_ = 0;
+    }
+    uint32_t operator[](size_t i) const {
+        const Chunk& c = chunks_[i >> ChunkBits];
+        const size_t at = i & (ChunkSize - 1);
+        if (c.wide) return static_cast<const uint32_t*>(c.cells)[at];
+        const uint32_t d = static_cast<const uint16_t*>(c.cells)[at];
+        return d == 0 ? 0 : c.bias + d;
+    }
+    Ref operator[](size_t i) { return Ref(this, i); }
+    void Set(size_t i, uint32_t value) {
+        Chunk& c = chunks_[i >> ChunkBits];
+        const size_t at = i & (ChunkSize - 1);
+        if (!c.wide) {
+            if (value == 0) {
+                static_cast<uint16_t*>(c.cells)[at] = 0;
+                return;
+            }
+            if (!c.based) { // the first offset the chunk holds is its base
+                c.bias = value - 1;
+                c.based = true;
+            }
+            const uint32_t d = value - c.bias; // modulo 2^32, as it is read
+            if (d - 1 < 0xFFFF) {
+                static_cast<uint16_t*>(c.cells)[at] = uint16_t(d);
+                return;
+            }
+            Widen(i >> ChunkBits);
+        }
+        static_cast<uint32_t*>(c.cells)[at] = value;
+    }
+
+private:
+    struct Chunk {
+        void* cells = nullptr;
+        std::unique_ptr<char[]> owned; // the cells when there is no table memory
+        uint32_t bias = 0;             // a narrow cell d other than 0 reads as bias + d
+        bool based = false;            // bias is set, by the first offset other than 0
+        bool wide = false;             // the cells are the offsets themselves
+    };
+    size_t ChunkRows(size_t c) const { return c == 0 ? std::min(capacity_, ChunkSize) : ChunkSize; }
+    Chunk NewChunk(size_t rows, bool wide) {
+        Chunk c;
+        const size_t bytes = rows * (wide ? sizeof(uint32_t) : sizeof(uint16_t));
+        if (memory_) {
+            c.cells = memory_->Allocate(bytes);
+        } else {
+            c.owned.reset(new char[bytes]());
+            c.cells = c.owned.get();
+        }
+        c.wide = wide;
+        return c;
+    }
+    void Reserve(size_t n) {
+        if (capacity_ < ChunkSize) {
+            // As RowVector: the first chunk moves into a larger one, wide or narrow as it is.
+            size_t rows = std::max(FirstChunk, capacity_ * 2);
+            while (rows < n && rows < ChunkSize)
+                rows *= 2;
+            rows = std::min(rows, ChunkSize);
+            if (chunks_.empty()) {
+                chunks_.push_back(NewChunk(rows, false));
+            } else {
+                Chunk& first = chunks_[0];
+                Chunk grown = NewChunk(rows, first.wide);
+                std::memcpy(grown.cells, first.cells,
+                            std::min(size_, capacity_) * (first.wide ? sizeof(uint32_t) : sizeof(uint16_t)));
+                grown.bias = first.bias;
+                grown.based = first.based;
+                first = std::move(grown);
+            }
+            capacity_ = rows;
+        }
+        while (capacity_ < n) {
+            chunks_.push_back(NewChunk(ChunkSize, false));
+            capacity_ += ChunkSize;
+        }
+    }
+    // Chunk c again as the offsets themselves, values kept; narrow cells it leaves in the table's memory
+    // go with the table.
+    void Widen(size_t c) {
+        const size_t rows = ChunkRows(c);
+        Chunk wide = NewChunk(rows, true);
+        const auto* narrow = static_cast<const uint16_t*>(chunks_[c].cells);
+        auto* cells = static_cast<uint32_t*>(wide.cells);
+        for (size_t i = 0; i < rows; ++i)
+            cells[i] = narrow[i] == 0 ? 0 : chunks_[c].bias + narrow[i];
+        chunks_[c] = std::move(wide);
+    }
+
+    std::vector<Chunk> chunks_;
+    ChunkMemory* memory_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 template <> class RowVector<double> : public NarrowingRowVector<double, int32_t> {};
 template <> class RowVector<uint32_t> : public NarrowingRowVector<uint32_t, uint16_t> {};
 
@@ -461,8 +583,8 @@ struct Column {
     bool kindKnown = false; // false until a value shows the kind of an expression column
 
     RowVector<CellState> state; // CellState::Null is zero
-    RowVector<double> num;   // Integer, Real; Date as Julian day; DateTime as ms since the epoch; Time as ms
-    RowVector<uint32_t> off; // Text cells (and Text-state cells of other kinds) in chars
+    RowVector<double> num; // Integer, Real; Date as Julian day; DateTime as ms since the epoch; Time as ms
+    OffsetRowVector off;   // Text cells (and Text-state cells of other kinds) in chars
     RowVector<uint32_t> len;
     Arena<char> chars; // UTF-8
     RowVector<QByteArray> blobs;
