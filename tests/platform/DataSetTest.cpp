@@ -395,35 +395,82 @@ private slots:
         QCOMPARE(jump.size(), rows);
     }
 
-    // Numbers and text lengths are held narrow while every value fits: the first value that does not, on
-    // any row and on the table's memory or the heap, leaves every value written before it as it was.
+    // Numbers and text lengths are held narrow while every value fits, numbers first in 16 bits, then in
+    // 32: the first value that does not fit, on any row and on the table's memory or the heap, turns the
+    // numbers to the narrowest cells that hold it and every value written before it as it was. Cases: the
+    // values written before (within 16 bits, or within 32), the one that comes, the bytes a cell then takes.
     void narrowCellsKeepValuesWhenAWideOneComes() {
-        const double wideNumbers[] = {2.5, -0.0, 3e9, -2147483649.0,
-                                      std::numeric_limits<double>::quiet_NaN()};
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        struct Case {
+            bool small;
+            double value;
+            size_t bytes;
+        };
+        const Case cases[] = {
+            {true, 32767, 2},        {true, -32768, 2},       {true, 32768, 4},
+            {true, -32769, 4},       {true, 2147483647.0, 4}, {true, -2147483648.0, 4},
+            {true, 2147483648.0, 8}, {true, 2.5, 8},          {true, -0.0, 8},
+            {true, nan, 8},          {false, 7, 4},           {false, 2.5, 8},
+            {false, -0.0, 8},        {false, 3e9, 8},         {false, -2147483649.0, 8},
+            {false, nan, 8},
+        };
         const size_t rows = 2 * RowVector<double>::ChunkSize + 7;
         for (bool pooled : {true, false})
-            for (double wide : wideNumbers)
+            for (const Case& k : cases)
                 for (size_t at : {size_t(0), size_t(5), rows - 1}) {
+                    // Within 16 bits, or beyond them from the first row on.
+                    const auto before = [&](size_t n) {
+                        return k.small ? double(n % 2 ? -int64_t(n) : int64_t(n) * 10)
+                                       : double(n % 2 ? -int64_t(n) - 40000 : int64_t(n) * 1000);
+                    };
                     ChunkMemory memory;
                     RowVector<double> v;
                     if (pooled) v.SetMemory(&memory);
                     for (size_t n = 1; n <= rows; ++n) {
                         v.resize(n);
-                        v[n - 1] = n == at + 1 ? wide : double(n % 2 ? -int64_t(n) : int64_t(n) * 1000);
+                        v[n - 1] = n == at + 1 ? k.value : before(n);
+                        if (n == at) QCOMPARE(v.CellBytes(), k.small ? size_t(2) : size_t(4));
                     }
-                    QVERIFY(!v.IsNarrow());
+                    const QString what = QStringLiteral("%1 after %2 values, row %3")
+                                             .arg(k.value)
+                                             .arg(k.small ? "16-bit" : "32-bit")
+                                             .arg(at);
+                    QVERIFY2(v.CellBytes() == k.bytes, qPrintable(what));
                     const RowVector<double>& read = v;
                     for (size_t n = 1; n <= rows; ++n) {
                         if (n != at + 1) {
-                            QCOMPARE(read[n - 1], double(n % 2 ? -int64_t(n) : int64_t(n) * 1000));
-                        } else if (std::isnan(wide)) {
+                            QVERIFY2(read[n - 1] == before(n), qPrintable(what));
+                        } else if (std::isnan(k.value)) {
                             QVERIFY(std::isnan(read[n - 1]));
                         } else {
-                            QCOMPARE(read[n - 1], wide);
-                            QCOMPARE(std::signbit(read[n - 1]), std::signbit(wide));
+                            QVERIFY2(read[n - 1] == k.value, qPrintable(what));
+                            QCOMPARE(std::signbit(read[n - 1]), std::signbit(k.value));
                         }
                     }
                 }
+        // Up one level and then the next, each value kept, read by row and a chunk at a time.
+        RowVector<double> steps;
+        steps.resize(2 * RowVector<double>::ChunkSize + 1);
+        const double values[] = {-32768, 40000, 0.5};
+        double sum = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            steps[i * 1000] = values[i];
+            sum += values[i];
+            QCOMPARE(steps.CellBytes(), size_t(2) << i);
+            for (size_t j = 0; j <= i; ++j)
+                QCOMPARE(double(steps[j * 1000]), values[j]);
+            double seenSum = 0;
+            size_t seen = 0;
+            steps.ForEachChunk(steps.size(), [&](size_t first, const auto* cells, size_t count) {
+                QCOMPARE(sizeof(*cells), size_t(2) << i);
+                QCOMPARE(first, seen);
+                for (size_t r = 0; r < count; ++r)
+                    seenSum += double(cells[r]);
+                seen += count;
+            });
+            QCOMPARE(seen, steps.size());
+            QCOMPARE(seenSum, sum);
+        }
         RowVector<double> whole;
         whole.resize(3);
         whole[0] = 2147483647.0;

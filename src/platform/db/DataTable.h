@@ -265,10 +265,12 @@ private:
 
 // Values of a wide type held in a narrow one for as long as every value stored fits it exactly, which halves
 // the columns of a long list that hold ids, years, counts and day numbers (as doubles) or the lengths of
-// texts (as 32-bit numbers). The first value that does not fit turns the whole vector wide; the narrow
-// chunks it leaves in the table's memory go with the table. Reading gives a value, not a reference: a cell
-// is written through the reference object that the writable operator[] gives, or through Set.
-template <class Wide, class Narrow> class NarrowingRowVector {
+// texts (as 32-bit numbers). With a third, narrowest type the vector starts in that one, so that years,
+// ticks, counts and small code ids take two bytes a row. A value that does not fit turns the whole vector to
+// the narrowest type that holds it and every value before it; the narrower chunks it leaves in the table's
+// memory go with the table. Reading gives a value, not a reference: a cell is written through the reference
+// object that the writable operator[] gives, or through Set.
+template <class Wide, class Narrow, class Narrowest = Narrow> class NarrowingRowVector {
 public:
     static constexpr size_t ChunkBits = 10;
     static constexpr size_t ChunkSize = size_t(1) << ChunkBits;
@@ -283,7 +285,12 @@ public:
     void SetMemory(ChunkMemory* memory) { memory_ = memory; }
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    bool IsNarrow() const { return !wide_; }
+    bool IsNarrow() const { return level_ != WideLevel; }
+    size_t CellBytes() const {
+        return level_ == WideLevel     ? sizeof(Wide)
+               : level_ == NarrowLevel ? sizeof(Narrow)
+                                       : sizeof(Narrowest);
+    }
     void resize(size_t n) {
         if (n > capacity_) Reserve(n);
         size_ = n;
@@ -293,50 +300,68 @@ public:
         owned_.clear();
         size_ = 0;
         capacity_ = 0;
-        wide_ = false;
+        level_ = FirstLevel;
     }
     Wide operator[](size_t i) const {
         const void* chunk = chunks_[i >> ChunkBits];
         const size_t at = i & (ChunkSize - 1);
-        return wide_ ? static_cast<const Wide*>(chunk)[at] : Wide(static_cast<const Narrow*>(chunk)[at]);
+        if (level_ == WideLevel) return static_cast<const Wide*>(chunk)[at];
+        if (HasNarrowest && level_ == NarrowestLevel) return Wide(static_cast<const Narrowest*>(chunk)[at]);
+        return Wide(static_cast<const Narrow*>(chunk)[at]);
     }
     Ref operator[](size_t i) { return Ref(this, i); }
     // f(first row, cells, count) for each chunk of the first n rows, the cells in the type they are kept in:
-    // a loop over a whole column then decides wide or narrow once a chunk rather than once a cell.
+    // a loop over a whole column then decides the type once a chunk rather than once a cell.
     template <class F> void ForEachChunk(size_t n, F&& f) const {
         for (size_t c = 0, first = 0; first < n; ++c) {
             const size_t rows = std::min(ChunkRows(c), n - first);
-            if (wide_)
+            if (level_ == WideLevel)
                 f(first, static_cast<const Wide*>(chunks_[c]), rows);
+            else if (HasNarrowest && level_ == NarrowestLevel)
+                f(first, static_cast<const Narrowest*>(chunks_[c]), rows);
             else
                 f(first, static_cast<const Narrow*>(chunks_[c]), rows);
             first += rows;
         }
     }
     void Set(size_t i, Wide value) {
-        if (!wide_) {
-            if (Fits(value)) {
-                static_cast<Narrow*>(chunks_[i >> ChunkBits])[i & (ChunkSize - 1)] = Narrow(value);
-                return;
+        if (level_ != WideLevel) {
+            if (HasNarrowest && level_ == NarrowestLevel) {
+                if (Fits<Narrowest>(value)) {
+                    Cell<Narrowest>(i) = Narrowest(value);
+                    return;
+                }
+                Widen(Fits<Narrow>(value) ? NarrowLevel : WideLevel);
             }
-            Widen();
+            if (level_ == NarrowLevel) {
+                if (Fits<Narrow>(value)) {
+                    Cell<Narrow>(i) = Narrow(value);
+                    return;
+                }
+                Widen(WideLevel);
+            }
         }
-        static_cast<Wide*>(chunks_[i >> ChunkBits])[i & (ChunkSize - 1)] = value;
+        Cell<Wide>(i) = value;
     }
 
 private:
-    static bool Fits(Wide v) {
+    static constexpr bool HasNarrowest = !std::is_same_v<Narrow, Narrowest>;
+    static constexpr int NarrowestLevel = 0, NarrowLevel = 1, WideLevel = 2;
+    static constexpr int FirstLevel = HasNarrowest ? NarrowestLevel : NarrowLevel;
+
+    template <class T> static bool Fits(Wide v) {
         if constexpr (std::is_floating_point_v<Wide>) {
             // Not NaN, whole, in range, and not the zero with a sign (which a narrow zero would lose).
-            return v >= Wide(std::numeric_limits<Narrow>::min()) &&
-                   v <= Wide(std::numeric_limits<Narrow>::max()) && Wide(Narrow(v)) == v &&
-                   !(v == 0 && std::signbit(v));
+            return v >= Wide(std::numeric_limits<T>::min()) && v <= Wide(std::numeric_limits<T>::max()) &&
+                   Wide(T(v)) == v && !(v == 0 && std::signbit(v));
         } else {
-            static_assert(std::is_unsigned_v<Wide> && std::is_unsigned_v<Narrow>);
-            return v <= Wide(std::numeric_limits<Narrow>::max());
+            static_assert(std::is_unsigned_v<Wide> && std::is_unsigned_v<T>);
+            return v <= Wide(std::numeric_limits<T>::max());
         }
     }
-    size_t CellBytes() const { return wide_ ? sizeof(Wide) : sizeof(Narrow); }
+    template <class T> T& Cell(size_t i) {
+        return static_cast<T*>(chunks_[i >> ChunkBits])[i & (ChunkSize - 1)];
+    }
     size_t ChunkRows(size_t c) const { return c == 0 ? std::min(capacity_, ChunkSize) : ChunkSize; }
     void* NewChunk(size_t rows) {
         const size_t bytes = rows * CellBytes();
@@ -365,19 +390,27 @@ private:
             capacity_ += ChunkSize;
         }
     }
-    // Every chunk again in the wide type, values kept.
-    void Widen() {
+    // Every chunk again in the type of the level, values kept.
+    void Widen(int level) {
         std::vector<std::unique_ptr<char[]>> oldOwned;
         oldOwned.swap(owned_);
-        wide_ = true;
+        const int from = level_;
+        level_ = level;
         for (size_t c = 0; c < chunks_.size(); ++c) {
             const size_t rows = ChunkRows(c);
-            auto* wide = static_cast<Wide*>(NewChunk(rows));
-            const auto* narrow = static_cast<const Narrow*>(chunks_[c]);
-            for (size_t i = 0; i < rows; ++i)
-                wide[i] = Wide(narrow[i]);
-            chunks_[c] = wide;
+            void* wider = NewChunk(rows);
+            if (HasNarrowest && from == NarrowestLevel)
+                Copy(static_cast<const Narrowest*>(chunks_[c]), rows, wider);
+            else
+                Copy(static_cast<const Narrow*>(chunks_[c]), rows, wider);
+            chunks_[c] = wider;
         }
+    }
+    template <class T> void Copy(const T* cells, size_t rows, void* into) const {
+        if (level_ == WideLevel)
+            std::copy(cells, cells + rows, static_cast<Wide*>(into));
+        else
+            std::copy(cells, cells + rows, static_cast<Narrow*>(into));
     }
 
     std::vector<void*> chunks_;
@@ -385,7 +418,7 @@ private:
     ChunkMemory* memory_ = nullptr;
     size_t size_ = 0;
     size_t capacity_ = 0;
-    bool wide_ = false;
+    int level_ = FirstLevel;
 };
 
 // Offsets of a column's texts by row (see Arena). The texts of a chunk of rows are stored one after another
@@ -510,7 +543,7 @@ private:
     size_t capacity_ = 0;
 };
 
-template <> class RowVector<double> : public NarrowingRowVector<double, int32_t> {};
+template <> class RowVector<double> : public NarrowingRowVector<double, int32_t, int16_t> {};
 template <> class RowVector<uint32_t> : public NarrowingRowVector<uint32_t, uint16_t> {};
 
 enum class CellState : uint8_t {
