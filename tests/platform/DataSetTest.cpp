@@ -395,35 +395,82 @@ private slots:
         QCOMPARE(jump.size(), rows);
     }
 
-    // Numbers and text lengths are held narrow while every value fits: the first value that does not, on
-    // any row and on the table's memory or the heap, leaves every value written before it as it was.
+    // Numbers and text lengths are held narrow while every value fits, numbers first in 16 bits, then in
+    // 32: the first value that does not fit, on any row and on the table's memory or the heap, turns the
+    // numbers to the narrowest cells that hold it and every value written before it as it was. Cases: the
+    // values written before (within 16 bits, or within 32), the one that comes, the bytes a cell then takes.
     void narrowCellsKeepValuesWhenAWideOneComes() {
-        const double wideNumbers[] = {2.5, -0.0, 3e9, -2147483649.0,
-                                      std::numeric_limits<double>::quiet_NaN()};
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        struct Case {
+            bool small;
+            double value;
+            size_t bytes;
+        };
+        const Case cases[] = {
+            {true, 32767, 2},        {true, -32768, 2},       {true, 32768, 4},
+            {true, -32769, 4},       {true, 2147483647.0, 4}, {true, -2147483648.0, 4},
+            {true, 2147483648.0, 8}, {true, 2.5, 8},          {true, -0.0, 8},
+            {true, nan, 8},          {false, 7, 4},           {false, 2.5, 8},
+            {false, -0.0, 8},        {false, 3e9, 8},         {false, -2147483649.0, 8},
+            {false, nan, 8},
+        };
         const size_t rows = 2 * RowVector<double>::ChunkSize + 7;
         for (bool pooled : {true, false})
-            for (double wide : wideNumbers)
+            for (const Case& k : cases)
                 for (size_t at : {size_t(0), size_t(5), rows - 1}) {
+                    // Within 16 bits, or beyond them from the first row on.
+                    const auto before = [&](size_t n) {
+                        return k.small ? double(n % 2 ? -int64_t(n) : int64_t(n) * 10)
+                                       : double(n % 2 ? -int64_t(n) - 40000 : int64_t(n) * 1000);
+                    };
                     ChunkMemory memory;
                     RowVector<double> v;
                     if (pooled) v.SetMemory(&memory);
                     for (size_t n = 1; n <= rows; ++n) {
                         v.resize(n);
-                        v[n - 1] = n == at + 1 ? wide : double(n % 2 ? -int64_t(n) : int64_t(n) * 1000);
+                        v[n - 1] = n == at + 1 ? k.value : before(n);
+                        if (n == at) QCOMPARE(v.CellBytes(), k.small ? size_t(2) : size_t(4));
                     }
-                    QVERIFY(!v.IsNarrow());
+                    const QString what = QStringLiteral("%1 after %2 values, row %3")
+                                             .arg(k.value)
+                                             .arg(k.small ? "16-bit" : "32-bit")
+                                             .arg(at);
+                    QVERIFY2(v.CellBytes() == k.bytes, qPrintable(what));
                     const RowVector<double>& read = v;
                     for (size_t n = 1; n <= rows; ++n) {
                         if (n != at + 1) {
-                            QCOMPARE(read[n - 1], double(n % 2 ? -int64_t(n) : int64_t(n) * 1000));
-                        } else if (std::isnan(wide)) {
+                            QVERIFY2(read[n - 1] == before(n), qPrintable(what));
+                        } else if (std::isnan(k.value)) {
                             QVERIFY(std::isnan(read[n - 1]));
                         } else {
-                            QCOMPARE(read[n - 1], wide);
-                            QCOMPARE(std::signbit(read[n - 1]), std::signbit(wide));
+                            QVERIFY2(read[n - 1] == k.value, qPrintable(what));
+                            QCOMPARE(std::signbit(read[n - 1]), std::signbit(k.value));
                         }
                     }
                 }
+        // Up one level and then the next, each value kept, read by row and a chunk at a time.
+        RowVector<double> steps;
+        steps.resize(2 * RowVector<double>::ChunkSize + 1);
+        const double values[] = {-32768, 40000, 0.5};
+        double sum = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            steps[i * 1000] = values[i];
+            sum += values[i];
+            QCOMPARE(steps.CellBytes(), size_t(2) << i);
+            for (size_t j = 0; j <= i; ++j)
+                QCOMPARE(double(steps[j * 1000]), values[j]);
+            double seenSum = 0;
+            size_t seen = 0;
+            steps.ForEachChunk(steps.size(), [&](size_t first, const auto* cells, size_t count) {
+                QCOMPARE(sizeof(*cells), size_t(2) << i);
+                QCOMPARE(first, seen);
+                for (size_t r = 0; r < count; ++r)
+                    seenSum += double(cells[r]);
+                seen += count;
+            });
+            QCOMPARE(seen, steps.size());
+            QCOMPARE(seenSum, sum);
+        }
         RowVector<double> whole;
         whole.resize(3);
         whole[0] = 2147483647.0;
@@ -442,6 +489,107 @@ private slots:
         QCOMPARE(uint32_t(lengths[0]), 65535u);
         QCOMPARE(uint32_t(lengths[1]), 65536u);
         QCOMPARE(uint32_t(lengths[2]), 7u);
+    }
+
+    // Text offsets are held as 16 bits a row in every chunk whose offsets lie within 64 KB of its first one;
+    // an offset that does not turns that chunk alone wide, each value written before it kept, while the
+    // first chunk is still growing or after it, and cells never written (null rows) read as 0 and widen
+    // nothing. Cases: the offsets written row by row as a load stores them (none for a null row), then
+    // offsets written later, and the chunks that end up wide.
+    void textOffsetsNarrowByChunk() {
+        constexpr uint32_t None = std::numeric_limits<uint32_t>::max();
+        constexpr uint32_t Block = uint32_t(1) << Arena<char>::PlaceBits;
+        const size_t rows = 3 * OffsetRowVector::ChunkSize + 40;
+        struct Case {
+            const char* name;
+            uint32_t (*loaded)(size_t r);
+            std::vector<std::pair<size_t, uint32_t>> later;
+            std::vector<size_t> wide;
+        };
+        const std::vector<Case> cases = {
+            {"short texts", [](size_t r) { return r % 7 == 3 ? None : uint32_t(20 * r); }, {}, {}},
+            {"long texts", [](size_t r) { return uint32_t(100 * r); }, {}, {0, 1, 2}},
+            {"a new block inside a chunk",
+             [](size_t r) { return r < 1500 ? uint32_t(30 * r) : Block + uint32_t(30 * (r - 1500)); },
+             {},
+             {1}},
+            {"nulls and zeros far below the texts",
+             [](size_t r) { return r % 5 == 0   ? 0
+                                   : r % 5 == 1 ? None
+                                                : 5000000 + uint32_t(10 * r); },
+             {},
+             {}},
+            {"a chunk's last offset 65534 after its first",
+             [](size_t r) { return uint32_t(70000 + (r % 1024 == 1023 ? r - 1023 + 65534 : r)); },
+             {{5, 70000 + 65535}},
+             {0}},
+            {"the first chunk wide before it grows",
+             [](size_t r) { return r == 12 ? 10 : uint32_t(70000 + r); },
+             {},
+             {0}},
+            {"texts stored after the load",
+             [](size_t r) { return uint32_t(20 * r); },
+             {{5, 1000000}, {6, 200}, {2100, 5}, {2101, 0}, {3100, 20 * 3100 + 9}},
+             {0, 2}},
+        };
+        for (bool pooled : {true, false})
+            for (const Case& k : cases) {
+                ChunkMemory memory;
+                OffsetRowVector off;
+                if (pooled) off.SetMemory(&memory);
+                std::vector<uint32_t> model(rows, 0);
+                for (size_t n = 1; n <= rows; ++n) {
+                    off.resize(n);
+                    if (const uint32_t v = k.loaded(n - 1); v != None) {
+                        off[n - 1] = v;
+                        model[n - 1] = v;
+                    }
+                }
+                for (const auto& [row, v] : k.later) {
+                    off[row] = v;
+                    model[row] = v;
+                }
+                const QString what = QStringLiteral("%1%2").arg(k.name, pooled ? " (pooled)" : "");
+                const OffsetRowVector& read = off;
+                for (size_t r = 0; r < rows; ++r)
+                    QVERIFY2(read[r] == model[r], qPrintable(what + QStringLiteral(", row %1").arg(r)));
+                for (size_t c = 0; c * OffsetRowVector::ChunkSize < rows; ++c)
+                    QVERIFY2(off.IsNarrow(c) == (std::find(k.wide.begin(), k.wide.end(), c) == k.wide.end()),
+                             qPrintable(what + QStringLiteral(", chunk %1").arg(c)));
+            }
+    }
+
+    // Texts of a column written after its load, in a chunk whose offsets are narrow and in one that is wide
+    // (its first rows, where the small first blocks of texts follow one another), and null rows read back as
+    // written, the other texts kept.
+    void columnTextsWrittenAfterTheLoad() {
+        Column c;
+        c.SetKind(FieldKind::Text);
+        const int rows = 6000;
+        std::vector<std::optional<QByteArray>> model;
+        for (int r = 0; r < rows; ++r) {
+            c.Grow(r + 1);
+            if (r % 9 == 4) {
+                model.emplace_back();
+                continue;
+            }
+            model.emplace_back(QByteArray("film ") + QByteArray::number(r));
+            c.SetTextUtf8(r, model.back()->constData(), int(model.back()->size()));
+        }
+        QVERIFY(!c.off.IsNarrow(0));
+        QVERIFY(c.off.IsNarrow(3));
+        QVERIFY(c.off.IsNarrow(5));
+        for (int r : {3, 4, 3500, 3501, 3600, 5500, rows - 1}) {
+            model[size_t(r)] = QString::fromUtf8("přepsaný %1 ").arg(r).repeated(r % 5 + 1).toUtf8();
+            const QString text = QString::fromUtf8(*model[size_t(r)]);
+            c.SetText(r, reinterpret_cast<const char16_t*>(text.utf16()), int(text.size()));
+        }
+        c.SetNull(7);
+        model[7].reset();
+        for (int r = 0; r < rows; ++r) {
+            QCOMPARE(c.state[size_t(r)] == CellState::Null, !model[size_t(r)]);
+            QCOMPARE(c.BytesOf(r), model[size_t(r)].value_or(QByteArray()));
+        }
     }
 
     // Cell states read back as written whether the column stays one run (values up to a row, nulls after it)

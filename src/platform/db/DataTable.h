@@ -265,10 +265,12 @@ private:
 
 // Values of a wide type held in a narrow one for as long as every value stored fits it exactly, which halves
 // the columns of a long list that hold ids, years, counts and day numbers (as doubles) or the lengths of
-// texts (as 32-bit numbers). The first value that does not fit turns the whole vector wide; the narrow
-// chunks it leaves in the table's memory go with the table. Reading gives a value, not a reference: a cell
-// is written through the reference object that the writable operator[] gives, or through Set.
-template <class Wide, class Narrow> class NarrowingRowVector {
+// texts (as 32-bit numbers). With a third, narrowest type the vector starts in that one, so that years,
+// ticks, counts and small code ids take two bytes a row. A value that does not fit turns the whole vector to
+// the narrowest type that holds it and every value before it; the narrower chunks it leaves in the table's
+// memory go with the table. Reading gives a value, not a reference: a cell is written through the reference
+// object that the writable operator[] gives, or through Set.
+template <class Wide, class Narrow, class Narrowest = Narrow> class NarrowingRowVector {
 public:
     static constexpr size_t ChunkBits = 10;
     static constexpr size_t ChunkSize = size_t(1) << ChunkBits;
@@ -283,7 +285,12 @@ public:
     void SetMemory(ChunkMemory* memory) { memory_ = memory; }
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    bool IsNarrow() const { return !wide_; }
+    bool IsNarrow() const { return level_ != WideLevel; }
+    size_t CellBytes() const {
+        return level_ == WideLevel     ? sizeof(Wide)
+               : level_ == NarrowLevel ? sizeof(Narrow)
+                                       : sizeof(Narrowest);
+    }
     void resize(size_t n) {
         if (n > capacity_) Reserve(n);
         size_ = n;
@@ -293,50 +300,68 @@ public:
         owned_.clear();
         size_ = 0;
         capacity_ = 0;
-        wide_ = false;
+        level_ = FirstLevel;
     }
     Wide operator[](size_t i) const {
         const void* chunk = chunks_[i >> ChunkBits];
         const size_t at = i & (ChunkSize - 1);
-        return wide_ ? static_cast<const Wide*>(chunk)[at] : Wide(static_cast<const Narrow*>(chunk)[at]);
+        if (level_ == WideLevel) return static_cast<const Wide*>(chunk)[at];
+        if (HasNarrowest && level_ == NarrowestLevel) return Wide(static_cast<const Narrowest*>(chunk)[at]);
+        return Wide(static_cast<const Narrow*>(chunk)[at]);
     }
     Ref operator[](size_t i) { return Ref(this, i); }
     // f(first row, cells, count) for each chunk of the first n rows, the cells in the type they are kept in:
-    // a loop over a whole column then decides wide or narrow once a chunk rather than once a cell.
+    // a loop over a whole column then decides the type once a chunk rather than once a cell.
     template <class F> void ForEachChunk(size_t n, F&& f) const {
         for (size_t c = 0, first = 0; first < n; ++c) {
             const size_t rows = std::min(ChunkRows(c), n - first);
-            if (wide_)
+            if (level_ == WideLevel)
                 f(first, static_cast<const Wide*>(chunks_[c]), rows);
+            else if (HasNarrowest && level_ == NarrowestLevel)
+                f(first, static_cast<const Narrowest*>(chunks_[c]), rows);
             else
                 f(first, static_cast<const Narrow*>(chunks_[c]), rows);
             first += rows;
         }
     }
     void Set(size_t i, Wide value) {
-        if (!wide_) {
-            if (Fits(value)) {
-                static_cast<Narrow*>(chunks_[i >> ChunkBits])[i & (ChunkSize - 1)] = Narrow(value);
-                return;
+        if (level_ != WideLevel) {
+            if (HasNarrowest && level_ == NarrowestLevel) {
+                if (Fits<Narrowest>(value)) {
+                    Cell<Narrowest>(i) = Narrowest(value);
+                    return;
+                }
+                Widen(Fits<Narrow>(value) ? NarrowLevel : WideLevel);
             }
-            Widen();
+            if (level_ == NarrowLevel) {
+                if (Fits<Narrow>(value)) {
+                    Cell<Narrow>(i) = Narrow(value);
+                    return;
+                }
+                Widen(WideLevel);
+            }
         }
-        static_cast<Wide*>(chunks_[i >> ChunkBits])[i & (ChunkSize - 1)] = value;
+        Cell<Wide>(i) = value;
     }
 
 private:
-    static bool Fits(Wide v) {
+    static constexpr bool HasNarrowest = !std::is_same_v<Narrow, Narrowest>;
+    static constexpr int NarrowestLevel = 0, NarrowLevel = 1, WideLevel = 2;
+    static constexpr int FirstLevel = HasNarrowest ? NarrowestLevel : NarrowLevel;
+
+    template <class T> static bool Fits(Wide v) {
         if constexpr (std::is_floating_point_v<Wide>) {
             // Not NaN, whole, in range, and not the zero with a sign (which a narrow zero would lose).
-            return v >= Wide(std::numeric_limits<Narrow>::min()) &&
-                   v <= Wide(std::numeric_limits<Narrow>::max()) && Wide(Narrow(v)) == v &&
-                   !(v == 0 && std::signbit(v));
+            return v >= Wide(std::numeric_limits<T>::min()) && v <= Wide(std::numeric_limits<T>::max()) &&
+                   Wide(T(v)) == v && !(v == 0 && std::signbit(v));
         } else {
-            static_assert(std::is_unsigned_v<Wide> && std::is_unsigned_v<Narrow>);
-            return v <= Wide(std::numeric_limits<Narrow>::max());
+            static_assert(std::is_unsigned_v<Wide> && std::is_unsigned_v<T>);
+            return v <= Wide(std::numeric_limits<T>::max());
         }
     }
-    size_t CellBytes() const { return wide_ ? sizeof(Wide) : sizeof(Narrow); }
+    template <class T> T& Cell(size_t i) {
+        return static_cast<T*>(chunks_[i >> ChunkBits])[i & (ChunkSize - 1)];
+    }
     size_t ChunkRows(size_t c) const { return c == 0 ? std::min(capacity_, ChunkSize) : ChunkSize; }
     void* NewChunk(size_t rows) {
         const size_t bytes = rows * CellBytes();
@@ -365,19 +390,27 @@ private:
             capacity_ += ChunkSize;
         }
     }
-    // Every chunk again in the wide type, values kept.
-    void Widen() {
+    // Every chunk again in the type of the level, values kept.
+    void Widen(int level) {
         std::vector<std::unique_ptr<char[]>> oldOwned;
         oldOwned.swap(owned_);
-        wide_ = true;
+        const int from = level_;
+        level_ = level;
         for (size_t c = 0; c < chunks_.size(); ++c) {
             const size_t rows = ChunkRows(c);
-            auto* wide = static_cast<Wide*>(NewChunk(rows));
-            const auto* narrow = static_cast<const Narrow*>(chunks_[c]);
-            for (size_t i = 0; i < rows; ++i)
-                wide[i] = Wide(narrow[i]);
-            chunks_[c] = wide;
+            void* wider = NewChunk(rows);
+            if (HasNarrowest && from == NarrowestLevel)
+                Copy(static_cast<const Narrowest*>(chunks_[c]), rows, wider);
+            else
+                Copy(static_cast<const Narrow*>(chunks_[c]), rows, wider);
+            chunks_[c] = wider;
         }
+    }
+    template <class T> void Copy(const T* cells, size_t rows, void* into) const {
+        if (level_ == WideLevel)
+            std::copy(cells, cells + rows, static_cast<Wide*>(into));
+        else
+            std::copy(cells, cells + rows, static_cast<Narrow*>(into));
     }
 
     std::vector<void*> chunks_;
@@ -385,10 +418,132 @@ private:
     ChunkMemory* memory_ = nullptr;
     size_t size_ = 0;
     size_t capacity_ = 0;
-    bool wide_ = false;
+    int level_ = FirstLevel;
 };
 
-template <> class RowVector<double> : public NarrowingRowVector<double, int32_t> {};
+// Offsets of a column's texts by row (see Arena). The texts of a chunk of rows are stored one after another
+// as the list loads, so the offsets of a column of short texts lie close together there: a chunk keeps them
+// as 16 bits each, the distance from a base of its own, while every offset set in it lies within 64 KB from
+// the first one, and only the chunk where one does not (a long text, a new block, a text stored after the
+// load) is held at 32 bits again. A narrow cell holds the distance plus one and a zero holds offset 0, what a
+// cell never set reads as: the null cells, whose offsets are never set, and offsets of 0 never turn a chunk
+// wide.
+class OffsetRowVector {
+public:
+    static constexpr size_t ChunkBits = 10;
+    static constexpr size_t ChunkSize = size_t(1) << ChunkBits;
+    static constexpr size_t FirstChunk = 16;
+
+    using Ref = WriteRef<OffsetRowVector, uint32_t>;
+
+    void SetMemory(ChunkMemory* memory) { memory_ = memory; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    bool IsNarrow(size_t chunk) const { return !chunks_[chunk].wide; }
+    void resize(size_t n) {
+        if (n > capacity_) Reserve(n);
+        size_ = n;
+    }
+    void clear() {
+        chunks_.clear();
+        size_ = 0;
+        capacity_ = 0;
+    }
+    uint32_t operator[](size_t i) const {
+        const Chunk& c = chunks_[i >> ChunkBits];
+        const size_t at = i & (ChunkSize - 1);
+        if (c.wide) return static_cast<const uint32_t*>(c.cells)[at];
+        const uint32_t d = static_cast<const uint16_t*>(c.cells)[at];
+        return d == 0 ? 0 : c.bias + d;
+    }
+    Ref operator[](size_t i) { return Ref(this, i); }
+    void Set(size_t i, uint32_t value) {
+        Chunk& c = chunks_[i >> ChunkBits];
+        const size_t at = i & (ChunkSize - 1);
+        if (!c.wide) {
+            if (value == 0) {
+                static_cast<uint16_t*>(c.cells)[at] = 0;
+                return;
+            }
+            if (!c.based) { // the first offset the chunk holds is its base
+                c.bias = value - 1;
+                c.based = true;
+            }
+            const uint32_t d = value - c.bias; // modulo 2^32, as it is read
+            if (d - 1 < 0xFFFF) {
+                static_cast<uint16_t*>(c.cells)[at] = uint16_t(d);
+                return;
+            }
+            Widen(i >> ChunkBits);
+        }
+        static_cast<uint32_t*>(c.cells)[at] = value;
+    }
+
+private:
+    struct Chunk {
+        void* cells = nullptr;
+        std::unique_ptr<char[]> owned; // the cells when there is no table memory
+        uint32_t bias = 0;             // a narrow cell d other than 0 reads as bias + d
+        bool based = false;            // bias is set, by the first offset other than 0
+        bool wide = false;             // the cells are the offsets themselves
+    };
+    size_t ChunkRows(size_t c) const { return c == 0 ? std::min(capacity_, ChunkSize) : ChunkSize; }
+    Chunk NewChunk(size_t rows, bool wide) {
+        Chunk c;
+        const size_t bytes = rows * (wide ? sizeof(uint32_t) : sizeof(uint16_t));
+        if (memory_) {
+            c.cells = memory_->Allocate(bytes);
+        } else {
+            c.owned.reset(new char[bytes]());
+            c.cells = c.owned.get();
+        }
+        c.wide = wide;
+        return c;
+    }
+    void Reserve(size_t n) {
+        if (capacity_ < ChunkSize) {
+            // As RowVector: the first chunk moves into a larger one, wide or narrow as it is.
+            size_t rows = std::max(FirstChunk, capacity_ * 2);
+            while (rows < n && rows < ChunkSize)
+                rows *= 2;
+            rows = std::min(rows, ChunkSize);
+            if (chunks_.empty()) {
+                chunks_.push_back(NewChunk(rows, false));
+            } else {
+                Chunk& first = chunks_[0];
+                Chunk grown = NewChunk(rows, first.wide);
+                std::memcpy(grown.cells, first.cells,
+                            std::min(size_, capacity_) * (first.wide ? sizeof(uint32_t) : sizeof(uint16_t)));
+                grown.bias = first.bias;
+                grown.based = first.based;
+                first = std::move(grown);
+            }
+            capacity_ = rows;
+        }
+        while (capacity_ < n) {
+            chunks_.push_back(NewChunk(ChunkSize, false));
+            capacity_ += ChunkSize;
+        }
+    }
+    // Chunk c again as the offsets themselves, values kept; narrow cells it leaves in the table's memory
+    // go with the table.
+    void Widen(size_t c) {
+        const size_t rows = ChunkRows(c);
+        Chunk wide = NewChunk(rows, true);
+        const auto* narrow = static_cast<const uint16_t*>(chunks_[c].cells);
+        auto* cells = static_cast<uint32_t*>(wide.cells);
+        for (size_t i = 0; i < rows; ++i)
+            cells[i] = narrow[i] == 0 ? 0 : chunks_[c].bias + narrow[i];
+        chunks_[c] = std::move(wide);
+    }
+
+    std::vector<Chunk> chunks_;
+    ChunkMemory* memory_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
+template <> class RowVector<double> : public NarrowingRowVector<double, int32_t, int16_t> {};
 template <> class RowVector<uint32_t> : public NarrowingRowVector<uint32_t, uint16_t> {};
 
 enum class CellState : uint8_t {
@@ -461,8 +616,8 @@ struct Column {
     bool kindKnown = false; // false until a value shows the kind of an expression column
 
     RowVector<CellState> state; // CellState::Null is zero
-    RowVector<double> num;   // Integer, Real; Date as Julian day; DateTime as ms since the epoch; Time as ms
-    RowVector<uint32_t> off; // Text cells (and Text-state cells of other kinds) in chars
+    RowVector<double> num; // Integer, Real; Date as Julian day; DateTime as ms since the epoch; Time as ms
+    OffsetRowVector off;   // Text cells (and Text-state cells of other kinds) in chars
     RowVector<uint32_t> len;
     Arena<char> chars; // UTF-8
     RowVector<QByteArray> blobs;
