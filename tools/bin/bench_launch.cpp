@@ -480,7 +480,7 @@ bool OneRun(const QString& program, const QString& catalogue, const QByteArray& 
         if (action == Action::Keys) {
             timed([&] { input.Click(); }, 60); // focus into the search field
             run.reactions.clear();
-            typingFrom = ProcCpuSeconds(pid);
+            typingFrom = ProcessClockMs(pid); // to the nanosecond, where /proc counts in ticks of 10 ms
             for (const char* key : {"p", "e", "l", "i", "s", "k"}) {
                 QThread::msleep(300);
                 timed([&] { input.Key(key); }, 60);
@@ -500,7 +500,8 @@ bool OneRun(const QString& program, const QString& catalogue, const QByteArray& 
         if (now - last < 0.010 || wall.elapsed() > 30000) {
             run.settledCpu = now;
             run.peak = ProcPeakMb(pid);
-            if (typingFrom >= 0) run.perKeyCpu = (now - typingFrom) * 1000.0 / double(run.reactions.size());
+            if (typingFrom >= 0)
+                run.perKeyCpu = (ProcessClockMs(pid) - typingFrom) / double(run.reactions.size());
             break;
         }
         last = now;
