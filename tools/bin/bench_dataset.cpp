@@ -956,20 +956,27 @@ int main(int argc, char** argv) {
             const QString next = QStringLiteral("peli").left(text.size() + 1);
             double sumFollow = 0, sumWithout = 0, sumWith = 0;
             out << "after \"" << text << "\", the next key \"" << next << "\"" << Qt::endl;
+            // Which of them the program follows after this text.
+            std::vector<const Column*> columns;
+            for (const QString& name : searched)
+                if (const int f = table.FieldIndex(name); f >= 0) {
+                    columns.push_back(&table.columns[size_t(f)]);
+                    search(*columns.back(), text);
+                }
+            const std::vector<const Column*> followed = RowConditions::ColumnsToFollow(columns);
             for (const QString& name : searched) {
                 const int f = table.FieldIndex(name);
                 if (f < 0) continue;
                 const Column& c = table.columns[size_t(f)];
                 std::vector<double> follow, without, with;
                 size_t held = 0;
-                bool made = false; // whether the program makes it
+                const bool made = std::find(followed.begin(), followed.end(), &c) != followed.end();
                 for (int run = 0; run < 5; ++run) {
                     search(c, text);
                     held = RowConditions::RowsSet(c.lastContainsRows);
                     c.followOf.clear();
                     without.push_back(search(c, next));
                     search(c, text);
-                    made = RowConditions::FollowWorthMaking(c);
                     const double cpu = ThreadCpuMs();
                     RowConditions::BuildFollow(c, never);
                     follow.push_back(ThreadCpuMs() - cpu);

@@ -131,11 +131,10 @@ struct DataSet::Data {
             return;
         }
         WaitPrepared();
-        for (const QString& name : preparedFields) {
-            const int f = table.FieldIndex(name);
-            if (f >= 0 && RowConditions::FollowWorthMaking(table.columns[size_t(f)]))
-                following.push_back(&table.columns[size_t(f)]);
-        }
+        std::vector<const Column*> searched;
+        for (const QString& name : preparedFields)
+            if (const int f = table.FieldIndex(name); f >= 0) searched.push_back(&table.columns[size_t(f)]);
+        following = RowConditions::ColumnsToFollow(searched);
         if (following.empty()) return;
         stopFollowing = false;
         followed = QtConcurrent::map(FollowPool(), following, [this](const Column*& c) {

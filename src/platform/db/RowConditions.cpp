@@ -93,23 +93,51 @@ TextView FoldedCell(const Column& c, int r) {
     return TextView(cell.data(), length);
 }
 
-size_t RowsSet(const std::vector<uint64_t>& rows) {
+// With the processor's own instruction where it has one (every x86-64 of the last fifteen years): the
+// program is built for the baseline, which counts bits in a library call per word, and a keystroke counts
+// the rows of every searched column a few times.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
+size_t
+RowsSet(const std::vector<uint64_t>& rows) {
     size_t set = 0;
     for (uint64_t word : rows)
         set += size_t(std::popcount(word));
     return set;
 }
 
+namespace {
+
+// About what finding every place of the column's last text costs (the units of ContainsPred::Plan).
+size_t FollowWork(const Column& c, size_t held) {
+    return held * (128 + c.foldedBytes / std::max<size_t>(size_t(c.Rows()), 1));
+}
+
+} // namespace
+
 bool FollowWorthMaking(const Column& c) {
     const size_t n = size_t(c.Rows());
     if (!c.foldedValid || !c.SpansReady() || c.lastContains.empty() || c.followOf == c.lastContains ||
         c.lastContainsRows.size() != RowWords(n))
         return false;
-    // When most rows held it, the next key searches all the column's texts in one pass (see
-    // ContainsPred::Plan), which costs less than finding every place of this text in every one of those rows
-    // would: that work would take the pause's processors to spare the next key nothing.
-    const size_t held = RowsSet(c.lastContainsRows);
-    return held * 4 <= n && held * (128 + c.foldedBytes / std::max<size_t>(n, 1)) >= (size_t(1) << 16);
+    return FollowWork(c, RowsSet(c.lastContainsRows)) >= (size_t(1) << 16);
+}
+
+std::vector<const Column*> ColumnsToFollow(const std::vector<const Column*>& searched) {
+    // Finding every place of a text costs about twice what the next key's search it spares does. Where few
+    // rows held the text that is little, and the next key is answered at once. Where most rows held it, the
+    // next key would read all the column's texts in one pass (see ContainsPred::Plan), and following every
+    // place in most rows costs more still: in a list of up to 65 536 rows that is at most about twenty
+    // milliseconds of one thread's work in the pause, for a next key seen sooner; in a longer list it grows
+    // to most of what typing costs, and is left to the next key.
+    constexpr size_t kFollowedWhole = size_t(1) << 16;
+    std::vector<const Column*> follow;
+    for (const Column* c : searched)
+        if (FollowWorthMaking(*c) &&
+            (size_t(c->Rows()) <= kFollowedWhole || RowsSet(c->lastContainsRows) * 4 <= size_t(c->Rows())))
+            follow.push_back(c);
+    return follow;
 }
 
 void BuildFollow(const Column& c, const std::atomic<bool>& stop) {
