@@ -337,6 +337,63 @@ private slots:
         }
     }
 
+    // A list of more rows than the pause follows whole: what follows a text is made only in the columns where
+    // few rows held it, the others are searched anew by the next key. Typed on with pauses, every key finds
+    // what a search row by row finds, whichever way each column answered it.
+    void longListFollowsSomeColumns_data() { TestEnv::AddProviderRows(); }
+    void longListFollowsSomeColumns() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase db(provider);
+        TAVRINO_REQUIRE_DB(db);
+        Connection conn;
+        QVERIFY(conn.Open(db.Connection(), true));
+        QVERIFY(conn.Exec("create table film (id integer primary key, nazev varchar(80), kod varchar(20))"));
+        const QStringList names = {QStringLiteral("Alan Alda"),       QString::fromUtf8("Zdeněk Svěrák"),
+                                   QStringLiteral("Pepa Alibaba"),    QString::fromUtf8("ČEŇEK PELC"),
+                                   QStringLiteral("Ota Ananas"),      QString::fromUtf8("Jiří Kodet"),
+                                   QStringLiteral("Miroslav Donutil")};
+        const int rows = 70000; // more than the pause follows in every column
+        QStringList nazev, kod, values;
+        QVERIFY(conn.Begin());
+        for (int i = 0; i < rows; ++i) {
+            nazev << names[(i * 3 + i / 11) % names.size()] + QStringLiteral(" %1").arg(i % 89);
+            kod << QStringLiteral("x%1-k").arg(i);
+            values << QStringLiteral("(%1, '%2', '%3')").arg(i + 1).arg(nazev.last(), kod.last());
+            if (values.size() == 1000 || i == rows - 1) {
+                QVERIFY(
+                    conn.Exec(QStringLiteral("insert into film values ") + values.join(QLatin1Char(','))));
+                values.clear();
+            }
+        }
+        QVERIFY(conn.Commit());
+        DataSet set;
+        set.SetConnection(&conn);
+        set.SetSql("select * from film order by id");
+        set.SetPreparedFields({"nazev", "kod"});
+        QVERIFY(set.Open());
+        QCoreApplication::processEvents();
+        QVERIFY(set.SetFiltered(true));
+        const auto expected = [&](const QString& text) {
+            QList<int> ids;
+            const QString folded = text.toCaseFolded();
+            for (int i = 0; i < rows; ++i)
+                if (nazev[i].toCaseFolded().contains(folded) || kod[i].contains(folded)) ids << i + 1;
+            return ids;
+        };
+        // Most rows hold "a", "x", "k" and "-k"; few hold "al", "x1", "x15", "ek p" and what follows them.
+        const char* const typed[] = {"a",  "al",  "ali",  "alib", "x",   "x1",   "x15", "x159", "x1599",
+                                     "k",  "-k",  "e",    "ek",   "ek ", "ek p", "ň",   "ňe",   "ňek",
+                                     "an", "ana", "anas", "1",    "12",  "12-",  "12-k"};
+        for (const char* t : typed) {
+            const QString text = QString::fromUtf8(t);
+            QVERIFY(set.SetFilter(QStringLiteral("nazev like '%") + text +
+                                  QStringLiteral("%' or kod like '%") + text + QStringLiteral("%'")));
+            QVERIFY2(Ids(set) == expected(text), t);
+            QCoreApplication::processEvents(); // the pause: what follows is made on the workers
+            QVERIFY(set.SetFiltered(true));    // and waited for
+        }
+    }
+
     // What a list gathers of its searched columns while they load is what it would make of their texts
     // afterwards, and a list that gathers finds the rows one that does not finds: Czech capitals and
     // accents, blocks whose texts all fold to themselves beside blocks that change, empty and null cells,
