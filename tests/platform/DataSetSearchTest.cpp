@@ -18,6 +18,15 @@ QList<int> Ids(const DataSet& set) {
     return ids;
 }
 
+// Rows of the table film ("(…)" each) in one transaction, five hundred to a statement.
+bool InsertFilms(Connection& conn, const QStringList& rows) {
+    if (!conn.Begin()) return false;
+    for (qsizetype at = 0; at < rows.size(); at += 500)
+        if (!conn.Exec(QStringLiteral("insert into film values ") + rows.mid(at, 500).join(QLatin1Char(','))))
+            return false;
+    return conn.Commit();
+}
+
 QString Search(const QString& text) {
     return QStringLiteral("(nazev like '%") + text + QStringLiteral("%' or herci like '%") + text +
            QStringLiteral("%' or zeme like '%") + text + QStringLiteral("%')");
@@ -257,9 +266,7 @@ private slots:
                                    QString::fromUtf8("ČEŇEK PELC"),
                                    QStringLiteral("Ota Ananas")};
         const int rows = 16000;
-        QStringList nazev, herci, kod;
-        QVERIFY(conn.Begin());
-        QStringList values;
+        QStringList nazev, herci, kod, values;
         for (int i = 0; i < rows; ++i) {
             nazev << names[i % names.size()].section(QLatin1Char(' '), 1) + QStringLiteral(" %1").arg(i % 97);
             QStringList cast;
@@ -270,13 +277,8 @@ private slots:
             values << QStringLiteral("(%1, '%2', '%3', '%4')")
                           .arg(i + 1)
                           .arg(nazev.last(), herci.last(), kod.last());
-            if (values.size() == 500 || i == rows - 1) {
-                QVERIFY(
-                    conn.Exec(QStringLiteral("insert into film values ") + values.join(QLatin1Char(','))));
-                values.clear();
-            }
         }
-        QVERIFY(conn.Commit());
+        QVERIFY2(InsertFilms(conn, values), qPrintable(conn.LastError()));
         DataSet set;
         set.SetConnection(&conn);
         set.SetSql("select * from film order by id");
@@ -354,18 +356,12 @@ private slots:
                                    QStringLiteral("Miroslav Donutil")};
         const int rows = 70000; // more than the pause follows in every column
         QStringList nazev, kod, values;
-        QVERIFY(conn.Begin());
         for (int i = 0; i < rows; ++i) {
             nazev << names[(i * 3 + i / 11) % names.size()] + QStringLiteral(" %1").arg(i % 89);
             kod << QStringLiteral("x%1-k").arg(i);
             values << QStringLiteral("(%1, '%2', '%3')").arg(i + 1).arg(nazev.last(), kod.last());
-            if (values.size() == 1000 || i == rows - 1) {
-                QVERIFY(
-                    conn.Exec(QStringLiteral("insert into film values ") + values.join(QLatin1Char(','))));
-                values.clear();
-            }
         }
-        QVERIFY(conn.Commit());
+        QVERIFY2(InsertFilms(conn, values), qPrintable(conn.LastError()));
         DataSet set;
         set.SetConnection(&conn);
         set.SetSql("select * from film order by id");

@@ -952,7 +952,7 @@ int main(int argc, char** argv) {
             return ThreadCpuMs() - cpu;
         };
         const std::atomic<bool> never{false};
-        for (const QString text : {QStringLiteral("p"), QStringLiteral("pe"), QStringLiteral("pel")}) {
+        for (const QString& text : {QStringLiteral("p"), QStringLiteral("pe"), QStringLiteral("pel")}) {
             const QString next = QStringLiteral("peli").left(text.size() + 1);
             double sumFollow = 0, sumWithout = 0, sumWith = 0;
             out << "after \"" << text << "\", the next key \"" << next << "\"" << Qt::endl;

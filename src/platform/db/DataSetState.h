@@ -310,10 +310,9 @@ struct DataSet::Data {
     }
 
     // A prepared field may be a field of a link table ("f_zanr.zanr_id"): the film filter's conditions on
-    // it read that table. Such tables are read once the event loop is idle after a load, one table per
-    // pass so that a key pressed meanwhile
-    // waits for one table at most; a filter applied before that reads them itself. A newer load starts its
-    // own round; an older round stops.
+    // it read that table. Such tables are read once the event loop is idle after a load, one table per pass
+    // so that a key pressed meanwhile waits for one table at most; a filter applied before that reads them
+    // itself. A newer load starts its own round; an older round stops.
     int loadRound = 0;
     bool startAtLast = false; // a load makes the last row current instead of the first
     QStringList PreparedLinkTables() const {

@@ -179,6 +179,15 @@ private:
     ChunkMemory* memory_ = nullptr;
 };
 
+// The rows of a row vector's first chunk once it must hold n: twice what it holds, at least `first`, doubled
+// again until n fit, and never more than a full chunk.
+inline size_t FirstChunkRows(size_t capacity, size_t n, size_t first, size_t full) {
+    size_t rows = std::max(first, capacity * 2);
+    while (rows < n && rows < full)
+        rows *= 2;
+    return std::min(rows, full);
+}
+
 // A column's values by row, in chunks of 1024 rows that never move once full: adding rows one by one neither
 // copies nor clears what is there. The first chunk starts at 16 rows and doubles until it is full (its cells
 // copied each time, fewer than 1024 in all), so that a query of one row does not take and clear room for a
@@ -219,10 +228,7 @@ private:
         if (capacity_ < ChunkSize) {
             // The first chunk moves into one large enough for n rows, up to a full one. A chunk it leaves
             // in the table's memory is freed with the table.
-            size_t rows = std::max(FirstChunk, capacity_ * 2);
-            while (rows < n && rows < ChunkSize)
-                rows *= 2;
-            rows = std::min(rows, ChunkSize);
+            const size_t rows = FirstChunkRows(capacity_, n, FirstChunk, ChunkSize);
             T* chunk = NewChunk(rows);
             if (!chunks_.empty()) {
                 std::move(chunks_[0], chunks_[0] + std::min(size_, capacity_), chunk);
@@ -371,10 +377,7 @@ private:
     }
     void Reserve(size_t n) {
         if (capacity_ < ChunkSize) {
-            size_t rows = std::max(FirstChunk, capacity_ * 2);
-            while (rows < n && rows < ChunkSize)
-                rows *= 2;
-            rows = std::min(rows, ChunkSize);
+            const size_t rows = FirstChunkRows(capacity_, n, FirstChunk, ChunkSize);
             void* chunk = NewChunk(rows);
             if (!chunks_.empty()) {
                 std::memcpy(chunk, chunks_[0], std::min(size_, capacity_) * CellBytes());
@@ -503,10 +506,7 @@ private:
     void Reserve(size_t n) {
         if (capacity_ < ChunkSize) {
             // As RowVector: the first chunk moves into a larger one, wide or narrow as it is.
-            size_t rows = std::max(FirstChunk, capacity_ * 2);
-            while (rows < n && rows < ChunkSize)
-                rows *= 2;
-            rows = std::min(rows, ChunkSize);
+            const size_t rows = FirstChunkRows(capacity_, n, FirstChunk, ChunkSize);
             if (chunks_.empty()) {
                 chunks_.push_back(NewChunk(rows, false));
             } else {

@@ -109,20 +109,17 @@ RowsSet(const std::vector<uint64_t>& rows) {
 
 namespace {
 
-// About what finding every place of the column's last text costs (the units of ContainsPred::Plan).
-size_t FollowWork(const Column& c, size_t held) {
-    return held * (128 + c.foldedBytes / std::max<size_t>(size_t(c.Rows()), 1));
-}
-
-} // namespace
-
+// Whether the column's last search is worth knowing what follows it (Column::follow): many rows held its
+// text, so that typing one letter on would read much text. Few rows are searched again in no time.
 bool FollowWorthMaking(const Column& c) {
     const size_t n = size_t(c.Rows());
     if (!c.foldedValid || !c.SpansReady() || c.lastContains.empty() || c.followOf == c.lastContains ||
         c.lastContainsRows.size() != RowWords(n))
         return false;
-    return FollowWork(c, RowsSet(c.lastContainsRows)) >= (size_t(1) << 16);
+    return RowsSet(c.lastContainsRows) * (128 + c.foldedBytes / std::max<size_t>(n, 1)) >= (size_t(1) << 16);
 }
+
+} // namespace
 
 std::vector<const Column*> ColumnsToFollow(const std::vector<const Column*>& searched) {
     // Finding every place of a text costs about twice what the next key's search it spares does. Where few

@@ -718,10 +718,8 @@ struct ContainsPred : Pred {
     }
 };
 
-// Whether the column's last search is worth knowing what follows it (Column::follow): many rows held its
-// text, so that typing one letter on would read much text. Few rows are searched again in no time.
-bool FollowWorthMaking(const Column& c);
-// Of a list's searched columns, those whose last search's follow is made in the pause after a key.
+// Of a list's searched columns, those whose last search is worth knowing what follows it (Column::follow),
+// made in the pause after a key.
 std::vector<const Column*> ColumnsToFollow(const std::vector<const Column*>& searched);
 
 // Makes Column::follow for the column's last search, every place of its text in every row that held it,
