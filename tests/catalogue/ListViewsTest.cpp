@@ -32,7 +32,6 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -317,8 +316,7 @@ private slots:
         TFdb& db = *w.db;
         StallProxy proxy(database.Params().host, database.Params().port);
         QVERIFY(proxy.Port() > 0);
-        Connection::SetWaitLimitSeconds(10);
-        const auto restore = qScopeGuard([] { Connection::SetWaitLimitSeconds(0); });
+        const ScopedWaitLimit limit(10);
         Connection& conn = *db.UniDatabase;
         QVERIFY2(proxy.Open(conn, database.Connection()), qPrintable(conn.LastError()));
         int row = -1;

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
@@ -362,11 +361,10 @@ private slots:
         QVERIFY(setup.Exec("insert into t values (1, 0)"));
         StallProxy proxy(tmp.Params().host, tmp.Params().port);
         QVERIFY(proxy.Port() > 0);
-        Connection::SetWaitLimitSeconds(3);
-        const auto restore = qScopeGuard([] { Connection::SetWaitLimitSeconds(0); });
+        const ScopedWaitLimit limit(3);
         Connection conn;
         QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
-        const QString server = "127.0.0.1:" + QString::number(proxy.Port());
+        const QString server = proxy.Server();
 
         if (way == "transaction") QVERIFY(conn.Begin());
         proxy.Pause(30000);
@@ -434,11 +432,10 @@ private slots:
         QVERIFY(proxy.Port() > 0);
         // Far above the time a cancelled wait may take, and short enough that a wait nobody can end fails
         // this test rather than the run.
-        Connection::SetWaitLimitSeconds(10);
-        const auto restore = qScopeGuard([] { Connection::SetWaitLimitSeconds(0); });
+        const ScopedWaitLimit limit(10);
         Connection conn;
         QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
-        const QString server = "127.0.0.1:" + QString::number(proxy.Port());
+        const QString server = proxy.Server();
         if (way == "transaction" || way == "commit") {
             QVERIFY(conn.Begin());
             QVERIFY(conn.Exec("insert into t values (2, 0)"));
@@ -661,11 +658,10 @@ private slots:
         QVERIFY(setup.Exec("create table t (id integer, n integer)"));
         StallProxy proxy(tmp.Params().host, tmp.Params().port);
         QVERIFY(proxy.Port() > 0);
-        Connection::SetWaitLimitSeconds(3);
-        const auto restore = qScopeGuard([] { Connection::SetWaitLimitSeconds(0); });
+        const ScopedWaitLimit limit(3);
         Connection conn;
         QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
-        const QString server = "127.0.0.1:" + QString::number(proxy.Port());
+        const QString server = proxy.Server();
 
         QVERIFY(conn.Begin());
         QVERIFY(conn.Exec("insert into t values (1, 1)"));
@@ -714,8 +710,7 @@ private slots:
         QVERIFY(setup.Exec("insert into t values (2, 0)"));
         StallProxy proxy(tmp.Params().host, tmp.Params().port);
         QVERIFY(proxy.Port() > 0);
-        Connection::SetWaitLimitSeconds(3);
-        const auto restore = qScopeGuard([] { Connection::SetWaitLimitSeconds(0); });
+        const ScopedWaitLimit limit(3);
         Connection conn;
         QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
 

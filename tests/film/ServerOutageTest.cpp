@@ -11,7 +11,6 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 
@@ -32,11 +31,10 @@ private slots:
         FILM_WINDOW(tmp, w, provider);
         StallProxy proxy(tmp.Params().host, tmp.Params().port);
         QVERIFY(proxy.Port() > 0);
-        Connection::SetWaitLimitSeconds(3);
-        const auto restore = qScopeGuard([] { Connection::SetWaitLimitSeconds(0); });
+        const ScopedWaitLimit limit(3);
         Connection& conn = *w.db->UniDatabase;
         QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
-        const QString server = "127.0.0.1:" + QString::number(proxy.Port());
+        const QString server = proxy.Server();
 
         QVERIFY(w.db->UQfilm->Locate("id", "1"));
         DialogScript script;
@@ -131,11 +129,10 @@ private slots:
         FILM_WINDOW(tmp, w, provider);
         StallProxy proxy(tmp.Params().host, tmp.Params().port);
         QVERIFY(proxy.Port() > 0);
-        Connection::SetWaitLimitSeconds(10);
-        const auto restore = qScopeGuard([] { Connection::SetWaitLimitSeconds(0); });
+        const ScopedWaitLimit limit(10);
         Connection& conn = *w.db->UniDatabase;
         QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
-        const QString server = "127.0.0.1:" + QString::number(proxy.Port());
+        const QString server = proxy.Server();
 
         DialogScript script;
         script.AutoOkMessages();
@@ -191,11 +188,10 @@ private slots:
         FILM_WINDOW(tmp, w, provider);
         StallProxy proxy(tmp.Params().host, tmp.Params().port);
         QVERIFY(proxy.Port() > 0);
-        Connection::SetWaitLimitSeconds(10);
-        const auto restore = qScopeGuard([] { Connection::SetWaitLimitSeconds(0); });
+        const ScopedWaitLimit limit(10);
         Connection& conn = *w.db->UniDatabase;
         QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
-        const QString server = "127.0.0.1:" + QString::number(proxy.Port());
+        const QString server = proxy.Server();
         QVERIFY(w.db->UQmedium->LoadPending());
 
         DialogScript script;

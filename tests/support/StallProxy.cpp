@@ -194,3 +194,11 @@ void StallProxy::Run() {
     }
     ::freeaddrinfo(target);
 }
+
+ScopedWaitLimit::ScopedWaitLimit(int seconds) {
+    Connection::SetWaitLimitSeconds(seconds);
+}
+
+ScopedWaitLimit::~ScopedWaitLimit() {
+    Connection::SetWaitLimitSeconds(0);
+}

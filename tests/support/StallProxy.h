@@ -31,6 +31,8 @@ public:
     StallProxy(const StallProxy&) = delete;
     StallProxy& operator=(const StallProxy&) = delete;
     int Port() const { return port_; }
+    // The server as the program names it in its messages: the relay's address.
+    QString Server() const { return QStringLiteral("127.0.0.1:") + QString::number(port_); }
     // Opens the connection with these parameters on the relay in place of the server. On a busy machine the
     // relay's thread or the server may take the first connection late: it tries a few times.
     bool Open(Connection& connection, ConnectionParams params) const;
@@ -64,4 +66,13 @@ private:
     std::atomic<long long> pausedUntilMs_{0}; // steady clock, ms; 0 when relaying
     std::vector<Pair> pairs_;                 // the relay thread's own
     std::thread thread_;
+};
+
+// The connections' wait limit for one test; the program's own again when it ends.
+class ScopedWaitLimit {
+public:
+    explicit ScopedWaitLimit(int seconds);
+    ~ScopedWaitLimit();
+    ScopedWaitLimit(const ScopedWaitLimit&) = delete;
+    ScopedWaitLimit& operator=(const ScopedWaitLimit&) = delete;
 };
