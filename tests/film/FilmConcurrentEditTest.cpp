@@ -5,6 +5,7 @@
 #include "film/FilmPart.h"
 #include "film/FilmSave.h"
 #include "platform/db/DataSet.h"
+#include "support/ConcurrentEdit.h"
 #include "support/DialogScript.h"
 #include "support/FilmFixture.h"
 #include "support/TestRegistry.h"
@@ -244,31 +245,14 @@ private slots:
             QVERIFY(db->UQfilm->Locate(QStringLiteral("id"), 2));
 
         DialogScript script;
-        script.AutoOkMessages();
-        bool theirsSaved = false, saved = false;
-        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
-            d.FormShow();
-            theirs.db->Film->SBpridatfilmClick(QStringLiteral("Aeditfilm"));
-            d.Enazev->setText(QStringLiteral("Béčko"));
-            d.SBulozClick();
-            saved = d.Saved;
-            if (!d.Saved) d.SBstornoClick();
-            return d.result();
-        });
-        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
-            d.FormShow();
-            d.SErok->setValue(1992);
-            d.SBulozClick();
-            theirsSaved = d.Saved;
-            return d.result();
-        });
-        script.Button(QMessageBox::Yes);
+        ConcurrentEdit edit;
+        ScriptConcurrentEdit(script, theirs.db->Film, 1992, &edit);
         w.db->Film->SBpridatfilmClick(QStringLiteral("Aeditfilm"));
 
         QVERIFY2(script.Unexpected.isEmpty(), qPrintable(script.MessageTexts().join('|')));
         QCOMPARE(script.PendingAnswers(), 0);
-        QVERIFY(theirsSaved);
-        QVERIFY(saved);
+        QVERIFY(edit.theirsSaved);
+        QVERIFY(edit.saved);
         QCOMPARE(script.MessageTexts().size(), 1);
         const QString asked = script.MessageTexts()[0];
         QVERIFY2(asked.startsWith("Film mezitím změnil jiný uživatel"), qPrintable(asked));

@@ -14,6 +14,7 @@
 #include "import/Version6BookletSource.h"
 #include "online/KvlData.h"
 #include "settings/Appconfig.h"
+#include "support/ConcurrentEdit.h"
 #include "support/DialogScript.h"
 #include "support/TestDb.h"
 #include "support/TestRegistry.h"
@@ -642,30 +643,13 @@ private slots:
             QVERIFY(window->UQfilm->Locate(QStringLiteral("id"), 7));
         }
         DialogScript script;
-        script.AutoOkMessages();
-        bool theirsSaved = false, saved = false;
-        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
-            d.FormShow();
-            theirs->Film->SBpridatfilmClick(QStringLiteral("Aeditfilm"));
-            d.Enazev->setText(QStringLiteral("Béčko"));
-            d.SBulozClick();
-            saved = d.Saved;
-            if (!d.Saved) d.SBstornoClick();
-            return d.result();
-        });
-        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
-            d.FormShow();
-            d.SErok->setValue(1955);
-            d.SBulozClick();
-            theirsSaved = d.Saved;
-            return d.result();
-        });
-        script.Button(QMessageBox::Yes);
+        ConcurrentEdit edit;
+        ScriptConcurrentEdit(script, theirs->Film, 1955, &edit);
         ours->Film->SBpridatfilmClick(QStringLiteral("Aeditfilm"));
         QVERIFY2(script.Unexpected.isEmpty(), qPrintable(script.MessageTexts().join('|')));
         QCOMPARE(script.PendingAnswers(), 0);
-        QVERIFY(theirsSaved);
-        QVERIFY(saved);
+        QVERIFY(edit.theirsSaved);
+        QVERIFY(edit.saved);
         QCOMPARE(script.MessageTexts().size(), 1);
         QCOMPARE(script.MessageTexts()[0].section('\n', 1, 1), QString("Změnil: Rok."));
         QCOMPARE(Rows(conn, "select nazev || ':' || rok from film where id=7"), QString("Béčko:1955"));
