@@ -16,6 +16,8 @@ fi
 data=${TAVRINO_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}}
 settings="$data/Tavrino 2011"
 mkdir -p "$settings" "$build/demo"
+# A shipped file since renamed or dropped goes while it is as shipped (tools/retire-shipped.sh).
+"$(dirname "$0")/retire-shipped.sh" "$settings"
 # -n leaves every file that is already there as it is; folders are merged.
 cp -rn "$shipped/." "$settings/"
 cp -n "$shipped/demo/demo.kvl7" "$build/demo/"

@@ -19,8 +19,8 @@ LISTS = [
      [("Číslo", "cislo", 8), ("Název", "nazev", 40), ("Původní název", "original_nazev", 40),
       ("Rok", "rok", 8), ("Délka", "delka", 8)]),
     # The booklet picture fills its cell: a tall data row and a column of a booklet's proportions.
-    ("filmxls", "filmy", "Seznam obalu", "Seznam filmů s obaly", "Filmy s obaly",
-     [("Obal", "bookletobr##JPEG", 14), ("Číslo", "cislo", 8), ("Název", "nazev", 40), ("Rok", "rok", 8)],
+    ("filmxls", "filmy", "Seznam s booklety", "Seznam filmů s booklety", "Filmy s booklety",
+     [("Booklet", "bookletobr##JPEG", 14), ("Číslo", "cislo", 8), ("Název", "nazev", 40), ("Rok", "rok", 8)],
      2000),
     ("mediumxls", "media", "Seznam medii", "Seznam médií", "Média",
      [("Číslo", "cislo", 8), ("Název", "nazev", 40), ("Nákupní cena", "nakupni_cena", 14)]),

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <cmath>
 
 using namespace ReportModel;
@@ -50,6 +51,49 @@ double TextHeight(const Object& o, const QString& text) {
     const QRectF r =
         fm.boundingRect(QRectF(0, 0, std::max(1.0, o.Width - 2 * GapX), 1e7), TextFlags(o), text);
     return r.height() + 2 * GapY;
+}
+
+// A text of fixed height cut after the last of its lines (as painting breaks them) that fits the object
+// whole, so no line is printed cut through its glyphs across what lies below. The first line stays where
+// the object is lower than it, so that a tight cell still shows its beginning.
+QString WholeLines(const Object& o, const QString& text) {
+    // Within a thousandth of a unit: a text measured at the object's own height fits it.
+    const double room = o.Height + 1e-3;
+    // A text of one line stays whole; most are, and this is quicker to tell than its height.
+    if (!text.contains(QLatin1Char('\n'))) {
+        if (!o.WordWrap) return text;
+        const QFontMetricsF fm(UnitFont(o.Font), &MeasureDevice());
+        if (fm.horizontalAdvance(text) <= std::max(1.0, o.Width - 2 * GapX)) return text;
+    }
+    if (TextHeight(o, text) <= room) return text;
+    // Painting turns line feeds into line separators and carriage returns into blanks; one for one, so the
+    // positions of the lines are those in the text.
+    QString shown(text);
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    QTextLayout layout(shown, UnitFont(o.Font), &MeasureDevice());
+    QTextOption option;
+    option.setWrapMode(o.WordWrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    QList<int> ends;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, o.Width - 2 * GapX));
+        ends << line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    const auto upTo = [&text](int end) {
+        QString part = text.left(end);
+        while (!part.isEmpty() && part.back().isSpace())
+            part.chop(1);
+        return part;
+    };
+    QString kept = upTo(ends.value(0));
+    for (qsizetype i = 1; i < ends.size(); ++i) {
+        QString more = upTo(ends[i]);
+        if (TextHeight(o, more) > room) break;
+        kept = std::move(more);
+    }
+    return kept;
 }
 
 struct Source {
@@ -446,26 +490,45 @@ private:
             PlaceAt(*footer_, (p_.PaperHeight - p_.BottomMargin) * UnitsPerMm - footer_->Height);
     }
 
+    // A band's texts and the heights of those that stretch (0 for the others), found once for its place and
+    // its items.
+    struct Measured {
+        QStringList Texts;
+        QList<double> Heights;
+        double Height = 0;
+    };
+
     void Place(const Band& b, bool canBreak = true) {
-        const double h = Height(b);
-        if (canBreak && y_ + h > Bottom() && y_ > contentTop_) NewPage(false);
-        y_ += PlaceAt(b, y_);
+        Measure(b, measured_);
+        if (canBreak && y_ + measured_.Height > Bottom() && y_ > contentTop_) {
+            NewPage(false);
+            y_ += PlaceAt(b, y_); // read again on the new page: its number may show
+            return;
+        }
+        y_ += PlaceAt(b, y_, &measured_);
     }
 
     // The band's height: a band that stretches grows with the texts that stretch.
-    double Height(const Band& b) {
-        double h = b.Height;
-        for (const Object& o : b.Objects)
-            if (o.Kind == ObjectKind::Text && (o.Stretch || b.Stretch))
-                h = std::max(h, o.Top + TextHeight(o, ctx_.Expand(o.Text, &o)));
-        return h;
+    void Measure(const Band& b, Measured& m) {
+        m.Height = b.Height;
+        m.Texts.resize(b.Objects.size());
+        m.Heights.fill(0, b.Objects.size());
+        for (qsizetype i = 0; i < b.Objects.size(); ++i) {
+            const Object& o = b.Objects[i];
+            if (o.Kind != ObjectKind::Text) continue;
+            m.Texts[i] = ctx_.Expand(o.Text, &o);
+            if (!o.Stretch && !b.Stretch) continue;
+            m.Heights[i] = TextHeight(o, m.Texts[i]);
+            m.Height = std::max(m.Height, o.Top + m.Heights[i]);
+        }
     }
 
-    double PlaceAt(const Band& b, double top) {
+    double PlaceAt(const Band& b, double top, const Measured* measured = nullptr) {
         const double left = p_.LeftMargin * UnitsPerMm;
         double bandHeight = b.Height;
         LaidPage& page = out_.Pages.last();
-        for (const Object& o : b.Objects) {
+        for (qsizetype i = 0; i < b.Objects.size(); ++i) {
+            const Object& o = b.Objects[i];
             Item item;
             item.Kind = o.Kind;
             // Every laid item of one object shares one copy of its look.
@@ -477,8 +540,12 @@ private:
             item.Object = *look;
             item.Rect = QRectF(left + o.Left, top + o.Top, o.Width, o.Height);
             if (o.Kind == ObjectKind::Text) {
-                item.Text = ctx_.Expand(o.Text, &o);
-                if (o.Stretch || b.Stretch) item.Rect.setHeight(std::max(o.Height, TextHeight(o, item.Text)));
+                item.Text = measured ? measured->Texts[i] : ctx_.Expand(o.Text, &o);
+                if (o.Stretch || b.Stretch)
+                    item.Rect.setHeight(
+                        std::max(o.Height, measured ? measured->Heights[i] : TextHeight(o, item.Text)));
+                else
+                    item.Text = WholeLines(o, item.Text);
             } else if (o.Kind == ObjectKind::Picture) {
                 if (!o.DataField.isEmpty()) {
                     bool ok = true;
@@ -504,6 +571,7 @@ private:
     const Band *title_ = nullptr, *header_ = nullptr, *footer_ = nullptr, *summary_ = nullptr;
     QList<Block> blocks_;
     QHash<const Object*, int> looks_;
+    Measured measured_; // of the band being placed; kept to reuse its lists
     double y_ = 0, contentTop_ = 0;
     // Where the layout stands between two steps.
     Phase phase_ = Phase::Begin;

@@ -4,6 +4,7 @@
 #include "support/TestRegistry.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -115,6 +116,45 @@ private slots:
         QCOMPARE(Bytes(demo), QByteArray("the user's own"));
         // What the user lacks arrives again.
         QCOMPARE(Bytes(account.Settings() + "/tag/html.tag"), Bytes(kSource + "/resources/tag/html.tag"));
+    }
+
+    // A shipped file since renamed leaves a folder while it is as shipped; the files of a template the user
+    // changed stay together, and what the list does not name stays. The script reads the list beside it.
+    void retiredFilesLeaveWhileAsShipped() {
+        QTemporaryDir tree, folder;
+        QVERIFY(QDir().mkpath(tree.filePath("tools")) && QDir().mkpath(tree.filePath("resources")) &&
+                QDir().mkpath(folder.filePath("report/filmxls")));
+        QVERIFY(QFile::copy(kSource + "/tools/retire-shipped.sh", tree.filePath("tools/retire-shipped.sh")));
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        const auto sum = [](const QByteArray& bytes) {
+            return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+        };
+        // name -> (bytes shipped, bytes in the folder)
+        const QList<std::tuple<QString, QByteArray, QByteArray>> files{
+            {"report/filmxls/Stary seznam.xls", "old xls", "old xls"},
+            {"report/filmxls/Stary seznam.ini", "old ini", "old ini"},
+            {"report/filmxls/Muj seznam.xls", "shipped xls", "the user's own"},
+            {"report/filmxls/Muj seznam.ini", "shipped ini", "shipped ini"},
+        };
+        QByteArray list = "# comment\n\n";
+        for (const auto& [name, shipped, present] : files) {
+            list += sum(shipped) + "  " + name.toUtf8() + "\n";
+            QVERIFY(write(folder.filePath(name), present));
+        }
+        list += sum("gone") + "  report/filmxls/Nikdy.xls\n";
+        QVERIFY(write(tree.filePath("resources/retired.txt"), list));
+        QVERIFY(write(folder.filePath("report/filmxls/Seznam filmu.xls"), "old xls"));
+
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(tree.filePath("tools/retire-shipped.sh"), {folder.path(), folder.filePath("missing")});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAll().constData());
+        QCOMPARE(Tree(folder.filePath("report/filmxls")),
+                 (QStringList{"Muj seznam.ini", "Muj seznam.xls", "Seznam filmu.xls"}));
     }
 };
 

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMap>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -31,16 +32,27 @@ QString Tool(const char* name) {
 }
 
 // The text of every page of a PDF as poppler reads it, with runs of blanks made one.
-QStringList PdfPages(const QString& pdf) {
+QStringList PdfPages(const QString& pdf, bool simplified = true) {
     QProcess p;
     p.start(Tool("pdftotext"), {"-layout", pdf, "-"});
     if (!p.waitForFinished(60000)) return {};
     QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
     // Ligatures of the font ("fi") come back as their letters.
-    for (QString& page : pages)
-        page = page.normalized(QString::NormalizationForm_KC).simplified();
+    for (QString& page : pages) {
+        page = page.normalized(QString::NormalizationForm_KC);
+        if (simplified) page = page.simplified();
+    }
     return pages;
+}
+
+// The lines of a PDF's text as poppler lays them out, blanks made one and empty lines left out.
+QStringList PdfLines(const QString& pdf) {
+    QStringList lines;
+    for (const QString& page : PdfPages(pdf, false))
+        for (const QString& line : page.split(QChar('\n')))
+            if (!line.trimmed().isEmpty()) lines << line.simplified();
+    return lines;
 }
 
 QString PdfInfo(const QString& pdf, const QStringList& extra = {}) {
@@ -206,6 +218,103 @@ private slots:
         QFile html(out.filePath("k.html"));
         QVERIFY(html.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(html.readAll()).count("class=\"page\""), n);
+    }
+
+    // A row whose texts need more lines grows to hold them: in the film list templates every line of a long
+    // country list and of a long title stands in its own film's row, above the next film's, and nowhere else.
+    void rowsHoldTheirLines() {
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
+        const QString countries =
+            QStringLiteral("Argentinská republika, Spojené státy americké, Spojené království, Nový Zéland");
+        const QString title = QStringLiteral("Obecná škola aneb nejdelší název filmu, jaký se do jednoho "
+                                             "řádku seznamu nikdy nevejde, ani kdyby se hodně snažil");
+        QVERIFY(w.db->UniDatabase->Exec("update film set zeme = ? where id = 2", {countries}));
+        QVERIFY(w.db->UniDatabase->Exec("update film set nazev = ? where id = 1", {title}));
+        QVERIFY(w.db->UQfilm->Refresh());
+        // Each film's row starts with the line of its year; the rows' texts, by year.
+        const QMap<QString, QString> rows{{"1991", title}, {"1996", countries}};
+        const QString folder = w.folders.ProgramFolder() + "report/film/";
+        QTemporaryDir out;
+        for (const QString& file :
+             {folder + "seznam.fr3", folder + "vse/seznam.fr3", folder + "vse/Katalog filmu.fr3"}) {
+            DialogScript script;
+            QVERIFY(Export(w, file, "pdf", out.filePath("rows.pdf"), script));
+            const QStringList lines = PdfLines(out.filePath("rows.pdf"));
+            const QString all = lines.join(' ');
+            QList<int> starts; // where each film's row and the summary begin
+            for (int i = 0; i < lines.size(); ++i)
+                if (lines[i].contains(QRegularExpression("\\b(1991|1996|1999|2001)\\b")) ||
+                    lines[i].startsWith("Počet filmů"))
+                    starts << i;
+            QCOMPARE(starts.size(), 5);
+            for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
+                const int first = int(std::find_if(starts.cbegin(), starts.cend(),
+                                                   [&](int i) { return lines[i].contains(row.key()); }) -
+                                      starts.cbegin());
+                QVERIFY(first < 4);
+                const QString own = lines.mid(starts[first], starts[first + 1] - starts[first]).join(' ');
+                for (const QString& word : row.value().split(' ')) {
+                    QVERIFY2(own.contains(word), qPrintable(file + ": " + word + " not in " + own));
+                    if (word.size() >= 5) QCOMPARE(all.count(word), row.value().count(word));
+                }
+            }
+        }
+    }
+
+    // A text of fixed height prints only its lines that fit whole, the first one always; the rest neither
+    // prints nor runs into what lies below.
+    void fixedHeightShowsWholeLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("shownLines");
+        QTest::newRow("line breaks") << "první řádek\ndruhý kus\ntřetí díl" << 300 << 18 << 1;
+        QTest::newRow("two fit") << "první řádek\ndruhý kus\ntřetí díl" << 300 << 34 << 2;
+        QTest::newRow("all fit") << "první řádek\ndruhý kus" << 300 << 34 << 2;
+        QTest::newRow("lower than a line") << "první řádek\ndruhý kus" << 300 << 8 << 1;
+        QTest::newRow("wrapped words")
+            << "alfa beta gama delta epsilon kappa lambda sigma omega" << 60 << 34 << 2;
+    }
+    void fixedHeightShowsWholeLines() {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, shownLines);
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
+        QTemporaryDir out;
+        const QString file = out.filePath("pevna.fr3");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(Template(QStringLiteral("<TfrxMemoView Name=\"Memo1\" Width=\"%1\" Height=\"%2\" "
+                                            "Font.Name=\"DejaVu Sans\" Font.Size=\"9\" Text=\"%3\"/>")
+                                 .arg(width)
+                                 .arg(height)
+                                 .arg(QString(text).replace("\n", "&#10;"))));
+        }
+        ReportModel::Template t;
+        QVERIFY(ReportModel::Load(file, &t, nullptr));
+        ReportVariableSet vars;
+        ReportCommands::SetReportVariables(*w.db, vars);
+        ReportLayout::Report report;
+        QString error;
+        QVERIFY2(ReportLayout::Prepare(t, w.db->UniDatabase.get(), vars, &report, &error), qPrintable(error));
+        QCOMPARE(report.Pages.size(), 1);
+        QCOMPARE(report.Pages[0].Items.size(), 1);
+        const ReportLayout::Item& item = report.Pages[0].Items[0];
+        QCOMPARE(item.Rect.height(), double(height));
+        // What is shown is the text's beginning, ended where one of its lines ends.
+        const QString shown = item.Text;
+        QVERIFY2(text.startsWith(shown), qPrintable(shown));
+        QVERIFY(shown.size() == text.size() || text[shown.size()].isSpace());
+        // The PDF holds the words shown, on as many lines as the row says, and none of the others.
+        const QStringList words = text.split(QRegularExpression("\\s+"));
+        const int shownWords = int(shown.split(QRegularExpression("\\s+")).size());
+        QVERIFY(ReportOutput::WritePdf(report, out.filePath("p.pdf"), &error));
+        const QString pdf = PdfPages(out.filePath("p.pdf")).value(0);
+        for (int i = 0; i < words.size(); ++i)
+            QVERIFY2(pdf.contains(words[i]) == (i < shownWords), qPrintable(words[i] + " in " + pdf));
+        QCOMPARE(PdfLines(out.filePath("p.pdf")).size(), shownLines);
     }
 
     // Texts from the database are escaped in HTML; in the PDF they stand as they are.

@@ -461,6 +461,24 @@ result = {"caption": fmt(2, 0), "data": fmt(3, 0), "merged": [list(m) for m in s
             f.TemplateFolder = dir.filePath("report/" + folders[kind]);
             f.LoadTemplateList();
             QCOMPARE(f.LBstyl1->count(), kind == 0 ? 2 : 1); // the films have a template with booklets
+            if (kind == 0) {
+                // It is named for what it holds, the plain list stays the first; nothing promises covers.
+                QCOMPARE(f.LBstyl1->item(1)->text(), QString::fromUtf8("Seznam filmů s booklety"));
+                f.LBstyl1->setCurrentRow(1);
+                QCOMPARE(f.Minfo->toPlainText(),
+                         QString::fromUtf8("Tabulka se sloupci Booklet, Číslo, Název, Rok."));
+                XlsTemplate booklets;
+                QVERIFY(booklets.Load(QDir(f.TemplateFolder).filePath(f.TemplateFiles[1])));
+                QStringList texts;
+                for (const XlsTemplateCell& c : booklets.Sheet().cells)
+                    texts << c.text;
+                QVERIFY2(texts.contains("Booklet") && texts.contains("##filmy##bookletobr##JPEG"),
+                         qPrintable(texts.join('|')));
+                QVERIFY2(
+                    !(texts.join('|') + f.LBstyl1->item(1)->text()).contains("obal", Qt::CaseInsensitive),
+                    qPrintable(texts.join('|')));
+                f.LBstyl1->setCurrentRow(0);
+            }
             QVERIFY(f.Lautor->text().startsWith("Autor: Tavrino;"));
             QVERIFY(f.Minfo->toPlainText().startsWith("Tabulka se sloupci"));
             const QString out = dir.filePath(QStringLiteral("dialog%1.xls").arg(kind));
