@@ -224,14 +224,19 @@ bool BuildSettingsArchive(const TMyAppConfig& config, const SettingsParts& parts
 
 bool CheckArchive(const QString& archive, QStringList* names, QString* error) {
     QString detail;
-    if (!ZipEntryNames(archive, names, &detail))
+    QList<ZipEntryName> entries;
+    names->clear();
+    if (!ZipEntryNames(archive, &entries, &detail))
         return Fail(error, QStringLiteral("Soubor %1 není čitelný archiv ZIP.\n%2")
                                .arg(QDir::toNativeSeparators(archive), detail));
-    for (const QString& name : *names)
-        if (!IsSafeZipEntryName(name))
+    // Checked where the unpacking puts it, named as the archive holds it.
+    for (const ZipEntryName& e : entries) {
+        if (!IsSafeZipEntryName(e.placed))
             return Fail(error,
                         QStringLiteral("Archiv obsahuje soubor, který by se zapsal mimo adresář obnovy: %1")
-                            .arg(name));
+                            .arg(e.stored));
+        *names << e.placed;
+    }
     return true;
 }
 
@@ -289,8 +294,7 @@ bool UnpackedArchive::Place(QString* error) {
 QString FindDump(const QStringList& names, const QString& ownStem) {
     static const QRegularExpression dump(QStringLiteral("^([^/]+)_obal/dump\\.sql$"));
     QString found;
-    for (const QString& stored : names) {
-        const QString name = ZipPlacedName(stored);
+    for (const QString& name : names) {
         const QRegularExpressionMatch m = dump.match(name);
         if (!m.hasMatch()) continue;
         if (m.captured(1) == ownStem) return name;

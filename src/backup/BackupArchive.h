@@ -70,9 +70,10 @@ QList<ZipAddEntry> SettingsEntries(const TMyAppConfig& config, const SettingsPar
 bool BuildSettingsArchive(const TMyAppConfig& config, const SettingsParts& parts, const QString& archive,
                           const Progress& progress, QString* error);
 
-// The names of an archive, when every one stays inside the folder it is unpacked into; false with *error (a
-// Czech sentence, the library's words on a line of their own after it) for an unreadable archive or one with
-// a name that would leave the folder ("..", an absolute name). Links are refused when it is unpacked.
+// The names of an archive as the unpacking places them (ZipPlacedName), when every one stays inside the
+// folder it is unpacked into; false with *error (a Czech sentence, the library's words on a line of their own
+// after it) for an unreadable archive or one with a name that would leave the folder ("..", an absolute
+// name). Links are refused when it is unpacked.
 bool CheckArchive(const QString& archive, QStringList* names, QString* error);
 // Unpacks every entry into the folder, replacing files; all or nothing. The files come out readable by their
 // owner alone, and so do the folders the unpacking makes.
@@ -101,9 +102,8 @@ private:
     std::unique_ptr<QTemporaryDir> aside_;
 };
 
-// The dump among an archive's names: the one entry "<stem>_obal/dump.sql" (or "<stem>_obal\dump.sql", as
-// ZipPlacedName takes it), the catalogue's own stem preferred when there are several; empty when there is
-// none.
+// The dump among an archive's names as CheckArchive gives them: the one entry "<stem>_obal/dump.sql", the
+// catalogue's own stem preferred when there are several; empty when there is none.
 QString FindDump(const QStringList& names, const QString& ownStem);
 
 // A new file in the folder for the tables as they stand before a restore, readable by its owner alone, named

@@ -2,6 +2,7 @@
 
 #include "db/DataAccess.h"
 #include "db/NameIndex.h"
+#include "platform/TextTrim.h"
 #include "platform/db/Connection.h"
 
 #include <QSqlQuery>
@@ -137,14 +138,7 @@ void SplitTrimmedList(const QString& text, QStringList& list, QChar separator) {
     list.clear();
     if (text.isEmpty()) return;
     // Trimming drops blanks and control characters, as the statements' own trimming does.
-    auto trim = [](const QString& s) {
-        int b = 0, e = s.size();
-        while (b < e && s.at(b).unicode() <= 32)
-            ++b;
-        while (e > b && s.at(e - 1).unicode() <= 32)
-            --e;
-        return s.mid(b, e - b);
-    };
+    const auto trim = [](const QString& s) { return TextTrim::Trimmed(s); };
     QString rest = text;
     int at;
     while ((at = rest.indexOf(separator)) >= 0) {

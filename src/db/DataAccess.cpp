@@ -1,6 +1,7 @@
 #include "db/DataAccess.h"
 
 #include "platform/FileNames.h"
+#include "platform/TextTrim.h"
 #include "platform/db/Connection.h"
 
 #include <QSqlQuery>
@@ -15,18 +16,6 @@ namespace {
 
 const QLatin1String kSQLite("SQLite");
 const QLatin1String kMySQL("MySQL");
-
-// Every character with a code of 32 or less counts as a blank at either end (tabs, line breaks, other
-// control characters), not only the white space Unicode knows.
-QString TrimControl(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 } // namespace
 
@@ -58,7 +47,7 @@ QString WithoutBrokenCharacters(QString s) {
 } // namespace
 
 QString EscapeSqlText(const QString& provider, const QString& text) {
-    return EscapeSqlTextUntrimmed(provider, TrimControl(text));
+    return EscapeSqlTextUntrimmed(provider, TextTrim::Trimmed(text));
 }
 
 QString EscapeSqlTextUntrimmed(const Connection& conn, const QString& text) {
@@ -78,7 +67,7 @@ QString EscapeBackslashes(const Connection& conn, const QString& text) {
 
 QString EscapeBackslashes(const QString& provider, const QString& text) {
     if (provider == kSQLite) return text;
-    QString s = TrimControl(text);
+    QString s = TextTrim::Trimmed(text);
     if (provider == kMySQL) s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     return s;
 }

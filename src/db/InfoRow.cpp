@@ -2,6 +2,7 @@
 
 #include "db/DataAccess.h"
 #include "db/Schema.h"
+#include "platform/TextTrim.h"
 
 #include <QRegularExpression>
 
@@ -39,12 +40,8 @@ QString OwnerLiteral(const QString& provider, const QString& column, const QStri
     QString text = DataAccess::EscapeSqlText(provider, value); // trims; the prefix is added after
     if (IsServer(provider)) {
         const int width = Width(column);
-        QString plain = value;
-        // Trimmed the same way as EscapeSqlText (every character up to a blank counts as blank there).
-        while (!plain.isEmpty() && plain.front().unicode() <= 32)
-            plain.remove(0, 1);
-        while (!plain.isEmpty() && plain.back().unicode() <= 32)
-            plain.chop(1);
+        // Trimmed the same way as EscapeSqlText.
+        const QString plain = TextTrim::Trimmed(value);
         if (width > 0 && prefix.size() + plain.size() > width)
             text = DataAccess::EscapeSqlText(
                 provider, DataAccess::LeftWhole(plain, qMax(0, width - int(prefix.size()))));

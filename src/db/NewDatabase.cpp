@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/FileNames.h"
 #include "platform/Ini.h"
+#include "platform/TextTrim.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TaskDialog.h"
@@ -145,15 +146,6 @@ bool IsSQLite(const Connection& conn) {
     return conn.IsSQLite();
 }
 
-// Trimmed as EscapeSqlText trims: every leading and trailing character with a code of 32 or less.
-QString TrimBlanks(QString text) {
-    while (!text.isEmpty() && text.front().unicode() <= 32)
-        text.remove(0, 1);
-    while (!text.isEmpty() && text.back().unicode() <= 32)
-        text.chop(1);
-    return text;
-}
-
 // pozice and stav: a number as it is; anything else as NULL on a server (strict mode refuses a text in an
 // integer column) and as an escaped text on SQLite, which keeps what it is given.
 QString NumberLiteral(const Connection& target, const QVariant& value) {
@@ -210,7 +202,7 @@ bool TakeOverCodeLists(Connection& source, Connection& target) {
             auto text = [&](const char* column) {
                 const QVariant v = ValueOf(q, rec, column);
                 if (v.isNull()) return QStringLiteral("NULL");
-                QString value = TrimBlanks(v.toString());
+                QString value = TextTrim::Trimmed(v.toString());
                 const int width = InfoRow::TextWidth(table, QLatin1String(column));
                 if (!target.IsSQLite() && width > 0) value = DataAccess::LeftWhole(value, width);
                 return QLatin1Char('\'') + DataAccess::EscapeSqlText(target, value) + QLatin1Char('\'');

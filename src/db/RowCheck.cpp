@@ -1,6 +1,7 @@
 #include "db/RowCheck.h"
 
 #include "db/DataAccess.h"
+#include "platform/TextTrim.h"
 #include "platform/db/Connection.h"
 
 #include <QDate>
@@ -85,12 +86,7 @@ QVariant Text(const QVariant& value) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // The writers keep a text without what EscapeSqlText trims.
-    qsizetype from = 0, to = text.size();
-    while (from < to && text.at(from).unicode() <= 32)
-        ++from;
-    while (to > from && text.at(to - 1).unicode() <= 32)
-        --to;
-    return text.mid(from, to - from);
+    return TextTrim::Trimmed(text);
 }
 
 QVariant Number(const QVariant& value) {

@@ -3,6 +3,7 @@
 #include "db/DataAccess.h"
 #include "db/ImportRecords.h"
 #include "import/Version6File.h"
+#include "platform/TextTrim.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -20,12 +21,7 @@ namespace Version6 {
 // A text as it is bound on an SQLite file: what its literal stands for, in UTF-8. Trimmed like every text
 // literal, and a lone half of a surrogate pair becomes U+FFFD as it does there.
 inline QByteArray BoundText(QStringView v, bool trim) {
-    if (trim) {
-        while (!v.isEmpty() && v.front().unicode() <= 32)
-            v = v.sliced(1);
-        while (!v.isEmpty() && v.back().unicode() <= 32)
-            v.chop(1);
-    }
+    if (trim) v = TextTrim::Trimmed(v);
     for (qsizetype i = 0; i < v.size(); ++i) {
         if (!v.at(i).isSurrogate()) continue;
         if (v.at(i).isHighSurrogate() && i + 1 < v.size() && v.at(i + 1).isLowSurrogate()) {
@@ -118,11 +114,7 @@ public:
     Values& Text(const OldRows& rows, const char* column) {
         QByteArrayView bytes;
         if (bound_ && rows.Utf8(column, &bytes)) {
-            // Blanks and control characters are single bytes in UTF-8: trimmed as the text would be.
-            while (!bytes.isEmpty() && quint8(bytes.front()) <= 32)
-                bytes = bytes.sliced(1);
-            while (!bytes.isEmpty() && quint8(bytes.back()) <= 32)
-                bytes.chop(1);
+            bytes = TextTrim::Trimmed(bytes);
             Bound b;
             b.text = bytes;
             values_.push_back(std::move(b));

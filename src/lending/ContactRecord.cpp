@@ -2,6 +2,7 @@
 
 #include "db/DataAccess.h"
 #include "db/RowCheck.h"
+#include "platform/TextTrim.h"
 #include "platform/db/Connection.h"
 
 #include <QRandomGenerator>
@@ -10,16 +11,8 @@ namespace ContactRecords {
 
 namespace {
 
-// The same blanks the escaping trims: every code of 32 or less at either end.
-QString Trimmed(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
+// The same blanks the escaping trims.
+using TextTrim::Trimmed;
 
 // Characters as the database counts them (a letter outside the basic plane is one, not two).
 int Characters(const QString& text) {

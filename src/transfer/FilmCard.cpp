@@ -7,6 +7,7 @@
 #include "film/MediumRows.h"
 #include "pictures/PictureStore.h"
 #include "platform/FileNames.h"
+#include "platform/TextTrim.h"
 #include "platform/db/Connection.h"
 #include "transfer/SourceRows.h"
 
@@ -246,12 +247,7 @@ const QStringList& SchemaStatements() {
 }
 
 QString CardText(const QString& text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && text.at(e - 1).unicode() <= 32)
-        --e;
-    return text.mid(b, e - b);
+    return TextTrim::Trimmed(text);
 }
 
 QString ProposedFileName(const QString& filmName) {

@@ -1,5 +1,4 @@
 #include "HttpFixture.h"
-#include "ZipFixture.h"
 #include "app/Hlavni.h"
 #include "app/Update.h"
 #include "app/UpdatePanel.h"
@@ -9,6 +8,7 @@
 #include "support/FakeHttpServer.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
+#include "support/ZipFixture.h"
 
 #include <QAction>
 #include <QFile>

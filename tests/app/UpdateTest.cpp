@@ -1,7 +1,7 @@
 #include "app/Update.h"
-#include "ZipFixture.h"
 #include "platform/zip/ZipExtract.h"
 #include "support/TestRegistry.h"
+#include "support/ZipFixture.h"
 
 #include <QDir>
 #include <QFile>

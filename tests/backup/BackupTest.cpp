@@ -60,8 +60,10 @@ QFileDevice::Permissions OthersPermissions(const QString& path) {
             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
 }
 
-// An archive made the way other tools make them: entries with their bytes, names as given.
-bool MakeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries) {
+// An archive made the way other tools make them: entries with their bytes, names as given, each marked as
+// made on the system madeOn (ZIP_OPSYS_DOS for the Windows program's archives).
+bool MakeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries,
+             zip_uint8_t madeOn = ZIP_OPSYS_UNIX) {
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!z) return false;
@@ -69,7 +71,9 @@ bool MakeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entri
     for (const auto& [name, bytes] : entries) {
         keep << bytes;
         zip_source_t* s = zip_source_buffer(z, keep.last().constData(), zip_uint64_t(keep.last().size()), 0);
-        if (zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_OVERWRITE) < 0) return false;
+        const zip_int64_t index = zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_OVERWRITE);
+        if (index < 0 || zip_file_set_external_attributes(z, zip_uint64_t(index), 0, madeOn, 0) != 0)
+            return false;
     }
     return zip_close(z) == 0;
 }
@@ -597,6 +601,93 @@ private slots:
         QVERIFY(!QFile::exists(outer.path() + "/x.txt") && !QFile::exists("/tmp/tavrino-absolute.txt"));
         QCOMPARE(Files(target).size(), 0);
         QCOMPARE(Snapshot(*w.db->UniDatabase), before);
+    }
+
+    // One rule for "\\" in an archive's names, at the check and at the unpacking: the program's own backup
+    // brings back files whose names hold "\\" (even "..\\") under those names; an archive of the Windows
+    // program (made on MS-DOS/Windows, folders separated by either sign) brings its files back in their
+    // folders; and a ".." that its "\\" makes is refused before anything changes. Nothing lands outside the
+    // folder restored into.
+    void archiveNamesByOneRule_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("kind");
+        for (const char* p : {"SQLite", "MySQL", "PostgreSQL"})
+            for (const char* k : {"own", "Windows program", "Windows parent"})
+                QTest::addRow("%s %s", p, k) << p << k;
+    }
+    void archiveNamesByOneRule() {
+        QFETCH(QString, provider);
+        QFETCH(QString, kind);
+        FILM_WINDOW(tmp, w, provider);
+        Folders f;
+        SetUpPictures(*w.db, tmp, f.root.path() + "/server");
+        const QString b = w.db->DbConfig->PictureBase;
+        const QString archive = f.config.BackupFolder + "nazvy.zip";
+        QMap<QString, QByteArray> expected; // below the folder restored into
+        QString restoredCatalogue;
+        if (kind == "own") {
+            WriteFile(b + "_obal/..\\..\\x.jpg", "dots in its name");
+            WriteFile(b + "_potisk/a\\b.jpg", "backslash in its name");
+            if (provider == "SQLite") {
+                restoredCatalogue = "kat\\alog.kvl7";
+                const QString copy =
+                    QFileInfo(tmp.Params().database).absolutePath() + "/" + restoredCatalogue;
+                QVERIFY(QFile::copy(tmp.Params().database, copy));
+                w.db->DbConfig->Database = copy;
+                expected.insert(restoredCatalogue, ReadFile(copy));
+            }
+            const QMap<QString, QByteArray> all = Files(QFileInfo(b).absolutePath());
+            for (auto it = all.cbegin(); it != all.cend(); ++it)
+                if (it.key().startsWith("filmy_") && it.key() != "filmy_obal/old.sql")
+                    expected.insert(it.key(), it.value());
+            QString error;
+            QVERIFY2(Backup::BuildDatabaseArchive(*w.db->UniDatabase, *w.db->DbConfig, {}, archive,
+                                                  f.config.TempFolder, f.config.ProgramFolder, {}, &error),
+                     qPrintable(error));
+        } else if (kind == "Windows program") {
+            QVERIFY(MakeZip(
+                archive,
+                {{"filmy_obal\\000001_1.jpg", "first"}, {"filmy_obal/podslozka\\000002_1.jpg", "second"}},
+                ZIP_OPSYS_DOS));
+            expected = {{"filmy_obal/000001_1.jpg", "first"},
+                        {"filmy_obal/podslozka/000002_1.jpg", "second"}};
+        } else {
+            QVERIFY(MakeZip(archive,
+                            {{"filmy_obal\\000001_1.jpg", "first"}, {"filmy_obal/..\\..\\x.jpg", "escaped"}},
+                            ZIP_OPSYS_DOS));
+        }
+        const QStringList tablesBefore = Snapshot(*w.db->UniDatabase);
+
+        QTemporaryDir outer;
+        const QString target = outer.path() + "/target";
+        QDir().mkpath(target);
+        std::unique_ptr<TFdb> window = std::move(w.db);
+        QString opened = "<none>";
+        TFzaloha restore(nullptr, window.get(), f.config,
+                         {[&](TFdb*) {
+                              window.reset();
+                              return true;
+                          },
+                          [&](const QString& file) { opened = file; }});
+        restore.Edirectory->setText(target);
+        DialogScript script;
+        script.File(archive).Button(QMessageBox::Yes).AutoOkMessages();
+        restore.SBobnovitClick();
+        const QString said = script.MessageTexts().last();
+        if (kind == "Windows parent") {
+            QCOMPARE(said,
+                     QString("Zálohu nelze obnovit, nic nebylo změněno.\n\nArchiv obsahuje soubor, který by "
+                             "se zapsal mimo adresář obnovy: filmy_obal/..\\..\\x.jpg"));
+            QVERIFY(window);
+            QCOMPARE(Snapshot(*window->UniDatabase), tablesBefore);
+        } else {
+            QVERIFY2(said.startsWith("Databáze byla v pořádku obnovena ze zálohy."), qPrintable(said));
+        }
+        if (!restoredCatalogue.isEmpty()) QCOMPARE(opened, target + "/" + restoredCatalogue);
+        QMap<QString, QByteArray> inTarget;
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            inTarget.insert("target/" + it.key(), it.value());
+        QCOMPARE(Files(outer.path()), inTarget);
     }
 
     // Archives made elsewhere, with either separator, run only their dump; other scripts stay files.

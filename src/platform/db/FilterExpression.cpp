@@ -1,5 +1,7 @@
 #include "platform/db/FilterExpression.h"
 
+#include "platform/TextTrim.h"
+
 namespace FilterExpression {
 namespace {
 
@@ -349,12 +351,7 @@ ParseResult Parse(const QString& text) {
 }
 
 QString EscapeText(const QString& text) {
-    qsizetype from = 0, to = text.size();
-    while (from < to && text.at(from).unicode() <= 32)
-        ++from;
-    while (to > from && text.at(to - 1).unicode() <= 32)
-        --to;
-    QString s = text.mid(from, to - from);
+    QString s = TextTrim::Trimmed(text);
     s.replace(QLatin1Char('\''), QLatin1String("''"));
     return s;
 }

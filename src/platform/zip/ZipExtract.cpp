@@ -20,19 +20,28 @@ struct ZipFileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-// Archives made on Windows may separate folders with "\".
-QString Normalised(const QString& name) {
-    QString n = name;
-    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return n;
+// The system an entry was made on, as its "version made by" names it, and its attributes there.
+struct Origin {
+    zip_uint8_t opsys = ZIP_OPSYS_DEFAULT;
+    zip_uint32_t attributes = 0;
+};
+
+Origin OriginOf(zip_t* zip, zip_uint64_t index) {
+    Origin o;
+    if (zip_file_get_external_attributes(zip, index, 0, &o.opsys, &o.attributes) != 0) return Origin();
+    return o;
 }
 
-bool IsLink(zip_t* zip, zip_uint64_t index) {
-    zip_uint8_t opsys = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(zip, index, 0, &opsys, &attributes) != 0) return false;
-    if (opsys != ZIP_OPSYS_UNIX) return false;
-    return ((attributes >> 16) & S_IFMT) == S_IFLNK;
+// MS-DOS and the Windows file systems, whose paths separate folders with "\". NTFS is 10 in the format's
+// own list and 11 in the older numbering that many unzip tools and the archives they made still use (11 is
+// a mainframe system in the format's list, whose archives hold no such names).
+bool MadeOnWindows(const Origin& o) {
+    return o.opsys == ZIP_OPSYS_DOS || o.opsys == ZIP_OPSYS_WINDOWS_NTFS || o.opsys == 11 ||
+           o.opsys == ZIP_OPSYS_VFAT;
+}
+
+bool IsLink(const Origin& o) {
+    return o.opsys == ZIP_OPSYS_UNIX && ((o.attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
 void SetError(QString* error, const QString& text) {
@@ -144,16 +153,26 @@ bool MoveTree(const QString& from, const QString& to, const QString& backup, boo
 
 } // namespace
 
-bool IsSafeZipEntryName(const QString& name) {
-    const QString n = Normalised(name);
-    if (n.isEmpty() || n.startsWith(QLatin1Char('/'))) return false;
+bool IsSafeZipEntryName(const QString& placed) {
+    if (placed.isEmpty() || placed.startsWith(QLatin1Char('/'))) return false;
     // A drive letter ("C:...") is absolute on the system the archive came from.
-    if (n.size() >= 2 && n.at(1) == QLatin1Char(':')) return false;
-    if (n.contains(QChar(0))) return false;
-    const QStringList parts = n.split(QLatin1Char('/'));
+    if (placed.size() >= 2 && placed.at(1) == QLatin1Char(':')) return false;
+    if (placed.contains(QChar(0))) return false;
+    const QStringList parts = placed.split(QLatin1Char('/'));
     for (const QString& part : parts)
         if (part == QStringLiteral("..")) return false;
     return true;
+}
+
+QString ZipPlacedName(const QString& stored, bool madeOnWindows) {
+    QString placed = stored;
+    if (madeOnWindows || !stored.contains(QLatin1Char('/')))
+        placed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // A leading "./" is the target itself: the program writes it before a file name that holds "\"
+    // (WriteZip).
+    while (placed.startsWith(QLatin1String("./")) && placed.size() > 2)
+        placed.remove(0, 2);
+    return placed;
 }
 
 bool ExtractZip(const QString& archive, const QString& targetFolder,
@@ -189,10 +208,12 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
             SetError(error, QStringLiteral("damaged archive"));
             return false;
         }
+        // The check and the unpacking both take the placed name, so they read every "\" alike.
+        const Origin origin = OriginOf(zip.get(), zip_uint64_t(i));
         const QString stored = QString::fromUtf8(st.name);
-        const QString name = ZipPlacedName(stored);
-        if (!IsSafeZipEntryName(stored) || IsLink(zip.get(), zip_uint64_t(i))) {
-            SetError(error, QStringLiteral("refused entry %1").arg(name));
+        const QString name = ZipPlacedName(stored, MadeOnWindows(origin));
+        if (!IsSafeZipEntryName(name) || IsLink(origin)) {
+            SetError(error, QStringLiteral("refused entry %1").arg(stored));
             return false;
         }
         const bool folder = name.endsWith(QLatin1Char('/'));
@@ -287,10 +308,6 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
                     backup.path(), ownerOnly, error);
 }
 
-QString ZipPlacedName(const QString& stored) {
-    return stored.contains(QLatin1Char('/')) ? stored : Normalised(stored);
-}
-
 bool MoveZipFiles(const QString& from, const QString& to, bool ownerOnly, QString* error) {
     SetError(error, QString());
     const QString target = QDir::cleanPath(QFileInfo(to).absoluteFilePath());
@@ -312,7 +329,7 @@ bool ZipFilesFit(const QString& from, const QString& to, QString* error) {
     return Fits(FilesBelow(QDir::cleanPath(from)), QDir::cleanPath(QFileInfo(to).absoluteFilePath()), error);
 }
 
-bool ZipEntryNames(const QString& archive, QStringList* names, QString* error) {
+bool ZipEntryNames(const QString& archive, QList<ZipEntryName>* names, QString* error) {
     names->clear();
     int zerr = 0;
     std::unique_ptr<zip_t, ZipCloser> zip(
@@ -328,7 +345,9 @@ bool ZipEntryNames(const QString& archive, QStringList* names, QString* error) {
             SetError(error, QStringLiteral("%1 is damaged").arg(archive));
             return false;
         }
-        *names << QString::fromUtf8(name);
+        const QString stored = QString::fromUtf8(name);
+        *names << ZipEntryName{stored,
+                               ZipPlacedName(stored, MadeOnWindows(OriginOf(zip.get(), zip_uint64_t(i))))};
     }
     return true;
 }

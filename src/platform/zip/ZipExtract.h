@@ -3,6 +3,7 @@
 // existing files. Nothing lands outside the target: an entry with "..", an absolute name or a link makes the
 // whole archive refused. The files are first unpacked into a temporary folder beside the target and moved in
 // only when every entry came out whole, so a damaged archive leaves the target as it was.
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,13 +35,15 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
                 const std::function<void(const ZipExtractEvent&)>& progress = {}, QString* error = nullptr,
                 const ZipLimits& limits = {}, bool ownerOnly = false);
 
-// The check of one stored name: false for names that could leave the target folder, with "/" or "\" taken as
-// a separator.
-bool IsSafeZipEntryName(const QString& name);
+// Where a stored name lands below the target, "/" separating folders. An entry made on MS-DOS or Windows (its
+// "version made by" says so) separates folders with "\", mixed with "/" in some tools' archives; so does an
+// entry that holds no "/", as Windows tools that mark their archives otherwise write them. In any other entry
+// "\" is a letter of a file's or folder's own name, as a Unix name may hold it. A leading "./" is dropped.
+QString ZipPlacedName(const QString& stored, bool madeOnWindows);
 
-// Where a stored name lands below the target, "/" separating folders. Some archives made on Windows separate
-// folders with "\" instead; in a name that holds "/", "\" belongs to a file's or folder's own name.
-QString ZipPlacedName(const QString& stored);
+// The check of a placed name (ZipPlacedName): false for names that could leave the target folder (a ".."
+// part, an absolute name, a drive letter).
+bool IsSafeZipEntryName(const QString& placed);
 
 // Moves every file below `from` into `to` (made when missing), replacing files of the same name: all or
 // nothing, as ExtractZip puts its files in place. ownerOnly: the folders it makes are the owner's alone.
@@ -49,5 +52,9 @@ bool MoveZipFiles(const QString& from, const QString& to, bool ownerOnly, QStrin
 // file; false with *error naming the first that is not.
 bool ZipFilesFit(const QString& from, const QString& to, QString* error = nullptr);
 
-// The names stored in an archive, as stored; false with *error when it cannot be read as a ZIP archive.
-bool ZipEntryNames(const QString& archive, QStringList* names, QString* error = nullptr);
+struct ZipEntryName {
+    QString stored; // as the archive holds it
+    QString placed; // where ExtractZip puts it below the target (ZipPlacedName)
+};
+// The names of an archive's entries in its order; false with *error when it cannot be read as a ZIP archive.
+bool ZipEntryNames(const QString& archive, QList<ZipEntryName>* names, QString* error = nullptr);

@@ -185,8 +185,14 @@ bool WriteZip(const QString& archive, const QList<ZipAddEntry>& entries,
             return fail(QStringLiteral("cannot read %1: %2").arg(e.file, why));
         }
         zip_error_fini(&ze);
+        // The unpacking (ZipPlacedName) takes "\" for a separator in a name that holds no "/": a file whose
+        // own name holds "\" goes in behind "./", which keeps it one name there and adds nothing to where it
+        // lands.
+        const QString stored = e.name.contains(QLatin1Char('\\')) && !e.name.contains(QLatin1Char('/'))
+                                   ? QStringLiteral("./") + e.name
+                                   : e.name;
         const zip_int64_t index =
-            zip_file_add(zip, e.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            zip_file_add(zip, stored.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
             zip_source_free(src);
             const QString why = LibzipError(zip);

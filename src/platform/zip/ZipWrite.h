@@ -38,6 +38,7 @@ QList<ZipAddEntry> ZipEntriesFor(const QString& base, const QString& pattern, bo
 // True when the pattern (as for ZipEntriesFor) finds at least one file or folder.
 bool ZipPatternHasMatch(const QString& base, const QString& pattern);
 
-// Writes the archive; false with a short reason in *error. An empty entry list writes an empty archive.
+// Writes the archive; false with a short reason in *error. An empty entry list writes an empty archive. Every
+// entry comes back under its own name when the archive is unpacked (ExtractZip), "\" in it included.
 bool WriteZip(const QString& archive, const QList<ZipAddEntry>& entries,
               const std::function<void(const ZipWriteEvent&)>& progress = {}, QString* error = nullptr);

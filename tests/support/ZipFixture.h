@@ -1,7 +1,11 @@
 #pragma once
-// Builds small ZIP archives for the update tests, including the hostile kinds an update server could send.
+// Builds small ZIP archives for the tests, including the hostile kinds an update server could send and the
+// archives of other systems.
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <vector>
 #include <zip.h>
@@ -10,6 +14,8 @@ struct ZipFixtureEntry {
     QString name;
     QByteArray data;
     bool link = false; // stored as a Unix symbolic link whose target is data
+    // The system its "version made by" names (ZIP_OPSYS_DOS for an archive made on Windows).
+    zip_uint8_t madeOn = ZIP_OPSYS_UNIX;
 };
 
 inline bool MakeZip(const QString& path, const std::vector<ZipFixtureEntry>& entries) {
@@ -36,6 +42,8 @@ inline bool MakeZip(const QString& path, const std::vector<ZipFixtureEntry>& ent
         if (e.link)
             zip_file_set_external_attributes(z, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
                                              zip_uint32_t(S_IFLNK | 0777) << 16);
+        else if (e.madeOn != ZIP_OPSYS_UNIX)
+            zip_file_set_external_attributes(z, zip_uint64_t(index), 0, e.madeOn, 0);
     }
     return zip_close(z) == 0;
 }
