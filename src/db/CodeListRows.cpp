@@ -73,12 +73,17 @@ QString FindOrAddCodeListItem(Connection& conn, int loadedRows, const QString& t
         if (newId <= 0) return QStringLiteral("-1");
         id = QString::number(newId);
         if (added) *added = true;
-        if (HasColour(table))
-            ExecSql(conn, QStringLiteral("update ") + table +
-                              QStringLiteral(" set barva='clWhite' where id='") + id + QLatin1Char('\''));
+        // The row and its colour are one change: a refused colour fails the caller's transaction, which
+        // then takes the row back too, rather than leave a row the list cannot show as it should.
+        if (HasColour(table) &&
+            !ExecSql(conn, QStringLiteral("update ") + table +
+                               QStringLiteral(" set barva='clWhite' where id='") + id + QLatin1Char('\'')))
+            throw DbError(conn.LastError());
         if (index && index->Enabled()) index->Added(table, id);
     } else if (id != QLatin1String("-1") && countries) {
-        ExecSql(conn, QStringLiteral("update c_zeme set stav='1' where id='") + id + QLatin1Char('\''));
+        // A country linked while it stays inactive would be hidden from the lists that offer it.
+        if (!ExecSql(conn, QStringLiteral("update c_zeme set stav='1' where id='") + id + QLatin1Char('\'')))
+            throw DbError(conn.LastError());
     }
     return id;
 }

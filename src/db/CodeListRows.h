@@ -25,8 +25,9 @@ bool HasColour(const QString& table);
 // zkratka and vlastni_nazev, letter case ignored; of several such rows the one with the lowest id. A missing
 // row is added (pozice = loadedRows + 1, active, white where the list has colours) and its new id returned,
 // except in c_zeme: a country is never added
-// ("-1"), and a country that is found is made active. "-1" when the insert fails. A failing lookup raises
-// DataAccess::DbError.
+// ("-1"), and a country that is found is made active. "-1" when the insert fails. A failing lookup, and a
+// refused colour of a new row or activation of a found country, raise DataAccess::DbError with the database's
+// words: the caller's transaction then fails whole.
 // *added tells whether a row was inserted (the caller then refreshes its list of the code list).
 // With an index (of an import run) the row is looked up there, with the same answer.
 QString FindOrAddCodeListItem(Connection& conn, int loadedRows, const QString& table, const QString& name,

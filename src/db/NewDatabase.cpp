@@ -231,6 +231,7 @@ bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source
     const bool file = d.FileDatabase();
     QString tempFile; // the new file is built under this name and renamed when complete
     bool progressShown = false;
+    config.MadePictureFolders.clear();
     auto abandon = [&](const QString& text, const QString& caption, Failure why = Failure::Other) {
         if (failure) *failure = why;
         if (progressShown && env.hideProgress) env.hideProgress();
@@ -239,6 +240,10 @@ bool Create(TFnovadb& d, Connection& conn, TDbConfig& config, Connection* source
             QFile::remove(tempFile);
             QFile::remove(tempFile + QStringLiteral("-journal"));
         }
+        // The picture folders made for a catalogue that is not there would only stand in the way of the
+        // next file dialog; those that were there before, or that hold anything, stay.
+        RemoveEmptyFolders(config.MadePictureFolders);
+        config.MadePictureFolders.clear();
         if (!text.isEmpty()) Ui::Message(env.parent, text, caption, Ui::Icon::Critical);
         return false;
     };

@@ -83,7 +83,8 @@ enum class Failure { None, Connection, Other };
 // to the new database, which holds the schema, the code lists and the info row; config gets Database,
 // PictureBase and the picture folders it made (MadePictureFolders). codeListSource, when given, is the
 // connection whose code lists are taken over. False when the creation was abandoned (*failure says why): the
-// user has seen why (or answered No), conn is closed, and an existing file of the same name is unchanged.
+// user has seen why (or answered No), conn is closed, an existing file of the same name is unchanged, and
+// the picture folders it made are gone again as long as they were empty.
 bool Create(TFnovadb& dialog, Connection& conn, TDbConfig& config, Connection* codeListSource,
             const Environment& env, Failure* failure = nullptr);
 

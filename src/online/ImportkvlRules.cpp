@@ -99,23 +99,27 @@ void SplitName(const QString& fullName, QString* firstName, QString* surname) {
 
 Sources ServiceSources(const TMyAppConfig& config) {
     Sources s;
-    s.fetchFilm = [&config](const QString& id, TKvlData& record) {
+    // A request the user stopped stops the fetching: he wants no more of these waits.
+    const auto failed = [] { return ServiceRequests::WasCancelled() ? Fetched::Stop : Fetched::Failed; };
+    s.fetchFilm = [&config, failed](const QString& id, TKvlData& record) {
         QString answer;
-        // Without a token the film's own request is not sent: it would only wait as long again.
+        // Without a token neither this film's request nor any later one is sent: a service that refused
+        // the token or fell silent would only be waited for again, film after film.
         bool answered = false;
         const QString hash = ServiceRequests::MakeServiceHash(config, &answered);
-        if (!answered) return false;
+        if (!answered) return Fetched::Stop;
         const bool ok = ServiceRequests::Fetch(
             config,
             ServiceRequests::FilmAddress(config.ServiceBaseUrl, ServiceRequests::AccountOf(config), hash, id),
             &answer);
-        if (!ok || ServiceRequests::IsVersionDown(answer)) return false;
+        if (!ok) return failed();
+        if (ServiceRequests::IsVersionDown(answer)) return Fetched::Failed;
         record.SetAnswer(answer, id);
         record.Parse();
-        return true;
+        return Fetched::Done;
     };
-    s.fetchPicture = [&config](const QString& address, QByteArray* bytes) {
-        return ServiceRequests::FetchBytes(config, address, bytes);
+    s.fetchPicture = [&config, failed](const QString& address, QByteArray* bytes) {
+        return ServiceRequests::FetchBytes(config, address, bytes) ? Fetched::Done : failed();
     };
     return s;
 }
@@ -161,7 +165,8 @@ struct Completion {
     QByteArray cover; // JPEG; empty when there is none
 };
 
-Completion Complete(const TKvlData& r, const Sources& sources, Import::TImportFilm& film) {
+// *fetching turns false when the picture's request answers Stop.
+Completion Complete(const TKvlData& r, const Sources& sources, Import::TImportFilm& film, bool* fetching) {
     Completion c;
     c.done = true;
     film.delka = r.Length;
@@ -199,7 +204,10 @@ Completion Complete(const TKvlData& r, const Sources& sources, Import::TImportFi
     }
     const QString picture = r.PictureUrls[0];
     QByteArray bytes;
-    if (picture.size() > 1 && sources.fetchPicture && sources.fetchPicture(picture, &bytes)) {
+    const Fetched cover =
+        picture.size() > 1 && sources.fetchPicture ? sources.fetchPicture(picture, &bytes) : Fetched::Failed;
+    if (cover == Fetched::Stop) *fetching = false;
+    if (cover == Fetched::Done) {
         // Stored as the program's own JPEG; what does not decode as a JPEG leaves the film without a cover.
         QImage image;
         if (image.loadFromData(bytes, "JPEG")) c.cover = PictureStore::BookletFromImage(image);
@@ -255,9 +263,12 @@ bool WriteFilm(DbWindowData& db, const Import::TImportMedium& medium, const Impo
     return conn.Exec(QStringLiteral("insert into booklet (film_id) values (%1)").arg(id));
 }
 
-// One film of the list in its own transaction; false when nothing of it was written.
+// One film of the list in its own transaction; false when nothing of it was written (*reason then holds
+// the database's words). The service is asked only while *fetching, which a request answering Stop turns
+// false. *completed tells whether the film got the service's record.
 bool ImportFilm(DbWindowData& db, const TMyAppConfig& config, const ListFilm& item, int position,
-                const Sources& sources, const Import::CodeListAdded& added) {
+                const Sources& sources, const Import::CodeListAdded& added, bool* fetching, bool* completed,
+                QString* reason) {
     Connection& conn = *db.UniDatabase;
     Import::TImportFilm film;
     Import::TImportMedium medium;
@@ -267,14 +278,28 @@ bool ImportFilm(DbWindowData& db, const TMyAppConfig& config, const ListFilm& it
     try {
         Import::SetFilmRecordDefaults(conn, config, sources.today, film, added);
         Import::SetMediumRecordDefaults(conn, config, sources.today, medium, added);
-    } catch (const DataAccess::DbError&) {
+    } catch (const DataAccess::DbError& e) {
+        *reason = QString::fromStdString(e.what());
         return false;
     }
-    if (WholeOr(item.kvlId, 0) > 0 && position < CompletedFilms && sources.fetchFilm) {
+    if (*fetching && WholeOr(item.kvlId, 0) > 0 && position < CompletedFilms && sources.fetchFilm) {
         TKvlData record;
-        if (sources.fetchFilm(item.kvlId, record)) completion = Complete(record, sources, film);
+        switch (sources.fetchFilm(item.kvlId, record)) {
+        case Fetched::Done:
+            completion = Complete(record, sources, film, fetching);
+            break;
+        case Fetched::Stop:
+            *fetching = false;
+            break;
+        case Fetched::Failed:
+            break;
+        }
     }
-    if (!DataAccess::BeginTransaction(conn)) return false;
+    *completed = completion.done;
+    if (!DataAccess::BeginTransaction(conn)) {
+        *reason = conn.LastError();
+        return false;
+    }
     try {
         const qint64 mediumId = sources.nextMediumId ? sources.nextMediumId(conn)
                                                      : DataAccess::NextId(conn, QStringLiteral("medium"));
@@ -298,7 +323,9 @@ bool ImportFilm(DbWindowData& db, const TMyAppConfig& config, const ListFilm& it
         if (mediumId > 0 && WriteFilm(db, medium, film, item, completion) &&
             DataAccess::CommitTransaction(conn))
             return true;
-    } catch (const DataAccess::DbError&) {
+        *reason = conn.LastError();
+    } catch (const DataAccess::DbError& e) {
+        *reason = QString::fromStdString(e.what());
     }
     DataAccess::RollbackTransaction(conn);
     return false;
@@ -318,15 +345,22 @@ Result ImportFilms(DbWindowData& db, const TMyAppConfig& config, const QList<Lis
         }
     };
     const int count = int(films.size());
+    bool fetching = true;
     for (int i = 0; i < count; ++i) {
         const ListFilm& item = films[i];
         if (progress) progress(i, count);
 
-        if (ImportFilm(db, config, item, i, sources, added))
+        bool completed = false;
+        QString reason;
+        if (ImportFilm(db, config, item, i, sources, added, &fetching, &completed, &reason)) {
             ++result.written;
-        else
-            ++result.failed;
+            if (completed) ++result.completed;
+        } else if (result.failed++ == 0) {
+            result.firstFailedFilm = item.nazev;
+            result.firstFailure = reason;
+        }
     }
+    result.stopped = !fetching;
     return result;
 }
 

@@ -40,13 +40,20 @@ void SplitName(const QString& fullName, QString* firstName, QString* surname);
 // Only the first films of a list are completed from the service.
 inline constexpr int CompletedFilms = 50;
 
+// What a request to the service came to.
+enum class Fetched {
+    Done,
+    Failed, // this film (or picture) stays without it
+    Stop,   // "Zrušit", or a token request that failed: nothing more is asked of the service in this import
+};
+
 // What the import needs from outside: the film records and pictures of the service, the id of a new medium,
 // and today.
 struct Sources {
-    // Fills the record of an online id; false when it could not be fetched or was refused.
-    std::function<bool(const QString& onlineId, TKvlData& record)> fetchFilm;
-    // The bytes at a picture address; false when the download failed.
-    std::function<bool(const QString& address, QByteArray* bytes)> fetchPicture;
+    // Fills the record of an online id.
+    std::function<Fetched(const QString& onlineId, TKvlData& record)> fetchFilm;
+    // The bytes at a picture address.
+    std::function<Fetched(const QString& address, QByteArray* bytes)> fetchPicture;
     NextMediumId nextMediumId; // empty: one more than the greatest medium id
     QDate today;
 };
@@ -54,12 +61,16 @@ struct Sources {
 Sources ServiceSources(const TMyAppConfig& config);
 
 struct Result {
-    int written = 0; // films written with their medium and booklet row
-    int failed = 0;  // films of which nothing was written
+    int written = 0;                       // films written with their medium and booklet row
+    int completed = 0;                     // of those, the films written with the service's record
+    int failed = 0;                        // films of which nothing was written
+    bool stopped = false;                  // a request answered Stop: the films after it were not completed
+    QString firstFailedFilm, firstFailure; // the name of the first film not written, the database's words
 };
 
 // Imports the films into the window's catalogue, each film (its medium, film row, links and booklet row) in
-// one transaction; a film whose rows cannot be written leaves nothing behind and is counted. progress(i, n)
+// one transaction; a film whose rows cannot be written leaves nothing behind and is counted. Once a request
+// answers Stop no film is completed any more, but every film of the list is still written. progress(i, n)
 // is called before film i (from 0) of n.
 Result ImportFilms(DbWindowData& db, const TMyAppConfig& config, const QList<ListFilm>& films,
                    const Sources& sources, const std::function<void(int index, int count)>& progress = {});

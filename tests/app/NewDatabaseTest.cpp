@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <optional>
 
 namespace {
 const QDate Today(2026, 12, 13);
@@ -605,6 +607,49 @@ private slots:
         QCOMPARE(script.MessageTexts(),
                  QStringList{"Nepodařilo se převzít číselníky do databáze " + dst.Params().database});
         QVERIFY(!conn.IsOpen());
+    }
+
+    // A creation abandoned after its picture folders were made (here: the lists to take over cannot be
+    // read) takes them away again; a folder that was there before stays.
+    void abandonedCreationTakesItsFolders_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("SQLite") << "SQLite";
+        QTest::newRow("MySQL") << "MySQL";
+    }
+    void abandonedCreationTakesItsFolders() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase src(QStringLiteral("SQLite"));
+        TAVRINO_REQUIRE_DB(src);
+        std::optional<TestEnv::TempDatabase> server;
+        if (provider != "SQLite") {
+            server.emplace(provider);
+            TAVRINO_REQUIRE_DB(*server);
+        }
+        Connection from; // without tables
+        QVERIFY(CatalogueProbe::Open(src, from));
+        Fixture f;
+        const QString folder = f.Folder();
+        TFnovadb d;
+        QString base;
+        if (provider == "SQLite") {
+            d.Efilename->setText("filmy");
+            d.Edirectory->setText(folder);
+            base = folder + "/filmy";
+        } else {
+            FillServer(d, server->Params(), folder);
+            base =
+                folder + "/" + TFTAVR::SafeFileName(server->Params().database + "@" + server->Params().host);
+        }
+        QVERIFY(QDir().mkpath(base + "_potisk"));
+        Connection conn;
+        TDbConfig config;
+        DialogScript script;
+        QVERIFY(!NewDatabase::Create(d, conn, config, &from, f.env));
+        QVERIFY2(script.MessageTexts().value(0).startsWith("Nepodařilo se převzít číselníky"),
+                 qPrintable(script.MessageTexts().join('|')));
+        QVERIFY(config.MadePictureFolders.isEmpty());
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(base).fileName() + "_potisk"});
     }
 
     // The info row's statements keep every text as typed on all three providers.

@@ -135,6 +135,35 @@ private slots:
                  QString("61"));
     }
 
+    // The side updates belong to the change: a refused activation of a found country or colour of a new
+    // genre raises the database's words, and the caller's transaction takes back the whole; a genre that is
+    // found runs no update at all.
+    void refusedSideUpdatesFailTheChange_data() { TestEnv::AddProviderRows(); }
+    void refusedSideUpdatesFailTheChange() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        QVERIFY(MakeFixture(conn));
+        QString error;
+        QVERIFY2(TestDb::RefuseUpdates(conn, "c_zeme", &error) &&
+                     TestDb::RefuseUpdates(conn, "c_zanr", &error),
+                 qPrintable(error));
+        const QString drama = Value(conn, "select id from c_zanr where nazev='Drama'");
+        QCOMPARE(FindOrAddCodeListItem(conn, 2, "c_zanr", "drama", false, false), drama);
+        for (const QString table : {"c_zeme", "c_zanr"}) {
+            QVERIFY(DataAccess::BeginTransaction(conn));
+            QString raised;
+            try {
+                FindOrAddCodeListItem(conn, 2, table, table == "c_zeme" ? "cz" : "Western", true, false);
+            } catch (const DataAccess::DbError& e) {
+                raised = QString::fromStdString(e.what());
+            }
+            QVERIFY(DataAccess::RollbackTransaction(conn));
+            QVERIFY2(raised.contains(table + " refuses the row"), qPrintable(table + ": " + raised));
+        }
+        QCOMPARE(Value(conn, "select stav from c_zeme where id=61"), QString("0"));
+        QCOMPARE(Count(conn, "select count(*) from c_zanr"), 2);
+    }
+
     void people_data() { TestEnv::AddProviderRows(); }
     void people() {
         QFETCH(QString, provider);

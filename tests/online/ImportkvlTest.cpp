@@ -13,6 +13,7 @@
 #include "support/TestDb.h"
 #include "support/TestImages.h"
 #include "support/TestRegistry.h"
+#include "support/WaitPress.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -67,11 +68,15 @@ struct ServiceConfig : TMyAppConfig {
     }
 };
 
-int FilmRequests(const FakeKvlService& service) {
+int Requests(const FakeKvlService& service, const QByteArray& akce) {
     int n = 0;
     for (const auto& r : service.Requests())
-        if (r.target.contains("akce=2&")) ++n;
+        if (r.target.contains(akce)) ++n;
     return n;
+}
+
+int FilmRequests(const FakeKvlService& service) {
+    return Requests(service, "akce=2&");
 }
 
 } // namespace
@@ -308,6 +313,31 @@ private slots:
         QCOMPARE(Count(conn, "select count(*) from f_lide where lide_id not in (select id from lide)"), 0);
     }
 
+    // A new genre whose colour the catalogue refuses fails its film whole: no film, medium or genre row is
+    // left of it, and the closing message gives the database's words.
+    void refusedGenreColourFailsTheFilm() {
+        FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
+        Connection& conn = *w.db->UniDatabase;
+        QString error;
+        QVERIFY2(TestDb::RefuseUpdates(conn, "c_zanr", &error), qPrintable(error));
+        const int genres = Count(conn, "select count(*) from c_zanr");
+        FakeKvlService service;
+        service.SetList(13, ListXml({ListFilmXml("101", "1", "Kolja")}));
+        service.SetFilm("101", FilmRecord("Kolja", QString()));
+        ServiceConfig config(service);
+        TFimportkvl dialog(nullptr, *w.db, config);
+        DialogScript script;
+        script.Button(QMessageBox::Ok).AutoOkMessages();
+        dialog.SBimportClick();
+        QVERIFY2(script.MessageTexts().value(1).startsWith(
+                     QString::fromUtf8("Import skončil, 1 z 1 filmů se nepodařilo zapsat do databáze.\n"
+                                       "Film Kolja nebyl zapsán: c_zanr refuses the row")),
+                 qPrintable(script.MessageTexts().join('|')));
+        QCOMPARE(Count(conn, "select count(*) from film"), 2);
+        QCOMPARE(Count(conn, "select count(*) from medium"), 1);
+        QCOMPARE(Count(conn, "select count(*) from c_zanr"), genres);
+    }
+
     // The token request failing (the service silent) ends the import before the collection is asked for.
     void failuresWriteNothing_data() {
         QTest::addColumn<QByteArray>("answer");
@@ -357,6 +387,58 @@ private slots:
         QVERIFY(requests.last().target.endsWith("&check=" + ServiceRequests::GetMachineId().toLatin1()));
     }
 
+    // A service that answers the list and the first film, then turns the token down or falls silent:
+    // "Zrušit" on the one wait, or the refused token, ends the fetching for the rest of the import. Every
+    // film is still written with the list's values, and the closing message counts both kinds.
+    void stoppedFetching_data() {
+        QTest::addColumn<int>("akce");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<int>("answered");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<int>("filmRequests");
+        QTest::newRow("token refused") << 8 << int(FakeKvlService::Failure::ServerError) << 2 << 0 << 1;
+        QTest::newRow("token silent") << 8 << int(FakeKvlService::Failure::Stall) << 2 << 1 << 1;
+        QTest::newRow("film silent") << 2 << int(FakeKvlService::Failure::Stall) << 1 << 1 << 2;
+    }
+    void stoppedFetching() {
+        QFETCH(int, akce);
+        QFETCH(int, failure);
+        QFETCH(int, answered);
+        QFETCH(int, presses);
+        QFETCH(int, filmRequests);
+        FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
+        Connection& conn = *w.db->UniDatabase;
+        FakeKvlService service;
+        QStringList films;
+        for (int i = 1; i <= 4; ++i) {
+            films << ListFilmXml(QString::number(100 + i), QString::number(i),
+                                 QStringLiteral("Film %1").arg(i));
+            service.SetFilm(QString::number(100 + i), FilmRecord(QStringLiteral("F"), QString()));
+        }
+        service.SetList(13, ListXml(films));
+        service.Fail(akce, FakeKvlService::Failure(failure), answered);
+        ServiceConfig config(service);
+        TFimportkvl dialog(nullptr, *w.db, config);
+        DialogScript script;
+        script.Button(QMessageBox::Ok).AutoOkMessages();
+        WaitPress press(300);
+        dialog.SBimportClick();
+        QCOMPARE(press.Pressed(), presses);
+        QCOMPARE(script.MessageTexts().value(1),
+                 QString::fromUtf8("Import skončil, stahování informací z KVL bylo přerušeno.\n"
+                                   "Filmy doplněné informacemi z KVL: 1\n"
+                                   "Filmy zapsané bez informací z KVL: 3"));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(FilmRequests(service), filmRequests);
+        QCOMPARE(Requests(service, "akce=8"), 3); // the list's, the first film's and the one that stopped
+        QCOMPARE(Rows(conn, "select nazev from film where kvl_id>0 order by id"),
+                 QString("Film 1|Film 2|Film 3|Film 4"));
+        QCOMPARE(Rows(conn, "select nazev from film where rok=1999"), QString("Film 1"));
+        QCOMPARE(
+            Count(conn, "select count(*) from booklet where film_id in (select id from film where kvl_id>0)"),
+            4);
+    }
+
     // A film record is not asked for when its token request failed.
     void filmRecordNeedsAToken() {
         FakeKvlService service;
@@ -364,7 +446,7 @@ private slots:
         service.Fail(8, FakeKvlService::Failure::Close);
         ServiceConfig config(service);
         TKvlData record;
-        QVERIFY(!ServiceSources(config).fetchFilm("101", record));
+        QVERIFY(ServiceSources(config).fetchFilm("101", record) == Fetched::Stop);
         QCOMPARE(FilmRequests(service), 0);
         QCOMPARE(service.Requests().size(), 1);
         QVERIFY(record.Name.isEmpty());

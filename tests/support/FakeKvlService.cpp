@@ -64,9 +64,11 @@ void FakeKvlService::SetUploadAnswer(const QByteArray& answer) {
     std::lock_guard<std::mutex> lock(mutex_);
     uploadAnswer_ = answer;
 }
-void FakeKvlService::Fail(int akce, Failure failure) {
+void FakeKvlService::Fail(int akce, Failure failure, int afterAnswers) {
     std::lock_guard<std::mutex> lock(mutex_);
     failures_[akce] = failure;
+    failAfter_[akce] = afterAnswers;
+    served_[akce] = 0;
 }
 
 QList<QPair<QString, QString>> FakeKvlService::Parameters(const QByteArray& target) {
@@ -129,7 +131,8 @@ bool FakeKvlService::Answer(const FakeHttpServer::Request& request, FakeHttpServ
     }
     if (!body) return false;
 
-    switch (failures_.value(akce, Failure::None)) {
+    const bool failing = served_[akce]++ >= failAfter_.value(akce, 0);
+    switch (failing ? failures_.value(akce, Failure::None) : Failure::None) {
     case Failure::None:
         response.body = *body;
         break;

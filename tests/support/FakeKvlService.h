@@ -35,7 +35,9 @@ public:
     void SetList(int akce, const QByteArray& answer);              // akce 13, 20, 21, 22
     void SetPicture(int n, const QByteArray& jpeg);                // /img/N.jpg
     void SetUploadAnswer(const QByteArray& answer);
-    void Fail(int akce, Failure failure); // akce 0: the upload page, -N: picture N
+    // akce 0: the upload page, -N: picture N. The first afterAnswers requests of it are still answered as
+    // usual: a service that falls silent or turns the token down in the middle of a run.
+    void Fail(int akce, Failure failure, int afterAnswers = 0);
 
     // The parameters of a recorded request, decoded (form encoding over windows-1250); in their order.
     static QList<QPair<QString, QString>> Parameters(const QByteArray& target);
@@ -50,5 +52,6 @@ private:
     QMap<QString, QByteArray> films_, searches_;
     QMap<int, QByteArray> lists_, pictures_;
     QMap<int, Failure> failures_;
+    QMap<int, int> failAfter_, served_;
     QByteArray uploadAnswer_ = "OK";
 };

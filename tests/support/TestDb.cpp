@@ -115,25 +115,38 @@ void MoveIdCounters(Connection& conn) {
                       .arg(QLatin1String(t.name)));
 }
 
-bool RefuseInsertsAfter(Connection& conn, const QString& table, int rows, QString* error) {
-    const QString name = QStringLiteral("refuse_") + table;
-    const QString full = QStringLiteral("(select count(*) from %1) >= %2").arg(table).arg(rows);
+namespace {
+// A trigger that refuses the event on the table while the condition holds, with a message that names the
+// table; on each provider in its own words.
+bool RefuseWhen(Connection& conn, const QString& name, const QString& event, const QString& table,
+                const QString& condition, QString* error) {
     QStringList sql;
     if (conn.IsSQLite())
-        sql << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN %3 BEGIN SELECT RAISE(ABORT, "
+        sql << QStringLiteral("CREATE TRIGGER %1 BEFORE %4 ON %2 WHEN %3 BEGIN SELECT RAISE(ABORT, "
                               "'%2 refuses the row'); END")
-                   .arg(name, table, full);
+                   .arg(name, table, condition, event);
     else if (conn.IsPostgreSQL())
         sql << QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF %3 THEN "
                               "RAISE EXCEPTION '%2 refuses the row'; END IF; RETURN NEW; END $$")
-                   .arg(name, table, full)
-            << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
-                   .arg(name, table);
+                   .arg(name, table, condition)
+            << QStringLiteral("CREATE TRIGGER %1 BEFORE %3 ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
+                   .arg(name, table, event);
     else
-        sql << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW BEGIN IF %3 THEN SIGNAL "
+        sql << QStringLiteral("CREATE TRIGGER %1 BEFORE %4 ON %2 FOR EACH ROW BEGIN IF %3 THEN SIGNAL "
                               "SQLSTATE '45000' SET MESSAGE_TEXT = '%2 refuses the row'; END IF; END")
-                   .arg(name, table, full);
+                   .arg(name, table, condition, event);
     return Exec(conn, sql, error);
+}
+} // namespace
+
+bool RefuseInsertsAfter(Connection& conn, const QString& table, int rows, QString* error) {
+    return RefuseWhen(conn, QStringLiteral("refuse_") + table, QStringLiteral("INSERT"), table,
+                      QStringLiteral("(select count(*) from %1) >= %2").arg(table).arg(rows), error);
+}
+
+bool RefuseUpdates(Connection& conn, const QString& table, QString* error) {
+    return RefuseWhen(conn, QStringLiteral("refuse_update_") + table, QStringLiteral("UPDATE"), table,
+                      QStringLiteral("1=1"), error);
 }
 
 } // namespace TestDb

@@ -70,6 +70,8 @@ void MoveIdCounters(Connection& conn);
 // From now on the table refuses every insert once it holds that many rows (a trigger on each provider; the
 // database's message names the table). False with *error when the trigger could not be made.
 bool RefuseInsertsAfter(Connection& conn, const QString& table, int rows, QString* error);
+// From now on the table refuses every update, in the same way.
+bool RefuseUpdates(Connection& conn, const QString& table, QString* error);
 
 // A database window on the database with all its lists open; null with *error on failure.
 std::unique_ptr<TFdb> OpenWindow(const TestEnv::TempDatabase& db, QString* error = nullptr);
