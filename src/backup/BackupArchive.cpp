@@ -339,6 +339,23 @@ bool TablesMatch(const ConnectionParams& params, const QString& copy, QString* d
     return SqlDump::Matches(checker, copy, difference);
 }
 
+// Whether the tables hold what the dump wrote, read on a connection that wrote none of it. A dump in the form
+// the program writes holds just the tables' rows; one that changes its rows after writing them (by hand,
+// another tool's) counts when each table has the dump's number of rows and the tables are no longer those of
+// the copy made before the restore: a dump whose rows went elsewhere leaves them as they were.
+bool TablesHoldDump(const ConnectionParams& params, const QString& dump, const QString& copy,
+                    QString* difference) {
+    Connection checker;
+    if (!checker.Open(params)) {
+        *difference = checker.LastError();
+        return false;
+    }
+    if (SqlDump::Matches(checker, dump, difference, QStringLiteral("v záloze"))) return true;
+    QString asBefore;
+    return SqlDump::SameRowCounts(checker, dump) && !copy.isEmpty() &&
+           !SqlDump::Matches(checker, copy, &asBefore);
+}
+
 } // namespace
 
 TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QString& safetyFolder,
@@ -359,6 +376,17 @@ TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QStr
             QStringLiteral("Záloha obsahuje příkaz, který ruší transakci, a nelze ji proto obnovit "
                            "jako celek:\n%1")
                 .arg(undoes);
+        return result;
+    }
+
+    // A dump restores into its own catalogue only: one that would write into another database or schema
+    // is refused before anything is changed.
+    SqlDump::Place own;
+    if (!SqlDump::SessionPlace(conn, &own, &result.error)) return result;
+    if (const QString elsewhere = SqlDump::SwitchingStatement(conn, script, own); !elsewhere.isEmpty()) {
+        result.error = QStringLiteral("Záloha obsahuje příkaz, který pracuje s jinou databází nebo schématem "
+                                      "než s databází %1, a nelze ji proto obnovit:\n%2")
+                           .arg(own.database, elsewhere);
         return result;
     }
 
@@ -387,19 +415,31 @@ TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QStr
 
     if (progress.title) progress.title(QStringLiteral("Obnovuji tabulky"));
     if (progress.line) progress.line(QString());
-    if (SqlDump::Run(runner, script, progress.percent, &result.error)) {
-        runner.Close();
-        QFile::remove(safety);
-        result.safetyDump.clear();
-        result.outcome = TableRestore::Restored;
-        return result;
-    }
+    const bool ran = SqlDump::Run(runner, script, progress.percent, &result.error);
     EndSession(runner);
 
-    QFile saved(safety);
     QString copy;
-    if (saved.open(QIODevice::ReadOnly)) copy = QString::fromUtf8(saved.readAll());
-    if (copy.isEmpty()) {
+    auto readCopy = [&] {
+        QFile saved(safety);
+        if (copy.isEmpty() && saved.open(QIODevice::ReadOnly)) copy = QString::fromUtf8(saved.readAll());
+        return !copy.isEmpty();
+    };
+    if (ran) {
+        // Done only when this catalogue's tables hold the dump's rows, read on a connection that wrote none.
+        if (progress.title) progress.title(QStringLiteral("Ověřuji tabulky"));
+        QString difference;
+        if (TablesHoldDump(conn.Params(), script, readCopy() ? copy : QString(), &difference)) {
+            QFile::remove(safety);
+            result.safetyDump.clear();
+            result.outcome = TableRestore::Restored;
+            return result;
+        }
+        result.error =
+            QStringLiteral("Příkazy zálohy proběhly, tabulky databáze ale neobsahují to, co záloha: %1")
+                .arg(difference);
+    }
+
+    if (!readCopy()) {
         result.putBackError =
             QStringLiteral("Soubor %1 se nepodařilo přečíst.").arg(QDir::toNativeSeparators(safety));
         result.outcome = TableRestore::Partial;
@@ -419,9 +459,9 @@ TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QStr
         result.outcome = TableRestore::Partial;
         return result;
     }
-    const bool ran = SqlDump::Run(putter, copy, progress.percent, &result.putBackError);
+    const bool putBack = SqlDump::Run(putter, copy, progress.percent, &result.putBackError);
     EndSession(putter);
-    if (!ran) {
+    if (!putBack) {
         result.outcome = TableRestore::Partial;
         return result;
     }

@@ -115,7 +115,8 @@ QString NewSafetyDump(const QString& folder, const QDateTime& now);
 struct TableRestore {
     enum Outcome {
         Restored,  // the tables are those of the dump
-        Unchanged, // nothing was changed (the dump unreadable or refused, or rolled back whole)
+        Unchanged, // nothing was changed (the dump unreadable or refused, rolled back whole, or it ran and
+                   // changed none of the catalogue's tables)
         PutBack,   // the dump failed part way and the tables as they were before were put back (checked)
         Partial,   // the dump failed part way and the tables could not be put back as they were
     };
@@ -131,7 +132,10 @@ struct TableRestore {
 // character set, autocommit) stays there; on PostgreSQL a dump that would end or begin a transaction is
 // refused before anything is changed. After a failure the tables are compared with that copy, and where
 // they differ (MySQL commits table definitions by themselves) the copy is run back on a new connection and
-// the tables compared again: the outcome says what the tables hold.
+// the tables compared again: the outcome says what the tables hold. A dump that would work in another
+// database or schema (SqlDump::SwitchingStatement) is refused before anything is changed, and one that left
+// its session elsewhere fails (SqlDump::Run). A dump that ran counts as restored only when the catalogue's
+// tables hold it; otherwise it is handled as a failure, its difference in error.
 TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QString& safetyFolder,
                            const Progress& progress);
 

@@ -1,6 +1,7 @@
 #include "backup/SqlDump.h"
 
 #include "db/Schema.h"
+#include "db/SqlStatements.h"
 #include "platform/Ini.h"
 #include "platform/db/Connection.h"
 
@@ -8,6 +9,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace SqlDump {
 
@@ -157,56 +159,9 @@ bool WriteFile(Connection& conn, const QString& fileName, const TableProgress& p
     return true;
 }
 
-QStringList SplitStatements(const QString& script, bool backslashEscapes) {
-    QStringList out;
-    QString current;
-    const int n = int(script.size());
-    auto flush = [&] {
-        const QString s = current.trimmed();
-        if (!s.isEmpty()) out << s;
-        current.clear();
-    };
-    for (int i = 0; i < n; ++i) {
-        const QChar c = script[i];
-        if (c == QChar(0xFEFF)) continue;
-        if (c == QLatin1Char('-') && i + 1 < n && script[i + 1] == QLatin1Char('-')) {
-            while (i < n && script[i] != QLatin1Char('\n'))
-                ++i;
-            current += QLatin1Char('\n');
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && script[i + 1] == QLatin1Char('*')) {
-            const int end = script.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 1;
-            current += QLatin1Char(' ');
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            // E'' texts escape with "\" on PostgreSQL too.
-            const bool escapes =
-                c == QLatin1Char('\'') &&
-                (backslashEscapes ||
-                 (i > 0 && (script[i - 1] == QLatin1Char('E') || script[i - 1] == QLatin1Char('e')) &&
-                  (i < 2 || !(script[i - 2].isLetterOrNumber() || script[i - 2] == QLatin1Char('_')))));
-            current += c;
-            for (++i; i < n; ++i) {
-                current += script[i];
-                if (escapes && script[i] == QLatin1Char('\\') && i + 1 < n) {
-                    current += script[++i];
-                    continue;
-                }
-                if (script[i] == c) break;
-            }
-            continue;
-        }
-        if (c == QLatin1Char(';')) {
-            flush();
-            continue;
-        }
-        current += c;
-    }
-    flush();
-    return out;
+QStringList Statements(const QString& script, SqlStatements::Dialect dialect) {
+    return SqlStatements::SplitStatements(script.startsWith(QChar(0xFEFF)) ? script.mid(1) : script, dialect)
+        .statements;
 }
 
 bool RunsAsOneTransaction(const Connection& conn) {
@@ -232,23 +187,156 @@ const QRegularExpression& Undoes() {
     return re;
 }
 
+// The statement's code on one line, its blanks made single: what the patterns below read.
+QString Words(const QString& statement, SqlStatements::Dialect dialect) {
+    return SqlStatements::Code(statement, dialect).simplified();
+}
+
+// One name of a list as a statement writes it: its letters, and whether it was quoted.
+struct Name {
+    QString text;
+    bool quoted = false;
+};
+
+// The names at the start of the text: one, or with list a comma-separated list. A text literal stands for
+// the names it holds (as search_path reads its value).
+QList<Name> LeadingNames(const QString& text, bool list) {
+    QList<Name> names;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    for (;;) {
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        if (i >= n) break;
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('`') || c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            QString name;
+            for (++i; i < n; ++i) {
+                if (text.at(i) == c) {
+                    if (i + 1 < n && text.at(i + 1) == c) {
+                        name += c;
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                name += text.at(i);
+            }
+            if (c == QLatin1Char('\''))
+                names << LeadingNames(name, true);
+            else
+                names << Name{name, true};
+        } else {
+            const qsizetype start = i;
+            while (i < n && (text.at(i).isLetterOrNumber() || text.at(i) == QLatin1Char('_') ||
+                             text.at(i) == QLatin1Char('$') || text.at(i).unicode() >= 0x80))
+                ++i;
+            if (i == start) break;
+            names << Name{text.mid(start, i - start), false};
+        }
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        if (!list || i >= n || text.at(i) != QLatin1Char(',')) break;
+        ++i;
+    }
+    return names;
+}
+
+// Whether a name as written names the given database or schema: PostgreSQL folds a name without quotes to
+// small letters, MySQL keeps it as written.
+bool Names(const Name& name, const QString& own, bool postgres) {
+    return !own.isEmpty() && (postgres && !name.quoted ? name.text.toLower() == own : name.text == own);
+}
+
+// A statement that makes the session write elsewhere, or makes or drops a database or schema: what it is
+// about (a database, or a schema), and the text where its names begin.
+struct Switch {
+    bool database = false;
+    bool drop = false; // it drops what it names (and may name several)
+    QString names;
+    bool list = false; // it may name several
+};
+bool SwitchOf(const QString& words, Switch* out) {
+    static const QRegularExpression use(QStringLiteral("^use\\s+(.*)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression path(
+        QStringLiteral("^set\\s+(?:(?:session|local)\\s+)?(?:search_path\\s*(?:to\\b|=)|schema\\b)\\s*(.*)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression make(
+        QStringLiteral("^(create|drop)\\s+(?:or\\s+replace\\s+)?(database|schema)\\b\\s*"
+                       "(?:if\\s+(?:not\\s+)?exists\\b\\s*)?(?:(authorization)\\b\\s*)?(.*)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = use.match(words); m.hasMatch()) {
+        *out = {true, false, m.captured(1), false};
+        return true;
+    }
+    if (const auto m = path.match(words); m.hasMatch()) {
+        *out = {false, false, m.captured(1), true};
+        return true;
+    }
+    if (const auto m = make.match(words); m.hasMatch()) {
+        // "CREATE SCHEMA AUTHORIZATION role" makes the schema of the role's name.
+        const bool drop = m.captured(1).compare(QLatin1String("drop"), Qt::CaseInsensitive) == 0;
+        *out = {m.captured(2).compare(QLatin1String("database"), Qt::CaseInsensitive) == 0, drop,
+                m.captured(4), drop};
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool SessionPlace(Connection& conn, Place* place, QString* error) {
+    *place = {};
+    if (conn.IsSQLite()) return true;
+    bool ok = false;
+    QSqlQuery q = conn.Select(conn.IsMySQL() ? QStringLiteral("select database(), database()")
+                                             : QStringLiteral("select current_database(), current_schema()"),
+                              &ok);
+    if (!ok || !q.next()) return Fail(error, conn.LastError());
+    *place = {q.value(0).toString(), q.value(1).toString()};
+    return true;
+}
+
+QString SwitchingStatement(const Connection& conn, const QString& script, const Place& own) {
+    const SqlStatements::Dialect dialect = SqlStatements::DialectOf(conn);
+    const bool postgres = conn.IsPostgreSQL();
+    for (const QString& statement : Statements(script, dialect)) {
+        Switch found;
+        if (!SwitchOf(Words(statement, dialect), &found)) continue;
+        // On MySQL a schema is a database.
+        const QString& target = found.database || !postgres ? own.database : own.schema;
+        const QList<Name> names = LeadingNames(found.names, found.list);
+        // Dropping even the catalogue's own database or schema takes more than the tables a restore puts
+        // back: the server's own settings of it, and on MySQL the catalogue itself should the dump fail.
+        const bool elsewhere = found.drop || names.isEmpty() ||
+                               std::any_of(names.begin(), names.end(),
+                                           [&](const Name& n) { return !Names(n, target, postgres); });
+        if (elsewhere) return statement.left(200);
+    }
+    return QString();
+}
 
 QString UndoingStatement(const Connection& conn, const QString& script) {
     if (!RunsAsOneTransaction(conn)) return QString();
-    for (const QString& statement : SplitStatements(script, conn.IsMySQL()))
-        if (Undoes().match(statement).hasMatch()) return statement.left(200);
+    const SqlStatements::Dialect dialect = SqlStatements::DialectOf(conn);
+    for (const QString& statement : Statements(script, dialect))
+        if (Undoes().match(Words(statement, dialect)).hasMatch()) return statement.left(200);
     return QString();
 }
 
 bool Run(Connection& conn, const QString& script, const std::function<void(int percent)>& progress,
          QString* error) {
-    const QStringList statements = SplitStatements(script, conn.IsMySQL());
+    const SqlStatements::Dialect dialect = SqlStatements::DialectOf(conn);
+    const QStringList statements = Statements(script, dialect);
+    Place before;
+    if (!SessionPlace(conn, &before, error)) return false;
     const bool transaction = RunsAsOneTransaction(conn) && !conn.InTransaction();
     if (transaction && !conn.Begin()) return Fail(error, conn.LastError());
     int shown = -1;
     for (int i = 0; i < statements.size(); ++i) {
-        if (transaction && BeginsOrCommits().match(statements[i]).hasMatch()) continue;
+        if (transaction && BeginsOrCommits().match(Words(statements[i], dialect)).hasMatch()) continue;
         if (!conn.Exec(statements[i])) {
             const QString why = conn.LastError();
             if (transaction) conn.Rollback();
@@ -256,6 +344,18 @@ bool Run(Connection& conn, const QString& script, const std::function<void(int p
         }
         const int percent = int(qint64(i + 1) * 100 / statements.size());
         if (progress && percent != shown) progress(shown = percent);
+    }
+    // What the script wrote counts only when it wrote where it began: a script that moved its session to
+    // another database or schema is not committed.
+    Place after;
+    const bool placed = SessionPlace(conn, &after, error);
+    if (!placed || after.database != before.database || after.schema != before.schema) {
+        if (transaction) conn.Rollback();
+        if (!placed) return false;
+        return Fail(error,
+                    QStringLiteral("Příkazy zálohy přepnuly spojení z databáze %1 (schéma %2) do databáze "
+                                   "%3 (schéma %4).")
+                        .arg(before.database, before.schema, after.database, after.schema));
     }
     if (transaction && !conn.Commit()) return Fail(error, conn.LastError());
     // Dumps of other tools turn autocommit off and may end without a commit: their last rows would go with
@@ -291,7 +391,7 @@ int RowCount(const QString& part) {
 
 } // namespace
 
-bool Matches(Connection& conn, const QString& script, QString* difference) {
+bool Matches(Connection& conn, const QString& script, QString* difference, const QString& against) {
     QString expected = script;
     if (expected.startsWith(QChar(0xFEFF))) expected.remove(0, 1);
     QString now;
@@ -303,15 +403,26 @@ bool Matches(Connection& conn, const QString& script, QString* difference) {
         if (want.value(table) == have.value(table)) continue;
         const int wantRows = RowCount(want.value(table));
         const int haveRows = RowCount(have.value(table));
-        return Fail(difference,
-                    wantRows == haveRows
-                        ? QStringLiteral("Tabulka %1 má jiný obsah než v kopii před obnovou.").arg(table)
-                        : QStringLiteral("V tabulce %1 je řádků: %2, v kopii před obnovou: %3.")
-                              .arg(table)
-                              .arg(haveRows)
-                              .arg(wantRows));
+        return Fail(difference, wantRows == haveRows
+                                    ? QStringLiteral("Tabulka %1 má jiný obsah než %2.").arg(table, against)
+                                    : QStringLiteral("V tabulce %1 je řádků: %2, %3: %4.")
+                                          .arg(table)
+                                          .arg(haveRows)
+                                          .arg(against)
+                                          .arg(wantRows));
     }
-    return Fail(difference, QStringLiteral("Tabulky mají jiný obsah než v kopii před obnovou."));
+    // What stands outside the tables' parts (a dump's settings before its first table) holds no rows.
+    return true;
+}
+
+bool SameRowCounts(Connection& conn, const QString& script) {
+    QString now;
+    if (!Script(conn, &now, {}, nullptr)) return false;
+    const QMap<QString, QString> want = TableParts(script.startsWith(QChar(0xFEFF)) ? script.mid(1) : script);
+    const QMap<QString, QString> have = TableParts(now);
+    return std::all_of(BackupTables().begin(), BackupTables().end(), [&](const QString& table) {
+        return want.contains(table) && RowCount(want.value(table)) == RowCount(have.value(table));
+    });
 }
 
 } // namespace SqlDump

@@ -1,6 +1,7 @@
 #include "reports/SqlManager.h"
 
 #include "db/Dbhlavni.h"
+#include "db/SqlStatements.h"
 #include "platform/Launcher.h"
 #include "platform/TextEncoding.h"
 #include "platform/db/Connection.h"
@@ -32,162 +33,6 @@
 #include <QVBoxLayout>
 
 namespace SqlManager {
-
-Dialect DialectOf(const Connection& conn) {
-    if (conn.IsMySQL()) return Dialect::MySQL;
-    if (conn.IsPostgreSQL()) return Dialect::PostgreSQL;
-    return Dialect::SQLite;
-}
-
-namespace {
-
-bool IsIdentifierChar(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c.unicode() >= 0x80;
-}
-
-// The delimiter of a PostgreSQL dollar-quoted text starting at i ("$$" or "$tag$"), or empty. A "$" inside a
-// word belongs to the word, and "$1" is a parameter.
-QString DollarTag(const QString& text, qsizetype i) {
-    if (i > 0 && IsIdentifierChar(text.at(i - 1))) return {};
-    qsizetype j = i + 1;
-    const qsizetype n = text.size();
-    if (j < n && (text.at(j).isDigit())) return {};
-    while (j < n && text.at(j) != QLatin1Char('$') &&
-           (text.at(j).isLetterOrNumber() || text.at(j) == QLatin1Char('_') || text.at(j).unicode() >= 0x80))
-        ++j;
-    if (j >= n || text.at(j) != QLatin1Char('$')) return {};
-    return text.mid(i, j - i + 1);
-}
-
-qsizetype LineOf(const QString& text, qsizetype at) {
-    return text.left(at).count(QLatin1Char('\n')) + 1;
-}
-
-} // namespace
-
-Split SplitStatements(const QString& text, Dialect dialect) {
-    const bool mysql = dialect == Dialect::MySQL;
-    const bool postgres = dialect == Dialect::PostgreSQL;
-    const bool sqlite = dialect == Dialect::SQLite;
-    Split out;
-    qsizetype begin = 0;  // where the statement being read starts
-    bool hasCode = false; // it holds more than blanks and comments
-    auto finish = [&](qsizetype end) {
-        const QString s = text.mid(begin, end - begin).trimmed();
-        if (hasCode && !s.isEmpty()) out.statements << s;
-        hasCode = false;
-    };
-    auto unclosed = [&](const QString& what, qsizetype at) {
-        out.unclosed = QStringLiteral("%1 začínající na řádku %2 není ukončen.")
-                           .arg(what, QString::number(LineOf(text, at)));
-    };
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = text.at(i);
-        const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
-        const bool lineComment =
-            (c == QLatin1Char('-') && next == QLatin1Char('-') &&
-             // MySQL takes "--" as a comment only before a blank or a control character ("5--1" is 6).
-             (!mysql || i + 2 >= n || text.at(i + 2).isSpace() || text.at(i + 2).unicode() < 32)) ||
-            (mysql && c == QLatin1Char('#'));
-        if (lineComment) {
-            while (i < n && text.at(i) != QLatin1Char('\n'))
-                ++i;
-            continue;
-        }
-        if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            // PostgreSQL's block comments nest; the others end at the first "*/".
-            const qsizetype start = i;
-            int depth = 1;
-            i += 2;
-            while (i < n && depth > 0) {
-                if (text.at(i) == QLatin1Char('*') && i + 1 < n && text.at(i + 1) == QLatin1Char('/')) {
-                    --depth;
-                    i += 2;
-                } else if (postgres && text.at(i) == QLatin1Char('/') && i + 1 < n &&
-                           text.at(i + 1) == QLatin1Char('*')) {
-                    ++depth;
-                    i += 2;
-                } else {
-                    ++i;
-                }
-            }
-            if (depth > 0) unclosed(QStringLiteral("Komentář /*"), start);
-            continue;
-        }
-        QString close; // the end of a quoted text starting here
-        bool backslash = false;
-        if (c == QLatin1Char('\'')) {
-            close = c;
-            // PostgreSQL takes backslash escapes only in E'...' texts.
-            backslash =
-                mysql || (postgres && i > 0 &&
-                          (text.at(i - 1) == QLatin1Char('E') || text.at(i - 1) == QLatin1Char('e')) &&
-                          (i < 2 || !IsIdentifierChar(text.at(i - 2))));
-        } else if (c == QLatin1Char('"')) {
-            close = c;
-            backslash = mysql;
-        } else if (c == QLatin1Char('`') && !postgres) {
-            close = c;
-        } else if (c == QLatin1Char('[') && sqlite) {
-            close = QStringLiteral("]");
-        } else if (c == QLatin1Char('$') && postgres) {
-            close = DollarTag(text, i);
-        }
-        if (!close.isEmpty()) {
-            const qsizetype start = i;
-            const bool dollar = close.size() > 1 || close == QLatin1String("$");
-            hasCode = true;
-            i += dollar ? close.size() : 1;
-            bool closed = false;
-            while (i < n) {
-                if (dollar) {
-                    if (text.at(i) == QLatin1Char('$') && QStringView(text).mid(i).startsWith(close)) {
-                        i += close.size();
-                        closed = true;
-                        break;
-                    }
-                    ++i;
-                    continue;
-                }
-                const QChar q = text.at(i);
-                if (backslash && q == QLatin1Char('\\')) {
-                    i += 2;
-                    continue;
-                }
-                ++i;
-                if (q == close.at(0)) {
-                    // A doubled quote stands for itself ("]" is not doubled).
-                    if (close != QLatin1String("]") && i < n && text.at(i) == q) {
-                        ++i;
-                        continue;
-                    }
-                    closed = true;
-                    break;
-                }
-            }
-            if (!closed) {
-                i = n;
-                unclosed((c == QLatin1Char('[') ? QStringLiteral("Název v závorkách ")
-                                                : QStringLiteral("Text v uvozovkách ")) +
-                             (dollar ? close : QString(c)),
-                         start);
-            }
-            continue;
-        }
-        if (c == QLatin1Char(';')) {
-            out.separated = true;
-            finish(i);
-            begin = i + 1;
-        } else if (!c.isSpace()) {
-            hasCode = true;
-        }
-        ++i;
-    }
-    finish(n);
-    return out;
-}
 
 QStringList FavouriteNames(const QString& folder) {
     QStringList names;
@@ -423,7 +268,7 @@ void SqlManagerPage::AfterScroll() {
                        QStringLiteral("</b>"));
 }
 
-bool SqlManagerPage::RefuseUnclosed(const SqlManager::Split& split) {
+bool SqlManagerPage::RefuseUnclosed(const SqlStatements::Split& split) {
     if (split.unclosed.isEmpty()) return false;
     Ui::Message(page,
                 MessageText(21) + QStringLiteral("\n\n") + split.unclosed +
@@ -435,8 +280,8 @@ bool SqlManagerPage::RefuseUnclosed(const SqlManager::Split& split) {
 void SqlManagerPage::SBprovedsql1Click() {
     Connection* conn = db.UniDatabase.get();
     if (!conn) return;
-    const SqlManager::Split split =
-        SqlManager::SplitStatements(Msql->toPlainText(), SqlManager::DialectOf(*conn));
+    const SqlStatements::Split split =
+        SqlStatements::SplitStatements(Msql->toPlainText(), SqlStatements::DialectOf(*conn));
     if (RefuseUnclosed(split)) return;
     DBGsql->hide();
     SqlManager::Result result;
@@ -474,8 +319,8 @@ void SqlManagerPage::SBprovedsql1Click() {
 void SqlManagerPage::SBexecsqlClick() {
     Connection* conn = db.UniDatabase.get();
     if (!conn) return;
-    const SqlManager::Split split =
-        SqlManager::SplitStatements(Msql->toPlainText(), SqlManager::DialectOf(*conn));
+    const SqlStatements::Split split =
+        SqlStatements::SplitStatements(Msql->toPlainText(), SqlStatements::DialectOf(*conn));
     if (RefuseUnclosed(split)) return;
     Show({});
     if (!split.separated) {

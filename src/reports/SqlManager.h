@@ -16,27 +16,11 @@ class QPushButton;
 class QTableWidget;
 class TFdb;
 class XlsWorkbook;
+namespace SqlStatements {
+struct Split;
+}
 
 namespace SqlManager {
-
-// The lexical rules of the connection's provider that decide where a statement ends.
-enum class Dialect {
-    SQLite,     // '' "" `` [] quoting without backslash escapes; -- and /* */ comments
-    MySQL,      // a backslash escapes inside '' and ""; # and "-- " comments too
-    PostgreSQL, // a backslash escapes only in E''; $$ and $tag$ quoting; /* */ comments nest
-};
-Dialect DialectOf(const Connection& conn);
-
-struct Split {
-    QStringList statements; // trimmed; empty pieces and pieces of nothing but comments left out
-    bool separated = false; // the text held a ";" outside quotes and comments
-    // The text ends inside a quoted text or a comment: what was left open and on which line (for the user).
-    // Empty when everything is closed.
-    QString unclosed;
-};
-// Cuts the text at each ";" that stands outside quoted texts and comments, by the rules of the dialect; the
-// text after the last ";" is a statement too.
-Split SplitStatements(const QString& text, Dialect dialect);
 
 // The favourites' names (file names without ".sql"), sorted without regard to letter case.
 QStringList FavouriteNames(const QString& folder);
@@ -86,6 +70,6 @@ private:
     QString Folder() const;
     void Show(const SqlManager::Result& result);
     // A text that ends inside a quoted text or a comment runs nothing: says so, and true.
-    bool RefuseUnclosed(const SqlManager::Split& split);
+    bool RefuseUnclosed(const SqlStatements::Split& split);
     void AfterScroll();
 };

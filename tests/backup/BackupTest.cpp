@@ -4,6 +4,7 @@
 #include "catalogue/Radek.h"
 #include "db/Dbhlavni.h"
 #include "db/Schema.h"
+#include "db/SqlStatements.h"
 #include "platform/Clock.h"
 #include "platform/net/FtpClient.h"
 #include "platform/ui/Inspector.h"
@@ -21,11 +22,13 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -150,6 +153,18 @@ void SetUpPictures(TFdb& db, const TestEnv::TempDatabase& tmp, const QString& se
     WriteFile(b + "_potisk/p.bmp", "print");
 }
 
+// Restores the archive into the folder with the backup dialog of the window, answering its question Yes: the
+// last message it showed.
+QString RestoreThroughDialog(TFdb* db, TMyAppConfig& config, const QString& archive, const QString& folder) {
+    TFzaloha dialog(nullptr, db, config);
+    dialog.Edirectory->setText(folder);
+    DialogScript answers;
+    answers.File(archive).Button(QMessageBox::Yes).AutoOkMessages();
+    dialog.SBobnovitClick();
+    const QStringList said = answers.MessageTexts();
+    return said.isEmpty() ? QString("<no message>") : said.last();
+}
+
 } // namespace
 
 class BackupTest : public QObject {
@@ -177,29 +192,51 @@ private slots:
         QCOMPARE(Backup::WithZipExtension("a.zip.old"), QString("a.zip.old"));
     }
 
+    // A restore cuts its dump by the rules of the catalogue's server, as the SQL manager cuts what is typed.
     void splitsStatements_data() {
+        QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("script");
-        QTest::addColumn<bool>("backslashes");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("quoted semicolon") << "insert into t values ('a;b');\r\nselect 1;" << true
+        QTest::newRow("quoted semicolon") << "MySQL"
+                                          << "insert into t values ('a;b');\r\nselect 1;"
                                           << QStringList{"insert into t values ('a;b')", "select 1"};
-        QTest::newRow("escaped quote mysql") << R"(insert into t values ('it\'s; x');x)" << true
+        QTest::newRow("escaped quote mysql") << "MySQL"
+                                             << R"(insert into t values ('it\'s; x');x)"
                                              << QStringList{R"(insert into t values ('it\'s; x'))", "x"};
-        QTest::newRow("doubled quote") << "select 'a'';b';c" << false << QStringList{"select 'a'';b'", "c"};
+        QTest::newRow("doubled quote") << "PostgreSQL"
+                                       << "select 'a'';b';c" << QStringList{"select 'a'';b'", "c"};
         QTest::newRow("postgres plain backslash")
-            << R"(select 'C:\';select 2)" << false << QStringList{R"(select 'C:\')", "select 2"};
-        QTest::newRow("postgres E text")
-            << R"(select E'a\';b';c)" << false << QStringList{R"(select E'a\';b')", "c"};
-        QTest::newRow("names and comments")
-            << "-- a;b\r\nselect `x;y` /* ; */ ;\"q;r\"" << true << QStringList{"select `x;y`", "\"q;r\""};
+            << "PostgreSQL"
+            << R"(select 'C:\';select 2)" << QStringList{R"(select 'C:\')", "select 2"};
+        QTest::newRow("postgres E text") << "PostgreSQL"
+                                         << R"(select E'a\';b';c)" << QStringList{R"(select E'a\';b')", "c"};
+        QTest::newRow("names and comments") << "MySQL"
+                                            << "-- a;b\r\nselect `x;y` /* ; */ ;\"q;r\""
+                                            << QStringList{"-- a;b\r\nselect `x;y` /* ; */", "\"q;r\""};
         QTest::newRow("trailing text")
-            << QString(QChar(0xFEFF)) + ";;select 3" << true << QStringList{"select 3"};
+            << "MySQL" << QString(QChar(0xFEFF)) + ";;select 3" << QStringList{"select 3"};
+        // A function's body in dollar quotes is one text on PostgreSQL only.
+        const QString function = "CREATE FUNCTION f() RETURNS int AS $$ BEGIN RETURN 1; END $$ LANGUAGE "
+                                 "plpgsql;\r\nDO $x$ BEGIN PERFORM 'a;$$'; END $x$;\r\nselect 2";
+        QTest::newRow("dollar quotes, PostgreSQL")
+            << "PostgreSQL" << function
+            << QStringList{"CREATE FUNCTION f() RETURNS int AS $$ BEGIN RETURN 1; END $$ LANGUAGE plpgsql",
+                           "DO $x$ BEGIN PERFORM 'a;$$'; END $x$", "select 2"};
+        for (const char* provider : {"MySQL", "SQLite"})
+            QTest::newRow(qPrintable(QString("dollar quotes, ") + provider))
+                << provider << function
+                << QStringList{"CREATE FUNCTION f() RETURNS int AS $$ BEGIN RETURN 1",
+                               "END $$ LANGUAGE plpgsql", "DO $x$ BEGIN PERFORM 'a;$$'", "END $x$",
+                               "select 2"};
     }
     void splitsStatements() {
+        QFETCH(QString, provider);
         QFETCH(QString, script);
-        QFETCH(bool, backslashes);
         QFETCH(QStringList, expected);
-        QCOMPARE(SqlDump::SplitStatements(script, backslashes), expected);
+        const SqlStatements::Dialect dialect = provider == "MySQL"        ? SqlStatements::Dialect::MySQL
+                                               : provider == "PostgreSQL" ? SqlStatements::Dialect::PostgreSQL
+                                                                          : SqlStatements::Dialect::SQLite;
+        QCOMPARE(SqlDump::Statements(script, dialect), expected);
     }
 
     void zipEntriesAndMethods() {
@@ -878,6 +915,10 @@ private slots:
         QTest::newRow("PostgreSQL commit inside, goes through") << "PostgreSQL"
                                                                 << "BEGIN;\r\n"
                                                                 << commitBegin << false << restored << "";
+        QTest::newRow("PostgreSQL function in dollar quotes, goes through")
+            << "PostgreSQL"
+            << "CREATE FUNCTION obnova_f() RETURNS int AS $$ BEGIN RETURN 1; END $$ LANGUAGE plpgsql;\r\n"
+            << "" << false << restored << "";
         QTest::newRow("PostgreSQL rollback inside") << "PostgreSQL"
                                                     << ""
                                                     << "ROLLBACK;\r\n"
@@ -914,12 +955,7 @@ private slots:
         const QString archive = f.config.BackupFolder + "cizi.zip";
         QVERIFY(MakeZip(archive, {{"filmy_obal/dump.sql", "\xEF\xBB\xBF" + dump.toUtf8()}}));
 
-        TFzaloha dialog(nullptr, w.db.get(), f.config);
-        dialog.Edirectory->setText(f.root.path() + "/server");
-        DialogScript answers;
-        answers.File(archive).Button(QMessageBox::Yes).AutoOkMessages();
-        dialog.SBobnovitClick();
-        const QString text = answers.MessageTexts().last();
+        const QString text = RestoreThroughDialog(w.db.get(), f.config, archive, f.root.path() + "/server");
         QVERIFY2(text.startsWith(said) && text.contains(mentions), qPrintable(text));
 
         // Read on a connection of its own: only what was committed counts.
@@ -935,6 +971,128 @@ private slots:
         // The catalogue's own connection writes as before: committed, in its own letters.
         QVERIFY(conn.Exec("update film set nazev = ? where id = 2", {QString("Žluťoučký kůň")}));
         QCOMPARE(TestDb::Value(fresh, "select nazev from film where id = 2"), QString("Žluťoučký kůň"));
+    }
+
+    // A dump restores into its own catalogue only. One that would switch to, make or drop another database or
+    // schema (also in a comment MySQL runs), or drop even its own, is refused before anything changes, with
+    // the statement named; one that gets its session elsewhere by other means is rolled back; one whose rows
+    // land elsewhere is not reported as restored. Another database (MySQL) or schema (PostgreSQL) holding a
+    // catalogue of its own stays as it was, except where the dump names its tables outright.
+    void restoreWritesOnlyItsOwnCatalogue_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("prelude"); // %1 the catalogue's database, %2 the other one
+        QTest::addColumn<bool>("qualified");  // the dump names the other database in front of its tables
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("mentions");
+        const QString unchanged = "Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.";
+        const QString restored = "Databáze byla v pořádku obnovena ze zálohy.";
+        const QString refused = "Záloha obsahuje příkaz, který pracuje s jinou databází nebo schématem";
+        const struct {
+            const char* name;
+            const char* provider;
+            const char* prelude;
+            bool qualified;
+            bool restores;
+            const char* mentions;
+        } rows[] = {
+            {"use", "MySQL", "USE `%2`;\r\n", false, false, "USE `%2`"},
+            {"tool's header", "MySQL", "CREATE DATABASE /*!32312 IF NOT EXISTS*/ `%2`;\r\nUSE `%2`;\r\n",
+             false, false, "CREATE DATABASE /*!32312 IF NOT EXISTS*/ `%2`"},
+            {"use run from a comment", "MySQL", "/*!40000 USE `%2` */;\r\n", false, false, "/*!40000 USE"},
+            {"drop", "MySQL", "DROP DATABASE IF EXISTS `%2`;\r\n", false, false, "DROP DATABASE IF EXISTS"},
+            {"drop own", "MySQL", "DROP DATABASE `%1`;\r\nCREATE DATABASE `%1`;\r\nUSE `%1`;\r\n", false,
+             false, "DROP DATABASE `%1`"},
+            {"new schema", "MySQL", "CREATE SCHEMA `%2_novy`;\r\n", false, false, "CREATE SCHEMA"},
+            {"own database", "MySQL", "CREATE DATABASE /*!32312 IF NOT EXISTS*/ `%1`;\r\nUSE `%1`;\r\n",
+             false, true, ""},
+            {"tables named elsewhere", "MySQL", "", true, false,
+             "Příkazy zálohy proběhly, tabulky databáze ale neobsahují to, co záloha: V tabulce bonus je "
+             "řádků"},
+            {"search path", "PostgreSQL", "SET search_path = jina;\r\n", false, false,
+             "SET search_path = jina"},
+            {"search path with own", "PostgreSQL", "SET SESSION search_path TO public, \"jina\";\r\n", false,
+             false, "SET SESSION search_path"},
+            {"set schema", "PostgreSQL", "SET SCHEMA 'jina';\r\n", false, false, "SET SCHEMA 'jina'"},
+            {"drop schema", "PostgreSQL", "DROP SCHEMA jina CASCADE;\r\n", false, false, "DROP SCHEMA jina"},
+            {"search path by a function", "PostgreSQL",
+             "SELECT set_config('search_path', 'jina', false);\r\n", false, false,
+             "Příkazy zálohy přepnuly spojení z databáze %1 (schéma public) do databáze %1 "
+             "(schéma jina)."},
+            {"own schema", "PostgreSQL", "SET search_path = public;\r\n", false, true, ""},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(qPrintable(QString(r.provider) + ", " + r.name))
+                << r.provider << r.prelude << r.qualified << (r.restores ? restored : unchanged)
+                << (QString(r.mentions).startsWith("Příkazy") || r.restores ? QString(r.mentions)
+                                                                            : refused + "|" + r.mentions);
+    }
+    void restoreWritesOnlyItsOwnCatalogue() {
+        QFETCH(QString, provider);
+        QFETCH(QString, prelude);
+        QFETCH(bool, qualified);
+        QFETCH(QString, said);
+        QFETCH(QString, mentions);
+        FILM_WINDOW(tmp, w, provider);
+        Folders f;
+        SetUpPictures(*w.db, tmp, f.root.path() + "/server");
+        Connection& conn = *w.db->UniDatabase;
+        const QStringList before = Snapshot(conn);
+        QVERIFY(before.size() > 20 && !before.first().startsWith("<error>"));
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+
+        // The other place holds a catalogue of its own, with its own rows.
+        const bool mysql = provider == "MySQL";
+        std::unique_ptr<TestEnv::TempDatabase> otherDatabase;
+        Connection other;
+        if (mysql) {
+            otherDatabase = std::make_unique<TestEnv::TempDatabase>(provider);
+            TAVRINO_REQUIRE_DB(*otherDatabase);
+            QVERIFY(other.Open(otherDatabase->Connection()));
+        } else {
+            QVERIFY(conn.Exec("CREATE SCHEMA jina"));
+            QVERIFY(other.Open(tmp.Connection()));
+            QVERIFY(other.Exec("SET search_path TO jina") &&
+                    other.Exec("SET client_min_messages TO warning"));
+        }
+        QString error;
+        QVERIFY2(SqlDump::Run(other, QString(script).replace("Obecná škola", "Jiná škola"), {}, &error),
+                 qPrintable(error));
+        const QStringList otherBefore = Snapshot(other);
+        QVERIFY(otherBefore.join('\n').contains("Jiná škola"));
+        const QString own = tmp.Params().database;
+        const QString elsewhere = mysql ? otherDatabase->Params().database : QString("jina");
+
+        script.replace("Obecná škola", "Obnovená škola");
+        if (qualified) {
+            const QString in = "`" + elsewhere + "`.";
+            script.replace("DROP TABLE IF EXISTS `", "DROP TABLE IF EXISTS " + in + "`")
+                .replace("create table ", "create table " + in)
+                .replace("INSERT INTO `", "INSERT INTO " + in + "`")
+                .replace(QRegularExpression("(CREATE INDEX \\w+ ON )"), "\\1" + in);
+        }
+        const QString archive = f.config.BackupFolder + "jinam.zip";
+        QVERIFY(MakeZip(
+            archive,
+            {{"filmy_obal/dump.sql",
+              "\xEF\xBB\xBF" +
+                  (QString(prelude).replace("%1", own).replace("%2", elsewhere) + script).toUtf8()}}));
+        const QString text = RestoreThroughDialog(w.db.get(), f.config, archive, f.root.path() + "/server");
+        QVERIFY2(text.startsWith(said), qPrintable(text));
+        for (const QString& part :
+             QString(mentions).replace("%1", own).replace("%2", elsewhere).split('|', Qt::SkipEmptyParts))
+            QVERIFY2(text.contains(part), qPrintable(text + "\n--- lacks: " + part));
+
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        if (said.startsWith("Databáze byla"))
+            QCOMPARE(TestDb::Value(fresh, "select nazev from film where id = 2"), QString("Obnovená škola"));
+        else
+            QCOMPARE(Snapshot(fresh), before);
+        if (qualified)
+            QCOMPARE(TestDb::Value(other, "select nazev from film where id = 2"), QString("Obnovená škola"));
+        else
+            QCOMPARE(Snapshot(other), otherBefore);
     }
 
     // The check after a put-back: the tables against the copy, with the first table that differs named.
@@ -960,14 +1118,22 @@ private slots:
         QCOMPARE(difference, QString("V tabulce f_herci je řádků: 2, v kopii před obnovou: 3."));
     }
 
-    // A file of the archive whose place in the target is a folder fails the restore before any table changes.
+    // A restore whose files cannot all be written fails before any table changes: a file whose place in the
+    // target is a folder, a picture folder nobody may write in (the owner of everything writes past the
+    // permission bits, so that case needs another user), and one on a file system that takes no file at all.
     void restoreThatCannotPlaceItsFilesChangesNoTable_data() {
         QTest::addColumn<QString>("provider");
-        QTest::newRow("MySQL") << "MySQL";
-        QTest::newRow("PostgreSQL") << "PostgreSQL";
+        QTest::addColumn<QString>("obstacle");
+        for (const char* provider : {"MySQL", "PostgreSQL"})
+            for (const char* obstacle :
+                 {"folder in place of a file", "read-only folder", "read-only file system"})
+                QTest::newRow(qPrintable(QString(provider) + ", " + obstacle)) << provider << obstacle;
     }
     void restoreThatCannotPlaceItsFilesChangesNoTable() {
         QFETCH(QString, provider);
+        QFETCH(QString, obstacle);
+        if (obstacle == "read-only folder" && geteuid() == 0)
+            QSKIP("the owner of everything writes anywhere");
         FILM_WINDOW(tmp, w, provider);
         Folders f;
         SetUpPictures(*w.db, tmp, f.root.path() + "/server");
@@ -976,16 +1142,25 @@ private slots:
         QString script;
         QVERIFY(SqlDump::Script(conn, &script));
         script.replace("Obecná škola", "Obnovená škola");
-        const QString archive = f.config.BackupFolder + "zaloha.zip";
-        QVERIFY(MakeZip(archive, {{"filmy_obal/dump.sql", script.toUtf8()}, {"filmy_obal/sub", "a file"}}));
         const QString target = f.root.path() + "/server";
+        QString entry = "filmy_obal/sub";
+        if (obstacle == "read-only folder") {
+            entry = "filmy_obal/sub/3.jpg";
+            QVERIFY(QFile::setPermissions(target + "/filmy_obal/sub", QFile::ReadOwner | QFile::ExeOwner));
+        } else if (obstacle == "read-only file system") {
+            entry = "filmy_galerie/mnt/3.jpg";
+            QVERIFY(QFile::link("/proc", target + "/filmy_galerie/mnt"));
+        }
+        struct Writable {
+            QString folder;
+            ~Writable() {
+                QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+        } writable{target + "/filmy_obal/sub"};
+        const QString archive = f.config.BackupFolder + "zaloha.zip";
+        QVERIFY(MakeZip(archive, {{"filmy_obal/dump.sql", script.toUtf8()}, {entry, "a file"}}));
         const QMap<QString, QByteArray> pictures = Files(target);
-        TFzaloha dialog(nullptr, w.db.get(), f.config);
-        dialog.Edirectory->setText(target);
-        DialogScript answers;
-        answers.File(archive).Button(QMessageBox::Yes).AutoOkMessages();
-        dialog.SBobnovitClick();
-        const QString said = answers.MessageTexts().last();
+        const QString said = RestoreThroughDialog(w.db.get(), f.config, archive, target);
         QVERIFY2(said.startsWith("Obnova se nezdařila, soubory v adresáři " +
                                  QDir::toNativeSeparators(target) + " zůstaly beze změny."),
                  qPrintable(said));

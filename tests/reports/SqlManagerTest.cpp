@@ -1,6 +1,7 @@
 #include "reports/SqlManager.h"
 #include "XlsReadBack.h"
 #include "db/Dbhlavni.h"
+#include "db/SqlStatements.h"
 #include "platform/TextEncoding.h"
 #include "reports/ReportsPart.h"
 #include "settings/Messages.h"
@@ -25,7 +26,7 @@ private slots:
     // Where statements end, by the rules of each provider. Flags: "s" a ";" stood outside quotes and
     // comments, "u" the text ends inside a quoted text or a comment.
     void splitting() {
-        using SqlManager::Dialect;
+        using SqlStatements::Dialect;
         struct Expect {
             QStringList statements;
             const char* flags;
@@ -89,6 +90,11 @@ private slots:
              {{"c */ select 1", "select 2"}, "s"},
              {{"c */ select 1", "select 2"}, "s"},
              {{"/* a /* b */ ; c */ select 1", "select 2"}, "s"}},
+            // MySQL runs the text of "/*!…*/" and "/*M!…*/": a statement, where the others see a comment.
+            {"/*!40101 SET NAMES utf8 */; /*M!100100 SET a=1; */ select 1",
+             {{"/*M!100100 SET a=1; */ select 1"}, "s"},
+             {{"/*!40101 SET NAMES utf8 */", "/*M!100100 SET a=1; */ select 1"}, "s"},
+             {{"/*M!100100 SET a=1; */ select 1"}, "s"}},
             // Left open: said, not swallowed silently.
             {"select 1; /* open; select 2", {{"select 1"}, "su"}, {{"select 1"}, "su"}, {{"select 1"}, "su"}},
             {"select 1;\nselect 'open; quote",
@@ -105,14 +111,14 @@ private slots:
             for (const auto& [dialect, expect] :
                  {std::pair{Dialect::SQLite, c.sqlite}, std::pair{Dialect::MySQL, c.mysql},
                   std::pair{Dialect::PostgreSQL, c.postgres}}) {
-                const SqlManager::Split s = SqlManager::SplitStatements(text, dialect);
+                const SqlStatements::Split s = SqlStatements::SplitStatements(text, dialect);
                 const QString flags = QString(s.separated ? "s" : "") + (s.unclosed.isEmpty() ? "" : "u");
                 const QString where = text + " / " + QString::number(int(dialect));
                 QVERIFY2(s.statements == expect.statements && flags == QLatin1String(expect.flags),
                          qPrintable(where + ": " + s.statements.join(" | ") + " " + flags));
             }
         }
-        QCOMPARE(SqlManager::SplitStatements("select 1;\n\n  /* x", Dialect::SQLite).unclosed,
+        QCOMPARE(SqlStatements::SplitStatements("select 1;\n\n  /* x", Dialect::SQLite).unclosed,
                  QString::fromUtf8("Komentář /* začínající na řádku 3 není ukončen."));
         QCOMPARE(SqlManager::Report(3, {}), QString::fromUtf8("Bylo provedeno 3 dotazů."));
         QVERIFY(SqlManager::Report(3, {"x\nchyba"})

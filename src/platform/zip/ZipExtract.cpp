@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <memory>
 #include <sys/stat.h>
@@ -78,7 +79,15 @@ QStringList FilesBelow(const QString& from) {
 }
 
 // What can be seen beforehand of a move: a file whose place is a folder, or whose folder is a file.
+// Whether a file can be made in the folder: tried, since the permission bits do not tell (the owner of
+// everything writes past them, a read-only file system refuses all).
+bool CanWriteIn(const QString& folder) {
+    QTemporaryFile probe(folder + QStringLiteral("/.tavrino-probe-XXXXXX"));
+    return probe.open();
+}
+
 bool Fits(const QStringList& files, const QString& to, QString* error) {
+    QStringList folders; // where the move makes a file or a folder: each tried once
     for (const QString& rel : files) {
         const QString target = to + QLatin1Char('/') + rel;
         if (QFileInfo(target).isDir()) {
@@ -91,14 +100,19 @@ bool Fits(const QStringList& files, const QString& to, QString* error) {
                 SetError(error, QStringLiteral("%1 is not a folder").arg(up));
                 return false;
             }
+        QString up = QFileInfo(target).absolutePath();
+        while (!QFileInfo::exists(up) && QFileInfo(up).absolutePath() != up)
+            up = QFileInfo(up).absolutePath();
+        if (!folders.contains(up)) folders << up;
     }
+    for (const QString& folder : folders)
+        if (!CanWriteIn(folder)) {
+            SetError(error, QStringLiteral("cannot write in %1").arg(folder));
+            return false;
+        }
     return true;
 }
 
-// Moves every file of `from` into `to`, making folders as needed and replacing files of the same name.
-// A replaced file is first set aside in `backup`; when any step fails, every move made so far is undone,
-// so the target holds either all the new files or none of them. ownerOnly: the folders it makes are the
-// owner's alone.
 bool MoveTree(const QString& from, const QString& to, const QString& backup, bool ownerOnly, QString* error) {
     const QStringList files = FilesBelow(from);
     // What can be seen beforehand is refused before anything is touched.

@@ -48,8 +48,9 @@ bool IsSafeZipEntryName(const QString& placed);
 // Moves every file below `from` into `to` (made when missing), replacing files of the same name: all or
 // nothing, as ExtractZip puts its files in place. ownerOnly: the folders it makes are the owner's alone.
 bool MoveZipFiles(const QString& from, const QString& to, bool ownerOnly, QString* error = nullptr);
-// Whether MoveZipFiles would find every file's place free of a folder, and every folder's place free of a
-// file; false with *error naming the first that is not.
+// Whether MoveZipFiles would find every file's place free of a folder, every folder's place free of a file,
+// and every folder it writes in (or, for one it makes, the nearest that exists) writable, tried by making a
+// file there; false with *error naming the first that is not.
 bool ZipFilesFit(const QString& from, const QString& to, QString* error = nullptr);
 
 struct ZipEntryName {
