@@ -59,15 +59,26 @@ QString Text(Found found) {
     return QString();
 }
 
-Found Settle(QWidget* parent, Connection& conn, QList<Row>* rows, const QString& caption) {
-    const Found found = Find(conn, rows);
+bool Settle(QWidget* parent, Connection& conn, QList<Row>* pending, const QString& caption,
+            QList<Row>* stored) {
+    stored->clear();
+    if (pending->isEmpty()) return true;
+    QList<Row> rows = *pending;
+    const Found found = Find(conn, &rows);
     if (found == Found::Failed) {
         Ui::Message(parent, conn.LastError(), caption, Ui::Icon::Critical);
-        return found;
+        return false;
     }
+    pending->clear();
     Ui::Message(parent, Text(found), caption,
                 found == Found::Unknown ? Ui::Icon::Warning : Ui::Icon::Information);
-    return found;
+    if (found == Found::Saved) *stored = rows;
+    return found != Found::Unknown;
+}
+
+void TakeWritten(const Row& row, QVariantMap* read) {
+    for (const auto& column : row.written)
+        read->insert(column.first, row.now.value(column.first));
 }
 
 } // namespace LostCommit

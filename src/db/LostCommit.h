@@ -43,8 +43,13 @@ Found Find(Connection& conn, QList<Row>* rows);
 // NotSaved; empty for Failed.
 QString Text(Found found);
 
-// The editor's step before its next save while rows are pending: finds out (Find) and tells the user, Failed
-// with the connection's reason. Unless Failed the editor then lets the rows go.
-Found Settle(QWidget* parent, Connection& conn, QList<Row>* rows, const QString& caption);
+// The editor's step before its next save while rows are pending: finds out (Find) and tells the user,
+// Failed with the connection's reason. Unless Failed the pending rows go. Whether the save goes on (Saved,
+// NotSaved); *stored gets the rows as the server holds them after Saved, and nothing otherwise.
+bool Settle(QWidget* parent, Connection& conn, QList<Row>* pending, const QString& caption,
+            QList<Row>* stored);
+// After Saved: the values a changed row holds now in the columns the save wrote, into the row as the editor
+// read it, so that the next save takes them for its own.
+void TakeWritten(const Row& row, QVariantMap* read);
 
 } // namespace LostCommit

@@ -297,12 +297,10 @@ bool TFaddfilm::SaveThisFilm() {
 }
 
 bool TFaddfilm::SettleLostSave() {
-    if (SaveProgress.lost.isEmpty()) return true;
-    QList<LostCommit::Row> rows = SaveProgress.lost;
-    const LostCommit::Found found = LostCommit::Settle(this, *DbWindow.UniDatabase, &rows, windowTitle());
-    if (found == LostCommit::Found::Failed) return false;
-    SaveProgress.lost.clear();
-    if (found != LostCommit::Found::Saved) return found == LostCommit::Found::NotSaved;
+    QList<LostCommit::Row> rows;
+    if (!LostCommit::Settle(this, *DbWindow.UniDatabase, &SaveProgress.lost, windowTitle(), &rows))
+        return false;
+    if (rows.isEmpty()) return true;
     // The stored save is this editor's: a new film is saved again as an update of its own rows, and what
     // it wrote into a film that exists is the state the next save compares with, not another user's.
     FilmId = LostSave.filmId;
@@ -316,9 +314,7 @@ bool TFaddfilm::SettleLostSave() {
             continue;
         }
         QVariantMap& read = row.table == QLatin1String("film") ? StoredAtOpen.film : StoredAtOpen.medium;
-        if (read.isEmpty()) continue;
-        for (const auto& column : row.written)
-            read.insert(column.first, row.now.value(column.first));
+        if (!read.isEmpty()) LostCommit::TakeWritten(row, &read);
     }
     if (ExistingFilm) {
         bool ok = false;

@@ -322,12 +322,9 @@ void TFaddzakaznik::SBsaveClick() {
 }
 
 bool TFaddzakaznik::SettleLostSave() {
-    if (LostRows.isEmpty()) return true;
-    QList<LostCommit::Row> rows = LostRows;
-    const LostCommit::Found found = LostCommit::Settle(this, *DbWindow->UniDatabase, &rows, MessageText(1));
-    if (found == LostCommit::Found::Failed) return false;
-    LostRows.clear();
-    if (found != LostCommit::Found::Saved) return found == LostCommit::Found::NotSaved;
+    QList<LostCommit::Row> rows;
+    if (!LostCommit::Settle(this, *DbWindow->UniDatabase, &LostRows, MessageText(1), &rows)) return false;
+    if (rows.isEmpty()) return true;
     // The stored save is this editor's: a new contact is saved again as an update of its own row, and what
     // it wrote is the state the next save compares with, not another user's change.
     for (const LostCommit::Row& row : std::as_const(rows)) {
@@ -336,8 +333,7 @@ bool TFaddzakaznik::SettleLostSave() {
             ContactId = row.id.toLongLong();
             StoredAtOpen = row.now;
         } else {
-            for (const auto& column : row.written)
-                StoredAtOpen.insert(column.first, row.now.value(column.first));
+            LostCommit::TakeWritten(row, &StoredAtOpen);
         }
     }
     Saved = true;

@@ -879,12 +879,9 @@ void TFaddmedium::SBsaveClick() {
 }
 
 bool TFaddmedium::SettleLostSave() {
-    if (LostRows.isEmpty()) return true;
-    QList<LostCommit::Row> rows = LostRows;
-    const LostCommit::Found found = LostCommit::Settle(this, *Db.UniDatabase, &rows, windowTitle());
-    if (found == LostCommit::Found::Failed) return false;
-    LostRows.clear();
-    if (found != LostCommit::Found::Saved) return found == LostCommit::Found::NotSaved;
+    QList<LostCommit::Row> rows;
+    if (!LostCommit::Settle(this, *Db.UniDatabase, &LostRows, windowTitle(), &rows)) return false;
+    if (rows.isEmpty()) return true;
     // The stored save is this editor's: a new medium is saved again as an update of its own row, and what
     // it wrote is the state the next save compares with, not another user's change.
     for (const LostCommit::Row& row : std::as_const(rows)) {
@@ -892,8 +889,7 @@ bool TFaddmedium::SettleLostSave() {
             ExistingMedium = true;
             StoredAtOpen = row.now;
         } else {
-            for (const auto& column : row.written)
-                StoredAtOpen.insert(column.first, row.now.value(column.first));
+            LostCommit::TakeWritten(row, &StoredAtOpen);
         }
     }
     TotalPieces = LostPieces.first;
