@@ -184,18 +184,22 @@ private slots:
     // A save whose commit lost its answer on the way back may have been written: the user reads that nobody
     // can tell, not that the contact was not saved. The next save finds out that the server holds it and goes
     // on from there: a new contact is updated, not added twice, and an edited one's own change is no other
-    // user's.
+    // user's. Only when another user changed the contact since does it stay unknown, and nothing is saved.
     void commitAnswerLost_data() {
         QTest::addColumn<QString>("provider");
         QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("othersSince");
         for (const char* p : {"MySQL", "PostgreSQL"}) {
-            QTest::addRow("%s edited contact", p) << QString::fromLatin1(p) << true;
-            QTest::addRow("%s new contact", p) << QString::fromLatin1(p) << false;
+            QTest::addRow("%s edited contact", p) << QString::fromLatin1(p) << true << false;
+            QTest::addRow("%s new contact", p) << QString::fromLatin1(p) << false << false;
+            QTest::addRow("%s edited contact, another user since", p)
+                << QString::fromLatin1(p) << true << true;
         }
     }
     void commitAnswerLost() {
         QFETCH(QString, provider);
         QFETCH(bool, existing);
+        QFETCH(bool, othersSince);
         Window o(provider);
         TAVRINO_REQUIRE_DB(o.db);
         QVERIFY2(o.Open(), qPrintable(o.error));
@@ -222,11 +226,21 @@ private slots:
         QVERIFY2(texts.first().contains(QString::fromUtf8("Nelze poznat, zda server změnu stihl uložit.")),
                  qPrintable(texts.first()));
         QVERIFY(!d.Saved);
+        if (othersSince) {
+            Connection other;
+            QVERIFY(other.Open(o.db.Connection()));
+            QVERIFY(other.Exec("update zakaznik set telefon='+420 999' where id=" + id));
+        }
         QTest::qWait(50); // the user's next click
         d.Etelefon->setText(QStringLiteral("+420 778"));
         d.SBsaveClick();
-        QCOMPARE(script.MessageTexts().mid(1), QStringList{MessageText(196)});
+        QCOMPARE(script.MessageTexts().mid(1), QStringList{MessageText(othersSince ? 198 : 196)});
         QVERIFY(script.Unexpected.isEmpty());
+        if (othersSince) {
+            QVERIFY(!d.Saved);
+            QCOMPARE(Value(o.db, "select telefon from zakaznik where id=" + id), QStringLiteral("+420 999"));
+            return;
+        }
         QVERIFY(d.Saved);
         QCOMPARE(Value(o.db, "select count(*) from zakaznik").toInt(), contacts.toInt() + (existing ? 0 : 1));
         const QString saved = existing ? id : QString::number(d.ContactId);
