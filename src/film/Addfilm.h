@@ -228,6 +228,8 @@ public:
     FieldErrorHint* RFV1 = nullptr;
     // What earlier saves of this editor wrote, so that a second try after a failure updates instead.
     FilmSave::Progress SaveProgress;
+    // The ids and pieces of a save whose commit lost its answer (SaveProgress.lost holds what it wrote).
+    FilmSave::Input LostSave;
     // A film that exists already as the editor read it: the opener gives the film and medium rows, the
     // links are read when the editor is shown and again after the editor itself rewrote them. The save
     // asks before it overwrites what another user changed since.
@@ -288,6 +290,9 @@ public:
                        const QVector<FilmEditorRules::CheckItem>& tickedAudio) const;
     // Checks the name and duplicates, then writes; true when the film was saved.
     bool SaveThisFilm();
+    // Before the save after one whose commit lost its answer: finds out whether the server holds it, and
+    // when it does, the editor goes on from the stored film. False when the save is not to go on.
+    bool SettleLostSave();
     // The captions of the fields another user changed, each once, in the order of the editor's pages.
     QStringList ChangedFieldCaptions(const FilmSave::OthersChanges& changes) const;
     // Puts into the fields what another user changed since the editor read the film, and takes the stored

@@ -244,6 +244,7 @@ bool TFaddfilm::SaveThisFilm() {
         MediumStateId = ComboId(CBMstav);
     }
     Connection& conn = *DbWindow.UniDatabase;
+    if (!SettleLostSave()) return false;
     if (Config.FilmCheckDouble && !ExistingFilm && !SaveProgress.filmInserted) {
         bool ok = false;
         const QStringList found =
@@ -290,8 +291,40 @@ bool TFaddfilm::SaveThisFilm() {
     case FilmSave::Outcome::Failed:
         break;
     }
+    if (!SaveProgress.lost.isEmpty()) LostSave = in;
     Ui::Message(this, error, windowTitle(), Ui::Icon::Critical);
     return false;
+}
+
+bool TFaddfilm::SettleLostSave() {
+    QList<LostCommit::Row> rows;
+    if (!LostCommit::Settle(this, *DbWindow.UniDatabase, &SaveProgress.lost, windowTitle(), &rows))
+        return false;
+    if (rows.isEmpty()) return true;
+    // The stored save is this editor's: a new film is saved again as an update of its own rows, and what
+    // it wrote into a film that exists is the state the next save compares with, not another user's.
+    FilmId = LostSave.filmId;
+    MediumId = LostSave.mediumId;
+    MediumPiecesIn = LostSave.ks;
+    MediumPiecesForLoan = LostSave.dks;
+    for (const LostCommit::Row& row : std::as_const(rows)) {
+        if (row.made) {
+            (row.table == QLatin1String("film") ? SaveProgress.filmInserted : SaveProgress.mediumInserted) =
+                true;
+            continue;
+        }
+        QVariantMap& read = row.table == QLatin1String("film") ? StoredAtOpen.film : StoredAtOpen.medium;
+        if (!read.isEmpty()) LostCommit::TakeWritten(row, &read);
+    }
+    if (ExistingFilm) {
+        bool ok = false;
+        const FilmSave::StoredLinks links = FilmSave::ReadLinks(*DbWindow.UniDatabase, FilmId, &ok);
+        if (ok) StoredAtOpen.links = links;
+    }
+    // The film is stored: closing the editor keeps it, and the list shows it.
+    RollBackOnClose = false;
+    Saved = true;
+    return true;
 }
 
 QStringList TFaddfilm::ChangedFieldCaptions(const FilmSave::OthersChanges& changes) const {

@@ -97,4 +97,15 @@ bool FieldOf(const QString& column, Field* field) {
     return false;
 }
 
+QList<QStringList> ColumnGroups() {
+    QList<QStringList> groups;
+    for (const Entry& e : entries) {
+        QStringList group;
+        for (const char* name : e.columns)
+            if (name) group << QLatin1String(name);
+        if (group.size() > 1) groups << group;
+    }
+    return groups;
+}
+
 } // namespace FilmFields

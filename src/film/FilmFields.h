@@ -2,7 +2,9 @@
 // The film editor's fields by the names the user reads: one table that gives the editor its labels and the
 // question after another user's save the names of the fields that user changed, with the columns of the
 // film row each field is stored in.
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace FilmFields {
 
@@ -69,5 +71,8 @@ QString Label(Field field);
 QString QuestionName(Field field);
 // The field a column of the film row holds, or is made from; false for a column of no field.
 bool FieldOf(const QString& column, Field* field);
+// The fields stored in more than one column of the film row: each group the field's own column first, then
+// those made from it.
+QList<QStringList> ColumnGroups();
 
 } // namespace FilmFields

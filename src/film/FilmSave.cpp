@@ -3,6 +3,7 @@
 #include "db/DataAccess.h"
 #include "db/RowCheck.h"
 #include "film/FilmDelete.h"
+#include "film/FilmFields.h"
 #include "film/IdClaim.h"
 #include "film/MediumRows.h"
 #include "platform/db/Connection.h"
@@ -250,22 +251,19 @@ Outcome CompareWithRead(Connection& conn, const Input& in, ReadState* now, Other
     return Outcome::Saved;
 }
 
-// Columns written together: one the user typed and those made from it.
+// Columns written together: one the user typed and those made from it, as the editor's fields name them.
 const QList<QStringList>& FilmColumnGroups() {
-    static const QList<QStringList> groups{
-        {QStringLiteral("nazev"), QStringLiteral("d_nazev"), QStringLiteral("n")},
-        {QStringLiteral("original_nazev"), QStringLiteral("o_n")},
-        {QStringLiteral("info"), QStringLiteral("info_text")},
-        {QStringLiteral("vinfo"), QStringLiteral("vinfo_text")},
-        {QStringLiteral("distributor_id"), QStringLiteral("distributor")}};
+    static const QList<QStringList> groups = FilmFields::ColumnGroups();
     return groups;
 }
-// The columns of those groups made from the field the user edits.
+// The columns of those groups made from the field the user edits, with the medium's region text.
 const QStringList& DerivedColumns() {
-    static const QStringList derived{QStringLiteral("d_nazev"),    QStringLiteral("n"),
-                                     QStringLiteral("o_n"),        QStringLiteral("info_text"),
-                                     QStringLiteral("vinfo_text"), QStringLiteral("distributor"),
-                                     QStringLiteral("region")};
+    static const QStringList derived = [] {
+        QStringList columns{QStringLiteral("region")};
+        for (const QStringList& group : FilmColumnGroups())
+            columns += group.mid(1);
+        return columns;
+    }();
     return derived;
 }
 const QList<QStringList>& MediumColumnGroups() {
@@ -651,7 +649,9 @@ bool InsertNewRow(Connection& conn, const QString& table, const QString& insertS
 // when given, and the date of the edit only when something else changed; no statement when nothing did.
 // The columns to keep are not written at all.
 bool UpdateChanged(Connection& conn, const QString& table, Columns columns, const QString& extra,
-                   const QString& condition, const QStringList& keep, QString* error) {
+                   const QString& id, const QStringList& keep, QList<LostCommit::Row>* written,
+                   QString* error) {
+    const QString condition = QStringLiteral("id='") + id + QLatin1Char('\'');
     columns.removeIf([&](const auto& column) { return keep.contains(column.first); });
     QStringList names;
     for (const auto& column : columns)
@@ -666,13 +666,16 @@ bool UpdateChanged(Connection& conn, const QString& table, Columns columns, cons
     }
     const bool found = q.next();
     Columns changed;
+    QVariantMap before;
     bool anyChange = !extra.isEmpty();
     for (int i = 0; i < columns.size(); ++i) {
         if (found && RowCheck::SameAsWritten(conn, q.value(i), columns[i].second)) continue;
         changed << columns[i];
+        if (found) before.insert(columns[i].first, q.value(i));
         if (columns[i].first != QLatin1String("datum_editace")) anyChange = true;
     }
     if (!anyChange) return true;
+    LostCommit::AddChanged(conn, written, table, id, changed, before);
     QString assignments = Assignments(changed);
     if (!extra.isEmpty()) assignments += (assignments.isEmpty() ? QString() : QStringLiteral(",")) + extra;
     if (!conn.Exec(QStringLiteral("update %1 set %2 where %3").arg(table, assignments, condition))) {
@@ -733,6 +736,8 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error, Ot
              &links.audio, "zvuky");
     }
     Progress done = *progress;
+    // What this save writes, for a commit whose answer is lost.
+    QList<LostCommit::Row> written;
     if (!in->existingFilm && !done.filmInserted) {
         if (!in->fromMediumEditor && !done.mediumInserted) {
             if (!InsertNewRow(conn, QStringLiteral("medium"),
@@ -744,11 +749,13 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error, Ot
             // The medium's row holds its id now; the editor's claim on it goes.
             if (!conn.Exec(MediumRules::DropMediumClaimSql(in->mediumId))) return fail(conn.LastError());
             done.mediumInserted = true;
+            written.append({QStringLiteral("medium"), in->mediumId, true, {}, {}, {}});
         }
         if (!InsertNewRow(conn, QStringLiteral("film"), QStringLiteral("insert into film (id) values (%1)"),
                           &in->filmId, FilmDelete::FilmTables(), QStringLiteral("film_id"), error))
             return fail(*error);
         done.filmInserted = true;
+        written.append({QStringLiteral("film"), in->filmId, true, {}, {}, {}});
         qint64 position = 1;
         try {
             if (in->filmId != QLatin1String("1"))
@@ -826,8 +833,8 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error, Ot
         const Columns medium = MediumColumns(conn, *in, print, cover);
         keepMedium = RowCheck::ColumnsToKeep(conn, medium, in->read.medium, others.mediumColumns,
                                              MediumColumnGroups(), DerivedColumns());
-        if (!UpdateChanged(conn, QStringLiteral("medium"), medium, PiecesChange(*in),
-                           QStringLiteral("id='") + in->mediumId + QLatin1Char('\''), keepMedium, error))
+        if (!UpdateChanged(conn, QStringLiteral("medium"), medium, PiecesChange(*in), in->mediumId,
+                           keepMedium, &written, error))
             return fail(*error);
     }
     const bool filmCover =
@@ -839,11 +846,11 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error, Ot
     theirColumns.removeIf([&](const QString& column) { return LinkTextColumns().contains(column); });
     keepFilm += RowCheck::ColumnsToKeep(conn, film, in->read.film, theirColumns, FilmColumnGroups(),
                                         DerivedColumns());
-    if (!UpdateChanged(conn, QStringLiteral("film"), film, QString(), QStringLiteral("id=") + in->filmId,
-                       keepFilm, error))
+    if (!UpdateChanged(conn, QStringLiteral("film"), film, QString(), in->filmId, keepFilm, &written, error))
         return fail(*error);
     if (!DataAccess::CommitTransaction(conn)) {
         *error = conn.LastError();
+        if (conn.CommitOutcomeUnknown()) progress->lost = written;
         return Outcome::Failed;
     }
     *progress = done;

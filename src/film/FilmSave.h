@@ -2,6 +2,7 @@
 // Saving a film from the film editor, without widgets: the values the editor hands over, the statements
 // they make (film row, medium row, links) and the save itself, which checks everything before it writes and
 // then writes in one transaction, so that a failure leaves the database as it was.
+#include "db/LostCommit.h"
 #include "film/FilmEditorRules.h"
 
 #include <QByteArray>
@@ -124,6 +125,9 @@ QString FilmStatement(const Connection& conn, const Input& in, bool filmHasCover
 struct Progress {
     bool filmInserted = false;
     bool mediumInserted = false;
+    // Set by a save whose commit lost its answer: what it wrote, for the next save to find out whether the
+    // server holds it (LostCommit).
+    QList<LostCommit::Row> lost;
 };
 
 // The id of a film the editor is about to make, held for it by a booklet row of its own (the film's

@@ -1,6 +1,7 @@
 #include "lending/Addzakaznik.h"
 
 #include "db/Dbhlavni.h"
+#include "db/LostCommit.h"
 #include "db/RowCheck.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
@@ -270,13 +271,15 @@ void TFaddzakaznik::SBsaveClick() {
         Ui::Message(this, lines.join(QLatin1Char('\n')), MessageText(1), Ui::Icon::Warning);
         return;
     }
-    const QString provider = DbWindow->ProviderName();
     const QDate today = Clock::Today();
+    Connection& conn = *DbWindow->UniDatabase;
+    if (!SettleLostSave()) return;
     if (EditMode) {
-        DataSet* list = DbWindow->UQzakaznik;
-        if (!list || list->IsEmpty()) return;
-        ContactId = list->Int(QStringLiteral("id"));
-        Connection& conn = *DbWindow->UniDatabase;
+        if (ContactId < 0) {
+            DataSet* list = DbWindow->UQzakaznik;
+            if (!list || list->IsEmpty()) return;
+            ContactId = list->Int(QStringLiteral("id"));
+        }
         ContactRecords::UpdateOutcome out =
             ContactRecords::Update(conn, contact, ContactId, today, StoredAtOpen, false);
         if (out.changed) {
@@ -289,7 +292,9 @@ void TFaddzakaznik::SBsaveClick() {
             return;
         }
         if (!out.ok) {
-            // A commit whose answer was lost says itself that nobody can tell whether it was written.
+            // A commit whose answer was lost says itself that nobody can tell whether it was written; the
+            // next save finds it out.
+            LostRows = out.lost;
             Ui::Message(this,
                         (conn.CommitOutcomeUnknown() ? QString()
                                                      : QStringLiteral("Kontakt se nepodařilo uložit.\n")) +
@@ -301,16 +306,38 @@ void TFaddzakaznik::SBsaveClick() {
         accept();
         return;
     }
-    const QString sql = ContactRecords::InsertStatement(provider, contact, today);
-    if (!DbWindow->ExecSql(sql)) {
-        Ui::Message(this,
-                    QStringLiteral("Kontakt se nepodařilo uložit.\n") + DbWindow->UniDatabase->LastError(),
-                    MessageText(1), Ui::Icon::Critical);
+    const ContactRecords::InsertOutcome out = ContactRecords::Insert(conn, contact, today);
+    if (!out.ok) {
+        LostRows = out.lost;
+        Ui::Message(
+            this,
+            (conn.CommitOutcomeUnknown() ? QString() : QStringLiteral("Kontakt se nepodařilo uložit.\n")) +
+                out.error,
+            MessageText(1), Ui::Icon::Critical);
         return;
     }
-    ContactId = DbWindow->UniDatabase->LastInsertId();
+    ContactId = out.id;
     Saved = true;
     accept();
+}
+
+bool TFaddzakaznik::SettleLostSave() {
+    QList<LostCommit::Row> rows;
+    if (!LostCommit::Settle(this, *DbWindow->UniDatabase, &LostRows, MessageText(1), &rows)) return false;
+    if (rows.isEmpty()) return true;
+    // The stored save is this editor's: a new contact is saved again as an update of its own row, and what
+    // it wrote is the state the next save compares with, not another user's change.
+    for (const LostCommit::Row& row : std::as_const(rows)) {
+        if (row.made) {
+            EditMode = true;
+            ContactId = row.id.toLongLong();
+            StoredAtOpen = row.now;
+        } else {
+            LostCommit::TakeWritten(row, &StoredAtOpen);
+        }
+    }
+    Saved = true;
+    return true;
 }
 
 void TFaddzakaznik::SBstornoClick() {

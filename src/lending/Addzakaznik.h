@@ -78,4 +78,9 @@ protected:
 
 private:
     bool Validate();
+    // Before the save after one whose commit lost its answer: finds out whether the server holds it, and
+    // when it does, the editor goes on from the stored contact. False when the save is not to go on.
+    bool SettleLostSave();
+    // What a save whose commit lost its answer wrote.
+    QList<LostCommit::Row> LostRows;
 };

@@ -1,6 +1,7 @@
 #include "lending/ContactRecord.h"
 
 #include "db/DataAccess.h"
+#include "db/LostCommit.h"
 #include "db/RowCheck.h"
 #include "platform/TextTrim.h"
 #include "platform/db/Connection.h"
@@ -121,21 +122,40 @@ QString InsertStatement(const QString& provider, const ContactRecord& contact, c
            values.join(QStringLiteral("','")) + QStringLiteral("')");
 }
 
+namespace {
+// The columns the update writes, with their values as they stand between the statement's apostrophes.
+QList<std::pair<QString, QString>> Updated(const QString& provider, const ContactRecord& contact,
+                                           const QDate& today) {
+    const Values v = Escaped(provider, contact, today);
+    return {{"carovy_kod", v.carovyKod},
+            {"jmeno", v.jmeno},
+            {"prijmeni", v.prijmeni},
+            {"n", v.n},
+            {"ulice", v.ulice},
+            {"obec", v.obec},
+            {"psc", v.psc},
+            {"telefon", v.telefon},
+            {"email", v.email},
+            {"icq", v.icq},
+            {"info", v.info},
+            {"info_txt", v.infoTxt},
+            {"datum_editace", v.today},
+            {"ok", v.ok},
+            {"novinky", v.novinky},
+            {"sleva", v.sleva},
+            {"nick", v.nick},
+            {"heslo", v.heslo},
+            {"web", v.web}};
+}
+} // namespace
+
 QString UpdateStatement(const QString& provider, const ContactRecord& contact, qint64 id,
                         const QDate& today) {
-    const Values v = Escaped(provider, contact, today);
-    const std::pair<const char*, QString> rest[] = {
-        {"jmeno", v.jmeno},     {"prijmeni", v.prijmeni}, {"n", v.n},
-        {"ulice", v.ulice},     {"obec", v.obec},         {"psc", v.psc},
-        {"telefon", v.telefon}, {"email", v.email},       {"icq", v.icq},
-        {"info", v.info},       {"info_txt", v.infoTxt},  {"datum_editace", v.today},
-        {"ok", v.ok},           {"novinky", v.novinky},   {"sleva", v.sleva},
-        {"nick", v.nick},       {"heslo", v.heslo},       {"web", v.web},
-    };
-    QString sql = QStringLiteral("UPDATE zakaznik SET carovy_kod='") + v.carovyKod;
-    for (const auto& [column, value] : rest)
-        sql += QStringLiteral("' , ") + QLatin1String(column) + QStringLiteral("='") + value;
-    return sql + QStringLiteral("' WHERE id=") + QString::number(id);
+    QStringList assignments;
+    for (const auto& [column, value] : Updated(provider, contact, today))
+        assignments << column + QStringLiteral("='") + value + QLatin1Char('\'');
+    return QStringLiteral("UPDATE zakaznik SET ") + assignments.join(QStringLiteral(" , ")) +
+           QStringLiteral(" WHERE id=") + QString::number(id);
 }
 
 QStringList EditedColumns() {
@@ -156,8 +176,9 @@ UpdateOutcome Update(Connection& conn, const ContactRecord& contact, qint64 id, 
     if (!conn.Begin()) return stop(conn.LastError());
     // Without a row read nothing is compared, but a contact that is gone is still told.
     QString error;
+    QVariantMap now;
     switch (RowCheck::Check(conn, QStringLiteral("zakaznik"), QString::number(id), read, EditedColumns(),
-                            &error)) {
+                            &error, &now)) {
     case RowCheck::Result::Failed:
         return stop(error);
     case RowCheck::Result::Deleted:
@@ -170,8 +191,32 @@ UpdateOutcome Update(Connection& conn, const ContactRecord& contact, qint64 id, 
     case RowCheck::Result::Unchanged:
         break;
     }
-    if (!conn.Exec(UpdateStatement(conn.ProviderName(), contact, id, today)) || !conn.Commit())
+    if (!conn.Exec(UpdateStatement(conn.ProviderName(), contact, id, today))) return stop(conn.LastError());
+    if (!conn.Commit()) {
+        // What the update changed, for the next save to find out whether the server holds it.
+        if (conn.CommitOutcomeUnknown())
+            LostCommit::AddChanged(conn, &out.lost, QStringLiteral("zakaznik"), QString::number(id),
+                                   Updated(conn.ProviderName(), contact, today), now);
         return stop(conn.LastError());
+    }
+    out.ok = true;
+    return out;
+}
+
+InsertOutcome Insert(Connection& conn, const ContactRecord& contact, const QDate& today) {
+    InsertOutcome out;
+    auto stop = [&] {
+        out.error = conn.LastError();
+        if (conn.InTransaction()) conn.Rollback();
+        return out;
+    };
+    if (!conn.Begin() || !conn.Exec(InsertStatement(conn.ProviderName(), contact, today))) return stop();
+    out.id = conn.LastInsertId();
+    if (!conn.Commit()) {
+        if (conn.CommitOutcomeUnknown() && out.id >= 0)
+            out.lost.append({QStringLiteral("zakaznik"), QString::number(out.id), true, {}, {}, {}});
+        return stop();
+    }
     out.ok = true;
     return out;
 }

@@ -1,6 +1,7 @@
 #include "media/Addmedium.h"
 
 #include "db/Dbhlavni.h"
+#include "db/LostCommit.h"
 #include "db/RowCheck.h"
 #include "film/FilmDelete.h"
 #include "film/FilmPart.h"
@@ -784,6 +785,7 @@ void TFaddmedium::SBsaveClick() {
     const QString kindId = ComboId(CBmedium, KindId);
     const QString conditionId = ComboId(CBstav, ConditionId);
 
+    if (!SettleLostSave()) return;
     int total = TotalPieces;
     int available = AvailablePieces;
     if (!MediumRules::ApplyPieces(newTotal, total, available)) {
@@ -839,8 +841,10 @@ void TFaddmedium::SBsaveClick() {
         return;
     }
     if (!outcome.ok) {
-        // Nothing was written (or, when the commit's answer was lost, nobody can tell: its text says so);
-        // the user's input stays in the window.
+        // Nothing was written (or, when the commit's answer was lost, nobody can tell: its text says so,
+        // and the next save finds it out); the user's input stays in the window.
+        LostRows = outcome.lost;
+        LostPieces = {total, available};
         Ui::Message(this,
                     (Db.UniDatabase->CommitOutcomeUnknown()
                          ? QString()
@@ -872,6 +876,26 @@ void TFaddmedium::SBsaveClick() {
     RefreshFilmRows();
     Saved = true;
     accept();
+}
+
+bool TFaddmedium::SettleLostSave() {
+    QList<LostCommit::Row> rows;
+    if (!LostCommit::Settle(this, *Db.UniDatabase, &LostRows, windowTitle(), &rows)) return false;
+    if (rows.isEmpty()) return true;
+    // The stored save is this editor's: a new medium is saved again as an update of its own row, and what
+    // it wrote is the state the next save compares with, not another user's change.
+    for (const LostCommit::Row& row : std::as_const(rows)) {
+        if (row.made) {
+            ExistingMedium = true;
+            StoredAtOpen = row.now;
+        } else {
+            LostCommit::TakeWritten(row, &StoredAtOpen);
+        }
+    }
+    TotalPieces = LostPieces.first;
+    AvailablePieces = LostPieces.second;
+    Saved = true;
+    return true;
 }
 
 void TFaddmedium::ApplyStoredValues(const QVariantMap& row) {

@@ -60,6 +60,10 @@ public:
     // A medium that exists already as the opener read it; the save asks before it overwrites what another
     // user changed since.
     QVariantMap StoredAtOpen;
+    // What a save whose commit lost its answer wrote, and the pieces it wrote (total, available); the next
+    // save finds out first whether the server holds it.
+    QList<LostCommit::Row> LostRows;
+    std::pair<int, int> LostPieces;
 
     // ---- the editor's own queries on the window's connection ----
     DataSet* UQmediumfilm = nullptr;
@@ -156,6 +160,9 @@ public:
     // with the films of the medium below a page area 250 pixels high.
     void PCChanging(int index);
     void SBsaveClick();
+    // Before the save after one whose commit lost its answer: finds out whether the server holds it, and
+    // when it does, the editor goes on from the stored medium. False when the save is not to go on.
+    bool SettleLostSave();
     void SBstornoClick();
     // Puts into the fields what another user changed since the editor read the medium, and takes the row
     // as stored now as the one read: the user's own changes elsewhere stay.

@@ -113,16 +113,24 @@ QList<QPair<QString, QString>> Assignments(const QString& provider, const Medium
 } // namespace
 
 namespace {
+// The columns the update writes with the values as RowCheck::SameAsWritten takes them (the text between the
+// apostrophes, or NULL); the pieces that move by their change are an expression, not a value.
+QList<std::pair<QString, QString>> Written(const QString& provider, const MediumValues& v) {
+    QList<std::pair<QString, QString>> written;
+    for (const auto& [column, value] : Assignments(provider, v)) {
+        const bool quoted =
+            value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''));
+        if (quoted || value == QLatin1String("NULL"))
+            written.append({column, quoted ? value.mid(1, value.size() - 2) : value});
+    }
+    return written;
+}
+
 // Of the columns another user changed, those this user left as read, with the columns made from the same
 // field (the index letter of the name, the region text and flags).
 QStringList ColumnsToKeep(const Connection& conn, const MediumValues& v, const QVariantMap& read,
                           const QStringList& othersChanged) {
-    QList<std::pair<QString, QString>> written;
-    for (const auto& [column, value] : Assignments(conn.ProviderName(), v)) {
-        const bool quoted =
-            value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''));
-        written.append({column, quoted ? value.mid(1, value.size() - 2) : value});
-    }
+    const QList<std::pair<QString, QString>> written = Written(conn.ProviderName(), v);
     QStringList regions{QStringLiteral("region")};
     for (int i = 0; i < RegionCount; ++i)
         regions << RegionColumn(i);
@@ -157,6 +165,7 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
     const QString id = DataAccess::EscapeSqlText(provider, request.mediumId);
     auto fail = [&] {
         out.error = conn.LastError();
+        out.lost.clear();
         if (conn.InTransaction()) conn.Rollback();
         return out;
     };
@@ -219,14 +228,34 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
             !conn.Exec(DropMediumClaimSql(request.mediumId)))
             return fail();
     }
+    if (request.existing) {
+        // What the update changes, for a commit whose answer is lost; without a row read to compare, the
+        // row is read here.
+        bool ok = true;
+        const QVariantMap before = out.stored.isEmpty()
+                                       ? RowCheck::Read(conn, QStringLiteral("medium"), request.mediumId, &ok)
+                                       : out.stored;
+        if (!ok) return fail();
+        QList<std::pair<QString, QString>> written = Written(provider, values);
+        written.removeIf([&](const auto& column) { return keep.contains(column.first); });
+        LostCommit::AddChanged(conn, &out.lost, QStringLiteral("medium"), request.mediumId, written, before);
+    } else {
+        out.lost.append({QStringLiteral("medium"), request.mediumId, true, {}, {}, {}});
+    }
     if (!conn.Exec(UpdateStatement(provider, values, request.mediumId, keep))) return fail();
     if (!request.existing && request.intoCollection &&
         !conn.Exec(
             QStringLiteral("update medium set poradi='%1',kolekce_id='%2' where id='%3'")
                 .arg(QString::number(place), DataAccess::EscapeSqlText(provider, request.collectionId), id)))
         return fail();
-    if (!conn.Commit()) return fail();
+    if (!conn.Commit()) {
+        const QList<LostCommit::Row> written = out.lost;
+        fail();
+        if (conn.CommitOutcomeUnknown()) out.lost = written;
+        return out;
+    }
     out.ok = true;
+    out.lost.clear();
     return out;
 }
 

@@ -2,6 +2,7 @@
 // What the medium editor and the medium list write: the row of a medium with its regions and pieces, its
 // save (one transaction: a new medium's insert, the update, its place in a collection), the guards that keep
 // a medium with films or loans, and its deletion with its covers and disc prints.
+#include "db/LostCommit.h"
 #include "film/MediumRows.h"
 
 #include <QDate>
@@ -80,6 +81,8 @@ struct Outcome {
     // stored when the save looked.
     QStringList changedColumns;
     QVariantMap stored;
+    // When the commit's answer was lost: what the save wrote, for the next save to find out (LostCommit).
+    QList<LostCommit::Row> lost;
 };
 
 // Writes the medium in one transaction: a new medium is inserted (id, kolekce_id 0), updated and, when it

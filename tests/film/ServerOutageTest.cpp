@@ -3,14 +3,17 @@
 #include "film/FilmPart.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "settings/Messages.h"
 #include "support/DialogScript.h"
 #include "support/FilmFixture.h"
 #include "support/StallProxy.h"
+#include "support/TestDb.h"
 #include "support/TestRegistry.h"
 #include "support/WaitPress.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -174,6 +177,78 @@ private slots:
         QSqlQuery q = conn.Select("select count(*) from film where nazev=?", {name}, &ok);
         QVERIFY(ok && q.next());
         QCOMPARE(q.value(0).toInt(), 1);
+    }
+
+    void lostCommitFoundOut_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("stored");
+        for (const char* p : {"MySQL", "PostgreSQL"}) {
+            QTest::addRow("%s new film, stored", p) << QString::fromLatin1(p) << false << true;
+            QTest::addRow("%s new film, not stored", p) << QString::fromLatin1(p) << false << false;
+            QTest::addRow("%s edited film, stored", p) << QString::fromLatin1(p) << true << true;
+        }
+    }
+    // A save whose commit lost its answer is found out at the next save. A new film the server holds is
+    // saved again as an update of its own rows: no question about its own duplicate, one film and one
+    // medium. An edited film's own stored change is no other user's. A film the server does not hold is
+    // written once.
+    void lostCommitFoundOut() {
+        QFETCH(QString, provider);
+        QFETCH(bool, existing);
+        QFETCH(bool, stored);
+        FILM_WINDOW(tmp, w, provider);
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        Connection other;
+        QVERIFY(other.Open(tmp.Connection()));
+        const int films = TestDb::Count(other, "select count(*) from film");
+        const int media = TestDb::Count(other, "select count(*) from medium");
+        const QString name = QString::fromUtf8("Uloženo, odpověď se ztratila");
+        QVERIFY(w.db->UQfilm->Locate("id", "1"));
+        const int length = TestDb::Count(other, "select delka from film where id=1") + 7;
+
+        DialogScript script;
+        script.AutoOkMessages();
+        QStringList first, after;
+        bool saved = false;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            if (existing)
+                d.SEdelka->setValue(length);
+            else
+                d.Enazev->setText(name);
+            proxy.LoseAnswerTo("COMMIT");
+            d.SBulozClick();
+            first = script.MessageTexts();
+            if (!stored) {
+                // The commit that never reached the server, as the server then holds it.
+                const QString medium =
+                    TestDb::Value(other, "select medium_id from film where nazev='" + name + "'");
+                other.Exec("delete from film where nazev='" + name + "'");
+                other.Exec("delete from medium where id=" + medium);
+            }
+            QTest::qWait(50); // the user's next click
+            d.SBulozClick();
+            after = script.MessageTexts().mid(first.size());
+            saved = d.Saved;
+            return d.result();
+        });
+        w.db->Film->SBpridatfilmClick(existing ? "SBeditujfilm" : "SBpridatfilm");
+        QCOMPARE(first.size(), 1);
+        QVERIFY2(first.first().contains(QString::fromUtf8("Nelze poznat, zda server změnu stihl uložit.")),
+                 qPrintable(first.first()));
+        QVERIFY2(script.Unexpected.isEmpty(), qPrintable(script.Asked.last().text));
+        QCOMPARE(after, QStringList{MessageText(stored ? 196 : 197)});
+        QVERIFY(saved);
+        QCOMPARE(TestDb::Count(other, "select count(*) from film"), films + (existing ? 0 : 1));
+        QCOMPARE(TestDb::Count(other, "select count(*) from medium"), media + (existing ? 0 : 1));
+        if (existing)
+            QCOMPARE(TestDb::Count(other, "select delka from film where id=1"), length);
+        else
+            QCOMPARE(TestDb::Count(other, "select count(*) from film where nazev='" + name + "'"), 1);
     }
 
     void cancelledPageSwitch_data() {

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "settings/Appconfig.h"
+#include "settings/Messages.h"
 #include "support/DialogScript.h"
 #include "support/StallProxy.h"
 #include "support/TestEnv.h"
@@ -181,14 +182,24 @@ private slots:
     }
 
     // A save whose commit lost its answer on the way back may have been written: the user reads that nobody
-    // can tell and how to find out, not that the contact was not saved.
+    // can tell, not that the contact was not saved. The next save finds out that the server holds it and goes
+    // on from there: a new contact is updated, not added twice, and an edited one's own change is no other
+    // user's. Only when another user changed the contact since does it stay unknown, and nothing is saved.
     void commitAnswerLost_data() {
         QTest::addColumn<QString>("provider");
-        QTest::newRow("MySQL") << "MySQL";
-        QTest::newRow("PostgreSQL") << "PostgreSQL";
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("othersSince");
+        for (const char* p : {"MySQL", "PostgreSQL"}) {
+            QTest::addRow("%s edited contact", p) << QString::fromLatin1(p) << true << false;
+            QTest::addRow("%s new contact", p) << QString::fromLatin1(p) << false << false;
+            QTest::addRow("%s edited contact, another user since", p)
+                << QString::fromLatin1(p) << true << true;
+        }
     }
     void commitAnswerLost() {
         QFETCH(QString, provider);
+        QFETCH(bool, existing);
+        QFETCH(bool, othersSince);
         Window o(provider);
         TAVRINO_REQUIRE_DB(o.db);
         QVERIFY2(o.Open(), qPrintable(o.error));
@@ -198,21 +209,44 @@ private slots:
         QVERIFY2(proxy.Open(conn, o.db.Connection()), qPrintable(conn.LastError()));
         const QString id = o.Column("min(id)", "1=1");
         QVERIFY(o.w.UQzakaznik->Locate(QStringLiteral("id"), id.toLongLong()));
+        const QString contacts = Value(o.db, "select count(*) from zakaznik");
         DialogScript script;
         script.AutoOkMessages();
         TFaddzakaznik d(nullptr, o.w);
-        d.EditMode = true;
+        d.EditMode = existing;
         d.FormShow();
+        d.Eprijmeni->setText(QString::fromUtf8("Ztracená"));
         d.Etelefon->setText(QStringLiteral("+420 777"));
         proxy.LoseAnswerTo("COMMIT");
         d.SBsaveClick();
         const QStringList texts = script.MessageTexts();
-        QVERIFY(!texts.isEmpty());
+        QCOMPARE(texts.size(), 1);
         QVERIFY2(texts.first().startsWith(QString::fromUtf8("Spojení se serverem")),
                  qPrintable(texts.first()));
         QVERIFY2(texts.first().contains(QString::fromUtf8("Nelze poznat, zda server změnu stihl uložit.")),
                  qPrintable(texts.first()));
-        QCOMPARE(Value(o.db, "select telefon from zakaznik where id=" + id), QStringLiteral("+420 777"));
+        QVERIFY(!d.Saved);
+        if (othersSince) {
+            Connection other;
+            QVERIFY(other.Open(o.db.Connection()));
+            QVERIFY(other.Exec("update zakaznik set telefon='+420 999' where id=" + id));
+        }
+        QTest::qWait(50); // the user's next click
+        d.Etelefon->setText(QStringLiteral("+420 778"));
+        d.SBsaveClick();
+        QCOMPARE(script.MessageTexts().mid(1), QStringList{MessageText(othersSince ? 198 : 196)});
+        QVERIFY(script.Unexpected.isEmpty());
+        if (othersSince) {
+            QVERIFY(!d.Saved);
+            QCOMPARE(Value(o.db, "select telefon from zakaznik where id=" + id), QStringLiteral("+420 999"));
+            return;
+        }
+        QVERIFY(d.Saved);
+        QCOMPARE(Value(o.db, "select count(*) from zakaznik").toInt(), contacts.toInt() + (existing ? 0 : 1));
+        const QString saved = existing ? id : QString::number(d.ContactId);
+        QCOMPARE(Value(o.db, "select telefon from zakaznik where id=" + saved), QStringLiteral("+420 778"));
+        QCOMPARE(Value(o.db, "select prijmeni from zakaznik where id=" + saved),
+                 QString::fromUtf8("Ztracená"));
     }
 
     // A statement the database refuses is reported, and the dialog stays open with Saved false.

@@ -368,39 +368,63 @@ private slots:
     }
 
     // A save whose commit lost its answer on the way back may have been written: the user reads that nobody
-    // can tell and how to find out, not that the medium was not saved.
+    // can tell, not that the medium was not saved. The next save finds out that the server holds it and goes
+    // on from there: a new medium is updated, not refused as an id already taken, and an edited one's own
+    // change is no other user's.
     void commitAnswerLost_data() {
         QTest::addColumn<QString>("provider");
-        QTest::newRow("MySQL") << "MySQL";
-        QTest::newRow("PostgreSQL") << "PostgreSQL";
+        QTest::addColumn<bool>("existing");
+        for (const char* p : {"MySQL", "PostgreSQL"}) {
+            QTest::addRow("%s edited medium", p) << QString::fromLatin1(p) << true;
+            QTest::addRow("%s new medium", p) << QString::fromLatin1(p) << false;
+        }
     }
     void commitAnswerLost() {
         QFETCH(QString, provider);
+        QFETCH(bool, existing);
         OPEN_WINDOW(win, provider);
         StallProxy proxy(db.Params().host, db.Params().port);
         QVERIFY(proxy.Port() > 0);
         Connection& conn = *win.w->UniDatabase;
         QVERIFY2(proxy.Open(conn, db.Connection()), qPrintable(conn.LastError()));
         QVERIFY(win.AtMedium(4));
+        MediumFixture::Db other(db);
+        const QString media = other.Value("select count(*) from medium");
         DialogScript script;
         script.AutoOkMessages();
+        QStringList first;
+        bool saved = false;
+        QString id;
+        int length = 0;
         script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
             e.show();
             e.Enazev->setText(QStringLiteral("Uložený"));
             proxy.LoseAnswerTo("COMMIT");
             e.SBsave->click();
+            first = script.MessageTexts();
+            QTest::qWait(50); // the user's next click
+            length = e.SEdelka->value() + 5;
+            e.SEdelka->setValue(length);
+            if (e.isVisible()) e.SBsave->click();
             if (e.isVisible()) e.SBstorno->click();
+            saved = e.Saved;
+            id = e.MediumId;
             return e.result();
         });
-        win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
-        const QStringList texts = script.MessageTexts();
-        QVERIFY(!texts.isEmpty());
-        QVERIFY2(texts.first().contains(QStringLiteral("Nelze poznat, zda server změnu stihl uložit.")),
-                 qPrintable(texts.join('\n')));
-        for (const QString& text : texts)
-            QVERIFY2(!text.contains(QStringLiteral("nepodařilo")), qPrintable(text));
-        MediumFixture::Db other(db);
-        QCOMPARE(other.Value("select nazev from medium where id=4"), QStringLiteral("Uložený"));
+        if (existing)
+            win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
+        else
+            win.w->Media->AaddmediumExecute(win.w->Media->Aaddmedium);
+        QCOMPARE(first.size(), 1);
+        QVERIFY2(first.first().contains(QStringLiteral("Nelze poznat, zda server změnu stihl uložit.")),
+                 qPrintable(first.first()));
+        QVERIFY2(!first.first().contains(QStringLiteral("nepodařilo")), qPrintable(first.first()));
+        QCOMPARE(script.MessageTexts().mid(1), QStringList{MessageText(196)});
+        QVERIFY(script.Unexpected.isEmpty());
+        QVERIFY(saved);
+        QCOMPARE(other.Value("select count(*) from medium").toInt(), media.toInt() + (existing ? 0 : 1));
+        QCOMPARE(other.Value("select nazev from medium where id=" + id), QStringLiteral("Uložený"));
+        QCOMPARE(other.Value("select delka from medium where id=" + id).toInt(), length);
     }
 
     // Deleting from the list: a medium with films is refused with its message; of several selected media,
