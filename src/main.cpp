@@ -3,6 +3,7 @@
 #include "app/ReadyNotice.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/KeyInputWarmUp.h"
+#include "platform/ui/WaitWindow.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -11,6 +12,8 @@
 
 int main(int argc, char* argv[]) {
     Application app(argc, argv);
+    // A call on a server that keeps the windows waiting shows whom they wait for and can be ended.
+    Ui::InstallServerWaitWindow();
     QApplication::setApplicationName(QStringLiteral("Tavrino"));
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     QTranslator qtTranslator;

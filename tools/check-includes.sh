@@ -53,6 +53,14 @@ while IFS=$'\t' read -r file line include; do
     fail "$file:$line:$include  (src/app includes only *Part.h and *Commands.h of a subsystem)"
 done <<<"$includes"
 
+# Inside src/platform the windows stand above the rest: the database layer and the file readers open none, and a
+# wait that must show one reaches it through a hook the program installs (Connection::InstallWaitWindow).
+while IFS=$'\t' read -r file line include; do
+    [[ "$file" == src/platform/* && "$include" == platform/ui/* ]] || continue
+    [[ "$file" == src/platform/ui/* || "$file" == src/platform/webengine/* ]] && continue
+    fail "$file:$line:$include  (in src/platform only ui and webengine include platform/ui)"
+done <<<"$includes"
+
 declare -A rank
 for i in "${!order[@]}"; do rank[${order[$i]}]=$i; done
 declare -A excepted used

@@ -298,13 +298,13 @@ void CataloguePart::PCmainChange() {
         status("Počet zobrazených filmů: ", count(db.UQfilm));
         ClearGridSelection(db.DBGfilm);
     } else if (page == db.TSmedia) {
-        status("Počet zobrazených médií: ", count(db.UQmedium));
+        emit db.statusText(db.ListStatus(db.UQmedium));
         ClearGridSelection(db.DBGmedium);
     } else if (page == db.TSkolekce) {
-        status("Počet zobrazených kolekcí: ", count(db.UQkolekce));
+        emit db.statusText(db.ListStatus(db.UQkolekce));
         ClearGridSelection(db.DBGkolekce);
     } else if (page == db.TSpujcovna) {
-        if (KeyPage() == int(Page::Contacts)) status("Počet zobrazených kontaktů: ", count(db.UQzakaznik));
+        if (KeyPage() == int(Page::Contacts)) emit db.statusText(db.ListStatus(db.UQzakaznik));
         ClearGridSelection(db.DBGzakaznik);
     } else if (page == TSkvl || page == TStv) {
         const bool tv = page == TStv;

@@ -179,6 +179,9 @@ public:
     // Loads the lists of the page shown when they wait for their first use. On a page the user switched to,
     // a list that could not be read says why (an empty page would say there is nothing in it).
     void UseListsOfShownPage(bool report = false);
+    // The status line of a page's list (the media, collections or contacts): how many rows it shows, or that
+    // it was not read when its read failed (a count would say that there is nothing in it).
+    QString ListStatus(const DataSet* list) const;
 
     // The code-list editors (the media part's); the lists showing the changed code list are loaded again.
     CodeListEditing* CodeListEditor = nullptr;

@@ -378,6 +378,15 @@ void TFdb::UseListsOfShownPage(bool report) {
         Ui::Message(this, list->LastError(), QStringLiteral("Chyba"), Ui::Icon::Critical);
 }
 
+QString TFdb::ListStatus(const DataSet* list) const {
+    const char* counted = list == UQkolekce ? "kolekcí" : list == UQzakaznik ? "kontaktů" : "médií";
+    // A list closed after a failed read keeps the reason.
+    if (list && !list->IsOpen() && !list->LastError().isEmpty())
+        return QStringLiteral("Seznam %1 se nepodařilo načíst.").arg(QString::fromUtf8(counted));
+    const int count = list && list->IsOpen() ? list->RecordCount() : 0;
+    return QStringLiteral("Počet zobrazených %1: <b>%2</b>").arg(QString::fromUtf8(counted)).arg(count);
+}
+
 void TFdb::ShowSplashProgress(const QString& text, int percent) {
     ProgressWindow* splash = Progress;
     if (!splash) return;

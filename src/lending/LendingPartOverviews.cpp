@@ -304,10 +304,7 @@ void LendingPart::UQzakaznikAfterScroll() {
     if (PMZhistorie) PMZhistorie->setEnabled(rows);
     if (db.PC->currentWidget() != db.TSpujcovna) return;
     RefreshContactLoans();
-    if (db.PCpujcovna->currentWidget() == db.TSzakaznik)
-        emit db.statusText(QStringLiteral("Počet zobrazených kontaktů: <b>") +
-                           QString::number(db.UQzakaznik->IsOpen() ? db.UQzakaznik->RecordCount() : 0) +
-                           QStringLiteral("</b>"));
+    if (db.PCpujcovna->currentWidget() == db.TSzakaznik) emit db.statusText(db.ListStatus(db.UQzakaznik));
 }
 
 void LendingPart::UQppfAfterScroll() {

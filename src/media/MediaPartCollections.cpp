@@ -320,10 +320,7 @@ void MediaPart::UQkolekceAfterScroll() {
                        PModeberkolekcemedium, PrecislujKolekcemedium})
         if (a) a->setEnabled(rows);
     db.OpenCollectionMediaQuery();
-    const int count = db.UQkolekce && db.UQkolekce->IsOpen() ? db.UQkolekce->RecordCount() : 0;
-    if (db.PC && db.PC->currentWidget() == db.TSkolekce)
-        emit db.statusText(QStringLiteral("Počet zobrazených kolekcí: <b>") + QString::number(count) +
-                           QStringLiteral("</b>"));
+    if (db.PC && db.PC->currentWidget() == db.TSkolekce) emit db.statusText(db.ListStatus(db.UQkolekce));
 }
 
 void MediaPart::UQkolekcemediumAfterScroll() {

@@ -291,9 +291,7 @@ void MediaPart::UQmediumAfterScroll() {
     if (Asmazmedium) Asmazmedium->setEnabled(rows);
     if (db.ReloadMediumFilmsOnScroll) db.OpenMediumFilmsQuery();
     const int count = db.UQmedium->IsOpen() ? db.UQmedium->RecordCount() : 0;
-    if (db.PC && db.PC->currentWidget() == db.TSmedia)
-        emit db.statusText(QStringLiteral("Počet zobrazených médií: <b>") + QString::number(count) +
-                           QStringLiteral("</b>"));
+    if (db.PC && db.PC->currentWidget() == db.TSmedia) emit db.statusText(db.ListStatus(db.UQmedium));
     if (!SBMDfirst) return;
     const int recNo = db.UQmedium->RecNo() + 1;
     const bool atEnd = !rows || db.UQmedium->Eof() || recNo == count;

@@ -307,6 +307,56 @@ private slots:
         QVERIFY2(!driverSays(conn.LastError()), qPrintable(conn.LastError()));
     }
 
+    // A statement the server refuses on a connection that stands says so in Czech where the program knows the
+    // cause (a row another session holds), and otherwise gives the server's own words without the driver's
+    // sentence. The connection, and a transaction it is in, go on.
+    void statementErrors_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("way"); // "held row", "held row in a transaction", "unknown table"
+        for (const char* provider : {"MySQL", "PostgreSQL"})
+            for (const char* way : {"held row", "held row in a transaction", "unknown table"})
+                QTest::addRow("%s, %s", provider, way) << QString(provider) << QString(way);
+    }
+    void statementErrors() {
+        QFETCH(QString, provider);
+        QFETCH(QString, way);
+        TAVRINO_OPEN_DB(tmp, setup, provider);
+        QVERIFY(setup.Exec("create table t (id integer primary key, n integer)"));
+        QVERIFY(setup.Exec("insert into t values (1, 0)"));
+        QVERIFY(setup.Exec("insert into t values (2, 0)"));
+        const bool mysql = provider == "MySQL";
+        Connection conn;
+        QVERIFY(conn.Open(tmp.Connection()));
+        // A save waits for a held row as long on both servers, then gives up.
+        if (!mysql) QCOMPARE(TestDb::Value(conn, "show lock_timeout"), QString("50s"));
+        QVERIFY(conn.Exec(mysql ? "set session innodb_lock_wait_timeout = 1" : "set lock_timeout = '1s'"));
+
+        Connection other; // another copy of the program, in the middle of its save of film 1
+        QVERIFY(other.Open(tmp.Connection()));
+        QVERIFY(other.Begin());
+        QVERIFY(other.Exec("update t set n=5 where id=1"));
+        const bool transaction = way == "held row in a transaction";
+        if (transaction) {
+            QVERIFY(conn.Begin());
+            QVERIFY(conn.Exec("update t set n=3 where id=2"));
+        }
+        const bool ran = way == "unknown table" ? conn.Exec("update chybi set n=1")
+                                                : conn.Exec("update t set n=2 where id=1", {});
+        QVERIFY(!ran);
+        const QString error = conn.LastError();
+        QVERIFY2(!error.contains("QMYSQL") && !error.contains("QPSQL"), qPrintable(error));
+        if (way == "unknown table")
+            QVERIFY2(error.contains("chybi"), qPrintable(error));
+        else
+            QCOMPARE(error, U("Záznam má právě rozpracovaný jiný uživatel nebo jiná otevřená kopie programu. "
+                              "Zkuste to prosím znovu za chvíli."));
+        QVERIFY(other.Rollback());
+        QVERIFY2(conn.Exec("update t set n=4 where id=1"), qPrintable(conn.LastError()));
+        if (transaction) QVERIFY2(conn.Commit(), qPrintable(conn.LastError()));
+        QCOMPARE(TestDb::Column(setup, "select n from t order by id"),
+                 (QStringList{"4", transaction ? "3" : "0"}));
+    }
+
     // A server that cannot be reached fails the open within the connect time-out, with a Czech text naming
     // the server: a port that never answers waits out the time-out, a port that accepts nothing fails at
     // once.
@@ -729,6 +779,55 @@ private slots:
         QVERIFY(other.Open(tmp.Connection()));
         QVERIFY2(other.Exec("update t set n=6 where id=1"), qPrintable(other.LastError()));
         QCOMPARE(TestDb::Column(setup, "select n from t order by id"), (QStringList{"6", "0"}));
+    }
+
+    // Another copy of the program saves the row that a connection given up in its transaction holds: it goes
+    // through within seconds, while the copy that gave up does nothing more. The server keeps that session
+    // (the network between stalled, as the relay's cut does) until the program ends it from a connection of
+    // its own, at once, whether the user ended the wait, the server did not answer in time, or the answer
+    // was lost.
+    void givenUpSessionLetsGoAtOnce_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("loss"); // "Zrušit", "time-out", "answer lost"
+        for (const char* provider : {"MySQL", "PostgreSQL"})
+            for (const char* loss : {"Zrušit", "time-out", "answer lost"})
+                QTest::addRow("%s, %s", provider, loss) << QString(provider) << QString::fromUtf8(loss);
+    }
+    void givenUpSessionLetsGoAtOnce() {
+        QFETCH(QString, provider);
+        QFETCH(QString, loss);
+        TAVRINO_OPEN_DB(tmp, setup, provider);
+        QVERIFY(setup.Exec("create table t (id integer primary key, n integer)"));
+        QVERIFY(setup.Exec("insert into t values (1, 0)"));
+        QVERIFY(setup.Exec("insert into t values (2, 0)"));
+        Connection other; // the other copy, with the program's own wait limit
+        QVERIFY(other.Open(tmp.Connection()));
+        const bool mysql = provider == "MySQL";
+        QVERIFY(other.Exec(mysql ? "set session innodb_lock_wait_timeout = 15" : "set lock_timeout = '15s'"));
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        const ScopedWaitLimit limit(loss == "time-out" ? 3 : 20);
+        Connection conn;
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        QVERIFY(conn.Begin());
+        QVERIFY(conn.Exec("update t set n=1 where id=1"));
+
+        {
+            WaitPress press(loss == U("Zrušit") ? 300 : 60000);
+            if (loss == "answer lost")
+                proxy.LoseNextAnswer();
+            else
+                proxy.Cut();
+            QVERIFY(!conn.Exec("update t set n=1 where id=2"));
+            QCOMPARE(press.Pressed(), loss == U("Zrušit") ? 1 : 0);
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY2(other.Exec("update t set n=6 where id=1"), qPrintable(other.LastError()));
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(TestDb::Column(setup, "select n from t order by id"), (QStringList{"6", "0"}));
+        conn.Rollback();
     }
 };
 

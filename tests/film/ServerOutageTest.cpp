@@ -11,11 +11,16 @@
 #include "support/TestRegistry.h"
 #include "support/WaitPress.h"
 
+#include "platform/ui/WaitWindow.h"
+
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 // A catalogue window whose server stops answering, then restarts, while the user works in it.
 class ServerOutageTest : public QObject {
@@ -280,6 +285,90 @@ private slots:
         QVERIFY2(script.MessageTexts().first().contains(QString::fromUtf8("Čekání na odpověď serveru ") +
                                                         server + " bylo zrušeno"),
                  qPrintable(script.MessageTexts().first()));
+    }
+
+    // A page whose list has not been read yet, switched to while the server says nothing (its host hangs):
+    // the connection is made again once and waited for once, the user is told once why and that the next
+    // action connects again, and the page says that its list was not read rather than counting no media.
+    // The connection was found closed by the switch, or given up by an earlier action.
+    void silentServerPageSwitch_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("before"); // "closed" or "given up"
+        for (const char* provider : {"MySQL", "PostgreSQL"})
+            for (const char* before : {"closed", "given up"})
+                QTest::addRow("%s, %s", provider, before) << QString(provider) << QString(before);
+    }
+    void silentServerPageSwitch() {
+        QFETCH(QString, provider);
+        QFETCH(QString, before);
+        FILM_WINDOW(tmp, w, provider);
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        const ScopedWaitLimit limit(10);
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        QVERIFY(w.db->UQmedium->LoadPending());
+        QStringList status;
+        connect(w.db.get(), &TFdb::statusText, this, [&status](const QString& text) { status << text; });
+        QTest::qWait(50); // what the window reads when idle is read
+        if (before == "given up") {
+            WaitPress press(300);
+            proxy.Pause(30000);
+            QVERIFY(!conn.Exec("update film set nazev=nazev where id=0"));
+            QCOMPARE(press.Pressed(), 1);
+            QTest::qWait(50); // the next action
+        } else {
+            proxy.Restart();
+            proxy.Pause(30000);
+        }
+
+        // A message box runs the thread's events while the user reads it, as the wait window does.
+        QStringList messages;
+        struct Handler {
+            ~Handler() { Ui::SetHandler({}); }
+        } handler;
+        Ui::SetHandler([&messages](const Ui::Request& r) -> QVariant {
+            if (r.kind == Ui::Request::Message) messages << r.text;
+            QEventLoop reading;
+            QTimer::singleShot(200, &reading, &QEventLoop::quit);
+            reading.exec();
+            return int(QMessageBox::Ok);
+        });
+        int windows = 0;
+        bool shown = false;
+        QTimer look;
+        look.setInterval(20);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            bool now = false;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                now = now || (top->isVisible() && top->objectName() == QLatin1String(Ui::WaitWindowName));
+            if (now && !shown) ++windows;
+            shown = now;
+        });
+        look.start();
+        status.clear();
+        QElapsedTimer clock;
+        clock.start();
+        w.db->PC->setCurrentWidget(w.db->TSmedia);
+        const qint64 took = clock.elapsed();
+        look.stop();
+        proxy.Resume();
+
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QString::fromUtf8("Server ") + proxy.Server() +
+                                           QString::fromUtf8(" neodpověděl do 5 s")),
+                 qPrintable(messages.first()));
+        QVERIFY2(messages.first().endsWith(
+                     QString::fromUtf8("\nPři další akci se program k serveru připojí znovu.")),
+                 qPrintable(messages.first()));
+        QCOMPARE(windows, 1);
+        QVERIFY2(took < 9000, qPrintable(QString::number(took)));
+        QVERIFY(!status.isEmpty());
+        QCOMPARE(status.last(), QString::fromUtf8("Seznam médií se nepodařilo načíst."));
+
+        // The next action reads the list.
+        QTest::qWait(50);
+        QVERIFY2(w.db->UQmedium->Open(), qPrintable(w.db->UQmedium->LastError()));
     }
 };
 

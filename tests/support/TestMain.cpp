@@ -1,5 +1,7 @@
 #include "support/TestRegistry.h"
 
+#include "platform/ui/WaitWindow.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -111,6 +113,8 @@ int main(int argc, char** argv) {
     if (qtTranslator.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTranslator);
+    // The server calls of the tests wait as the program's do, behind the window that "Zrušit" ends.
+    Ui::InstallServerWaitWindow();
 
     // The rows' own limit (milliseconds; 0 or less: none). QtTest's per-function one is then set to the
     // whole class's limit where it is not set, so that it does not stop a long function of short rows.

@@ -32,6 +32,7 @@
 #include "platform/db/RowConditions.h"
 #include "platform/db/ServerRows.h"
 #include "platform/ui/CardList.h"
+#include "platform/ui/WaitWindow.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -790,6 +791,8 @@ int main(int argc, char** argv) {
     // The database window is a widget; the benchmark draws nothing.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Server reads wait as the program's do: beside a helper thread that makes the call.
+    Ui::InstallServerWaitWindow();
     const int films = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50000;
     QTemporaryDir dir;
     const QString file =

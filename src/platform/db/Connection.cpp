@@ -2,10 +2,10 @@
 #include "platform/db/NoCaseCollator.h"
 #include "platform/db/ServerRows.h"
 #include "platform/db/StatementLog.h"
-#include "platform/ui/WaitWindow.h"
 
 #include <QAtomicInt>
 #include <QCollator>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -56,6 +56,10 @@ thread_local QStringList* statementLog = nullptr;
 QAtomicInt waitLimitSeconds = Connection::kDefaultWaitLimitSeconds;
 // The connection whose call the current (helper) thread makes while the connection's own thread waits.
 thread_local const Connection* callingFor = nullptr;
+Connection::WaitWindow& WaitWindowHook() {
+    static Connection::WaitWindow window;
+    return window;
+}
 
 // The helper threads of the user-interface thread's calls. One is enough but while a wait handles events, a
 // window may wait on another connection: it gets a thread of its own.
@@ -63,6 +67,17 @@ QThreadPool* CallThreads() {
     static QThreadPool* const pool = [] {
         auto* p = new QThreadPool(); // outlives the application; every call has ended by then
         p->setMaxThreadCount(8);
+        return p;
+    }();
+    return pool;
+}
+// The threads that end the sessions of lost connections. The program waits for them as it ends: each is
+// bounded by the connect time-out and a statement.
+QThreadPool* SessionEnders() {
+    static QThreadPool* const pool = [] {
+        auto* p = new QThreadPool(); // outlives the application; its work is waited for when that ends
+        p->setMaxThreadCount(2);
+        if (QCoreApplication::instance()) qAddPostRoutine([] { SessionEnders()->waitForDone(); });
         return p;
     }();
     return pool;
@@ -75,6 +90,10 @@ int Connection::WaitLimitSeconds() {
 
 void Connection::SetWaitLimitSeconds(int seconds) {
     waitLimitSeconds.storeRelaxed(seconds > 0 ? seconds : kDefaultWaitLimitSeconds);
+}
+
+void Connection::InstallWaitWindow(WaitWindow window) {
+    WaitWindowHook() = std::move(window);
 }
 
 void StatementLog::Set(QStringList* log) {
@@ -149,8 +168,11 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
                 RawExec(QStringLiteral("SET SESSION sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
                                        "NO_ENGINE_SUBSTITUTION'"));
     // Texts are escaped on the premise that a backslash in a literal is an ordinary character there.
+    // A save that meets a row another session holds waits for it as long as MariaDB waits by default (its
+    // innodb_lock_wait_timeout), then fails saying so, where PostgreSQL would wait without an end.
     if (driver == QLatin1String("QPSQL"))
-        ready = RawExec(QStringLiteral("SET standard_conforming_strings = on"));
+        ready = RawExec(QStringLiteral("SET standard_conforming_strings = on")) &&
+                RawExec(QStringLiteral("SET lock_timeout = '%1s'").arg(kLockWaitSeconds));
     if (!ready) {
         const QString why = lastError_;
         Close();
@@ -252,6 +274,15 @@ Connection::Session Connection::CurrentSession() {
     return session;
 }
 
+void Connection::EndSessionSoon(const ConnectionParams& params, const Session& session) {
+    // Off the thread that lost it, which goes on at once: a server that is gone costs the helper no more than
+    // the connect time-out.
+    SessionEnders()->start([params, session] {
+        Connection helper;
+        if (helper.Open(params)) helper.EndSession(session);
+    });
+}
+
 void Connection::EndSession(const Session& session) {
     if (session.id < 0 || session_.id < 0 || session.id == session_.id) return;
     QSqlQuery q(db_);
@@ -342,17 +373,44 @@ bool Connection::Ready() {
         return false;
     }
     if (Reconnect()) return true;
-    lost_ = true; // still the connection to connect again at the next action
-    lossText_ = lastError_;
-    HoldOff();
+    StillLost();
     return false;
 }
+
+void Connection::StillLost() {
+    // Still the connection to connect again at the next action; until then the rest of this one fails at
+    // once, saying why.
+    QString why = lastError_;
+    if (!why.endsWith(AgainText())) why += AgainText();
+    lost_ = true;
+    lossText_ = why;
+    SetError(why);
+    HoldOff();
+}
+
+QString Connection::AgainText() {
+    return QStringLiteral("\nPři další akci se program k serveru připojí znovu.");
+}
+
+namespace {
+// Ends the hold once the thread's events run again at the level of the loop that started the action: the loop
+// of a window the action shows meanwhile (a message box, the wait window) runs them too, but the user can
+// start nothing else there, so the statements after it are still the same action's.
+void EndHoldWhenActionEnds(std::shared_ptr<bool> flag, int loopLevel, int afterMs = 0) {
+    QTimer::singleShot(afterMs, [flag = std::move(flag), loopLevel] {
+        if (QThread::currentThread()->loopLevel() > loopLevel)
+            EndHoldWhenActionEnds(flag, loopLevel, 20);
+        else
+            *flag = false;
+    });
+}
+} // namespace
 
 void Connection::HoldOff() {
     *holdOff_ = true;
     holdOffClock_.start();
     // A helper thread handles no events: the waiting thread ends the hold, once the call is back.
-    if (callingFor != this) QTimer::singleShot(0, [flag = holdOff_] { *flag = false; });
+    if (callingFor != this) EndHoldWhenActionEnds(holdOff_, QThread::currentThread()->loopLevel());
 }
 
 void Connection::Wrote() {
@@ -371,13 +429,8 @@ bool Connection::MayReadAgain(const QString& sql) const {
 
 bool Connection::ReadAgainAfterLoss(const QString& sql) {
     if (!OwnThread() || !MayReadAgain(sql)) return false;
-    const QString loss = lastError_;
     if (Reconnect()) return true;
-    // Still lost: the rest of the action fails at once saying why, the next action tries again.
-    lost_ = true;
-    lossText_ = loss;
-    SetError(loss);
-    HoldOff();
+    StillLost();
     return false;
 }
 
@@ -393,7 +446,8 @@ Connection::Wait::Wait(Connection& connection)
 
 bool Connection::Wait::Run(const std::function<bool()>& call) {
     Connection& c = connection_;
-    if (c.IsSQLite() || !Ui::WaitsBeside()) return call();
+    const WaitWindow& window = WaitWindowHook();
+    if (c.IsSQLite() || !window.waitsBeside || !window.show || !window.waitsBeside()) return call();
     struct State {
         std::mutex mutex;
         std::condition_variable ended;
@@ -427,12 +481,12 @@ bool Connection::Wait::Run(const std::function<bool()>& call) {
                               [&state] { return state->done; });
     }
     if (!done()) {
-        Ui::ShowWaitUntil(nullptr, QStringLiteral("Čekám na odpověď serveru %1…").arg(ServerName(c.params_)),
-                          done, [this, socket] {
-                              // The library's wait wakes to a closed connection and returns.
-                              cancelled_ = true;
-                              if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
-                          });
+        window.show(QStringLiteral("Čekám na odpověď serveru %1…").arg(ServerName(c.params_)), done,
+                    [this, socket] {
+                        // The library's wait wakes to a closed connection and returns.
+                        cancelled_ = true;
+                        if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+                    });
         std::unique_lock<std::mutex> lock(state->mutex);
         state->ended.wait(lock, [&state] { return state->done; });
     }
@@ -474,11 +528,17 @@ bool Connection::Wait::Broke(QString* error, const QString& nativeCode) {
     else
         *error = c.LostText() + (detail.isEmpty() ? QString() : QLatin1Char('\n') + detail);
     if (c.inTransaction_) *error += QStringLiteral("\nRozpracovaná změna nebyla uložena.");
-    *error += QStringLiteral("\nPři další akci se program k serveru připojí znovu.");
+    *error += AgainText();
     c.lost_ = true;
     c.lossTimedOut_ = timedOut;
     c.lossCancelled_ = cancelled_;
-    if (c.session_.id >= 0) c.predecessor_ = c.session_;
+    // The server may keep the session, and its transaction's row locks, until it learns that nobody is at the
+    // other end (a network that stalled keeps it waiting for its own time-out): it is ended from a connection
+    // of its own at once, and once more when this one connects again, should that have failed.
+    if (c.session_.id >= 0) {
+        c.predecessor_ = c.session_;
+        EndSessionSoon(c.params_, c.session_);
+    }
     // A reader on the driver's handle keeps its own error: the connection tells it too, so that the rest of
     // the action, refused at once, says why.
     c.lossText_ = *error;
@@ -581,7 +641,7 @@ bool Connection::RunStatement(QSqlQuery& q, const QString& sql, const QVariantLi
             SetError(why);
             return false;
         }
-        SetError(why);
+        SetError(StatementFailure(q.lastError()));
         if (guard) {
             const QString why = lastError_;
             RawExec(QStringLiteral("ROLLBACK TO SAVEPOINT tavrino_stmt"));
@@ -598,16 +658,29 @@ bool Connection::RawExec(const QString& sql) {
     Wait wait(*this);
     if (wait.Run([&q, &sql] { return q.exec(sql); })) return true;
     QString why = q.lastError().text();
-    wait.Broke(&why, q.lastError().nativeErrorCode());
-    SetError(why);
+    SetError(wait.Broke(&why, q.lastError().nativeErrorCode()) ? why : StatementFailure(q.lastError()));
     return false;
 }
 
 // The error of the database's own last call (a transaction command), in Czech when it broke the connection.
 QString Connection::DriverFailure(Wait& wait) {
     QString why = db_.lastError().text();
-    wait.Broke(&why, db_.lastError().nativeErrorCode());
-    return why;
+    return wait.Broke(&why, db_.lastError().nativeErrorCode()) ? why : StatementFailure(db_.lastError());
+}
+
+QString Connection::StatementFailure(const QSqlError& error) const {
+    const QString code = error.nativeErrorCode();
+    // A row another session holds in its transaction: MariaDB gives up after innodb_lock_wait_timeout,
+    // PostgreSQL after the lock_timeout each connection sets (the error of a statement time-out, too).
+    const bool lockWait =
+        (IsMySQL() && code == QLatin1String("1205")) ||
+        (IsPostgreSQL() &&
+         (code == QLatin1String("55P03") ||
+          (code == QLatin1String("57014") && error.databaseText().contains(QLatin1String("timeout")))));
+    if (lockWait)
+        return QStringLiteral("Záznam má právě rozpracovaný jiný uživatel nebo jiná otevřená kopie programu. "
+                              "Zkuste to prosím znovu za chvíli.");
+    return IsSQLite() ? error.text() : ServerWords(error.text());
 }
 
 bool Connection::Begin() {

@@ -44,6 +44,9 @@ public:
     // kConnectTimeoutSeconds, and on MySQL every later wait for the server by WaitLimitSeconds(); empty for
     // another driver. Every server connection of the program takes them.
     static QString ConnectOptions(const QString& driver);
+    // How long a statement waits for a row another session holds before it fails (MariaDB's own default;
+    // PostgreSQL connections take it when they open).
+    static constexpr int kLockWaitSeconds = 50;
 
     // Every wait on a server is bounded: a server that sends nothing for WaitLimitSeconds() while a
     // statement runs (it hangs, its host is gone, a firewall drops the connection) fails that statement with
@@ -65,9 +68,10 @@ public:
     // A read alone is spared that: a select outside a transaction, in an action that has written nothing
     // yet, that finds the connection closed (not a server that stopped answering) connects again and runs
     // once more without a word, as it can run twice and change nothing. A write is never run again.
-    // Connecting again ends the session that the lost connection left on the server, where the account may
-    // end it: a session given up inside a transaction would otherwise hold its row locks until the server's
-    // own time-out, and every later save of those rows would wait for it.
+    // The session that the lost connection left on the server is ended at once from a short fresh connection
+    // (off the calling thread, bounded by the connect time-out), and again when it connects again, where the
+    // account may end it: a session given up inside a transaction would otherwise hold its row locks until
+    // the server's own time-out, and every save of those rows by another user would wait for it.
     // Ready() makes a lost connection usable again in that way; true when there is nothing to do.
     bool Ready();
     // After a statement that ran and failed: whether it was such a read, and the connection is open again
@@ -97,6 +101,20 @@ public:
     };
     // How long a call waits for the server quietly before the window with "Zrušit" appears.
     static constexpr int kWaitWindowAfterMs = 1000;
+    // The window a call waits behind. This layer opens no window of its own: the program installs one when it
+    // starts. Without one every call runs on the thread that makes it, and nobody can end its wait.
+    struct WaitWindow {
+        // Whether a call made on the calling thread runs on a helper thread while this one waits beside it,
+        // keeping its windows painting: the user-interface thread of a running application.
+        std::function<bool()> waitsBeside;
+        // Shows the window with the text at once and handles the thread's events until ended() says the call
+        // is over; its "Zrušit" calls stop() once.
+        std::function<void(const QString& text, const std::function<bool()>& ended,
+                           const std::function<void()>& stop)>
+            show;
+    };
+    // Installed before the first connection opens, on the user-interface thread.
+    static void InstallWaitWindow(WaitWindow window);
     // Whether a call of the owning thread waits for the server (its window may show): meanwhile the
     // statements of other events on this connection are refused.
     bool WaitsForServer() const { return beside_; }
@@ -165,10 +183,16 @@ private:
     QString BusyText() const;
     bool Refused() const;
     static QString ConnectFailure(const ConnectionParams& params, const QSqlError& error);
+    // The text of a statement that failed on a connection that still stands: a row held by another session
+    // in Czech, otherwise the server's own words without the driver's sentence.
+    QString StatementFailure(const QSqlError& error) const;
     QString DriverFailure(Wait& wait);
     void HoldOff();
     void Wrote();
     bool Reconnect();
+    void StillLost();
+    // The line that ends the text of a lost connection.
+    static QString AgainText();
     // The server's session of a connection: its id, and what tells it from a later session that took the
     // same id (a server started again counts ids anew).
     struct Session {
@@ -177,6 +201,8 @@ private:
     };
     Session CurrentSession();
     void EndSession(const Session& session);
+    // Ends the session from a fresh connection on a thread of its own.
+    static void EndSessionSoon(const ConnectionParams& params, const Session& session);
     bool OwnThread();
     bool RunStatement(QSqlQuery& q, const QString& sql, const QVariantList* values = nullptr);
     QSqlQuery RunSelect(const QString& sql, const QVariantList* values, bool* ok);

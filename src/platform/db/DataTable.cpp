@@ -1448,7 +1448,10 @@ bool LoadRows(Connection* connection, const QString& sql, const QVariantList& va
         if (!wait.Broke(error)) return false;
     }
     // A read that found the connection closed runs once more on a new one, as the connection's own do.
-    if (!connection->ReadAgainAfterLoss(sql)) return false;
+    if (!connection->ReadAgainAfterLoss(sql)) {
+        *error = connection->LastError(); // why connecting again failed, when it was tried
+        return false;
+    }
     empty();
     error->clear();
     Connection::Wait wait(*connection);

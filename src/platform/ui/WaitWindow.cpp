@@ -1,4 +1,5 @@
 #include "platform/ui/WaitWindow.h"
+#include "platform/db/Connection.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -144,6 +145,14 @@ bool ShowWaitUntil(QWidget* parent, const QString& text, const std::function<boo
         loop.exec();
     }
     return !stopped;
+}
+
+void InstallServerWaitWindow() {
+    Connection::WaitWindow window;
+    window.waitsBeside = WaitsBeside;
+    window.show = [](const QString& text, const std::function<bool()>& ended,
+                     const std::function<void()>& stop) { ShowWaitUntil(nullptr, text, ended, stop); };
+    Connection::InstallWaitWindow(std::move(window));
 }
 
 bool WaitForResult(QWidget* parent, const QString& text, const std::function<bool()>& work,

@@ -44,6 +44,10 @@ bool WaitFor(QWidget* parent, const Wait& wait);
 bool ShowWaitUntil(QWidget* parent, const QString& text, const std::function<bool()>& ended,
                    const std::function<void()>& stop);
 
+// Has every call on a server that the user-interface thread makes wait behind ShowWaitUntil's window: the
+// database connections' hook, installed once when the program starts.
+void InstallServerWaitWindow();
+
 // WaitFor for work that answers whether it succeeded: its answer, false also when it was asked to stop.
 bool WaitForResult(QWidget* parent, const QString& text, const std::function<bool()>& work,
                    const std::function<void()>& stop);
