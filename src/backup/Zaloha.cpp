@@ -258,9 +258,9 @@ void TFzaloha::Warn(const QString& text, int icon) {
     Ui::Message(this, text, MessageText(1), icon == 0 ? Ui::Icon::Warning : Ui::Icon::Critical);
 }
 
-bool TFzaloha::AskQuestion(const QString& text) {
+bool TFzaloha::AskQuestion(const QString& text, Enter enter) {
     return Ui::Message(this, text, MessageText(1), Ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No,
-                       QMessageBox::No) == QMessageBox::Yes;
+                       enter == Enter::Yes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
 }
 
 Backup::Progress TFzaloha::WindowProgress() {
@@ -323,8 +323,9 @@ void TFzaloha::SBzalohovatClick() {
     }
     QString question = MessageText(162) + QLatin1Char(' ') + path;
     // An archive of that name is replaced as a whole, not added to.
-    if (QFileInfo::exists(path)) question += QStringLiteral("\n\nSoubor již existuje a bude nahrazen.");
-    if (!AskQuestion(question)) return;
+    const bool replaces = QFileInfo::exists(path);
+    if (replaces) question += QStringLiteral("\n\nSoubor již existuje a bude nahrazen.");
+    if (!AskQuestion(question, replaces ? Enter::No : Enter::Yes)) return;
     if (!BuildDatabaseArchive(path)) return;
     Report(QStringLiteral("Záloha byla v pořádku provedena."));
 }
@@ -354,7 +355,7 @@ void TFzaloha::SBobnovitClick() {
         server ? QStringLiteral("\n\nTabulky databáze %1 budou nahrazeny tabulkami ze zálohy.").arg(dbName)
                : QStringLiteral("\n\nSoubory zálohy budou zapsány do adresáře %1, databáze %2 bude zavřena.")
                      .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(dbName));
-    if (!AskQuestion(question)) return;
+    if (!AskQuestion(question, Enter::No)) return;
 
     const QString dbFileName = QFileInfo(dbName).fileName();
     if (!server) {
@@ -490,7 +491,7 @@ void TFzaloha::SBobnovitnastaveniClick() {
             "nastavení adresáře pro zálohu."));
         return;
     }
-    if (!AskQuestion(MessageText(166))) return;
+    if (!AskQuestion(MessageText(166), Enter::No)) return;
     const Backup::Progress progress = WindowProgress();
     progress.title(QStringLiteral("Obnovuji nastavení a další"));
     progress.line(QString());
@@ -509,7 +510,8 @@ void TFzaloha::SBobnovitnastaveniClick() {
 }
 
 void TFzaloha::SBzalohaftpClick() {
-    if (!AskQuestion(QStringLiteral("Opravdu chcete vytvořit aktuální zálohu a poslat na FTP?"))) return;
+    if (!AskQuestion(QStringLiteral("Opravdu chcete vytvořit aktuální zálohu a poslat na FTP?"), Enter::Yes))
+        return;
     const QString temp = WithSlash(config.TempFolder);
     const QString databaseArchive = temp + QStringLiteral("databaze.zip");
     const QString settingsArchive = temp + QStringLiteral("settings.zip");

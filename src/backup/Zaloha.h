@@ -76,7 +76,10 @@ private:
     Backup::Progress WindowProgress();
     void Report(const QString& text);
     void Warn(const QString& text, int icon);
-    bool AskQuestion(const QString& text);
+    // A Yes/No question; Enter answers it with the given default. A question whose "Ano" writes over what
+    // the user has keeps "Ne" there; one that only makes a new backup takes "Ano".
+    enum class Enter { Yes, No };
+    bool AskQuestion(const QString& text, Enter enter);
     QPointer<TFdb> dbWindow_;
     TMyAppConfig& config;
     TBackupWindowActions actions_;

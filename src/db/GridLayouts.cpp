@@ -15,10 +15,10 @@ void Save(QTableView* grid, const QString& prefix, const TMyAppConfig& config) {
     ini.UpdateFile();
 }
 
-void Load(QTableView* grid, const QString& prefix, const TMyAppConfig& config) {
-    if (!grid) return;
+std::vector<int> Load(QTableView* grid, const QString& prefix, const TMyAppConfig& config) {
+    if (!grid) return {};
     const IniFile ini(config.GridsIniFile);
-    GridLayout::Load(*grid, prefix, ini);
+    return GridLayout::Load(*grid, prefix, ini);
 }
 
 } // namespace GridLayouts

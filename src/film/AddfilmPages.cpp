@@ -147,7 +147,7 @@ void TFaddfilm::BuildFilmPage() {
     SBkvl = Button(TSfilm, "SBkvl", QStringLiteral("F8 Načíst z KVL"));
     SBakt = Button(TSfilm, "SBakt", QStringLiteral("F6 Aktualizovat z KVL"));
     SBakt->setEnabled(false);
-    // The film's pages on the service, drawn as links under the booklet picture.
+    // The film's pages on the service, drawn as links beside the booklet picture.
     Losf = Named<QLabel>(TSfilm, "Losf");
     Losf->setText(QStringLiteral("<a href=\"2\">Stránky filmu na KVL</a>"));
     Lokf = Named<QLabel>(TSfilm, "Lokf");
@@ -182,9 +182,16 @@ void TFaddfilm::BuildFilmPage() {
     Ibooklet->setAlignment(Qt::AlignCenter);
     Ibooklet->setCursor(Qt::PointingHandCursor);
     Ibooklet->installEventFilter(this);
-    lists->addWidget(Ibooklet);
-    lists->addWidget(Losf);
-    lists->addWidget(Lokf);
+    // The picture stands beside its links and buttons, not above them: stacked, the column needs more
+    // height than the editor has at its opening size, and the fixed picture would lie over the links.
+    auto* booklet = new QHBoxLayout;
+    auto* bookletSide = new QVBoxLayout;
+    booklet->addWidget(Ibooklet, 0, Qt::AlignTop);
+    booklet->addLayout(bookletSide, 1);
+    for (QLabel* link : {Losf, Lokf}) {
+        link->setWordWrap(true);
+        bookletSide->addWidget(link);
+    }
     {
         auto* bar = new QHBoxLayout;
         auto button = [this, bar](QToolButton*& b, const char* name, const QString& hint,
@@ -202,7 +209,9 @@ void TFaddfilm::BuildFilmPage() {
                QStyle::SP_ArrowDown);
         button(AdvToolBarButton19, "AdvToolBarButton19", QStringLiteral("Smazat"), QStyle::SP_TrashIcon);
         bar->addStretch();
-        lists->addLayout(bar);
+        bookletSide->addLayout(bar);
+        bookletSide->addStretch();
+        lists->addLayout(booklet);
         connect(AdvToolBarButton16, &QToolButton::clicked, this, &TFaddfilm::AdvToolBarButton16Click);
         connect(AdvToolBarButton17, &QToolButton::clicked, this, &TFaddfilm::AdvToolBarButton17Click);
         connect(AdvToolBarButton18, &QToolButton::clicked, this, &TFaddfilm::AdvToolBarButton18Click);

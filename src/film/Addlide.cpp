@@ -298,8 +298,20 @@ void TFaddlide::EditPerson(bool rename) {
     }
     // The film's list shows the names too.
     if (rename) LoadFilmPeople();
-    PeopleQuery->Refresh();
+    PeopleQuery->Refresh(); // filtered again as it loads
     PeopleChanged = true;
+    if (!rename) ShowAddedPerson(newId);
+}
+
+// The person just added is the current row, ready to be linked. A filter text that does not name the person
+// (the whole name typed, where the filter looks at one name at a time) is emptied, as a link empties it.
+void TFaddlide::ShowAddedPerson(const QString& personId) {
+    const qint64 id = personId.toLongLong();
+    if (PeopleQuery->Locate(QStringLiteral("id"), id)) return;
+    if (!Filtr->text().isEmpty()) {
+        Filtr->clear();
+        PeopleQuery->Locate(QStringLiteral("id"), id);
+    }
 }
 
 void TFaddlide::Smazat1Click() {

@@ -61,6 +61,7 @@ public:
 
 private:
     void EditPerson(bool rename);
+    void ShowAddedPerson(const QString& personId);
     void ShowError(const QString& error);
     void SortColumn(QTableView* grid, DataSet* set, int column);
     Connection& conn_;

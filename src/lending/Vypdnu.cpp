@@ -87,8 +87,9 @@ TFvypdnu::TFvypdnu(QWidget* parent, TFdb& db, const TMyAppConfig* config)
 }
 
 int TFvypdnu::Execute() {
-    FormShow();
+    // The window has its size before its columns are fitted into it.
     if (DbWindow->Placements) DbWindow->Placements->RestorePlacement(kPlacementPath, this);
+    FormShow();
     const int result = Ui::RunModal(*this);
     FormCloseQuery();
     if (DbWindow->Placements) DbWindow->Placements->StorePlacement(kPlacementPath, this);
@@ -98,10 +99,19 @@ int TFvypdnu::Execute() {
 void TFvypdnu::FormShow() {
     LoadOverdueLoans();
     ++loadingLayout_;
-    if (config_) GridLayouts::Load(DBGppf, kLayoutPrefix, *config_);
+    std::vector<int> unsaved;
+    if (config_) unsaved = GridLayouts::Load(DBGppf, kLayoutPrefix, *config_);
     --loadingLayout_;
     LayoutChanged = false;
     DbWindow->Catalogue->ApplyGridLook(DBGppf);
+    // Columns without a saved width take the room of their captions and first rows, in the grid's look. A
+    // fit is no change of the user's: it is not saved, and the next opening fits again.
+    if (!config_ || !unsaved.empty()) {
+        ++loadingLayout_;
+        if (layout()) layout()->activate();
+        FitColumnsToContents(DBGppf, unsaved);
+        --loadingLayout_;
+    }
 }
 
 bool TFvypdnu::LoadOverdueLoans() {

@@ -93,6 +93,9 @@ LoanStatisticsPage::LoanStatisticsPage(TFdb& window, QWidget* statisticsPage, QA
     NGtemp->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     NGtemp->setSortingEnabled(true);
     if (db.Catalogue) db.Catalogue->AddPlainGrid(NGtemp);
+    connect(NGtemp->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!fitting) sizedByUser = true;
+    });
     LfooterPujcovne = new QLabel(LoanStatistics::FeeFooter(0), page);
     LfooterPujcovne->setObjectName(QStringLiteral("LfooterPujcovne"));
     LfooterNazev = new QLabel(LoanStatistics::CountFooter(0), page);
@@ -162,7 +165,15 @@ void LoanStatisticsPage::SBaktualizujstatClick() {
     NGtemp->setSortingEnabled(true);
     LfooterPujcovne->setText(LoanStatistics::FeeFooter(LoanStatistics::FeeTotal(rows)));
     LfooterNazev->setText(LoanStatistics::CountFooter(int(rows.size())));
+    FitColumns();
     if (!ok) Ui::Message(page, error, QStringLiteral("Chyba"), Ui::Icon::Critical);
+}
+
+void LoanStatisticsPage::FitColumns() {
+    if (sizedByUser) return;
+    fitting = true;
+    FitColumnsToContents(NGtemp);
+    fitting = false;
 }
 
 std::vector<LoanRow> LoanStatisticsPage::ShownRows() const {

@@ -42,6 +42,10 @@ public:
     std::vector<LoanStatistics::LoanRow> ShownRows() const;
 
 private:
+    // Until the user sizes a column, the columns fit their captions and the rows of each filling.
+    void FitColumns();
+    bool fitting = false;
+    bool sizedByUser = false;
     TFdb& db;
     QWidget* page;
     std::vector<LoanStatistics::LoanRow> rows;

@@ -590,6 +590,63 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted)); // the dialog does not outlive its window
     }
 
+    // Enter at the backup's question makes the backup; Enter at a question whose "Ano" writes over something
+    // (an archive of the typed name, the catalogue, the settings) answers "Ne" and changes nothing.
+    void enterAtTheQuestions() {
+        FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
+        Folders f;
+        SetUpPictures(*w.db, tmp, QString());
+        const QString archive = f.config.BackupFolder + "zaloha.zip";
+        TFzaloha dialog(nullptr, w.db.get(), f.config,
+                        {[](TFdb*) { return true; }, [](const QString&) { QFAIL("nothing is restored"); }});
+        auto backUp = [&](DialogScript& script) {
+            script
+                .ModalOf<TFradek>([](TFradek& d) {
+                    d.Edit->setText("zaloha");
+                    d.SBsaveClick();
+                    return int(QDialog::Accepted);
+                })
+                .Enter()
+                .AutoOkMessages();
+            dialog.SBzalohovatClick();
+        };
+        {
+            DialogScript script;
+            backUp(script);
+            QCOMPARE(script.Asked[1].defaultButton, QMessageBox::Yes);
+            QCOMPARE(script.MessageTexts().last(), QString("Záloha byla v pořádku provedena."));
+        }
+        QVERIFY(ZipMethods(archive).contains(QFileInfo(tmp.Params().database).fileName()));
+        const QByteArray made = ReadFile(archive);
+        WriteFile(f.config.SettingsFolder + "app.ini", "[ftp]\r\n");
+        QVERIFY(dialog.SBzalohanastaveniClick(true));
+        QVERIFY(QFile::copy(f.config.TempFolder + "settings.zip", f.config.BackupFolder + "settings.zip"));
+        {
+            DialogScript script;
+            backUp(script); // the same name again: the archive would be replaced
+            QVERIFY(script.Asked[1].text.contains("Soubor již existuje a bude nahrazen."));
+            QCOMPARE(script.Asked[1].defaultButton, QMessageBox::No);
+            QCOMPARE(script.Asked.size(), 2);
+
+            dialog.Edirectory->setText(QFileInfo(tmp.Params().database).absolutePath());
+            script.File(archive).Enter();
+            dialog.SBobnovitClick();
+            QCOMPARE(script.Asked.size(), 4);
+            QVERIFY(script.Asked[3].text.startsWith(MessageText(166)));
+            QCOMPARE(script.Asked[3].defaultButton, QMessageBox::No);
+
+            WriteFile(f.config.SettingsFolder + "app.ini", "[ftp]\r\nftp_host=zmena\r\n");
+            script.Enter();
+            dialog.SBobnovitnastaveniClick();
+            QCOMPARE(script.Asked.size(), 5);
+            QCOMPARE(script.Asked[4].defaultButton, QMessageBox::No);
+            QCOMPARE(script.Unexpected.size(), 0);
+        }
+        QCOMPARE(ReadFile(archive), made);
+        QCOMPARE(ReadFile(f.config.SettingsFolder + "app.ini"), QByteArray("[ftp]\r\nftp_host=zmena\r\n"));
+        QVERIFY(w.db->UniDatabase->IsOpen());
+    }
+
     // Refused archives change nothing and say why in Czech; the library's words, where there are any, follow
     // on a line of their own. An empty bad name stands for a file that is no archive at all.
     void hostileArchives_data() {
@@ -1257,8 +1314,9 @@ private slots:
         TFzaloha dialog(nullptr, w.db.get(), f.config);
         {
             DialogScript script;
-            script.Button(QMessageBox::Yes).AutoOkMessages();
+            script.Enter().AutoOkMessages();
             dialog.SBzalohaftpClick();
+            QCOMPARE(script.Asked.first().defaultButton, QMessageBox::Yes);
             QCOMPARE(script.MessageTexts().last(), MessageText(191));
         }
         QCOMPARE(ReadFile(server.Root() + "/zalohy/databaze.zip"),

@@ -14,6 +14,7 @@
 #include "support/TestRegistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -411,6 +412,59 @@ private slots:
         QVERIFY(oscar);
         QCOMPARE(results, (QList<bool>{false, false, false, true, true, true}));
         QVERIFY(savedByKey);
+    }
+
+    // At its opening size on the smallest screen, and at its smallest size, the first page's right column
+    // shows its lists, the booklet picture, both links and the picture's buttons whole, none over another.
+    void rightColumnFitsOpeningSize() {
+        FILM_WINDOW(tmp, w, "SQLite");
+        QVERIFY(w.db->UQfilm->Locate("id", "1"));
+        DialogScript script;
+        QStringList faults;
+        QSize opened;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.show(); // as the modal run shows it, at the size it takes by itself
+            if (!QTest::qWaitForWindowExposed(&d)) faults << "not shown";
+            opened = d.size();
+            const QList<QWidget*> column = {d.LBzanr,
+                                            d.LBzvuky,
+                                            d.LBtit,
+                                            d.Ibooklet,
+                                            d.Losf,
+                                            d.Lokf,
+                                            d.AdvToolBarButton16,
+                                            d.AdvToolBarButton17,
+                                            d.AdvToolBarButton18,
+                                            d.AdvToolBarButton19};
+            for (const QSize size : {opened, d.minimumSize()}) {
+                d.resize(size);
+                QApplication::processEvents();
+                const QString at = QStringLiteral("%1×%2: ").arg(size.width()).arg(size.height());
+                const QRect page = d.TSfilm->rect();
+                QList<QRect> placed;
+                for (QWidget* c : column) {
+                    const QRect r(c->mapTo(d.TSfilm, QPoint(0, 0)), c->size());
+                    if (!c->isVisible() || !page.contains(r))
+                        faults << at + c->objectName() + " off the page";
+                    if (r.height() < c->minimumSizeHint().height() ||
+                        r.width() < c->minimumSizeHint().width())
+                        faults << at + c->objectName() + " squeezed";
+                    for (int i = 0; i < placed.size(); ++i)
+                        if (placed[i].intersects(r))
+                            faults << at + c->objectName() + " over " + column[i]->objectName();
+                    placed << r;
+                }
+                for (QLabel* link : {d.Losf, d.Lokf})
+                    if (link->height() < link->heightForWidth(link->width()))
+                        faults << at + link->objectName() + " cut";
+                if (d.Ibooklet->size() != QSize(120, 170)) faults << at + "picture resized";
+            }
+            d.SBstornoClick();
+            return d.result();
+        });
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
+        QCOMPARE(opened, QSize(910, 600)); // two thirds of the 1366 × 768 screen, no lower than allowed
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // Editing a code list keeps what the user chose and has not saved yet: the country ticks, the format.

@@ -15,12 +15,14 @@
 #include "platform/ui/PlacementStorage.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
+#include "support/GridCheck.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -310,6 +312,47 @@ private slots:
         QCOMPARE(o.Pieces(3), 1);
         QCOMPARE(script.Unexpected.size(), 0);
         QVERIFY(o.w.UniDatabase->Exec("alter table z_historie_off rename to z_historie"));
+    }
+
+    // At its first showing, without saved widths, the overdue window's columns hold their captions and the
+    // values of their rows; a width the user left in grids.ini still wins, and a fit is saved by no one.
+    void overdueColumnsFit() {
+        Window o(QStringLiteral("SQLite"));
+        TAVRINO_REQUIRE_DB(o.db);
+        QVERIFY2(o.Open(2), qPrintable(o.error));
+        QVERIFY(
+            o.w.UniDatabase->Exec(QString::fromUtf8("update film set nazev='Ostře sledované vlaky', "
+                                                    "original_nazev='Closely Watched Trains' where id=3")));
+        o.Item(3, 1, false, 9);
+        QTemporaryDir dir;
+        o.config.GridsIniFile = dir.filePath(QStringLiteral("grids.ini"));
+        QStringList cut;
+        QList<int> widths;
+        auto open = [&] {
+            DialogScript script;
+            script.ModalOf<TFvypdnu>([&](TFvypdnu& d) {
+                cut = GridCheck::CutTexts(*d.DBGppf);
+                widths.clear();
+                for (int c = 0; c < 6; ++c)
+                    widths << d.DBGppf->columnWidth(c);
+                d.SBzpet->click();
+                return d.result();
+            });
+            TFvypdnu d(&o.w, o.w, &o.config);
+            d.Execute();
+        };
+        open();
+        QCOMPARE(cut, QStringList());
+        QVERIFY(!QFile::exists(o.config.GridsIniFile));
+        const QList<int> fitted = widths;
+
+        QFile grids(o.config.GridsIniFile);
+        QVERIFY(grids.open(QIODevice::WriteOnly));
+        grids.write("[40_DBGppf_w]\n2=55\n");
+        grids.close();
+        open();
+        QCOMPARE(widths[2], 55);
+        QCOMPARE(widths[3], fitted[3]);
     }
 
     // The medium editor's loan group lends and returns at once; its save moves ks only by the change of the

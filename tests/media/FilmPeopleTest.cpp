@@ -198,6 +198,43 @@ private slots:
         QCOMPARE(Count(conn, QStringLiteral("select count(*) from lide where id=%1").arg(JanNovak)), 1);
     }
 
+    // A person added while the filter holds a text is listed at once, as the current row, ready to be linked.
+    // A filter that names the person stays; one that hides the person (a whole name matches neither column)
+    // is emptied.
+    void addedPersonIsListed_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filter"); // what the filter reads afterwards
+        QTest::newRow("whole name") << QString::fromUtf8("Věra Chytilová") << QString();
+        QTest::newRow("surname") << QString::fromUtf8("chytil") << QString::fromUtf8("chytil");
+        QTest::newRow("no filter") << QString() << QString();
+        QTest::newRow("someone else") << QString("Novák") << QString();
+    }
+    void addedPersonIsListed() {
+        QFETCH(QString, typed);
+        QFETCH(QString, filter);
+        MEDIA_CATALOGUE(tmp, conn, "SQLite");
+        TFaddlide dialog(nullptr, conn, "1", 5);
+        dialog.Filtr->setText(typed);
+        DialogScript script;
+        script.ModalOf<TFaddclovicek1>([](TFaddclovicek1& person) {
+            person.Ejmeno->setText(QString::fromUtf8("Věra"));
+            person.Eprijmeni->setText(QString::fromUtf8("Chytilová"));
+            person.SBokClick();
+            return int(QDialog::Accepted);
+        });
+        dialog.SBpridejClick();
+        QVERIFY(dialog.PeopleChanged);
+        QCOMPARE(dialog.Filtr->text(), filter);
+        DataSet* people = dialog.PeopleQuery;
+        QCOMPARE(people->Text("prijmeni"), QString::fromUtf8("Chytilová"));
+        QCOMPARE(dialog.DBGlide->currentIndex().row(), people->RecNo());
+        if (!typed.isEmpty() && !filter.isEmpty()) QCOMPARE(people->RecordCount(), 1);
+        dialog.SBinClick();
+        QCOMPARE(Count(conn, "select count(*) from f_lide, lide where f_lide.lide_id=lide.id and film_id=1 "
+                             "and f_lide.profese=5 and lide.jmeno='Věra'"),
+                 1);
+    }
+
     // What the film editor's people buttons get: true only when links changed; deleted people leave the
     // window's people list.
     void pickerReportsLinkChanges() {

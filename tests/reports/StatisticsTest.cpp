@@ -15,11 +15,14 @@
 #include "settings/Messages.h"
 #include "support/DialogScript.h"
 #include "support/FilmFixture.h"
+#include "support/GridCheck.h"
 #include "support/TestRegistry.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -627,6 +630,40 @@ private slots:
         page->SBstatxlsClick();
         QCOMPARE(script.MessageTexts(), QStringList{MessageText(22)});
         QVERIFY(!QFile::exists(dir.filePath("none.xls")));
+    }
+
+    // The page's first showing fills the grid with today's loans and fits its columns to their captions and
+    // rows; further fillings fit again until the user sizes a column.
+    void loanGridColumnsFit() {
+        STAT_WINDOW(s, QStringLiteral("SQLite"));
+        TFdb& db = *s.w.db;
+        QVERIFY(
+            db.UniDatabase->Exec(QString::fromUtf8("update film set nazev='Ostře sledované vlaky', "
+                                                   "original_nazev='Closely Watched Trains' where id=2")));
+        Clock::SetFixed(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+        db.resize(1200, 700);
+        db.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&db));
+        db.PC->setCurrentWidget(db.TSpujcovna);
+        db.PCpujcovna->setCurrentWidget(db.TSstatistika);
+        QApplication::processEvents();
+        LoanStatisticsPage* page = db.Reports->LoanStatistics;
+        QCOMPARE(page->NGtemp->model()->rowCount(), 6);
+        QCOMPARE(GridCheck::CutTexts(*page->NGtemp), QStringList());
+        // Every column fits in the page at once.
+        int total = 0;
+        for (int c = 0; c < page->NGtemp->model()->columnCount(); ++c)
+            total += page->NGtemp->columnWidth(c);
+        QVERIFY(total <= page->NGtemp->viewport()->width());
+
+        QVERIFY(db.UniDatabase->Exec("update zakaznik set carovy_kod='Z1-2026-0001-KLUB-PRAHA' where id=1"));
+        page->SBaktualizujstat->click();
+        QCOMPARE(GridCheck::CutTexts(*page->NGtemp), QStringList());
+        page->NGtemp->horizontalHeader()->resizeSection(8, 50); // as the user drags it
+        page->SBSvcera->click();
+        page->SBSdnes->click();
+        QCOMPARE(page->NGtemp->columnWidth(8), 50);
+        db.hide();
     }
 
     // The loan statistics grid is one of the lists' grids: the font, row height and header of the look

@@ -42,6 +42,10 @@ DialogScript& DialogScript::Cancel() {
     answers_.push_back(&DialogScript::Declined);
     return *this;
 }
+DialogScript& DialogScript::Enter() {
+    answers_.push_back([](const Ui::Request& r) { return QVariant(int(r.defaultButton)); });
+    return *this;
+}
 DialogScript& DialogScript::Modal(std::function<int(QDialog&)> fill) {
     answers_.push_back([fill](const Ui::Request& r) -> QVariant {
         return r.dialog ? fill(*r.dialog) : int(QDialog::Rejected);

@@ -21,6 +21,8 @@ public:
     DialogScript& Files(const QStringList& paths);
     DialogScript& Text(const QString& text); // InputText
     DialogScript& Cancel();                  // any kind
+    // Enter at a message box: its default button.
+    DialogScript& Enter();
     // The answer that declines a request of any kind: Cancel, Rejected, nothing chosen, no text.
     static QVariant Declined(const Ui::Request& r);
     // A modal dialog: the function may fill the dialog and returns its result code.

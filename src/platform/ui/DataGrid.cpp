@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/TextCut.h"
 
 #include <QCoreApplication>
@@ -171,6 +172,25 @@ void DataGrid::FitColumns(BestFit mode) {
         }
         if (mode != BestFit::Header) width = std::max(width, sizeHintForColumn(c));
         header->resizeSection(c, std::max(width, 8));
+    }
+}
+
+void FitColumnsToContents(QTableView* view, const std::vector<int>& columns) {
+    if (!view || !view->model()) return;
+    QHeaderView* header = view->horizontalHeader();
+    std::vector<int> fitted = columns;
+    if (fitted.empty())
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            fitted.push_back(c);
+    // The view's own width: its viewport is only laid out once it shows.
+    const int room = view->contentsRect().width() -
+                     (view->verticalHeader()->isHidden() ? 0 : view->verticalHeader()->sizeHint().width()) -
+                     view->verticalScrollBar()->sizeHint().width();
+    const QAbstractItemView* cells = view;
+    for (int c : fitted) {
+        if (c < 0 || c >= view->model()->columnCount() || header->isSectionHidden(c)) continue;
+        const int width = std::max(header->sectionSizeHint(c), cells->sizeHintForColumn(c));
+        header->resizeSection(c, std::max(8, std::min(width, std::max(room, GridLayout::DefaultWidth))));
     }
 }
 

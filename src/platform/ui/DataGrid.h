@@ -112,6 +112,11 @@ private:
     quint64 paintSerial_ = 0;
 };
 
+// Fits the columns (every shown one when none are named) to their captions, with the room of a sort
+// indicator, and to the values of the rows the view shows first. No column grows wider than the view, so one
+// long value does not push the others out of sight. A grid's first showing without saved widths.
+void FitColumnsToContents(QTableView* view, const std::vector<int>& columns = {});
+
 // Keeps a view's current row and its list's current row together, both ways.
 void FollowCurrentRow(QAbstractItemView* view, DataSet* list);
 

@@ -50,6 +50,7 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text, co
         r.caption = caption;
         r.icon = icon;
         r.buttons = buttons;
+        r.defaultButton = defaultButton;
         r.onTop = onTop;
         return QMessageBox::StandardButton(CurrentHandler()(r).toInt());
     }

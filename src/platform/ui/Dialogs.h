@@ -23,6 +23,8 @@ struct Request {
     QString filter;    // chooser filter ("Databáze (*.kvl7)")
     Icon icon = Icon::None;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    // Message: the button that Enter presses (NoButton: the message box chooses its own).
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QDialog* dialog = nullptr; // Modal
     bool onTop = false;        // Message: stays above the other programs' windows too
 };

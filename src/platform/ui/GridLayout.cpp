@@ -70,15 +70,17 @@ void Save(const QTableView& grid, const QString& prefix, IniFile& ini) {
     }
 }
 
-void Load(QTableView& grid, const QString& prefix, const IniFile& ini) {
+std::vector<int> Load(QTableView& grid, const QString& prefix, const IniFile& ini) {
     const QString section = prefix + grid.objectName();
     const QString positions = section + QStringLiteral("_p");
     QHeaderView* header = grid.horizontalHeader();
     const int count = ColumnCount(grid);
+    std::vector<int> unsaved;
     for (int i = 0; i < count; ++i) {
         const QString key = QString::number(i);
         header->setSectionHidden(i, !ini.ReadBool(section, key, true));
         MoveTo(header, i, ini.ReadInteger(positions, key, i));
+        if (!ini.ValueExists(section + QStringLiteral("_w"), key)) unsaved.push_back(i);
         const int width = ini.ReadInteger(section + QStringLiteral("_w"), key, CaptionWidth(grid, i));
         if (header->isSectionHidden(i)) {
             header->showSection(i);
@@ -94,6 +96,7 @@ void Load(QTableView& grid, const QString& prefix, const IniFile& ini) {
     // Moving one column shifts the others, so the positions are set once more in index order.
     for (int i = 0; i < count; ++i)
         MoveTo(header, i, ini.ReadInteger(positions, QString::number(i), i));
+    return unsaved;
 }
 
 } // namespace GridLayout

@@ -3,6 +3,7 @@
 // keyed by the column's index in the model ("0", "1", ...): P+G visible "1"/"0", P+G+"_p" display position,
 // P+G+"_w" width in pixels, P+G+"_v" chosen visible in the column chooser.
 #include <QString>
+#include <vector>
 
 class IniFile;
 class QTableView;
@@ -25,7 +26,8 @@ int CaptionWidth(const QTableView& grid, int column);
 
 // Writes visibility, position and width of every column; the "_v" section is left alone.
 void Save(const QTableView& grid, const QString& prefix, IniFile& ini);
-// Applies the four sections; missing keys give: visible, position = index, width 80, chosen visible.
-void Load(QTableView& grid, const QString& prefix, const IniFile& ini);
+// Applies the four sections; missing keys give: visible, position = index, width 80, chosen visible. Returns
+// the columns that had no saved width, which a window may fit to their contents.
+std::vector<int> Load(QTableView& grid, const QString& prefix, const IniFile& ini);
 
 } // namespace GridLayout
