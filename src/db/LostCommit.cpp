@@ -3,7 +3,6 @@
 #include "db/RowCheck.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
-#include "settings/Messages.h"
 
 namespace LostCommit {
 
@@ -48,11 +47,16 @@ Found Find(Connection& conn, QList<Row>* rows) {
 QString Text(Found found) {
     switch (found) {
     case Found::Saved:
-        return MessageText(196);
+        return QStringLiteral(
+            "Server předchozí uložení stihl zapsat, než se spojení přerušilo. Ukládám jen to, "
+            "co jste od té doby změnili.");
     case Found::NotSaved:
-        return MessageText(197);
+        return QStringLiteral("Server předchozí uložení nezapsal, spojení se přerušilo dřív. Ukládám znovu.");
     case Found::Unknown:
-        return MessageText(198);
+        return QStringLiteral(
+            "Nelze poznat, zda server předchozí uložení stihl zapsat: záznam mezitím změnil "
+            "nebo smazal jiný uživatel. Podívejte se, zda vaše změna v katalogu je, a jen pokud "
+            "chybí, uložte znovu.");
     case Found::Failed:
         break;
     }

@@ -92,13 +92,6 @@ std::array<QString, MessageCount> MakeMessages() {
     t[190] = QStringLiteral("Přenos se nezdařil");
     t[191] = QStringLiteral("Přenos byl v pořádku dokončen");
     t[194] = QStringLiteral("Informace");
-    // What a save whose commit lost its answer found out at the next save.
-    t[196] = QStringLiteral("Server předchozí uložení stihl zapsat, než se spojení přerušilo. Ukládám "
-                            "jen to, co jste od té doby změnili.");
-    t[197] = QStringLiteral("Server předchozí uložení nezapsal, spojení se přerušilo dřív. Ukládám znovu.");
-    t[198] = QStringLiteral("Nelze poznat, zda server předchozí uložení stihl zapsat: záznam mezitím změnil "
-                            "nebo smazal jiný uživatel. Podívejte se, zda vaše změna v katalogu je, a jen "
-                            "pokud chybí, uložte znovu.");
     return t;
 }
 

@@ -1,4 +1,5 @@
 #include "db/Dbhlavni.h"
+#include "db/LostCommit.h"
 #include "film/Addfilm.h"
 #include "film/FilmPart.h"
 #include "platform/db/Connection.h"
@@ -246,7 +247,8 @@ private slots:
         QVERIFY2(first.first().contains(QString::fromUtf8("Nelze poznat, zda server změnu stihl uložit.")),
                  qPrintable(first.first()));
         QVERIFY2(script.Unexpected.isEmpty(), qPrintable(script.Asked.last().text));
-        QCOMPARE(after, QStringList{MessageText(stored ? 196 : 197)});
+        QCOMPARE(after, QStringList{LostCommit::Text(stored ? LostCommit::Found::Saved
+                                                            : LostCommit::Found::NotSaved)});
         QVERIFY(saved);
         QCOMPARE(TestDb::Count(other, "select count(*) from film"), films + (existing ? 0 : 1));
         QCOMPARE(TestDb::Count(other, "select count(*) from medium"), media + (existing ? 0 : 1));

@@ -1,6 +1,7 @@
 #include "LendingFixture.h"
 #include "app/DbWindowAssembly.h"
 #include "db/Dbhlavni.h"
+#include "db/LostCommit.h"
 #include "lending/Addzakaznik.h"
 #include "lending/ContactRecord.h"
 #include "platform/Clock.h"
@@ -234,7 +235,9 @@ private slots:
         QTest::qWait(50); // the user's next click
         d.Etelefon->setText(QStringLiteral("+420 778"));
         d.SBsaveClick();
-        QCOMPARE(script.MessageTexts().mid(1), QStringList{MessageText(othersSince ? 198 : 196)});
+        QCOMPARE(script.MessageTexts().mid(1),
+                 QStringList{
+                     LostCommit::Text(othersSince ? LostCommit::Found::Unknown : LostCommit::Found::Saved)});
         QVERIFY(script.Unexpected.isEmpty());
         if (othersSince) {
             QVERIFY(!d.Saved);

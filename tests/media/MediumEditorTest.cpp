@@ -1,5 +1,6 @@
 #include "MediumFixture.h"
 #include "db/Dbhlavni.h"
+#include "db/LostCommit.h"
 #include "film/FilmPart.h"
 #include "film/MediumLoans.h"
 #include "film/MediumRows.h"
@@ -419,7 +420,7 @@ private slots:
         QVERIFY2(first.first().contains(QStringLiteral("Nelze poznat, zda server změnu stihl uložit.")),
                  qPrintable(first.first()));
         QVERIFY2(!first.first().contains(QStringLiteral("nepodařilo")), qPrintable(first.first()));
-        QCOMPARE(script.MessageTexts().mid(1), QStringList{MessageText(196)});
+        QCOMPARE(script.MessageTexts().mid(1), QStringList{LostCommit::Text(LostCommit::Found::Saved)});
         QVERIFY(script.Unexpected.isEmpty());
         QVERIFY(saved);
         QCOMPARE(other.Value("select count(*) from medium").toInt(), media.toInt() + (existing ? 0 : 1));
