@@ -256,9 +256,18 @@ void TFimportfile::SBimportClick() {
     const int total = int(Rows.size());
     ::Import::TImportFilm film;
     ::Import::TImportMedium medium;
-    NewRecordDefaults(film, medium);
-    const VideoImport::Result result =
-        VideoImport::Import(*DbWindow.UniDatabase, film, medium, Rows, [&](const QString& title) {
+    VideoImport::Result result;
+    try {
+        NewRecordDefaults(film, medium);
+    } catch (const DataAccess::DbError& e) {
+        // The new records' code-list rows could not be found or added: nothing is written, as after a failed
+        // row, and the database says why.
+        for (const VideoImport::Row& row : std::as_const(Rows))
+            if (row.checked && result.failed++ == 0) result.failedRow = row.title;
+        result.error = QString::fromStdString(e.what());
+    }
+    if (result.ok())
+        result = VideoImport::Import(*DbWindow.UniDatabase, film, medium, Rows, [&](const QString& title) {
             PB->ClearLines();
             PB->AddLine(title.toHtmlEscaped());
             SetProgress(++done, total);

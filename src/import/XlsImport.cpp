@@ -259,8 +259,23 @@ Result ImportFilms(Connection& conn, const TMyAppConfig& config, const XlsSheet&
     Result result;
     Import::TImportFilm filmDefaults;
     Import::TImportMedium mediumDefaults;
-    Import::SetFilmRecordDefaults(conn, config, today, filmDefaults, added);
-    Import::SetMediumRecordDefaults(conn, config, today, mediumDefaults, added);
+    try {
+        Import::SetFilmRecordDefaults(conn, config, today, filmDefaults, added);
+        Import::SetMediumRecordDefaults(conn, config, today, mediumDefaults, added);
+    } catch (const DataAccess::DbError& e) {
+        // Without the new records' code-list rows no row can be written: every row with a name is reported
+        // as not written, with the database's words, instead of the error leaving the import's window.
+        for (int r = 2; r <= sheet.RowCount(); ++r) {
+            const auto fields = FilmRowFields(sheet, r, today);
+            if (fields[8].isEmpty() && fields[9].isEmpty()) {
+                ++result.skipped;
+            } else if (result.failed++ == 0) {
+                result.firstFailedRow = r;
+                result.firstFailure = QString::fromStdString(e.what());
+            }
+        }
+        return result;
+    }
     Import::CodeListCache lists(conn, added);
     for (int r = 2; r <= sheet.RowCount(); ++r) {
         const auto fields = FilmRowFields(sheet, r, today);

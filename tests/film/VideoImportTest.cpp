@@ -9,6 +9,7 @@
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
 #include "support/FilmFixture.h"
+#include "support/TestDb.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -186,6 +187,34 @@ private slots:
         QCOMPARE(Count(conn, "select count(*) from film"), films);
         QCOMPARE(Count(conn, "select count(*) from medium"), media);
         QCOMPARE(d.Rows.size(), 2);
+        QVERIFY(d.result() != int(QDialog::Accepted));
+    }
+
+    // The new records' defaults cannot be had (no type row to give, and the list refuses the colour of a new
+    // one): the user is told with the database's words and nothing is written, as after a failed row.
+    void refusedDefaults_data() { TestEnv::AddProviderRows(); }
+    void refusedDefaults() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        TMyAppConfig config;
+        const int films = Count(conn, "select count(*) from film");
+        QVERIFY(conn.Exec("delete from c_typ"));
+        QString error;
+        QVERIFY2(TestDb::RefuseUpdates(conn, "c_typ", &error), qPrintable(error));
+
+        TFimportfile d(nullptr, *w.db, config);
+        d.Edirectory->setText(folder);
+        d.SBfileClick();
+        QCOMPARE(d.Rows.size(), 2);
+        DialogScript script;
+        script.AutoOkMessages();
+        d.SBimportClick();
+        QCOMPARE(script.MessageTexts().size(), 1);
+        const QString text = script.MessageTexts()[0];
+        QVERIFY2(text.contains("neimportováno řádků: 2") && text.contains("c_typ refuses the row"),
+                 qPrintable(text));
+        QCOMPARE(Count(conn, "select count(*) from film"), films);
         QVERIFY(d.result() != int(QDialog::Accepted));
     }
 };

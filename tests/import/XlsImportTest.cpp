@@ -255,6 +255,35 @@ private slots:
         QVERIFY(XlsImport::ResultText(result).contains(": 1."));
     }
 
+    // The new records' defaults cannot be had (the type list has no row to give and refuses the colour of a
+    // new one): no row is written, each is counted with the database's reason, and nothing escapes the
+    // import.
+    void refusedDefaults_data() { TestEnv::AddProviderRows(); }
+    void refusedDefaults() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, ImportFixture::Make);
+        XlsSheet sheet;
+        const QStringList cells = {"8; Název", "První", "", "Druhý"};
+        for (int i = 0; i < cells.size(); ++i)
+            sheet.SetCell(i + 1, 1, cells[i]);
+        QVERIFY(conn.Exec("delete from c_typ"));
+        QString error;
+        QVERIFY2(TestDb::RefuseUpdates(conn, "c_typ", &error), qPrintable(error));
+        XlsImport::Result result;
+        try {
+            result = XlsImport::ImportFilms(conn, TMyAppConfig(), sheet, Today);
+        } catch (...) {
+            QFAIL("the import let an error out");
+        }
+        QCOMPARE(result.written, 0);
+        QCOMPARE(result.failed, 2);
+        QCOMPARE(result.skipped, 1);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from film"), 0);
+        const QString text = XlsImport::ResultText(result);
+        QVERIFY2(text.contains(QString::fromUtf8("Řádek 2 nebyl zapsán")), qPrintable(text));
+        QVERIFY2(text.contains("c_typ refuses the row"), qPrintable(text));
+    }
+
     // A table that refuses its third row: the rows whose links or people cannot be written are undone
     // whole and counted as failed with the database's reason, and no link names a person that is not there.
     void refusedLinks_data() {
