@@ -45,6 +45,9 @@ bool Exec(Connection& conn, const QStringList& statements, QString* error);
 QString Value(Connection& conn, const QString& sql);
 // The same on a connection of its own to the database.
 QString Value(const TestEnv::TempDatabase& db, const QString& sql);
+// The single-precision number of a float column in the first row of `from` ("medium where id=1") as the
+// server holds it: the MariaDB driver would give it to six digits. NaN without a row or on failure.
+float StoredSingle(Connection& conn, const QString& column, const QString& from);
 // Value as a number (0 without a row or on failure).
 int Count(Connection& conn, const QString& sql);
 // The first column of every row (as far as it could be read).

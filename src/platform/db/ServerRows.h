@@ -26,6 +26,12 @@ bool HandleBroken(Connection* connection);
 // for the server shuts down.
 int Socket(Connection* connection);
 
+// A single-precision number (a MariaDB float, a PostgreSQL real) as the user typed it: the shortest decimal
+// that gives the same number (12345.67, not 12345.669921875), and a whole number as it is (2147483648, which
+// the server compares, not 2147483600). The lists, their filters and exports and the editors then see the
+// value a save writes back unchanged.
+double SingleAsTyped(float f);
+
 // Tests load the same rows both ways: while off, Load declines every statement.
 void SetEnabled(bool on);
 } // namespace ServerRows
