@@ -299,9 +299,10 @@ private slots:
         QCOMPARE(priceShown, price);
         QCOMPARE(feeShown, fee);
         QCOMPARE(Rows(conn, "select nazev from film where id=1"), QStringLiteral("Jen název"));
-        QCOMPARE(TestDb::StoredSingle(conn, "v_cislo2", "film where id=1"), float(number));
-        QCOMPARE(TestDb::StoredSingle(conn, "nakupni_cena", "medium where id=" + medium), float(price));
-        QCOMPARE(TestDb::StoredSingle(conn, "pujcovne", "medium where id=" + medium), float(fee));
+        QCOMPARE(TestDb::StoredSingle(conn, "v_cislo2", "film where id=1"), double(float(number)));
+        QCOMPARE(TestDb::StoredSingle(conn, "nakupni_cena", "medium where id=" + medium),
+                 double(float(price)));
+        QCOMPARE(TestDb::StoredSingle(conn, "pujcovne", "medium where id=" + medium), double(float(fee)));
     }
 
     // A cancelled new film leaves no row with its id or its new medium's id, and the picture files copied

@@ -156,8 +156,8 @@ private slots:
         QCOMPARE(price, 12345.67);
         QCOMPARE(fee, 0.1);
         QCOMPARE(win.Value("select nazev from medium where id=1"), QStringLiteral("Jen název"));
-        QCOMPARE(TestDb::StoredSingle(conn, "nakupni_cena", "medium where id=1"), 12345.67f);
-        QCOMPARE(TestDb::StoredSingle(conn, "pujcovne", "medium where id=1"), 0.1f);
+        QCOMPARE(TestDb::StoredSingle(conn, "nakupni_cena", "medium where id=1"), double(12345.67f));
+        QCOMPARE(TestDb::StoredSingle(conn, "pujcovne", "medium where id=1"), double(0.1f));
         QVERIFY(win.AtMedium(1));
         QCOMPARE(media->Text("nakupni_cena"), QStringLiteral("12345.67"));
     }

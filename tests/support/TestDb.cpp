@@ -54,13 +54,13 @@ QString Value(Connection& conn, const QString& sql) {
     return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
 }
 
-float StoredSingle(Connection& conn, const QString& column, const QString& from) {
+double StoredSingle(Connection& conn, const QString& column, const QString& from) {
     const QString exact = conn.IsMySQL()        ? QStringLiteral("cast(%1 as double)").arg(column)
                           : conn.IsPostgreSQL() ? QStringLiteral("cast(%1 as double precision)").arg(column)
                                                 : column;
     bool ok = false;
     const double v = Value(conn, QStringLiteral("select %1 from %2").arg(exact, from)).toDouble(&ok);
-    return ok ? float(v) : std::numeric_limits<float>::quiet_NaN();
+    return ok ? double(float(v)) : std::numeric_limits<double>::quiet_NaN();
 }
 
 QString Value(const TestEnv::TempDatabase& db, const QString& sql) {

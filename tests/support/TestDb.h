@@ -46,8 +46,9 @@ QString Value(Connection& conn, const QString& sql);
 // The same on a connection of its own to the database.
 QString Value(const TestEnv::TempDatabase& db, const QString& sql);
 // The single-precision number of a float column in the first row of `from` ("medium where id=1") as the
-// server holds it: the MariaDB driver would give it to six digits. NaN without a row or on failure.
-float StoredSingle(Connection& conn, const QString& column, const QString& from);
+// server holds it, exactly (the MariaDB driver would give it to six digits), as a double: QCOMPARE tells two
+// floats apart only when they differ by more than a millionth. NaN without a row or on failure.
+double StoredSingle(Connection& conn, const QString& column, const QString& from);
 // Value as a number (0 without a row or on failure).
 int Count(Connection& conn, const QString& sql);
 // The first column of every row (as far as it could be read).
