@@ -63,6 +63,14 @@ double StoredSingle(Connection& conn, const QString& column, const QString& from
     return ok ? double(float(v)) : std::numeric_limits<double>::quiet_NaN();
 }
 
+bool SetFloatEdges(Connection& conn, QString* error) {
+    return Exec(conn,
+                {"update film set v_cislo2=2147483648 where id=1",
+                 "update film set v_cislo2=-12345.67 where id=2",
+                 "update medium set nakupni_cena=12345.67, pujcovne=0.1"},
+                error);
+}
+
 QString Value(const TestEnv::TempDatabase& db, const QString& sql) {
     Connection conn;
     if (!conn.Open(db.Connection(), false)) return QStringLiteral("<error>");

@@ -189,9 +189,8 @@ private slots:
     void cardKeepsNumbers() {
         QFETCH(QString, provider);
         TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, TransferFixture::Make);
-        QVERIFY(conn.Exec("update film set v_cislo2=2147483648 where id=1"));
-        QVERIFY(conn.Exec("update film set v_cislo2=-12345.67 where id=2"));
-        QVERIFY(conn.Exec("update medium set nakupni_cena=12345.67, pujcovne=0.1"));
+        QString error;
+        QVERIFY2(TestDb::SetFloatEdges(conn, &error), qPrintable(error));
         QTemporaryDir dir;
         const struct {
             const char* film;
@@ -199,7 +198,6 @@ private slots:
         } films[] = {{"1", "2147483648"}, {"2", "-12345.67"}};
         for (const auto& film : films) {
             const QString path = dir.filePath(QStringLiteral("%1.kf7").arg(QLatin1String(film.film)));
-            QString error;
             QVERIFY2(FilmCard::SaveCard(conn, film.film, path, Today, &error), qPrintable(error));
             Connection card;
             QVERIFY(OpenCard(card, path));

@@ -142,7 +142,7 @@ int TwoDigits(const char* s) {
 
 } // namespace
 
-double SingleAsTyped(float f) {
+double ServerRows::SingleAsTyped(float f) {
     // Every single-precision number of 2^23 and more is whole; below that, the shortest decimal has at most
     // nine digits, and the double nearest to it is the number as typed.
     if (!std::isfinite(f) || f == std::trunc(f)) return double(f);
@@ -185,7 +185,7 @@ void Store(Column& c, Reader reader, int r, const char* s, size_t bytes) {
         float v = 0;
         const char* from = s + (bytes > 0 && *s == '+');
         if (std::from_chars(from, s + bytes, v).ec == std::errc())
-            c.SetNumber(r, SingleAsTyped(v));
+            c.SetNumber(r, ServerRows::SingleAsTyped(v));
         else
             c.SetNull(r);
         return;
@@ -433,7 +433,7 @@ Binary LoadMysqlBinary(const MysqlFunctions& api, MYSQL_STMT* stmt, const QByteA
             Column& c = t->columns[i];
             switch (cell.as) {
             case BoundCell::As::Single:
-                c.SetNumber(r, SingleAsTyped(cell.single));
+                c.SetNumber(r, ServerRows::SingleAsTyped(cell.single));
                 break;
             case BoundCell::As::Double:
                 c.SetNumber(r, cell.real);
