@@ -2,7 +2,9 @@
 // Reading a statement's rows from a database server straight into the column store, through the server's
 // own client library on the handle of the connection the program opened: no value object per cell, and rows
 // taken as they arrive rather than held whole beside the list. The cells land as the Qt driver's values
-// would (the same kinds, the same numbers, dates and texts), so the two ways of reading are interchangeable.
+// would (the same kinds, the same numbers, dates and texts), so the two ways of reading are interchangeable,
+// but for single-precision numbers: the driver gives a MariaDB float to six digits and a PostgreSQL real
+// from its shortest text (2^31 as 2147483600); here both come as SingleAsTyped gives them.
 #include <optional>
 
 class Connection;
