@@ -375,7 +375,7 @@ Binary LoadMysqlBinary(const MysqlFunctions& api, MYSQL_STMT* stmt, const QByteA
             cell.as = BoundCell::As::Whole;
             break;
         default: // as the text form gives it
-            cell.text.resize(64);
+            cell.text.resize(1024);
             break;
         }
     }
