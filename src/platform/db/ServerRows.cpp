@@ -327,13 +327,14 @@ enum class Binary { NotPrepared, Unfit, Declined, Loaded, Failed };
 // One column of a prepared statement's result: where the library puts a row's cell.
 struct BoundCell {
     Reader reader = Reader::Text;
-    enum class As : uint8_t { Single, Double, Whole, Text } as = As::Text;
+    enum class As : uint8_t { Single, Double, Whole, Date, Text } as = As::Text;
     unsigned long length = 0;
     my_bool isNull = 0;
     my_bool truncated = 0;
     float single = 0;
     double real = 0;
     long long whole = 0;
+    MYSQL_TIME date{};
     std::vector<char> text;
 };
 
@@ -374,6 +375,9 @@ Binary LoadMysqlBinary(const MysqlFunctions& api, MYSQL_STMT* stmt, const QByteA
         case MYSQL_TYPE_LONGLONG:
             cell.as = BoundCell::As::Whole;
             break;
+        case MYSQL_TYPE_DATE: // as text the library would print every date
+            cell.as = BoundCell::As::Date;
+            break;
         default: // as the text form gives it
             cell.text.resize(1024);
             break;
@@ -407,6 +411,10 @@ Binary LoadMysqlBinary(const MysqlFunctions& api, MYSQL_STMT* stmt, const QByteA
             b.buffer_type = MYSQL_TYPE_LONGLONG;
             b.buffer = &cell.whole;
             b.is_unsigned = (fields[i].flags & UNSIGNED_FLAG) ? 1 : 0;
+            break;
+        case BoundCell::As::Date:
+            b.buffer_type = MYSQL_TYPE_DATE;
+            b.buffer = &cell.date;
             break;
         case BoundCell::As::Text:
             b.buffer_type = MYSQL_TYPE_STRING;
@@ -442,6 +450,17 @@ Binary LoadMysqlBinary(const MysqlFunctions& api, MYSQL_STMT* stmt, const QByteA
                 c.SetNumber(r, binds[i].is_unsigned ? double(static_cast<unsigned long long>(cell.whole))
                                                     : double(cell.whole));
                 break;
+            case BoundCell::As::Date: {
+                // As the text reader takes "yyyy-MM-dd": a date that is none (a zero date) as the driver.
+                const QDate date(int(cell.date.year), int(cell.date.month), int(cell.date.day));
+                if (date.isValid()) {
+                    c.NumSlot(r) = double(date.toJulianDay());
+                    c.state[size_t(r)] = CellState::Value;
+                } else {
+                    c.SetVariant(r, QDate());
+                }
+                break;
+            }
             case BoundCell::As::Text:
                 if (cell.length > cell.text.size()) {
                     // A longer text than any before: its column gets room for it, and is read again.
@@ -481,11 +500,15 @@ private:
     std::unordered_set<size_t> keys_;
 };
 
-std::optional<bool> LoadMysql(const MysqlFunctions& api, MYSQL* my, const QString& sql, Table* t,
-                              QString* error) {
+// `database` names the connection's server and database: one statement ("select * from t") may read other
+// columns elsewhere.
+std::optional<bool> LoadMysql(const MysqlFunctions& api, MYSQL* my, const QString& database,
+                              const QString& sql, Table* t, QString* error) {
     static TextStatements asText;
     const QByteArray text = sql.toUtf8();
-    const size_t key = std::hash<std::string_view>()(std::string_view(text.constData(), size_t(text.size())));
+    const size_t key =
+        std::hash<std::string_view>()(std::string_view(text.constData(), size_t(text.size()))) * 31 +
+        qHash(database);
     if (MYSQL_STMT* stmt = asText.Has(key) ? nullptr : api.mysql_stmt_init(my)) {
         const Binary read = LoadMysqlBinary(api, stmt, text, t, error);
         api.mysql_stmt_close(stmt);
@@ -673,7 +696,12 @@ std::optional<bool> Load(Connection* connection, const QString& sql, Table* into
     if (!enabled.loadRelaxed() || !driver || !connection->CallsFromHere()) return std::nullopt;
     if (connection->IsMySQL()) {
         const MysqlFunctions* api = Mysql();
-        if (MYSQL* my = api ? MysqlHandle(connection) : nullptr) return LoadMysql(*api, my, sql, into, error);
+        if (MYSQL* my = api ? MysqlHandle(connection) : nullptr) {
+            const ConnectionParams& p = connection->Params();
+            const QString database =
+                p.server + QLatin1Char(':') + QString::number(p.port) + QLatin1Char('/') + p.database;
+            return LoadMysql(*api, my, database, sql, into, error);
+        }
     } else if (connection->IsPostgreSQL() && !connection->InTransaction()) {
         const PqFunctions* pq = Pq();
         if (PGconn* pg = pq ? PgHandle(*pq, connection) : nullptr) return LoadPg(*pq, pg, sql, into, error);
