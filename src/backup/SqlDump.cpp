@@ -4,8 +4,10 @@
 #include "db/SqlStatements.h"
 #include "platform/Ini.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ServerRows.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -75,7 +77,13 @@ QString ValueLiteral(const Connection& conn, const Schema::Column* column, const
     const QString type = column && column->type ? QString::fromLatin1(column->type).toLower() : QString();
     if (column && !column->type) return BytesLiteral(conn, v.toByteArray());
     if (type == QLatin1String("integer")) return QString::number(v.toLongLong());
-    if (type == QLatin1String("float")) return QString::number(v.toDouble(), 'g', 17);
+    if (type == QLatin1String("float")) {
+        // A server's float is single precision: written as typed (12345.67), it reads back the same number.
+        // An SQLite file keeps a double there.
+        if (conn.IsSQLite()) return QString::number(v.toDouble(), 'g', 17);
+        return QString::number(ServerRows::SingleAsTyped(float(v.toDouble())), 'g',
+                               QLocale::FloatingPointShortest);
+    }
     if (type == QLatin1String("date")) {
         const QDate d = v.toDate();
         return d.isValid() ? QLatin1Char('\'') + d.toString(Qt::ISODate) + QLatin1Char('\'')
@@ -123,7 +131,12 @@ bool Script(Connection& conn, QString* script, const TableProgress& progress, QS
         QStringList names = {Quoted(conn, QStringLiteral("id"))};
         for (const Schema::Column& c : table->columns) {
             const QString col = QString::fromLatin1(c.name);
-            select << (c.type ? col : conn.PictureBytesExpression(col));
+            // The MariaDB driver gives a float to six digits (12345.67 as 12345.7); as a double it comes
+            // whole.
+            const bool single = conn.IsMySQL() && c.type && QLatin1String(c.type) == QLatin1String("float");
+            select << (!c.type  ? conn.PictureBytesExpression(col)
+                       : single ? col + QStringLiteral("+0e0")
+                                : col);
             names << Quoted(conn, col);
         }
         bool ok = false;

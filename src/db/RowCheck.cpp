@@ -3,9 +3,11 @@
 #include "db/DataAccess.h"
 #include "platform/TextTrim.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -13,16 +15,38 @@
 
 namespace RowCheck {
 
-QVariantMap ReadRow(Connection& conn, const QString& sql, bool* ok) {
-    QVariantMap row;
+QSqlRecord ReadRecord(Connection& conn, const QString& sql, bool* ok) {
+    QSqlRecord record;
+    if (conn.IsMySQL()) {
+        DataSet read;
+        read.SetConnection(&conn);
+        read.SetSql(sql);
+        if (read.Open()) {
+            if (ok) *ok = true;
+            if (read.IsEmpty()) return record;
+            for (int i = 0; i < read.FieldCount(); ++i) {
+                const QVariant value = read.ValueAt(i);
+                QSqlField field(read.FieldName(i), value.metaType());
+                field.setValue(value);
+                record.append(field);
+            }
+            return record;
+        }
+        // The driver runs it again, a read that changes nothing, and leaves its reason on the connection.
+    }
     bool ran = false;
     QSqlQuery q = conn.Select(sql, &ran);
     if (ok) *ok = ran;
-    if (!ran || !q.next()) return row;
-    const QSqlRecord record = q.record();
+    if (ran && q.next()) record = q.record();
+    return record;
+}
+
+QVariantMap ReadRow(Connection& conn, const QString& sql, bool* ok) {
+    const QSqlRecord record = ReadRecord(conn, sql, ok);
+    QVariantMap row;
     for (int i = 0; i < record.count(); ++i) {
         const QString name = record.fieldName(i).toLower();
-        if (!row.contains(name)) row.insert(name, q.value(i));
+        if (!row.contains(name)) row.insert(name, record.value(i));
     }
     return row;
 }

@@ -2,6 +2,7 @@
 // Two users may edit the same row at once: no editor locks what it shows. So that the second save does not
 // silently throw away the first one's change, an editor keeps the row as it read it, and its save compares
 // that with the row as stored now, inside the save's transaction, before it writes anything.
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -11,6 +12,12 @@
 class Connection;
 
 namespace RowCheck {
+
+// The first row a statement gives, as a record of its columns in order; empty when it gives none, *ok false
+// when the statement failed (the connection's LastError() tells why). Numbers come as the server holds them:
+// on MariaDB, whose driver gives a float column to six digits (12345.67 as 12345.7), the row is read as the
+// lists read theirs, so that a value read, shown and written back stays what it was.
+QSqlRecord ReadRecord(Connection& conn, const QString& sql, bool* ok);
 
 // The first row a statement gives, as column name (lower case) -> value; empty when it gives none, *ok false
 // when the statement failed.

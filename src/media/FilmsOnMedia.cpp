@@ -1,6 +1,7 @@
 #include "media/FilmsOnMedia.h"
 
 #include "db/DataAccess.h"
+#include "db/RowCheck.h"
 #include "film/FilmSave.h"
 #include "platform/db/Connection.h"
 
@@ -99,7 +100,7 @@ const char* const kCopiedColumns[] = {"kvl_id",      "distributor_id",
                                       "v_text2",     "v_text3",
                                       "v_text4",     "pristupnost"};
 
-bool InsertFilmRow(Connection& conn, const QSqlRecord& source, qint64 id, const QString& mediumId,
+bool InsertFilmRow(Connection& conn, const QVariantMap& source, qint64 id, const QString& mediumId,
                    qint64 cislo, qint64 vlicislo, qint64 place, const QDate& today) {
     QStringList columns;
     QVariantList values;
@@ -242,13 +243,14 @@ bool RowStatements(Connection& conn, const QString& source, const QString& copy,
 bool CopyOne(Connection& conn, const QString& source, qint64 id, const QString& mediumId, qint64 cislo,
              qint64 vlicislo, const QDate& today, Outcome& out) {
     bool ok = false;
-    QSqlQuery row = conn.Select(QStringLiteral("select * from film where id='%1'").arg(source), &ok);
+    // Read as an editor reads it: the copy takes its numbers as stored.
+    const QVariantMap film =
+        RowCheck::ReadRow(conn, QStringLiteral("select * from film where id='%1'").arg(source), &ok);
     if (!ok) return false;
-    if (!row.next()) {
+    if (film.isEmpty()) {
         out.error = QStringLiteral("Film %1 v databázi není.").arg(source);
         return false;
     }
-    const QSqlRecord film = row.record();
 
     // Not every catalogue refuses a second row with one id, and a failed count gives 1: look first.
     QSqlQuery taken = conn.Select(QStringLiteral("select id from film where id='%1'").arg(id), &ok);

@@ -4,29 +4,29 @@
 #include "db/DataAccess.h"
 #include "db/ImportRecords.h"
 #include "db/ListStatements.h"
+#include "db/RowCheck.h"
 #include "platform/db/Connection.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QSqlQuery>
 #include <cmath>
 
 namespace SourceRows {
 
 namespace {
 
+// The row as stored: a film card or a copy takes the prices and numbers as they are.
 bool ReadOne(Connection& conn, const QString& sql, QSqlRecord* row, QString* error, const QString& what) {
     bool ok = false;
-    QSqlQuery q = conn.Select(sql, &ok);
+    *row = RowCheck::ReadRecord(conn, sql, &ok);
     if (!ok) {
         *error = conn.LastError();
         return false;
     }
-    if (!q.next()) {
+    if (row->isEmpty()) {
         *error = what;
         return false;
     }
-    *row = q.record();
     return true;
 }
 

@@ -1152,6 +1152,30 @@ private slots:
             QCOMPARE(Snapshot(other), otherBefore);
     }
 
+    // A server's dump holds the float numbers as typed (the MariaDB driver reads them to six digits), and
+    // running it gives every number back as it was.
+    void dumpKeepsFloatNumbers_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void dumpKeepsFloatNumbers() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, FilmFixture::Make);
+        QString error;
+        QVERIFY2(TestDb::SetFloatEdges(conn, &error), qPrintable(error));
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        for (const char* typed : {",2147483648,", ",-12345.67,", ",12345.67,", ",0.1,"})
+            QVERIFY2(script.contains(QLatin1String(typed)), typed);
+        for (const QString& sql : SqlDump::Statements(script, SqlStatements::DialectOf(conn)))
+            QVERIFY2(conn.Exec(sql), qPrintable(sql + ": " + conn.LastError()));
+        QCOMPARE(TestDb::StoredSingle(conn, "v_cislo2", "film where id=1"), 2147483648.0);
+        QCOMPARE(TestDb::StoredSingle(conn, "v_cislo2", "film where id=2"), double(-12345.67f));
+        QCOMPARE(TestDb::StoredSingle(conn, "nakupni_cena", "medium where id=1"), double(12345.67f));
+        QCOMPARE(TestDb::StoredSingle(conn, "pujcovne", "medium where id=1"), double(0.1f));
+    }
+
     // The check after a put-back: the tables against the copy, with the first table that differs named.
     void comparesTablesWithTheCopy_data() {
         QTest::addColumn<QString>("provider");

@@ -233,6 +233,79 @@ private slots:
         QCOMPARE(Countries(conn, "1"), countries);
     }
 
+    // Numbers of float columns at the edges (beyond 2^31, a fraction that single precision cannot hold
+    // exactly, negatives) are listed and filtered as stored, the editor shows them, and a save that changes
+    // only the film's name writes each back as it was.
+    void unchangedNumbersStay_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("fee");
+        QTest::addColumn<QString>("shown");
+        for (const char* provider : {"SQLite", "MySQL", "PostgreSQL"}) {
+            QTest::addRow("%s-big", provider)
+                << QString(provider) << 2147483648.0 << 12345.67 << 0.1 << QStringLiteral("2147483648");
+            QTest::addRow("%s-negative", provider)
+                << QString(provider) << -12345.67 << -0.5 << 249.99 << QStringLiteral("-12345.67");
+        }
+    }
+    void unchangedNumbersStay() {
+        QFETCH(QString, provider);
+        QFETCH(double, number);
+        QFETCH(double, price);
+        QFETCH(double, fee);
+        QFETCH(QString, shown);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        const QString medium = TestDb::Value(conn, "select medium_id from film where id=1");
+        QString error;
+        QVERIFY2(
+            TestDb::Exec(conn,
+                         {QStringLiteral("update film set v_cislo2=%1 where id=1").arg(number, 0, 'f', 2),
+                          QStringLiteral("update medium set nakupni_cena=%1, pujcovne=%2 where id=%3")
+                              .arg(price, 0, 'f', 2)
+                              .arg(fee, 0, 'f', 2)
+                              .arg(medium)},
+                         &error),
+            qPrintable(error));
+        DataSet* films = w.db->UQfilm;
+        QVERIFY(films->Refresh());
+        QVERIFY(films->Locate("id", "1"));
+        QCOMPARE(films->Text("v_cislo2"), shown);
+        QVERIFY(films->SetFilter(QStringLiteral("v_cislo2 > 2147483647")));
+        QVERIFY(films->SetFiltered(true));
+        QCOMPARE(films->RecordCount(), Count(conn, "select count(*) from film where v_cislo2 > 2147483647"));
+        QCOMPARE(films->RecordCount(), number > 2147483647 ? 1 : 0);
+        QVERIFY(films->SetFiltered(false));
+        QVERIFY(films->Locate("id", "1"));
+
+        DialogScript script;
+        script.AutoOkMessages();
+        bool saved = false;
+        double numberShown = 0, priceShown = 0, feeShown = 0;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            numberShown = d.SEVf->value();
+            priceShown = d.SEnc->value();
+            feeShown = d.SEpc->value();
+            d.Enazev->setText(QStringLiteral("Jen název"));
+            d.SBulozClick();
+            saved = d.Saved;
+            if (!d.Saved) d.SBstornoClick();
+            return d.result();
+        });
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
+        QVERIFY2(saved, qPrintable(script.MessageTexts().join('|')));
+        QCOMPARE(numberShown, number);
+        QCOMPARE(priceShown, price);
+        QCOMPARE(feeShown, fee);
+        QCOMPARE(Rows(conn, "select nazev from film where id=1"), QStringLiteral("Jen název"));
+        QCOMPARE(TestDb::StoredSingle(conn, "v_cislo2", "film where id=1"), double(float(number)));
+        QCOMPARE(TestDb::StoredSingle(conn, "nakupni_cena", "medium where id=" + medium),
+                 double(float(price)));
+        QCOMPARE(TestDb::StoredSingle(conn, "pujcovne", "medium where id=" + medium), double(float(fee)));
+    }
+
     // A cancelled new film leaves no row with its id or its new medium's id, and the picture files copied
     // for them go too (a file another row still names stays).
     void stornoNewFilmLeavesNothing_data() { TestEnv::AddProviderRows(); }

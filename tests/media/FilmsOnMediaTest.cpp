@@ -88,7 +88,7 @@ private slots:
         QVERIFY(d.conn.Exec("update film set original_nazev='Kolya', info='Obsah', vinfo='Pozn.', "
                             "url='http://example.org', trailer='t', oscar=1, clev=1, vlcena1=5, pujceno=1, "
                             "jeobal=1, vhodnoceni=4, rok=1996, datum='2001-02-03', rezie='Jan Svěrák', "
-                            "vlicislo=40, shlednuto_datum=NULL where id=1"));
+                            "vlicislo=40, shlednuto_datum=NULL, v_cislo2=12345.67 where id=1"));
         QVERIFY(d.conn.WritePicture("booklet", "booklet", "film_id=1", QByteArray("\xff\xd8jpeg\0x", 7)));
         auto ins = [&](const char* table, const QList<QPair<QString, QVariant>>& values) {
             QVERIFY2(TestDb::Insert(d.conn, table, values), qPrintable(d.conn.LastError()));
@@ -127,6 +127,8 @@ private slots:
         QCOMPARE(d.Column("select cislo from film where id>8 order by id"), QStringLiteral("101,102"));
         QCOMPARE(d.Column("select vlicislo from film where id>8 order by id"), QStringLiteral("41,42"));
         QCOMPARE(d.Column("select poradi from film where id>8 order by id"), QStringLiteral("1,2"));
+        // A number of a float column as stored, not as the driver gives it (12345.7 on MariaDB).
+        QCOMPARE(TestDb::StoredSingle(d.conn, "v_cislo2", "film where id=9"), double(12345.67f));
 
         const QString copy = "select %1 from film where id=9";
         auto field = [&](const char* column) { return d.Value(copy.arg(QLatin1String(column))); };

@@ -122,6 +122,47 @@ private slots:
     }
 
     // A new medium: defaults from the settings, an id that no row names, F2 only while "Uložit" is enabled.
+    // Prices that single precision holds only nearly (12345.67, 0.1) are listed and filtered as stored,
+    // the editor shows them, and a save that changes only the name writes them back as they were.
+    void unchangedPricesStay_data() { TestEnv::AddProviderRows(); }
+    void unchangedPricesStay() {
+        QFETCH(QString, provider);
+        OPEN_WINDOW(win, provider);
+        Connection& conn = *win.w->UniDatabase;
+        QVERIFY(conn.Exec("update medium set nakupni_cena=12345.67, pujcovne=0.1 where id=1"));
+        DataSet* media = win.w->UQmedium;
+        QVERIFY(media->Refresh());
+        QVERIFY(win.AtMedium(1));
+        QCOMPARE(media->Text("nakupni_cena"), QStringLiteral("12345.67"));
+        QCOMPARE(media->Text("pujcovne"), QStringLiteral("0.1"));
+        QVERIFY(media->SetFilter(QStringLiteral("nakupni_cena > 12345.669 and nakupni_cena < 12345.671")));
+        QVERIFY(media->SetFiltered(true));
+        QCOMPARE(media->RecordCount(), 1);
+        QVERIFY(media->SetFiltered(false));
+        QVERIFY(win.AtMedium(1));
+        DialogScript script;
+        script.AutoOkMessages();
+        double price = 0, fee = 0;
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            e.show();
+            QTest::qWait(0);
+            price = e.SEnc->value();
+            fee = e.SEpc->value();
+            e.Enazev->setText(QStringLiteral("Jen název"));
+            e.SBsave->click();
+            return e.result();
+        });
+        win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
+        QCOMPARE(script.MessageTexts(), QStringList());
+        QCOMPARE(price, 12345.67);
+        QCOMPARE(fee, 0.1);
+        QCOMPARE(win.Value("select nazev from medium where id=1"), QStringLiteral("Jen název"));
+        QCOMPARE(TestDb::StoredSingle(conn, "nakupni_cena", "medium where id=1"), double(12345.67f));
+        QCOMPARE(TestDb::StoredSingle(conn, "pujcovne", "medium where id=1"), double(0.1f));
+        QVERIFY(win.AtMedium(1));
+        QCOMPARE(media->Text("nakupni_cena"), QStringLiteral("12345.67"));
+    }
+
     void newMedium_data() { TestEnv::AddProviderRows(); }
     void newMedium() {
         QFETCH(QString, provider);

@@ -350,6 +350,32 @@ private slots:
         QCOMPARE(set.Text("cislo"), QStringLiteral("120"));
     }
 
+    // A fraction that another program stored in an integer column of SQLite (12.5) is listed, read and
+    // filtered as that number, in the list and in its grid; the whole numbers beside it stay whole.
+    void fractionInIntegerColumn() {
+        Catalogue cat(QStringLiteral("SQLite"));
+        QVERIFY2(cat.Create(), qPrintable(cat.error));
+        QVERIFY(cat.Exec("update film set cislo=12.5 where id=1"));
+        QVERIFY(cat.Exec("update film set cislo=-0.25 where id=2"));
+        DataSet set;
+        QVERIFY(cat.OpenFilms(&set));
+        DataSetModel model(&set, {{QStringLiteral("cislo"), QString::fromUtf8("Číslo"), 1}});
+        const int cislo = set.FieldIndex(QStringLiteral("cislo"));
+        const struct {
+            const char* text;
+            QVariant value;
+        } rows[] = {{"12.5", 12.5}, {"-0.25", -0.25}, {"120", qlonglong(120)}};
+        for (int r = 0; r < int(std::size(rows)); ++r) {
+            QCOMPARE(set.RowText(r, cislo), QString::fromLatin1(rows[r].text));
+            QCOMPARE(set.RowValue(r, cislo), rows[r].value);
+            QCOMPARE(model.data(model.index(r, 0)).toString(), QString::fromLatin1(rows[r].text));
+        }
+        QVERIFY(set.SetFilter(QStringLiteral("cislo > 12 and cislo < 13")));
+        QVERIFY(set.SetFiltered(true));
+        QCOMPARE(set.RecordCount(), 1);
+        QCOMPARE(set.Text("cislo"), QStringLiteral("12.5"));
+    }
+
     // An empty text after a storage block filled to the last unit still gets a place inside the store.
     void emptyTextAfterAFullBlock() {
         using Store = Arena<char>;

@@ -1,12 +1,14 @@
 #include "platform/db/ServerRows.h"
 #include "db/ListStatements.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/DataTable.h"
 #include "support/FilmFixture.h"
 #include "support/TestDb.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
+#include <QSqlQuery>
 #include <QTest>
 #include <cmath>
 #include <cstring>
@@ -14,8 +16,9 @@
 namespace {
 
 // Loads the statement twice, through the server's client library and through the Qt driver, and tells the
-// first cell where the two differ (empty when every cell is the same).
-QString Differences(Connection& conn, const QString& sql) {
+// first cell where the two differ (empty when every cell is the same). The driver reads a MariaDB float to
+// six digits: the cells of the columns named in `singles` need only be the same single-precision number.
+QString Differences(Connection& conn, const QString& sql, const QStringList& singles = {}) {
     Table direct, driver;
     QString error;
     const std::optional<bool> read = ServerRows::Load(&conn, sql, &direct, &error);
@@ -46,7 +49,9 @@ QString Differences(Connection& conn, const QString& sql) {
             if (a.state[size_t(r)] == CellState::Null) continue;
             if (a.state[size_t(r)] == CellState::Value && a.UsesNum()) {
                 const double x = a.num[size_t(r)], y = b.num[size_t(r)];
-                if (std::memcmp(&x, &y, sizeof x) != 0 && !(std::isnan(x) && std::isnan(y)))
+                if (singles.contains(a.name)
+                        ? float(x) != float(y)
+                        : std::memcmp(&x, &y, sizeof x) != 0 && !(std::isnan(x) && std::isnan(y)))
                     return cell + QStringLiteral("%1, the driver %2").arg(x, 0, 'g', 17).arg(y, 0, 'g', 17);
             } else if (a.kind == FieldKind::Blob && a.state[size_t(r)] == CellState::Value) {
                 if (a.blobs[size_t(r)] != b.blobs[size_t(r)])
@@ -128,7 +133,8 @@ private slots:
                      "cast('2020-02-30' as date) as wrong, cast('12:30:05.5' as time(1)) as half, "
                      "binary 'a\0b' as bytes");
         for (const QString& sql : statements + QStringList{edges}) {
-            const QString diff = Differences(conn, sql);
+            const QString diff =
+                Differences(conn, sql, conn.IsMySQL() ? QStringList{QStringLiteral("f")} : QStringList());
             QVERIFY2(diff.isEmpty(), qPrintable(sql + QStringLiteral(": ") + diff));
         }
         // A type only the driver converts is left to it.
@@ -142,6 +148,60 @@ private slots:
         QCOMPARE(table.columns[1].kind, FieldKind::DateTime);
     }
 
+    // A single-precision column (a MariaDB float, a PostgreSQL real; a double on SQLite) lists, reads and
+    // filters as the number was typed, as the server compares it: 12345.67 rather than the driver's six
+    // digits (12345.7) or its binary value (12345.669921875), and 2^31 as 2147483648 rather than 2147480000
+    // or 2.1474836e+09, so that a filter finds what a condition on the server finds. In a statement with a
+    // long text beside it (read in a second pass) and through a list's filter.
+    void singlePrecisionAsStored_data() { TestEnv::AddProviderRows(); }
+    void singlePrecisionAsStored() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        const QString real = conn.IsPostgreSQL() ? QStringLiteral("real") : QStringLiteral("float");
+        QVERIFY(conn.Exec("create table t (id integer, v " + real + ", note text)"));
+        const struct {
+            const char* typed;
+            double value;
+            const char* shown;
+        } cases[] = {{"12345.67", 12345.67, "12345.67"},
+                     {"2147483648", 2147483648.0, "2147483648"},
+                     {"0.1", 0.1, "0.1"},
+                     {"-12345.67", -12345.67, "-12345.67"},
+                     {"3000000000", 3000000000.0, "3000000000"},
+                     {"-0.5", -0.5, "-0.5"},
+                     {"16777216", 16777216.0, "16777216"},
+                     {"249.99", 249.99, "249.99"}};
+        const int n = int(std::size(cases));
+        for (int i = 0; i < n; ++i)
+            QVERIFY2(conn.Exec(QStringLiteral("insert into t values (%1, %2, '%3')")
+                                   .arg(i)
+                                   .arg(QLatin1String(cases[i].typed))
+                                   .arg(QString(i == 3 ? 5000 : 3, QLatin1Char('x')))),
+                     qPrintable(conn.LastError()));
+        QVERIFY(conn.Exec(QStringLiteral("insert into t values (%1, NULL, NULL)").arg(n)));
+        DataSet set;
+        set.SetConnection(&conn);
+        set.SetSql(QStringLiteral("select id, v, note from t order by id"));
+        QVERIFY2(set.Open(), qPrintable(set.LastError()));
+        QCOMPARE(set.RecordCount(), n + 1);
+        const int v = set.FieldIndex(QStringLiteral("v"));
+        for (int i = 0; i < n; ++i) {
+            QCOMPARE(set.RowText(i, v), QString::fromLatin1(cases[i].shown));
+            QCOMPARE(set.RowValue(i, v).toDouble(), cases[i].value);
+        }
+        QVERIFY(set.RowIsNull(n, v));
+        QCOMPARE(set.RowText(3, set.FieldIndex(QStringLiteral("note"))).size(), 5000);
+        // The server and the list's filter find the same rows.
+        QSqlQuery q = conn.Select(QStringLiteral("select count(*) from t where v > 2147483647"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+        QVERIFY(set.SetFilter(QStringLiteral("v > 2147483647")));
+        QVERIFY(set.SetFiltered(true));
+        QCOMPARE(set.RecordCount(), 2);
+        QVERIFY(set.SetFilter(QStringLiteral("v = 12345.67 or v = 0.1 or v < -12345")));
+        QCOMPARE(set.RecordCount(), 3);
+    }
+
     // The film list as the database window reads it, on the film fixture.
     void filmListAsTheDriver_data() { TestEnv::AddProviderRows(); }
     void filmListAsTheDriver() {
@@ -150,7 +210,7 @@ private slots:
         if (conn.IsSQLite()) QSKIP("SQLite is read through its own handle either way");
         const QString sql =
             ListSql::MainListStatement(ListSql::FilmSelect(provider), ListSql::FilmFrom(), {});
-        const QString diff = Differences(conn, sql);
+        const QString diff = Differences(conn, sql, {QStringLiteral("v_cislo2")});
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 

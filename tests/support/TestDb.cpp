@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 
 namespace TestDb {
 
@@ -51,6 +52,23 @@ QString Value(Connection& conn, const QString& sql) {
     QSqlQuery q = conn.Select(sql, &ok);
     if (!ok) return QStringLiteral("<error>");
     return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+}
+
+double StoredSingle(Connection& conn, const QString& column, const QString& from) {
+    const QString exact = conn.IsMySQL()        ? QStringLiteral("cast(%1 as double)").arg(column)
+                          : conn.IsPostgreSQL() ? QStringLiteral("cast(%1 as double precision)").arg(column)
+                                                : column;
+    bool ok = false;
+    const double v = Value(conn, QStringLiteral("select %1 from %2").arg(exact, from)).toDouble(&ok);
+    return ok ? double(float(v)) : std::numeric_limits<double>::quiet_NaN();
+}
+
+bool SetFloatEdges(Connection& conn, QString* error) {
+    return Exec(conn,
+                {"update film set v_cislo2=2147483648 where id=1",
+                 "update film set v_cislo2=-12345.67 where id=2",
+                 "update medium set nakupni_cena=12345.67, pujcovne=0.1"},
+                error);
 }
 
 QString Value(const TestEnv::TempDatabase& db, const QString& sql) {

@@ -45,6 +45,13 @@ bool Exec(Connection& conn, const QStringList& statements, QString* error);
 QString Value(Connection& conn, const QString& sql);
 // The same on a connection of its own to the database.
 QString Value(const TestEnv::TempDatabase& db, const QString& sql);
+// The single-precision number of a float column in the first row of `from` ("medium where id=1") as the
+// server holds it, exactly (the MariaDB driver would give it to six digits), as a double: QCOMPARE tells two
+// floats apart only when they differ by more than a millionth. NaN without a row or on failure.
+double StoredSingle(Connection& conn, const QString& column, const QString& from);
+// Float numbers at the edges of single precision, on a catalogue with films 1 and 2: film 1's v_cislo2 2^31,
+// film 2's -12345.67, every medium's price 12345.67 and rental fee 0.1. False with *error on failure.
+bool SetFloatEdges(Connection& conn, QString* error);
 // Value as a number (0 without a row or on failure).
 int Count(Connection& conn, const QString& sql);
 // The first column of every row (as far as it could be read).

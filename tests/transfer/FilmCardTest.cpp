@@ -183,6 +183,30 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("none.kf7")));
     }
 
+    // A card takes the float columns as stored, from every provider: beyond 2^31, a fraction that single
+    // precision holds only nearly, a negative number.
+    void cardKeepsNumbers_data() { TestEnv::AddProviderRows(); }
+    void cardKeepsNumbers() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, TransferFixture::Make);
+        QString error;
+        QVERIFY2(TestDb::SetFloatEdges(conn, &error), qPrintable(error));
+        QTemporaryDir dir;
+        const struct {
+            const char* film;
+            const char* number;
+        } films[] = {{"1", "2147483648"}, {"2", "-12345.67"}};
+        for (const auto& film : films) {
+            const QString path = dir.filePath(QStringLiteral("%1.kf7").arg(QLatin1String(film.film)));
+            QVERIFY2(FilmCard::SaveCard(conn, film.film, path, Today, &error), qPrintable(error));
+            Connection card;
+            QVERIFY(OpenCard(card, path));
+            QCOMPARE(Value(card, "select v_cislo2 from film"), QString::fromLatin1(film.number));
+            QCOMPARE(Value(card, "select nakupni_cena from medium"), QStringLiteral("12345.67"));
+            QCOMPARE(Value(card, "select pujcovne from medium"), QStringLiteral("0.1"));
+        }
+    }
+
     // A card adds its film on a new medium to a catalogue of every provider with the texts unchanged, the
     // audio links on the right language and channel, the people, bonus items, prizes and the booklet; the
     // same card read twice adds the film twice.

@@ -166,9 +166,15 @@ bool FitsInt64(double v) {
     return v >= -9223372036854775808.0 && v < 9223372036854775808.0;
 }
 
+// Whether a number of an integer column is whole: an SQLite column keeps whatever another program stored in
+// it (12.5 in an integer column), and such a value is shown, exported and read as the real it is.
+bool WholeOfInteger(double v) {
+    return v == std::floor(v) && FitsInt64(v);
+}
+
 QString NumberText(double v, FieldKind kind) {
     // A value outside the 64-bit range (a real stored in an integer column of SQLite) is shown as it is.
-    if ((kind == FieldKind::Integer && FitsInt64(v)) || (v == std::floor(v) && std::fabs(v) < 9.0e15))
+    if ((kind == FieldKind::Integer && WholeOfInteger(v)) || (v == std::floor(v) && std::fabs(v) < 9.0e15))
         return QString::number(qint64(v));
     return QString::number(v, 'g', 15);
 }
@@ -1056,7 +1062,7 @@ QVariant Column::Value(int r) const {
     const double v = UsesNum() ? num[size_t(r)] : 0;
     switch (kind) {
     case FieldKind::Integer:
-        return FitsInt64(v) ? QVariant(qlonglong(v)) : QVariant(v);
+        return WholeOfInteger(v) ? QVariant(qlonglong(v)) : QVariant(v);
     case FieldKind::Real:
         return QVariant(v);
     case FieldKind::Date:

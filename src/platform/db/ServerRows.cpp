@@ -9,9 +9,14 @@
 #include <QSqlDriver>
 #include <QTime>
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <libpq-fe.h>
+#include <mutex>
 #include <mysql.h>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -31,7 +36,17 @@ QAtomicInt enabled = 1;
     X(mysql_fetch_row)                                                                                       \
     X(mysql_fetch_lengths)                                                                                   \
     X(mysql_free_result)                                                                                     \
-    X(mysql_get_socket)
+    X(mysql_get_socket)                                                                                      \
+    X(mysql_stmt_init)                                                                                       \
+    X(mysql_stmt_prepare)                                                                                    \
+    X(mysql_stmt_param_count)                                                                                \
+    X(mysql_stmt_result_metadata)                                                                            \
+    X(mysql_stmt_bind_result)                                                                                \
+    X(mysql_stmt_execute)                                                                                    \
+    X(mysql_stmt_fetch)                                                                                      \
+    X(mysql_stmt_fetch_column)                                                                               \
+    X(mysql_stmt_error)                                                                                      \
+    X(mysql_stmt_close)
 
 #define TAVRINO_PQ_FUNCTIONS(X)                                                                              \
     X(PQstatus)                                                                                              \
@@ -84,6 +99,7 @@ enum class Reader : uint8_t {
     Signed,   // an integer as text
     Unsigned, // an unsigned integer as text
     Real,     // a number as text ("NaN" and "Infinity" too)
+    Single,   // a single-precision number as text, read as SingleAsTyped gives it
     Bool,     // 't' or 'f'
     Date,     // yyyy-MM-dd
     Time,     // hh:mm:ss
@@ -100,6 +116,7 @@ FieldKind KindOf(Reader reader) {
     case Reader::Bool:
         return FieldKind::Integer;
     case Reader::Real:
+    case Reader::Single:
         return FieldKind::Real;
     case Reader::Date:
         return FieldKind::Date;
@@ -123,6 +140,21 @@ int TwoDigits(const char* s) {
     return a < 0 || b < 0 ? -1 : a * 10 + b;
 }
 
+} // namespace
+
+double ServerRows::SingleAsTyped(float f) {
+    // Every single-precision number of 2^23 and more is whole; below that, the shortest decimal has at most
+    // nine digits, and the double nearest to it is the number as typed.
+    if (!std::isfinite(f) || f == std::trunc(f)) return double(f);
+    char text[32];
+    const char* end = std::to_chars(text, text + sizeof text, f).ptr;
+    double v = double(f);
+    std::from_chars(text, end, v);
+    return v;
+}
+
+namespace {
+
 // One cell that is not null into row r of the column.
 void Store(Column& c, Reader reader, int r, const char* s, size_t bytes) {
     switch (reader) {
@@ -145,6 +177,15 @@ void Store(Column& c, Reader reader, int r, const char* s, size_t bytes) {
         const char* from = s + (bytes > 0 && *s == '+');
         if (std::from_chars(from, s + bytes, v).ec == std::errc())
             c.SetNumber(r, v);
+        else
+            c.SetNull(r);
+        return;
+    }
+    case Reader::Single: {
+        float v = 0;
+        const char* from = s + (bytes > 0 && *s == '+');
+        if (std::from_chars(from, s + bytes, v).ec == std::errc())
+            c.SetNumber(r, ServerRows::SingleAsTyped(v));
         else
             c.SetNull(r);
         return;
@@ -240,9 +281,8 @@ QString MysqlError(const MysqlFunctions& api, MYSQL* my) {
     return QString::fromUtf8(api.mysql_error(my));
 }
 
-std::optional<bool> LoadMysql(const MysqlFunctions& api, MYSQL* my, const QString& sql, Table* t,
-                              QString* error) {
-    const QByteArray text = sql.toUtf8();
+std::optional<bool> LoadMysqlText(const MysqlFunctions& api, MYSQL* my, const QByteArray& text, Table* t,
+                                  QString* error) {
     if (api.mysql_real_query(my, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
         *error = MysqlError(api, my);
         return false;
@@ -280,6 +320,215 @@ std::optional<bool> LoadMysql(const MysqlFunctions& api, MYSQL* my, const QStrin
     return !failed;
 }
 
+// How a prepared statement's result was read. NotPrepared: the server did not prepare it (its reason, or a
+// lost connection, is the text form's to tell); Unfit: it has no single-precision column, or parameters.
+enum class Binary { NotPrepared, Unfit, Declined, Loaded, Failed };
+
+// One column of a prepared statement's result: where the library puts a row's cell.
+struct BoundCell {
+    Reader reader = Reader::Text;
+    enum class As : uint8_t { Single, Double, Whole, Date, Text } as = As::Text;
+    unsigned long length = 0;
+    my_bool isNull = 0;
+    my_bool truncated = 0;
+    float single = 0;
+    double real = 0;
+    long long whole = 0;
+    MYSQL_TIME date{};
+    std::vector<char> text;
+};
+
+// Reads the result of a statement that has a single-precision column in the binary form, the only one that
+// gives such a number as the server holds it (as text it comes to six digits: 12345.67 as 12345.7, 2^31 as
+// 2147480000). Any other statement runs as text. The cells land as the text reader stores them.
+Binary LoadMysqlBinary(const MysqlFunctions& api, MYSQL_STMT* stmt, const QByteArray& text, Table* t,
+                       QString* error) {
+    if (api.mysql_stmt_prepare(stmt, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        return Binary::NotPrepared;
+    if (api.mysql_stmt_param_count(stmt) != 0) return Binary::Unfit;
+    MYSQL_RES* meta = api.mysql_stmt_result_metadata(stmt);
+    if (!meta) return Binary::Unfit; // a statement without rows
+    const unsigned n = api.mysql_num_fields(meta);
+    const MYSQL_FIELD* fields = api.mysql_fetch_fields(meta);
+    std::vector<BoundCell> cells(n);
+    bool single = false;
+    for (unsigned i = 0; i < n; ++i) {
+        BoundCell& cell = cells[i];
+        cell.reader = MysqlReader(fields[i]);
+        if (cell.reader == Reader::Declined) {
+            api.mysql_free_result(meta);
+            return Binary::Declined;
+        }
+        switch (fields[i].type) {
+        case MYSQL_TYPE_FLOAT:
+            cell.as = BoundCell::As::Single;
+            cell.reader = Reader::Single;
+            single = true;
+            break;
+        case MYSQL_TYPE_DOUBLE:
+            cell.as = BoundCell::As::Double;
+            break;
+        case MYSQL_TYPE_TINY:
+        case MYSQL_TYPE_SHORT:
+        case MYSQL_TYPE_LONG:
+        case MYSQL_TYPE_INT24:
+        case MYSQL_TYPE_LONGLONG:
+            cell.as = BoundCell::As::Whole;
+            break;
+        case MYSQL_TYPE_DATE: // as text the library would print every date
+            cell.as = BoundCell::As::Date;
+            break;
+        default: // as the text form gives it
+            cell.text.resize(1024);
+            break;
+        }
+    }
+    if (!single) {
+        api.mysql_free_result(meta);
+        return Binary::Unfit;
+    }
+    t->columns.reserve(n);
+    for (unsigned i = 0; i < n; ++i)
+        t->AddColumn(QString::fromUtf8(fields[i].name), KindOf(cells[i].reader));
+    std::vector<MYSQL_BIND> binds(n);
+    for (unsigned i = 0; i < n; ++i) {
+        BoundCell& cell = cells[i];
+        MYSQL_BIND& b = binds[i];
+        std::memset(&b, 0, sizeof b);
+        b.length = &cell.length;
+        b.is_null = &cell.isNull;
+        b.error = &cell.truncated;
+        switch (cell.as) {
+        case BoundCell::As::Single:
+            b.buffer_type = MYSQL_TYPE_FLOAT;
+            b.buffer = &cell.single;
+            break;
+        case BoundCell::As::Double:
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = &cell.real;
+            break;
+        case BoundCell::As::Whole:
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &cell.whole;
+            b.is_unsigned = (fields[i].flags & UNSIGNED_FLAG) ? 1 : 0;
+            break;
+        case BoundCell::As::Date:
+            b.buffer_type = MYSQL_TYPE_DATE;
+            b.buffer = &cell.date;
+            break;
+        case BoundCell::As::Text:
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = cell.text.data();
+            b.buffer_length = static_cast<unsigned long>(cell.text.size());
+            break;
+        }
+    }
+    api.mysql_free_result(meta);
+    const auto fail = [&] {
+        *error = QString::fromUtf8(api.mysql_stmt_error(stmt));
+        *t = Table();
+        return Binary::Failed;
+    };
+    if (api.mysql_stmt_bind_result(stmt, binds.data()) || api.mysql_stmt_execute(stmt)) return fail();
+    // Rows are taken as the server sends them, as in the text form.
+    int rc;
+    while ((rc = api.mysql_stmt_fetch(stmt)) == 0 || rc == MYSQL_DATA_TRUNCATED) {
+        const int r = t->AddRow();
+        bool grown = false;
+        for (unsigned i = 0; i < n; ++i) {
+            BoundCell& cell = cells[i];
+            if (cell.isNull) continue;
+            Column& c = t->columns[i];
+            switch (cell.as) {
+            case BoundCell::As::Single:
+                c.SetNumber(r, ServerRows::SingleAsTyped(cell.single));
+                break;
+            case BoundCell::As::Double:
+                c.SetNumber(r, cell.real);
+                break;
+            case BoundCell::As::Whole:
+                c.SetNumber(r, binds[i].is_unsigned ? double(static_cast<unsigned long long>(cell.whole))
+                                                    : double(cell.whole));
+                break;
+            case BoundCell::As::Date: {
+                // As the text reader takes "yyyy-MM-dd": a date that is none (a zero date) as the driver.
+                const QDate date(int(cell.date.year), int(cell.date.month), int(cell.date.day));
+                if (date.isValid()) {
+                    c.NumSlot(r) = double(date.toJulianDay());
+                    c.state[size_t(r)] = CellState::Value;
+                } else {
+                    c.SetVariant(r, QDate());
+                }
+                break;
+            }
+            case BoundCell::As::Text:
+                if (cell.length > cell.text.size()) {
+                    // A longer text than any before: its column gets room for it, and is read again.
+                    cell.text.resize(cell.length);
+                    binds[i].buffer = cell.text.data();
+                    binds[i].buffer_length = static_cast<unsigned long>(cell.text.size());
+                    if (api.mysql_stmt_fetch_column(stmt, &binds[i], i, 0) != 0) return fail();
+                    grown = true;
+                }
+                Store(c, cell.reader, r, cell.text.data(), cell.length);
+                break;
+            }
+        }
+        if (grown && api.mysql_stmt_bind_result(stmt, binds.data())) return fail();
+    }
+    if (rc != MYSQL_NO_DATA) return fail();
+    return Binary::Loaded;
+}
+
+// The statements found unfit for the binary form, by a hash of their text: a list read again goes as text
+// at once, without first waiting for the server to prepare it. Bounded, as statements that name an id are
+// many; connections of every thread share it.
+class TextStatements {
+public:
+    bool Has(size_t key) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return keys_.count(key) != 0;
+    }
+    void Add(size_t key) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (keys_.size() >= 4096) keys_.clear();
+        keys_.insert(key);
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_set<size_t> keys_;
+};
+
+// `database` names the connection's server and database: one statement ("select * from t") may read other
+// columns elsewhere.
+std::optional<bool> LoadMysql(const MysqlFunctions& api, MYSQL* my, const QString& database,
+                              const QString& sql, Table* t, QString* error) {
+    static TextStatements asText;
+    const QByteArray text = sql.toUtf8();
+    const size_t key =
+        std::hash<std::string_view>()(std::string_view(text.constData(), size_t(text.size()))) * 31 +
+        qHash(database);
+    if (MYSQL_STMT* stmt = asText.Has(key) ? nullptr : api.mysql_stmt_init(my)) {
+        const Binary read = LoadMysqlBinary(api, stmt, text, t, error);
+        api.mysql_stmt_close(stmt);
+        switch (read) {
+        case Binary::NotPrepared:
+            break;
+        case Binary::Unfit:
+            asText.Add(key);
+            break;
+        case Binary::Declined:
+            return std::nullopt;
+        case Binary::Loaded:
+            return true;
+        case Binary::Failed:
+            return false;
+        }
+    }
+    return LoadMysqlText(api, my, text, t, error);
+}
+
 MYSQL* MysqlHandle(Connection* connection) {
     const QVariant v = connection->Database().driver()->handle();
     // The driver names the handle by the client library's struct.
@@ -301,7 +550,8 @@ Reader PgReader(Oid type) {
     case 28: // xid
     case 29: // cid
         return Reader::Signed;
-    case 700:  // float4
+    case 700: // float4, as the shortest text that gives the same number: 2^31 comes as 2.1474836e+09
+        return Reader::Single;
     case 701:  // float8
     case 1700: // numeric
         return Reader::Real;
@@ -446,7 +696,12 @@ std::optional<bool> Load(Connection* connection, const QString& sql, Table* into
     if (!enabled.loadRelaxed() || !driver || !connection->CallsFromHere()) return std::nullopt;
     if (connection->IsMySQL()) {
         const MysqlFunctions* api = Mysql();
-        if (MYSQL* my = api ? MysqlHandle(connection) : nullptr) return LoadMysql(*api, my, sql, into, error);
+        if (MYSQL* my = api ? MysqlHandle(connection) : nullptr) {
+            const ConnectionParams& p = connection->Params();
+            const QString database =
+                p.server + QLatin1Char(':') + QString::number(p.port) + QLatin1Char('/') + p.database;
+            return LoadMysql(*api, my, database, sql, into, error);
+        }
     } else if (connection->IsPostgreSQL() && !connection->InTransaction()) {
         const PqFunctions* pq = Pq();
         if (PGconn* pg = pq ? PgHandle(*pq, connection) : nullptr) return LoadPg(*pq, pg, sql, into, error);

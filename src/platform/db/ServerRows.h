@@ -2,7 +2,9 @@
 // Reading a statement's rows from a database server straight into the column store, through the server's
 // own client library on the handle of the connection the program opened: no value object per cell, and rows
 // taken as they arrive rather than held whole beside the list. The cells land as the Qt driver's values
-// would (the same kinds, the same numbers, dates and texts), so the two ways of reading are interchangeable.
+// would (the same kinds, the same numbers, dates and texts), so the two ways of reading are interchangeable,
+// but for single-precision numbers: the driver gives a MariaDB float to six digits and a PostgreSQL real
+// from its shortest text (2^31 as 2147483600); here both come as SingleAsTyped gives them.
 #include <optional>
 
 class Connection;
@@ -25,6 +27,12 @@ bool HandleBroken(Connection* connection);
 // The socket of a server connection of either kind (-1 when there is none), which a user who stops waiting
 // for the server shuts down.
 int Socket(Connection* connection);
+
+// A single-precision number (a MariaDB float, a PostgreSQL real) as the user typed it: the shortest decimal
+// that gives the same number (12345.67, not 12345.669921875), and a whole number as it is (2147483648, which
+// the server compares, not 2147483600). The lists, their filters and exports and the editors then see the
+// value a save writes back unchanged.
+double SingleAsTyped(float f);
 
 // Tests load the same rows both ways: while off, Load declines every statement.
 void SetEnabled(bool on);
