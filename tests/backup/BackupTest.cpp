@@ -153,6 +153,20 @@ void SetUpPictures(TFdb& db, const TestEnv::TempDatabase& tmp, const QString& se
     WriteFile(b + "_potisk/p.bmp", "print");
 }
 
+// The main window's part in a restore: closing the catalogue window lets go of it, and the catalogue file the
+// program opens afterwards is noted in *opened (where opened is given).
+TBackupWindowActions MainWindowActions(std::unique_ptr<TFdb>& window, QString* opened) {
+    return {[&window](TFdb*) {
+                window.reset();
+                return true;
+            },
+            [opened](const QString& file) {
+                if (opened) *opened = file;
+            },
+            {},
+            {}};
+}
+
 // Restores the archive into the folder with the backup dialog of the window, answering its question Yes: the
 // last message it showed.
 QString RestoreThroughDialog(TFdb* db, TMyAppConfig& config, const QString& archive, const QString& folder) {
@@ -164,6 +178,32 @@ QString RestoreThroughDialog(TFdb* db, TMyAppConfig& config, const QString& arch
     const QStringList said = answers.MessageTexts();
     return said.isEmpty() ? QString("<no message>") : said.last();
 }
+
+// Where a restore of a dump made by another tool starts: the catalogue window's picture folders in the server
+// folder, its tables row for row, and its own dump for the test to change.
+struct ForeignDump {
+    Folders f;
+    QStringList before;
+    QString script;
+
+    QString Server() const { return f.root.path() + "/server"; }
+    // False where the tables or the dump cannot be read.
+    bool SetUp(TFdb& db, const TestEnv::TempDatabase& tmp) {
+        SetUpPictures(db, tmp, Server());
+        before = Snapshot(*db.UniDatabase);
+        return before.size() > 20 && !before.first().startsWith("<error>") &&
+               SqlDump::Script(*db.UniDatabase, &script);
+    }
+    // Packs the dump alone into an archive of that name, UTF-8 with a byte order mark as other tools write
+    // it, and restores it into the server folder through the dialog: the last message in *said. False where
+    // the archive cannot be made.
+    bool Restore(TFdb* db, const QString& archiveName, const QString& dump, QString* said) {
+        const QString archive = f.config.BackupFolder + archiveName;
+        if (!MakeZip(archive, {{"filmy_obal/dump.sql", "\xEF\xBB\xBF" + dump.toUtf8()}})) return false;
+        *said = RestoreThroughDialog(db, f.config, archive, Server());
+        return true;
+    }
+};
 
 } // namespace
 
@@ -457,12 +497,7 @@ private slots:
         dialog.Edirectory->setText(pictureRoot);
         QString opened = "<none>";
         std::unique_ptr<TFdb> window = std::move(w.db);
-        TFzaloha restore(nullptr, window.get(), f.config,
-                         {[&](TFdb*) {
-                              window.reset();
-                              return true;
-                          },
-                          [&](const QString& file) { opened = file; }});
+        TFzaloha restore(nullptr, window.get(), f.config, MainWindowActions(window, &opened));
         restore.Edirectory->setText(pictureRoot);
         {
             DialogScript script;
@@ -534,12 +569,7 @@ private slots:
 
         QTemporaryDir fresh;
         std::unique_ptr<TFdb> window = std::move(w.db);
-        TFzaloha restore(nullptr, window.get(), f.config,
-                         {[&](TFdb*) {
-                              window.reset();
-                              return true;
-                          },
-                          [](const QString&) {}});
+        TFzaloha restore(nullptr, window.get(), f.config, MainWindowActions(window, nullptr));
         restore.Edirectory->setText(fresh.path());
         {
             DialogScript script;
@@ -574,12 +604,7 @@ private slots:
         QTemporaryDir elsewhere;
         QString opened;
         std::unique_ptr<TFdb> window = std::move(w.db);
-        TFzaloha dialog(nullptr, window.get(), f.config,
-                        {[&](TFdb*) {
-                             window.reset();
-                             return true;
-                         },
-                         [&](const QString& file) { opened = file; }});
+        TFzaloha dialog(nullptr, window.get(), f.config, MainWindowActions(window, &opened));
         dialog.Edirectory->setText(elsewhere.path());
         DialogScript script;
         script.File(archive).Button(QMessageBox::Yes).AutoOkMessages();
@@ -757,12 +782,7 @@ private slots:
         QDir().mkpath(target);
         std::unique_ptr<TFdb> window = std::move(w.db);
         QString opened = "<none>";
-        TFzaloha restore(nullptr, window.get(), f.config,
-                         {[&](TFdb*) {
-                              window.reset();
-                              return true;
-                          },
-                          [&](const QString& file) { opened = file; }});
+        TFzaloha restore(nullptr, window.get(), f.config, MainWindowActions(window, &opened));
         restore.Edirectory->setText(target);
         DialogScript script;
         script.File(archive).Button(QMessageBox::Yes).AutoOkMessages();
@@ -890,12 +910,7 @@ private slots:
                 SetUpPictures(*window, tmp, f.root.path() + "/server");
             }
             QString opened = "<none>";
-            TFzaloha dialog(nullptr, window.get(), f.config,
-                            {[&](TFdb*) {
-                                 window.reset();
-                                 return true;
-                             },
-                             [&](const QString& file) { opened = file; }});
+            TFzaloha dialog(nullptr, window.get(), f.config, MainWindowActions(window, &opened));
             dialog.Edirectory->setText(provider == "SQLite" ? dbFolder : serverFolder);
             DialogScript answers;
             answers.File(archive).Button(QMessageBox::Yes).AutoOkMessages();
@@ -989,14 +1004,11 @@ private slots:
         QFETCH(QString, said);
         QFETCH(QString, mentions);
         FILM_WINDOW(tmp, w, provider);
-        Folders f;
-        SetUpPictures(*w.db, tmp, f.root.path() + "/server");
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
         Connection& conn = *w.db->UniDatabase;
-        const QStringList before = Snapshot(conn);
-        QVERIFY(before.size() > 20 && !before.first().startsWith("<error>"));
+        QString& script = d.script;
 
-        QString script;
-        QVERIFY(SqlDump::Script(conn, &script));
         script.replace("Obecná škola", "Obnovená škola");
         const QString q = provider == "MySQL" ? "`" : "\"";
         const qsizetype next = script.indexOf("DROP TABLE IF EXISTS " + q + "f_herci" + q);
@@ -1009,17 +1021,15 @@ private slots:
         script.insert(next, middle);
         // The last change comes after the last table definition, so no definition commits it.
         const QString dump = prelude + script + "UPDATE film SET nazev = 'Naposledy' WHERE id = 1;\r\n";
-        const QString archive = f.config.BackupFolder + "cizi.zip";
-        QVERIFY(MakeZip(archive, {{"filmy_obal/dump.sql", "\xEF\xBB\xBF" + dump.toUtf8()}}));
-
-        const QString text = RestoreThroughDialog(w.db.get(), f.config, archive, f.root.path() + "/server");
+        QString text;
+        QVERIFY(d.Restore(w.db.get(), "cizi.zip", dump, &text));
         QVERIFY2(text.startsWith(said) && text.contains(mentions), qPrintable(text));
 
         // Read on a connection of its own: only what was committed counts.
         Connection fresh;
         QVERIFY(fresh.Open(tmp.Connection()));
         if (fails) {
-            QCOMPARE(Snapshot(fresh), before);
+            QCOMPARE(Snapshot(fresh), d.before);
         } else {
             QCOMPARE(TestDb::Value(fresh, "select nazev from film where id = 2"), QString("Obnovená škola"));
             QCOMPARE(TestDb::Value(fresh, "select nazev from film where id = 1"), QString("Naposledy"));
@@ -1090,13 +1100,10 @@ private slots:
         QFETCH(QString, said);
         QFETCH(QString, mentions);
         FILM_WINDOW(tmp, w, provider);
-        Folders f;
-        SetUpPictures(*w.db, tmp, f.root.path() + "/server");
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
         Connection& conn = *w.db->UniDatabase;
-        const QStringList before = Snapshot(conn);
-        QVERIFY(before.size() > 20 && !before.first().startsWith("<error>"));
-        QString script;
-        QVERIFY(SqlDump::Script(conn, &script));
+        QString& script = d.script;
 
         // The other place holds a catalogue of its own, with its own rows.
         const bool mysql = provider == "MySQL";
@@ -1128,13 +1135,9 @@ private slots:
                 .replace("INSERT INTO `", "INSERT INTO " + in + "`")
                 .replace(QRegularExpression("(CREATE INDEX \\w+ ON )"), "\\1" + in);
         }
-        const QString archive = f.config.BackupFolder + "jinam.zip";
-        QVERIFY(MakeZip(
-            archive,
-            {{"filmy_obal/dump.sql",
-              "\xEF\xBB\xBF" +
-                  (QString(prelude).replace("%1", own).replace("%2", elsewhere) + script).toUtf8()}}));
-        const QString text = RestoreThroughDialog(w.db.get(), f.config, archive, f.root.path() + "/server");
+        QString text;
+        QVERIFY(d.Restore(w.db.get(), "jinam.zip",
+                          QString(prelude).replace("%1", own).replace("%2", elsewhere) + script, &text));
         QVERIFY2(text.startsWith(said), qPrintable(text));
         for (const QString& part :
              QString(mentions).replace("%1", own).replace("%2", elsewhere).split('|', Qt::SkipEmptyParts))
@@ -1145,7 +1148,7 @@ private slots:
         if (said.startsWith("Databáze byla"))
             QCOMPARE(TestDb::Value(fresh, "select nazev from film where id = 2"), QString("Obnovená škola"));
         else
-            QCOMPARE(Snapshot(fresh), before);
+            QCOMPARE(Snapshot(fresh), d.before);
         if (qualified)
             QCOMPARE(TestDb::Value(other, "select nazev from film where id = 2"), QString("Obnovená škola"));
         else

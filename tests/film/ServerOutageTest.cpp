@@ -23,6 +23,17 @@
 #include <QTest>
 #include <QTimer>
 
+// FILM_WINDOW with the window's connection made again through a relay (proxy) in front of its server, which
+// the test makes hang, restart or lose an answer. The connections wait for an answer up to waitSeconds
+// (0: the program's own limit) from the relayed connection on.
+#define RELAYED_FILM_WINDOW(tmp, w, proxy, conn, provider, waitSeconds)                                      \
+    FILM_WINDOW(tmp, w, provider);                                                                           \
+    StallProxy proxy(tmp.Params().host, tmp.Params().port);                                                  \
+    QVERIFY(proxy.Port() > 0);                                                                               \
+    const ScopedWaitLimit proxy##WaitLimit(waitSeconds);                                                     \
+    Connection& conn = *w.db->UniDatabase;                                                                   \
+    QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()))
+
 // A catalogue window whose server stops answering, then restarts, while the user works in it.
 class ServerOutageTest : public QObject {
     Q_OBJECT
@@ -37,12 +48,7 @@ private slots:
     // while the server restarts fails to save once, stays in the editor, and saves on the next try.
     void editorThroughOutage() {
         QFETCH(QString, provider);
-        FILM_WINDOW(tmp, w, provider);
-        StallProxy proxy(tmp.Params().host, tmp.Params().port);
-        QVERIFY(proxy.Port() > 0);
-        const ScopedWaitLimit limit(3);
-        Connection& conn = *w.db->UniDatabase;
-        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        RELAYED_FILM_WINDOW(tmp, w, proxy, conn, provider, 3);
         const QString server = proxy.Server();
 
         QVERIFY(w.db->UQfilm->Locate("id", "1"));
@@ -103,11 +109,7 @@ private slots:
     }
     void firstActionAfterRestart() {
         QFETCH(QString, provider);
-        FILM_WINDOW(tmp, w, provider);
-        StallProxy proxy(tmp.Params().host, tmp.Params().port);
-        QVERIFY(proxy.Port() > 0);
-        Connection& conn = *w.db->UniDatabase;
-        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        RELAYED_FILM_WINDOW(tmp, w, proxy, conn, provider, 0);
         QVERIFY(w.db->UQfilm->Locate("id", "1"));
         QTest::qWait(50);
 
@@ -135,12 +137,7 @@ private slots:
     // the server answers, the same save goes through.
     void cancelledSave() {
         QFETCH(QString, provider);
-        FILM_WINDOW(tmp, w, provider);
-        StallProxy proxy(tmp.Params().host, tmp.Params().port);
-        QVERIFY(proxy.Port() > 0);
-        const ScopedWaitLimit limit(10);
-        Connection& conn = *w.db->UniDatabase;
-        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        RELAYED_FILM_WINDOW(tmp, w, proxy, conn, provider, 10);
         const QString server = proxy.Server();
 
         DialogScript script;
@@ -203,11 +200,7 @@ private slots:
         QFETCH(QString, provider);
         QFETCH(bool, existing);
         QFETCH(bool, stored);
-        FILM_WINDOW(tmp, w, provider);
-        StallProxy proxy(tmp.Params().host, tmp.Params().port);
-        QVERIFY(proxy.Port() > 0);
-        Connection& conn = *w.db->UniDatabase;
-        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        RELAYED_FILM_WINDOW(tmp, w, proxy, conn, provider, 0);
         Connection other;
         QVERIFY(other.Open(tmp.Connection()));
         const int films = TestDb::Count(other, "select count(*) from film");
@@ -267,12 +260,7 @@ private slots:
     // wait window leaves the page empty, and the user is told why rather than shown an empty catalogue.
     void cancelledPageSwitch() {
         QFETCH(QString, provider);
-        FILM_WINDOW(tmp, w, provider);
-        StallProxy proxy(tmp.Params().host, tmp.Params().port);
-        QVERIFY(proxy.Port() > 0);
-        const ScopedWaitLimit limit(10);
-        Connection& conn = *w.db->UniDatabase;
-        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        RELAYED_FILM_WINDOW(tmp, w, proxy, conn, provider, 10);
         const QString server = proxy.Server();
         QVERIFY(w.db->UQmedium->LoadPending());
 
@@ -303,12 +291,7 @@ private slots:
     void silentServerPageSwitch() {
         QFETCH(QString, provider);
         QFETCH(QString, before);
-        FILM_WINDOW(tmp, w, provider);
-        StallProxy proxy(tmp.Params().host, tmp.Params().port);
-        QVERIFY(proxy.Port() > 0);
-        const ScopedWaitLimit limit(10);
-        Connection& conn = *w.db->UniDatabase;
-        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        RELAYED_FILM_WINDOW(tmp, w, proxy, conn, provider, 10);
         QVERIFY(w.db->UQmedium->LoadPending());
         QStringList status;
         connect(w.db.get(), &TFdb::statusText, this, [&status](const QString& text) { status << text; });

@@ -41,6 +41,19 @@ class VideoImportTest : public QObject {
         }
         return true;
     }
+    // The import dialog on the folder of generated files, listed as its button lists it: how many rows.
+    qsizetype ListFolder(TFimportfile& d) const {
+        d.Edirectory->setText(folder);
+        d.SBfileClick();
+        return d.Rows.size();
+    }
+    // Imports the dialog's rows, every message answered with OK: the messages shown.
+    static QStringList Import(TFimportfile& d) {
+        DialogScript script;
+        script.AutoOkMessages();
+        d.SBimportClick();
+        return script.MessageTexts();
+    }
 
 private slots:
     void initTestCase() {
@@ -175,15 +188,10 @@ private slots:
         QVERIFY(conn.Exec("drop table booklet"));
 
         TFimportfile d(nullptr, *w.db, config);
-        d.Edirectory->setText(folder);
-        d.SBfileClick();
-        QCOMPARE(d.Rows.size(), 2);
-        DialogScript script;
-        script.AutoOkMessages();
-        d.SBimportClick();
-        QCOMPARE(script.MessageTexts().size(), 1);
-        QVERIFY2(script.MessageTexts()[0].contains("neimportováno řádků: 2"),
-                 qPrintable(script.MessageTexts()[0]));
+        QCOMPARE(ListFolder(d), 2);
+        const QStringList said = Import(d);
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains("neimportováno řádků: 2"), qPrintable(said[0]));
         QCOMPARE(Count(conn, "select count(*) from film"), films);
         QCOMPARE(Count(conn, "select count(*) from medium"), media);
         QCOMPARE(d.Rows.size(), 2);
@@ -204,14 +212,10 @@ private slots:
         QVERIFY2(TestDb::RefuseUpdates(conn, "c_typ", &error), qPrintable(error));
 
         TFimportfile d(nullptr, *w.db, config);
-        d.Edirectory->setText(folder);
-        d.SBfileClick();
-        QCOMPARE(d.Rows.size(), 2);
-        DialogScript script;
-        script.AutoOkMessages();
-        d.SBimportClick();
-        QCOMPARE(script.MessageTexts().size(), 1);
-        const QString text = script.MessageTexts()[0];
+        QCOMPARE(ListFolder(d), 2);
+        const QStringList said = Import(d);
+        QCOMPARE(said.size(), 1);
+        const QString text = said[0];
         QVERIFY2(text.contains("neimportováno řádků: 2") && text.contains("c_typ refuses the row"),
                  qPrintable(text));
         QCOMPARE(Count(conn, "select count(*) from film"), films);
