@@ -9,6 +9,7 @@
 // and prints the peak memory of the process after each step (the peaks of (a) and (b) counted from the start
 // of the step).
 // Usage: bench_report <catalogue file> [pdf]
+#include "app/DbWindowAssembly.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <malloc.h>
+#include <memory>
 #include <sys/resource.h>
 
 namespace {
@@ -59,6 +61,9 @@ qint64 CpuMs() {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The database window's web views start their helper processes, which refuse to run as root otherwise.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     QTextStream out(stdout);
     if (argc < 2 || !QFile::exists(QString::fromLocal8Bit(argv[1]))) {
@@ -69,8 +74,9 @@ int main(int argc, char** argv) {
     const QString pdf =
         argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("katalog.pdf"));
     TMyAppConfig config;
-    TFdb window;
-    window.Config = &config;
+    // The window with all its parts, as the program makes it: a bare window has no lists of its parts.
+    std::unique_ptr<TFdb> made(DbWindowAssembly::Make(&config));
+    TFdb& window = *made;
     if (!window.UniDatabase->Open(
             ConnectionParams{QStringLiteral("SQLite"), {}, 0, {}, {}, QString::fromLocal8Bit(argv[1])}) ||
         !window.OpenAllTables(false)) {
