@@ -78,7 +78,6 @@ QStringList FilesBelow(const QString& from) {
     return files;
 }
 
-// What can be seen beforehand of a move: a file whose place is a folder, or whose folder is a file.
 // Whether a file can be made in the folder: tried, since the permission bits do not tell (the owner of
 // everything writes past them, a read-only file system refuses all).
 bool CanWriteIn(const QString& folder) {
@@ -86,6 +85,8 @@ bool CanWriteIn(const QString& folder) {
     return probe.open();
 }
 
+// What can be seen beforehand of a move: a file whose place is a folder, or whose folder is a file, and a
+// folder it writes into (or the nearest one that exists, for a folder it makes) that takes no file.
 bool Fits(const QStringList& files, const QString& to, QString* error) {
     QStringList folders; // where the move makes a file or a folder: each tried once
     for (const QString& rel : files) {
@@ -113,6 +114,10 @@ bool Fits(const QStringList& files, const QString& to, QString* error) {
     return true;
 }
 
+// Moves every file of `from` into `to`, making folders as needed and replacing files of the same name.
+// A replaced file is first set aside in `backup`; when any step fails, every move made so far is undone,
+// so the target holds either all the new files or none of them. ownerOnly: the folders it makes are the
+// owner's alone.
 bool MoveTree(const QString& from, const QString& to, const QString& backup, bool ownerOnly, QString* error) {
     const QStringList files = FilesBelow(from);
     // What can be seen beforehand is refused before anything is touched.
