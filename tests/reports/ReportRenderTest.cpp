@@ -179,10 +179,14 @@ private slots:
             {c.ReportCollectionAllFolder + "seznam.fr3", {"Klasika Česká klasika 2", "Počet kolekcí: 1"}},
             {c.ReportContactFolder + "seznam.fr3",
              {"Jan Novák jan@example.org 1 0", "Eva Svobodová 0 1", "Počet kontaktů: 2"}},
+            // Each row of the lent and reserved lists says which of the two it is.
             {c.ReportFilmLoansFolder + "seznam.fr3",
-             {"3 Pelíšky Jan Novák 1.12.2026", "1 Obecná škola Eva Svobodová 5.12.2026", "Počet: 3"}},
+             {"Datum Stav", "3 Pelíšky Jan Novák 1.12.2026 Půjčeno",
+              "1 Obecná škola Eva Svobodová 5.12.2026 Rezervováno",
+              "2 Kolja Eva Svobodová 5.12.2026 Rezervováno", "Počet: 3"}},
             {c.ReportMediumLoansFolder + "seznam.fr3",
-             {"2 Disk 2 Jan Novák 1.12.2026", "1 Disk 1 Eva Svobodová 5.12.2026", "Počet: 2"}},
+             {"Datum Stav", "2 Disk 2 Jan Novák 1.12.2026 Půjčeno",
+              "1 Disk 1 Eva Svobodová 5.12.2026 Rezervováno", "Počet: 2"}},
             {c.ReportStatisticsFolder + "statistika.fr3",
              {"Filmů 4", "Médií 3", "Kolekcí 1", "Kontaktů 2", "Půjčených médií 1", "Rezervací 1"}},
         };
