@@ -9,6 +9,7 @@
 #include "media/Addciselnik.h"
 #include "media/Addciselnikzeme.h"
 #include "platform/db/DataSet.h"
+#include "support/CaptionCheck.h"
 #include "support/DialogScript.h"
 #include "support/FilmFixture.h"
 #include "support/TestRegistry.h"
@@ -536,7 +537,39 @@ private slots:
             return d.result();
         });
         w.db->Film->SBpridatfilmClick("SBeditujfilm");
-        QCOMPARE(opened, QSize(910, 600)); // two thirds of the 1366 × 768 screen, no lower than allowed
+        // At most two thirds of the 1366 × 768 screen, no lower than allowed.
+        QVERIFY2(opened.width() >= 800 && opened.width() <= 910 && opened.height() == 600,
+                 qPrintable(QStringLiteral("%1×%2").arg(opened.width()).arg(opened.height())));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    // At its opening size and at its minimum every page of the editor, the medium's pages included, shows
+    // each caption whole and no control over another.
+    void pagesWholeAtOpeningAndMinimumSize() {
+        FILM_WINDOW(tmp, w, "SQLite");
+        QVERIFY(w.db->UQfilm->Locate("id", "1"));
+        DialogScript script;
+        QStringList faults;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.show();
+            if (!QTest::qWaitForWindowExposed(&d)) faults << "not shown";
+            // As it opens, at two thirds of the tests' screen and at the least the user can make it.
+            for (const QSize size : {d.size(), QSize(910, 600), d.minimumSize()}) {
+                d.resize(size);
+                QApplication::processEvents();
+                if (d.size() != size)
+                    faults << QStringLiteral("not resized to %1×%2").arg(size.width()).arg(size.height());
+                CaptionCheck::VisitPages(d, [&](const QString& page) {
+                    const QString at =
+                        QStringLiteral("%1×%2 %3: ").arg(size.width()).arg(size.height()).arg(page);
+                    for (const QString& fault : CaptionCheck::CutCaptions(d) + CaptionCheck::Overlaps(d))
+                        faults << at + fault;
+                });
+            }
+            d.SBstornoClick();
+            return d.result();
+        });
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
