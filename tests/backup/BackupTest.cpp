@@ -1340,10 +1340,18 @@ private slots:
         f.config.FtpFolder = "zalohy";
         TFzaloha dialog(nullptr, w.db.get(), f.config);
         {
+            // Sending replaces what the folder holds: Enter at the question sends nothing.
             DialogScript script;
             script.Enter().AutoOkMessages();
             dialog.SBzalohaftpClick();
-            QCOMPARE(script.Asked.first().defaultButton, QMessageBox::Yes);
+            QCOMPARE(script.Asked.size(), 1);
+            QCOMPARE(script.Asked.first().defaultButton, QMessageBox::No);
+            QVERIFY(QDir(server.Root() + "/zalohy").isEmpty());
+        }
+        {
+            DialogScript script;
+            script.Button(QMessageBox::Yes).AutoOkMessages();
+            dialog.SBzalohaftpClick();
             QCOMPARE(script.MessageTexts().last(), MessageText(191));
         }
         QCOMPARE(ReadFile(server.Root() + "/zalohy/databaze.zip"),
