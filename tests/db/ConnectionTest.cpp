@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -310,6 +311,25 @@ private slots:
     // A statement the server refuses on a connection that stands says so in Czech where the program knows the
     // cause (a row another session holds), and otherwise gives the server's own words without the driver's
     // sentence. The connection, and a transaction it is in, go on.
+    // A MySQL connection gives the server no file of this computer, whatever a statement asks for; once it
+    // takes one statement a call, a call that holds two runs neither.
+    void mysqlFilesAndStatementsPerCall() {
+        TAVRINO_OPEN_DB(tmp, conn, "MySQL");
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/jmena.txt";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Jan\nPetr\n");
+        }
+        QVERIFY(conn.Exec("create table lide (jmeno varchar(50))"));
+        QVERIFY(!conn.Exec("LOAD DATA LOCAL INFILE '" + file + "' INTO TABLE lide"));
+        QVERIFY(conn.RefuseMultiStatements());
+        QVERIFY(!conn.Exec("insert into lide values ('a'); insert into lide values ('b')"));
+        QVERIFY2(conn.Exec("insert into lide values ('c')"), qPrintable(conn.LastError()));
+        QCOMPARE(TestDb::Column(conn, "select jmeno from lide"), QStringList{"c"});
+    }
+
     void statementErrors_data() {
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("way"); // "held row", "held row in a transaction", "unknown table"

@@ -159,20 +159,14 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
             SetError(ConnectFailure(params, db_.lastError()));
         return false;
     }
-    bool ready = true;
-    if (driver == QLatin1String("QSQLITE")) ready = RegisterCollation();
-    // A server that quietly cut a text or turned a bad number into 0 would report a lost value as saved;
-    // in strict mode the statement fails and the caller sees it.
-    if (driver == QLatin1String("QMYSQL"))
-        ready = RawExec(QStringLiteral("SET NAMES utf8mb4")) &&
-                RawExec(QStringLiteral("SET SESSION sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
-                                       "NO_ENGINE_SUBSTITUTION'"));
-    // Texts are escaped on the premise that a backslash in a literal is an ordinary character there.
-    // A save that meets a row another session holds waits for it as long as MariaDB waits by default (its
-    // innodb_lock_wait_timeout), then fails saying so, where PostgreSQL would wait without an end.
-    if (driver == QLatin1String("QPSQL"))
-        ready = RawExec(QStringLiteral("SET standard_conforming_strings = on")) &&
-                RawExec(QStringLiteral("SET lock_timeout = '%1s'").arg(kLockWaitSeconds));
+    bool ready = driver == QLatin1String("QSQLITE") ? RegisterCollation() : SetSessionModes();
+    // A statement that asks for a file of this computer (LOAD DATA LOCAL) gets none: the server would have
+    // it read whatever file a statement names.
+    if (ready && driver == QLatin1String("QMYSQL") && !ServerRows::RefuseLocalFiles(this)) {
+        SetError(QStringLiteral("Spojení se serverem %1 nelze zabezpečit.").arg(ServerName(params)));
+        ready = false;
+    }
+    if (ready && oneStatementPerCall_) ready = RefuseMultiStatements();
     if (!ready) {
         const QString why = lastError_;
         Close();
@@ -181,6 +175,31 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
     }
     if (server) session_ = CurrentSession();
     return true;
+}
+
+bool Connection::SetSessionModes() {
+    // A server that quietly cut a text or turned a bad number into 0 would report a lost value as saved;
+    // in strict mode the statement fails and the caller sees it. Texts are escaped on the premise that a
+    // backslash escapes in a MySQL literal and quotes stand for quotes (no ANSI_QUOTES), and that a
+    // backslash in a PostgreSQL literal is an ordinary character there.
+    if (IsMySQL())
+        return RawExec(QStringLiteral("SET NAMES utf8mb4")) &&
+               RawExec(QStringLiteral("SET SESSION sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
+                                      "NO_ENGINE_SUBSTITUTION'"));
+    // A save that meets a row another session holds waits for it as long as MariaDB waits by default (its
+    // innodb_lock_wait_timeout), then fails saying so, where PostgreSQL would wait without an end.
+    if (IsPostgreSQL())
+        return RawExec(QStringLiteral("SET standard_conforming_strings = on")) &&
+               RawExec(QStringLiteral("SET lock_timeout = '%1s'").arg(kLockWaitSeconds));
+    return true;
+}
+
+bool Connection::RefuseMultiStatements() {
+    oneStatementPerCall_ = true;
+    if (!IsMySQL() || !db_.isOpen()) return true;
+    if (ServerRows::SingleStatements(this)) return true;
+    SetError(QStringLiteral("Spojení se serverem %1 nelze omezit na jeden příkaz.").arg(ServerName(params_)));
+    return false;
 }
 
 QString Connection::ConnectOptions(const QString& driver) {

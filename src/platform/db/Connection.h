@@ -37,7 +37,8 @@ public:
     // Č = č, Á != A), and orders in Czech alphabetical order.
     // A server that does not answer (a firewall dropping packets, a host that is down, a port that takes the
     // connection and says nothing) fails the open after kConnectTimeoutSeconds. A server connection that
-    // fails leaves a Czech LastError() that names the server.
+    // fails leaves a Czech LastError() that names the server. A MySQL connection sends the server no file of
+    // this computer, whatever a statement asks for (LOAD DATA LOCAL fails).
     bool Open(const ConnectionParams& params, bool create = false);
     static constexpr int kConnectTimeoutSeconds = 5;
     // The options of a Qt SQL driver ("QMYSQL", "QPSQL") that bound the opening of a connection by
@@ -131,6 +132,15 @@ public:
     bool IsMySQL() const { return params_.provider == QLatin1String("MySQL"); }
     bool IsPostgreSQL() const { return params_.provider == QLatin1String("PostgreSQL"); }
 
+    // Sets the modes every session of the program reads and writes in (Open sets them): on MySQL UTF-8 and
+    // the strict mode, in which "x" is a text and a backslash escapes in it; on PostgreSQL texts in which a
+    // backslash is a character, and the wait for a row another session holds. False with LastError().
+    bool SetSessionModes();
+    // From now on the server takes one statement a call, also after the connection is opened again: on
+    // MySQL the Qt driver lets a call hold several, which is turned off; on SQLite the driver runs the first
+    // statement of a call only. PostgreSQL's driver sends what it is given as it is: there the caller sends
+    // one statement a call. False with LastError() when the server refused it.
+    bool RefuseMultiStatements();
     // Runs one statement; false on failure (LastError() tells why). Inside a transaction a failed statement
     // undoes only itself on every provider; the transaction stays usable.
     bool Exec(const QString& sql);
@@ -242,4 +252,5 @@ private:
     // Set while a call runs on a helper thread and the owning thread waits: what the owning thread's events
     // would run on the connection meanwhile is refused.
     bool beside_ = false;
+    bool oneStatementPerCall_ = false;
 };

@@ -46,7 +46,9 @@ QAtomicInt enabled = 1;
     X(mysql_stmt_fetch)                                                                                      \
     X(mysql_stmt_fetch_column)                                                                               \
     X(mysql_stmt_error)                                                                                      \
-    X(mysql_stmt_close)
+    X(mysql_stmt_close)                                                                                      \
+    X(mysql_options)                                                                                         \
+    X(mysql_set_server_option)
 
 #define TAVRINO_PQ_FUNCTIONS(X)                                                                              \
     X(PQstatus)                                                                                              \
@@ -683,6 +685,22 @@ bool HandleBroken(Connection* connection) {
         return pg && pq->PQstatus(pg) == CONNECTION_BAD;
     }
     return false;
+}
+
+bool RefuseLocalFiles(Connection* connection) {
+    const MysqlFunctions* api = connection->Database().driver() ? Mysql() : nullptr;
+    MYSQL* my = api ? MysqlHandle(connection) : nullptr;
+    // Read when the server asks for a file, so that it holds for the open connection too.
+    unsigned int off = 0;
+    return my && api->mysql_options(my, MYSQL_OPT_LOCAL_INFILE, &off) == 0;
+}
+
+bool SingleStatements(Connection* connection) {
+    const MysqlFunctions* api = connection->Database().driver() ? Mysql() : nullptr;
+    MYSQL* my = api ? MysqlHandle(connection) : nullptr;
+    if (!my) return false;
+    Connection::Wait wait(*connection);
+    return wait.Run([&] { return api->mysql_set_server_option(my, MYSQL_OPTION_MULTI_STATEMENTS_OFF) == 0; });
 }
 
 void SetEnabled(bool on) {

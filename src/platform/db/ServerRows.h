@@ -28,6 +28,12 @@ bool HandleBroken(Connection* connection);
 // for the server shuts down.
 int Socket(Connection* connection);
 
+// Two settings of a MySQL connection that only its client library makes: it gives the server no file of this
+// computer when a statement asks for one (LOAD DATA LOCAL), and (SingleStatements) the server takes one
+// statement a call. False when the library could not make them.
+bool RefuseLocalFiles(Connection* connection);
+bool SingleStatements(Connection* connection);
+
 // A single-precision number (a MariaDB float, a PostgreSQL real) as the user typed it: the shortest decimal
 // that gives the same number (12345.67, not 12345.669921875), and a whole number as it is (2147483648, which
 // the server compares, not 2147483600). The lists, their filters and exports and the editors then see the
