@@ -5,6 +5,7 @@
 #include "support/WaitPress.h"
 
 #include "platform/db/DataTable.h"
+#include "platform/db/ServerRows.h"
 #include "platform/ui/WaitWindow.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <poll.h>
 
 namespace {
 QString U(const char* s) {
@@ -635,15 +637,15 @@ private slots:
     // A read that finds the connection closed (the server restarted, or ended the session) connects again
     // and runs once more without a word, whichever way it reads. After a write of the same action, or
     // inside a transaction, it fails as any statement does: what was written may be gone with the
-    // connection.
+    // connection. So does a read whose answer was lost on its way back: it reached the server.
     void readAfterLoss_data() {
         QTest::addColumn<QString>("provider");
-        QTest::addColumn<QString>("loss"); // "restart", or "ended" by the server
+        QTest::addColumn<QString>("loss"); // "restart", "ended" by the server, or "answer lost"
         QTest::addColumn<QString>("way");  // "select" or "list rows"
         QTest::addColumn<QString>(
             "before"); // what the action did before the read: "", "write", "transaction"
         for (const char* provider : {"MySQL", "PostgreSQL"}) {
-            for (const char* loss : {"restart", "ended"})
+            for (const char* loss : {"restart", "ended", "answer lost"})
                 for (const char* way : {"select", "list rows"})
                     QTest::addRow("%s, %s, %s", provider, loss, way)
                         << QString(provider) << QString(loss) << QString(way) << QString();
@@ -674,6 +676,8 @@ private slots:
         if (before == "transaction") QVERIFY(conn.Begin());
         if (loss == "restart") {
             proxy.Restart();
+        } else if (loss == "answer lost") {
+            proxy.LoseNextAnswer();
         } else {
             QVERIFY(setup.Exec((mysql ? "kill connection " : "select pg_terminate_backend(") + session +
                                (mysql ? "" : ")")));
@@ -683,6 +687,9 @@ private slots:
             for (int i = 0; i < 100 && TestDb::Count(setup, listed + session) > 0; ++i)
                 QThread::msleep(50);
             QCOMPARE(TestDb::Count(setup, listed + session), 0);
+            // The relay hands the end on to the program's end of the connection, which finds it closed then.
+            pollfd closed{ServerRows::Socket(&conn), POLLRDHUP, 0};
+            QVERIFY(closed.fd >= 0 && ::poll(&closed, 1, 10000) == 1);
         }
         bool ran = false;
         QString error, value;
@@ -695,7 +702,7 @@ private slots:
             ran = LoadTable(&conn, "select n from t", &rows, &error);
             if (ran && rows.rows == 1) value = rows.columns[0].Value(0).toString();
         }
-        if (before.isEmpty()) {
+        if (before.isEmpty() && loss != "answer lost") {
             QVERIFY2(ran, qPrintable(error));
             QCOMPARE(value, QString("7"));
             // The rest of the action goes on as usual.

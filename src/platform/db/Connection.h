@@ -67,8 +67,10 @@ public:
     // statement and Commit() fail, until the caller's Rollback() ends it. The statements that follow a loss
     // before the thread's events run again (the rest of the same action) fail at once.
     // A read alone is spared that: a select outside a transaction, in an action that has written nothing
-    // yet, that finds the connection closed (not a server that stopped answering) connects again and runs
-    // once more without a word, as it can run twice and change nothing. A write is never run again.
+    // yet, that finds the connection closed before it is sent (the server restarted, or ended the session)
+    // connects again and runs once more without a word, as it never reached the server. A write is never
+    // run again, nor is a statement the server answered, with an error (a held row, a deadlock, any
+    // refusal) or with an answer lost on its way back, nor one the server did not answer in time.
     // The session that the lost connection left on the server is ended at once from a short fresh connection
     // (off the calling thread, bounded by the connect time-out), and again when it connects again, where the
     // account may end it: a session given up inside a transaction would otherwise hold its row locks until
@@ -78,6 +80,10 @@ public:
     // After a statement that ran and failed: whether it was such a read, and the connection is open again
     // for it to run once more.
     bool ReadAgainAfterLoss(const QString& sql);
+    // A reader on the driver's handle whose statement failed on a connection that stands tells it here:
+    // the connection keeps the reason as LastError(), worded as for its own statements (a held row in
+    // Czech), and returns it. `code` is the server's code for the failure, as the driver gives it.
+    QString ReaderFailed(const QString& libraryText, const QString& code);
 
     // A wait on the server of this connection, made around every call into the client library: the
     // connection's own statements make one, and so does a reader that uses the driver's handle itself.
@@ -99,6 +105,8 @@ public:
         SocketWatch watch_;
         QElapsedTimer clock_;
         bool cancelled_ = false;
+        // Whether the server had ended the connection before the call sent anything.
+        bool foundClosed_ = false;
     };
     // How long a call waits for the server quietly before the window with "Zrušit" appears.
     static constexpr int kWaitWindowAfterMs = 1000;
@@ -244,6 +252,8 @@ private:
     bool lossTimedOut_ = false;
     // Whether the loss was the user ending the wait for the server ("Zrušit").
     bool lossCancelled_ = false;
+    // Whether the loss was a connection the server had closed before the statement was sent.
+    bool lossFoundClosed_ = false;
     bool commitOutcomeUnknown_ = false;
     Session session_;
     // The session a lost connection left behind, to end once connected again.

@@ -15,8 +15,11 @@ namespace ServerRows {
 // Loads the statement's result into `into`. nullopt when this reader does not take the statement: not a
 // server connection, a PostgreSQL connection inside a transaction (a failed statement there needs the
 // connection's savepoint) or busy, a column of a type whose values only the Qt driver converts, or reading
-// turned off. Otherwise whether it ran; on failure `error` tells why and `into` is empty.
-std::optional<bool> Load(Connection* connection, const QString& sql, Table* into, QString* error);
+// turned off. Otherwise whether it ran; on failure `error` tells why in the client library's words, `code`
+// (when given) the server's code for it (MariaDB's error number, PostgreSQL's SQLSTATE; empty when none),
+// and `into` is empty.
+std::optional<bool> Load(Connection* connection, const QString& sql, Table* into, QString* error,
+                         QString* code = nullptr);
 
 // The connection's own bounds need two things only the client libraries tell (this file is the one that
 // speaks to them): the socket of a PostgreSQL connection (-1 for another or when there is none), and whether
