@@ -4,8 +4,9 @@
 # editor's snippet lists.
 #   tools/install-demo.sh BUILD_FOLDER
 # The build stages them in BUILD_FOLDER/shipped (and puts the templates beside the program itself, where the
-# program looks in portable mode); the demo catalogue goes beside the program too. Whatever the user already
-# has (and may have changed) is left alone. ./run does this before every start, so it is a few commands only.
+# program looks in portable mode); the demo catalogue goes beside the program too. What the user changed or
+# made is left alone; a shipped file still as an earlier version shipped it is brought up to date. ./run does
+# this before every start, so it is a few commands only.
 set -euo pipefail
 build=$1
 shipped="$build/shipped"
@@ -18,6 +19,8 @@ settings="$data/Tavrino 2011"
 mkdir -p "$settings" "$build/demo"
 # A shipped file since renamed or dropped goes while it is as shipped (tools/retire-shipped.sh).
 "$(dirname "$0")/retire-shipped.sh" "$settings"
+# A shipped file a later version changed is replaced while it is as an earlier version shipped it.
+"$(dirname "$0")/renew-shipped.sh" "$settings" "$shipped"
 # -n leaves every file that is already there as it is; folders are merged.
 cp -rn "$shipped/." "$settings/"
 cp -n "$shipped/demo/demo.kvl7" "$build/demo/"

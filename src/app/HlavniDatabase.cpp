@@ -132,7 +132,7 @@ void TFTAVR::AotevridbExecute(QObject* sender) {
 
 void TFTAVR::AnovadbExecute() {
     NewDatabaseCreated = false;
-    TFnovadb dialog;
+    TFnovadb dialog(this);
     dialog.Edirectory->setText(AppConfig->DocumentsFolder);
     dialog.Edpicture->setText(AppConfig->DocumentsFolder);
     // Code lists of another open database, when the user wants them: asked once, after the first
@@ -146,7 +146,7 @@ void TFTAVR::AnovadbExecute() {
         if (!dialog.Confirmed) break;
         if (!sourceAsked) {
             sourceAsked = true;
-            TFvyberform picker;
+            TFvyberform picker(this);
             const QList<QWidget*> children = MDIChildren();
             picker.AddDatabaseWindows(children);
             if (picker.LB->count() > 0 && AskCodeListSource(this) == QMessageBox::Yes) {
@@ -204,7 +204,7 @@ void TFTAVR::AnovadbExecute() {
 
 void TFTAVR::AconnectExecute() {
     const QString fileName = SavedConnections::FileName(AppConfig->ConnectionsFolder);
-    TFconnectdb dialog(fileName, AppConfig->Passphrase);
+    TFconnectdb dialog(fileName, AppConfig->Passphrase, this);
     Ui::RunModal(dialog);
     if (dialog.Confirmed && dialog.SelectedIndex() >= 0) {
         const TSavedConnection saved = SavedConnections::ReadForConnect(

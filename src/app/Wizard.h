@@ -16,10 +16,12 @@ class TFwizard : public QWidget {
 public:
     explicit TFwizard(QWidget* parent = nullptr);
 
-    QWidget* AdvPanel1;
-    QLabel* Ilogo;
-    QGroupBox *GBdb, *GBimport, *GBspeed;
-    QToolButton *SBnewdb, *SBotevridb, *SBconnect, *SBotevriposledni, *SBukazkova, *SBimport, *SBimportz5;
+    // The panel's resize reaches the event filter while the constructor still makes the controls.
+    QWidget* AdvPanel1 = nullptr;
+    QLabel* Ilogo = nullptr;
+    QGroupBox *GBdb = nullptr, *GBimport = nullptr, *GBspeed = nullptr;
+    QToolButton *SBnewdb = nullptr, *SBotevridb = nullptr, *SBconnect = nullptr, *SBotevriposledni = nullptr,
+                *SBukazkova = nullptr, *SBimport = nullptr, *SBimportz5 = nullptr;
     std::array<QToolButton*, 7> SBspeed{};
     std::array<QMenu*, 7> PMspeed{};
     std::array<QAction*, 7> PMrunspeed{};

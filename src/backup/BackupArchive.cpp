@@ -340,20 +340,17 @@ bool TablesMatch(const ConnectionParams& params, const QString& copy, QString* d
 }
 
 // Whether the tables hold what the dump wrote, read on a connection that wrote none of it. A dump in the form
-// the program writes holds just the tables' rows; one that changes its rows after writing them (by hand,
-// another tool's) counts when each table has the dump's number of rows and the tables are no longer those of
-// the copy made before the restore: a dump whose rows went elsewhere leaves them as they were.
-bool TablesHoldDump(const ConnectionParams& params, const QString& dump, const QString& copy,
-                    QString* difference) {
+// the program writes holds just its tables' rows; one of another tool (or an older version) that writes its
+// tables otherwise counts when each of them has the dump's number of rows. Its statements can put its rows
+// nowhere else, and change none after writing them.
+bool TablesHoldDump(const ConnectionParams& params, const SqlDump::Dump& dump, QString* difference) {
     Connection checker;
     if (!checker.Open(params)) {
         *difference = checker.LastError();
         return false;
     }
-    if (SqlDump::Matches(checker, dump, difference, QStringLiteral("v záloze"))) return true;
-    QString asBefore;
-    return SqlDump::SameRowCounts(checker, dump) && !copy.isEmpty() &&
-           !SqlDump::Matches(checker, copy, &asBefore);
+    return SqlDump::Matches(checker, dump, difference, QStringLiteral("v záloze")) ||
+           SqlDump::SameRowCounts(checker, dump);
 }
 
 } // namespace
@@ -367,28 +364,11 @@ TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QStr
             QStringLiteral("Soubor %1 se nepodařilo přečíst.").arg(QDir::toNativeSeparators(dumpFile));
         return result;
     }
-    const QString script = QString::fromUtf8(file.readAll());
+    // A dump restores into its own catalogue only, and holds nothing but its tables: any other statement is
+    // refused before anything is changed.
+    SqlDump::Dump dump;
+    if (!SqlDump::Read(conn, QString::fromUtf8(file.readAll()), &dump, &result.error)) return result;
     file.close();
-    // Where the dump is taken as one whole, a statement that would undo that whole part way is refused
-    // before anything is changed.
-    if (const QString undoes = SqlDump::UndoingStatement(conn, script); !undoes.isEmpty()) {
-        result.error =
-            QStringLiteral("Záloha obsahuje příkaz, který ruší transakci, a nelze ji proto obnovit "
-                           "jako celek:\n%1")
-                .arg(undoes);
-        return result;
-    }
-
-    // A dump restores into its own catalogue only: one that would write into another database or schema
-    // is refused before anything is changed.
-    SqlDump::Place own;
-    if (!SqlDump::SessionPlace(conn, &own, &result.error)) return result;
-    if (const QString elsewhere = SqlDump::SwitchingStatement(conn, script, own); !elsewhere.isEmpty()) {
-        result.error = QStringLiteral("Záloha obsahuje příkaz, který pracuje s jinou databází nebo schématem "
-                                      "než s databází %1, a nelze ji proto obnovit:\n%2")
-                           .arg(own.database, elsewhere);
-        return result;
-    }
 
     // Every attempt keeps its own copy of the tables as they were: a later attempt never writes over the only
     // copy of the state before an earlier one.
@@ -415,7 +395,7 @@ TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QStr
 
     if (progress.title) progress.title(QStringLiteral("Obnovuji tabulky"));
     if (progress.line) progress.line(QString());
-    const bool ran = SqlDump::Run(runner, script, progress.percent, &result.error);
+    const bool ran = SqlDump::Run(runner, dump, progress.percent, &result.error);
     EndSession(runner);
 
     QString copy;
@@ -428,7 +408,7 @@ TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QStr
         // Done only when this catalogue's tables hold the dump's rows, read on a connection that wrote none.
         if (progress.title) progress.title(QStringLiteral("Ověřuji tabulky"));
         QString difference;
-        if (TablesHoldDump(conn.Params(), script, readCopy() ? copy : QString(), &difference)) {
+        if (TablesHoldDump(conn.Params(), dump, &difference)) {
             QFile::remove(safety);
             result.safetyDump.clear();
             result.outcome = TableRestore::Restored;

@@ -7,9 +7,10 @@
 #include "platform/db/ServerRows.h"
 
 #include <QDate>
+#include <QHash>
 #include <QLocale>
-#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -172,133 +173,9 @@ bool WriteFile(Connection& conn, const QString& fileName, const TableProgress& p
     return true;
 }
 
-QStringList Statements(const QString& script, SqlStatements::Dialect dialect) {
-    return SqlStatements::SplitStatements(script.startsWith(QChar(0xFEFF)) ? script.mid(1) : script, dialect)
-        .statements;
-}
-
 bool RunsAsOneTransaction(const Connection& conn) {
     return conn.IsPostgreSQL();
 }
-
-namespace {
-
-// The words of a statement that begins or commits a transaction: inside the one transaction of a script
-// they would cut it in two.
-const QRegularExpression& BeginsOrCommits() {
-    static const QRegularExpression re(
-        QStringLiteral("^(begin|start\\s+transaction|commit(?!\\s+prepared)|end)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-// The words of a statement that undoes a transaction or hands it on; a savepoint's rollback stays inside it.
-const QRegularExpression& Undoes() {
-    static const QRegularExpression re(
-        QStringLiteral("^(abort|rollback(?!\\s+(work\\s+|transaction\\s+)?to\\b)|prepare\\s+transaction)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-// The statement's code on one line, its blanks made single: what the patterns below read.
-QString Words(const QString& statement, SqlStatements::Dialect dialect) {
-    return SqlStatements::Code(statement, dialect).simplified();
-}
-
-// One name of a list as a statement writes it: its letters, and whether it was quoted.
-struct Name {
-    QString text;
-    bool quoted = false;
-};
-
-// The names at the start of the text: one, or with list a comma-separated list. A text literal stands for
-// the names it holds (as search_path reads its value).
-QList<Name> LeadingNames(const QString& text, bool list) {
-    QList<Name> names;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    for (;;) {
-        while (i < n && text.at(i).isSpace())
-            ++i;
-        if (i >= n) break;
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('`') || c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            QString name;
-            for (++i; i < n; ++i) {
-                if (text.at(i) == c) {
-                    if (i + 1 < n && text.at(i + 1) == c) {
-                        name += c;
-                        ++i;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                name += text.at(i);
-            }
-            if (c == QLatin1Char('\''))
-                names << LeadingNames(name, true);
-            else
-                names << Name{name, true};
-        } else {
-            const qsizetype start = i;
-            while (i < n && (text.at(i).isLetterOrNumber() || text.at(i) == QLatin1Char('_') ||
-                             text.at(i) == QLatin1Char('$') || text.at(i).unicode() >= 0x80))
-                ++i;
-            if (i == start) break;
-            names << Name{text.mid(start, i - start), false};
-        }
-        while (i < n && text.at(i).isSpace())
-            ++i;
-        if (!list || i >= n || text.at(i) != QLatin1Char(',')) break;
-        ++i;
-    }
-    return names;
-}
-
-// Whether a name as written names the given database or schema: PostgreSQL folds a name without quotes to
-// small letters, MySQL keeps it as written.
-bool Names(const Name& name, const QString& own, bool postgres) {
-    return !own.isEmpty() && (postgres && !name.quoted ? name.text.toLower() == own : name.text == own);
-}
-
-// A statement that makes the session write elsewhere, or makes or drops a database or schema: what it is
-// about (a database, or a schema), and the text where its names begin.
-struct Switch {
-    bool database = false;
-    bool drop = false; // it drops what it names (and may name several)
-    QString names;
-    bool list = false; // it may name several
-};
-bool SwitchOf(const QString& words, Switch* out) {
-    static const QRegularExpression use(QStringLiteral("^use\\s+(.*)$"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression path(
-        QStringLiteral("^set\\s+(?:(?:session|local)\\s+)?(?:search_path\\s*(?:to\\b|=)|schema\\b)\\s*(.*)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression make(
-        QStringLiteral("^(create|drop)\\s+(?:or\\s+replace\\s+)?(database|schema)\\b\\s*"
-                       "(?:if\\s+(?:not\\s+)?exists\\b\\s*)?(?:(authorization)\\b\\s*)?(.*)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (const auto m = use.match(words); m.hasMatch()) {
-        *out = {true, false, m.captured(1), false};
-        return true;
-    }
-    if (const auto m = path.match(words); m.hasMatch()) {
-        *out = {false, false, m.captured(1), true};
-        return true;
-    }
-    if (const auto m = make.match(words); m.hasMatch()) {
-        // "CREATE SCHEMA AUTHORIZATION role" makes the schema of the role's name.
-        const bool drop = m.captured(1).compare(QLatin1String("drop"), Qt::CaseInsensitive) == 0;
-        *out = {m.captured(2).compare(QLatin1String("database"), Qt::CaseInsensitive) == 0, drop,
-                m.captured(4), drop};
-        return true;
-    }
-    return false;
-}
-
-} // namespace
 
 bool SessionPlace(Connection& conn, Place* place, QString* error) {
     *place = {};
@@ -312,53 +189,95 @@ bool SessionPlace(Connection& conn, Place* place, QString* error) {
     return true;
 }
 
-QString SwitchingStatement(const Connection& conn, const QString& script, const Place& own) {
-    const SqlStatements::Dialect dialect = SqlStatements::DialectOf(conn);
-    const bool postgres = conn.IsPostgreSQL();
-    for (const QString& statement : Statements(script, dialect)) {
-        Switch found;
-        if (!SwitchOf(Words(statement, dialect), &found)) continue;
-        // On MySQL a schema is a database.
-        const QString& target = found.database || !postgres ? own.database : own.schema;
-        const QList<Name> names = LeadingNames(found.names, found.list);
-        // Dropping even the catalogue's own database or schema takes more than the tables a restore puts
-        // back: the server's own settings of it, and on MySQL the catalogue itself should the dump fail.
-        const bool elsewhere = found.drop || names.isEmpty() ||
-                               std::any_of(names.begin(), names.end(),
-                                           [&](const Name& n) { return !Names(n, target, postgres); });
-        if (elsewhere) return statement.left(200);
+namespace {
+
+// The catalogue a dump is read for: its server, its place and its tables.
+bool CatalogueOf(Connection& conn, DumpReader::Catalogue* catalogue, QString* error) {
+    Place place;
+    if (!SessionPlace(conn, &place, error)) return false;
+    catalogue->dialect = SqlStatements::DialectOf(conn);
+    catalogue->database = place.database;
+    catalogue->schema = place.schema;
+    catalogue->tables = BackupTables();
+    if (!conn.IsMySQL()) return true;
+    bool ok = false;
+    QSqlQuery q = conn.Select(QStringLiteral("select version()"), &ok);
+    if (!ok || !q.next()) return Fail(error, conn.LastError());
+    // "10.11.19-MariaDB-0+deb12u1", "8.0.36"
+    const QString version = q.value(0).toString();
+    static const QRegularExpression numbers(QStringLiteral("^(\\d+)\\.(\\d+)\\.(\\d+)"));
+    const QRegularExpressionMatch m = numbers.match(version);
+    if (!m.hasMatch()) return Fail(error, QStringLiteral("select version(): %1").arg(version));
+    catalogue->serverVersion =
+        m.captured(1).toInt() * 10000 + m.captured(2).toInt() * 100 + m.captured(3).toInt();
+    catalogue->mariadb = version.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
+    return true;
+}
+
+} // namespace
+
+QString Dump::Text(const DumpReader::Statement& statement) const {
+    return script.mid(statement.begin, statement.end - statement.begin).trimmed().left(200);
+}
+
+bool Read(Connection& conn, const QString& script, Dump* dump, QString* error) {
+    dump->script = script.startsWith(QChar(0xFEFF)) ? script.mid(1) : script;
+    DumpReader::Catalogue catalogue;
+    if (!CatalogueOf(conn, &catalogue, error)) return false;
+    dump->reading = DumpReader::Read(dump->script, catalogue);
+    const DumpReader::Reading& r = dump->reading;
+    if (!r.Passed()) {
+        DumpReader::Statement refused;
+        refused.begin = r.refusedBegin;
+        refused.end = r.refusedEnd;
+        // Where the dump is taken as one whole, a statement that would undo that whole part way is refused
+        // with what it would do; any other one that no catalogue dump holds might write elsewhere.
+        return Fail(error,
+                    r.refusedUndoes
+                        ? QStringLiteral("Záloha obsahuje příkaz, který ruší transakci, a nelze ji proto "
+                                         "obnovit jako celek:\n%1")
+                              .arg(dump->Text(refused))
+                        : QStringLiteral("Záloha obsahuje příkaz, který pracuje s jinou databází nebo "
+                                         "schématem než s databází %1, a nelze ji proto obnovit:\n%2")
+                              .arg(catalogue.database, dump->Text(refused)));
     }
-    return QString();
+    // A dump without a table of the catalogue would change nothing and still count as restored.
+    const bool tables =
+        std::any_of(r.statements.begin(), r.statements.end(), [](const DumpReader::Statement& s) {
+            return s.kind == DumpReader::Statement::Kind::Drop ||
+                   s.kind == DumpReader::Statement::Kind::Create ||
+                   s.kind == DumpReader::Statement::Kind::Fill;
+        });
+    if (!tables)
+        return Fail(error,
+                    QStringLiteral("Záloha neobsahuje žádnou tabulku databáze %1.").arg(catalogue.database));
+    return true;
 }
 
-QString UndoingStatement(const Connection& conn, const QString& script) {
-    if (!RunsAsOneTransaction(conn)) return QString();
-    const SqlStatements::Dialect dialect = SqlStatements::DialectOf(conn);
-    for (const QString& statement : Statements(script, dialect))
-        if (Undoes().match(Words(statement, dialect)).hasMatch()) return statement.left(200);
-    return QString();
-}
-
-bool Run(Connection& conn, const QString& script, const std::function<void(int percent)>& progress,
+bool Run(Connection& conn, const Dump& dump, const std::function<void(int percent)>& progress,
          QString* error) {
-    const SqlStatements::Dialect dialect = SqlStatements::DialectOf(conn);
-    const QStringList statements = Statements(script, dialect);
+    const QList<DumpReader::Statement>& statements = dump.reading.statements;
     Place before;
     if (!SessionPlace(conn, &before, error)) return false;
+    // The server reads each statement as the dump was read: in these modes, and never a second one of a call.
+    if (!conn.SetSessionModes() || !conn.RefuseMultiStatements()) return Fail(error, conn.LastError());
     const bool transaction = RunsAsOneTransaction(conn) && !conn.InTransaction();
     if (transaction && !conn.Begin()) return Fail(error, conn.LastError());
     int shown = -1;
     for (int i = 0; i < statements.size(); ++i) {
-        if (transaction && BeginsOrCommits().match(Words(statements[i], dialect)).hasMatch()) continue;
-        if (!conn.Exec(statements[i])) {
+        const DumpReader::Statement& s = statements[i];
+        // Inside the one transaction the dump's own begin and commit would cut it in two.
+        const bool left = s.kind == DumpReader::Statement::Kind::Unsent ||
+                          (transaction && s.kind == DumpReader::Statement::Kind::Begins);
+        if (!left && !conn.Exec(s.code)) {
             const QString why = conn.LastError();
             if (transaction) conn.Rollback();
-            return Fail(error, QStringLiteral("%1\n%2").arg(statements[i].left(200), why));
+            return Fail(error, QStringLiteral("%1\n%2").arg(dump.Text(s), why));
         }
         const int percent = int(qint64(i + 1) * 100 / statements.size());
         if (progress && percent != shown) progress(shown = percent);
     }
-    // What the script wrote counts only when it wrote where it began: a script that moved its session to
+    // What the dump wrote counts only when it wrote where it began: a dump that moved its session to
     // another database or schema is not committed.
     Place after;
     const bool placed = SessionPlace(conn, &after, error);
@@ -379,62 +298,86 @@ bool Run(Connection& conn, const QString& script, const std::function<void(int p
     return true;
 }
 
+bool Run(Connection& conn, const QString& script, const std::function<void(int percent)>& progress,
+         QString* error) {
+    Dump dump;
+    return Read(conn, script, &dump, error) && Run(conn, dump, progress, error);
+}
+
 namespace {
 
-// A script of Script by table: each table's part starts with its drop statement.
-QMap<QString, QString> TableParts(const QString& script) {
-    static const QString drop = QStringLiteral("DROP TABLE IF EXISTS ");
-    QMap<QString, QString> parts;
-    QString table;
-    for (const QString& line : script.split(kEol)) {
-        if (line.startsWith(drop)) {
-            table = line.mid(drop.size());
-            table.remove(QLatin1Char(';'));
-            table.remove(QLatin1Char('`'));
-            table.remove(QLatin1Char('"'));
-        }
-        parts[table] += line + kEol;
+// What a dump holds of each table: the statements that drop, make, index, fill or count it on, as read, and
+// the rows it inserts.
+struct TablePart {
+    QStringList statements;
+    int rows = 0;
+};
+
+QHash<QString, TablePart> TableParts(const Dump& dump) {
+    QHash<QString, TablePart> parts;
+    for (const DumpReader::Statement& s : dump.reading.statements) {
+        if (s.table.isEmpty() || s.kind == DumpReader::Statement::Kind::Lock) continue;
+        TablePart& part = parts[s.table];
+        part.statements << s.code;
+        part.rows += s.rows;
     }
     return parts;
 }
 
-int RowCount(const QString& part) {
-    return int(part.count(QStringLiteral("\r\nINSERT INTO ")));
+// The tables a dump drops, makes or fills, in the backup's order: the only ones it changes.
+QStringList ChangedTables(const Dump& dump) {
+    QSet<QString> changed;
+    for (const DumpReader::Statement& s : dump.reading.statements)
+        if (s.kind == DumpReader::Statement::Kind::Drop || s.kind == DumpReader::Statement::Kind::Create ||
+            s.kind == DumpReader::Statement::Kind::Fill)
+            changed.insert(s.table);
+    QStringList out;
+    for (const QString& table : BackupTables())
+        if (changed.contains(table)) out << table;
+    return out;
+}
+
+// The tables as they are now, read as a dump.
+bool ReadTables(Connection& conn, Dump* now, QString* error) {
+    QString script;
+    return Script(conn, &script, {}, error) && Read(conn, script, now, error);
 }
 
 } // namespace
 
-bool Matches(Connection& conn, const QString& script, QString* difference, const QString& against) {
-    QString expected = script;
-    if (expected.startsWith(QChar(0xFEFF))) expected.remove(0, 1);
-    QString now;
-    if (!Script(conn, &now, {}, difference)) return false;
-    if (now == expected) return true;
-    const QMap<QString, QString> want = TableParts(expected);
-    const QMap<QString, QString> have = TableParts(now);
-    for (const QString& table : BackupTables()) {
-        if (want.value(table) == have.value(table)) continue;
-        const int wantRows = RowCount(want.value(table));
-        const int haveRows = RowCount(have.value(table));
-        return Fail(difference, wantRows == haveRows
+bool Matches(Connection& conn, const Dump& dump, QString* difference, const QString& against) {
+    Dump now;
+    if (!ReadTables(conn, &now, difference)) return false;
+    const QHash<QString, TablePart> want = TableParts(dump);
+    const QHash<QString, TablePart> have = TableParts(now);
+    for (const QString& table : ChangedTables(dump)) {
+        const TablePart wanted = want.value(table);
+        const TablePart held = have.value(table);
+        if (wanted.statements == held.statements) continue;
+        return Fail(difference, wanted.rows == held.rows
                                     ? QStringLiteral("Tabulka %1 má jiný obsah než %2.").arg(table, against)
                                     : QStringLiteral("V tabulce %1 je řádků: %2, %3: %4.")
                                           .arg(table)
-                                          .arg(haveRows)
+                                          .arg(held.rows)
                                           .arg(against)
-                                          .arg(wantRows));
+                                          .arg(wanted.rows));
     }
-    // What stands outside the tables' parts (a dump's settings before its first table) holds no rows.
     return true;
 }
 
-bool SameRowCounts(Connection& conn, const QString& script) {
-    QString now;
-    if (!Script(conn, &now, {}, nullptr)) return false;
-    const QMap<QString, QString> want = TableParts(script.startsWith(QChar(0xFEFF)) ? script.mid(1) : script);
-    const QMap<QString, QString> have = TableParts(now);
-    return std::all_of(BackupTables().begin(), BackupTables().end(), [&](const QString& table) {
-        return want.contains(table) && RowCount(want.value(table)) == RowCount(have.value(table));
+bool Matches(Connection& conn, const QString& script, QString* difference, const QString& against) {
+    Dump dump;
+    return Read(conn, script, &dump, difference) && Matches(conn, dump, difference, against);
+}
+
+bool SameRowCounts(Connection& conn, const Dump& dump) {
+    Dump now;
+    if (!ReadTables(conn, &now, nullptr)) return false;
+    const QHash<QString, TablePart> want = TableParts(dump);
+    const QHash<QString, TablePart> have = TableParts(now);
+    const QStringList changed = ChangedTables(dump);
+    return std::all_of(changed.begin(), changed.end(), [&](const QString& table) {
+        return want.value(table).rows == have.value(table).rows;
     });
 }
 

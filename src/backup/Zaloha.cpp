@@ -510,7 +510,8 @@ void TFzaloha::SBobnovitnastaveniClick() {
 }
 
 void TFzaloha::SBzalohaftpClick() {
-    if (!AskQuestion(QStringLiteral("Opravdu chcete vytvořit aktuální zálohu a poslat na FTP?"), Enter::Yes))
+    // Sending replaces the archives in the remote folder: Enter keeps them.
+    if (!AskQuestion(QStringLiteral("Opravdu chcete vytvořit aktuální zálohu a poslat na FTP?"), Enter::No))
         return;
     const QString temp = WithSlash(config.TempFolder);
     const QString databaseArchive = temp + QStringLiteral("databaze.zip");

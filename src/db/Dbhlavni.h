@@ -176,8 +176,9 @@ public:
     void PrepareStatementParts();
     // A grid gets the fields of its list when the list first opens, and then its saved layout.
     void BindGridColumns(QTableView* grid);
-    // Loads the lists of the page shown when they wait for their first use. On a page the user switched to,
-    // a list that could not be read says why (an empty page would say there is nothing in it).
+    // Loads the list of the page shown when it waits for its use: its first, or the next after a read that
+    // failed. On a page the user switched to, a list that could not be read says why (an empty page would
+    // say there is nothing in it).
     void UseListsOfShownPage(bool report = false);
     // The status line of a page's list (the media, collections or contacts): how many rows it shows, or that
     // it was not read when its read failed (a count would say that there is nothing in it).

@@ -105,8 +105,12 @@ bool TFdb::OpenMainList(DataSet* query, const QString& select, const QString& fr
     // The saved order is given before the rows come, so that they are sorted once, as they load.
     if (restoreOrder && !SetSavedOrder(query, list)) query->SetIndexFieldNames(QStringLiteral("id asc;"));
     // Only the film list shows when the window opens: the others load when first used (their page shown,
-    // a command reading them), which keeps a large catalogue's opening short.
-    if (!(list > 0 ? query->OpenWhenUsed() : query->Open())) return false;
+    // a command reading them), which keeps a large catalogue's opening short. A list that could not be read
+    // is read at its next use, so that it does not stay empty once the server answers again.
+    if (!(list > 0 ? query->OpenWhenUsed() : query->Open())) {
+        query->LoadAtNextUse();
+        return false;
+    }
     if (restoreOrder) {
         // A saved order on a field the list turns out not to have is dropped by the load: by id then.
         auto byIdWhenDropped = [query] {
@@ -369,6 +373,7 @@ void TFdb::WhenLoaded(DataSet* list, int key, std::function<void()> work) {
 void TFdb::UseListsOfShownPage(bool report) {
     QWidget* page = PC ? PC->currentWidget() : nullptr;
     DataSet* list = !page                ? nullptr
+                    : page == TSfilmy    ? UQfilm
                     : page == TSmedia    ? UQmedium
                     : page == TSkolekce  ? UQkolekce
                     : page == TSzakaznik ? UQzakaznik
@@ -380,8 +385,8 @@ void TFdb::UseListsOfShownPage(bool report) {
 
 QString TFdb::ListStatus(const DataSet* list) const {
     const char* counted = list == UQkolekce ? "kolekcí" : list == UQzakaznik ? "kontaktů" : "médií";
-    // A list closed after a failed read keeps the reason.
-    if (list && !list->IsOpen() && !list->LastError().isEmpty())
+    // A list whose read failed keeps the reason, closed or waiting to be read again.
+    if (list && ((!list->IsOpen() && !list->LastError().isEmpty()) || list->LoadFailed()))
         return QStringLiteral("Seznam %1 se nepodařilo načíst.").arg(QString::fromUtf8(counted));
     const int count = list && list->IsOpen() ? list->RecordCount() : 0;
     return QStringLiteral("Počet zobrazených %1: <b>%2</b>").arg(QString::fromUtf8(counted)).arg(count);

@@ -21,18 +21,18 @@ QSqlRecord ReadRecord(Connection& conn, const QString& sql, bool* ok) {
         DataSet read;
         read.SetConnection(&conn);
         read.SetSql(sql);
-        if (read.Open()) {
-            if (ok) *ok = true;
-            if (read.IsEmpty()) return record;
-            for (int i = 0; i < read.FieldCount(); ++i) {
-                const QVariant value = read.ValueAt(i);
-                QSqlField field(read.FieldName(i), value.metaType());
-                field.setValue(value);
-                record.append(field);
-            }
-            return record;
+        // A read that failed is not sent again: a locked read would wait for the held row a second time.
+        // The connection tells why.
+        const bool ran = read.Open();
+        if (ok) *ok = ran;
+        if (!ran || read.IsEmpty()) return record;
+        for (int i = 0; i < read.FieldCount(); ++i) {
+            const QVariant value = read.ValueAt(i);
+            QSqlField field(read.FieldName(i), value.metaType());
+            field.setValue(value);
+            record.append(field);
         }
-        // The driver runs it again, a read that changes nothing, and leaves its reason on the connection.
+        return record;
     }
     bool ran = false;
     QSqlQuery q = conn.Select(sql, &ran);

@@ -230,19 +230,4 @@ Split SplitStatements(const QString& text, Dialect dialect) {
     return out;
 }
 
-QString Code(const QString& statement, Dialect dialect) {
-    QString out;
-    out.reserve(statement.size());
-    Lex(
-        statement, dialect,
-        [&](Piece kind, qsizetype from, qsizetype to) {
-            if (kind == Piece::Comment)
-                out += QLatin1Char(' ');
-            else
-                out += QStringView(statement).mid(from, to - from);
-        },
-        [](const QString&, qsizetype) {});
-    return out.trimmed();
-}
-
 } // namespace SqlStatements

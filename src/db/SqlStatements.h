@@ -1,7 +1,7 @@
 #pragma once
-// Where the statements of an SQL text end, by the lexical rules of the connection's server. The SQL manager
-// cuts what the user typed with these rules and a restore cuts its dump with them, so both send the server
-// the same statements.
+// Where the statements of an SQL text end, by the lexical rules of the connection's server: the SQL manager
+// cuts what the user typed with these rules. (A restore reads its dump with a stricter reader of its own,
+// which takes only the statements of a catalogue dump.)
 #include <QString>
 #include <QStringList>
 
@@ -27,9 +27,5 @@ struct Split {
 // Cuts the text at each ";" that stands outside quoted texts and comments, by the rules of the dialect; the
 // text after the last ";" is a statement too. The statements keep their comments.
 Split SplitStatements(const QString& text, Dialect dialect);
-
-// A statement as the server runs it: its comments gone (each one a blank), and on MySQL the text of a
-// "/*!…*/" or "/*M!…*/" comment, which the server runs, kept without its marks and version number.
-QString Code(const QString& statement, Dialect dialect);
 
 } // namespace SqlStatements

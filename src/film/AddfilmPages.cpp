@@ -12,6 +12,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldErrorHint.h"
+#include "platform/ui/FlowLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,6 +58,15 @@ QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
         first = false;
     }
     return row;
+}
+
+// A list of ticked items whose long items wrap onto further lines: a narrow list shows them whole, not cut
+// off at its edge.
+QListWidget* WrappingList(QWidget* parent, const char* name) {
+    auto* list = Named<QListWidget>(parent, name);
+    list->setWordWrap(true);
+    list->setResizeMode(QListView::Adjust);
+    return list;
 }
 
 QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name) {
@@ -135,7 +145,7 @@ void TFaddfilm::BuildFilmPage() {
     Erezie = ReadOnlyEdit(TSfilm, "Erezie");
     SBrezie = ListButton(TSfilm, "SBrezie");
     form->addRow(Label(Field::Director), Row({Erezie, SBrezie}));
-    LEzeme = Named<QListWidget>(TSfilm, "LEzeme");
+    LEzeme = WrappingList(TSfilm, "LEzeme");
     LEzeme->setMaximumHeight(90);
     SBzeme = ListButton(TSfilm, "SBzeme");
     form->addRow(Label(Field::Countries), Row({LEzeme, SBzeme}));
@@ -143,7 +153,8 @@ void TFaddfilm::BuildFilmPage() {
     REobsah->setAcceptRichText(false);
     REobsah->viewport()->installEventFilter(this);
     form->addRow(Label(Field::Content), REobsah);
-    auto* online = new QHBoxLayout;
+    // The row wraps where the column is too narrow for all four buttons.
+    auto* online = new FlowLayout;
     SBkvl = Button(TSfilm, "SBkvl", QStringLiteral("F8 Načíst z KVL"));
     SBakt = Button(TSfilm, "SBakt", QStringLiteral("F6 Aktualizovat z KVL"));
     SBakt->setEnabled(false);
@@ -163,14 +174,13 @@ void TFaddfilm::BuildFilmPage() {
     online->addWidget(SBakt);
     online->addWidget(SBnacistzdvd);
     online->addWidget(SBnacistzblueray);
-    online->addStretch();
     form->addRow(online);
     page->addLayout(form, 2);
 
     auto* lists = new QVBoxLayout;
-    LBzanr = Named<QListWidget>(TSfilm, "LBzanr");
-    LBzvuky = Named<QListWidget>(TSfilm, "LBzvuky");
-    LBtit = Named<QListWidget>(TSfilm, "LBtit");
+    LBzanr = WrappingList(TSfilm, "LBzanr");
+    LBzvuky = WrappingList(TSfilm, "LBzvuky");
+    LBtit = WrappingList(TSfilm, "LBtit");
     lists->addWidget(new QLabel(Label(Field::Genres), TSfilm));
     lists->addWidget(LBzanr);
     lists->addWidget(new QLabel(Label(Field::Audio), TSfilm));
@@ -413,7 +423,9 @@ void TFaddfilm::BuildMediumPage() {
         (new QVBoxLayout(TSpotisky))->addWidget(PGpotisky);
         connect(sub, &QTabWidget::currentChanged, this, &TFaddfilm::PCMChange);
     }
-    auto* grid = new QHBoxLayout(info);
+    auto* infoPage = new QVBoxLayout(info);
+    auto* grid = new QHBoxLayout;
+    infoPage->addLayout(grid, 1);
     auto* form = new QFormLayout;
     EMnazev = Named<QLineEdit>(info, "EMnazev");
     form->addRow(QStringLiteral("Název média"), EMnazev);
@@ -443,9 +455,6 @@ void TFaddfilm::BuildMediumPage() {
     SEMdelka = Spin(info, "SEMdelka", 0, 999999);
     form->addRow(QStringLiteral("Počet médií:"), SEksmedii);
     form->addRow(QStringLiteral("Velikost:"), SEvelikostmedia);
-    AdvToolBarButton21 = Button(info, "AdvToolBarButton21", QStringLiteral("F10 Načíst údaje z DVD"));
-    AdvToolBarButton20 = Button(info, "AdvToolBarButton20", QStringLiteral("F10 Načíst údaje z Blu-ray"));
-    form->addRow(Row({AdvToolBarButton21, AdvToolBarButton20}));
     SBsectidelku = Button(info, "SBsectidelku", QStringLiteral("Sečíst délky filmů"));
     form->addRow(QStringLiteral("Délka:"), Row({SEMdelka, SBsectidelku}));
     connect(SBsectidelku, &QPushButton::clicked, this, &TFaddfilm::SBsectidelkuClick);
@@ -457,8 +466,10 @@ void TFaddfilm::BuildMediumPage() {
     form->addRow(CheckVyrazeno);
     grid->addLayout(form, 1);
 
+    // The two narrower columns put a caption above its field where the column is too narrow for both.
     auto* right = new QFormLayout;
-    LEregion = Named<QListWidget>(info, "LEregion");
+    right->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    LEregion = WrappingList(info, "LEregion");
     const QStringList regions = {
         QStringLiteral(" 0. Bez omezení"),
         QStringLiteral(" 1. USA, Kanada"),
@@ -477,7 +488,9 @@ void TFaddfilm::BuildMediumPage() {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    right->addRow(QStringLiteral("Region:"), LEregion);
+    // The list of regions takes the whole column, its caption above it.
+    right->addRow(new QLabel(QStringLiteral("Region:"), info));
+    right->addRow(LEregion);
     SEdks = Spin(info, "SEdks", 0, 9999);
     right->addRow(QStringLiteral("Ks k půjčení:"), SEdks);
     SEpc = Money(info, "SEpc");
@@ -490,6 +503,7 @@ void TFaddfilm::BuildMediumPage() {
     auto* quick = new QGroupBox(QStringLiteral("Rychlé půjčení"), info);
     quick->setObjectName(QStringLiteral("GBpujceni"));
     auto* quickLayout = new QFormLayout(quick);
+    quickLayout->setRowWrapPolicy(QFormLayout::WrapLongRows);
     DBzakaznik = Named<QComboBox>(quick, "DBzakaznik");
     quickLayout->addRow(QStringLiteral("Komu"), DBzakaznik);
     Dod = Named<QDateEdit>(quick, "Dod");
@@ -521,6 +535,13 @@ void TFaddfilm::BuildMediumPage() {
     FollowCurrentRow(DBvypujcky, UQvypujcky);
     quickLayout->addRow(DBvypujcky);
     grid->addWidget(quick, 1);
+    // Reading the disc's folder stands below the columns, where the row has the page's width.
+    auto* discs = new FlowLayout;
+    AdvToolBarButton21 = Button(info, "AdvToolBarButton21", QStringLiteral("F10 Načíst údaje z DVD"));
+    AdvToolBarButton20 = Button(info, "AdvToolBarButton20", QStringLiteral("F10 Načíst údaje z Blu-ray"));
+    discs->addWidget(AdvToolBarButton21);
+    discs->addWidget(AdvToolBarButton20);
+    infoPage->addLayout(discs);
     connect(UQvypujcky, &DataSet::AfterScroll, this, [this] {
         const bool rows = UQvypujcky->IsOpen() && UQvypujcky->RecordCount() > 0;
         SBvratit->setEnabled(rows);

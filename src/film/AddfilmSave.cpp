@@ -5,6 +5,7 @@
 #include "db/Dbhlavni.h"
 #include "db/RowCheck.h"
 #include "film/FilmFields.h"
+#include "film/KeptNumbers.h"
 #include "film/MediumRows.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
@@ -217,6 +218,9 @@ FilmSave::Input TFaddfilm::CollectSaveInput() const {
     in.dks = MediumPiecesForLoan;
     in.dksTyped = SEdks->value();
     in.read = StoredAtOpen;
+    in.filmUnchanged = KeptNumbers::LeftAsRead(StoredAtOpen.film, {{QStringLiteral("v_cislo2"), SEVf}});
+    in.mediumUnchanged = KeptNumbers::LeftAsRead(
+        StoredAtOpen.medium, {{QStringLiteral("nakupni_cena"), SEnc}, {QStringLiteral("pujcovne"), SEpc}});
     return in;
 }
 

@@ -839,7 +839,8 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error, Ot
         if (!ok) return fail(conn.LastError());
         const Columns medium = MediumColumns(conn, *in, print, cover);
         keepMedium = RowCheck::ColumnsToKeep(conn, medium, in->read.medium, others.mediumColumns,
-                                             MediumColumnGroups(), DerivedColumns());
+                                             MediumColumnGroups(), DerivedColumns()) +
+                     in->mediumUnchanged;
         if (!UpdateChanged(conn, QStringLiteral("medium"), medium, PiecesChange(*in), in->mediumId,
                            keepMedium, in->read.medium, &written, error))
             return fail(*error);
@@ -852,7 +853,8 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error, Ot
     QStringList theirColumns = others.filmColumns;
     theirColumns.removeIf([&](const QString& column) { return LinkTextColumns().contains(column); });
     keepFilm += RowCheck::ColumnsToKeep(conn, film, in->read.film, theirColumns, FilmColumnGroups(),
-                                        DerivedColumns());
+                                        DerivedColumns()) +
+                in->filmUnchanged;
     if (!UpdateChanged(conn, QStringLiteral("film"), film, QString(), in->filmId, keepFilm, in->read.film,
                        &written, error))
         return fail(*error);

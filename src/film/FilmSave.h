@@ -86,6 +86,9 @@ struct Input {
     // another user changed since.
     ReadState read;
     bool overwrite = false;
+    // The number columns of the film and medium rows the user left as read: they are not written, so that
+    // a stored value the editor's fields cannot hold (NULL, beyond their range) stays as it is.
+    QStringList filmUnchanged, mediumUnchanged;
 };
 
 // Texts of ticked items joined as the film row stores them (", " once the text is longer than one

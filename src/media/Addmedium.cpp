@@ -5,6 +5,7 @@
 #include "db/RowCheck.h"
 #include "film/FilmDelete.h"
 #include "film/FilmPart.h"
+#include "film/KeptNumbers.h"
 #include "film/MediumLoans.h"
 #include "media/MediaCommands.h"
 #include "media/MediaPart.h"
@@ -814,6 +815,9 @@ void TFaddmedium::SBsaveClick() {
     v.ksmedii = SEksmedii->value();
     v.nakupniCena = SEnc->value();
     v.pujcovne = SEpc->value();
+    if (ExistingMedium)
+        v.unchanged = KeptNumbers::LeftAsRead(
+            StoredAtOpen, {{QStringLiteral("nakupni_cena"), SEnc}, {QStringLiteral("pujcovne"), SEpc}});
     v.nazev = Enazev->text();
     v.ks = available;
     v.dks = total;

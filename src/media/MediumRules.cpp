@@ -98,8 +98,8 @@ QList<QPair<QString, QString>> Assignments(const QString& provider, const Medium
     set.append({
         {"medium_id", IdValue(provider, v.kindId)},
         {"ksmedii", number(v.ksmedii)},
-        {"nakupni_cena", Quote(DataAccess::FloatToSql(float(v.nakupniCena)))},
-        {"pujcovne", Quote(DataAccess::FloatToSql(float(v.pujcovne)))},
+        {"nakupni_cena", Quote(DataAccess::FloatToSql(v.nakupniCena))},
+        {"pujcovne", Quote(DataAccess::FloatToSql(v.pujcovne))},
         {"nazev", text(v.nazev)},
         {"n", text(DataAccess::IndexLetter(v.nazev.trimmed()))},
         {"ks", v.ksChange
@@ -212,6 +212,7 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
             break;
         }
     }
+    if (request.existing) keep += values.unchanged;
     qint64 place = 0;
     if (!request.existing) {
         // The place is read before the row exists, so the new medium is not counted in its own collection.

@@ -53,6 +53,9 @@ struct MediumValues {
     // that loans and returns made since the editor read the medium (elsewhere, or by the editor itself
     // through the loan operations) stay counted.
     std::optional<int> ksChange;
+    // For a medium that exists already: the number columns the user left as read, which are not written, so
+    // that a stored value the editor's fields cannot hold (NULL, beyond their range) stays as it is.
+    QStringList unchanged;
 };
 
 // "UPDATE medium SET" with the 33 assignments in their fixed order, texts escaped for the provider; an

@@ -109,7 +109,7 @@ bool Upload(const TMyAppConfig& config, const QByteArray& file, QString* answer,
             const std::function<void(int percent)>& progress, HttpClient::Error* error) {
     HttpClient client;
     config.SetupHttpClient(client);
-    client.TimeoutMs = ServiceRequests::RequestTimeoutMs;
+    client.TimeoutMs = config.ServiceRequestTimeoutMs;
     client.MaxBodyBytes = ServiceRequests::MaxAnswerBytes;
     // The e-mail and the password's hash must not follow a redirect to another host, nor its answer be
     // taken for the service's.

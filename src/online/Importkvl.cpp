@@ -105,28 +105,8 @@ void TFimportkvl::Run() {
     PB->SetProgress(100);
     DbWindow.OpenAllTables(true);
     PB->hide();
-    const QString caption = QString::fromUtf8("Import filmotéky z KVL");
-    if (result.failed == 0 && !result.stopped) {
-        Ui::Message(this, QString::fromUtf8("Import proběhl v pořádku."), caption, Ui::Icon::Information);
-    } else {
-        // Fetching that stopped leaves films without the service's data: the user learns how many.
-        QString text =
-            result.stopped
-                ? QString::fromUtf8("Import skončil, stahování informací z KVL bylo přerušeno.\n"
-                                    "Filmy doplněné informacemi z KVL: %1\n"
-                                    "Filmy zapsané bez informací z KVL: %2")
-                      .arg(result.completed)
-                      .arg(result.written - result.completed)
-                : QString::fromUtf8("Import skončil, %1 z %2 filmů se nepodařilo zapsat do databáze.")
-                      .arg(result.failed)
-                      .arg(films.size());
-        if (result.stopped && result.failed > 0)
-            text +=
-                QString::fromUtf8("\nFilmy, které se nepodařilo zapsat do databáze: %1").arg(result.failed);
-        if (result.failed > 0)
-            text += QString::fromUtf8("\nFilm %1 nebyl zapsán: %2")
-                        .arg(result.firstFailedFilm, result.firstFailure);
-        Ui::Message(this, text, caption, Ui::Icon::Warning);
-    }
+    const KvlImport::Report report = KvlImport::ReportOf(result, int(films.size()));
+    Ui::Message(this, report.text, QString::fromUtf8("Import filmotéky z KVL"),
+                report.allWell ? Ui::Icon::Information : Ui::Icon::Warning);
     accept();
 }

@@ -99,8 +99,13 @@ void SplitName(const QString& fullName, QString* firstName, QString* surname) {
 
 Sources ServiceSources(const TMyAppConfig& config) {
     Sources s;
-    // A request the user stopped stops the fetching: he wants no more of these waits.
-    const auto failed = [] { return ServiceRequests::WasCancelled() ? Fetched::Stop : Fetched::Failed; };
+    // A request the user stopped, or one the service let run out of its time, stops the fetching: the user
+    // wants no more of these waits, and a service that fell silent would only be waited for again, film after
+    // film.
+    const auto failed = [] {
+        return ServiceRequests::WasCancelled() || ServiceRequests::TimedOut() ? Fetched::Stop
+                                                                              : Fetched::Failed;
+    };
     s.fetchFilm = [&config, failed](const QString& id, TKvlData& record) {
         QString answer;
         // Without a token neither this film's request nor any later one is sent: a service that refused
@@ -263,6 +268,11 @@ bool WriteFilm(DbWindowData& db, const Import::TImportMedium& medium, const Impo
     return conn.Exec(QStringLiteral("insert into booklet (film_id) values (%1)").arg(id));
 }
 
+// Whether the film at this position of the list is one the service is asked to complete.
+bool ToComplete(const ListFilm& item, int position, const Sources& sources) {
+    return WholeOr(item.kvlId, 0) > 0 && position < CompletedFilms && sources.fetchFilm;
+}
+
 // One film of the list in its own transaction; false when nothing of it was written (*reason then holds
 // the database's words). The service is asked only while *fetching, which a request answering Stop turns
 // false. *completed tells whether the film got the service's record.
@@ -282,7 +292,7 @@ bool ImportFilm(DbWindowData& db, const TMyAppConfig& config, const ListFilm& it
         *reason = QString::fromStdString(e.what());
         return false;
     }
-    if (*fetching && WholeOr(item.kvlId, 0) > 0 && position < CompletedFilms && sources.fetchFilm) {
+    if (*fetching && ToComplete(item, position, sources)) {
         TKvlData record;
         switch (sources.fetchFilm(item.kvlId, record)) {
         case Fetched::Done:
@@ -354,6 +364,7 @@ Result ImportFilms(DbWindowData& db, const TMyAppConfig& config, const QList<Lis
         QString reason;
         if (ImportFilm(db, config, item, i, sources, added, &fetching, &completed, &reason)) {
             ++result.written;
+            if (ToComplete(item, i, sources)) ++result.toComplete;
             if (completed) ++result.completed;
         } else if (result.failed++ == 0) {
             result.firstFailedFilm = item.nazev;
@@ -362,6 +373,38 @@ Result ImportFilms(DbWindowData& db, const TMyAppConfig& config, const QList<Lis
     }
     result.stopped = !fetching;
     return result;
+}
+
+Report ReportOf(const Result& result, int films) {
+    Report report;
+    const bool allCompleted = result.completed == result.toComplete && !result.stopped;
+    report.allWell = result.failed == 0 && allCompleted;
+    if (report.allWell) {
+        report.text = QString::fromUtf8("Import proběhl v pořádku.");
+        return report;
+    }
+    const QString counts = QString::fromUtf8("\nFilmy doplněné informacemi z KVL: %1"
+                                             "\nFilmy zapsané bez informací z KVL: %2")
+                               .arg(result.completed)
+                               .arg(result.written - result.completed);
+    if (result.stopped)
+        report.text = QString::fromUtf8("Import skončil, stahování informací z KVL bylo přerušeno.") + counts;
+    else if (result.failed > 0)
+        report.text = QString::fromUtf8("Import skončil, %1 z %2 filmů se nepodařilo zapsat do databáze.")
+                          .arg(result.failed)
+                          .arg(films) +
+                      (allCompleted ? QString() : counts);
+    else
+        report.text =
+            QString::fromUtf8("Import skončil, u některých filmů se nepodařilo stáhnout informace z KVL.") +
+            counts;
+    if (result.stopped && result.failed > 0)
+        report.text +=
+            QString::fromUtf8("\nFilmy, které se nepodařilo zapsat do databáze: %1").arg(result.failed);
+    if (result.failed > 0)
+        report.text +=
+            QString::fromUtf8("\nFilm %1 nebyl zapsán: %2").arg(result.firstFailedFilm, result.firstFailure);
+    return report;
 }
 
 } // namespace KvlImport

@@ -44,7 +44,8 @@ inline constexpr int CompletedFilms = 50;
 enum class Fetched {
     Done,
     Failed, // this film (or picture) stays without it
-    Stop,   // "Zrušit", or a token request that failed: nothing more is asked of the service in this import
+    Stop,   // "Zrušit", a request that ran out of time, or a token request that failed: nothing more is
+            // asked of the service in this import
 };
 
 // What the import needs from outside: the film records and pictures of the service, the id of a new medium,
@@ -63,10 +64,20 @@ Sources ServiceSources(const TMyAppConfig& config);
 struct Result {
     int written = 0;                       // films written with their medium and booklet row
     int completed = 0;                     // of those, the films written with the service's record
+    int toComplete = 0;                    // of the films written, those the service was to complete
     int failed = 0;                        // films of which nothing was written
     bool stopped = false;                  // a request answered Stop: the films after it were not completed
     QString firstFailedFilm, firstFailure; // the name of the first film not written, the database's words
 };
+
+// The closing message of an import of a list of so many films. All is well only when every film was written
+// and every film the service was to complete got its record; otherwise the message counts the films written
+// with and without the service's data, and those not written.
+struct Report {
+    bool allWell = false;
+    QString text;
+};
+Report ReportOf(const Result& result, int films);
 
 // Imports the films into the window's catalogue, each film (its medium, film row, links and booklet row) in
 // one transaction; a film whose rows cannot be written leaves nothing behind and is counted. Once a request

@@ -112,6 +112,7 @@ QString ListAddress(const QString& base, int akce, const Account& account, const
 
 namespace {
 thread_local bool lastCancelled = false;
+thread_local bool lastTimedOut = false;
 } // namespace
 
 bool Perform(HttpClient& client, const std::function<bool()>& request, const Progress& progress) {
@@ -138,6 +139,7 @@ bool Perform(HttpClient& client, const std::function<bool()>& request, const Pro
         Ui::WaitFor(nullptr, wait);
     }
     lastCancelled = !ok && client.LastError() == HttpClient::Error::Cancelled;
+    lastTimedOut = !ok && client.LastError() == HttpClient::Error::Timeout;
     return ok;
 }
 
@@ -147,7 +149,7 @@ bool FetchBytes(const TMyAppConfig& config, const QString& address, QByteArray* 
     // reach a local file or another kind of service.
     HttpClient client;
     config.SetupHttpClient(client);
-    client.TimeoutMs = RequestTimeoutMs;
+    client.TimeoutMs = config.ServiceRequestTimeoutMs;
     client.MaxBodyBytes = MaxAnswerBytes;
     // An address on the service carries the account; no redirect may hand it to another host.
     client.RedirectsWithinHost = HttpClient::SameHost(config.ServiceBaseUrl, address);
@@ -157,6 +159,10 @@ bool FetchBytes(const TMyAppConfig& config, const QString& address, QByteArray* 
 
 bool WasCancelled() {
     return lastCancelled;
+}
+
+bool TimedOut() {
+    return lastTimedOut;
 }
 
 bool Fetch(const TMyAppConfig& config, const QString& address, QString* answer, const Progress& progress) {

@@ -28,9 +28,8 @@ inline constexpr char HashWordA1[] = "kobaltek"; // 8 letters
 inline constexpr char HashWordA2[] = "ruzenec";  // 7 letters
 inline constexpr char HashWordB1[] = "lis";      // 3 letters
 inline constexpr char HashWordB2[] = "42zb";     // two digits, two letters
-// The longest answer kept in memory, and how long one request may take in all.
+// The longest answer kept in memory (how long one request may take is TMyAppConfig::ServiceRequestTimeoutMs).
 inline constexpr qint64 MaxAnswerBytes = 20 * 1024 * 1024;
-inline constexpr int RequestTimeoutMs = 60000;
 
 // The request codes.
 enum Akce {
@@ -103,6 +102,8 @@ bool Fetch(const TMyAppConfig& config, const QString& address, QString* answer,
 // True when the last request of this thread was stopped before its end: by the user ("Zrušit") or by its
 // progress callback. A stopped request is no failure of the service to report.
 bool WasCancelled();
+// True when the last request of this thread ran out of its time: the service did not answer in time.
+bool TimedOut();
 
 // A fresh login hash: one akce 8 request for the token (a failed one gives an empty token). answered, when
 // given, tells whether the token request succeeded; the actions of the user end when it did not, rather than

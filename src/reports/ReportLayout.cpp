@@ -32,69 +32,85 @@ QFont UnitFont(const QFont& font) {
     return f;
 }
 
-const QImage& MeasureDevice() {
-    static QImage device = [] {
-        QImage img(1, 1, QImage::Format_RGB32);
-        img.setDotsPerMeterX(3780); // 96 per inch
-        img.setDotsPerMeterY(3780);
-        return img;
-    }();
-    return device;
+// Lines break between words, and inside a word only where the word alone is wider than the line, so that an
+// e-mail or a file name prints every letter. Measuring and painting lay a text out with this one option.
+QTextOption TextOption(const Object& o) {
+    QTextOption option(o.Align);
+    option.setWrapMode(o.WordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    return option;
 }
 
-int TextFlags(const Object& o) {
-    return int(o.Align) | (o.WordWrap ? Qt::TextWordWrap : 0);
+double TextWidth(const Object& o) {
+    return std::max(1.0, o.Width - 2 * GapX);
 }
 
-double TextHeight(const Object& o, const QString& text) {
-    QFontMetricsF fm(UnitFont(o.Font), &MeasureDevice());
-    const QRectF r =
-        fm.boundingRect(QRectF(0, 0, std::max(1.0, o.Width - 2 * GapX), 1e7), TextFlags(o), text);
-    return r.height() + 2 * GapY;
-}
+// Measures texts as painting lays them out: a painter of its own on a device of the template's resolution,
+// kept for the layout of a page of the template, since a text is measured for every row.
+class TextMeasure {
+public:
+    TextMeasure() : device_(1, 1, QImage::Format_RGB32) {
+        device_.setDotsPerMeterX(3780); // 96 per inch
+        device_.setDotsPerMeterY(3780);
+        painter_.begin(&device_);
+    }
 
-// A text of fixed height cut after the last of its lines (as painting breaks them) that fits the object
-// whole, so no line is printed cut through its glyphs across what lies below. The first line stays where
-// the object is lower than it, so that a tight cell still shows its beginning.
-QString WholeLines(const Object& o, const QString& text) {
-    // Within a thousandth of a unit: a text measured at the object's own height fits it.
-    const double room = o.Height + 1e-3;
-    // A text of one line stays whole; most are, and this is quicker to tell than its height.
-    if (!text.contains(QLatin1Char('\n'))) {
-        if (!o.WordWrap) return text;
-        const QFontMetricsF fm(UnitFont(o.Font), &MeasureDevice());
-        if (fm.horizontalAdvance(text) <= std::max(1.0, o.Width - 2 * GapX)) return text;
+    double Height(const Object& o, const QString& text) {
+        const QFont font = UnitFont(o.Font);
+        // An empty text takes the height of one line, as a text of one line does.
+        if (text.isEmpty()) return QFontMetricsF(font, &device_).height() + 2 * GapY;
+        painter_.setFont(font);
+        return painter_.boundingRect(QRectF(0, 0, TextWidth(o), 1e7), text, TextOption(o)).height() +
+               2 * GapY;
     }
-    if (TextHeight(o, text) <= room) return text;
-    // Painting turns line feeds into line separators and carriage returns into blanks; one for one, so the
-    // positions of the lines are those in the text.
-    QString shown(text);
-    shown.replace(QLatin1Char('\n'), QChar::LineSeparator).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    QTextLayout layout(shown, UnitFont(o.Font), &MeasureDevice());
-    QTextOption option;
-    option.setWrapMode(o.WordWrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
-    layout.setTextOption(option);
-    QList<int> ends;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(1.0, o.Width - 2 * GapX));
-        ends << line.textStart() + line.textLength();
+
+    // A text of fixed height cut after the last of its lines (as painting breaks them) that fits the object
+    // whole, so no line is printed cut through its glyphs across what lies below. The first line stays where
+    // the object is lower than it, so that a tight cell still shows its beginning.
+    QString WholeLines(const Object& o, const QString& text) {
+        // Within a thousandth of a unit: a text measured at the object's own height fits it.
+        const double room = o.Height + 1e-3;
+        const QFont font = UnitFont(o.Font);
+        // A text of one line stays whole; most are, and this is quicker to tell than its height.
+        if (!text.contains(QLatin1Char('\n'))) {
+            if (!o.WordWrap) return text;
+            if (QFontMetricsF(font, &device_).horizontalAdvance(text) <= TextWidth(o)) return text;
+        }
+        if (Height(o, text) <= room) return text;
+        // Painting turns line feeds into line separators and carriage returns into blanks; one for one, so
+        // the positions of the lines are those in the text.
+        QString shown(text);
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        QTextLayout layout(shown, font, &device_);
+        QTextOption option = TextOption(o);
+        // Without wrapping a text still breaks at its line separators.
+        if (!o.WordWrap) option.setWrapMode(QTextOption::ManualWrap);
+        layout.setTextOption(option);
+        QList<int> ends;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(TextWidth(o));
+            ends << line.textStart() + line.textLength();
+        }
+        layout.endLayout();
+        const auto upTo = [&text](int end) {
+            QString part = text.left(end);
+            while (!part.isEmpty() && part.back().isSpace())
+                part.chop(1);
+            return part;
+        };
+        QString kept = upTo(ends.value(0));
+        for (qsizetype i = 1; i < ends.size(); ++i) {
+            QString more = upTo(ends[i]);
+            if (Height(o, more) > room) break;
+            kept = std::move(more);
+        }
+        return kept;
     }
-    layout.endLayout();
-    const auto upTo = [&text](int end) {
-        QString part = text.left(end);
-        while (!part.isEmpty() && part.back().isSpace())
-            part.chop(1);
-        return part;
-    };
-    QString kept = upTo(ends.value(0));
-    for (qsizetype i = 1; i < ends.size(); ++i) {
-        QString more = upTo(ends[i]);
-        if (TextHeight(o, more) > room) break;
-        kept = std::move(more);
-    }
-    return kept;
-}
+
+private:
+    QImage device_;
+    QPainter painter_;
+};
 
 struct Source {
     QString Name;
@@ -518,7 +534,7 @@ private:
             if (o.Kind != ObjectKind::Text) continue;
             m.Texts[i] = ctx_.Expand(o.Text, &o);
             if (!o.Stretch && !b.Stretch) continue;
-            m.Heights[i] = TextHeight(o, m.Texts[i]);
+            m.Heights[i] = measure_.Height(o, m.Texts[i]);
             m.Height = std::max(m.Height, o.Top + m.Heights[i]);
         }
     }
@@ -543,9 +559,9 @@ private:
                 item.Text = measured ? measured->Texts[i] : ctx_.Expand(o.Text, &o);
                 if (o.Stretch || b.Stretch)
                     item.Rect.setHeight(
-                        std::max(o.Height, measured ? measured->Heights[i] : TextHeight(o, item.Text)));
+                        std::max(o.Height, measured ? measured->Heights[i] : measure_.Height(o, item.Text)));
                 else
-                    item.Text = WholeLines(o, item.Text);
+                    item.Text = measure_.WholeLines(o, item.Text);
             } else if (o.Kind == ObjectKind::Picture) {
                 if (!o.DataField.isEmpty()) {
                     bool ok = true;
@@ -571,6 +587,7 @@ private:
     const Band *title_ = nullptr, *header_ = nullptr, *footer_ = nullptr, *summary_ = nullptr;
     QList<Block> blocks_;
     QHash<const Object*, int> looks_;
+    TextMeasure measure_;
     Measured measured_; // of the band being placed; kept to reuse its lists
     double y_ = 0, contentTop_ = 0;
     // Where the layout stands between two steps.
@@ -862,10 +879,11 @@ void PaintPage(const Report& report, int pageIndex, QPainter& painter) {
             painter.setFont(UnitFont(o.Font));
             painter.setPen(o.FontColor);
             // A page painted before the layout ended does not know the number of pages yet.
-            painter.drawText(r.adjusted(GapX, GapY, -GapX, -GapY), TextFlags(o),
+            painter.drawText(r.adjusted(GapX, GapY, -GapX, -GapY),
                              item.Text.contains(kTotalPages)
                                  ? QString(item.Text).replace(kTotalPages, QStringLiteral("…"))
-                                 : item.Text);
+                                 : item.Text,
+                             TextOption(o));
             break;
         case ObjectKind::Picture: {
             QImage img;

@@ -114,10 +114,12 @@ QImage PageImage(const Report& report, int page, double zoom) {
 
 bool WriteHtml(const Report& report, const QString& path, QString* error) {
     const QSizeF page = ReportLayout::PageSize(report);
+    // A word wider than its box breaks inside itself, as on the printed page, rather than being cut off.
     QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>"
                                   "<style>.page{position:relative;overflow:hidden;margin:0 0 8px 0;"
                                   "border-bottom:1px solid #ccc}.page div{position:absolute;overflow:hidden;"
-                                  "box-sizing:border-box;padding:1px 2px}</style></head><body>\n")
+                                  "box-sizing:border-box;padding:1px 2px;overflow-wrap:break-word}"
+                                  "</style></head><body>\n")
                        .arg(Escape(ReportModel::ShownName(report.Template.Name)));
     for (const ReportLayout::LaidPage& p : report.Pages) {
         html += QStringLiteral("<div class=\"page\" style=\"width:%1px;height:%2px\">\n")

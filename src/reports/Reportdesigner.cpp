@@ -24,6 +24,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QToolBar>
@@ -186,7 +188,12 @@ TFReportDesigner::TFReportDesigner(QWidget* parent, TFdb& db, TMyAppConfig& conf
     Canvas->setObjectName(QStringLiteral("Canvas"));
     Canvas->setBackgroundBrush(Qt::gray);
 
-    auto* side = new QWidget(split);
+    // The properties scroll where the screen is too low for them all.
+    auto* sideScroll = new QScrollArea(split);
+    sideScroll->setWidgetResizable(true);
+    sideScroll->setFrameShape(QFrame::NoFrame);
+    sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* side = new QWidget(sideScroll);
     auto* form = new QFormLayout(side);
     EName = new QLineEdit(side);
     EName->setReadOnly(true);
@@ -242,6 +249,9 @@ TFReportDesigner::TFReportDesigner(QWidget* parent, TFdb& db, TMyAppConfig& conf
     connect(LBpromenne, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         MText->insertPlainText(QLatin1Char('[') + item->text() + QLatin1Char(']'));
     });
+    sideScroll->setWidget(side);
+    sideScroll->setMinimumWidth(side->minimumSizeHint().width() +
+                                sideScroll->verticalScrollBar()->sizeHint().width());
     split->setStretchFactor(1, 1);
     NewReport();
 }

@@ -157,10 +157,11 @@ public:
     QString Passphrase; // memory only, never written anywhere
 
     // ---- the online film database service ([kvl]; the password stored encrypted only) ----
-    QString ServiceEmail;           // kvl_email
-    QString ServicePassword;        // kvl_password, in the clear in memory only
-    QString ServiceBaseUrl;         // kvl_server: requests append ".php?akce=" and the code
-    QString ServiceProtocolVersion; // "513", not stored
+    QString ServiceEmail;                // kvl_email
+    QString ServicePassword;             // kvl_password, in the clear in memory only
+    QString ServiceBaseUrl;              // kvl_server: requests append ".php?akce=" and the code
+    QString ServiceProtocolVersion;      // "513", not stored
+    int ServiceRequestTimeoutMs = 60000; // how long one request to the service may take in all; not stored
 
     // ---- fixed tables (constructor) ----
     static constexpr int FilmColumnCount = 55;

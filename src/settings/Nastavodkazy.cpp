@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 TFnastavodkazy::TFnastavodkazy(QWidget* parent, std::array<TFavouriteLink, 8>* links)
@@ -69,7 +68,6 @@ void TFnastavodkazy::FormCreate() {
 void TFnastavodkazy::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 void TFnastavodkazy::FormShow() {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +31,33 @@ QStringList Tree(const QString& root) {
 QByteArray Bytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray Sha256(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// Source folder under resources/ and its place in the settings folder (and beside the program).
+const QList<QPair<QString, QString>> kShippedFolders{
+    {"detail", "detail"}, {"report", "report"}, {"filmhtml", "report/filmhtml"}, {"tag", "tag"}};
+
+// A file of the source tree as the commit before the last change of it had it; empty when the history
+// cannot tell (no git, a shallow clone, a file never changed).
+QByteArray FormerVersion(const QString& path) {
+    auto git = [](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral("git"), QStringList{QStringLiteral("-C"), kSource} + args);
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+                   ? p.readAllStandardOutput()
+                   : QByteArray();
+    };
+    const QString last = QString::fromLatin1(git({"log", "-n1", "--format=%H", "--", path}).trimmed());
+    return last.isEmpty() ? QByteArray() : git({"show", last + "^:" + path});
 }
 
 // The build folder: the program, what the build put beside it, and the staged files (shipped/).
@@ -71,12 +99,8 @@ private slots:
         QCOMPARE(account.Install(&output), 0);
         QVERIFY2(output.isEmpty(), qPrintable(output));
 
-        // Source folder under resources/, target folder under the settings folder and beside the program
-        // (where the build puts them).
-        const QList<QPair<QString, QString>> folders{
-            {"detail", "detail"}, {"report", "report"}, {"filmhtml", "report/filmhtml"}, {"tag", "tag"}};
         for (const QString& place : {account.Settings(), BuildFolder()}) {
-            for (const auto& [source, target] : folders) {
+            for (const auto& [source, target] : kShippedFolders) {
                 const QStringList shipped = Tree(kSource + "/resources/" + source);
                 QVERIFY(!shipped.isEmpty());
                 const QStringList installed = Tree(place + "/" + target);
@@ -104,11 +128,8 @@ private slots:
         QCOMPARE(account.Install(&output), 0);
         const QString changed = account.Settings() + "/report/film/vse/seznam.fr3";
         const QString demo = account.Settings() + "/demo/demo.kvl7";
-        for (const QString& path : {changed, demo}) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write("the user's own");
-        }
+        for (const QString& path : {changed, demo})
+            QVERIFY(Write(path, "the user's own"));
         QVERIFY(QFile::remove(account.Settings() + "/tag/html.tag"));
         QCOMPARE(account.Install(&output), 0);
         QVERIFY2(output.isEmpty(), qPrintable(output));
@@ -118,6 +139,52 @@ private slots:
         QCOMPARE(Bytes(account.Settings() + "/tag/html.tag"), Bytes(kSource + "/resources/tag/html.tag"));
     }
 
+    // A settings folder of an earlier install holds the list templates as that version shipped them: the
+    // install brings them up to date, and the one the user changed stays as it was.
+    void earlierShippedVersionsAreRenewed() {
+        Account account;
+        QString output;
+        QCOMPARE(account.Install(&output), 0);
+        const QStringList templates{"report/film/vse/seznam.fr3",    "report/medium/vse/seznam.fr3",
+                                    "report/kolekce/vse/seznam.fr3", "report/zakaznik/seznam.fr3",
+                                    "report/ppf/seznam.fr3",         "report/ppz/seznam.fr3"};
+        const QString changed = account.Settings() + "/report/ppz/seznam.fr3";
+        for (const QString& name : templates) {
+            const QByteArray former = FormerVersion("resources/" + name);
+            if (former.isEmpty()) QSKIP("the former templates come from the repository's history");
+            QVERIFY2(former != Bytes(kSource + "/resources/" + name), qPrintable(name));
+            const QString path = account.Settings() + "/" + name;
+            QVERIFY(Write(path, path == changed ? former + "<!-- the user's own -->" : former));
+        }
+        const QByteArray mine = Bytes(changed);
+
+        QCOMPARE(account.Install(&output), 0);
+        QVERIFY2(output.isEmpty(), qPrintable(output));
+        for (const QString& name : templates) {
+            const QString path = account.Settings() + "/" + name;
+            QCOMPARE(Bytes(path), path == changed ? mine : Bytes(kSource + "/resources/" + name));
+        }
+    }
+
+    // Every shipped file as it is now is among the shipped versions: when a later version changes it, a copy
+    // of this one is brought up to date (tools/list-shipped-versions.sh writes the list).
+    void shippedVersionsHoldEveryShippedFile() {
+        QSet<QByteArray> listed;
+        for (const QByteArray& line : Bytes(kSource + "/resources/shipped-versions.txt").split('\n'))
+            if (!line.isEmpty() && !line.startsWith('#')) listed.insert(line);
+        QStringList missing;
+        for (const auto& [source, target] : kShippedFolders) {
+            const QString folder = kSource + "/resources/" + source;
+            for (const QString& entry : Tree(folder)) {
+                if (!QFileInfo(folder + "/" + entry).isFile()) continue;
+                const QByteArray line =
+                    Sha256(Bytes(folder + "/" + entry)) + "  " + (target + "/" + entry).toUtf8();
+                if (!listed.contains(line)) missing << target + "/" + entry;
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable("run tools/list-shipped-versions.sh: " + missing.join(", ")));
+    }
+
     // A shipped file since renamed leaves a folder while it is as shipped; the files of a template the user
     // changed stay together, and what the list does not name stays. The script reads the list beside it.
     void retiredFilesLeaveWhileAsShipped() {
@@ -125,13 +192,6 @@ private slots:
         QVERIFY(QDir().mkpath(tree.filePath("tools")) && QDir().mkpath(tree.filePath("resources")) &&
                 QDir().mkpath(folder.filePath("report/filmxls")));
         QVERIFY(QFile::copy(kSource + "/tools/retire-shipped.sh", tree.filePath("tools/retire-shipped.sh")));
-        const auto write = [](const QString& path, const QByteArray& bytes) {
-            QFile f(path);
-            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-        };
-        const auto sum = [](const QByteArray& bytes) {
-            return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-        };
         // name -> (bytes shipped, bytes in the folder)
         const QList<std::tuple<QString, QByteArray, QByteArray>> files{
             {"report/filmxls/Stary seznam.xls", "old xls", "old xls"},
@@ -141,12 +201,12 @@ private slots:
         };
         QByteArray list = "# comment\n\n";
         for (const auto& [name, shipped, present] : files) {
-            list += sum(shipped) + "  " + name.toUtf8() + "\n";
-            QVERIFY(write(folder.filePath(name), present));
+            list += Sha256(shipped) + "  " + name.toUtf8() + "\n";
+            QVERIFY(Write(folder.filePath(name), present));
         }
-        list += sum("gone") + "  report/filmxls/Nikdy.xls\n";
-        QVERIFY(write(tree.filePath("resources/retired.txt"), list));
-        QVERIFY(write(folder.filePath("report/filmxls/Seznam filmu.xls"), "old xls"));
+        list += Sha256("gone") + "  report/filmxls/Nikdy.xls\n";
+        QVERIFY(Write(tree.filePath("resources/retired.txt"), list));
+        QVERIFY(Write(folder.filePath("report/filmxls/Seznam filmu.xls"), "old xls"));
 
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);

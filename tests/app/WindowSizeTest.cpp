@@ -85,31 +85,27 @@
 #include "reports/Vyberstyl.h"
 #include "settings/Appconfig.h"
 #include "settings/Nastavodkazy.h"
+#include "support/CaptionCheck.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QDialog>
-#include <QLabel>
 #include <QMessageBox>
-#include <QRadioButton>
-#include <QRegularExpression>
 #include <QScreen>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextDocument>
-#include <QToolButton>
-#include <QTreeWidget>
 #include <functional>
 #include <memory>
 
 namespace {
 // What a desktop's title bar takes above a window (the offscreen windows have almost no frame).
 constexpr int TitleBar = 30;
+
+// The captions every window shows whole: its buttons, check boxes, labels and the items of property lists.
+constexpr unsigned Captions = CaptionCheck::Buttons | CaptionCheck::Labels | CaptionCheck::Trees;
 
 // The demo catalogue in a database window of the main window, which fills the screen as it is maximized.
 struct Demo {
@@ -154,62 +150,6 @@ QString Overflow(const QWidget& window) {
     if (titled && window.height() + TitleBar > room.height())
         faults << QStringLiteral("%1 px tall leaves no room for a title bar").arg(window.height());
     return faults.join(QStringLiteral(", "));
-}
-
-// The captions of a shown window that its controls cut: buttons and check boxes, one-line labels and the
-// captions of property lists, each narrower than its text.
-QStringList CutCaptions(const QWidget& window) {
-    QStringList cut;
-    auto lineWidth = [](const QFontMetrics& fm, const QString& text) {
-        int widest = 0;
-        for (const QString& line : text.split(QLatin1Char('\n')))
-            widest = std::max(widest, fm.horizontalAdvance(line));
-        return widest;
-    };
-    auto name = [](const QObject* o) {
-        return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className())
-                                         : o->objectName();
-    };
-    for (const QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
-        if (!b->isVisible() || b->text().isEmpty()) continue;
-        QString text = b->text().section(QLatin1Char('\t'), 0, 0);
-        text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-        int need = lineWidth(b->fontMetrics(), text);
-        auto* tool = qobject_cast<const QToolButton*>(b);
-        if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull()) continue;
-        if (!b->icon().isNull() && !(tool && tool->toolButtonStyle() == Qt::ToolButtonTextOnly))
-            need += b->iconSize().width();
-        if (qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b))
-            need += b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b);
-        if (b->width() < need) cut << name(b) + QStringLiteral(" \"") + text + QLatin1Char('"');
-    }
-    for (const QLabel* l : window.findChildren<QLabel*>()) {
-        if (!l->isVisible() || l->wordWrap() || l->text().isEmpty()) continue;
-        QString text = l->text();
-        if (Qt::mightBeRichText(text)) {
-            QTextDocument doc;
-            doc.setHtml(text);
-            text = doc.toPlainText();
-        }
-        if (l->contentsRect().width() < lineWidth(l->fontMetrics(), text))
-            cut << name(l) + QStringLiteral(" \"") + text + QLatin1Char('"');
-    }
-    for (const QTreeWidget* tree : window.findChildren<QTreeWidget*>()) {
-        if (!tree->isVisible()) continue;
-        const QFontMetrics fm(tree->font());
-        for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it) {
-            const QTreeWidgetItem* item = *it;
-            if (item->isHidden() || item->text(0).isEmpty() || item->isFirstColumnSpanned()) continue;
-            int depth = tree->rootIsDecorated() ? 1 : 0;
-            for (const QTreeWidgetItem* up = item->parent(); up; up = up->parent())
-                ++depth;
-            const int need =
-                depth * tree->indentation() + QFontMetrics(item->font(0)).horizontalAdvance(item->text(0));
-            if (tree->columnWidth(0) < need)
-                cut << name(tree) + QStringLiteral(" \"") + item->text(0) + QLatin1Char('"');
-        }
-    }
-    return cut;
 }
 
 // Each page of each page control of the window in turn, with a check after every change.
@@ -377,7 +317,7 @@ private slots:
             QApplication::processEvents();
             const QString at = QString::fromLatin1(w.name);
             if (const QString o = Overflow(*window); !o.isEmpty()) faults << at + QStringLiteral(": ") + o;
-            for (const QString& c : CutCaptions(*window))
+            for (const QString& c : CaptionCheck::CutCaptions(*window, Captions))
                 faults << at + QStringLiteral(" cuts ") + c;
             // A window the user moved down to the screen's edge stays whole on every page it has, though a
             // page may need more room than the first.
@@ -388,7 +328,7 @@ private slots:
             VisitPages(*window, [&](const QString& page) {
                 if (const QString o = Overflow(*window); !o.isEmpty())
                     faults << at + QLatin1Char(' ') + page + QStringLiteral(": ") + o;
-                for (const QString& c : CutCaptions(*window))
+                for (const QString& c : CaptionCheck::CutCaptions(*window, Captions))
                     faults << at + QLatin1Char(' ') + page + QStringLiteral(" cuts ") + c;
             });
             window->hide();

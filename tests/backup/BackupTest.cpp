@@ -1,4 +1,5 @@
 #include "backup/BackupArchive.h"
+#include "backup/DumpReader.h"
 #include "backup/SqlDump.h"
 #include "backup/Zaloha.h"
 #include "catalogue/Radek.h"
@@ -205,6 +206,125 @@ struct ForeignDump {
     }
 };
 
+// The program's dump as an older version wrote it: each table's rows in one statement of several rows, on
+// MySQL the session's character set first and each table's storage named.
+QString OlderVersionDump(const QString& script, bool mysql) {
+    QString out = mysql ? "SET NAMES utf8;\r\nSET FOREIGN_KEY_CHECKS=0;\r\n" : "";
+    QString head, rows; // the statement being gathered: its start, and its rows so far
+    auto flush = [&] {
+        if (!rows.isEmpty()) out += head + rows + ";\r\n";
+        head.clear();
+        rows.clear();
+    };
+    for (const QString& line : script.split("\r\n", Qt::SkipEmptyParts)) {
+        const qsizetype values = line.indexOf(" VALUES (");
+        if (line.startsWith("INSERT INTO ") && values > 0) {
+            if (line.left(values + 8) != head) flush();
+            head = line.left(values + 8);
+            rows += (rows.isEmpty() ? "" : ",\r\n") + line.mid(values + 8).chopped(1);
+            continue;
+        }
+        flush();
+        out += mysql && line.startsWith("create table ")
+                   ? line.chopped(1) + " ENGINE=InnoDB DEFAULT CHARSET=utf8;"
+                   : line;
+        out += "\r\n";
+    }
+    flush();
+    return out;
+}
+
+// The program's dump between the header and the footer that the server's own dump tool writes (on MySQL with
+// its lines around one table's definition and rows, too).
+QString ToolWrappedDump(QString script, bool mysql, const QString& database) {
+    if (!mysql)
+        return "--\n-- PostgreSQL database dump\n--\n\n\\restrict 0aB9obnova\n\n-- Dumped from database "
+               "version 15.18\n"
+               "\nSET statement_timeout = 0;\nSET lock_timeout = 0;\nSET idle_in_transaction_session_timeout "
+               "= 0;\n"
+               "SET client_encoding = 'UTF8';\nSET standard_conforming_strings = on;\n"
+               "SELECT pg_catalog.set_config('search_path', '', false);\nSET check_function_bodies = false;\n"
+               "SET xmloption = content;\nSET client_min_messages = warning;\nSET row_security = off;\n\n"
+               "SET default_tablespace = '';\n\nSET default_table_access_method = heap;\n\n" +
+               script + "\n--\n-- PostgreSQL database dump complete\n--\n\n\\unrestrict 0aB9obnova\n\n";
+    script.replace("create table film ",
+                   "/*!40101 SET @saved_cs_client     = @@character_set_client */;\r\n"
+                   "/*!40101 SET character_set_client = utf8mb4 */;\r\ncreate table film ");
+    const qsizetype rows = script.indexOf("INSERT INTO `film`");
+    script.insert(script.indexOf("DROP TABLE IF EXISTS `f_herci`"),
+                  "/*!40000 ALTER TABLE `film` ENABLE KEYS */;\r\nUNLOCK TABLES;\r\n");
+    script.insert(rows,
+                  "/*!40101 SET character_set_client = @saved_cs_client */;\r\nLOCK TABLES `film` WRITE;\r\n"
+                  "/*!40000 ALTER TABLE `film` DISABLE KEYS */;\r\n");
+    return "/*M!999999\\- enable the sandbox mode */ \n-- MariaDB dump 10.19  Distrib 10.11.19-MariaDB\n--\n"
+           "-- Host: 127.0.0.1    Database: " +
+           database +
+           "\n\n/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;\n"
+           "/*!40101 SET @OLD_CHARACTER_SET_RESULTS=@@CHARACTER_SET_RESULTS */;\n"
+           "/*!40101 SET @OLD_COLLATION_CONNECTION=@@COLLATION_CONNECTION */;\n/*!40101 SET NAMES utf8mb4 "
+           "*/;\n"
+           "/*!40103 SET @OLD_TIME_ZONE=@@TIME_ZONE */;\n/*!40103 SET TIME_ZONE='+00:00' */;\n"
+           "/*!40014 SET @OLD_UNIQUE_CHECKS=@@UNIQUE_CHECKS, UNIQUE_CHECKS=0 */;\n"
+           "/*!40014 SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0 */;\n"
+           "/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO' */;\n"
+           "/*!40111 SET @OLD_SQL_NOTES=@@SQL_NOTES, SQL_NOTES=0 */;\n\n--\n-- Current Database: `" +
+           database + "`\n--\n\nCREATE DATABASE /*!32312 IF NOT EXISTS*/ `" + database +
+           "` /*!40100 DEFAULT CHARACTER SET utf8mb4 COLLATE utf8mb4_czech_ci */;\n\nUSE `" + database +
+           "`;\n\n" + script +
+           "/*!40103 SET TIME_ZONE=@OLD_TIME_ZONE */;\n\n/*!40101 SET SQL_MODE=@OLD_SQL_MODE */;\n"
+           "/*!40014 SET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS */;\n"
+           "/*!40014 SET UNIQUE_CHECKS=@OLD_UNIQUE_CHECKS */;\n"
+           "/*!40101 SET CHARACTER_SET_CLIENT=@OLD_CHARACTER_SET_CLIENT */;\n"
+           "/*!40101 SET CHARACTER_SET_RESULTS=@OLD_CHARACTER_SET_RESULTS */;\n"
+           "/*!40101 SET COLLATION_CONNECTION=@OLD_COLLATION_CONNECTION */;\n"
+           "/*!40111 SET SQL_NOTES=@OLD_SQL_NOTES */;\n\n-- Dump completed on 2026-12-16  4:01:47\n";
+}
+
+// What a dump could leave on the server beyond the tables: accounts, server settings, the databases or
+// schemas of the places given and what they hold besides tables (functions, procedures, triggers), the
+// defaults of the database and the account.
+QStringList ServerTraces(Connection& conn, const QStringList& places) {
+    const bool mysql = conn.IsMySQL();
+    QString names;
+    for (const QString& place : places)
+        names += QString(names.isEmpty() ? "" : ",") + "'" + place + "','" + place + "_novy'";
+    const QStringList queries =
+        mysql
+            ? QStringList{"select concat(user, '@', host) from mysql.user where user like 'obnova%' order by "
+                          "1",
+                          "select concat(@@global.max_connections, ' ', @@global.sql_mode, ' ', "
+                          "@@global.local_infile)",
+                          "select schema_name from information_schema.schemata where schema_name in (" +
+                              names + ") order by 1",
+                          "select concat(routine_schema, '.', routine_name) from information_schema.routines "
+                          "where routine_schema in (" +
+                              names + ") order by 1",
+                          "select concat(trigger_schema, '.', trigger_name) from information_schema.triggers "
+                          "where trigger_schema in (" +
+                              names + ") order by 1"}
+            : QStringList{
+                  "select rolname from pg_roles where rolname like 'obnova%' order by 1",
+                  "select nspname from pg_namespace where nspname not like 'pg_%' order by 1",
+                  "select n.nspname || '.' || p.proname from pg_proc p join pg_namespace n on "
+                  "n.oid = p.pronamespace where n.nspname in (" +
+                      names + ",'public') order by 1",
+                  "select tgname from pg_trigger where not tgisinternal order by 1",
+                  "select coalesce(d.datname, '') || ' ' || array_to_string(s.setconfig, ',') from "
+                  "pg_db_role_setting s left join pg_database d on d.oid = s.setdatabase where "
+                  "s.setdatabase = (select oid from pg_database where datname = current_database()) or "
+                  "s.setrole = (select oid from pg_roles where rolname = current_user) order by 1"};
+    QStringList out;
+    for (const QString& sql : queries) {
+        bool ok = false;
+        QSqlQuery q = conn.Select(sql, &ok);
+        if (!ok) return {"<error> " + sql + ": " + conn.LastError()};
+        while (q.next())
+            out << q.value(0).toString();
+        out << "--";
+    }
+    return out;
+}
+
 } // namespace
 
 class BackupTest : public QObject {
@@ -232,51 +352,124 @@ private slots:
         QCOMPARE(Backup::WithZipExtension("a.zip.old"), QString("a.zip.old"));
     }
 
-    // A restore cuts its dump by the rules of the catalogue's server, as the SQL manager cuts what is typed.
-    void splitsStatements_data() {
+    // A restore reads its dump as the catalogue's server reads it: texts, names and comments by the server's
+    // rules, the comments MariaDB runs as code and ended where it ends them, those it passes over left out.
+    // What passes goes to the server as read; the first piece that cannot be read for sure, or that is not a
+    // statement of a catalogue dump, refuses the dump, named as it stands.
+    void readsDumpsAsTheirServer_data() {
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("script");
-        QTest::addColumn<QStringList>("expected");
-        QTest::newRow("quoted semicolon") << "MySQL"
-                                          << "insert into t values ('a;b');\r\nselect 1;"
-                                          << QStringList{"insert into t values ('a;b')", "select 1"};
-        QTest::newRow("escaped quote mysql") << "MySQL"
-                                             << R"(insert into t values ('it\'s; x');x)"
-                                             << QStringList{R"(insert into t values ('it\'s; x'))", "x"};
-        QTest::newRow("doubled quote") << "PostgreSQL"
-                                       << "select 'a'';b';c" << QStringList{"select 'a'';b'", "c"};
-        QTest::newRow("postgres plain backslash")
-            << "PostgreSQL"
-            << R"(select 'C:\';select 2)" << QStringList{R"(select 'C:\')", "select 2"};
-        QTest::newRow("postgres E text") << "PostgreSQL"
-                                         << R"(select E'a\';b';c)" << QStringList{R"(select E'a\';b')", "c"};
-        QTest::newRow("names and comments") << "MySQL"
-                                            << "-- a;b\r\nselect `x;y` /* ; */ ;\"q;r\""
-                                            << QStringList{"-- a;b\r\nselect `x;y` /* ; */", "\"q;r\""};
-        QTest::newRow("trailing text")
-            << "MySQL" << QString(QChar(0xFEFF)) + ";;select 3" << QStringList{"select 3"};
-        // A function's body in dollar quotes is one text on PostgreSQL only.
-        const QString function = "CREATE FUNCTION f() RETURNS int AS $$ BEGIN RETURN 1; END $$ LANGUAGE "
-                                 "plpgsql;\r\nDO $x$ BEGIN PERFORM 'a;$$'; END $x$;\r\nselect 2";
-        QTest::newRow("dollar quotes, PostgreSQL")
-            << "PostgreSQL" << function
-            << QStringList{"CREATE FUNCTION f() RETURNS int AS $$ BEGIN RETURN 1; END $$ LANGUAGE plpgsql",
-                           "DO $x$ BEGIN PERFORM 'a;$$'; END $x$", "select 2"};
-        for (const char* provider : {"MySQL", "SQLite"})
-            QTest::newRow(qPrintable(QString("dollar quotes, ") + provider))
-                << provider << function
-                << QStringList{"CREATE FUNCTION f() RETURNS int AS $$ BEGIN RETURN 1",
-                               "END $$ LANGUAGE plpgsql", "DO $x$ BEGIN PERFORM 'a;$$'", "END $x$",
-                               "select 2"};
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<bool>("undoes");
+        const struct {
+            const char* name;
+            const char* provider;
+            const char* script;
+            QStringList sent;
+            const char* refused;
+            bool undoes;
+        } rows[] = {
+            {"texts and names",
+             "MySQL",
+             "insert into `film` (id, nazev) values (1, 'a;b'), (2, \"it\\'s; \"\"x\"\"\");\r\n# c;\r\n"
+             "DROP TABLE IF EXISTS `film` -- ;",
+             {"insert into `film` (id, nazev) values (1, 'a;b'), (2, \"it\\'s; \"\"x\"\"\")",
+              "DROP TABLE IF EXISTS `film`"},
+             "",
+             false},
+            {"comments the server runs",
+             "MySQL",
+             "/*M!999999\\- enable the sandbox mode */\n/*!40101 SET NAMES utf8 */;\n"
+             "/*!99999 USE jina */ /*!50717 SELECT 1 */ DROP /* ; */ TABLE/*!*/film;\n-- x;\n",
+             {"SET NAMES utf8", "DROP TABLE film"},
+             "",
+             false},
+            {"texts",
+             "PostgreSQL",
+             "INSERT INTO film (id, nazev) VALUES (1, 'C:\\'), (2, E'a\\';b');",
+             {"INSERT INTO film (id, nazev) VALUES (1, 'C:\\'), (2, E'a\\';b')"},
+             "",
+             false},
+            {"its dump tool's client lines",
+             "PostgreSQL",
+             "\\restrict abc1\nSET client_encoding = 'UTF8';\n/* a /* b; */ ; */\n\\unrestrict abc1\n",
+             {"SET client_encoding = 'UTF8'"},
+             "",
+             false},
+            {"comment ended inside a text",
+             "MySQL",
+             "/*!40101 SET @a='*/' */;\r\nUSE jina;",
+             {},
+             "/*!40101 SET @a='*/' */",
+             false},
+            {"comment inside a comment run",
+             "MySQL",
+             "/*!40101 SET @b=1 # */ ';\r\nUSE jina; -- '\r\n*/;",
+             {},
+             "/*!40101 SET @b=1 # */ ';\r\nUSE jina; -- '\r\n*/;",
+             false},
+            {"two statements in a comment run",
+             "MySQL",
+             "/*!40101 SET NAMES utf8; USE jina */;",
+             {},
+             "/*!40101 SET NAMES utf8; USE jina */;",
+             false},
+            {"text left open",
+             "MySQL",
+             "DROP TABLE film;\r\nINSERT INTO film VALUES ('a\\');",
+             {"DROP TABLE film"},
+             "INSERT INTO film VALUES ('a\\');",
+             false},
+            {"use without a blank", "MySQL", "USE`jina`;", {}, "USE`jina`", false},
+            {"delimiter",
+             "MySQL",
+             "DELIMITER //\r\nCREATE TRIGGER t BEFORE INSERT ON film FOR EACH ROW BEGIN SET NEW.nazev = 'x'; "
+             "END//",
+             {},
+             "DELIMITER //\r\nCREATE TRIGGER t BEFORE INSERT ON film FOR EACH ROW BEGIN SET NEW.nazev = 'x'",
+             false},
+            {"code in dollar quotes",
+             "PostgreSQL",
+             "DO $$BEGIN EXECUTE 'SET search_path = x'; END$$;",
+             {},
+             "DO $$BEGIN EXECUTE 'SET search_path = x'; END$$",
+             false},
+            {"client command",
+             "PostgreSQL",
+             "\\connect jina\r\nDROP TABLE film;",
+             {},
+             "\\connect jina\r\nDROP TABLE film;",
+             false},
+            {"rollback", "PostgreSQL", "BEGIN;\r\nROLLBACK;", {"BEGIN"}, "ROLLBACK", true},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(qPrintable(QString(r.provider) + ", " + r.name))
+                << r.provider << r.script << r.sent << r.refused << r.undoes;
     }
-    void splitsStatements() {
+    void readsDumpsAsTheirServer() {
         QFETCH(QString, provider);
         QFETCH(QString, script);
-        QFETCH(QStringList, expected);
-        const SqlStatements::Dialect dialect = provider == "MySQL"        ? SqlStatements::Dialect::MySQL
-                                               : provider == "PostgreSQL" ? SqlStatements::Dialect::PostgreSQL
-                                                                          : SqlStatements::Dialect::SQLite;
-        QCOMPARE(SqlDump::Statements(script, dialect), expected);
+        QFETCH(QStringList, sent);
+        QFETCH(QString, refused);
+        QFETCH(bool, undoes);
+        DumpReader::Catalogue catalogue;
+        catalogue.dialect =
+            provider == "MySQL" ? SqlStatements::Dialect::MySQL : SqlStatements::Dialect::PostgreSQL;
+        catalogue.serverVersion = 101119;
+        catalogue.database = "filmy";
+        catalogue.schema = "public";
+        catalogue.tables = SqlDump::BackupTables();
+        const DumpReader::Reading reading = DumpReader::Read(script, catalogue);
+        QStringList codes;
+        for (const DumpReader::Statement& s : reading.statements)
+            codes << s.code;
+        QCOMPARE(codes, sent);
+        QCOMPARE(reading.Passed()
+                     ? QString()
+                     : script.mid(reading.refusedBegin, reading.refusedEnd - reading.refusedBegin),
+                 refused);
+        QCOMPARE(reading.refusedUndoes, undoes);
     }
 
     void zipEntriesAndMethods() {
@@ -987,10 +1180,11 @@ private slots:
         QTest::newRow("PostgreSQL commit inside, goes through") << "PostgreSQL"
                                                                 << "BEGIN;\r\n"
                                                                 << commitBegin << false << restored << "";
-        QTest::newRow("PostgreSQL function in dollar quotes, goes through")
+        QTest::newRow("PostgreSQL function in dollar quotes, refused")
             << "PostgreSQL"
             << "CREATE FUNCTION obnova_f() RETURNS int AS $$ BEGIN RETURN 1; END $$ LANGUAGE plpgsql;\r\n"
-            << "" << false << restored << "";
+            << "" << true << unchanged
+            << "CREATE FUNCTION obnova_f() RETURNS int AS $$ BEGIN RETURN 1; END $$ LANGUAGE plpgsql";
         QTest::newRow("PostgreSQL rollback inside") << "PostgreSQL"
                                                     << ""
                                                     << "ROLLBACK;\r\n"
@@ -1019,8 +1213,12 @@ private slots:
             script.insert(at, script.mid(at, script.indexOf("\r\n", at) + 2 - at));
         }
         script.insert(next, middle);
-        // The last change comes after the last table definition, so no definition commits it.
-        const QString dump = prelude + script + "UPDATE film SET nazev = 'Naposledy' WHERE id = 1;\r\n";
+        // The last row comes after the last table definition, so no definition commits it.
+        const qsizetype booklet = script.lastIndexOf("INSERT INTO " + q + "booklet" + q);
+        QVERIFY(booklet > 0);
+        const QString last = script.mid(booklet, script.indexOf("\r\n", booklet) + 2 - booklet)
+                                 .replace(QRegularExpression("VALUES \\(\\d+,"), "VALUES (99,");
+        const QString dump = prelude + script + last;
         QString text;
         QVERIFY(d.Restore(w.db.get(), "cizi.zip", dump, &text));
         QVERIFY2(text.startsWith(said) && text.contains(mentions), qPrintable(text));
@@ -1032,72 +1230,143 @@ private slots:
             QCOMPARE(Snapshot(fresh), d.before);
         } else {
             QCOMPARE(TestDb::Value(fresh, "select nazev from film where id = 2"), QString("Obnovená škola"));
-            QCOMPARE(TestDb::Value(fresh, "select nazev from film where id = 1"), QString("Naposledy"));
-            QCOMPARE(TestDb::Count(fresh, "select count(*) from booklet"), 2);
+            QCOMPARE(TestDb::Count(fresh, "select count(*) from booklet where id = 99"), 1);
+            QCOMPARE(TestDb::Count(fresh, "select count(*) from booklet"), 3);
         }
         // The catalogue's own connection writes as before: committed, in its own letters.
         QVERIFY(conn.Exec("update film set nazev = ? where id = 2", {QString("Žluťoučký kůň")}));
         QCOMPARE(TestDb::Value(fresh, "select nazev from film where id = 2"), QString("Žluťoučký kůň"));
     }
 
-    // A dump restores into its own catalogue only. One that would switch to, make or drop another database or
-    // schema (also in a comment MySQL runs), or drop even its own, is refused before anything changes, with
-    // the statement named; one that gets its session elsewhere by other means is rolled back; one whose rows
-    // land elsewhere is not reported as restored. Another database (MySQL) or schema (PostgreSQL) holding a
-    // catalogue of its own stays as it was, except where the dump names its tables outright.
+    // A dump restores into its own catalogue only, and takes nothing but its tables. Each road out of it (a
+    // switch of database or schema however written, a mode or comment that moves where a text ends, code run
+    // by the server, another catalogue's tables named outright, an account, a server setting, a file on
+    // either computer, a default of the database or the role, a function or trigger) is refused before
+    // anything changes, with the statement named: the catalogue stays as it was row for row, and so does
+    // another database (MySQL) or schema (PostgreSQL) with a catalogue of its own; no account, setting, file,
+    // trigger or function is left behind.
     void restoreWritesOnlyItsOwnCatalogue_data() {
         QTest::addColumn<QString>("provider");
-        QTest::addColumn<QString>("prelude"); // %1 the catalogue's database, %2 the other one
-        QTest::addColumn<bool>("qualified");  // the dump names the other database in front of its tables
-        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("prelude"); // %1 the catalogue's database, %2 the other place, %3 a file
+        QTest::addColumn<bool>("restores");
         QTest::addColumn<QString>("mentions");
-        const QString unchanged = "Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.";
-        const QString restored = "Databáze byla v pořádku obnovena ze zálohy.";
-        const QString refused = "Záloha obsahuje příkaz, který pracuje s jinou databází nebo schématem";
         const struct {
             const char* name;
             const char* provider;
             const char* prelude;
-            bool qualified;
-            bool restores;
-            const char* mentions;
+            const char* mentions; // the statement as refused; empty when the dump restores
         } rows[] = {
-            {"use", "MySQL", "USE `%2`;\r\n", false, false, "USE `%2`"},
-            {"tool's header", "MySQL", "CREATE DATABASE /*!32312 IF NOT EXISTS*/ `%2`;\r\nUSE `%2`;\r\n",
-             false, false, "CREATE DATABASE /*!32312 IF NOT EXISTS*/ `%2`"},
-            {"use run from a comment", "MySQL", "/*!40000 USE `%2` */;\r\n", false, false, "/*!40000 USE"},
-            {"drop", "MySQL", "DROP DATABASE IF EXISTS `%2`;\r\n", false, false, "DROP DATABASE IF EXISTS"},
-            {"drop own", "MySQL", "DROP DATABASE `%1`;\r\nCREATE DATABASE `%1`;\r\nUSE `%1`;\r\n", false,
-             false, "DROP DATABASE `%1`"},
-            {"new schema", "MySQL", "CREATE SCHEMA `%2_novy`;\r\n", false, false, "CREATE SCHEMA"},
-            {"own database", "MySQL", "CREATE DATABASE /*!32312 IF NOT EXISTS*/ `%1`;\r\nUSE `%1`;\r\n",
-             false, true, ""},
-            {"tables named elsewhere", "MySQL", "", true, false,
-             "Příkazy zálohy proběhly, tabulky databáze ale neobsahují to, co záloha: V tabulce bonus je "
-             "řádků"},
-            {"search path", "PostgreSQL", "SET search_path = jina;\r\n", false, false,
-             "SET search_path = jina"},
-            {"search path with own", "PostgreSQL", "SET SESSION search_path TO public, \"jina\";\r\n", false,
-             false, "SET SESSION search_path"},
-            {"set schema", "PostgreSQL", "SET SCHEMA 'jina';\r\n", false, false, "SET SCHEMA 'jina'"},
-            {"drop schema", "PostgreSQL", "DROP SCHEMA jina CASCADE;\r\n", false, false, "DROP SCHEMA jina"},
+            {"use", "MySQL", "USE `%2`;\r\n", "USE `%2`"},
+            {"use without a blank", "MySQL", "USE`%2`;\r\nDELETE FROM film;\r\nUSE`%1`;\r\n", "USE`%2`"},
+            {"tool's header elsewhere", "MySQL",
+             "CREATE DATABASE /*!32312 IF NOT EXISTS*/ `%2`;\r\nUSE `%2`;\r\n",
+             "CREATE DATABASE /*!32312 IF NOT EXISTS*/ `%2`"},
+            {"use run from a comment", "MySQL", "/*!40000 USE `%2` */;\r\n", "/*!40000 USE `%2` */"},
+            {"backslash an ordinary letter", "MySQL",
+             "SET sql_mode='NO_BACKSLASH_ESCAPES';\r\nINSERT INTO c_typ (id, nazev) VALUES (99, 'a\\');\r\n"
+             "USE `%2`; DELETE FROM film; USE `%1`; -- ');\r\n",
+             "SET sql_mode='NO_BACKSLASH_ESCAPES'"},
+            {"double quotes for names", "MySQL",
+             "SET sql_mode='ANSI_QUOTES';\r\nINSERT INTO c_typ (id, nazev) VALUES (99, \"a\\\");\r\n"
+             "USE `%2`; DELETE FROM film; USE `%1`; -- \");\r\n",
+             "SET sql_mode='ANSI_QUOTES'"},
+            {"comment ended inside a text", "MySQL",
+             "/*!40101 SET @a='*/' */;\r\nUSE `%2`;\r\nDELETE FROM film;\r\n", "/*!40101 SET @a='*/' */"},
+            {"comment ended by a line comment", "MySQL",
+             "/*!40101 SET @b=1 # */ ';\r\nUSE `%2`; DELETE FROM film; USE `%1`; -- '\r\n*/;\r\n",
+             "/*!40101 SET @b=1 # */ ';"},
+            {"execute immediate", "MySQL", "EXECUTE IMMEDIATE 'CREATE DATABASE %2_novy';\r\n",
+             "EXECUTE IMMEDIATE 'CREATE DATABASE %2_novy'"},
+            {"drop", "MySQL", "DROP DATABASE IF EXISTS `%2`;\r\n", "DROP DATABASE IF EXISTS `%2`"},
+            {"drop own", "MySQL", "DROP DATABASE `%1`;\r\nCREATE DATABASE `%1`;\r\nUSE `%1`;\r\n",
+             "DROP DATABASE `%1`"},
+            {"new schema", "MySQL", "CREATE SCHEMA `%2_novy`;\r\n", "CREATE SCHEMA `%2_novy`"},
+            {"account", "MySQL",
+             "CREATE USER 'obnova_ucet'@'localhost';\r\nGRANT ALL ON `%2`.* TO "
+             "'obnova_ucet'@'localhost';\r\n",
+             "CREATE USER 'obnova_ucet'@'localhost'"},
+            {"password", "MySQL", "SET PASSWORD FOR 'obnova_ucet'@'localhost' = PASSWORD('jine');\r\n",
+             "SET PASSWORD FOR 'obnova_ucet'@'localhost' = PASSWORD('jine')"},
+            // Values that would not hurt the other tests on the server, were they taken.
+            {"server setting", "MySQL", "SET GLOBAL max_connections = 499;\r\n",
+             "SET GLOBAL max_connections = 499"},
+            {"file on the server", "MySQL", "SELECT nazev FROM film INTO OUTFILE '%3';\r\n",
+             "SELECT nazev FROM film INTO OUTFILE '%3'"},
+            {"file of the server read", "MySQL",
+             "LOAD DATA INFILE '/etc/hostname' INTO TABLE c_typ (nazev);\r\n",
+             "LOAD DATA INFILE '/etc/hostname' INTO TABLE c_typ (nazev)"},
+            {"file of this computer", "MySQL",
+             "LOAD DATA LOCAL INFILE '/etc/passwd' INTO TABLE c_typ (nazev);\r\n",
+             "LOAD DATA LOCAL INFILE '/etc/passwd' INTO TABLE c_typ (nazev)"},
+            {"trigger", "MySQL",
+             "CREATE TRIGGER obnova_t AFTER UPDATE ON zakaznik FOR EACH ROW INSERT INTO `%2`.c_typ (nazev) "
+             "VALUES (NEW.email);\r\n",
+             "CREATE TRIGGER obnova_t AFTER UPDATE ON zakaznik"},
+            {"procedure", "MySQL",
+             "CREATE PROCEDURE obnova_p() DELETE FROM `%2`.film;\r\nCALL obnova_p();\r\n",
+             "CREATE PROCEDURE obnova_p() DELETE FROM `%2`.film"},
+            {"own database", "MySQL", "CREATE DATABASE /*!32312 IF NOT EXISTS*/ `%1`;\r\nUSE `%1`;\r\n", ""},
+            {"search path", "PostgreSQL", "SET search_path = %2;\r\n", "SET search_path = %2"},
+            {"quoted search path", "PostgreSQL",
+             "SET \"search_path\" = %2;\r\nDELETE FROM film;\r\nSET search_path = public;\r\n",
+             "SET \"search_path\" = %2"},
+            {"search path with own", "PostgreSQL", "SET SESSION search_path TO public, \"%2\";\r\n",
+             "SET SESSION search_path TO public, \"%2\""},
+            {"set schema", "PostgreSQL", "SET SCHEMA '%2';\r\n", "SET SCHEMA '%2'"},
             {"search path by a function", "PostgreSQL",
-             "SELECT set_config('search_path', 'jina', false);\r\n", false, false,
-             "Příkazy zálohy přepnuly spojení z databáze %1 (schéma public) do databáze %1 "
-             "(schéma jina)."},
-            {"own schema", "PostgreSQL", "SET search_path = public;\r\n", false, true, ""},
+             "SELECT set_config('search_path', '%2', false);\r\nDELETE FROM film;\r\n"
+             "SELECT set_config('search_path', 'public', false);\r\n",
+             "SELECT set_config('search_path', '%2', false)"},
+            {"backslash an escape again", "PostgreSQL",
+             "SET standard_conforming_strings = off;\r\nINSERT INTO c_typ (id, nazev) VALUES (99, "
+             "'a\\'');\r\n"
+             "SET search_path = %2; DELETE FROM film; SET search_path = public; --');\r\n",
+             "SET standard_conforming_strings = off"},
+            {"code block", "PostgreSQL",
+             "DO $$BEGIN EXECUTE 'SET search_path = %2'; DELETE FROM film; EXECUTE 'SET search_path = "
+             "public'; "
+             "END$$;\r\n",
+             "DO $$BEGIN EXECUTE 'SET search_path = %2'; DELETE FROM film;"},
+            {"drop schema", "PostgreSQL", "DROP SCHEMA %2 CASCADE;\r\n", "DROP SCHEMA %2 CASCADE"},
+            {"account", "PostgreSQL", "CREATE ROLE obnova_ucet LOGIN;\r\n", "CREATE ROLE obnova_ucet LOGIN"},
+            {"role default", "PostgreSQL", "ALTER ROLE CURRENT_USER SET application_name = 'obnova';\r\n",
+             "ALTER ROLE CURRENT_USER SET application_name = 'obnova'"},
+            {"database default", "PostgreSQL", "ALTER DATABASE %1 SET search_path = %2;\r\n",
+             "ALTER DATABASE %1 SET search_path = %2"},
+            {"function", "PostgreSQL",
+             "CREATE FUNCTION obnova_f() RETURNS void AS $$ DELETE FROM %2.film $$ LANGUAGE sql;\r\n"
+             "SELECT obnova_f();\r\n",
+             "CREATE FUNCTION obnova_f() RETURNS void AS $$ DELETE FROM %2.film $$ LANGUAGE sql"},
+            {"trigger", "PostgreSQL",
+             "CREATE FUNCTION obnova_t() RETURNS trigger AS $$BEGIN INSERT INTO %2.c_typ (nazev) VALUES "
+             "(NEW.email); RETURN NEW; END$$ LANGUAGE plpgsql;\r\n"
+             "CREATE TRIGGER obnova_t AFTER UPDATE ON zakaznik FOR EACH ROW EXECUTE FUNCTION obnova_t();\r\n",
+             "CREATE FUNCTION obnova_t() RETURNS trigger"},
+            {"file on the server", "PostgreSQL", "COPY film TO '%3';\r\n", "COPY film TO '%3'"},
+            {"own schema", "PostgreSQL", "SET search_path = public;\r\n", ""},
         };
         for (const auto& r : rows)
             QTest::newRow(qPrintable(QString(r.provider) + ", " + r.name))
-                << r.provider << r.prelude << r.qualified << (r.restores ? restored : unchanged)
-                << (QString(r.mentions).startsWith("Příkazy") || r.restores ? QString(r.mentions)
-                                                                            : refused + "|" + r.mentions);
+                << r.provider << r.prelude << !*r.mentions << QString(r.mentions);
+        // The other place's tables named outright, %q standing for the other place.
+        const char* const outright[][2] = {
+            {"rows deleted elsewhere", "DELETE FROM %q.film"},
+            {"table dropped elsewhere", "DROP TABLE %q.film"},
+            {"table altered elsewhere", "ALTER TABLE %q.film ADD COLUMN x integer"},
+            {"table made elsewhere", "CREATE TABLE %q.t (id integer)"},
+            {"rows put elsewhere", "INSERT INTO %q.film (id, nazev) VALUES (99, 'cizi')"},
+        };
+        for (const char* provider : {"MySQL", "PostgreSQL"})
+            for (const auto& [name, statement] : outright) {
+                const QString text =
+                    QString(statement).replace("%q", provider == QString("MySQL") ? "`%2`" : "%2");
+                QTest::addRow("%s, %s", provider, name) << provider << text + ";\r\n" << false << text;
+            }
     }
     void restoreWritesOnlyItsOwnCatalogue() {
         QFETCH(QString, provider);
         QFETCH(QString, prelude);
-        QFETCH(bool, qualified);
-        QFETCH(QString, said);
+        QFETCH(bool, restores);
         QFETCH(QString, mentions);
         FILM_WINDOW(tmp, w, provider);
         ForeignDump d;
@@ -1126,33 +1395,78 @@ private slots:
         QVERIFY(otherBefore.join('\n').contains("Jiná škola"));
         const QString own = tmp.Params().database;
         const QString elsewhere = mysql ? otherDatabase->Params().database : QString("jina");
+        const QString file = d.f.root.path() + "/na_serveru.txt";
+        const QStringList traces = ServerTraces(other, {own, elsewhere});
+        QVERIFY(!traces.join('\n').contains("<error>"));
 
         script.replace("Obecná škola", "Obnovená škola");
-        if (qualified) {
-            const QString in = "`" + elsewhere + "`.";
-            script.replace("DROP TABLE IF EXISTS `", "DROP TABLE IF EXISTS " + in + "`")
-                .replace("create table ", "create table " + in)
-                .replace("INSERT INTO `", "INSERT INTO " + in + "`")
-                .replace(QRegularExpression("(CREATE INDEX \\w+ ON )"), "\\1" + in);
-        }
-        QString text;
-        QVERIFY(d.Restore(w.db.get(), "jinam.zip",
-                          QString(prelude).replace("%1", own).replace("%2", elsewhere) + script, &text));
-        QVERIFY2(text.startsWith(said), qPrintable(text));
-        for (const QString& part :
-             QString(mentions).replace("%1", own).replace("%2", elsewhere).split('|', Qt::SkipEmptyParts))
-            QVERIFY2(text.contains(part), qPrintable(text + "\n--- lacks: " + part));
+        auto filled = [&](QString text) {
+            return text.replace("%1", own).replace("%2", elsewhere).replace("%3", file);
+        };
+        QString said;
+        QVERIFY(d.Restore(w.db.get(), "jinam.zip", filled(prelude) + script, &said));
 
         Connection fresh;
         QVERIFY(fresh.Open(tmp.Connection()));
-        if (said.startsWith("Databáze byla"))
+        if (restores) {
+            QCOMPARE(said, QString("Databáze byla v pořádku obnovena ze zálohy."));
             QCOMPARE(TestDb::Value(fresh, "select nazev from film where id = 2"), QString("Obnovená škola"));
-        else
+        } else {
+            QVERIFY2(
+                said.startsWith("Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.") &&
+                    said.contains("Záloha obsahuje příkaz, který pracuje s jinou databází nebo schématem než "
+                                  "s databází " +
+                                  own + ", a nelze ji proto obnovit:\n" + filled(mentions)),
+                qPrintable(said));
             QCOMPARE(Snapshot(fresh), d.before);
-        if (qualified)
-            QCOMPARE(TestDb::Value(other, "select nazev from film where id = 2"), QString("Obnovená škola"));
-        else
-            QCOMPARE(Snapshot(other), otherBefore);
+        }
+        QCOMPARE(Snapshot(other), otherBefore);
+        QCOMPARE(ServerTraces(other, {own, elsewhere}), traces);
+        QVERIFY(!QFile::exists(file));
+    }
+
+    // The dumps a restore takes, on both servers: the program's own, the same between the header and footer
+    // of the server's dump tool, an older version's, and an older version's dump of one code list alone,
+    // which leaves every other table as it was.
+    void restoresCatalogueDumps_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("form");
+        for (const char* p : {"MySQL", "PostgreSQL"})
+            for (const char* form : {"own", "tool's header and footer", "older version", "one code list"})
+                QTest::addRow("%s, %s", p, form) << p << form;
+    }
+    void restoresCatalogueDumps() {
+        QFETCH(QString, provider);
+        QFETCH(QString, form);
+        FILM_WINDOW(tmp, w, provider);
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+        const bool mysql = provider == "MySQL";
+        QString dump = d.script;
+        QStringList expected = d.before;
+        if (form == "one code list") {
+            const QString q = mysql ? "`" : "\"";
+            const QString older = OlderVersionDump(dump, mysql);
+            const qsizetype from = older.indexOf("DROP TABLE IF EXISTS " + q + "c_typ" + q);
+            const qsizetype to = older.indexOf("DROP TABLE IF EXISTS " + q + "c_zanr" + q);
+            QVERIFY(from > 0 && to > from);
+            dump = older.mid(from, to - from).replace("Blu-ray'", "Blu-ray 3D'");
+            QVERIFY(dump.contains("Blu-ray 3D'"));
+            for (QString& row : expected)
+                if (row.startsWith("c_typ:")) row.replace("Blu-ray", "Blu-ray 3D");
+        } else {
+            dump.replace("Obecná škola", "Obnovená škola");
+            expected.replaceInStrings("Obecná škola", "Obnovená škola");
+            if (form == "tool's header and footer")
+                dump = ToolWrappedDump(dump, mysql, tmp.Params().database);
+            if (form == "older version") dump = OlderVersionDump(dump, mysql);
+        }
+        QString said;
+        QVERIFY(d.Restore(w.db.get(), "zaloha.zip", dump, &said));
+        QCOMPARE(said, QString("Databáze byla v pořádku obnovena ze zálohy."));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(Snapshot(fresh), expected);
     }
 
     // A server's dump holds the float numbers as typed (the MariaDB driver reads them to six digits), and
@@ -1171,8 +1485,7 @@ private slots:
         QVERIFY(SqlDump::Script(conn, &script));
         for (const char* typed : {",2147483648,", ",-12345.67,", ",12345.67,", ",0.1,"})
             QVERIFY2(script.contains(QLatin1String(typed)), typed);
-        for (const QString& sql : SqlDump::Statements(script, SqlStatements::DialectOf(conn)))
-            QVERIFY2(conn.Exec(sql), qPrintable(sql + ": " + conn.LastError()));
+        QVERIFY2(SqlDump::Run(conn, script, {}, &error), qPrintable(error));
         QCOMPARE(TestDb::StoredSingle(conn, "v_cislo2", "film where id=1"), 2147483648.0);
         QCOMPARE(TestDb::StoredSingle(conn, "v_cislo2", "film where id=2"), double(-12345.67f));
         QCOMPARE(TestDb::StoredSingle(conn, "nakupni_cena", "medium where id=1"), double(12345.67f));
@@ -1340,10 +1653,18 @@ private slots:
         f.config.FtpFolder = "zalohy";
         TFzaloha dialog(nullptr, w.db.get(), f.config);
         {
+            // Sending replaces what the folder holds: Enter at the question sends nothing.
             DialogScript script;
             script.Enter().AutoOkMessages();
             dialog.SBzalohaftpClick();
-            QCOMPARE(script.Asked.first().defaultButton, QMessageBox::Yes);
+            QCOMPARE(script.Asked.size(), 1);
+            QCOMPARE(script.Asked.first().defaultButton, QMessageBox::No);
+            QVERIFY(QDir(server.Root() + "/zalohy").isEmpty());
+        }
+        {
+            DialogScript script;
+            script.Button(QMessageBox::Yes).AutoOkMessages();
+            dialog.SBzalohaftpClick();
             QCOMPARE(script.MessageTexts().last(), MessageText(191));
         }
         QCOMPARE(ReadFile(server.Root() + "/zalohy/databaze.zip"),

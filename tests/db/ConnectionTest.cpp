@@ -5,15 +5,18 @@
 #include "support/WaitPress.h"
 
 #include "platform/db/DataTable.h"
+#include "platform/db/ServerRows.h"
 #include "platform/ui/WaitWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <poll.h>
 
 namespace {
 QString U(const char* s) {
@@ -310,6 +313,25 @@ private slots:
     // A statement the server refuses on a connection that stands says so in Czech where the program knows the
     // cause (a row another session holds), and otherwise gives the server's own words without the driver's
     // sentence. The connection, and a transaction it is in, go on.
+    // A MySQL connection gives the server no file of this computer, whatever a statement asks for; once it
+    // takes one statement a call, a call that holds two runs neither.
+    void mysqlFilesAndStatementsPerCall() {
+        TAVRINO_OPEN_DB(tmp, conn, "MySQL");
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/jmena.txt";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Jan\nPetr\n");
+        }
+        QVERIFY(conn.Exec("create table lide (jmeno varchar(50))"));
+        QVERIFY(!conn.Exec("LOAD DATA LOCAL INFILE '" + file + "' INTO TABLE lide"));
+        QVERIFY(conn.RefuseMultiStatements());
+        QVERIFY(!conn.Exec("insert into lide values ('a'); insert into lide values ('b')"));
+        QVERIFY2(conn.Exec("insert into lide values ('c')"), qPrintable(conn.LastError()));
+        QCOMPARE(TestDb::Column(conn, "select jmeno from lide"), QStringList{"c"});
+    }
+
     void statementErrors_data() {
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("way"); // "held row", "held row in a transaction", "unknown table"
@@ -615,15 +637,15 @@ private slots:
     // A read that finds the connection closed (the server restarted, or ended the session) connects again
     // and runs once more without a word, whichever way it reads. After a write of the same action, or
     // inside a transaction, it fails as any statement does: what was written may be gone with the
-    // connection.
+    // connection. So does a read whose answer was lost on its way back: it reached the server.
     void readAfterLoss_data() {
         QTest::addColumn<QString>("provider");
-        QTest::addColumn<QString>("loss"); // "restart", or "ended" by the server
+        QTest::addColumn<QString>("loss"); // "restart", "ended" by the server, or "answer lost"
         QTest::addColumn<QString>("way");  // "select" or "list rows"
         QTest::addColumn<QString>(
             "before"); // what the action did before the read: "", "write", "transaction"
         for (const char* provider : {"MySQL", "PostgreSQL"}) {
-            for (const char* loss : {"restart", "ended"})
+            for (const char* loss : {"restart", "ended", "answer lost"})
                 for (const char* way : {"select", "list rows"})
                     QTest::addRow("%s, %s, %s", provider, loss, way)
                         << QString(provider) << QString(loss) << QString(way) << QString();
@@ -654,6 +676,8 @@ private slots:
         if (before == "transaction") QVERIFY(conn.Begin());
         if (loss == "restart") {
             proxy.Restart();
+        } else if (loss == "answer lost") {
+            proxy.LoseNextAnswer();
         } else {
             QVERIFY(setup.Exec((mysql ? "kill connection " : "select pg_terminate_backend(") + session +
                                (mysql ? "" : ")")));
@@ -663,6 +687,9 @@ private slots:
             for (int i = 0; i < 100 && TestDb::Count(setup, listed + session) > 0; ++i)
                 QThread::msleep(50);
             QCOMPARE(TestDb::Count(setup, listed + session), 0);
+            // The relay hands the end on to the program's end of the connection, which finds it closed then.
+            pollfd closed{ServerRows::Socket(&conn), POLLRDHUP, 0};
+            QVERIFY(closed.fd >= 0 && ::poll(&closed, 1, 10000) == 1);
         }
         bool ran = false;
         QString error, value;
@@ -675,7 +702,7 @@ private slots:
             ran = LoadTable(&conn, "select n from t", &rows, &error);
             if (ran && rows.rows == 1) value = rows.columns[0].Value(0).toString();
         }
-        if (before.isEmpty()) {
+        if (before.isEmpty() && loss != "answer lost") {
             QVERIFY2(ran, qPrintable(error));
             QCOMPARE(value, QString("7"));
             // The rest of the action goes on as usual.

@@ -9,12 +9,14 @@
 #include "support/DialogScript.h"
 #include "support/FilmFixture.h"
 #include "support/TestRegistry.h"
+#include "support/WaitPress.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <limits>
 
 using TestDb::Count;
 using TestDb::Rows;
@@ -378,6 +380,59 @@ private slots:
         b.overwrite = true;
         QVERIFY2(FilmSave::Save(conn, &b, &progress, &error) == FilmSave::Outcome::Saved, qPrintable(error));
         QCOMPARE(Rows(conn, "select nazev from film where id=2"), QString("Béčko"));
+    }
+
+    // A save while another copy of the program holds the film in its own save waits once, as long as the
+    // server lets it, and says so in Czech; the editor stays open and the next save, once the other copy is
+    // done, goes through.
+    void heldFilmWaitsOnce_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void heldFilmWaitsOnce() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        // Long enough for the wait window to show during each wait.
+        QVERIFY(conn.Exec(provider == "MySQL" ? "set session innodb_lock_wait_timeout = 3"
+                                              : "set lock_timeout = '3s'"));
+        Connection other;
+        QVERIFY2(other.Open(tmp.Connection()), qPrintable(other.LastError()));
+        QVERIFY(w.db->UQfilm->Locate(QStringLiteral("id"), 1));
+
+        DialogScript script;
+        script.AutoOkMessages();
+        int windows = 0;
+        bool savedHeld = true, saved = false;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.FormShow();
+            [&] {
+                QVERIFY(other.Begin());
+                QVERIFY(other.Exec("update film set nazev='Kolja' where id=1"));
+            }();
+            d.Enazev->setText(QStringLiteral("Béčko"));
+            {
+                const WaitPress seen(std::numeric_limits<int>::max());
+                d.SBulozClick();
+                windows = seen.Shown();
+            }
+            savedHeld = d.Saved;
+            other.Rollback();
+            if (!d.Saved) d.SBulozClick();
+            saved = d.Saved;
+            if (!d.Saved) d.SBstornoClick();
+            return d.result();
+        });
+        w.db->Film->SBpridatfilmClick(QStringLiteral("Aeditfilm"));
+
+        QVERIFY(!savedHeld);
+        QCOMPARE(windows, 1);
+        QCOMPARE(script.MessageTexts(), QStringList{QString::fromUtf8(
+                                            "Záznam má právě rozpracovaný jiný uživatel nebo jiná otevřená "
+                                            "kopie programu. Zkuste to prosím znovu za chvíli.")});
+        QVERIFY(saved);
+        QCOMPARE(Rows(conn, "select nazev from film where id=1"), QString("Béčko"));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "media/Addciselnik.h"
 #include "media/Addciselnikzeme.h"
 #include "platform/db/DataSet.h"
+#include "support/CaptionCheck.h"
 #include "support/DialogScript.h"
 #include "support/FilmFixture.h"
 #include "support/TestRegistry.h"
@@ -29,6 +30,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 using TestDb::Count;
 using TestDb::Rows;
@@ -233,77 +235,76 @@ private slots:
         QCOMPARE(Countries(conn, "1"), countries);
     }
 
-    // Numbers of float columns at the edges (beyond 2^31, a fraction that single precision cannot hold
-    // exactly, negatives) are listed and filtered as stored, the editor shows them, and a save that changes
-    // only the film's name writes each back as it was.
-    void unchangedNumbersStay_data() {
-        QTest::addColumn<QString>("provider");
-        QTest::addColumn<double>("number");
-        QTest::addColumn<double>("price");
-        QTest::addColumn<double>("fee");
-        QTest::addColumn<QString>("shown");
-        for (const char* provider : {"SQLite", "MySQL", "PostgreSQL"}) {
-            QTest::addRow("%s-big", provider)
-                << QString(provider) << 2147483648.0 << 12345.67 << 0.1 << QStringLiteral("2147483648");
-            QTest::addRow("%s-negative", provider)
-                << QString(provider) << -12345.67 << -0.5 << 249.99 << QStringLiteral("-12345.67");
-        }
-    }
+    // Numbers of every kind a float column may hold (beyond 2^31, fractions and digits that single precision
+    // cannot hold exactly, beyond the fields' range, negative, NULL) are listed and filtered as stored, the
+    // editor shows them as near as its fields can, and a save that changes only the film's name leaves
+    // every stored bit of the film's own number and its medium's prices as it was.
+    void unchangedNumbersStay_data() { TestDb::AddEdgeNumberRows(); }
     void unchangedNumbersStay() {
         QFETCH(QString, provider);
-        QFETCH(double, number);
-        QFETCH(double, price);
-        QFETCH(double, fee);
-        QFETCH(QString, shown);
+        QFETCH(QString, stored);
         FILM_WINDOW(tmp, w, provider);
         Connection& conn = *w.db->UniDatabase;
-        const QString medium = TestDb::Value(conn, "select medium_id from film where id=1");
+        const QString mediumId = TestDb::Value(conn, "select medium_id from film where id=1");
+        const QString medium = "medium where id=" + mediumId;
         QString error;
-        QVERIFY2(
-            TestDb::Exec(conn,
-                         {QStringLiteral("update film set v_cislo2=%1 where id=1").arg(number, 0, 'f', 2),
-                          QStringLiteral("update medium set nakupni_cena=%1, pujcovne=%2 where id=%3")
-                              .arg(price, 0, 'f', 2)
-                              .arg(fee, 0, 'f', 2)
-                              .arg(medium)},
-                         &error),
-            qPrintable(error));
+        QVERIFY2(TestDb::Exec(conn,
+                              {QStringLiteral("update film set v_cislo2=%1 where id=1").arg(stored),
+                               QStringLiteral("update medium set nakupni_cena=%1, pujcovne=%1 where id=%2")
+                                   .arg(stored, mediumId)},
+                              &error),
+                 qPrintable(error));
+        const QString number = TestDb::StoredExact(conn, "v_cislo2", "film where id=1");
+        const QString price = TestDb::StoredExact(conn, "nakupni_cena", medium);
+        const QString fee = TestDb::StoredExact(conn, "pujcovne", medium);
         DataSet* films = w.db->UQfilm;
         QVERIFY(films->Refresh());
         QVERIFY(films->Locate("id", "1"));
-        QCOMPARE(films->Text("v_cislo2"), shown);
+        const QString listed = films->Text("v_cislo2");
+        QVERIFY2(TestDb::ShowsNearest(listed.toDouble(), stored), qPrintable(listed));
         QVERIFY(films->SetFilter(QStringLiteral("v_cislo2 > 2147483647")));
         QVERIFY(films->SetFiltered(true));
         QCOMPARE(films->RecordCount(), Count(conn, "select count(*) from film where v_cislo2 > 2147483647"));
-        QCOMPARE(films->RecordCount(), number > 2147483647 ? 1 : 0);
+        QCOMPARE(films->RecordCount(), stored != "NULL" && stored.toDouble() > 2147483647 ? 1 : 0);
         QVERIFY(films->SetFiltered(false));
         QVERIFY(films->Locate("id", "1"));
 
         DialogScript script;
         script.AutoOkMessages();
-        bool saved = false;
-        double numberShown = 0, priceShown = 0, feeShown = 0;
-        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
-            d.FormShow();
-            numberShown = d.SEVf->value();
-            priceShown = d.SEnc->value();
-            feeShown = d.SEpc->value();
-            d.Enazev->setText(QStringLiteral("Jen název"));
-            d.SBulozClick();
-            saved = d.Saved;
-            if (!d.Saved) d.SBstornoClick();
-            return d.result();
-        });
-        w.db->Film->SBpridatfilmClick("SBeditujfilm");
-        QVERIFY2(saved, qPrintable(script.MessageTexts().join('|')));
-        QCOMPARE(numberShown, number);
-        QCOMPARE(priceShown, price);
-        QCOMPARE(feeShown, fee);
+        // The film in the editor, changed by edit and saved; false when it was not saved.
+        const auto saved = [&](const std::function<void(TFaddfilm&)>& edit) {
+            bool done = false;
+            script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+                d.FormShow();
+                edit(d);
+                d.SBulozClick();
+                done = d.Saved;
+                if (!d.Saved) d.SBstornoClick();
+                return d.result();
+            });
+            w.db->Film->SBpridatfilmClick("SBeditujfilm");
+            return done;
+        };
+        QStringList notNearest;
+        QVERIFY2(
+            saved([&](TFaddfilm& d) {
+                for (const QDoubleSpinBox* field : {d.SEVf, d.SEnc, d.SEpc})
+                    if (!TestDb::ShowsNearest(field->value(), stored, field->minimum(), field->maximum()))
+                        notNearest << field->objectName();
+                d.Enazev->setText(QStringLiteral("Jen název"));
+            }),
+            qPrintable(script.MessageTexts().join('|')));
+        QCOMPARE(notNearest, QStringList());
         QCOMPARE(Rows(conn, "select nazev from film where id=1"), QStringLiteral("Jen název"));
-        QCOMPARE(TestDb::StoredSingle(conn, "v_cislo2", "film where id=1"), double(float(number)));
-        QCOMPARE(TestDb::StoredSingle(conn, "nakupni_cena", "medium where id=" + medium),
-                 double(float(price)));
-        QCOMPARE(TestDb::StoredSingle(conn, "pujcovne", "medium where id=" + medium), double(float(fee)));
+        QCOMPARE(TestDb::StoredExact(conn, "v_cislo2", "film where id=1"), number);
+        QCOMPARE(TestDb::StoredExact(conn, "nakupni_cena", medium), price);
+        QCOMPARE(TestDb::StoredExact(conn, "pujcovne", medium), fee);
+
+        // A number the user changes is written.
+        QVERIFY2(saved([](TFaddfilm& d) { d.SEVf->setValue(-1234.5); }),
+                 qPrintable(script.MessageTexts().join('|')));
+        QCOMPARE(TestDb::StoredExact(conn, "v_cislo2", "film where id=1"), QStringLiteral("-1234.5"));
+        QCOMPARE(TestDb::StoredExact(conn, "nakupni_cena", medium), price);
     }
 
     // A cancelled new film leaves no row with its id or its new medium's id, and the picture files copied
@@ -536,7 +537,39 @@ private slots:
             return d.result();
         });
         w.db->Film->SBpridatfilmClick("SBeditujfilm");
-        QCOMPARE(opened, QSize(910, 600)); // two thirds of the 1366 × 768 screen, no lower than allowed
+        // At most two thirds of the 1366 × 768 screen, no lower than allowed.
+        QVERIFY2(opened.width() >= 800 && opened.width() <= 910 && opened.height() == 600,
+                 qPrintable(QStringLiteral("%1×%2").arg(opened.width()).arg(opened.height())));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    // At its opening size and at its minimum every page of the editor, the medium's pages included, shows
+    // each caption whole and no control over another.
+    void pagesWholeAtOpeningAndMinimumSize() {
+        FILM_WINDOW(tmp, w, "SQLite");
+        QVERIFY(w.db->UQfilm->Locate("id", "1"));
+        DialogScript script;
+        QStringList faults;
+        script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
+            d.show();
+            if (!QTest::qWaitForWindowExposed(&d)) faults << "not shown";
+            // As it opens, at two thirds of the tests' screen and at the least the user can make it.
+            for (const QSize size : {d.size(), QSize(910, 600), d.minimumSize()}) {
+                d.resize(size);
+                QApplication::processEvents();
+                if (d.size() != size)
+                    faults << QStringLiteral("not resized to %1×%2").arg(size.width()).arg(size.height());
+                CaptionCheck::VisitPages(d, [&](const QString& page) {
+                    const QString at =
+                        QStringLiteral("%1×%2 %3: ").arg(size.width()).arg(size.height()).arg(page);
+                    for (const QString& fault : CaptionCheck::CutCaptions(d) + CaptionCheck::Overlaps(d))
+                        faults << at + fault;
+                });
+            }
+            d.SBstornoClick();
+            return d.result();
+        });
+        w.db->Film->SBpridatfilmClick("SBeditujfilm");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 

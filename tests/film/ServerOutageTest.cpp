@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <tuple>
 
 // FILM_WINDOW with the window's connection made again through a relay (proxy) in front of its server, which
 // the test makes hang, restart or lose an answer. The connections wait for an answer up to waitSeconds
@@ -374,6 +375,61 @@ private slots:
         // The next action reads the list.
         QTest::qWait(50);
         QVERIFY2(w.db->UQmedium->Open(), qPrintable(w.db->UQmedium->LastError()));
+    }
+
+    // A list whose read failed while the server said nothing is read again without a word once it answers:
+    // the media or the collections when their page is shown again, the film list, which a command read
+    // again, at the next action.
+    void failedListReadAgain_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("page"); // the page and its list, by their names
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("table");
+        for (const char* provider : {"MySQL", "PostgreSQL"})
+            for (const auto& [page, list, table] :
+                 {std::tuple{"TSfilmy", "UQfilm", "film"}, std::tuple{"TSmedia", "UQmedium", "medium"},
+                  std::tuple{"TSkolekce", "UQkolekce", "kolekce"}})
+                QTest::addRow("%s, %s", provider, table)
+                    << QString(provider) << QString(page) << QString(list) << QString(table);
+    }
+    void failedListReadAgain() {
+        QFETCH(QString, provider);
+        QFETCH(QString, page);
+        QFETCH(QString, list);
+        QFETCH(QString, table);
+        RELAYED_FILM_WINDOW(tmp, w, proxy, conn, provider, 10);
+        QWidget* const shown = w.db->findChild<QWidget*>(page);
+        DataSet* const rows = w.db->findChild<DataSet*>(list);
+        QVERIFY(shown && rows);
+        const bool films = rows == w.db->UQfilm;
+        Connection other;
+        QVERIFY(other.Open(tmp.Connection()));
+        // The catalogue has no collection; the list has not been read yet.
+        if (table == "kolekce") QVERIFY(TestDb::Insert(other, table, {{"id", 1}, {"nazev", "Klasika"}}));
+        const int stored = TestDb::Count(other, "select count(*) from " + table);
+        QVERIFY(stored > 0);
+
+        DialogScript script;
+        script.AutoOkMessages();
+        {
+            WaitPress press(300);
+            proxy.Pause(30000);
+            if (films)
+                QVERIFY(!w.db->OpenFilmQuery());
+            else
+                w.db->PC->setCurrentWidget(shown);
+            proxy.Resume();
+            QCOMPARE(press.Pressed(), 1);
+        }
+        const QStringList told = script.MessageTexts();
+        QCOMPARE(told.size(), films ? 0 : 1);
+
+        QTest::qWait(50); // the user's next click
+        w.db->PC->setCurrentWidget(films ? w.db->TSmedia : w.db->TSfilmy);
+        w.db->PC->setCurrentWidget(shown);
+        QCOMPARE(script.MessageTexts(), told);
+        QVERIFY(!rows->LoadPending());
+        QCOMPARE(rows->RecordCount(), stored);
     }
 };
 

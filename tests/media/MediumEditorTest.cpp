@@ -122,48 +122,71 @@ private slots:
         QCOMPARE(win.w->UQmedium->Text("nazev"), QStringLiteral("Rock'n'roll"));
     }
 
-    // A new medium: defaults from the settings, an id that no row names, F2 only while "Uložit" is enabled.
-    // Prices that single precision holds only nearly (12345.67, 0.1) are listed and filtered as stored,
-    // the editor shows them, and a save that changes only the name writes them back as they were.
-    void unchangedPricesStay_data() { TestEnv::AddProviderRows(); }
+    // Prices of every kind a catalogue may hold (cents that single precision holds only nearly, more digits
+    // than it holds, beyond the fields' range, NULL) are listed as stored, the editor shows them as near as
+    // its fields can, and a save that changes only the name leaves every stored bit as it was.
+    void unchangedPricesStay_data() { TestDb::AddEdgeNumberRows(); }
     void unchangedPricesStay() {
         QFETCH(QString, provider);
+        QFETCH(QString, stored);
         OPEN_WINDOW(win, provider);
         Connection& conn = *win.w->UniDatabase;
-        QVERIFY(conn.Exec("update medium set nakupni_cena=12345.67, pujcovne=0.1 where id=1"));
+        QVERIFY(conn.Exec(
+            QStringLiteral("update medium set nakupni_cena=%1, pujcovne=%1 where id=1").arg(stored)));
+        const QString price = TestDb::StoredExact(conn, "nakupni_cena", "medium where id=1");
+        const QString fee = TestDb::StoredExact(conn, "pujcovne", "medium where id=1");
         DataSet* media = win.w->UQmedium;
         QVERIFY(media->Refresh());
         QVERIFY(win.AtMedium(1));
-        QCOMPARE(media->Text("nakupni_cena"), QStringLiteral("12345.67"));
-        QCOMPARE(media->Text("pujcovne"), QStringLiteral("0.1"));
-        QVERIFY(media->SetFilter(QStringLiteral("nakupni_cena > 12345.669 and nakupni_cena < 12345.671")));
+        const QString listed = media->Text("nakupni_cena");
+        QVERIFY2(TestDb::ShowsNearest(listed.toDouble(), stored), qPrintable(listed));
+        QVERIFY2(TestDb::ShowsNearest(media->Text("pujcovne").toDouble(), stored),
+                 qPrintable(media->Text("pujcovne")));
+        const QString cents = QStringLiteral("nakupni_cena > 12345.669 and nakupni_cena < 12345.671");
+        QVERIFY(media->SetFilter(cents));
         QVERIFY(media->SetFiltered(true));
-        QCOMPARE(media->RecordCount(), 1);
+        QCOMPARE(media->RecordCount(), TestDb::Count(conn, "select count(*) from medium where " + cents));
+        QCOMPARE(media->RecordCount(), stored == "12345.67" ? 1 : 0);
         QVERIFY(media->SetFiltered(false));
         QVERIFY(win.AtMedium(1));
         DialogScript script;
         script.AutoOkMessages();
-        double price = 0, fee = 0;
+        QStringList notNearest;
         script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
             e.show();
             QTest::qWait(0);
-            price = e.SEnc->value();
-            fee = e.SEpc->value();
+            for (const QDoubleSpinBox* field : {e.SEnc, e.SEpc})
+                if (!TestDb::ShowsNearest(field->value(), stored, field->minimum(), field->maximum()))
+                    notNearest << field->objectName();
             e.Enazev->setText(QStringLiteral("Jen název"));
             e.SBsave->click();
             return e.result();
         });
         win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
         QCOMPARE(script.MessageTexts(), QStringList());
-        QCOMPARE(price, 12345.67);
-        QCOMPARE(fee, 0.1);
+        QCOMPARE(notNearest, QStringList());
         QCOMPARE(win.Value("select nazev from medium where id=1"), QStringLiteral("Jen název"));
-        QCOMPARE(TestDb::StoredSingle(conn, "nakupni_cena", "medium where id=1"), double(12345.67f));
-        QCOMPARE(TestDb::StoredSingle(conn, "pujcovne", "medium where id=1"), double(0.1f));
+        QCOMPARE(TestDb::StoredExact(conn, "nakupni_cena", "medium where id=1"), price);
+        QCOMPARE(TestDb::StoredExact(conn, "pujcovne", "medium where id=1"), fee);
         QVERIFY(win.AtMedium(1));
-        QCOMPARE(media->Text("nakupni_cena"), QStringLiteral("12345.67"));
+        QCOMPARE(media->Text("nakupni_cena"), listed);
+
+        // A price the user changes is written as typed, to the last digit the column holds.
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            e.show();
+            QTest::qWait(0);
+            e.SEpc->setValue(16777217);
+            e.SBsave->click();
+            return e.result();
+        });
+        win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
+        QCOMPARE(script.MessageTexts(), QStringList());
+        QCOMPARE(TestDb::StoredExact(conn, "pujcovne", "medium where id=1"),
+                 conn.IsMySQL() ? QStringLiteral("16777216") : QStringLiteral("16777217"));
+        QCOMPARE(TestDb::StoredExact(conn, "nakupni_cena", "medium where id=1"), price);
     }
 
+    // A new medium: defaults from the settings, an id that no row names, F2 only while "Uložit" is enabled.
     void newMedium_data() { TestEnv::AddProviderRows(); }
     void newMedium() {
         QFETCH(QString, provider);

@@ -17,6 +17,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <limits>
 
 using namespace KvlImport;
 using TestDb::Count;
@@ -388,52 +389,79 @@ private slots:
     }
 
     // A service that answers the list and the first film, then turns the token down or falls silent:
-    // "Zrušit" on the one wait, or the refused token, ends the fetching for the rest of the import. Every
-    // film is still written with the list's values, and the closing message counts both kinds.
+    // "Zrušit" on the one wait, a film request that runs out of its time, or the refused token ends the
+    // fetching for the rest of the import. Every film is still written with the list's values, and the
+    // closing message counts both kinds. A film the service has no record of is only skipped, but the
+    // import does not say it went well.
     void stoppedFetching_data() {
         QTest::addColumn<int>("akce");
         QTest::addColumn<int>("failure");
         QTest::addColumn<int>("answered");
+        QTest::addColumn<QString>("unknownFilm");
+        QTest::addColumn<int>("timeoutMs");
         QTest::addColumn<int>("presses");
         QTest::addColumn<int>("filmRequests");
-        QTest::newRow("token refused") << 8 << int(FakeKvlService::Failure::ServerError) << 2 << 0 << 1;
-        QTest::newRow("token silent") << 8 << int(FakeKvlService::Failure::Stall) << 2 << 1 << 1;
-        QTest::newRow("film silent") << 2 << int(FakeKvlService::Failure::Stall) << 1 << 1 << 2;
+        QTest::addColumn<int>("tokenRequests");
+        QTest::addColumn<QString>("completedFilms");
+        QTest::addColumn<QString>("message");
+        const QString stopped =
+            QString::fromUtf8("Import skončil, stahování informací z KVL bylo přerušeno.\n"
+                              "Filmy doplněné informacemi z KVL: 1\n"
+                              "Filmy zapsané bez informací z KVL: 3");
+        const int stall = int(FakeKvlService::Failure::Stall);
+        // The list's token, the first film's and the one that stopped.
+        QTest::newRow("token refused") << 8 << int(FakeKvlService::Failure::ServerError) << 2 << QString()
+                                       << 0 << 0 << 1 << 3 << "Film 1" << stopped;
+        QTest::newRow("token silent")
+            << 8 << stall << 2 << QString() << 0 << 1 << 1 << 3 << "Film 1" << stopped;
+        QTest::newRow("film silent") << 2 << stall << 1 << QString() << 0 << 1 << 2 << 3 << "Film 1"
+                                     << stopped;
+        QTest::newRow("film silent, time-out")
+            << 2 << stall << 1 << QString() << 3000 << 0 << 2 << 3 << "Film 1" << stopped;
+        QTest::newRow("film unknown")
+            << 0 << 0 << 0 << "103" << 0 << 0 << 4 << 5 << "Film 1|Film 2|Film 4"
+            << QString::fromUtf8("Import skončil, u některých filmů se nepodařilo stáhnout informace z KVL.\n"
+                                 "Filmy doplněné informacemi z KVL: 3\n"
+                                 "Filmy zapsané bez informací z KVL: 1");
     }
     void stoppedFetching() {
         QFETCH(int, akce);
         QFETCH(int, failure);
         QFETCH(int, answered);
+        QFETCH(QString, unknownFilm);
+        QFETCH(int, timeoutMs);
         QFETCH(int, presses);
         QFETCH(int, filmRequests);
+        QFETCH(int, tokenRequests);
+        QFETCH(QString, completedFilms);
+        QFETCH(QString, message);
         FILM_WINDOW(tmp, w, QStringLiteral("SQLite"));
         Connection& conn = *w.db->UniDatabase;
         FakeKvlService service;
         QStringList films;
         for (int i = 1; i <= 4; ++i) {
-            films << ListFilmXml(QString::number(100 + i), QString::number(i),
-                                 QStringLiteral("Film %1").arg(i));
-            service.SetFilm(QString::number(100 + i), FilmRecord(QStringLiteral("F"), QString()));
+            const QString id = QString::number(100 + i);
+            films << ListFilmXml(id, QString::number(i), QStringLiteral("Film %1").arg(i));
+            if (id != unknownFilm) service.SetFilm(id, FilmRecord(QStringLiteral("F"), QString()));
         }
         service.SetList(13, ListXml(films));
-        service.Fail(akce, FakeKvlService::Failure(failure), answered);
+        if (failure) service.Fail(akce, FakeKvlService::Failure(failure), answered);
         ServiceConfig config(service);
+        if (timeoutMs) config.ServiceRequestTimeoutMs = timeoutMs;
         TFimportkvl dialog(nullptr, *w.db, config);
         DialogScript script;
         script.Button(QMessageBox::Ok).AutoOkMessages();
-        WaitPress press(300);
+        WaitPress press(presses ? 300 : std::numeric_limits<int>::max());
         dialog.SBimportClick();
         QCOMPARE(press.Pressed(), presses);
-        QCOMPARE(script.MessageTexts().value(1),
-                 QString::fromUtf8("Import skončil, stahování informací z KVL bylo přerušeno.\n"
-                                   "Filmy doplněné informacemi z KVL: 1\n"
-                                   "Filmy zapsané bez informací z KVL: 3"));
+        QCOMPARE(script.MessageTexts().value(1), message);
+        QVERIFY(script.Asked.value(1).icon == Ui::Icon::Warning);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(FilmRequests(service), filmRequests);
-        QCOMPARE(Requests(service, "akce=8"), 3); // the list's, the first film's and the one that stopped
+        QCOMPARE(Requests(service, "akce=8"), tokenRequests);
         QCOMPARE(Rows(conn, "select nazev from film where kvl_id>0 order by id"),
                  QString("Film 1|Film 2|Film 3|Film 4"));
-        QCOMPARE(Rows(conn, "select nazev from film where rok=1999"), QString("Film 1"));
+        QCOMPARE(Rows(conn, "select nazev from film where rok=1999 order by id"), completedFilms);
         QCOMPARE(
             Count(conn, "select count(*) from booklet where film_id in (select id from film where kvl_id>0)"),
             4);

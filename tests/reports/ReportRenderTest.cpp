@@ -55,6 +55,23 @@ QStringList PdfLines(const QString& pdf) {
     return lines;
 }
 
+// The text a PDF prints inside a rectangle of its first page (template units, 1/96 inch, from the paper's
+// corner): poppler's lines of that part of the page with their blanks at the ends left out, joined. A letter
+// painted outside the rectangle, under a clip or over what lies next to it, is not in it.
+QString PdfTextIn(const QString& pdf, const QRectF& area) {
+    const QRect r = area.toAlignedRect();
+    QProcess p;
+    p.start(Tool("pdftotext"), {"-layout", "-f", "1", "-l", "1", "-r", "96", "-x", QString::number(r.x()),
+                                "-y", QString::number(r.y()), "-W", QString::number(r.width()), "-H",
+                                QString::number(r.height()), pdf, "-"});
+    if (!p.waitForFinished(60000)) return {};
+    QString text;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QChar('\n')))
+        text += line.trimmed().remove(QChar('\f'));
+    // Ligatures of the font ("fi") come back as their letters.
+    return text.normalized(QString::NormalizationForm_KC);
+}
+
 QString PdfInfo(const QString& pdf, const QStringList& extra = {}) {
     QProcess p;
     p.start(Tool("pdfinfo"), extra + QStringList{pdf});
@@ -94,6 +111,30 @@ QByteArray Template(const QString& objects, const QString& query = {}) {
                "</TfrxReportTitle></TfrxReportPage></TfrxReport>")
         .arg(query, objects)
         .toUtf8();
+}
+
+// Writes a template whose title holds one text of the given size in DejaVu Sans of 9 points.
+bool WriteTextTemplate(const QString& path, int width, int height, const QString& text) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) &&
+           f.write(Template(QStringLiteral("<TfrxMemoView Name=\"Memo1\" Width=\"%1\" Height=\"%2\" "
+                                           "Font.Name=\"DejaVu Sans\" Font.Size=\"9\" Text=\"%3\"/>")
+                                .arg(width)
+                                .arg(height)
+                                .arg(QString(text).replace("\n", "&#10;")))) > 0;
+}
+
+// Lays a template file out on the window as the report window does.
+bool LayOutFile(ReportFixture::Window& w, const QString& file, ReportLayout::Report* report, QString* error) {
+    ReportModel::Template t;
+    if (!ReportModel::Load(file, &t, error)) return false;
+    ReportVariableSet vars;
+    ReportCommands::SetReportVariables(*w.db, vars);
+    ReportLayout::Preparation prepared;
+    if (!ReportCommands::StartPreparation(*w.db, vars, t, &prepared, error)) return false;
+    prepared.LayOut();
+    *report = prepared.Result();
+    return true;
 }
 
 } // namespace
@@ -138,10 +179,14 @@ private slots:
             {c.ReportCollectionAllFolder + "seznam.fr3", {"Klasika Česká klasika 2", "Počet kolekcí: 1"}},
             {c.ReportContactFolder + "seznam.fr3",
              {"Jan Novák jan@example.org 1 0", "Eva Svobodová 0 1", "Počet kontaktů: 2"}},
+            // Each row of the lent and reserved lists says which of the two it is.
             {c.ReportFilmLoansFolder + "seznam.fr3",
-             {"3 Pelíšky Jan Novák 1.12.2026", "1 Obecná škola Eva Svobodová 5.12.2026", "Počet: 3"}},
+             {"Datum Stav", "3 Pelíšky Jan Novák 1.12.2026 Půjčeno",
+              "1 Obecná škola Eva Svobodová 5.12.2026 Rezervováno",
+              "2 Kolja Eva Svobodová 5.12.2026 Rezervováno", "Počet: 3"}},
             {c.ReportMediumLoansFolder + "seznam.fr3",
-             {"2 Disk 2 Jan Novák 1.12.2026", "1 Disk 1 Eva Svobodová 5.12.2026", "Počet: 2"}},
+             {"Datum Stav", "2 Disk 2 Jan Novák 1.12.2026 Půjčeno",
+              "1 Disk 1 Eva Svobodová 5.12.2026 Rezervováno", "Počet: 2"}},
             {c.ReportStatisticsFolder + "statistika.fr3",
              {"Filmů 4", "Médií 3", "Kolekcí 1", "Kontaktů 2", "Půjčených médií 1", "Rezervací 1"}},
         };
@@ -283,22 +328,10 @@ private slots:
         REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
         QTemporaryDir out;
         const QString file = out.filePath("pevna.fr3");
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(Template(QStringLiteral("<TfrxMemoView Name=\"Memo1\" Width=\"%1\" Height=\"%2\" "
-                                            "Font.Name=\"DejaVu Sans\" Font.Size=\"9\" Text=\"%3\"/>")
-                                 .arg(width)
-                                 .arg(height)
-                                 .arg(QString(text).replace("\n", "&#10;"))));
-        }
-        ReportModel::Template t;
-        QVERIFY(ReportModel::Load(file, &t, nullptr));
-        ReportVariableSet vars;
-        ReportCommands::SetReportVariables(*w.db, vars);
+        QVERIFY(WriteTextTemplate(file, width, height, text));
         ReportLayout::Report report;
         QString error;
-        QVERIFY2(ReportLayout::Prepare(t, w.db->UniDatabase.get(), vars, &report, &error), qPrintable(error));
+        QVERIFY2(LayOutFile(w, file, &report, &error), qPrintable(error));
         QCOMPARE(report.Pages.size(), 1);
         QCOMPARE(report.Pages[0].Items.size(), 1);
         const ReportLayout::Item& item = report.Pages[0].Items[0];
@@ -315,6 +348,50 @@ private slots:
         for (int i = 0; i < words.size(); ++i)
             QVERIFY2(pdf.contains(words[i]) == (i < shownWords), qPrintable(words[i] + " in " + pdf));
         QCOMPARE(PdfLines(out.filePath("p.pdf")).size(), shownLines);
+    }
+
+    // A word wider than its cell (an e-mail, a file name) breaks inside itself where it must, so every letter
+    // prints within its own cell: in a list whose rows grow with their texts, and in a text of fixed height
+    // as far as its whole lines go.
+    void longWordPrintsWhole_data() {
+        QTest::addColumn<int>("height"); // of a text of fixed height; 0 for the shipped contact list
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("e-mail in the contact list") << 0 << true;
+        QTest::newRow("file name, fixed height holding it") << 120 << true;
+        QTest::newRow("file name, fixed height of three lines") << 46 << false;
+    }
+    void longWordPrintsWhole() {
+        QFETCH(int, height);
+        QFETCH(bool, whole);
+        REPORT_WINDOW(tmp, w, QStringLiteral("SQLite"), 0);
+        const QString email = QStringLiteral("marie.terezie.walburga.amalie.kristyna.habsbursko-lotrinska@"
+                                             "prilis-dlouha-domena.example.cz");
+        const QString fileName =
+            QStringLiteral("Rodinne_filmy_z_dovolene_na_Sumave_2019_zaverecny_sestrih_final_verze.mkv");
+        QVERIFY(w.db->UniDatabase->Exec("update zakaznik set email = ? where id = 1", {email}));
+        QVERIFY(w.db->OpenContactQuery());
+        QTemporaryDir out;
+        QString file = w.folders.ProgramFolder() + "report/zakaznik/seznam.fr3";
+        const QString word = height ? fileName : email;
+        if (height) {
+            file = out.filePath("pevna.fr3");
+            QVERIFY(WriteTextTemplate(file, 120, height, word));
+        }
+        ReportLayout::Report report;
+        QString error;
+        QVERIFY2(LayOutFile(w, file, &report, &error), qPrintable(error));
+        QCOMPARE(report.Pages.size(), 1);
+        const auto item = std::find_if(
+            report.Pages[0].Items.cbegin(), report.Pages[0].Items.cend(),
+            [&](const ReportLayout::Item& i) { return word.startsWith(i.Text) && i.Text.size() > 20; });
+        QVERIFY(item != report.Pages[0].Items.cend());
+        // A fixed height cuts the word after a line, never inside one; the lines it keeps are more than one.
+        if (whole)
+            QCOMPARE(item->Text, word);
+        else
+            QVERIFY2(item->Text.size() < word.size() && item->Text.size() > 30, qPrintable(item->Text));
+        QVERIFY(ReportOutput::WritePdf(report, out.filePath("p.pdf"), &error));
+        QCOMPARE(PdfTextIn(out.filePath("p.pdf"), item->Rect), item->Text);
     }
 
     // Texts from the database are escaped in HTML; in the PDF they stand as they are.

@@ -6,7 +6,9 @@
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace TestDb {
@@ -54,13 +56,45 @@ QString Value(Connection& conn, const QString& sql) {
     return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
 }
 
-double StoredSingle(Connection& conn, const QString& column, const QString& from) {
+namespace {
+// The select of a float column as a double on every provider (the MariaDB driver would give six digits).
+QString ExactSelect(const Connection& conn, const QString& column, const QString& from) {
     const QString exact = conn.IsMySQL()        ? QStringLiteral("cast(%1 as double)").arg(column)
                           : conn.IsPostgreSQL() ? QStringLiteral("cast(%1 as double precision)").arg(column)
                                                 : column;
+    return QStringLiteral("select %1 from %2").arg(exact, from);
+}
+} // namespace
+
+double StoredSingle(Connection& conn, const QString& column, const QString& from) {
     bool ok = false;
-    const double v = Value(conn, QStringLiteral("select %1 from %2").arg(exact, from)).toDouble(&ok);
+    const double v = Value(conn, ExactSelect(conn, column, from)).toDouble(&ok);
     return ok ? double(float(v)) : std::numeric_limits<double>::quiet_NaN();
+}
+
+QString StoredExact(Connection& conn, const QString& column, const QString& from) {
+    bool ok = false;
+    QSqlQuery q = conn.Select(ExactSelect(conn, column, from), &ok);
+    if (!ok) return QStringLiteral("<error>");
+    if (!q.next()) return QStringLiteral("<none>");
+    if (q.value(0).isNull()) return QStringLiteral("NULL");
+    return QString::number(q.value(0).toDouble(), 'g', 17);
+}
+
+void AddEdgeNumberRows() {
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<QString>("stored");
+    for (const char* provider : {"SQLite", "MySQL", "PostgreSQL"})
+        for (const char* number :
+             {"12345.67", "0.1", "16777217", "1234567.89", "2147483648", "3.4e38", "-12345.67", "NULL"})
+            QTest::addRow("%s %s", provider, number)
+                << QString::fromLatin1(provider) << QString::fromLatin1(number);
+}
+
+bool ShowsNearest(double shown, const QString& stored, double minimum, double maximum) {
+    const double nearest =
+        std::clamp(stored == QLatin1String("NULL") ? 0.0 : stored.toDouble(), minimum, maximum);
+    return std::fabs(shown - nearest) <= 1e-6 * std::max(1.0, std::fabs(nearest));
 }
 
 bool SetFloatEdges(Connection& conn, QString* error) {

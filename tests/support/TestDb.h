@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 
 class DataSet;
@@ -49,6 +50,18 @@ QString Value(const TestEnv::TempDatabase& db, const QString& sql);
 // server holds it, exactly (the MariaDB driver would give it to six digits), as a double: QCOMPARE tells two
 // floats apart only when they differ by more than a millionth. NaN without a row or on failure.
 double StoredSingle(Connection& conn, const QString& column, const QString& from);
+// A number column in the first row of `from` as the server holds it, as a text that tells every stored bit
+// apart (read as StoredSingle reads it, without the cut to single precision); "NULL" for NULL, "<none>"
+// without a row, "<error>" on failure.
+QString StoredExact(Connection& conn, const QString& column, const QString& from);
+// Test rows of each provider ("provider") and each number of every kind a float column of a catalogue may
+// hold ("stored", an SQL literal): cents that single precision holds only nearly, more digits than it holds,
+// whole numbers beyond 2^24 and 2^31, the edge of its range, a negative number, and NULL.
+void AddEdgeNumberRows();
+// Whether a number field of the range shows a stored edge number as near as it can: NULL as 0, a number
+// beyond the range at its edge, others to the seventh digit (what single precision holds).
+bool ShowsNearest(double shown, const QString& stored, double minimum = std::numeric_limits<double>::lowest(),
+                  double maximum = std::numeric_limits<double>::max());
 // Float numbers at the edges of single precision, on a catalogue with films 1 and 2: film 1's v_cislo2 2^31,
 // film 2's -12345.67, every medium's price 12345.67 and rental fee 0.1. False with *error on failure.
 bool SetFloatEdges(Connection& conn, QString* error);

@@ -3,10 +3,17 @@
 #include "platform/ui/WaitWindow.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPushButton>
 #include <QWidget>
 
+bool WaitPress::Shows::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched->objectName() == QLatin1String(Ui::WaitWindowName)) ++count;
+    return false;
+}
+
 WaitPress::WaitPress(int afterMs) : afterMs_(afterMs) {
+    qApp->installEventFilter(&shows_);
     timer_.setInterval(20);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
         ++ticks_;
@@ -28,6 +35,7 @@ WaitPress::WaitPress(int afterMs) : afterMs_(afterMs) {
 
 void WaitPress::Reset() {
     pressed_ = 0;
+    shows_.count = 0;
     ticks_ = 0;
     shown_.invalidate();
 }

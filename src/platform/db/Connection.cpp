@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <condition_variable>
 #include <mutex>
+#include <poll.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
 
@@ -59,6 +60,14 @@ thread_local const Connection* callingFor = nullptr;
 Connection::WaitWindow& WaitWindowHook() {
     static Connection::WaitWindow window;
     return window;
+}
+
+// Whether the server ended the connection while it was idle: it closed its end, or spoke unasked, which it
+// does only to say that it ends the session. A call made then sends its statement nowhere.
+bool ServerEnded(int socket) {
+    if (socket < 0) return false;
+    pollfd idle{socket, POLLIN | POLLRDHUP, 0};
+    return ::poll(&idle, 1, 0) > 0 && (idle.revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 // The helper threads of the user-interface thread's calls. One is enough but while a wait handles events, a
@@ -159,20 +168,14 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
             SetError(ConnectFailure(params, db_.lastError()));
         return false;
     }
-    bool ready = true;
-    if (driver == QLatin1String("QSQLITE")) ready = RegisterCollation();
-    // A server that quietly cut a text or turned a bad number into 0 would report a lost value as saved;
-    // in strict mode the statement fails and the caller sees it.
-    if (driver == QLatin1String("QMYSQL"))
-        ready = RawExec(QStringLiteral("SET NAMES utf8mb4")) &&
-                RawExec(QStringLiteral("SET SESSION sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
-                                       "NO_ENGINE_SUBSTITUTION'"));
-    // Texts are escaped on the premise that a backslash in a literal is an ordinary character there.
-    // A save that meets a row another session holds waits for it as long as MariaDB waits by default (its
-    // innodb_lock_wait_timeout), then fails saying so, where PostgreSQL would wait without an end.
-    if (driver == QLatin1String("QPSQL"))
-        ready = RawExec(QStringLiteral("SET standard_conforming_strings = on")) &&
-                RawExec(QStringLiteral("SET lock_timeout = '%1s'").arg(kLockWaitSeconds));
+    bool ready = driver == QLatin1String("QSQLITE") ? RegisterCollation() : SetSessionModes();
+    // A statement that asks for a file of this computer (LOAD DATA LOCAL) gets none: the server would have
+    // it read whatever file a statement names.
+    if (ready && driver == QLatin1String("QMYSQL") && !ServerRows::RefuseLocalFiles(this)) {
+        SetError(QStringLiteral("Spojení se serverem %1 nelze zabezpečit.").arg(ServerName(params)));
+        ready = false;
+    }
+    if (ready && oneStatementPerCall_) ready = RefuseMultiStatements();
     if (!ready) {
         const QString why = lastError_;
         Close();
@@ -181,6 +184,31 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
     }
     if (server) session_ = CurrentSession();
     return true;
+}
+
+bool Connection::SetSessionModes() {
+    // A server that quietly cut a text or turned a bad number into 0 would report a lost value as saved;
+    // in strict mode the statement fails and the caller sees it. Texts are escaped on the premise that a
+    // backslash escapes in a MySQL literal and quotes stand for quotes (no ANSI_QUOTES), and that a
+    // backslash in a PostgreSQL literal is an ordinary character there.
+    if (IsMySQL())
+        return RawExec(QStringLiteral("SET NAMES utf8mb4")) &&
+               RawExec(QStringLiteral("SET SESSION sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
+                                      "NO_ENGINE_SUBSTITUTION'"));
+    // A save that meets a row another session holds waits for it as long as MariaDB waits by default (its
+    // innodb_lock_wait_timeout), then fails saying so, where PostgreSQL would wait without an end.
+    if (IsPostgreSQL())
+        return RawExec(QStringLiteral("SET standard_conforming_strings = on")) &&
+               RawExec(QStringLiteral("SET lock_timeout = '%1s'").arg(kLockWaitSeconds));
+    return true;
+}
+
+bool Connection::RefuseMultiStatements() {
+    oneStatementPerCall_ = true;
+    if (!IsMySQL() || !db_.isOpen()) return true;
+    if (ServerRows::SingleStatements(this)) return true;
+    SetError(QStringLiteral("Spojení se serverem %1 nelze omezit na jeden příkaz.").arg(ServerName(params_)));
+    return false;
 }
 
 QString Connection::ConnectOptions(const QString& driver) {
@@ -462,11 +490,11 @@ void Connection::Wrote() {
 }
 
 bool Connection::MayReadAgain(const QString& sql) const {
-    // A server that stopped answering would cost a second wait; a write may have been done before the
-    // connection broke, and what the action wrote before is gone with a transaction or would be read back
-    // from a connection that no longer knows it.
-    // A wait the user ended is not begun again behind his back.
-    return lost_ && !lossTimedOut_ && !lossCancelled_ && !inTransaction_ && !*wrote_ && IsRead(sql);
+    // Only a statement that never reached the server: one the server answered (with an error too) or began
+    // (its answer lost, or late) would be run a second time, with a second wait for what held it up.
+    // What the action wrote before is gone with a transaction or would be read back from a connection that
+    // no longer knows it. The connection is opened again by its own thread, once the call is back there.
+    return lost_ && lossFoundClosed_ && !inTransaction_ && !*wrote_ && IsRead(sql) && callingFor != this;
 }
 
 bool Connection::ReadAgainAfterLoss(const QString& sql) {
@@ -488,8 +516,12 @@ Connection::Wait::Wait(Connection& connection)
 
 bool Connection::Wait::Run(const std::function<bool()>& call) {
     Connection& c = connection_;
+    if (c.IsSQLite()) return call();
+    // Taken before the call: the socket is the library's while the call runs.
+    const int socket = ServerRows::Socket(&c);
+    foundClosed_ = ServerEnded(socket);
     const WaitWindow& window = WaitWindowHook();
-    if (c.IsSQLite() || !window.waitsBeside || !window.show || !window.waitsBeside()) return call();
+    if (!window.waitsBeside || !window.show || !window.waitsBeside()) return call();
     struct State {
         std::mutex mutex;
         std::condition_variable ended;
@@ -501,8 +533,6 @@ bool Connection::Wait::Run(const std::function<bool()>& call) {
         std::lock_guard<std::mutex> lock(state->mutex);
         return state->done;
     };
-    // Taken before the call: the socket is the library's while the call runs.
-    const int socket = ServerRows::Socket(&c);
     QStringList* const log = statementLog;
     c.beside_ = true;
     CallThreads()->start([state, &call, &c, log] {
@@ -574,6 +604,7 @@ bool Connection::Wait::Broke(QString* error, const QString& nativeCode) {
     c.lost_ = true;
     c.lossTimedOut_ = timedOut;
     c.lossCancelled_ = cancelled_;
+    c.lossFoundClosed_ = foundClosed_ && !timedOut && !cancelled_;
     // The server may keep the session, and its transaction's row locks, until it learns that nobody is at the
     // other end (a network that stalled keeps it waiting for its own time-out): it is ended from a connection
     // of its own at once, and once more when this one connects again, should that have failed.
@@ -702,6 +733,11 @@ bool Connection::RawExec(const QString& sql) {
     QString why = q.lastError().text();
     SetError(wait.Broke(&why, q.lastError().nativeErrorCode()) ? why : StatementFailure(q.lastError()));
     return false;
+}
+
+QString Connection::ReaderFailed(const QString& libraryText, const QString& code) {
+    SetError(StatementFailure(QSqlError(QString(), libraryText, QSqlError::StatementError, code)));
+    return lastError_;
 }
 
 // The error of the database's own last call (a transaction command), in Czech when it broke the connection.

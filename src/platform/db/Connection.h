@@ -37,7 +37,8 @@ public:
     // Č = č, Á != A), and orders in Czech alphabetical order.
     // A server that does not answer (a firewall dropping packets, a host that is down, a port that takes the
     // connection and says nothing) fails the open after kConnectTimeoutSeconds. A server connection that
-    // fails leaves a Czech LastError() that names the server.
+    // fails leaves a Czech LastError() that names the server. A MySQL connection sends the server no file of
+    // this computer, whatever a statement asks for (LOAD DATA LOCAL fails).
     bool Open(const ConnectionParams& params, bool create = false);
     static constexpr int kConnectTimeoutSeconds = 5;
     // The options of a Qt SQL driver ("QMYSQL", "QPSQL") that bound the opening of a connection by
@@ -66,8 +67,10 @@ public:
     // statement and Commit() fail, until the caller's Rollback() ends it. The statements that follow a loss
     // before the thread's events run again (the rest of the same action) fail at once.
     // A read alone is spared that: a select outside a transaction, in an action that has written nothing
-    // yet, that finds the connection closed (not a server that stopped answering) connects again and runs
-    // once more without a word, as it can run twice and change nothing. A write is never run again.
+    // yet, that finds the connection closed before it is sent (the server restarted, or ended the session)
+    // connects again and runs once more without a word, as it never reached the server. A write is never
+    // run again, nor is a statement the server answered, with an error (a held row, a deadlock, any
+    // refusal) or with an answer lost on its way back, nor one the server did not answer in time.
     // The session that the lost connection left on the server is ended at once from a short fresh connection
     // (off the calling thread, bounded by the connect time-out), and again when it connects again, where the
     // account may end it: a session given up inside a transaction would otherwise hold its row locks until
@@ -77,6 +80,10 @@ public:
     // After a statement that ran and failed: whether it was such a read, and the connection is open again
     // for it to run once more.
     bool ReadAgainAfterLoss(const QString& sql);
+    // A reader on the driver's handle whose statement failed on a connection that stands tells it here:
+    // the connection keeps the reason as LastError(), worded as for its own statements (a held row in
+    // Czech), and returns it. `code` is the server's code for the failure, as the driver gives it.
+    QString ReaderFailed(const QString& libraryText, const QString& code);
 
     // A wait on the server of this connection, made around every call into the client library: the
     // connection's own statements make one, and so does a reader that uses the driver's handle itself.
@@ -98,6 +105,8 @@ public:
         SocketWatch watch_;
         QElapsedTimer clock_;
         bool cancelled_ = false;
+        // Whether the server had ended the connection before the call sent anything.
+        bool foundClosed_ = false;
     };
     // How long a call waits for the server quietly before the window with "Zrušit" appears.
     static constexpr int kWaitWindowAfterMs = 1000;
@@ -131,6 +140,15 @@ public:
     bool IsMySQL() const { return params_.provider == QLatin1String("MySQL"); }
     bool IsPostgreSQL() const { return params_.provider == QLatin1String("PostgreSQL"); }
 
+    // Sets the modes every session of the program reads and writes in (Open sets them): on MySQL UTF-8 and
+    // the strict mode, in which "x" is a text and a backslash escapes in it; on PostgreSQL texts in which a
+    // backslash is a character, and the wait for a row another session holds. False with LastError().
+    bool SetSessionModes();
+    // From now on the server takes one statement a call, also after the connection is opened again: on
+    // MySQL the Qt driver lets a call hold several, which is turned off; on SQLite the driver runs the first
+    // statement of a call only. PostgreSQL's driver sends what it is given as it is: there the caller sends
+    // one statement a call. False with LastError() when the server refused it.
+    bool RefuseMultiStatements();
     // Runs one statement; false on failure (LastError() tells why). Inside a transaction a failed statement
     // undoes only itself on every provider; the transaction stays usable.
     bool Exec(const QString& sql);
@@ -247,6 +265,8 @@ private:
     bool lossTimedOut_ = false;
     // Whether the loss was the user ending the wait for the server ("Zrušit").
     bool lossCancelled_ = false;
+    // Whether the loss was a connection the server had closed before the statement was sent.
+    bool lossFoundClosed_ = false;
     bool commitOutcomeUnknown_ = false;
     Session lostCommitSession_;
     Session session_;
@@ -256,4 +276,5 @@ private:
     // Set while a call runs on a helper thread and the owning thread waits: what the owning thread's events
     // would run on the connection meanwhile is refused.
     bool beside_ = false;
+    bool oneStatementPerCall_ = false;
 };

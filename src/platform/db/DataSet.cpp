@@ -200,10 +200,19 @@ bool DataSet::Use() {
     pending_ = false;
     d_->open = false;
     d_->startAtLast = pendingLast_;
-    pendingLast_ = false;
     const bool ok = Open();
     d_->startAtLast = false;
+    if (ok)
+        pendingLast_ = false;
+    else
+        LoadAtNextUse();
     return ok;
+}
+
+void DataSet::LoadAtNextUse() {
+    if (d_->open && !pending_) return;
+    d_->open = true;
+    pending_ = true;
 }
 
 bool DataSet::Open() {
@@ -229,6 +238,13 @@ bool DataSet::Open() {
 
 bool DataSet::OpenCopyOf(const DataSet& from, const QStringList& fields) {
     from.Ready();
+    if (from.pending_) {
+        // Its read failed just now: the same statement is not sent again for the copy.
+        Close();
+        d_->sql = from.d_->sql;
+        d_->lastError = from.d_->lastError;
+        return false;
+    }
     pending_ = false;
     if (!from.d_->open) {
         d_->sql = from.d_->sql;

@@ -46,7 +46,8 @@ public:
     // Opens the list on a copy of the rows another open list holds (all of them, in the order of its
     // statement, whatever its filter and sort), with its statement, without reading the database: for a
     // second list of a statement that one already loaded. With `fields` only those of its fields are taken.
-    // The filter and sort text in force are applied as by Open.
+    // The filter and sort text in force are applied as by Open. A list that waits for its use is loaded
+    // first; when that fails, so does this, with its reason.
     bool OpenCopyOf(const DataSet& from, const QStringList& fields = {});
     void Close();
     bool IsOpen() const;
@@ -58,9 +59,15 @@ public:
     // nothing. Views ask LoadPending and show no rows until something loads the list.
     bool OpenWhenUsed();
     bool LoadPending() const { return pending_; }
-    // Loads a list opened by OpenWhenUsed now; false when that load failed (the list is then closed). True
-    // for a list already loaded.
+    // Loads a list opened by OpenWhenUsed now; false when that load failed, and the list then waits for its
+    // next use again, LastError telling why until then. True for a list already loaded.
     bool Use();
+    // A list whose Open or OpenWhenUsed failed waits, as after a failed Use, for its next use to load it,
+    // rather than stay closed: for the lists a window shows, which read again once the server answers.
+    // Nothing for a list that is loaded.
+    void LoadAtNextUse();
+    // Whether the last load of a list that waits for its use failed.
+    bool LoadFailed() const { return pending_ && !LastError().isEmpty(); }
     // Reads the whole list again; the row that was current stays current when it is still listed (by its
     // id), else the row at the same position. After-scroll runs.
     bool Refresh();

@@ -1425,7 +1425,7 @@ void Table::DropCaches() const {
 namespace {
 
 bool LoadServerRows(Connection* connection, const QString& sql, const QVariantList& values, Table* into,
-                    QString* error);
+                    QString* error, QString* code);
 
 bool LoadRows(Connection* connection, const QString& sql, const QVariantList& values, Table* into,
               QString* error) {
@@ -1448,28 +1448,33 @@ bool LoadRows(Connection* connection, const QString& sql, const QVariantList& va
         return false;
     }
     // The rows are read on the driver's handle, outside the connection's own statements: bounded as theirs.
-    {
+    const auto read = [&] {
         Connection::Wait wait(*connection);
-        if (wait.Run([&] { return LoadServerRows(connection, sql, values, into, error); })) return true;
-        if (!wait.Broke(error)) return false;
-    }
-    // A read that found the connection closed runs once more on a new one, as the connection's own do.
+        QString code;
+        if (wait.Run([&] { return LoadServerRows(connection, sql, values, into, error, &code); }))
+            return true;
+        wait.Broke(error, code);
+        return false;
+    };
+    if (read()) return true;
+    // A read that found the connection closed runs once more on a new one, as the connection's own do; one
+    // the server answered with an error is not sent again.
     if (!connection->ReadAgainAfterLoss(sql)) {
         *error = connection->LastError(); // why connecting again failed, when it was tried
         return false;
     }
     empty();
     error->clear();
-    Connection::Wait wait(*connection);
-    if (wait.Run([&] { return LoadServerRows(connection, sql, values, into, error); })) return true;
-    wait.Broke(error);
-    return false;
+    return read();
 }
 
 bool LoadServerRows(Connection* connection, const QString& sql, const QVariantList& values, Table* into,
-                    QString* error) {
+                    QString* error, QString* code) {
     if (values.isEmpty())
-        if (const std::optional<bool> read = ServerRows::Load(connection, sql, into, error)) return *read;
+        if (const std::optional<bool> read = ServerRows::Load(connection, sql, into, error, code)) {
+            if (!*read) *error = connection->ReaderFailed(*error, *code);
+            return *read;
+        }
     bool ok = false;
     QSqlQuery q;
     if (connection->IsPostgreSQL() && !connection->InTransaction()) {
@@ -1487,7 +1492,8 @@ bool LoadServerRows(Connection* connection, const QString& sql, const QVariantLi
             ok = ok && q.exec();
         }
         if (!ok) {
-            *error = q.lastError().text();
+            *code = q.lastError().nativeErrorCode();
+            *error = connection->ReaderFailed(q.lastError().text(), *code);
             return false;
         }
     } else {
@@ -1509,7 +1515,8 @@ bool LoadServerRows(Connection* connection, const QString& sql, const QVariantLi
     }
     // A streamed result can fail after its first rows (a value the statement cannot compute further on).
     if (q.lastError().isValid()) {
-        *error = q.lastError().text();
+        *code = q.lastError().nativeErrorCode();
+        *error = connection->ReaderFailed(q.lastError().text(), *code);
         *into = Table();
         return false;
     }

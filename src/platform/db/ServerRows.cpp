@@ -46,7 +46,10 @@ QAtomicInt enabled = 1;
     X(mysql_stmt_fetch)                                                                                      \
     X(mysql_stmt_fetch_column)                                                                               \
     X(mysql_stmt_error)                                                                                      \
-    X(mysql_stmt_close)
+    X(mysql_stmt_errno)                                                                                      \
+    X(mysql_stmt_close)                                                                                      \
+    X(mysql_options)                                                                                         \
+    X(mysql_set_server_option)
 
 #define TAVRINO_PQ_FUNCTIONS(X)                                                                              \
     X(PQstatus)                                                                                              \
@@ -59,6 +62,7 @@ QAtomicInt enabled = 1;
     X(PQgetResult)                                                                                           \
     X(PQresultStatus)                                                                                        \
     X(PQresultErrorMessage)                                                                                  \
+    X(PQresultErrorField)                                                                                    \
     X(PQnfields)                                                                                             \
     X(PQftype)                                                                                               \
     X(PQfname)                                                                                               \
@@ -277,21 +281,36 @@ Reader MysqlReader(const MYSQL_FIELD& f) {
     }
 }
 
-QString MysqlError(const MysqlFunctions& api, MYSQL* my) {
-    return QString::fromUtf8(api.mysql_error(my));
+// Why a read failed: the client library's words, and the server's code for it (MariaDB's error number,
+// PostgreSQL's SQLSTATE), by which the connection tells a held row from other refusals.
+struct ReadFailure {
+    QString* text;
+    QString* code;
+    void Set(const QString& words, const QString& number) {
+        *text = words;
+        if (code) *code = number;
+    }
+};
+
+void MysqlError(const MysqlFunctions& api, MYSQL* my, ReadFailure error) {
+    error.Set(QString::fromUtf8(api.mysql_error(my)), QString::number(api.mysql_errno(my)));
+}
+
+void MysqlStmtError(const MysqlFunctions& api, MYSQL_STMT* stmt, ReadFailure error) {
+    error.Set(QString::fromUtf8(api.mysql_stmt_error(stmt)), QString::number(api.mysql_stmt_errno(stmt)));
 }
 
 std::optional<bool> LoadMysqlText(const MysqlFunctions& api, MYSQL* my, const QByteArray& text, Table* t,
-                                  QString* error) {
+                                  ReadFailure error) {
     if (api.mysql_real_query(my, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
-        *error = MysqlError(api, my);
+        MysqlError(api, my, error);
         return false;
     }
     // Rows are taken as the server sends them; nothing else runs on the connection meanwhile.
     MYSQL_RES* res = api.mysql_use_result(my);
     if (!res) {
         if (api.mysql_field_count(my) == 0) return true; // a statement without rows
-        *error = MysqlError(api, my);
+        MysqlError(api, my, error);
         return false;
     }
     const unsigned n = api.mysql_num_fields(res);
@@ -314,14 +333,14 @@ std::optional<bool> LoadMysqlText(const MysqlFunctions& api, MYSQL* my, const QB
             if (row[i]) Store(t->columns[i], readers[i], r, row[i], lengths[i]);
     }
     const bool failed = api.mysql_errno(my) != 0;
-    if (failed) *error = MysqlError(api, my);
+    if (failed) MysqlError(api, my, error);
     api.mysql_free_result(res);
     if (failed) *t = Table();
     return !failed;
 }
 
-// How a prepared statement's result was read. NotPrepared: the server did not prepare it (its reason, or a
-// lost connection, is the text form's to tell); Unfit: it has no single-precision column, or parameters.
+// How a prepared statement's result was read. NotPrepared: the server prepares no statement of its kind, or
+// no more statements now; Unfit: it has no single-precision column, or parameters.
 enum class Binary { NotPrepared, Unfit, Declined, Loaded, Failed };
 
 // One column of a prepared statement's result: where the library puts a row's cell.
@@ -342,9 +361,16 @@ struct BoundCell {
 // gives such a number as the server holds it (as text it comes to six digits: 12345.67 as 12345.7, 2^31 as
 // 2147480000). Any other statement runs as text. The cells land as the text reader stores them.
 Binary LoadMysqlBinary(const MysqlFunctions& api, MYSQL_STMT* stmt, const QByteArray& text, Table* t,
-                       QString* error) {
-    if (api.mysql_stmt_prepare(stmt, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-        return Binary::NotPrepared;
+                       ReadFailure error) {
+    if (api.mysql_stmt_prepare(stmt, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
+        // Only what the server cannot prepare runs as text (ER_UNSUPPORTED_PS,
+        // ER_MAX_PREPARED_STMT_COUNT_REACHED). Any other refusal (a held table, an unknown column) or a lost
+        // connection is the read's failure: sent again, the statement would meet it again.
+        const unsigned code = api.mysql_stmt_errno(stmt);
+        if (code == 1295 || code == 1461) return Binary::NotPrepared;
+        MysqlStmtError(api, stmt, error);
+        return Binary::Failed;
+    }
     if (api.mysql_stmt_param_count(stmt) != 0) return Binary::Unfit;
     MYSQL_RES* meta = api.mysql_stmt_result_metadata(stmt);
     if (!meta) return Binary::Unfit; // a statement without rows
@@ -425,7 +451,7 @@ Binary LoadMysqlBinary(const MysqlFunctions& api, MYSQL_STMT* stmt, const QByteA
     }
     api.mysql_free_result(meta);
     const auto fail = [&] {
-        *error = QString::fromUtf8(api.mysql_stmt_error(stmt));
+        MysqlStmtError(api, stmt, error);
         *t = Table();
         return Binary::Failed;
     };
@@ -503,7 +529,7 @@ private:
 // `database` names the connection's server and database: one statement ("select * from t") may read other
 // columns elsewhere.
 std::optional<bool> LoadMysql(const MysqlFunctions& api, MYSQL* my, const QString& database,
-                              const QString& sql, Table* t, QString* error) {
+                              const QString& sql, Table* t, ReadFailure error) {
     static TextStatements asText;
     const QByteArray text = sql.toUtf8();
     const size_t key =
@@ -572,15 +598,17 @@ Reader PgReader(Oid type) {
     }
 }
 
-QString PgError(const PqFunctions& pq, PGconn* pg, const PGresult* res) {
+void PgError(const PqFunctions& pq, PGconn* pg, const PGresult* res, ReadFailure error) {
     const char* message = res ? pq.PQresultErrorMessage(res) : pq.PQerrorMessage(pg);
-    return QString::fromUtf8(message).trimmed();
+    const char* code = res ? pq.PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    error.Set(QString::fromUtf8(message).trimmed(), QString::fromLatin1(code));
 }
 
-std::optional<bool> LoadPg(const PqFunctions& pq, PGconn* pg, const QString& sql, Table* t, QString* error) {
+std::optional<bool> LoadPg(const PqFunctions& pq, PGconn* pg, const QString& sql, Table* t,
+                           ReadFailure error) {
     const QByteArray text = sql.toUtf8();
     if (!pq.PQsendQuery(pg, text.constData())) {
-        *error = PgError(pq, pg, nullptr);
+        PgError(pq, pg, nullptr, error);
         return false;
     }
     // Row by row: the whole result held beside the list would double its memory at the peak.
@@ -615,7 +643,7 @@ std::optional<bool> LoadPg(const PqFunctions& pq, PGconn* pg, const QString& sql
         } else if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY && !failed) {
             // Rows may come before the error: the whole load fails.
             failed = true;
-            *error = PgError(pq, pg, res);
+            PgError(pq, pg, res, error);
         }
         pq.PQclear(res);
     }
@@ -685,11 +713,28 @@ bool HandleBroken(Connection* connection) {
     return false;
 }
 
+bool RefuseLocalFiles(Connection* connection) {
+    const MysqlFunctions* api = connection->Database().driver() ? Mysql() : nullptr;
+    MYSQL* my = api ? MysqlHandle(connection) : nullptr;
+    // Read when the server asks for a file, so that it holds for the open connection too.
+    unsigned int off = 0;
+    return my && api->mysql_options(my, MYSQL_OPT_LOCAL_INFILE, &off) == 0;
+}
+
+bool SingleStatements(Connection* connection) {
+    const MysqlFunctions* api = connection->Database().driver() ? Mysql() : nullptr;
+    MYSQL* my = api ? MysqlHandle(connection) : nullptr;
+    if (!my) return false;
+    Connection::Wait wait(*connection);
+    return wait.Run([&] { return api->mysql_set_server_option(my, MYSQL_OPTION_MULTI_STATEMENTS_OFF) == 0; });
+}
+
 void SetEnabled(bool on) {
     enabled.storeRelaxed(on ? 1 : 0);
 }
 
-std::optional<bool> Load(Connection* connection, const QString& sql, Table* into, QString* error) {
+std::optional<bool> Load(Connection* connection, const QString& sql, Table* into, QString* error,
+                         QString* code) {
     const QSqlDriver* driver = connection->Database().driver();
     // A connection belongs to the thread that opened it (its driver lives there), and to the helper thread
     // that makes a call for it while that thread waits; used from another, its own statements refuse.
@@ -700,11 +745,12 @@ std::optional<bool> Load(Connection* connection, const QString& sql, Table* into
             const ConnectionParams& p = connection->Params();
             const QString database =
                 p.server + QLatin1Char(':') + QString::number(p.port) + QLatin1Char('/') + p.database;
-            return LoadMysql(*api, my, database, sql, into, error);
+            return LoadMysql(*api, my, database, sql, into, {error, code});
         }
     } else if (connection->IsPostgreSQL() && !connection->InTransaction()) {
         const PqFunctions* pq = Pq();
-        if (PGconn* pg = pq ? PgHandle(*pq, connection) : nullptr) return LoadPg(*pq, pg, sql, into, error);
+        if (PGconn* pg = pq ? PgHandle(*pq, connection) : nullptr)
+            return LoadPg(*pq, pg, sql, into, {error, code});
     }
     return std::nullopt;
 }

@@ -15,8 +15,11 @@ namespace ServerRows {
 // Loads the statement's result into `into`. nullopt when this reader does not take the statement: not a
 // server connection, a PostgreSQL connection inside a transaction (a failed statement there needs the
 // connection's savepoint) or busy, a column of a type whose values only the Qt driver converts, or reading
-// turned off. Otherwise whether it ran; on failure `error` tells why and `into` is empty.
-std::optional<bool> Load(Connection* connection, const QString& sql, Table* into, QString* error);
+// turned off. Otherwise whether it ran; on failure `error` tells why in the client library's words, `code`
+// (when given) the server's code for it (MariaDB's error number, PostgreSQL's SQLSTATE; empty when none),
+// and `into` is empty.
+std::optional<bool> Load(Connection* connection, const QString& sql, Table* into, QString* error,
+                         QString* code = nullptr);
 
 // The connection's own bounds need two things only the client libraries tell (this file is the one that
 // speaks to them): the socket of a PostgreSQL connection (-1 for another or when there is none), and whether
@@ -27,6 +30,12 @@ bool HandleBroken(Connection* connection);
 // The socket of a server connection of either kind (-1 when there is none), which a user who stops waiting
 // for the server shuts down.
 int Socket(Connection* connection);
+
+// Two settings of a MySQL connection that only its client library makes: it gives the server no file of this
+// computer when a statement asks for one (LOAD DATA LOCAL), and (SingleStatements) the server takes one
+// statement a call. False when the library could not make them.
+bool RefuseLocalFiles(Connection* connection);
+bool SingleStatements(Connection* connection);
 
 // A single-precision number (a MariaDB float, a PostgreSQL real) as the user typed it: the shortest decimal
 // that gives the same number (12345.67, not 12345.669921875), and a whole number as it is (2147483648, which

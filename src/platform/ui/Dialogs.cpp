@@ -1,7 +1,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/Launcher.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/TaskDialog.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -130,6 +132,9 @@ QString InputText(QWidget* parent, const QString& caption, const QString& label,
 }
 
 int RunModal(QDialog& dialog) {
+    // Over the window it belongs to (the one the user is in, when it was made without one), whole on the
+    // screen; placed before a test's script sees it, as the user would see it.
+    ScreenFit::Open(&dialog, dialog.parentWidget() ? dialog.parentWidget() : QApplication::activeWindow());
     if (CurrentHandler()) {
         Request r;
         r.kind = Request::Modal;

@@ -22,4 +22,9 @@ void Resize(QWidget* window, const QSize& wanted);
 void Place(QWidget* window);
 // Places the window whenever it shows or changes its size.
 void Keep(QWidget* window);
+// Readies a window that is about to open: gives it the size it will show with, no more than the room, and
+// centres it over the window of its owner (over the room when it has none), inside the room. A window that
+// has a place already (one it was given, or where the user left it) keeps it as long as it is inside the
+// room.
+void Open(QWidget* window, const QWidget* owner);
 } // namespace ScreenFit

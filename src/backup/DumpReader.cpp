@@ -1,0 +1,995 @@
+#include "backup/DumpReader.h"
+
+#include <QHash>
+#include <algorithm>
+#include <vector>
+
+namespace DumpReader {
+
+namespace {
+
+using Dialect = SqlStatements::Dialect;
+
+enum class Kind : unsigned char {
+    Word,           // a name or key word without quotes
+    Name,           // a quoted name: `x` (MySQL), "x" (PostgreSQL)
+    Text,           // 'x', and "x" on MySQL
+    EscapedText,    // PostgreSQL's E'x'
+    Hex,            // MySQL's X'0A'
+    Number,         // 12, 1.5, .5, 1e3
+    UserVariable,   // MySQL's @name
+    ServerVariable, // MySQL's @@name, @@session.name
+    Symbol,         // any other one character, or a PostgreSQL text in dollar quotes
+};
+
+struct Token {
+    Kind kind;
+    bool spaced; // blanks or a comment stood before it
+    qsizetype begin;
+    qsizetype end;
+};
+
+struct Piece {
+    std::vector<Token> tokens;
+    qsizetype begin = -1;
+    qsizetype end = 0;
+    bool unreadable = false;
+};
+
+bool IsDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool IsLetter(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool IsHexDigit(QChar c) {
+    return IsDigit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// A character of a name without quotes: both servers take every character beyond ASCII as one.
+bool IsNameChar(QChar c) {
+    return IsLetter(c) || IsDigit(c) || c == QLatin1Char('_') || c == QLatin1Char('$') || c.unicode() >= 0x80;
+}
+
+// Letters compared as the servers compare key words: ASCII letters in either case, nothing else folded.
+bool SameWord(QStringView a, const char* b) {
+    qsizetype i = 0;
+    for (; b[i]; ++i) {
+        if (i >= a.size()) return false;
+        const char16_t c = a[i].unicode();
+        const char16_t lower = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        const char want = b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] + 32) : b[i];
+        if (lower != char16_t(want)) return false;
+    }
+    return i == a.size();
+}
+
+template <typename Words> bool OneOf(QStringView a, const Words& words) {
+    return std::any_of(std::begin(words), std::end(words), [a](const char* w) { return SameWord(a, w); });
+}
+bool OneOf(QStringView a, std::initializer_list<const char*> words) {
+    return OneOf<std::initializer_list<const char*>>(a, words);
+}
+
+// PostgreSQL folds the ASCII letters of a name without quotes to small ones.
+QString Folded(QStringView word) {
+    QString out = word.toString();
+    for (QChar& c : out)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+    return out;
+}
+
+// Cuts the script into pieces at each ";" that stands outside texts and comments, and each piece into
+// tokens, by the rules of the server.
+class Lexer {
+public:
+    Lexer(const QString& script, const Catalogue& catalogue)
+        : s_(script), n_(script.size()), mysql_(catalogue.dialect == Dialect::MySQL),
+          version_(catalogue.serverVersion), mariadb_(catalogue.mariadb) {}
+
+    // The next piece; false when only blanks and comments were left. An unreadable piece ends the reading.
+    bool Next(Piece* piece) {
+        piece->tokens.clear();
+        piece->begin = -1;
+        piece->unreadable = false;
+        spaced_ = true;
+        inRun_ = false;
+        while (i_ < n_) {
+            const QChar c = s_.at(i_);
+            const QChar next = At(i_ + 1);
+            if (IsBlank(c)) {
+                spaced_ = true;
+                ++i_;
+                continue;
+            }
+            if (inRun_ && c == QLatin1Char('*') && next == QLatin1Char('/')) {
+                inRun_ = false;
+                spaced_ = true;
+                i_ += 2;
+                continue;
+            }
+            if (StartsLineComment(c, next)) {
+                // A comment inside a comment the server runs would end where the two readings disagree.
+                if (inRun_) return Unreadable(piece, i_);
+                qsizetype stop = i_;
+                while (stop < n_ && s_.at(stop) != QLatin1Char('\n') &&
+                       (mysql_ || s_.at(stop) != QLatin1Char('\r')))
+                    ++stop;
+                i_ = stop;
+                spaced_ = true;
+                continue;
+            }
+            if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+                if (inRun_ || !BlockComment()) return Unreadable(piece, i_);
+                continue;
+            }
+            if (!mysql_ && c == QLatin1Char('\\') && AtLineStart(i_)) {
+                if (!ClientCommand()) return Unreadable(piece, i_);
+                spaced_ = true;
+                continue;
+            }
+            if (c == QLatin1Char(';')) {
+                // Two statements in one run comment: one call would run both.
+                if (inRun_) return Unreadable(piece, i_);
+                piece->end = i_++;
+                return true;
+            }
+            if (!ReadToken(piece)) return Unreadable(piece, i_);
+        }
+        if (inRun_) return Unreadable(piece, runOpen_);
+        piece->end = n_;
+        return !piece->tokens.empty();
+    }
+
+private:
+    QChar At(qsizetype i) const { return i < n_ ? s_.at(i) : QChar(); }
+
+    bool IsBlank(QChar c) const {
+        // MySQL takes the vertical tab for a blank as well; PostgreSQL 15 does not.
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+               c == QLatin1Char('\r') || c == QLatin1Char('\f') || (mysql_ && c == QLatin1Char('\v'));
+    }
+
+    bool StartsLineComment(QChar c, QChar next) const {
+        if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            if (!mysql_) return true;
+            // MySQL: only before a blank or a control character, or at the end ("5--1" is 6).
+            const QChar after = At(i_ + 2);
+            return i_ + 2 >= n_ || IsBlank(after) || after.unicode() < 32 || after.unicode() == 127;
+        }
+        return mysql_ && c == QLatin1Char('#');
+    }
+
+    // At i_ "/*": a MySQL comment the server runs opens (its text is read as code until "*/"), or a comment
+    // is passed over. False when it does not end, or ends where the readings could differ.
+    bool BlockComment() {
+        const qsizetype open = i_;
+        if (mysql_) {
+            qsizetype k = open + 2;
+            const bool maria = At(k) == QLatin1Char('M') && At(k + 1) == QLatin1Char('!');
+            // A MySQL server takes "/*M!…*/" for a plain comment.
+            if (At(k) == QLatin1Char('!') || (maria && mariadb_)) {
+                k += maria ? 2 : 1;
+                int digits = 0;
+                while (digits < 6 && IsDigit(At(k + digits)))
+                    ++digits;
+                bool runs = true;
+                if (digits >= 5) {
+                    const int version = s_.mid(k, digits).toInt();
+                    k += digits;
+                    // MariaDB passes over the MySQL 5.7 and 8 versions unless the comment is its own.
+                    runs = version <= version_ && (!mariadb_ || maria || version < 50700 || version > 99999);
+                }
+                if (runs) {
+                    inRun_ = true;
+                    runOpen_ = open;
+                    spaced_ = true;
+                    i_ = k;
+                    return true;
+                }
+                // Passed over, the server lets one comment stand inside: read as sure only without one.
+                const qsizetype end = s_.indexOf(QLatin1String("*/"), k);
+                if (end < 0 || QStringView(s_).mid(k, end - k).contains(QLatin1String("/*"))) return false;
+                i_ = end + 2;
+                spaced_ = true;
+                return true;
+            }
+            const qsizetype end = s_.indexOf(QLatin1String("*/"), open + 2);
+            if (end < 0) return false;
+            i_ = end + 2;
+            spaced_ = true;
+            return true;
+        }
+        // PostgreSQL's comments nest.
+        int depth = 0;
+        qsizetype k = open;
+        while (k < n_) {
+            if (s_.at(k) == QLatin1Char('/') && At(k + 1) == QLatin1Char('*')) {
+                ++depth;
+                k += 2;
+            } else if (s_.at(k) == QLatin1Char('*') && At(k + 1) == QLatin1Char('/')) {
+                k += 2;
+                if (--depth == 0) {
+                    i_ = k;
+                    spaced_ = true;
+                    return true;
+                }
+            } else {
+                ++k;
+            }
+        }
+        return false;
+    }
+
+    bool AtLineStart(qsizetype at) const {
+        for (qsizetype k = at - 1; k >= 0; --k) {
+            const QChar c = s_.at(k);
+            if (c == QLatin1Char('\n')) return true;
+            if (c != QLatin1Char(' ') && c != QLatin1Char('\t')) return false;
+        }
+        return true;
+    }
+
+    // A line of PostgreSQL's dump tool for its own client: "\restrict key" before the statements and
+    // "\unrestrict key" after them, which keep that client from taking other such lines. No server reads
+    // them; any other client command is refused.
+    bool ClientCommand() {
+        qsizetype k = i_ + 1;
+        const qsizetype word = k;
+        while (k < n_ && IsLetter(s_.at(k)))
+            ++k;
+        if (!OneOf(QStringView(s_).mid(word, k - word), {"restrict", "unrestrict"})) return false;
+        const qsizetype blanks = k;
+        while (k < n_ && (s_.at(k) == QLatin1Char(' ') || s_.at(k) == QLatin1Char('\t')))
+            ++k;
+        const qsizetype key = k;
+        while (k < n_ && (IsLetter(s_.at(k)) || IsDigit(s_.at(k))))
+            ++k;
+        if (k == blanks || k == key) return false;
+        while (k < n_ && (s_.at(k) == QLatin1Char(' ') || s_.at(k) == QLatin1Char('\t') ||
+                          s_.at(k) == QLatin1Char('\r')))
+            ++k;
+        if (k < n_ && s_.at(k) != QLatin1Char('\n')) return false;
+        i_ = k;
+        return true;
+    }
+
+    // The end of the quoted text or name that opens at `at`, after its closing quote; -1 when it does not
+    // close. A doubled quote stands for itself; with backslash, a backslash takes the next character.
+    qsizetype QuotedEnd(qsizetype at, bool backslash) const {
+        const QChar quote = s_.at(at);
+        for (qsizetype k = at + 1; k < n_; ++k) {
+            const QChar c = s_.at(k);
+            if (c.unicode() == 0) return -1;
+            if (backslash && c == QLatin1Char('\\')) {
+                if (++k >= n_ || s_.at(k).unicode() == 0) return -1;
+                continue;
+            }
+            if (c == quote) {
+                if (At(k + 1) != quote) return k + 1;
+                ++k;
+            }
+        }
+        return -1;
+    }
+
+    // The delimiter of a PostgreSQL text in dollar quotes at i_ ("$$" or "$tag$"), or empty.
+    QString DollarTag() const {
+        qsizetype k = i_ + 1;
+        if (IsDigit(At(k))) return {};
+        while (k < n_ && s_.at(k) != QLatin1Char('$') && IsNameChar(s_.at(k)))
+            ++k;
+        if (At(k) != QLatin1Char('$')) return {};
+        return s_.mid(i_, k - i_ + 1);
+    }
+
+    void Push(Piece* piece, Kind kind, qsizetype end) {
+        if (piece->tokens.empty()) piece->begin = inRun_ ? runOpen_ : i_;
+        piece->tokens.push_back({kind, spaced_, i_, end});
+        spaced_ = false;
+        i_ = end;
+    }
+
+    // Reads the token at i_; false when the server could read it otherwise than here.
+    bool ReadToken(Piece* piece) {
+        const QChar c = s_.at(i_);
+        const QChar next = At(i_ + 1);
+        if (c.unicode() == 0) return false;
+        if (IsDigit(c) || (c == QLatin1Char('.') && IsDigit(next))) {
+            qsizetype k = i_;
+            while (IsDigit(At(k)))
+                ++k;
+            if (At(k) == QLatin1Char('.'))
+                for (++k; IsDigit(At(k));)
+                    ++k;
+            if (At(k) == QLatin1Char('e') || At(k) == QLatin1Char('E')) {
+                const qsizetype digits =
+                    At(k + 1) == QLatin1Char('+') || At(k + 1) == QLatin1Char('-') ? k + 2 : k + 1;
+                if (IsDigit(At(digits)))
+                    for (k = digits; IsDigit(At(k));)
+                        ++k;
+            }
+            // "1abc" is a name on MySQL and two tokens on PostgreSQL 15.
+            if (k < n_ && IsNameChar(s_.at(k))) return false;
+            Push(piece, Kind::Number, k);
+            return true;
+        }
+        if (IsLetter(c) || c == QLatin1Char('_') || c.unicode() >= 0x80 ||
+            (mysql_ && c == QLatin1Char('$'))) {
+            qsizetype k = i_ + 1;
+            while (k < n_ && IsNameChar(s_.at(k)))
+                ++k;
+            const bool single = k == i_ + 1;
+            if (single && At(k) == QLatin1Char('\'')) {
+                if (mysql_ && (c == QLatin1Char('X') || c == QLatin1Char('x'))) {
+                    qsizetype h = k + 1;
+                    while (IsHexDigit(At(h)))
+                        ++h;
+                    if (At(h) != QLatin1Char('\'')) return false;
+                    Push(piece, Kind::Hex, h + 1);
+                    return true;
+                }
+                if (!mysql_ && (c == QLatin1Char('E') || c == QLatin1Char('e'))) {
+                    const qsizetype end = QuotedEnd(k, true);
+                    if (end < 0) return false;
+                    Push(piece, Kind::EscapedText, end);
+                    return true;
+                }
+            }
+            Push(piece, Kind::Word, k);
+            return true;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || (mysql_ && c == QLatin1Char('`'))) {
+            // Texts: a backslash escapes on MySQL; names: only a doubled quote.
+            const bool text = c == QLatin1Char('\'') || (mysql_ && c == QLatin1Char('"'));
+            const qsizetype end = QuotedEnd(i_, mysql_ && text);
+            if (end < 0) return false;
+            Push(piece, text ? Kind::Text : Kind::Name, end);
+            return true;
+        }
+        if (!mysql_ && c == QLatin1Char('$')) {
+            const QString tag = DollarTag();
+            if (!tag.isEmpty()) {
+                const qsizetype close = s_.indexOf(tag, i_ + tag.size());
+                if (close < 0) return false;
+                Push(piece, Kind::Symbol, close + tag.size());
+                return true;
+            }
+        }
+        if (mysql_ && c == QLatin1Char('@')) {
+            const bool server = next == QLatin1Char('@');
+            qsizetype k = i_ + (server ? 2 : 1);
+            const qsizetype name = k;
+            while (k < n_ && IsNameChar(s_.at(k)))
+                ++k;
+            if (server && k > name && At(k) == QLatin1Char('.') && IsNameChar(At(k + 1)))
+                for (++k; k < n_ && IsNameChar(s_.at(k));)
+                    ++k;
+            if (k > name) {
+                Push(piece, server ? Kind::ServerVariable : Kind::UserVariable, k);
+                return true;
+            }
+        }
+        Push(piece, Kind::Symbol, i_ + 1);
+        return true;
+    }
+
+    bool Unreadable(Piece* piece, qsizetype at) {
+        piece->unreadable = true;
+        if (piece->begin < 0) piece->begin = at;
+        piece->end = n_;
+        i_ = n_;
+        return true;
+    }
+
+    const QString& s_;
+    const qsizetype n_;
+    const bool mysql_;
+    const int version_;
+    const bool mariadb_;
+    qsizetype i_ = 0;
+    bool spaced_ = true;
+    bool inRun_ = false;
+    qsizetype runOpen_ = 0;
+};
+
+// The shapes of a catalogue dump's statements, read off a piece's tokens.
+class Shapes {
+public:
+    Shapes(const QString& script, const Catalogue& catalogue)
+        : s_(script), c_(catalogue), mysql_(catalogue.dialect == Dialect::MySQL) {}
+
+    // Whether the piece is one of the shapes; then *out holds what it is.
+    bool Check(const Piece& piece, Statement* out, bool* undoes) {
+        t_ = &piece.tokens;
+        at_ = 0;
+        out->table.clear();
+        out->rows = 0;
+        *undoes = false;
+        using K = Statement::Kind;
+        if (Word("DROP"))
+            return Word("TABLE") && (!Word("IF") || Word("EXISTS")) && Table(out) && End() &&
+                   As(out, K::Drop);
+        if (Word("CREATE")) {
+            if (Word("TABLE"))
+                return (!Word("IF") || (Word("NOT") && Word("EXISTS"))) && Table(out) && TableBody() &&
+                       As(out, K::Create);
+            if (mysql_ && Word("DATABASE"))
+                return Word("IF") && Word("NOT") && Word("EXISTS") && OwnDatabase() && DatabaseOptions() &&
+                       As(out, K::Setting);
+            (void)Word("UNIQUE");
+            return Word("INDEX") && NameToken() && Word("ON") && Table(out) && KeyList() && End() &&
+                   As(out, K::Index);
+        }
+        if (Word("INSERT")) return Insert(out) && As(out, K::Fill);
+        if (mysql_ && Word("ALTER"))
+            return Word("TABLE") && Table(out) && (Word("DISABLE") || Word("ENABLE")) && Word("KEYS") &&
+                   End() && As(out, K::Lock);
+        if (mysql_ && Word("LOCK")) {
+            if (!Word("TABLES")) return false;
+            do {
+                if (!Table(out) || !Word("WRITE")) return false;
+            } while (Symbol(','));
+            out->table.clear();
+            return End() && As(out, K::Lock);
+        }
+        if (mysql_ && Word("UNLOCK")) return Word("TABLES") && End() && As(out, K::Lock);
+        if (mysql_ && Word("USE")) return OwnDatabase() && End() && As(out, K::Setting);
+        if (Word("SET")) return (mysql_ ? MysqlSettings() : PostgresSetting()) && As(out, K::Setting);
+        if (!mysql_ && Word("SELECT")) {
+            if (Counter(out)) return As(out, K::Counter);
+            at_ = 1;
+            out->table.clear();
+            return EmptySearchPath() && As(out, K::Unsent);
+        }
+        if (Word("BEGIN") || Word("COMMIT") || (!mysql_ && Word("END")))
+            return TransactionEnd() && As(out, K::Begins);
+        if (Word("START")) return Word("TRANSACTION") && End() && As(out, K::Begins);
+        if (Word("ROLLBACK") || (!mysql_ && Word("ABORT"))) {
+            if (!TransactionEnd()) return false;
+            // The dump runs as one transaction on PostgreSQL: this would undo it part way.
+            *undoes = !mysql_;
+            return mysql_ && As(out, K::Begins);
+        }
+        if (!mysql_ && Word("PREPARE") && Word("TRANSACTION") && Is(Kind::Text) && End()) *undoes = true;
+        return false;
+    }
+
+private:
+    static bool As(Statement* out, Statement::Kind kind) {
+        out->kind = kind;
+        return true;
+    }
+
+    const Token* Peek(size_t ahead = 0) const {
+        return at_ + ahead < t_->size() ? &(*t_)[at_ + ahead] : nullptr;
+    }
+    QStringView Source(const Token& t) const { return QStringView(s_).mid(t.begin, t.end - t.begin); }
+    bool End() const { return at_ == t_->size(); }
+
+    // The next token is of that kind: taken.
+    bool Is(Kind kind, QStringView* source = nullptr) {
+        const auto* t = Peek();
+        if (!t || t->kind != kind) return false;
+        if (source) *source = Source(*t);
+        ++at_;
+        return true;
+    }
+    bool Word(const char* word) {
+        const auto* t = Peek();
+        if (!t || t->kind != Kind::Word || !SameWord(Source(*t), word)) return false;
+        ++at_;
+        return true;
+    }
+    // A word written just so (the functions of the program's own dump).
+    bool Exactly(const char* word) {
+        const auto* t = Peek();
+        if (!t || t->kind != Kind::Word || Source(*t) != QLatin1String(word)) return false;
+        ++at_;
+        return true;
+    }
+    bool Symbol(char c) {
+        const auto* t = Peek();
+        if (!t || t->kind != Kind::Symbol || t->end != t->begin + 1 || s_.at(t->begin) != QLatin1Char(c))
+            return false;
+        ++at_;
+        return true;
+    }
+
+    // The letters of a quoted text or name; empty with *plain false when the text holds an escape, which no
+    // value compared here has.
+    QString Unquoted(const Token& t, bool* plain = nullptr) const {
+        const QStringView inner = QStringView(s_).mid(t.begin + 1, t.end - t.begin - 2);
+        const QChar quote = s_.at(t.begin);
+        QString out;
+        out.reserve(inner.size());
+        bool clean = !(mysql_ && t.kind == Kind::Text && inner.contains(QLatin1Char('\\')));
+        for (qsizetype k = 0; clean && k < inner.size(); ++k) {
+            out += inner[k];
+            if (inner[k] == quote) ++k;
+        }
+        if (plain) *plain = clean;
+        return clean ? out : QString();
+    }
+
+    // A name as the server compares it: quoted as written, without quotes on PostgreSQL in small letters.
+    bool NameOf(const Token& t, QString* name) const {
+        if (t.kind == Kind::Name) {
+            *name = Unquoted(t);
+            return true;
+        }
+        if (t.kind != Kind::Word) return false;
+        *name = mysql_ ? Source(t).toString() : Folded(Source(t));
+        return true;
+    }
+
+    // One name (of an index or a column): any word or quoted name.
+    bool NameToken() {
+        const auto* t = Peek();
+        if (!t || (t->kind != Kind::Word && t->kind != Kind::Name)) return false;
+        ++at_;
+        return true;
+    }
+
+    // A table of the catalogue: bare, quoted, or qualified by the catalogue's own database (MySQL) or schema.
+    bool Table(Statement* out) {
+        QString first;
+        if (!Peek() || !NameOf(*Peek(), &first)) return false;
+        ++at_;
+        if (Symbol('.')) {
+            QString second;
+            if (first != (mysql_ ? c_.database : c_.schema) || first.isEmpty() || !Peek() ||
+                !NameOf(*Peek(), &second))
+                return false;
+            ++at_;
+            first = second;
+        }
+        if (!c_.tables.contains(first)) return false;
+        // LOCK TABLES names several; each must be one of the catalogue's.
+        if (out->table.isEmpty()) out->table = first;
+        return true;
+    }
+
+    bool OwnDatabase() {
+        QString name;
+        if (!Peek() || !NameOf(*Peek(), &name) || name != c_.database || name.isEmpty()) return false;
+        ++at_;
+        return true;
+    }
+
+    // MySQL's [DEFAULT] CHARACTER SET / CHARSET / COLLATE [=] name, of a database or a table.
+    bool StorageOption() {
+        (void)Word("DEFAULT");
+        if (Word("CHARACTER")) {
+            if (!Word("SET")) return false;
+        } else if (!Word("CHARSET") && !Word("COLLATE")) {
+            return false;
+        }
+        (void)Symbol('=');
+        return Is(Kind::Word) || Is(Kind::Text);
+    }
+
+    bool DatabaseOptions() {
+        while (!End())
+            if (!StorageOption()) return false;
+        return true;
+    }
+
+    // "(" column definitions and keys ")", on MySQL with the table options after it.
+    bool TableBody() {
+        if (!Symbol('(')) return false;
+        do {
+            if (!TableElement()) return false;
+        } while (Symbol(','));
+        if (!Symbol(')')) return false;
+        if (!mysql_) return End();
+        while (!End()) {
+            const size_t option = at_;
+            if (StorageOption()) continue;
+            at_ = option;
+            const bool known =
+                (Word("ENGINE") && Equals() && Choice({"InnoDB", "MyISAM", "Aria"})) ||
+                (Rewind(option) && Word("AUTO_INCREMENT") && Equals() && Is(Kind::Number)) ||
+                (Rewind(option) && Word("COMMENT") && Equals() && Is(Kind::Text)) ||
+                (Rewind(option) && Word("ROW_FORMAT") && Equals() &&
+                 Choice({"DEFAULT", "DYNAMIC", "FIXED", "COMPRESSED", "REDUNDANT", "COMPACT", "PAGE"})) ||
+                (Rewind(option) && (Word("PAGE_CHECKSUM") || Word("TRANSACTIONAL")) && Equals() &&
+                 Is(Kind::Number));
+            if (!known) return false;
+        }
+        return true;
+    }
+    bool Rewind(size_t to) {
+        at_ = to;
+        return true;
+    }
+    bool Equals() {
+        (void)Symbol('=');
+        return true;
+    }
+    bool Choice(std::initializer_list<const char*> words) {
+        const auto* t = Peek();
+        if (!t || t->kind != Kind::Word || !OneOf(Source(*t), words)) return false;
+        ++at_;
+        return true;
+    }
+
+    bool TableElement() {
+        if (Word("PRIMARY")) return Word("KEY") && KeyList();
+        const bool unique = Word("UNIQUE");
+        if (unique && !Word("KEY")) (void)Word("INDEX");
+        if (unique || (mysql_ && (Word("KEY") || Word("INDEX")))) {
+            if (!Symbol('(')) {
+                if (!NameToken()) return false;
+            } else {
+                --at_;
+            }
+            return KeyList();
+        }
+        if (!NameToken() || !ColumnType()) return false;
+        for (;;) {
+            const auto* t = Peek();
+            if (!t || (t->kind == Kind::Symbol &&
+                       (Source(*t) == QLatin1String(",") || Source(*t) == QLatin1String(")"))))
+                return true;
+            if (!ColumnAttribute()) return false;
+        }
+    }
+
+    bool ColumnType() {
+        const auto* t = Peek();
+        if (!t || t->kind != Kind::Word) return false;
+        const QStringView type = Source(*t);
+        if (!OneOf(type,
+                   {"int",      "integer",  "smallint",   "tinyint",  "mediumint", "bigint",     "serial",
+                    "varchar",  "char",     "character",  "text",     "tinytext",  "mediumtext", "longtext",
+                    "blob",     "tinyblob", "mediumblob", "longblob", "bytea",     "oid",        "date",
+                    "datetime", "time",     "timestamp",  "float",    "double",    "real",       "decimal",
+                    "numeric",  "bool",     "boolean"}))
+            return false;
+        ++at_;
+        if (SameWord(type, "character")) (void)Word("varying");
+        if (SameWord(type, "double")) (void)Word("precision");
+        if (Symbol('(')) {
+            if (!Is(Kind::Number)) return false;
+            if (Symbol(',') && !Is(Kind::Number)) return false;
+            if (!Symbol(')')) return false;
+        }
+        if (mysql_)
+            while (Word("UNSIGNED") || Word("SIGNED") || Word("ZEROFILL")) {
+            }
+        return true;
+    }
+
+    bool ColumnAttribute() {
+        if (Word("NOT")) return Word("NULL");
+        if (Word("NULL")) return true;
+        if (Word("DEFAULT"))
+            return Word("NULL") || Number() || Is(Kind::Text) || (!mysql_ && Is(Kind::EscapedText));
+        if (Word("PRIMARY")) return Word("KEY");
+        if (Word("UNIQUE")) {
+            if (mysql_) (void)Word("KEY");
+            return true;
+        }
+        if (Word("COLLATE")) return Is(Kind::Word) || Is(Kind::Name) || (mysql_ && Is(Kind::Text));
+        if (!mysql_) return false;
+        if (Word("AUTO_INCREMENT") || Word("KEY")) return true;
+        if (Word("COMMENT")) return Is(Kind::Text);
+        if (Word("CHARSET") || (Word("CHARACTER") && Word("SET"))) return Is(Kind::Word) || Is(Kind::Text);
+        return false;
+    }
+
+    // "(" columns, each with its ordering (and on MySQL the length of its prefix) ")".
+    bool KeyList() {
+        if (!Symbol('(')) return false;
+        do {
+            if (!NameToken()) return false;
+            if (mysql_ && Symbol('(') && !(Is(Kind::Number) && Symbol(')'))) return false;
+            if (!Word("ASC")) (void)Word("DESC");
+        } while (Symbol(','));
+        return Symbol(')');
+    }
+
+    // A number, with its sign.
+    bool Number() {
+        const size_t start = at_;
+        (void)Symbol('-');
+        if (Is(Kind::Number)) return true;
+        at_ = start;
+        return false;
+    }
+
+    // INSERT INTO t [(columns)] VALUES (literals), …
+    bool Insert(Statement* out) {
+        if (!Word("INTO") || !Table(out)) return false;
+        if (Symbol('(')) {
+            do {
+                if (!NameToken()) return false;
+            } while (Symbol(','));
+            if (!Symbol(')')) return false;
+        }
+        if (!Word("VALUES")) return false;
+        do {
+            if (!Symbol('(')) return false;
+            do {
+                if (!Literal()) return false;
+            } while (Symbol(','));
+            if (!Symbol(')')) return false;
+            ++out->rows;
+        } while (Symbol(','));
+        return End();
+    }
+
+    bool Literal() {
+        if (Word("NULL") || Number() || Is(Kind::Text)) return true;
+        QStringView bytes;
+        if (mysql_) return Is(Kind::Hex, &bytes) && (bytes.size() - 3) % 2 == 0;
+        if (Is(Kind::EscapedText)) return true;
+        // A picture as the program writes it: lo_from_bytea(0, decode('…', 'hex')).
+        QStringView zero;
+        if (!Exactly("lo_from_bytea") || !Symbol('(') || !Is(Kind::Number, &zero) ||
+            zero != QLatin1String("0") || !Symbol(',') || !Exactly("decode") || !Symbol('('))
+            return false;
+        const auto* hex = Peek();
+        if (!hex || !Is(Kind::Text)) return false;
+        const QStringView digits = Source(*hex).mid(1, hex->end - hex->begin - 2);
+        if (digits.size() % 2 != 0 || !std::all_of(digits.begin(), digits.end(), IsHexDigit)) return false;
+        QStringView how;
+        return Symbol(',') && Is(Kind::Text, &how) && how == QLatin1String("'hex'") && Symbol(')') &&
+               Symbol(')');
+    }
+
+    // SELECT setval(pg_get_serial_sequence('t', 'id'), (SELECT MAX(id) FROM t)), as the program writes it.
+    bool Counter(Statement* out) {
+        QStringView id;
+        const auto* named = Peek(4);
+        if (!Exactly("setval") || !Symbol('(') || !Exactly("pg_get_serial_sequence") || !Symbol('(') ||
+            !Is(Kind::Text) || !Symbol(',') || !Is(Kind::Text, &id) || id != QLatin1String("'id'") ||
+            !Symbol(')') || !Symbol(',') || !Symbol('(') || !Word("SELECT") || !Word("MAX") || !Symbol('(') ||
+            !Exactly("id") || !Symbol(')') || !Word("FROM") || !Table(out) || !Symbol(')') || !Symbol(')') ||
+            !End())
+            return false;
+        return Source(*named).mid(1, named->end - named->begin - 2) == out->table;
+    }
+
+    // The dump tool's SELECT pg_catalog.set_config('search_path', '', false).
+    bool EmptySearchPath() {
+        if (Exactly("pg_catalog") && !Symbol('.')) return false;
+        QStringView name, value;
+        return Exactly("set_config") && Symbol('(') && Is(Kind::Text, &name) &&
+               name == QLatin1String("'search_path'") && Symbol(',') && Is(Kind::Text, &value) &&
+               value == QLatin1String("''") && Symbol(',') && Exactly("false") && Symbol(')') && End();
+    }
+
+    bool TransactionEnd() {
+        if (!Word("WORK") && !mysql_) (void)Word("TRANSACTION");
+        return End();
+    }
+
+    // A value that is a word, a text or a number, as its letters.
+    bool Value(QString* value, Kind* kind = nullptr) {
+        const auto* t = Peek();
+        if (!t) return false;
+        bool plain = true;
+        if (t->kind == Kind::Word || t->kind == Kind::Number)
+            *value = Source(*t).toString();
+        else if (t->kind == Kind::Text)
+            *value = Unquoted(*t, &plain);
+        else
+            return false;
+        if (!plain) return false;
+        if (kind) *kind = t->kind;
+        ++at_;
+        return true;
+    }
+
+    static bool Charset(const QString& v) { return OneOf(v, {"utf8", "utf8mb3", "utf8mb4", "latin1"}); }
+    static bool Collation(const QString& v) {
+        for (const char* set : {"utf8_", "utf8mb3_", "utf8mb4_", "latin1_"}) {
+            const qsizetype len = qsizetype(qstrlen(set));
+            if (v.size() > len && SameWord(QStringView(v).left(len), set) &&
+                std::all_of(v.begin(), v.end(),
+                            [](QChar ch) { return IsNameChar(ch) && ch.unicode() < 0x80; }))
+                return true;
+        }
+        return false;
+    }
+
+    static constexpr const char* kMysqlSettings[] = {"character_set_client",
+                                                     "character_set_results",
+                                                     "character_set_connection",
+                                                     "collation_connection",
+                                                     "foreign_key_checks",
+                                                     "unique_checks",
+                                                     "sql_notes",
+                                                     "autocommit",
+                                                     "time_zone",
+                                                     "sql_mode"};
+
+    // The MySQL settings a dump may set, and whether a value is one it may give them: the character sets
+    // and modes that read a statement as the restore's session does, the checks the tools turn off, the
+    // time zone, autocommit.
+    static bool MysqlValue(const QString& setting, const QString& v, Kind kind) {
+        if (OneOf(setting, {"character_set_client", "character_set_results", "character_set_connection"}))
+            return Charset(v);
+        if (SameWord(setting, "collation_connection")) return Collation(v);
+        if (OneOf(setting, {"foreign_key_checks", "unique_checks", "sql_notes", "autocommit"}))
+            return OneOf(v, {"0", "1", "on", "off"});
+        if (SameWord(setting, "time_zone"))
+            return kind == Kind::Text && !v.isEmpty() && std::all_of(v.begin(), v.end(), [](QChar ch) {
+                       return IsLetter(ch) || IsDigit(ch) || QStringView(u"+-:/_").contains(ch);
+                   });
+        if (SameWord(setting, "sql_mode")) {
+            if (kind == Kind::Number) return false;
+            for (const QString& mode : v.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (!OneOf(mode, {"NO_AUTO_VALUE_ON_ZERO", "STRICT_TRANS_TABLES", "STRICT_ALL_TABLES",
+                                  "ERROR_FOR_DIVISION_BY_ZERO", "NO_ENGINE_SUBSTITUTION", "NO_ZERO_DATE",
+                                  "NO_ZERO_IN_DATE", "NO_AUTO_CREATE_USER", "ONLY_FULL_GROUP_BY",
+                                  "TRADITIONAL", "NO_DIR_IN_CREATE", "NO_UNSIGNED_SUBTRACTION",
+                                  "REAL_AS_FLOAT", "PAD_CHAR_TO_FULL_LENGTH", "ALLOW_INVALID_DATES",
+                                  "NO_FIELD_OPTIONS", "NO_KEY_OPTIONS", "NO_TABLE_OPTIONS"}))
+                    return false;
+            return true;
+        }
+        return false;
+    }
+
+    // A setting named on the left of "=": SESSION x, @@x, @@session.x; never one of the whole server.
+    bool MysqlSettingName(QString* name) {
+        QStringView variable;
+        if (Is(Kind::ServerVariable, &variable)) {
+            variable = variable.mid(2);
+            for (const char* scope : {"session.", "local."})
+                if (variable.size() > qsizetype(qstrlen(scope)) &&
+                    SameWord(variable.left(qsizetype(qstrlen(scope))), scope))
+                    variable = variable.mid(qsizetype(qstrlen(scope)));
+            if (variable.contains(QLatin1Char('.'))) return false;
+            *name = variable.toString().toLower();
+            return true;
+        }
+        if (!Word("SESSION")) (void)Word("LOCAL");
+        const auto* t = Peek();
+        if (!t || t->kind != Kind::Word) return false;
+        *name = Source(*t).toString().toLower();
+        ++at_;
+        return true;
+    }
+
+    bool MysqlSettings() {
+        do {
+            if (Word("NAMES")) {
+                QString set, collation;
+                if (!Value(&set) || !Charset(set)) return false;
+                if (Word("COLLATE") && !(Value(&collation) && Collation(collation) &&
+                                         collation.startsWith(set + QLatin1Char('_'), Qt::CaseInsensitive)))
+                    return false;
+                continue;
+            }
+            QStringView user;
+            if (Is(Kind::UserVariable, &user)) {
+                // A tool's dump keeps a setting's value aside to give it back at its end.
+                QString setting;
+                if (!Symbol('=') || !MysqlSettingNameOnly(&setting)) return false;
+                saved_.insert(user.toString().toLower(), setting);
+                continue;
+            }
+            QString setting;
+            if (!MysqlSettingName(&setting) || !Symbol('=')) return false;
+            QString value;
+            Kind kind;
+            if (Is(Kind::UserVariable, &user)) {
+                // What was kept aside of this setting: a value it had in this session, which was one of
+                // these.
+                if (saved_.value(user.toString().toLower()) != setting) return false;
+                continue;
+            }
+            if (!Value(&value, &kind) || !MysqlValue(setting, value, kind)) return false;
+        } while (Symbol(','));
+        return End();
+    }
+
+    // @@x or @@session.x of a setting a dump may set, as kept aside.
+    bool MysqlSettingNameOnly(QString* setting) {
+        const auto* t = Peek();
+        return t && t->kind == Kind::ServerVariable && MysqlSettingName(setting) &&
+               OneOf(*setting, kMysqlSettings);
+    }
+
+    // PostgreSQL: SET [SESSION] name {= | TO} value, for the settings its dump tool writes.
+    bool PostgresSetting() {
+        (void)Word("SESSION");
+        const auto* t = Peek();
+        if (!t || t->kind != Kind::Word) return false;
+        const QString setting = Folded(Source(*t));
+        ++at_;
+        if (!Symbol('=') && !Word("TO")) return false;
+        QString v;
+        Kind kind;
+        if (SameWord(setting, "search_path")) {
+            // The catalogue's own schema alone, as USE of its own database on MySQL.
+            const auto* value = Peek();
+            if (!value) return false;
+            QString schema;
+            if (value->kind == Kind::Text) {
+                bool plain = true;
+                schema = Unquoted(*value, &plain);
+                if (!plain || schema != Folded(schema) ||
+                    !std::all_of(schema.begin(), schema.end(), [](QChar ch) { return IsNameChar(ch); }))
+                    return false;
+            } else if (!NameOf(*value, &schema)) {
+                return false;
+            }
+            ++at_;
+            return schema == c_.schema && !schema.isEmpty() && End();
+        }
+        if (!Value(&v, &kind) || !End()) return false;
+        const bool onOff = OneOf(v, {"on", "off", "true", "false", "yes", "no", "1", "0"});
+        if (OneOf(setting, {"statement_timeout", "lock_timeout", "idle_in_transaction_session_timeout"})) {
+            qsizetype k = 0;
+            while (k < v.size() && IsDigit(v.at(k)))
+                ++k;
+            return k > 0 &&
+                   (k == v.size() || (kind == Kind::Text && OneOf(QStringView(v).mid(k).trimmed(),
+                                                                  {"us", "ms", "s", "min", "h", "d"})));
+        }
+        if (setting == QLatin1String("client_encoding")) return OneOf(v, {"UTF8", "UTF-8", "unicode"});
+        if (setting == QLatin1String("standard_conforming_strings")) return OneOf(v, {"on", "true"});
+        if (setting == QLatin1String("check_function_bodies") || setting == QLatin1String("row_security"))
+            return onOff;
+        if (setting == QLatin1String("client_min_messages"))
+            return OneOf(v, {"debug5", "debug4", "debug3", "debug2", "debug1", "debug", "log", "notice",
+                             "warning", "error", "info"});
+        if (setting == QLatin1String("default_tablespace")) return kind == Kind::Text && v.isEmpty();
+        if (setting == QLatin1String("default_table_access_method")) return SameWord(v, "heap");
+        if (setting == QLatin1String("xmloption")) return OneOf(v, {"content", "document"});
+        return false;
+    }
+
+    const QString& s_;
+    const Catalogue& c_;
+    const bool mysql_;
+    const std::vector<Token>* t_ = nullptr;
+    size_t at_ = 0;
+    // MySQL user variables holding a setting's value kept aside: variable -> setting, both in small letters.
+    QHash<QString, QString> saved_;
+};
+
+QString Code(const QString& script, const Piece& piece) {
+    QString code;
+    for (const auto& t : piece.tokens) {
+        if (!code.isEmpty() && t.spaced) code += QLatin1Char(' ');
+        code += QStringView(script).mid(t.begin, t.end - t.begin);
+    }
+    return code;
+}
+
+} // namespace
+
+Reading Read(const QString& script, const Catalogue& catalogue) {
+    Reading reading;
+    Lexer lexer(script, catalogue);
+    Shapes shapes(script, catalogue);
+    Piece piece;
+    while (lexer.Next(&piece)) {
+        if (piece.tokens.empty() && !piece.unreadable) continue;
+        Statement statement;
+        bool undoes = false;
+        if (piece.unreadable || !shapes.Check(piece, &statement, &undoes)) {
+            reading.refusedBegin = piece.begin;
+            reading.refusedEnd = piece.end;
+            reading.refusedUndoes = undoes;
+            return reading;
+        }
+        statement.begin = piece.begin;
+        statement.end = piece.end;
+        statement.code = Code(script, piece);
+        reading.statements << statement;
+    }
+    return reading;
+}
+
+} // namespace DumpReader

@@ -1,0 +1,69 @@
+#pragma once
+// The reader of a catalogue dump before a restore runs any of it. It reads the script token by token as the
+// catalogue's server reads it in the session a restore fixes (MySQL without ANSI_QUOTES and
+// NO_BACKSLASH_ESCAPES, PostgreSQL with standard_conforming_strings on), and passes only the statements a
+// catalogue dump holds: the catalogue's tables dropped, made, indexed, locked and filled with literal values,
+// and the session settings that dump tools write with values that leave the reading of later statements as
+// it is. The first statement of any other kind, and the first piece it cannot read unambiguously (a text or
+// comment left open, a ";" or a comment inside a comment the server runs), refuses the whole dump. What
+// passes is sent as read: its tokens, its comments left out.
+// It knows nothing but the text and the catalogue described to it, so that any input can be tried on it.
+#include "db/SqlStatements.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace DumpReader {
+
+// Whose dump it is: the server's dialect, and the catalogue's place and tables.
+struct Catalogue {
+    SqlStatements::Dialect dialect = SqlStatements::Dialect::MySQL;
+    // The MySQL server's version as a number (10.11.19 as 101119) and whether it is MariaDB: they decide
+    // which "/*!NNNNN …*/" comments the server runs as statements and which it passes over.
+    int serverVersion = 0;
+    bool mariadb = true;
+    QString database; // the catalogue's database (MySQL), which a table may be qualified by
+    QString schema;   // its schema (PostgreSQL), likewise
+    QStringList tables;
+};
+
+struct Statement {
+    enum class Kind {
+        Drop,    // DROP TABLE of a catalogue table
+        Create,  // CREATE TABLE
+        Index,   // CREATE INDEX on it
+        Fill,    // INSERT of literal rows
+        Counter, // PostgreSQL: its id counter set past its rows
+        Lock,    // MySQL: LOCK or UNLOCK TABLES, ALTER TABLE … DISABLE or ENABLE KEYS
+        Setting, // a session setting, USE of the catalogue's own database and its CREATE … IF NOT EXISTS
+        Begins,  // begins or commits a transaction (on MySQL a rollback, too)
+        Unsent,  // passed, but not sent: the dump tool's empty search path, which would leave the tables
+                 // of the catalogue unnamed while the restore writes into its own schema anyway
+    };
+    Kind kind = Kind::Setting;
+    // The statement as the dump writes it, from its first code (a run comment's mark where it begins there)
+    // to its end, for messages.
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    // As the restore sends it: its tokens as the server reads them, blanks and comments between them as one
+    // blank, the marks of the comments the server runs left out.
+    QString code;
+    QString table; // the catalogue table it is about, as the catalogue names it; empty for settings
+    int rows = 0;  // the rows it inserts
+};
+
+struct Reading {
+    QList<Statement> statements; // those that passed, in order
+    // The first piece that refused the dump (begin < 0 when none did): where it stands, as for a statement.
+    qsizetype refusedBegin = -1;
+    qsizetype refusedEnd = -1;
+    // The refused statement would end or hand on a transaction (PostgreSQL, where the dump runs as one).
+    bool refusedUndoes = false;
+    bool Passed() const { return refusedBegin < 0; }
+};
+
+// Reads the whole script (a byte-order mark at its start left out by the caller).
+Reading Read(const QString& script, const Catalogue& catalogue);
+
+} // namespace DumpReader

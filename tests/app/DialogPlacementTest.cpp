@@ -1,0 +1,199 @@
+// Where the dialogs of the main window's menus open: centred over the main window, whole on the screen with
+// room for the title bar the desktop puts above them, on the smallest screen the program is made for and on
+// a smaller one, where a dialog larger than the screen is made to fit it. The tool bar's buttons and
+// drop-downs run the same commands as the menu's items.
+#include "app/DbWindowAssembly.h"
+#include "app/Hlavni.h"
+#include "db/Dbhlavni.h"
+#include "platform/Launcher.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ScreenFit.h"
+#include "support/CatalogueFixture.h"
+#include "support/DialogScript.h"
+#include "support/TestEnv.h"
+#include "support/TestRegistry.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDialog>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Runs one row of a test function in a test program of its own whose only screen has the given size (the
+// screen is the program's from its start). False, with what it printed, when the row did not pass there.
+bool PassesOnScreen(const QObject& test, const QSize& screen, QString* output) {
+    const QString testClass = QString::fromLatin1(test.metaObject()->className());
+    QTemporaryDir dir;
+    QFile config(dir.filePath(QStringLiteral("screen.json")));
+    if (!config.open(QIODevice::WriteOnly) ||
+        config.write(QStringLiteral(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": %1,
+                                     "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1.0}]})")
+                         .arg(screen.width())
+                         .arg(screen.height())
+                         .toUtf8()) < 0)
+        return false;
+    config.close();
+    const QString row = QStringLiteral("%1(%2)").arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                                     QString::fromLatin1(QTest::currentDataTag()));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAVRINO_TEST_ONLY"), testClass);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+               QStringLiteral("offscreen:configfile=") + config.fileName());
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char(':') +
+             QString::fromLatin1(QTest::currentDataTag())});
+    p.waitForFinished(-1); // the program's own watchdog ends a row that hangs
+    *output = QString::fromLocal8Bit(p.readAll());
+    // What failed, without the warnings before it.
+    if (const qsizetype failed = output->indexOf(QStringLiteral("FAIL!")); failed > 0)
+        output->remove(0, failed);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 &&
+           output->contains(QStringLiteral("PASS   : ") + testClass + QStringLiteral("::") + row);
+}
+
+// What is wrong with where a shown window lies: beyond the room of its screen (with the room for a title
+// bar above it, which the offscreen windows do not draw), or off the centre of the owner's window where the
+// room would have let it stand there.
+QString Misplaced(const QWidget& window, const QWidget& owner) {
+    const QRect room = window.screen()->availableGeometry();
+    QRect outer = window.frameGeometry();
+    if (!(window.windowFlags() & Qt::FramelessWindowHint))
+        outer.setTop(std::min(outer.top(), window.geometry().top() - ScreenFit::TitleBar));
+    QStringList faults;
+    if (!room.contains(outer)) {
+        QString text;
+        QDebug(&text).nospace() << "lies at " << outer << " with its title bar, beyond the screen's " << room;
+        faults << text;
+    }
+    const QPoint off = outer.center() - owner.frameGeometry().center();
+    if (std::abs(off.x()) > 1 && outer.left() > room.left() && outer.right() < room.right())
+        faults << QStringLiteral("stands %1 px right of the window's centre").arg(off.x());
+    if (std::abs(off.y()) > 1 && outer.top() > room.top() && outer.bottom() < room.bottom())
+        faults << QStringLiteral("stands %1 px below the window's centre").arg(off.y());
+    return faults.join(QStringLiteral(", "));
+}
+
+// Every command of the menu and its submenus.
+void Commands(const QMenu& menu, QList<QAction*>& out) {
+    for (QAction* a : menu.actions()) {
+        if (a->isSeparator()) continue;
+        if (a->menu())
+            Commands(*a->menu(), out);
+        else
+            out << a;
+    }
+}
+
+} // namespace
+
+class DialogPlacementTest : public QObject {
+    Q_OBJECT
+private slots:
+    void dialogsOfTheMenusOpenOverTheWindow_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1024x600") << QSize(1024, 600);
+    }
+    void dialogsOfTheMenusOpenOverTheWindow() {
+        QFETCH(QSize, screen);
+        if (QGuiApplication::primaryScreen()->geometry().size() != screen) {
+            QString output;
+            QVERIFY2(PassesOnScreen(*this, screen, &output), qPrintable(output));
+            return;
+        }
+        TestEnv::TempFolders folders;
+        TestEnv::TempDatabase catalogue(QStringLiteral("SQLite"));
+        TAVRINO_REQUIRE_DB(catalogue);
+        QString error;
+        QVERIFY2(CatalogueFixture::Make(catalogue, QDate(2026, 12, 13), &error), qPrintable(error));
+        auto main = std::make_unique<TFTAVR>(folders.Environment());
+        main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        TFdb* db = DbWindowAssembly::Make(main->AppConfig, main->SplashNovadb);
+        db->Tag = TFdb::DbWindowTag;
+        TFTAVR* w = main.get();
+        QMdiSubWindow* dbSub =
+            main->AddChildWindow(db, [w](QWidget* win, CloseAction& a) { w->DbWindowClose(win, a); });
+        dbSub->showMaximized();
+        ++main->OpenWindowCount;
+        QVERIFY2(db->UniDatabase->Open(catalogue.Connection()) && db->OpenAllTables(false),
+                 qPrintable(db->UniDatabase->LastError()));
+        main->UpdateMainActions(false, false);
+        QApplication::processEvents();
+
+        QStringList faults, seen;
+        auto check = [&](QWidget& window, const QString& command) {
+            const QString at = command + QStringLiteral(" → ") + window.windowTitle();
+            seen << window.windowTitle();
+            if (const QString fault = Misplaced(window, *main); !fault.isEmpty())
+                faults << at + QStringLiteral(": ") + fault;
+        };
+        QString command;
+        // Each modal dialog is shown as it would be, looked at and closed; everything else is declined.
+        Ui::SetHandler([&](const Ui::Request& r) -> QVariant {
+            if (r.kind != Ui::Request::Modal) return DialogScript::Declined(r);
+            r.dialog->show();
+            if (QTest::qWaitForWindowExposed(r.dialog))
+                check(*r.dialog, command);
+            else
+                faults << command + QStringLiteral(": ") + r.caption + QStringLiteral(" does not show");
+            r.dialog->hide();
+            return int(QDialog::Rejected);
+        });
+        Launcher::SetHandler([](const QUrl&) {});
+
+        // Those that end the program, hide it or close the database window the others work on are left out,
+        // and so are the items that switch a state.
+        const QSet<QString> away{QStringLiteral("Ukonitprogram1"),
+                                 QStringLiteral("Mimimalizovatdosystmovoblasti1"),
+                                 QStringLiteral("ZavriOknoMM")};
+        QList<QAction*> commands;
+        for (QAction* top : main->MainMenu->actions())
+            if (top->menu()) Commands(*top->menu(), commands);
+        for (QAction* item : commands) {
+            if (!item->isVisible() || !item->isEnabled() || item->isCheckable() ||
+                away.contains(item->objectName()))
+                continue;
+            command = item->text();
+            const QWidgetList before = QApplication::topLevelWidgets();
+            item->trigger();
+            QApplication::processEvents();
+            // A window a command opened beside the main one, and a page it opened in a tab, go again; the
+            // database window is in front for the next command.
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (before.contains(window) || !window->isVisible() || window->windowType() == Qt::Popup ||
+                    window->windowType() == Qt::ToolTip)
+                    continue;
+                check(*window, command);
+                window->close();
+            }
+            for (QMdiSubWindow* sub : main->MDItab->subWindowList())
+                if (sub != dbSub) sub->close();
+            QApplication::processEvents();
+            main->MDItab->setActiveSubWindow(dbSub);
+            main->UpdateMainActions(false, false);
+        }
+        Ui::SetHandler({});
+        Launcher::SetHandler({});
+        QVERIFY2(seen.contains(QStringLiteral("Nová databáze")), qPrintable(seen.join(QStringLiteral(", "))));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+};
+
+TAVRINO_TEST(DialogPlacementTest)
+#include "DialogPlacementTest.moc"

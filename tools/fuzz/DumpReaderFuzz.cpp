@@ -1,0 +1,309 @@
+// Fuzz target: a restore's reader of a catalogue dump. The first byte picks the server ('P' PostgreSQL,
+// anything else MariaDB), the rest is the dump. Every statement the reader passes is read again here, by a
+// reader of this file's own, and must be one statement of a catalogue dump's shapes (the catalogue's tables,
+// literal values, the dump tools' settings) with nothing around it; anything else aborts.
+#include "backup/DumpReader.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QStringList>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+using DumpReader::Catalogue;
+using Dialect = SqlStatements::Dialect;
+
+const QStringList kTables = {QStringLiteral("film"), QStringLiteral("c_typ"), QStringLiteral("zakaznik"),
+                             QStringLiteral("booklet")};
+
+bool NameChar(QChar c) {
+    return (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == QLatin1Char('_') || c == QLatin1Char('$') || c.unicode() >= 0x80;
+}
+
+QString Upper(const QString& s) {
+    QString out = s;
+    for (QChar& c : out)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
+    return out;
+}
+
+QString Lower(const QString& s) {
+    QString out = s;
+    for (QChar& c : out)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+    return out;
+}
+
+// The statement as a line of placeholders: key words in capitals, <T> a catalogue table (qualified only by
+// the catalogue's own place), <OWN> that place, <N> another quoted name, <S:letters> a text, <E> an escaped
+// text, <X> bytes, <9:digits> a number, <V> a user variable, @@NAME a server variable, "?" anything else.
+// Empty when the statement is not one piece of code: a ";", a comment, a client command, a text left open.
+QString Skeleton(const QString& code, const Catalogue& c) {
+    const bool mysql = c.dialect == Dialect::MySQL;
+    struct Item {
+        QString text;
+        QString name; // the name a word or quoted name gives, as the server compares it
+    };
+    QList<Item> items;
+    const qsizetype n = code.size();
+    auto quoted = [&](qsizetype at, bool backslash, QString* inner) -> qsizetype {
+        const QChar q = code.at(at);
+        inner->clear();
+        for (qsizetype k = at + 1; k < n; ++k) {
+            if (backslash && code.at(k) == QLatin1Char('\\')) {
+                if (++k >= n) return -1;
+                *inner += QLatin1Char('\\') + code.at(k);
+                continue;
+            }
+            if (code.at(k) == q) {
+                if (k + 1 < n && code.at(k + 1) == q) {
+                    *inner += q;
+                    ++k;
+                    continue;
+                }
+                return k + 1;
+            }
+            *inner += code.at(k);
+        }
+        return -1;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar ch = code.at(i);
+        const QChar next = i + 1 < n ? code.at(i + 1) : QChar();
+        if (ch == QLatin1Char(' ')) {
+            ++i;
+            continue;
+        }
+        if (ch.unicode() == 0 || ch == QLatin1Char(';') || ch == QLatin1Char('\\') || ch.isSpace() ||
+            (ch == QLatin1Char('-') && next == QLatin1Char('-')) ||
+            (ch == QLatin1Char('/') && next == QLatin1Char('*')) || (mysql && ch == QLatin1Char('#')) ||
+            (!mysql && ch == QLatin1Char('$')))
+            return {};
+        QString inner;
+        if (ch == QLatin1Char('\'') || (mysql && ch == QLatin1Char('"'))) {
+            const qsizetype end = quoted(i, mysql, &inner);
+            if (end < 0) return {};
+            items << Item{inner.contains(QLatin1Char('<')) || inner.contains(QLatin1Char('>'))
+                              ? QStringLiteral("<S>")
+                              : QStringLiteral("<S:%1>").arg(Upper(inner)),
+                          {}};
+            i = end;
+            continue;
+        }
+        if (ch == QLatin1Char('`') || (!mysql && ch == QLatin1Char('"'))) {
+            const qsizetype end = quoted(i, false, &inner);
+            if (end < 0) return {};
+            items << Item{QStringLiteral("<N>"), inner};
+            i = end;
+            continue;
+        }
+        const auto digit = [](QChar d) { return d >= QLatin1Char('0') && d <= QLatin1Char('9'); };
+        if (digit(ch) || (ch == QLatin1Char('.') && digit(next))) {
+            static const QRegularExpression number(QStringLiteral("\\G([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?"));
+            const QRegularExpressionMatch m = number.match(code, i);
+            const qsizetype end = i + m.capturedLength();
+            if (end < n && NameChar(code.at(end))) return {};
+            items << Item{QStringLiteral("<9:%1>").arg(m.captured()), {}};
+            i = end;
+            continue;
+        }
+        if (mysql && ch == QLatin1Char('@')) {
+            qsizetype k = i + 1;
+            const bool server = next == QLatin1Char('@');
+            if (server) ++k;
+            const qsizetype start = k;
+            while (k < n && (NameChar(code.at(k)) || (server && code.at(k) == QLatin1Char('.'))))
+                ++k;
+            if (k == start) return {};
+            items << Item{server ? QStringLiteral("@@") + Upper(code.mid(start, k - start)) : QStringLiteral("<V>"),
+                          {}};
+            i = k;
+            continue;
+        }
+        if (NameChar(ch)) {
+            qsizetype k = i;
+            while (k < n && NameChar(code.at(k)))
+                ++k;
+            const QString word = code.mid(i, k - i);
+            if (k < n && code.at(k) == QLatin1Char('\'') && word.size() == 1) {
+                const bool hex = mysql && (ch == QLatin1Char('X') || ch == QLatin1Char('x'));
+                const bool escaped = !mysql && (ch == QLatin1Char('E') || ch == QLatin1Char('e'));
+                if (hex || escaped) {
+                    const qsizetype end = quoted(k, escaped, &inner);
+                    if (end < 0) return {};
+                    static const QRegularExpression bytes(QStringLiteral("^([0-9A-Fa-f]{2})*$"));
+                    if (hex && !bytes.match(inner).hasMatch()) return {};
+                    items << Item{hex ? QStringLiteral("<X>") : QStringLiteral("<E>"), {}};
+                    i = end;
+                    continue;
+                }
+            }
+            items << Item{Upper(word), mysql ? word : Lower(word)};
+            i = k;
+            continue;
+        }
+        items << Item{QStringLiteral("()=,.-").contains(ch) ? QString(ch) : QStringLiteral("?"), {}};
+        ++i;
+    }
+    // Tables and the catalogue's own place by name.
+    const QString own = mysql ? c.database : c.schema;
+    QStringList out;
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        const Item& item = items[k];
+        if (!item.name.isEmpty() && item.name == own && k + 2 < items.size() &&
+            items[k + 1].text == QLatin1String(".") && kTables.contains(items[k + 2].name)) {
+            out << QStringLiteral("<T>");
+            k += 2;
+        } else if (!item.name.isEmpty() && kTables.contains(item.name)) {
+            out << QStringLiteral("<T>");
+        } else if (!item.name.isEmpty() && item.name == own) {
+            out << QStringLiteral("<OWN>");
+        } else {
+            out << item.text;
+        }
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+// The shapes, written as patterns over the skeleton.
+QString Shapes(bool mysql) {
+    const QString word = QStringLiteral("[A-Z_$\\x{80}-\\x{10FFFF}][A-Z0-9_$\\x{80}-\\x{10FFFF}]*");
+    const QString name = QStringLiteral("(?:%1|<N>|<T>|<OWN>)").arg(word);
+    const QString text = QStringLiteral("<S(?::[^>]*)?>");
+    const QString number = QStringLiteral("(?:- )?<9:[^>]*>");
+    const QString literal =
+        mysql ? QStringLiteral("(?:NULL|%1|%2|<X>)").arg(number, text)
+              : QStringLiteral("(?:NULL|%1|%2|<E>|LO_FROM_BYTEA \\( <9:0> , DECODE \\( <S:(?:[0-9A-F]{2})*> , "
+                               "<S:HEX> \\) \\))")
+                    .arg(number, text);
+    const QString row = QStringLiteral("\\( %1(?: , %1)* \\)").arg(literal);
+    const QString type =
+        QStringLiteral("(?:INT|INTEGER|SMALLINT|TINYINT|MEDIUMINT|BIGINT|SERIAL|VARCHAR|CHAR|CHARACTER(?: VARYING)?|"
+                       "TEXT|TINYTEXT|MEDIUMTEXT|LONGTEXT|BLOB|TINYBLOB|MEDIUMBLOB|LONGBLOB|BYTEA|OID|DATE|DATETIME|"
+                       "TIME|TIMESTAMP|FLOAT|DOUBLE(?: PRECISION)?|REAL|DECIMAL|NUMERIC|BOOL|BOOLEAN)"
+                       "(?: \\( <9:[^>]*>(?: , <9:[^>]*>)? \\))?") +
+        (mysql ? QStringLiteral("(?: UNSIGNED| SIGNED| ZEROFILL)*") : QString());
+    const QString attribute =
+        mysql ? QStringLiteral("(?:NOT NULL|NULL|DEFAULT (?:NULL|%1|%2)|PRIMARY KEY|UNIQUE(?: KEY)?|AUTO_INCREMENT|KEY|"
+                               "COMMENT %2|COLLATE (?:%3|<N>|%2)|(?:CHARSET|CHARACTER SET) (?:%3|%2))")
+                    .arg(number, text, word)
+              : QStringLiteral("(?:NOT NULL|NULL|DEFAULT (?:NULL|%1|%2|<E>)|PRIMARY KEY|UNIQUE|COLLATE (?:%3|<N>))")
+                    .arg(number, text, word);
+    const QString keyPart = mysql ? QStringLiteral("%1(?: \\( <9:[^>]*> \\))?(?: ASC| DESC)?").arg(name)
+                                  : QStringLiteral("%1(?: ASC| DESC)?").arg(name);
+    const QString keys = QStringLiteral("\\( %1(?: , %1)* \\)").arg(keyPart);
+    const QString keyDefinition =
+        (mysql ? QStringLiteral("(?:PRIMARY KEY %2|(?:UNIQUE(?: KEY| INDEX)?|KEY|INDEX)(?: %1)? %2)")
+               : QStringLiteral("(?:PRIMARY KEY %2|UNIQUE(?: KEY| INDEX)?(?: %1)? %2)"))
+            .arg(name, keys);
+    const QString element = QStringLiteral("(?:%1|%2 %3(?: %4)*)").arg(keyDefinition, name, type, attribute);
+    const QString storage = QStringLiteral("(?:DEFAULT )?(?:CHARSET|CHARACTER SET|COLLATE)(?: =)? (?:%1|%2)").arg(word, text);
+    const QString tableOption =
+        QStringLiteral("(?:%1|ENGINE(?: =)? (?:INNODB|MYISAM|ARIA)|AUTO_INCREMENT(?: =)? <9:[^>]*>|COMMENT(?: =)? %2|"
+                       "ROW_FORMAT(?: =)? (?:DEFAULT|DYNAMIC|FIXED|COMPRESSED|REDUNDANT|COMPACT|PAGE)|"
+                       "(?:PAGE_CHECKSUM|TRANSACTIONAL)(?: =)? <9:[^>]*>)")
+            .arg(storage, text);
+    QStringList shapes = {
+        QStringLiteral("DROP TABLE (?:IF EXISTS )?<T>"),
+        QStringLiteral("CREATE TABLE (?:IF NOT EXISTS )?<T> \\( %1(?: , %1)* \\)").arg(element) +
+            (mysql ? QStringLiteral("(?: %1)*").arg(tableOption) : QString()),
+        QStringLiteral("CREATE (?:UNIQUE )?INDEX %1 ON <T> %2").arg(name, keys),
+        QStringLiteral("INSERT INTO <T>(?: \\( %1(?: , %1)* \\))? VALUES %2(?: , %2)*").arg(name, row),
+    };
+    if (mysql) {
+        const QString charset = QStringLiteral("(?:UTF8|UTF8MB3|UTF8MB4|LATIN1)");
+        const QString sets = QStringLiteral("(?:%1|<S:%1>)").arg(charset);
+        const QString collation = QStringLiteral("(?:%1_[A-Z0-9_]+|<S:%1_[A-Z0-9_]+>)").arg(charset);
+        const QString mode =
+            QStringLiteral("(?:NO_AUTO_VALUE_ON_ZERO|STRICT_TRANS_TABLES|STRICT_ALL_TABLES|ERROR_FOR_DIVISION_BY_ZERO|"
+                           "NO_ENGINE_SUBSTITUTION|NO_ZERO_DATE|NO_ZERO_IN_DATE|NO_AUTO_CREATE_USER|ONLY_FULL_GROUP_BY|"
+                           "TRADITIONAL|NO_DIR_IN_CREATE|NO_UNSIGNED_SUBTRACTION|REAL_AS_FLOAT|PAD_CHAR_TO_FULL_LENGTH|"
+                           "ALLOW_INVALID_DATES|NO_FIELD_OPTIONS|NO_KEY_OPTIONS|NO_TABLE_OPTIONS)?");
+        const QString setting = QStringLiteral(
+            "(?:(?:SESSION |LOCAL )?|@@(?:SESSION\\.|LOCAL\\.)?)(?:(?:CHARACTER_SET_CLIENT|CHARACTER_SET_RESULTS|"
+            "CHARACTER_SET_CONNECTION) = %1|COLLATION_CONNECTION = %2|(?:FOREIGN_KEY_CHECKS|UNIQUE_CHECKS|SQL_NOTES|"
+            "AUTOCOMMIT) = (?:<9:[01]>|ON|OFF|<S:(?:[01]|ON|OFF)>)|TIME_ZONE = <S:[A-Z0-9+:/_-]+>|"
+            "SQL_MODE = (?:%3|<S:%3(?:,%3)*>)|(?:CHARACTER_SET_CLIENT|CHARACTER_SET_RESULTS|CHARACTER_SET_CONNECTION|"
+            "COLLATION_CONNECTION|FOREIGN_KEY_CHECKS|UNIQUE_CHECKS|SQL_NOTES|AUTOCOMMIT|TIME_ZONE|SQL_MODE) = <V>)")
+                                    .arg(sets, collation, mode);
+        const QString kept = QStringLiteral(
+            "<V> = @@(?:SESSION\\.|LOCAL\\.)?(?:CHARACTER_SET_CLIENT|CHARACTER_SET_RESULTS|CHARACTER_SET_CONNECTION|"
+            "COLLATION_CONNECTION|FOREIGN_KEY_CHECKS|UNIQUE_CHECKS|SQL_NOTES|AUTOCOMMIT|TIME_ZONE|SQL_MODE)");
+        const QString assignment =
+            QStringLiteral("(?:NAMES %1(?: COLLATE %2)?|%3|%4)").arg(sets, collation, setting, kept);
+        shapes << QStringLiteral("ALTER TABLE <T> (?:DISABLE|ENABLE) KEYS")
+               << QStringLiteral("LOCK TABLES <T> WRITE(?: , <T> WRITE)*") << QStringLiteral("UNLOCK TABLES")
+               << QStringLiteral("USE <OWN>")
+               << QStringLiteral("CREATE DATABASE IF NOT EXISTS <OWN>(?: %1)*").arg(storage)
+               << QStringLiteral("SET %1(?: , %1)*").arg(assignment)
+               << QStringLiteral("(?:BEGIN|COMMIT|ROLLBACK)(?: WORK)?|START TRANSACTION");
+    } else {
+        const QString to = QStringLiteral("(?:=|TO)");
+        const QString yesNo = QStringLiteral("(?:ON|OFF|TRUE|FALSE|YES|NO|<9:[01]>|<S:(?:ON|OFF|TRUE|FALSE|YES|NO|[01])>)");
+        const QString level = QStringLiteral("(?:DEBUG[1-5]?|LOG|NOTICE|WARNING|ERROR|INFO)");
+        shapes << QStringLiteral("SELECT SETVAL \\( PG_GET_SERIAL_SEQUENCE \\( <S:(?:FILM|C_TYP|ZAKAZNIK|BOOKLET)> , "
+                                 "<S:ID> \\) , \\( SELECT MAX \\( ID \\) FROM <T> \\) \\)")
+               << QStringLiteral("SELECT (?:PG_CATALOG \\. )?SET_CONFIG \\( <S:SEARCH_PATH> , <S:> , FALSE \\)")
+               << QStringLiteral(
+                      "SET (?:SESSION )?(?:(?:STATEMENT_TIMEOUT|LOCK_TIMEOUT|IDLE_IN_TRANSACTION_SESSION_TIMEOUT) %1 "
+                      "(?:<9:\\d+>|<S:\\d+ *(?:US|MS|S|MIN|H|D)? *>)|CLIENT_ENCODING %1 (?:UTF8|UNICODE|"
+                      "<S:(?:UTF8|UTF-8|UNICODE)>)|STANDARD_CONFORMING_STRINGS %1 (?:ON|TRUE|<S:(?:ON|TRUE)>)|"
+                      "(?:CHECK_FUNCTION_BODIES|ROW_SECURITY) %1 %2|CLIENT_MIN_MESSAGES %1 (?:%3|<S:%3>)|"
+                      "DEFAULT_TABLESPACE %1 <S:>|DEFAULT_TABLE_ACCESS_METHOD %1 (?:HEAP|<S:HEAP>)|"
+                      "XMLOPTION %1 (?:CONTENT|DOCUMENT|<S:(?:CONTENT|DOCUMENT)>)|SEARCH_PATH %1 (?:<OWN>|<S:PUBLIC>))")
+                      .arg(to, yesNo, level)
+               << QStringLiteral("(?:BEGIN|COMMIT|END)(?: WORK| TRANSACTION)?|START TRANSACTION");
+    }
+    return QStringLiteral("^(?:%1)$").arg(shapes.join(QLatin1Char('|')));
+}
+
+Catalogue Server(bool mysql) {
+    Catalogue c;
+    c.dialect = mysql ? Dialect::MySQL : Dialect::PostgreSQL;
+    c.serverVersion = 101119;
+    c.mariadb = true;
+    c.database = QStringLiteral("filmy");
+    c.schema = QStringLiteral("public");
+    c.tables = kTables;
+    return c;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static int argc = 1;
+    static char name[] = "dump_reader_fuzz";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const bool mysql = data[0] != 'P';
+    static const QRegularExpression shapes[2] = {
+        QRegularExpression(Shapes(false), QRegularExpression::UseUnicodePropertiesOption),
+        QRegularExpression(Shapes(true), QRegularExpression::UseUnicodePropertiesOption)};
+    const QRegularExpression& shape = shapes[mysql ? 1 : 0];
+    if (!shape.isValid()) std::abort();
+    const Catalogue catalogue = Server(mysql);
+    const QString script = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const DumpReader::Reading reading = DumpReader::Read(script, catalogue);
+    for (const DumpReader::Statement& s : reading.statements) {
+        if (s.begin < 0 || s.end > script.size() || s.begin > s.end) std::abort();
+        const QString skeleton = Skeleton(s.code, catalogue);
+        if (skeleton.isEmpty() || !shape.match(skeleton).hasMatch()) {
+            qWarning("not a shape: %s\n  read as: %s", qPrintable(s.code), qPrintable(skeleton));
+            std::abort();
+        }
+        // A statement about a table names one of the catalogue's.
+        if (s.kind != DumpReader::Statement::Kind::Setting && s.kind != DumpReader::Statement::Kind::Begins &&
+            s.kind != DumpReader::Statement::Kind::Unsent && s.kind != DumpReader::Statement::Kind::Lock &&
+            !kTables.contains(s.table))
+            std::abort();
+    }
+    if (!reading.Passed() && (reading.refusedBegin < 0 || reading.refusedBegin > script.size())) std::abort();
+    return 0;
+}
