@@ -182,6 +182,19 @@ QStringList ChangedColumns(const QVariantMap& read, const QVariantMap& now, cons
     return changed;
 }
 
+bool UsersChange(const Connection& conn, const QVariantMap& read, const QString& column,
+                 const QString& written) {
+    const auto was = read.constFind(column);
+    if (was == read.constEnd()) return true;
+    // An empty column shows as an empty text or a zero: left so, it is no change of the user's.
+    if (was->isNull()) {
+        bool isNumber = false;
+        const double number = written.toDouble(&isNumber);
+        if (written.isEmpty() || (IsNumberType(was->typeId()) && isNumber && number == 0)) return false;
+    }
+    return !SameAsWritten(conn, *was, written);
+}
+
 QStringList ColumnsToKeep(const Connection& conn, const QList<std::pair<QString, QString>>& written,
                           const QVariantMap& read, const QStringList& othersChanged,
                           const QList<QStringList>& groups, const QStringList& derived) {
@@ -194,17 +207,7 @@ QStringList ColumnsToKeep(const Connection& conn, const QList<std::pair<QString,
         if (derived.contains(column)) return false;
         const auto value =
             std::find_if(written.cbegin(), written.cend(), [&](const auto& c) { return c.first == column; });
-        if (value == written.cend()) return false;
-        const auto was = read.constFind(column);
-        if (was == read.constEnd()) return true;
-        // An empty column shows as an empty text or a zero: left so, it is no change of the user's.
-        if (was->isNull()) {
-            bool isNumber = false;
-            const double number = value->second.toDouble(&isNumber);
-            if (value->second.isEmpty() || (IsNumberType(was->typeId()) && isNumber && number == 0))
-                return false;
-        }
-        return !SameAsWritten(conn, *was, value->second);
+        return value != written.cend() && UsersChange(conn, read, column, value->second);
     };
     QStringList keep;
     for (const QString& column : othersChanged) {

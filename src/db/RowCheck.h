@@ -57,6 +57,12 @@ QStringList ChangedColumns(const QVariantMap& read, const QVariantMap& now, cons
 QStringList ChangedColumns(const QVariantMap& read, const QVariantMap& now, const QStringList& columns,
                            const ShownValue& shown);
 
+// Whether the value a save writes into the column (as SameAsWritten takes it) is a change of the user's:
+// it differs from the value the editor read, or the editor read none. An empty column left empty (an empty
+// text or a zero written into NULL) is no change.
+bool UsersChange(const Connection& conn, const QVariantMap& read, const QString& column,
+                 const QString& written);
+
 // Of the columns another user changed since the row was read, those this user left as read: the save that
 // writes only its user's changes keeps them as stored. written holds the columns the save writes with their
 // values as SameAsWritten takes them. A group is a field and the columns made from it (derived): its columns

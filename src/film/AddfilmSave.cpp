@@ -295,7 +295,7 @@ bool TFaddfilm::SaveThisFilm() {
     case FilmSave::Outcome::Failed:
         break;
     }
-    if (!SaveProgress.lost.isEmpty()) LostSave = in;
+    if (!SaveProgress.lost.rows.isEmpty()) LostSave = in;
     Ui::Message(this, error, windowTitle(), Ui::Icon::Critical);
     return false;
 }

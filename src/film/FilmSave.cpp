@@ -645,12 +645,19 @@ bool InsertNewRow(Connection& conn, const QString& table, const QString& insertS
     return false;
 }
 
+// The columns the save makes itself, the same whoever saves: its stamps, the columns made from a field, and
+// those made from the rows it reads. They tell nothing of whose save a row holds.
+QStringList NotTheUsers() {
+    return Stamps() + DerivedColumns() + MadeAtTheSave();
+}
+
 // Writes to the row only the columns whose stored value differs, with the extra assignment (an expression)
 // when given, and the date of the edit only when something else changed; no statement when nothing did.
-// The columns to keep are not written at all.
+// The columns to keep are not written at all. What it writes goes into *written, beside the row as the
+// editor read it.
 bool UpdateChanged(Connection& conn, const QString& table, Columns columns, const QString& extra,
-                   const QString& id, const QStringList& keep, QList<LostCommit::Row>* written,
-                   QString* error) {
+                   const QString& id, const QStringList& keep, const QVariantMap& read,
+                   QList<LostCommit::Row>* written, QString* error) {
     const QString condition = QStringLiteral("id='") + id + QLatin1Char('\'');
     columns.removeIf([&](const auto& column) { return keep.contains(column.first); });
     QStringList names;
@@ -675,7 +682,7 @@ bool UpdateChanged(Connection& conn, const QString& table, Columns columns, cons
         if (columns[i].first != QLatin1String("datum_editace")) anyChange = true;
     }
     if (!anyChange) return true;
-    LostCommit::AddChanged(conn, written, table, id, changed, before);
+    LostCommit::AddChanged(conn, written, table, id, changed, before, read, NotTheUsers());
     QString assignments = Assignments(changed);
     if (!extra.isEmpty()) assignments += (assignments.isEmpty() ? QString() : QStringLiteral(",")) + extra;
     if (!conn.Exec(QStringLiteral("update %1 set %2 where %3").arg(table, assignments, condition))) {
@@ -749,13 +756,13 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error, Ot
             // The medium's row holds its id now; the editor's claim on it goes.
             if (!conn.Exec(MediumRules::DropMediumClaimSql(in->mediumId))) return fail(conn.LastError());
             done.mediumInserted = true;
-            written.append({QStringLiteral("medium"), in->mediumId, true, {}, {}, {}});
+            written.append(LostCommit::Made(QStringLiteral("medium"), in->mediumId));
         }
         if (!InsertNewRow(conn, QStringLiteral("film"), QStringLiteral("insert into film (id) values (%1)"),
                           &in->filmId, FilmDelete::FilmTables(), QStringLiteral("film_id"), error))
             return fail(*error);
         done.filmInserted = true;
-        written.append({QStringLiteral("film"), in->filmId, true, {}, {}, {}});
+        written.append(LostCommit::Made(QStringLiteral("film"), in->filmId));
         qint64 position = 1;
         try {
             if (in->filmId != QLatin1String("1"))
@@ -835,7 +842,7 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error, Ot
                                              MediumColumnGroups(), DerivedColumns()) +
                      in->mediumUnchanged;
         if (!UpdateChanged(conn, QStringLiteral("medium"), medium, PiecesChange(*in), in->mediumId,
-                           keepMedium, &written, error))
+                           keepMedium, in->read.medium, &written, error))
             return fail(*error);
     }
     const bool filmCover =
@@ -848,11 +855,12 @@ Outcome Save(Connection& conn, Input* in, Progress* progress, QString* error, Ot
     keepFilm += RowCheck::ColumnsToKeep(conn, film, in->read.film, theirColumns, FilmColumnGroups(),
                                         DerivedColumns()) +
                 in->filmUnchanged;
-    if (!UpdateChanged(conn, QStringLiteral("film"), film, QString(), in->filmId, keepFilm, &written, error))
+    if (!UpdateChanged(conn, QStringLiteral("film"), film, QString(), in->filmId, keepFilm, in->read.film,
+                       &written, error))
         return fail(*error);
     if (!DataAccess::CommitTransaction(conn)) {
         *error = conn.LastError();
-        if (conn.CommitOutcomeUnknown()) progress->lost = written;
+        progress->lost = LostCommit::Keep(conn, written);
         return Outcome::Failed;
     }
     *progress = done;

@@ -130,7 +130,7 @@ struct Progress {
     bool mediumInserted = false;
     // Set by a save whose commit lost its answer: what it wrote, for the next save to find out whether the
     // server holds it (LostCommit).
-    QList<LostCommit::Row> lost;
+    LostCommit::Pending lost;
 };
 
 // The id of a film the editor is about to make, held for it by a booklet row of its own (the film's

@@ -82,5 +82,5 @@ private:
     // when it does, the editor goes on from the stored contact. False when the save is not to go on.
     bool SettleLostSave();
     // What a save whose commit lost its answer wrote.
-    QList<LostCommit::Row> LostRows;
+    LostCommit::Pending LostRows;
 };

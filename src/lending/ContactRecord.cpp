@@ -147,6 +147,12 @@ QList<std::pair<QString, QString>> Updated(const QString& provider, const Contac
             {"heslo", v.heslo},
             {"web", v.web}};
 }
+
+// The columns the editor's save makes itself, the same whoever saves: the edit date, the index letter of the
+// surname and the note's list copy. They tell nothing of whose save the row holds.
+QStringList NotTheUsers() {
+    return {QStringLiteral("datum_editace"), QStringLiteral("n"), QStringLiteral("info_txt")};
+}
 } // namespace
 
 QString UpdateStatement(const QString& provider, const ContactRecord& contact, qint64 id,
@@ -194,9 +200,10 @@ UpdateOutcome Update(Connection& conn, const ContactRecord& contact, qint64 id, 
     if (!conn.Exec(UpdateStatement(conn.ProviderName(), contact, id, today))) return stop(conn.LastError());
     if (!conn.Commit()) {
         // What the update changed, for the next save to find out whether the server holds it.
-        if (conn.CommitOutcomeUnknown())
-            LostCommit::AddChanged(conn, &out.lost, QStringLiteral("zakaznik"), QString::number(id),
-                                   Updated(conn.ProviderName(), contact, today), now);
+        QList<LostCommit::Row> written;
+        LostCommit::AddChanged(conn, &written, QStringLiteral("zakaznik"), QString::number(id),
+                               Updated(conn.ProviderName(), contact, today), now, read, NotTheUsers());
+        out.lost = LostCommit::Keep(conn, written);
         return stop(conn.LastError());
     }
     out.ok = true;
@@ -213,8 +220,14 @@ InsertOutcome Insert(Connection& conn, const ContactRecord& contact, const QDate
     if (!conn.Begin() || !conn.Exec(InsertStatement(conn.ProviderName(), contact, today))) return stop();
     out.id = conn.LastInsertId();
     if (!conn.Commit()) {
-        if (conn.CommitOutcomeUnknown() && out.id >= 0)
-            out.lost.append({QStringLiteral("zakaznik"), QString::number(out.id), true, {}, {}, {}});
+        if (out.id >= 0) {
+            // The row made, with what it holds, for the next save to find out whether the server holds it.
+            QList<LostCommit::Row> written{
+                LostCommit::Made(QStringLiteral("zakaznik"), QString::number(out.id))};
+            LostCommit::AddChanged(conn, &written, QStringLiteral("zakaznik"), QString::number(out.id),
+                                   Updated(conn.ProviderName(), contact, today), {}, {}, NotTheUsers());
+            out.lost = LostCommit::Keep(conn, written);
+        }
         return stop();
     }
     out.ok = true;

@@ -45,7 +45,7 @@ struct UpdateOutcome {
     bool changed = false; // another user changed the contact since it was read; nothing was written
     bool deleted = false; // the contact is gone; nothing was written
     // When the commit's answer was lost: what the update wrote, for the next save to find out (LostCommit).
-    QList<LostCommit::Row> lost;
+    LostCommit::Pending lost;
 };
 // Updates a contact in one transaction, after comparing it with the row as the editor read it
 // (RowCheck::Read; empty compares no value): a change by someone else since stops the update unless
@@ -58,7 +58,7 @@ struct InsertOutcome {
     QString error;
     qint64 id = -1; // the id the database gave the contact, where it tells it
     // When the commit's answer was lost: the row made, for the next save to find out (LostCommit).
-    QList<LostCommit::Row> lost;
+    LostCommit::Pending lost;
 };
 // Inserts a contact in one transaction: its id is known before the commit, so that a commit whose answer
 // is lost can be found out.

@@ -62,7 +62,7 @@ public:
     QVariantMap StoredAtOpen;
     // What a save whose commit lost its answer wrote, and the pieces it wrote (total, available); the next
     // save finds out first whether the server holds it.
-    QList<LostCommit::Row> LostRows;
+    LostCommit::Pending LostRows;
     std::pair<int, int> LostPieces;
 
     // ---- the editor's own queries on the window's connection ----

@@ -126,6 +126,17 @@ QList<std::pair<QString, QString>> Written(const QString& provider, const Medium
     return written;
 }
 
+// The columns made from a field: the index letter of the name, the region text from the region flags.
+QStringList Derived() {
+    return {QStringLiteral("n"), QStringLiteral("region")};
+}
+
+// The columns the save makes itself, the same whoever saves: the edit date, the available pieces that move
+// by their change, and those made from a field. They tell nothing of whose save the row holds.
+QStringList NotTheUsers() {
+    return Derived() + QStringList{QStringLiteral("datum_editace"), QStringLiteral("ks")};
+}
+
 // Of the columns another user changed, those this user left as read, with the columns made from the same
 // field (the index letter of the name, the region text and flags).
 QStringList ColumnsToKeep(const Connection& conn, const MediumValues& v, const QVariantMap& read,
@@ -135,8 +146,7 @@ QStringList ColumnsToKeep(const Connection& conn, const MediumValues& v, const Q
     for (int i = 0; i < RegionCount; ++i)
         regions << RegionColumn(i);
     return RowCheck::ColumnsToKeep(conn, written, read, othersChanged,
-                                   {{QStringLiteral("nazev"), QStringLiteral("n")}, regions},
-                                   {QStringLiteral("n"), QStringLiteral("region")});
+                                   {{QStringLiteral("nazev"), QStringLiteral("n")}, regions}, Derived());
 }
 } // namespace
 
@@ -163,9 +173,10 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
     Outcome out;
     const QString provider = conn.ProviderName();
     const QString id = DataAccess::EscapeSqlText(provider, request.mediumId);
+    // What the save writes, for a commit whose answer is lost.
+    QList<LostCommit::Row> written;
     auto fail = [&] {
         out.error = conn.LastError();
-        out.lost.clear();
         if (conn.InTransaction()) conn.Rollback();
         return out;
     };
@@ -237,11 +248,14 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
                                        ? RowCheck::Read(conn, QStringLiteral("medium"), request.mediumId, &ok)
                                        : out.stored;
         if (!ok) return fail();
-        QList<std::pair<QString, QString>> written = Written(provider, values);
-        written.removeIf([&](const auto& column) { return keep.contains(column.first); });
-        LostCommit::AddChanged(conn, &out.lost, QStringLiteral("medium"), request.mediumId, written, before);
+        QList<std::pair<QString, QString>> columns = Written(provider, values);
+        columns.removeIf([&](const auto& column) { return keep.contains(column.first); });
+        LostCommit::AddChanged(conn, &written, QStringLiteral("medium"), request.mediumId, columns, before,
+                               read, NotTheUsers());
     } else {
-        out.lost.append({QStringLiteral("medium"), request.mediumId, true, {}, {}, {}});
+        written.append(LostCommit::Made(QStringLiteral("medium"), request.mediumId));
+        LostCommit::AddChanged(conn, &written, QStringLiteral("medium"), request.mediumId,
+                               Written(provider, values), {}, {}, NotTheUsers());
     }
     if (!conn.Exec(UpdateStatement(provider, values, request.mediumId, keep))) return fail();
     if (!request.existing && request.intoCollection &&
@@ -250,13 +264,10 @@ Outcome Save(Connection& conn, const MediumValues& values, const SaveRequest& re
                 .arg(QString::number(place), DataAccess::EscapeSqlText(provider, request.collectionId), id)))
         return fail();
     if (!conn.Commit()) {
-        const QList<LostCommit::Row> written = out.lost;
-        fail();
-        if (conn.CommitOutcomeUnknown()) out.lost = written;
-        return out;
+        out.lost = LostCommit::Keep(conn, written);
+        return fail();
     }
     out.ok = true;
-    out.lost.clear();
     return out;
 }
 

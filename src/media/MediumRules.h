@@ -85,7 +85,7 @@ struct Outcome {
     QStringList changedColumns;
     QVariantMap stored;
     // When the commit's answer was lost: what the save wrote, for the next save to find out (LostCommit).
-    QList<LostCommit::Row> lost;
+    LostCommit::Pending lost;
 };
 
 // Writes the medium in one transaction: a new medium is inserted (id, kolekce_id 0), updated and, when it

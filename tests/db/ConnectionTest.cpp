@@ -760,12 +760,8 @@ private slots:
         QVERIFY(!conn.Exec("update t set n=2"));
         QCOMPARE(conn.LastError(), error);
         conn.Rollback();
-        if (answer == "lost") {
-            // The server did write the change, as the message allowed.
-            for (int i = 0; i < 100 && TestDb::Count(setup, "select count(*) from t") == 0; ++i)
-                QThread::msleep(50);
-            QCOMPARE(TestDb::Column(setup, "select n from t"), QStringList{"1"});
-        }
+        // The server did write the change before its answer was lost, as the message allowed.
+        if (answer == "lost") QCOMPARE(TestDb::Column(setup, "select n from t"), QStringList{"1"});
         QTest::qWait(50);
         QVERIFY2(conn.Exec("insert into t values (2, 2)"), qPrintable(conn.LastError()));
     }

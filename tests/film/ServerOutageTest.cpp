@@ -7,6 +7,7 @@
 #include "settings/Messages.h"
 #include "support/DialogScript.h"
 #include "support/FilmFixture.h"
+#include "support/LostCommitCases.h"
 #include "support/StallProxy.h"
 #include "support/TestDb.h"
 #include "support/TestRegistry.h"
@@ -183,52 +184,62 @@ private slots:
         QCOMPARE(q.value(0).toInt(), 1);
     }
 
-    void lostCommitFoundOut_data() {
-        QTest::addColumn<QString>("provider");
-        QTest::addColumn<bool>("existing");
-        QTest::addColumn<bool>("stored");
-        for (const char* p : {"MySQL", "PostgreSQL"}) {
-            QTest::addRow("%s new film, stored", p) << QString::fromLatin1(p) << false << true;
-            QTest::addRow("%s new film, not stored", p) << QString::fromLatin1(p) << false << false;
-            QTest::addRow("%s edited film, stored", p) << QString::fromLatin1(p) << true << true;
-        }
-    }
-    // A save whose commit lost its answer is found out at the next save. A new film the server holds is
-    // saved again as an update of its own rows: no question about its own duplicate, one film and one
-    // medium. An edited film's own stored change is no other user's. A film the server does not hold is
-    // written once.
+    // A save whose commit lost its answer is found out at the next save, once the server let its session go,
+    // from the rows it made and the fields the user changed. A new film the server holds is saved again as
+    // an update of its own rows: no question about its own duplicate, one film and one medium. An edited
+    // film's own stored change is no other user's. A film the server does not hold is written once. Rows of
+    // those ids that another copy wrote stay as they are. Another copy's save since changed the year and
+    // wrote the medium's region text as this one did.
+    void lostCommitFoundOut_data() { LostCommitCases::AddRows("film"); }
     void lostCommitFoundOut() {
         QFETCH(QString, provider);
         QFETCH(bool, existing);
         QFETCH(bool, stored);
+        QFETCH(QString, others);
+        QFETCH(LostCommit::Found, found);
         RELAYED_FILM_WINDOW(tmp, w, proxy, conn, provider, 0);
         Connection other;
         QVERIFY(other.Open(tmp.Connection()));
+        // The region text is made from the region flags at every save, whoever saves.
+        const QString medium = TestDb::Value(other, "select medium_id from film where id=1");
+        QVERIFY(
+            other.Exec("update medium set region='', regiona=1, regionb=1, regionc=1 where id=" + medium));
         const int films = TestDb::Count(other, "select count(*) from film");
         const int media = TestDb::Count(other, "select count(*) from medium");
         const QString name = QString::fromUtf8("Uloženo, odpověď se ztratila");
         QVERIFY(w.db->UQfilm->Locate("id", "1"));
+        const int year = TestDb::Count(other, "select rok from film where id=1");
         const int length = TestDb::Count(other, "select delka from film where id=1") + 7;
 
         DialogScript script;
         script.AutoOkMessages();
         QStringList first, after;
-        bool saved = false;
+        bool saved = false, othersWrote = true;
+        QList<LostCommit::Row> made;
         script.ModalOf<TFaddfilm>([&](TFaddfilm& d) {
             d.FormShow();
             if (existing)
                 d.SEdelka->setValue(length);
             else
                 d.Enazev->setText(name);
-            proxy.LoseAnswerTo("COMMIT");
+            if (stored)
+                proxy.LoseAnswerTo("COMMIT");
+            else
+                proxy.LoseRequest("COMMIT");
             d.SBulozClick();
             first = script.MessageTexts();
-            if (!stored) {
-                // The commit that never reached the server, as the server then holds it.
-                const QString medium =
-                    TestDb::Value(other, "select medium_id from film where nazev='" + name + "'");
-                other.Exec("delete from film where nazev='" + name + "'");
-                other.Exec("delete from medium where id=" + medium);
+            for (const LostCommit::Row& row : std::as_const(d.SaveProgress.lost.rows))
+                if (row.made) made << row;
+            // Each waits until the lost session let its rows go.
+            if (others == "id")
+                for (const LostCommit::Row& row : std::as_const(made))
+                    othersWrote =
+                        othersWrote && other.Exec("insert into " + row.table + " (id, nazev) values (" +
+                                                  row.id + QString::fromUtf8(", 'Cizí')"));
+            if (others == "save") {
+                othersWrote = other.Exec("update film set rok=rok+1 where id=1") &&
+                              other.Exec("update medium set region='ABC' where id=" + medium);
+                script.Button(QMessageBox::Yes); // save over the other user's change: his year stays
             }
             QTest::qWait(50); // the user's next click
             d.SBulozClick();
@@ -237,19 +248,28 @@ private slots:
             return d.result();
         });
         w.db->Film->SBpridatfilmClick(existing ? "SBeditujfilm" : "SBpridatfilm");
+        QVERIFY2(othersWrote, qPrintable(other.LastError()));
         QCOMPARE(first.size(), 1);
         QVERIFY2(first.first().contains(QString::fromUtf8("Nelze poznat, zda server změnu stihl uložit.")),
                  qPrintable(first.first()));
-        QVERIFY2(script.Unexpected.isEmpty(), qPrintable(script.Asked.last().text));
-        QCOMPARE(after, QStringList{LostCommit::Text(stored ? LostCommit::Found::Saved
-                                                            : LostCommit::Found::NotSaved)});
-        QVERIFY(saved);
+        QVERIFY2(script.Unexpected.isEmpty(), qPrintable(script.Unexpected.value(0).text));
+        QCOMPARE(after.value(0), LostCommit::Text(found));
+        QCOMPARE(after.size(), others == "save" ? 2 : 1); // and the question whether to save over it
+        QCOMPARE(saved, found != LostCommit::Found::Unknown);
         QCOMPARE(TestDb::Count(other, "select count(*) from film"), films + (existing ? 0 : 1));
         QCOMPARE(TestDb::Count(other, "select count(*) from medium"), media + (existing ? 0 : 1));
-        if (existing)
+        if (others == "id") {
+            QCOMPARE(made.size(), 2);
+            for (const LostCommit::Row& row : std::as_const(made))
+                QCOMPARE(TestDb::Value(other, "select nazev from " + row.table + " where id=" + row.id),
+                         QString::fromUtf8("Cizí"));
+        } else if (existing) {
             QCOMPARE(TestDb::Count(other, "select delka from film where id=1"), length);
-        else
+            QCOMPARE(TestDb::Count(other, "select rok from film where id=1"),
+                     year + (others == "save" ? 1 : 0));
+        } else {
             QCOMPARE(TestDb::Count(other, "select count(*) from film where nazev='" + name + "'"), 1);
+        }
     }
 
     void cancelledPageSwitch_data() {

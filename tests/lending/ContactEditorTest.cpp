@@ -10,6 +10,7 @@
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
 #include "support/DialogScript.h"
+#include "support/LostCommitCases.h"
 #include "support/StallProxy.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -183,24 +184,25 @@ private slots:
     }
 
     // A save whose commit lost its answer on the way back may have been written: the user reads that nobody
-    // can tell, not that the contact was not saved. The next save finds out that the server holds it and goes
-    // on from there: a new contact is updated, not added twice, and an edited one's own change is no other
-    // user's. Only when another user changed the contact since does it stay unknown, and nothing is saved.
+    // can tell, not that the contact was not saved. The next save finds out, once the server let the lost
+    // session go, from the row it made and the fields the user changed, and goes on from there: a new
+    // contact is updated, not added twice, and an edited one's own change is no other user's. Only when
+    // another user changed those fields since, or wrote a contact of the id the save made, does it stay
+    // unknown, and nothing is saved.
+    // Another copy's save since changed the town and wrote the edit date as this one did.
     void commitAnswerLost_data() {
-        QTest::addColumn<QString>("provider");
-        QTest::addColumn<bool>("existing");
-        QTest::addColumn<bool>("othersSince");
-        for (const char* p : {"MySQL", "PostgreSQL"}) {
-            QTest::addRow("%s edited contact", p) << QString::fromLatin1(p) << true << false;
-            QTest::addRow("%s new contact", p) << QString::fromLatin1(p) << false << false;
-            QTest::addRow("%s edited contact, another user since", p)
-                << QString::fromLatin1(p) << true << true;
-        }
+        LostCommitCases::AddRows("contact");
+        for (const char* p : {"MySQL", "PostgreSQL"})
+            QTest::addRow("%s edited contact, stored, another user since", p)
+                << QString::fromLatin1(p) << true << true << QStringLiteral("phone")
+                << LostCommit::Found::Unknown;
     }
     void commitAnswerLost() {
         QFETCH(QString, provider);
         QFETCH(bool, existing);
-        QFETCH(bool, othersSince);
+        QFETCH(bool, stored);
+        QFETCH(QString, others);
+        QFETCH(LostCommit::Found, found);
         Window o(provider);
         TAVRINO_REQUIRE_DB(o.db);
         QVERIFY2(o.Open(), qPrintable(o.error));
@@ -209,6 +211,9 @@ private slots:
         Connection& conn = *o.w.UniDatabase;
         QVERIFY2(proxy.Open(conn, o.db.Connection()), qPrintable(conn.LastError()));
         const QString id = o.Column("min(id)", "1=1");
+        Connection other;
+        QVERIFY(other.Open(o.db.Connection()));
+        QVERIFY(other.Exec("update zakaznik set datum_editace='2020-01-02' where id=" + id));
         QVERIFY(o.w.UQzakaznik->Locate(QStringLiteral("id"), id.toLongLong()));
         const QString contacts = Value(o.db, "select count(*) from zakaznik");
         DialogScript script;
@@ -218,7 +223,10 @@ private slots:
         d.FormShow();
         d.Eprijmeni->setText(QString::fromUtf8("Ztracená"));
         d.Etelefon->setText(QStringLiteral("+420 777"));
-        proxy.LoseAnswerTo("COMMIT");
+        if (stored)
+            proxy.LoseAnswerTo("COMMIT");
+        else
+            proxy.LoseRequest("COMMIT");
         d.SBsaveClick();
         const QStringList texts = script.MessageTexts();
         QCOMPARE(texts.size(), 1);
@@ -227,25 +235,36 @@ private slots:
         QVERIFY2(texts.first().contains(QString::fromUtf8("Nelze poznat, zda server změnu stihl uložit.")),
                  qPrintable(texts.first()));
         QVERIFY(!d.Saved);
-        if (othersSince) {
-            Connection other;
-            QVERIFY(other.Open(o.db.Connection()));
-            QVERIFY(other.Exec("update zakaznik set telefon='+420 999' where id=" + id));
+        // Each waits until the lost session let the row go. The id the lost insert took is the next one.
+        QString taken;
+        if (others == "phone") QVERIFY(other.Exec("update zakaznik set telefon='+420 999' where id=" + id));
+        if (others == "id") {
+            taken = QString::number(Value(o.db, "select max(id) from zakaznik").toLongLong() + 1);
+            QVERIFY(other.Exec("insert into zakaznik (id, prijmeni) values (" + taken +
+                               QString::fromUtf8(", 'Cizí')")));
+        }
+        if (others == "save") {
+            QVERIFY(other.Exec("update zakaznik set obec='Brno', datum_editace='2026-12-13' where id=" + id));
+            script.Button(QMessageBox::Yes); // save over the other user's change
         }
         QTest::qWait(50); // the user's next click
         d.Etelefon->setText(QStringLiteral("+420 778"));
         d.SBsaveClick();
-        QCOMPARE(script.MessageTexts().mid(1),
-                 QStringList{
-                     LostCommit::Text(othersSince ? LostCommit::Found::Unknown : LostCommit::Found::Saved)});
+        const QStringList after = script.MessageTexts().mid(1);
+        QCOMPARE(after.value(0), LostCommit::Text(found));
+        QCOMPARE(after.size(), others == "save" ? 2 : 1); // and the question whether to save over it
         QVERIFY(script.Unexpected.isEmpty());
-        if (othersSince) {
-            QVERIFY(!d.Saved);
+        QCOMPARE(d.Saved, found != LostCommit::Found::Unknown);
+        if (others == "phone") {
             QCOMPARE(Value(o.db, "select telefon from zakaznik where id=" + id), QStringLiteral("+420 999"));
             return;
         }
-        QVERIFY(d.Saved);
         QCOMPARE(Value(o.db, "select count(*) from zakaznik").toInt(), contacts.toInt() + (existing ? 0 : 1));
+        if (others == "id") {
+            QCOMPARE(Value(o.db, "select prijmeni from zakaznik where id=" + taken),
+                     QString::fromUtf8("Cizí"));
+            return;
+        }
         const QString saved = existing ? id : QString::number(d.ContactId);
         QCOMPARE(Value(o.db, "select telefon from zakaznik where id=" + saved), QStringLiteral("+420 778"));
         QCOMPARE(Value(o.db, "select prijmeni from zakaznik where id=" + saved),

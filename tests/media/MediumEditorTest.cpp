@@ -14,6 +14,7 @@
 #include "settings/Messages.h"
 #include "support/DialogScript.h"
 #include "support/FakeCodeLists.h"
+#include "support/LostCommitCases.h"
 #include "support/StallProxy.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
@@ -433,63 +434,86 @@ private slots:
     }
 
     // A save whose commit lost its answer on the way back may have been written: the user reads that nobody
-    // can tell, not that the medium was not saved. The next save finds out that the server holds it and goes
-    // on from there: a new medium is updated, not refused as an id already taken, and an edited one's own
-    // change is no other user's.
-    void commitAnswerLost_data() {
-        QTest::addColumn<QString>("provider");
-        QTest::addColumn<bool>("existing");
-        for (const char* p : {"MySQL", "PostgreSQL"}) {
-            QTest::addRow("%s edited medium", p) << QString::fromLatin1(p) << true;
-            QTest::addRow("%s new medium", p) << QString::fromLatin1(p) << false;
-        }
-    }
+    // can tell, not that the medium was not saved. The next save finds out, once the server let the lost
+    // session go, from the row it made and the fields the user changed, and goes on from there: a new medium
+    // is updated, not refused as an id already taken, and an edited one's own change is no other user's. A
+    // row of that id another copy wrote is no medium of this editor's and stays as it is.
+    // Another copy's save since changed the size and wrote the region text as this one did.
+    void commitAnswerLost_data() { LostCommitCases::AddRows("medium"); }
     void commitAnswerLost() {
         QFETCH(QString, provider);
         QFETCH(bool, existing);
+        QFETCH(bool, stored);
+        QFETCH(QString, others);
+        QFETCH(LostCommit::Found, found);
         OPEN_WINDOW(win, provider);
+        MediumFixture::Db other(db);
+        // The region text is made from the region flags at every save, whoever saves.
+        QVERIFY(other.conn.Exec("update medium set region='', regiona=1, regionb=1 where id=4"));
         StallProxy proxy(db.Params().host, db.Params().port);
         QVERIFY(proxy.Port() > 0);
         Connection& conn = *win.w->UniDatabase;
         QVERIFY2(proxy.Open(conn, db.Connection()), qPrintable(conn.LastError()));
         QVERIFY(win.AtMedium(4));
-        MediumFixture::Db other(db);
         const QString media = other.Value("select count(*) from medium");
+        const int size = other.Value("select velikost from medium where id=4").toInt();
         DialogScript script;
         script.AutoOkMessages();
         QStringList first;
-        bool saved = false;
+        bool saved = false, othersWrote = true;
         QString id;
         int length = 0;
         script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
             e.show();
             e.Enazev->setText(QStringLiteral("Uložený"));
-            proxy.LoseAnswerTo("COMMIT");
+            if (stored)
+                proxy.LoseAnswerTo("COMMIT");
+            else
+                proxy.LoseRequest("COMMIT");
             e.SBsave->click();
             first = script.MessageTexts();
+            id = e.MediumId;
+            // Each waits until the lost session let the row go.
+            if (others == "id")
+                othersWrote = other.conn.Exec("insert into medium (id, nazev) values (" + id +
+                                              QString::fromUtf8(", 'Cizí')"));
+            if (others == "save") {
+                othersWrote =
+                    other.conn.Exec("update medium set velikost=velikost+1, region='A, B' where id=4");
+                script.Button(QMessageBox::Yes); // save over the other user's change: his size stays
+            }
             QTest::qWait(50); // the user's next click
             length = e.SEdelka->value() + 5;
             e.SEdelka->setValue(length);
             if (e.isVisible()) e.SBsave->click();
             if (e.isVisible()) e.SBstorno->click();
             saved = e.Saved;
-            id = e.MediumId;
             return e.result();
         });
         if (existing)
             win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
         else
             win.w->Media->AaddmediumExecute(win.w->Media->Aaddmedium);
+        QVERIFY2(othersWrote, qPrintable(other.conn.LastError()));
         QCOMPARE(first.size(), 1);
         QVERIFY2(first.first().contains(QStringLiteral("Nelze poznat, zda server změnu stihl uložit.")),
                  qPrintable(first.first()));
         QVERIFY2(!first.first().contains(QStringLiteral("nepodařilo")), qPrintable(first.first()));
-        QCOMPARE(script.MessageTexts().mid(1), QStringList{LostCommit::Text(LostCommit::Found::Saved)});
+        const QStringList after = script.MessageTexts().mid(1);
+        QCOMPARE(after.value(0), LostCommit::Text(found));
+        QCOMPARE(after.size(), others == "save" ? 2 : 1); // and the question whether to save over it
         QVERIFY(script.Unexpected.isEmpty());
-        QVERIFY(saved);
+        QCOMPARE(saved, found != LostCommit::Found::Unknown);
         QCOMPARE(other.Value("select count(*) from medium").toInt(), media.toInt() + (existing ? 0 : 1));
+        if (others == "id") {
+            QCOMPARE(other.Value("select nazev from medium where id=" + id), QString::fromUtf8("Cizí"));
+            return;
+        }
         QCOMPARE(other.Value("select nazev from medium where id=" + id), QStringLiteral("Uložený"));
         QCOMPARE(other.Value("select delka from medium where id=" + id).toInt(), length);
+        if (existing)
+            QCOMPARE(other.Value("select velikost from medium where id=4").toInt(),
+                     size + (others == "save" ? 1 : 0));
     }
 
     // Deleting from the list: a medium with films is refused with its message; of several selected media,

@@ -90,11 +90,22 @@ void StallProxy::LoseAnswerTo(const QByteArray& words) {
     Change(Mode::LoseAnswer, words);
 }
 
+void StallProxy::LoseRequest(const QByteArray& words) {
+    Change(Mode::LoseRequest, words);
+}
+
 void StallProxy::Change(Mode mode, const QByteArray& words) {
     newWords_ = words;
     newMode_ = int(mode);
     while (newMode_ >= 0 && !stop_)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void StallProxy::BreakClient(Pair* pair) {
+    ::close(pair->client);
+    pair->client = -1;
+    pair->answering = false;
+    pair->mode = Mode::Cut;
 }
 
 void StallProxy::Run() {
@@ -155,7 +166,7 @@ void StallProxy::Run() {
                 }
             }
             if (server >= 0) {
-                pairs_.push_back({client, server, Mode::Relay});
+                pairs_.push_back({client, server, Mode::Relay, {}, false});
             } else if (client >= 0) {
                 ::close(client);
             }
@@ -170,18 +181,26 @@ void StallProxy::Run() {
             bool open = true;
             if (c.revents & (POLLIN | POLLHUP | POLLERR)) {
                 const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
-                open = n > 0 && SendAll(s.fd, buffer, n);
-                if (open && p.mode == Mode::LoseAnswer &&
-                    (p.words.isEmpty() || QByteArray::fromRawData(buffer, size_t(n)).contains(p.words))) {
-                    // The request is on its way; the client's end breaks before anything comes back.
-                    ::close(p.client);
-                    p.client = -1;
-                    p.mode = Mode::Cut;
+                const bool meant =
+                    n > 0 && (p.mode == Mode::LoseAnswer || p.mode == Mode::LoseRequest) && !p.answering &&
+                    (p.words.isEmpty() || QByteArray::fromRawData(buffer, size_t(n)).contains(p.words));
+                if (meant && p.mode == Mode::LoseRequest) {
+                    // Broken in the request's place: the server never sees it.
+                    BreakClient(&p);
                     continue;
                 }
+                open = n > 0 && SendAll(s.fd, buffer, n);
+                // The request is on its way; its answer is swallowed once the server gives it.
+                if (open && meant) p.answering = true;
             }
             if (open && (s.revents & (POLLIN | POLLHUP | POLLERR))) {
                 const ssize_t n = ::recv(s.fd, buffer, sizeof buffer, 0);
+                if (n > 0 && p.answering) {
+                    // The server has done what was asked; the client's end breaks before the answer
+                    // comes back.
+                    BreakClient(&p);
+                    continue;
+                }
                 open = n > 0 && SendAll(c.fd, buffer, n);
             }
             if (!open) ended.push_back(i);

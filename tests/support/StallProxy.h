@@ -9,11 +9,15 @@
 //   Cut()      the network between broke and came back: the connections made so far carry nothing more
 //              either way; their client waits for an answer in vain and the server never learns that its
 //              client went away (it keeps the session, and what it holds). New connections are served.
-//   LoseNextAnswer()  the next request on the connections made so far reaches the server, then the
-//              connection breaks before the answer comes: the client finds it closed, the server keeps its
-//              end as Cut() does. New connections are served.
+//   LoseNextAnswer()  the next request on the connections made so far reaches the server and is answered
+//              there, then the connection breaks before the answer comes back: the client finds it closed,
+//              the server keeps its end as Cut() does, and what the request did is certainly done. New
+//              connections are served.
 //   LoseAnswerTo(words)  the same for the first request that holds these words ("COMMIT"); the requests
 //              before it are relayed as usual.
+//   LoseRequest(words)  the first request that holds these words never reaches the server: the connection
+//              breaks in its place, the client finds it closed and the server keeps its end as Cut() does,
+//              so that what the request would have done is certainly not done.
 #include <QByteArray>
 #include <QString>
 #include <atomic>
@@ -42,16 +46,20 @@ public:
     void Cut();
     void LoseNextAnswer();
     void LoseAnswerTo(const QByteArray& words);
+    void LoseRequest(const QByteArray& words);
 
 private:
-    enum class Mode { Relay, LoseAnswer, Cut };
+    enum class Mode { Relay, LoseAnswer, LoseRequest, Cut };
     struct Pair {
         int client;
         int server;
         Mode mode;
-        QByteArray words; // LoseAnswer: the request whose answer is lost; empty for any
+        QByteArray words;       // LoseAnswer, LoseRequest: the request meant; empty for any
+        bool answering = false; // LoseAnswer: the request is on its way, its answer is to be swallowed
     };
     void Run();
+    // The client's end closes; the server's stays, carrying nothing more (Cut).
+    static void BreakClient(Pair* pair);
     // Has the relay thread put the connections made so far in that mode, and waits until it has.
     void Change(Mode mode, const QByteArray& words = QByteArray());
 

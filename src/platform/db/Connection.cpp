@@ -318,12 +318,7 @@ void Connection::EndSession(const Session& session) {
     {
         Wait wait(*this);
         if (IsMySQL()) {
-            // Ids are unique within one run of the server: the same start (to the second the two readings
-            // of the server's uptime may differ by) makes the id that of the lost session.
-            bool good = false, same = false;
-            const qint64 then = session.since.toLongLong(&good);
-            const qint64 now = session_.since.toLongLong(&same);
-            if (!good || !same || qAbs(now - then) > 1) return;
+            if (!SameServerRun(session)) return;
             const QString kill = QStringLiteral("kill connection %1").arg(session.id);
             ran = wait.Run([&q, &kill] { return q.exec(kill); });
         } else {
@@ -343,6 +338,53 @@ void Connection::EndSession(const Session& session) {
             wait.Broke(&why, q.lastError().nativeErrorCode());
         }
     }
+}
+
+bool Connection::SameServerRun(const Session& session) const {
+    if (!IsMySQL()) return true;
+    // Ids are unique within one run of the server: the same start (to the second the two readings of the
+    // server's uptime may differ by) makes the id that of the session.
+    bool good = false, same = false;
+    const qint64 then = session.since.toLongLong(&good);
+    const qint64 now = session_.since.toLongLong(&same);
+    return good && same && qAbs(now - then) <= 1;
+}
+
+Connection::SessionState Connection::WaitUntilGone(const Session& session, int atMostMs) {
+    if (session.id < 0 || IsSQLite()) return SessionState::Gone;
+    if (!OwnThread() || !Ready()) return SessionState::Failed;
+    // A server started since has ended every session of its former run.
+    if (session_.id >= 0 && !SameServerRun(session)) return SessionState::Gone;
+    const QString sql =
+        IsMySQL() ? QStringLiteral("select count(*) from information_schema.processlist where id = ?")
+                  : QStringLiteral("select count(*) from pg_stat_activity "
+                                   "where pid = ? and backend_start = cast(? as timestamptz)");
+    QVariantList values{session.id};
+    if (IsPostgreSQL()) values << session.since;
+    // One wait for the whole look, which the user sees and may end as any other.
+    QSqlQuery q(db_);
+    bool kept = false;
+    Wait wait(*this);
+    const bool ran = wait.Run([&] {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            if (!q.prepare(sql)) return false;
+            for (const QVariant& value : std::as_const(values))
+                q.addBindValue(value);
+            if (!q.exec() || !q.next()) return false;
+            kept = q.value(0).toLongLong() > 0;
+            q.finish();
+            if (!kept || clock.elapsed() >= atMostMs) return true;
+            QThread::msleep(50);
+        }
+    });
+    if (!ran) {
+        QString why = q.lastError().text();
+        SetError(wait.Broke(&why, q.lastError().nativeErrorCode()) ? why : StatementFailure(q.lastError()));
+        return SessionState::Failed;
+    }
+    return kept ? SessionState::Kept : SessionState::Gone;
 }
 
 bool Connection::Reconnect() {
@@ -777,6 +819,7 @@ bool Connection::Commit() {
             lossText_ = unknown;
             SetError(unknown);
             commitOutcomeUnknown_ = true;
+            lostCommitSession_ = session_;
         }
     }
     inTransaction_ = false;

@@ -175,6 +175,22 @@ public:
     bool Rollback();
     bool InTransaction() const { return inTransaction_; }
 
+    // The server's session of a connection: its id, and what tells it from a later session that took the
+    // same id (a server started again counts ids anew). Unknown (id -1) where the server tells neither.
+    struct Session {
+        qint64 id = -1;
+        QString since;
+    };
+    const Session& ServerSession() const { return session_; }
+    // The session that sent the last commit whose answer was lost: as long as the server keeps it, the
+    // commit may still be done.
+    const Session& LostCommitSession() const { return lostCommitSession_; }
+    enum class SessionState { Gone, Kept, Failed };
+    // Whether the server still keeps the session, waiting up to atMostMs for it to go (a session given up is
+    // ended when the connection is made again; the server may take a moment to let it go). Gone for an
+    // unknown session, whose end nobody can see; Failed when the server could not be asked (LastError()).
+    SessionState WaitUntilGone(const Session& session, int atMostMs);
+
     // The id that the database gave the row of the last insert on this connection; -1 when unknown (no
     // insert yet, or the insert took no automatic id).
     qint64 LastInsertId();
@@ -211,13 +227,10 @@ private:
     void StillLost();
     // The line that ends the text of a lost connection.
     static QString AgainText();
-    // The server's session of a connection: its id, and what tells it from a later session that took the
-    // same id (a server started again counts ids anew).
-    struct Session {
-        qint64 id = -1;
-        QString since;
-    };
     Session CurrentSession();
+    // Whether the session is one of the server's present run (MariaDB ids are counted anew at its start);
+    // true where the server tells no start.
+    bool SameServerRun(const Session& session) const;
     void EndSession(const Session& session);
     // Ends the session from a fresh connection on a thread of its own.
     static void EndSessionSoon(const ConnectionParams& params, const Session& session);
@@ -255,6 +268,7 @@ private:
     // Whether the loss was a connection the server had closed before the statement was sent.
     bool lossFoundClosed_ = false;
     bool commitOutcomeUnknown_ = false;
+    Session lostCommitSession_;
     Session session_;
     // The session a lost connection left behind, to end once connected again.
     Session predecessor_;
