@@ -424,7 +424,8 @@ private slots:
         const QStringList told = script.MessageTexts();
         QCOMPARE(told.size(), films ? 0 : 1);
 
-        QTest::qWait(50); // the user's next click
+        // The user's next click: the action that lost the connection has ended once its events ran.
+        QCoreApplication::processEvents();
         w.db->PC->setCurrentWidget(films ? w.db->TSmedia : w.db->TSfilmy);
         w.db->PC->setCurrentWidget(shown);
         QCOMPARE(script.MessageTexts(), told);
