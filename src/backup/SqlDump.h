@@ -44,7 +44,7 @@ struct Dump {
 // Reads the script (a byte-order mark allowed) for the connection's catalogue. False with *error when a
 // statement is not one a catalogue dump holds (naming it), when it holds no table of the catalogue, or when
 // the catalogue's place could not be read: then nothing may run.
-bool Read(Connection& conn, const QString& script, Dump* dump, QString* error);
+[[nodiscard]] bool Read(Connection& conn, const QString& script, Dump* dump, QString* error);
 
 // True when Run takes a script whole or not at all on this server (PostgreSQL). MySQL commits each table
 // definition by itself, so there a failure leaves the tables up to the failing statement replaced.
@@ -56,11 +56,11 @@ bool RunsAsOneTransaction(const Connection& conn);
 // to 100. False with the failing statement and the server's words in *error, and false (rolled back where it
 // is one transaction) when the dump left its session in another database or schema than it began in. On
 // MySQL what a dump that turned autocommit off wrote last is committed at its end.
-bool Run(Connection& conn, const Dump& dump, const std::function<void(int percent)>& progress = {},
-         QString* error = nullptr);
+[[nodiscard]] bool Run(Connection& conn, const Dump& dump,
+                       const std::function<void(int percent)>& progress = {}, QString* error = nullptr);
 // The script read (Read) and run.
-bool Run(Connection& conn, const QString& script, const std::function<void(int percent)>& progress = {},
-         QString* error = nullptr);
+[[nodiscard]] bool Run(Connection& conn, const QString& script,
+                       const std::function<void(int percent)>& progress = {}, QString* error = nullptr);
 
 // Whether the tables the dump drops, makes or fills hold just what it holds (in the form Script writes);
 // the others are not looked at. False with the first table that differs (its rows counted in both) or why

@@ -143,12 +143,12 @@ public:
     // Sets the modes every session of the program reads and writes in (Open sets them): on MySQL UTF-8 and
     // the strict mode, in which "x" is a text and a backslash escapes in it; on PostgreSQL texts in which a
     // backslash is a character, and the wait for a row another session holds. False with LastError().
-    bool SetSessionModes();
+    [[nodiscard]] bool SetSessionModes();
     // From now on the server takes one statement a call, also after the connection is opened again: on
     // MySQL the Qt driver lets a call hold several, which is turned off; on SQLite the driver runs the first
     // statement of a call only. PostgreSQL's driver sends what it is given as it is: there the caller sends
     // one statement a call. False with LastError() when the server refused it.
-    bool RefuseMultiStatements();
+    [[nodiscard]] bool RefuseMultiStatements();
     // Runs one statement; false on failure (LastError() tells why). Inside a transaction a failed statement
     // undoes only itself on every provider; the transaction stays usable.
     bool Exec(const QString& sql);
