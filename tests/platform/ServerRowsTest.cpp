@@ -137,15 +137,125 @@ private slots:
                 Differences(conn, sql, conn.IsMySQL() ? QStringList{QStringLiteral("f")} : QStringList());
             QVERIFY2(diff.isEmpty(), qPrintable(sql + QStringLiteral(": ") + diff));
         }
-        // A type only the driver converts is left to it.
-        QVERIFY(conn.Exec(pg ? "create table s (id integer, at timestamp)"
-                             : "create table s (id integer, at datetime)"));
-        QVERIFY(conn.Exec("insert into s values (1, '2020-03-04 05:06:07'), (2, NULL)"));
-        Table table;
-        QVERIFY(!ServerRows::Load(&conn, "select id, at from s order by id", &table, &error));
-        QVERIFY2(LoadTable(&conn, "select id, at from s order by id", &table, &error), qPrintable(error));
-        QCOMPARE(table.rows, 2);
-        QCOMPARE(table.columns[1].kind, FieldKind::DateTime);
+    }
+
+    // The types whose values the driver converts itself (dates with times, a time with a zone, bit fields,
+    // JSON, geometry) land as its values did too: the server's texts of every zone (an offset of whole
+    // hours, of minutes, of seconds as before 1900), infinity, dates before the common era and past 9999,
+    // a zero date, NULL. On MariaDB also beside a single-precision column, read in the binary form.
+    void dateTimesAsTheDriver_data() { TestEnv::AddProviderRows(); }
+    void dateTimesAsTheDriver() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        if (conn.IsSQLite()) QSKIP("SQLite is read through its own handle either way");
+        QStringList statements;
+        if (conn.IsPostgreSQL()) {
+            const QString sql = QStringLiteral(
+                "select timestamp '2026-12-16 11:25:24.123456' as ts, timestamptz '2026-12-16 11:25:24.5+02' "
+                "as tz, timestamptz '1900-01-01 00:00:00+00' as lmt, timestamp '2026-12-16' as midnight, "
+                "timestamp 'infinity' as inf, timestamptz '-infinity' as ninf, timestamp '0044-03-15 12:00 "
+                "BC' "
+                "as bc, timestamp '20000-01-01' as far, timestamp '0001-01-01' as first, timetz "
+                "'11:25:24+02' "
+                "as ttz, timetz '23:59:59.999999-11:30' as ttz2, null::timestamp as none, "
+                "null::timestamptz as nonetz, null::timetz as nonettz");
+            for (const char* zone : {"UTC", "Europe/Prague", "Asia/Kolkata", "America/St_Johns"})
+                statements << QStringLiteral("set time zone '%1'").arg(QLatin1String(zone)) << sql;
+        } else {
+            QString error;
+            QVERIFY2(
+                Run(conn,
+                    {"create table tt (f float, b1 bit(1), b10 bit(10), b64 bit(64), ts timestamp(3) null "
+                     "default null, dt datetime, js json, g geometry)",
+                     "insert into tt values (1.5, b'1', b'1000000001', "
+                     "b'1111111111111111111111111111111111111"
+                     "111111111111111111111111111', '2026-12-16 11:25:24.5', '2026-12-16 11:25:24', "
+                     "'{\"x\": [1, \"ž\"]}', point(1, 2))",
+                     "insert into tt values (2.5, b'0', b'0', b'0', '1970-01-01 00:00:01', "
+                     "'0000-00-00 00:00:00', '[]', null)",
+                     "insert into tt values (null, null, null, null, null, null, null, null)"},
+                    &error),
+                qPrintable(error));
+            statements
+                << "select b1, b10, b64, ts, dt, js, g from tt order by f"
+                << "select f, b1, b10, b64, ts, dt, js, g from tt order by f"
+                << "select cast('2026-12-16 11:25:24.123456' as datetime(6)) as a, cast('9999-12-31 "
+                   "23:59:59' as datetime) as b, timestamp('2026-12-16 11:25:24.5') as c, b'101' as bits, "
+                   "json_object('a', 1) as js, point(1, 2) as geo, cast(null as datetime) as nul";
+        }
+        for (const QString& sql : statements) {
+            if (sql.startsWith(QLatin1String("set"))) {
+                QVERIFY2(conn.Exec(sql), qPrintable(conn.LastError()));
+                continue;
+            }
+            const QString diff = Differences(conn, sql, {QStringLiteral("f")});
+            QVERIFY2(diff.isEmpty(), qPrintable(sql + QStringLiteral(": ") + diff));
+        }
+    }
+
+    // A statement of any type of column reaches the server once when a list reads it: one whose rows the
+    // client library reads is never sent again to the driver. A counter on the server (a sequence) counts
+    // the runs of a read; a data-changing statement adds one row.
+    void sentOnce_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("column"); // what the statement returns beside the counter
+        QTest::addColumn<QString>("kind");   // the kind of that column in the list
+        const QList<std::pair<const char*, const char*>> mysql = {{"dt", "DateTime"}, {"ts", "DateTime"},
+                                                                  {"b", "Text"},      {"js", "Blob"},
+                                                                  {"g", "Blob"},      {"f, dt", "DateTime"}};
+        const QList<std::pair<const char*, const char*>> pg = {
+            {"ts", "DateTime"}, {"tz", "DateTime"}, {"ttz", "Time"}, {"now()", "DateTime"}};
+        for (const auto& [column, kind] : mysql)
+            QTest::addRow("MySQL, %s", column) << "MySQL" << column << kind;
+        for (const auto& [column, kind] : pg)
+            QTest::addRow("PostgreSQL, %s", column) << "PostgreSQL" << column << kind;
+        for (const char* p : {"MySQL", "PostgreSQL"})
+            QTest::addRow("%s, insert returning", p) << p << "insert"
+                                                     << "DateTime";
+    }
+    void sentOnce() {
+        QFETCH(QString, provider);
+        QFETCH(QString, column);
+        QFETCH(QString, kind);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        const bool pg = conn.IsPostgreSQL();
+        QString error;
+        QVERIFY2(
+            Run(conn,
+                {"create sequence runs",
+                 pg ? "create table c_typ (id serial primary key, nazev varchar(20))"
+                    : "create table c_typ (id integer auto_increment primary key, nazev varchar(20))",
+                 pg ? "create table typy (ts timestamp, tz timestamptz, ttz timetz)"
+                    : "create table typy (f float, dt datetime, ts timestamp, b bit(10), js json, g "
+                      "geometry)",
+                 pg ? "insert into typy values ('2026-12-16 11:25:24', '2026-12-16 11:25:24+02', "
+                      "'11:25:24')"
+                    : "insert into typy values (1.5, '2026-12-16 11:25:24', '2026-12-16 11:25:24', b'101', "
+                      "'{}', point(1, 2))"},
+                &error),
+            qPrintable(error));
+        const QString next = pg ? QStringLiteral("nextval('runs')") : QStringLiteral("nextval(runs)");
+        const bool insert = column == "insert";
+        const QString sql =
+            insert ? QStringLiteral("insert into c_typ (nazev) values ('twice') returning id, now() as kdy")
+                   : QStringLiteral("select %1 as n, %2 from typy").arg(next, column);
+        DataSet list;
+        list.SetConnection(&conn);
+        list.SetSql(sql);
+        QVERIFY2(list.Open(), qPrintable(list.LastError()));
+        QCOMPARE(list.RecordCount(), 1);
+        const int typed = list.FieldCount() - 1;
+        const FieldKind expected = kind == "DateTime" ? FieldKind::DateTime
+                                   : kind == "Time"   ? FieldKind::Time
+                                   : kind == "Blob"   ? FieldKind::Blob
+                                                      : FieldKind::Text;
+        QCOMPARE(int(list.Kind(typed)), int(expected));
+        if (insert) {
+            QCOMPARE(TestDb::Count(conn, "select count(*) from c_typ"), 1);
+            QVERIFY(!list.RowIsNull(0, typed));
+        } else {
+            QCOMPARE(TestDb::Count(conn, "select " + next), 2);
+        }
     }
 
     // A single-precision column (a MariaDB float, a PostgreSQL real; a double on SQLite) lists, reads and

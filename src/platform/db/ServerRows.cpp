@@ -6,6 +6,7 @@
 
 #include <QAtomicInt>
 #include <QDate>
+#include <QDateTime>
 #include <QSqlDriver>
 #include <QTime>
 #include <charconv>
@@ -110,7 +111,11 @@ enum class Reader : uint8_t {
     Text,     // UTF-8
     Bytes,    // bytes as they came
     Escaped,  // bytea in its text form
-    Declined  // only the Qt driver converts it
+    // A date with a time, as the Qt driver reads each server's text: it is the one to say which texts are
+    // a point in time (a zero date, a time zone given to the second, infinity and years past 9999 are
+    // none).
+    MysqlDateTime,
+    PgDateTime
 };
 
 FieldKind KindOf(Reader reader) {
@@ -126,6 +131,9 @@ FieldKind KindOf(Reader reader) {
         return FieldKind::Date;
     case Reader::Time:
         return FieldKind::Time;
+    case Reader::MysqlDateTime:
+    case Reader::PgDateTime:
+        return FieldKind::DateTime;
     case Reader::Bytes:
     case Reader::Escaped:
         return FieldKind::Blob;
@@ -239,8 +247,24 @@ void Store(Column& c, Reader reader, int r, const char* s, size_t bytes) {
         pq->PQfreemem(raw);
         return;
     }
-    case Reader::Declined:
+    case Reader::MysqlDateTime: {
+        QString text = QString::fromUtf8(s, qsizetype(bytes));
+        // A timestamp of older servers: yyyyMMddhhmmss.
+        if (text.size() == 14)
+            text.insert(4, u'-').insert(7, u'-').insert(10, u'T').insert(13, u':').insert(16, u':');
+        c.SetVariant(r, QDateTime::fromString(text, Qt::ISODate));
         return;
+    }
+    case Reader::PgDateTime: {
+        // The server ends a time with a zone by its hours alone ("+02"), which the ISO reading takes only
+        // with the minutes; the point in time is then given in local time.
+        QString text = QString::fromLatin1(s, qsizetype(bytes));
+        if (text.size() < 10) return c.SetNull(r);
+        const QChar sign = text.at(text.size() - 3);
+        if (sign == u'-' || sign == u'+') text += QStringLiteral(":00");
+        c.SetVariant(r, QDateTime::fromString(text, Qt::ISODate).toLocalTime());
+        return;
+    }
     }
 }
 
@@ -270,14 +294,15 @@ Reader MysqlReader(const MYSQL_FIELD& f) {
     case MYSQL_TYPE_MEDIUM_BLOB:
     case MYSQL_TYPE_LONG_BLOB:
         return (f.flags & BINARY_FLAG) ? Reader::Bytes : Reader::Text;
-    case MYSQL_TYPE_TIME: // longer than a day, so the driver gives it as text
-    case MYSQL_TYPE_VARCHAR:
-    case MYSQL_TYPE_ENUM:
-    case MYSQL_TYPE_SET:
-    case MYSQL_TYPE_NULL:
+    case MYSQL_TYPE_GEOMETRY:
+    case MYSQL_TYPE_JSON:
+        return (f.flags & BINARY_FLAG) ? Reader::Bytes : Reader::Text;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return Reader::MysqlDateTime;
+    default: // a time (longer than a day, so the driver gives it as text), a bit field (its bytes as a text,
+             // as the driver gives them), an enumeration, a set, NULL, and any other type
         return Reader::Text;
-    default: // bit fields, dates with times, geometry, JSON
-        return Reader::Declined;
     }
 }
 
@@ -300,8 +325,8 @@ void MysqlStmtError(const MysqlFunctions& api, MYSQL_STMT* stmt, ReadFailure err
     error.Set(QString::fromUtf8(api.mysql_stmt_error(stmt)), QString::number(api.mysql_stmt_errno(stmt)));
 }
 
-std::optional<bool> LoadMysqlText(const MysqlFunctions& api, MYSQL* my, const QByteArray& text, Table* t,
-                                  ReadFailure error) {
+bool LoadMysqlText(const MysqlFunctions& api, MYSQL* my, const QByteArray& text, Table* t,
+                   ReadFailure error) {
     if (api.mysql_real_query(my, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
         MysqlError(api, my, error);
         return false;
@@ -316,13 +341,8 @@ std::optional<bool> LoadMysqlText(const MysqlFunctions& api, MYSQL* my, const QB
     const unsigned n = api.mysql_num_fields(res);
     const MYSQL_FIELD* fields = api.mysql_fetch_fields(res);
     std::vector<Reader> readers(n);
-    for (unsigned i = 0; i < n; ++i) {
+    for (unsigned i = 0; i < n; ++i)
         readers[i] = MysqlReader(fields[i]);
-        if (readers[i] == Reader::Declined) {
-            api.mysql_free_result(res); // reads the rest of the result away
-            return std::nullopt;
-        }
-    }
     t->columns.reserve(n);
     for (unsigned i = 0; i < n; ++i)
         t->AddColumn(QString::fromUtf8(fields[i].name), KindOf(readers[i]));
@@ -341,7 +361,7 @@ std::optional<bool> LoadMysqlText(const MysqlFunctions& api, MYSQL* my, const QB
 
 // How a prepared statement's result was read. NotPrepared: the server prepares no statement of its kind, or
 // no more statements now; Unfit: it has no single-precision column, or parameters.
-enum class Binary { NotPrepared, Unfit, Declined, Loaded, Failed };
+enum class Binary { NotPrepared, Unfit, Loaded, Failed };
 
 // One column of a prepared statement's result: where the library puts a row's cell.
 struct BoundCell {
@@ -381,10 +401,6 @@ Binary LoadMysqlBinary(const MysqlFunctions& api, MYSQL_STMT* stmt, const QByteA
     for (unsigned i = 0; i < n; ++i) {
         BoundCell& cell = cells[i];
         cell.reader = MysqlReader(fields[i]);
-        if (cell.reader == Reader::Declined) {
-            api.mysql_free_result(meta);
-            return Binary::Declined;
-        }
         switch (fields[i].type) {
         case MYSQL_TYPE_FLOAT:
             cell.as = BoundCell::As::Single;
@@ -528,8 +544,8 @@ private:
 
 // `database` names the connection's server and database: one statement ("select * from t") may read other
 // columns elsewhere.
-std::optional<bool> LoadMysql(const MysqlFunctions& api, MYSQL* my, const QString& database,
-                              const QString& sql, Table* t, ReadFailure error) {
+bool LoadMysql(const MysqlFunctions& api, MYSQL* my, const QString& database, const QString& sql, Table* t,
+               ReadFailure error) {
     static TextStatements asText;
     const QByteArray text = sql.toUtf8();
     const size_t key =
@@ -544,8 +560,6 @@ std::optional<bool> LoadMysql(const MysqlFunctions& api, MYSQL* my, const QStrin
         case Binary::Unfit:
             asText.Add(key);
             break;
-        case Binary::Declined:
-            return std::nullopt;
         case Binary::Loaded:
             return true;
         case Binary::Failed:
@@ -581,18 +595,20 @@ Reader PgReader(Oid type) {
     case 701:  // float8
     case 1700: // numeric
         return Reader::Real;
+    case 2278: // void: the driver takes it for an oid, a whole number
+        return Reader::Signed;
+    case 702:  // abstime, read as a date by the driver
+    case 703:  // reltime
     case 1082: // date
         return Reader::Date;
     case 1083: // time
+    case 1266: // timetz: the driver reads no time with a zone, so it is none there as here
         return Reader::Time;
-    case 17: // bytea
-        return Reader::Escaped;
-    case 702:  // abstime
-    case 703:  // reltime
     case 1114: // timestamp
     case 1184: // timestamptz
-    case 1266: // timetz
-        return Reader::Declined;
+        return Reader::PgDateTime;
+    case 17: // bytea
+        return Reader::Escaped;
     default:
         return Reader::Text;
     }
@@ -604,8 +620,7 @@ void PgError(const PqFunctions& pq, PGconn* pg, const PGresult* res, ReadFailure
     error.Set(QString::fromUtf8(message).trimmed(), QString::fromLatin1(code));
 }
 
-std::optional<bool> LoadPg(const PqFunctions& pq, PGconn* pg, const QString& sql, Table* t,
-                           ReadFailure error) {
+bool LoadPg(const PqFunctions& pq, PGconn* pg, const QString& sql, Table* t, ReadFailure error) {
     const QByteArray text = sql.toUtf8();
     if (!pq.PQsendQuery(pg, text.constData())) {
         PgError(pq, pg, nullptr, error);
@@ -614,25 +629,21 @@ std::optional<bool> LoadPg(const PqFunctions& pq, PGconn* pg, const QString& sql
     // Row by row: the whole result held beside the list would double its memory at the peak.
     pq.PQsetSingleRowMode(pg);
     std::vector<Reader> readers;
-    bool described = false, declined = false, failed = false;
+    bool described = false, failed = false;
     while (PGresult* res = pq.PQgetResult(pg)) {
         const ExecStatusType status = pq.PQresultStatus(res);
         if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
-            if (!described && !failed && !declined) {
+            if (!described && !failed) {
                 described = true;
                 const int n = pq.PQnfields(res);
                 readers.resize(size_t(n));
+                t->columns.reserve(size_t(n));
                 for (int i = 0; i < n; ++i) {
                     readers[size_t(i)] = PgReader(pq.PQftype(res, i));
-                    declined = declined || readers[size_t(i)] == Reader::Declined;
-                }
-                if (!declined) {
-                    t->columns.reserve(size_t(n));
-                    for (int i = 0; i < n; ++i)
-                        t->AddColumn(QString::fromUtf8(pq.PQfname(res, i)), KindOf(readers[size_t(i)]));
+                    t->AddColumn(QString::fromUtf8(pq.PQfname(res, i)), KindOf(readers[size_t(i)]));
                 }
             }
-            if (!failed && !declined)
+            if (!failed)
                 for (int row = 0; row < pq.PQntuples(res); ++row) {
                     const int r = t->AddRow();
                     for (size_t i = 0; i < readers.size(); ++i)
@@ -650,10 +661,6 @@ std::optional<bool> LoadPg(const PqFunctions& pq, PGconn* pg, const QString& sql
     if (failed) {
         *t = Table();
         return false;
-    }
-    if (declined) {
-        *t = Table();
-        return std::nullopt;
     }
     return true;
 }

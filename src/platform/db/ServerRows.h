@@ -12,12 +12,13 @@ class QString;
 struct Table;
 
 namespace ServerRows {
-// Loads the statement's result into `into`. nullopt when this reader does not take the statement: not a
-// server connection, a PostgreSQL connection inside a transaction (a failed statement there needs the
-// connection's savepoint) or busy, a column of a type whose values only the Qt driver converts, or reading
-// turned off. Otherwise whether it ran; on failure `error` tells why in the client library's words, `code`
-// (when given) the server's code for it (MariaDB's error number, PostgreSQL's SQLSTATE; empty when none),
-// and `into` is empty.
+// Loads the statement's result into `into`. nullopt when this reader does not take the statement, which is
+// then not sent: not a server connection, a PostgreSQL connection inside a transaction (a failed statement
+// there needs the connection's savepoint) or busy, or reading turned off. A statement it sends it reads
+// whatever the types of its columns, as a statement may change data and must not run twice. Otherwise
+// whether it ran; on failure `error` tells why in the client library's words, `code` (when given) the
+// server's code for it (MariaDB's error number, PostgreSQL's SQLSTATE; empty when none), and `into` is
+// empty.
 std::optional<bool> Load(Connection* connection, const QString& sql, Table* into, QString* error,
                          QString* code = nullptr);
 
