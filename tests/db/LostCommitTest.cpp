@@ -1,11 +1,12 @@
 #include "db/LostCommit.h"
 #include "db/RowCheck.h"
 #include "support/DialogScript.h"
+#include "support/StallProxy.h"
 #include "support/TestDb.h"
 #include "support/TestRegistry.h"
 
+#include <QElapsedTimer>
 #include <QTest>
-#include <memory>
 
 using LostCommit::Found;
 
@@ -113,38 +114,78 @@ private slots:
             QCOMPARE(rows.first().now.value(QStringLiteral("telefon")).toString(), QStringLiteral("222"));
     }
 
-    // While the server keeps the session that sent the commit, the commit may still be done: the next save
-    // says that nobody can tell yet, saves nothing and keeps what it is to find out; once the session is
-    // gone, it finds out.
-    void settleWaitsForTheSession_data() {
+    // While the server keeps the session that sent the commit, the commit may still be done. The session is
+    // ended at once, and when the save connects again; here every statement that would end it is lost too
+    // (the network between still loses them, silently or breaking the connection that sends it). The next
+    // save does not wait for an end of its own as long as for any statement: after the one wait it says
+    // that nobody can tell yet, saves nothing and keeps what it is to find out. Once the network carries
+    // again, the save after ends the session again and finds out within that wait: the commit done before
+    // its answer was lost, or the commit that never reached the server; the session is gone.
+    void sessionEndedAgain_data() {
         QTest::addColumn<QString>("provider");
-        QTest::newRow("MySQL") << "MySQL";
-        QTest::newRow("PostgreSQL") << "PostgreSQL";
+        QTest::addColumn<bool>("silently");
+        QTest::addColumn<bool>("done"); // the server did the commit
+        for (const char* p : {"MySQL", "PostgreSQL"}) {
+            QTest::addRow("%s, ends lost silently, commit done", p) << QString::fromLatin1(p) << true << true;
+            QTest::addRow("%s, ends lost breaking the connection, commit lost", p)
+                << QString::fromLatin1(p) << false << false;
+        }
     }
-    void settleWaitsForTheSession() {
+    void sessionEndedAgain() {
         QFETCH(QString, provider);
+        QFETCH(bool, silently);
+        QFETCH(bool, done);
         TestEnv::TempDatabase db(provider);
         TAVRINO_REQUIRE_DB(db);
-        Connection conn;
+        Connection setup;
         QString error;
-        QVERIFY2(TestDb::OpenWithSchema(conn, db, &error), qPrintable(error));
-        auto sender = std::make_unique<Connection>();
-        QVERIFY(sender->Open(db.Connection()));
-        QVERIFY(sender->ServerSession().id >= 0);
-        LostCommit::Pending pending{sender->ServerSession(),
-                                    {LostCommit::Made(QStringLiteral("zakaznik"), QStringLiteral("2"))}};
+        QVERIFY2(TestDb::OpenWithSchema(setup, db, &error), qPrintable(error));
+        StallProxy proxy(db.Params().host, db.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        Connection conn;
+        QVERIFY2(proxy.Open(conn, db.Connection()), qPrintable(conn.LastError()));
+        const bool mysql = provider == "MySQL";
+
+        proxy.LoseEveryRequest(mysql ? "kill connection" : "pg_terminate_backend", silently);
+        QVERIFY(conn.Begin());
+        QVERIFY(conn.Exec(QString::fromUtf8("insert into zakaznik (id, prijmeni) values (2, 'Nový')")));
+        if (done)
+            proxy.LoseAnswerTo("COMMIT");
+        else
+            proxy.LoseRequest("COMMIT");
+        QVERIFY(!conn.Commit());
+        QVERIFY(conn.CommitOutcomeUnknown());
+        LostCommit::Pending pending =
+            LostCommit::Keep(conn, {LostCommit::Made(QStringLiteral("zakaznik"), QStringLiteral("2"))});
+        const QString session = QString::number(pending.session.id);
+        QVERIFY(pending.session.id >= 0);
+        const QString listed = mysql
+                                   ? "select count(*) from information_schema.processlist where id=" + session
+                                   : "select count(*) from pg_stat_activity where pid=" + session;
+
         DialogScript script;
         script.AutoOkMessages();
         QList<LostCommit::Row> stored;
+        QTest::qWait(50); // the user's next click
+        QElapsedTimer clock;
+        clock.start();
         QVERIFY(!LostCommit::Settle(nullptr, conn, &pending, QStringLiteral("Kontakt"), &stored));
         QCOMPARE(script.MessageTexts(), QStringList{LostCommit::Text(Found::NotYet)});
+        // The one wait and the ends' opening, far from the limit of a statement.
+        QVERIFY2(clock.elapsed() < Connection::kDefaultWaitLimitSeconds * 1000 / 4,
+                 qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(TestDb::Count(setup, listed), 1);
         QCOMPARE(pending.rows.size(), 1);
 
-        sender.reset();
+        proxy.Carry();
+        QTest::qWait(50);
         QVERIFY(LostCommit::Settle(nullptr, conn, &pending, QStringLiteral("Kontakt"), &stored));
-        QCOMPARE(script.MessageTexts().mid(1), QStringList{LostCommit::Text(Found::NotSaved)});
+        QCOMPARE(script.MessageTexts().mid(1),
+                 QStringList{LostCommit::Text(done ? Found::Saved : Found::NotSaved)});
         QVERIFY(pending.rows.isEmpty());
-        QVERIFY(stored.isEmpty());
+        QCOMPARE(stored.size(), done ? 1 : 0);
+        QCOMPARE(TestDb::Count(setup, listed), 0);
+        QCOMPARE(TestDb::Count(setup, "select count(*) from zakaznik where id=2"), done ? 1 : 0);
     }
 };
 

@@ -94,6 +94,17 @@ void StallProxy::LoseRequest(const QByteArray& words) {
     Change(Mode::LoseRequest, words);
 }
 
+void StallProxy::LoseEveryRequest(const QByteArray& words, bool silently) {
+    const std::lock_guard<std::mutex> lock(lostMutex_);
+    lostWords_ = words;
+    lostSilently_ = silently;
+}
+
+void StallProxy::Carry() {
+    const std::lock_guard<std::mutex> lock(lostMutex_);
+    lostWords_.clear();
+}
+
 void StallProxy::Change(Mode mode, const QByteArray& words) {
     newWords_ = words;
     newMode_ = int(mode);
@@ -181,6 +192,18 @@ void StallProxy::Run() {
             bool open = true;
             if (c.revents & (POLLIN | POLLHUP | POLLERR)) {
                 const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
+                if (n > 0) {
+                    const std::lock_guard<std::mutex> lock(lostMutex_);
+                    if (!lostWords_.isEmpty() &&
+                        QByteArray::fromRawData(buffer, size_t(n)).contains(lostWords_)) {
+                        // Never reaches the server, which keeps its end as it is.
+                        if (lostSilently_)
+                            p.mode = Mode::Cut;
+                        else
+                            BreakClient(&p);
+                        continue;
+                    }
+                }
                 const bool meant =
                     n > 0 && (p.mode == Mode::LoseAnswer || p.mode == Mode::LoseRequest) && !p.answering &&
                     (p.words.isEmpty() || QByteArray::fromRawData(buffer, size_t(n)).contains(p.words));

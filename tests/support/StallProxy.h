@@ -18,6 +18,10 @@
 //   LoseRequest(words)  the first request that holds these words never reaches the server: the connection
 //              breaks in its place, the client finds it closed and the server keeps its end as Cut() does,
 //              so that what the request would have done is certainly not done.
+//   LoseEveryRequest(words, silently)  from now on, on the connections made so far and those to come, every
+//              request that holds these words never reaches the server: silently, its connection carries
+//              nothing more either way, and the client waits for an answer in vain (Cut()); otherwise the
+//              connection breaks in its place (LoseRequest()). Carry() ends it: the network carries again.
 #include <QByteArray>
 #include <QString>
 #include <atomic>
@@ -47,6 +51,8 @@ public:
     void LoseNextAnswer();
     void LoseAnswerTo(const QByteArray& words);
     void LoseRequest(const QByteArray& words);
+    void LoseEveryRequest(const QByteArray& words, bool silently);
+    void Carry();
 
 private:
     enum class Mode { Relay, LoseAnswer, LoseRequest, Cut };
@@ -72,7 +78,10 @@ private:
     std::atomic<int> newMode_{-1};            // a Mode for the connections made so far, -1 when none
     QByteArray newWords_;                     // set before newMode_, read by the relay after it
     std::atomic<long long> pausedUntilMs_{0}; // steady clock, ms; 0 when relaying
-    std::vector<Pair> pairs_;                 // the relay thread's own
+    std::mutex lostMutex_;
+    QByteArray lostWords_; // LoseEveryRequest: the requests meant; empty when none
+    bool lostSilently_ = false;
+    std::vector<Pair> pairs_; // the relay thread's own
     std::thread thread_;
 };
 

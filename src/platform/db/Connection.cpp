@@ -81,11 +81,12 @@ QThreadPool* CallThreads() {
     return pool;
 }
 // The threads that end the sessions of lost connections. The program waits for them as it ends: each is
-// bounded by the connect time-out and a statement.
+// bounded by the connect time-out and a short statement. One that waits in vain for a network that carries
+// nothing does not hold up the next, which may find it carrying again.
 QThreadPool* SessionEnders() {
     static QThreadPool* const pool = [] {
         auto* p = new QThreadPool(); // outlives the application; its work is waited for when that ends
-        p->setMaxThreadCount(2);
+        p->setMaxThreadCount(8);
         if (QCoreApplication::instance()) qAddPostRoutine([] { SessionEnders()->waitForDone(); });
         return p;
     }();
@@ -123,7 +124,7 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
     lastError_.clear();
     lastInsertId_ = -1;
     lastInsertIdPending_ = false;
-    waitLimitSeconds_ = WaitLimitSeconds();
+    waitLimitSeconds_ = ender_ ? kConnectTimeoutSeconds : WaitLimitSeconds();
     owner_ = QThread::currentThread();
     QString driver;
     if (params.provider == QLatin1String("SQLite"))
@@ -149,7 +150,7 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
         db_.setPort(params.port > 0 ? params.port : -1);
         db_.setUserName(params.user);
         db_.setPassword(params.password);
-        db_.setConnectOptions(ConnectOptions(driver));
+        db_.setConnectOptions(ConnectOptions(driver, waitLimitSeconds_));
     }
     QElapsedTimer opening;
     opening.start();
@@ -212,6 +213,10 @@ bool Connection::RefuseMultiStatements() {
 }
 
 QString Connection::ConnectOptions(const QString& driver) {
+    return ConnectOptions(driver, WaitLimitSeconds());
+}
+
+QString Connection::ConnectOptions(const QString& driver, int waitLimitSeconds) {
     // MariaDB's client bounds by it both the connection and the wait for the server's first packet, so a
     // port that takes the connection and never answers fails too; libpq bounds the whole start-up by it.
     // After that MariaDB's client bounds each read and write by its own time-outs. libpq has none (and a
@@ -221,7 +226,7 @@ QString Connection::ConnectOptions(const QString& driver) {
         return QStringLiteral(
                    "MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
             .arg(kConnectTimeoutSeconds)
-            .arg(WaitLimitSeconds());
+            .arg(waitLimitSeconds);
     if (driver == QLatin1String("QPSQL"))
         return QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds);
     return QString();
@@ -303,10 +308,11 @@ Connection::Session Connection::CurrentSession() {
 }
 
 void Connection::EndSessionSoon(const ConnectionParams& params, const Session& session) {
-    // Off the thread that lost it, which goes on at once: a server that is gone costs the helper no more than
-    // the connect time-out.
+    // Off the thread that lost it, which goes on at once: a server that is gone, or a network that carries
+    // nothing, costs the helper no more than the connect time-out and as long again for the statement.
     SessionEnders()->start([params, session] {
         Connection helper;
+        helper.ender_ = true;
         if (helper.Open(params)) helper.EndSession(session);
     });
 }
@@ -364,11 +370,12 @@ Connection::SessionState Connection::WaitUntilGone(const Session& session, int a
     // One wait for the whole look, which the user sees and may end as any other.
     QSqlQuery q(db_);
     bool kept = false;
+    const ConnectionParams params = params_;
     Wait wait(*this);
     const bool ran = wait.Run([&] {
         QElapsedTimer clock;
         clock.start();
-        for (;;) {
+        for (bool ending = false;; ending = true) {
             if (!q.prepare(sql)) return false;
             for (const QVariant& value : std::as_const(values))
                 q.addBindValue(value);
@@ -376,6 +383,9 @@ Connection::SessionState Connection::WaitUntilGone(const Session& session, int a
             kept = q.value(0).toLongLong() > 0;
             q.finish();
             if (!kept || clock.elapsed() >= atMostMs) return true;
+            // The ends sent so far may have been lost on the way as the session's own connection was: a
+            // session still there is ended again, from a fresh short connection, within this wait.
+            if (!ending) EndSessionSoon(params, session);
             QThread::msleep(50);
         }
     });
@@ -392,8 +402,10 @@ bool Connection::Reconnect() {
     const ConnectionParams params = params_;
     if (!Open(params)) return false;
     predecessor_ = Session();
-    EndSession(predecessor);
-    return !lost_;
+    // From a connection of its own: a network that lost the end sent before may lose this one too, and the
+    // statement the user waits for would wait for it as long as for any other.
+    if (predecessor.id >= 0) EndSessionSoon(params, predecessor);
+    return true;
 }
 
 bool Connection::IsOpen() const {
@@ -608,7 +620,8 @@ bool Connection::Wait::Broke(QString* error, const QString& nativeCode) {
     // The server may keep the session, and its transaction's row locks, until it learns that nobody is at the
     // other end (a network that stalled keeps it waiting for its own time-out): it is ended from a connection
     // of its own at once, and once more when this one connects again, should that have failed.
-    if (c.session_.id >= 0) {
+    // A helper that ends a session holds nothing: its own is left to the server.
+    if (c.session_.id >= 0 && !c.ender_) {
         c.predecessor_ = c.session_;
         EndSessionSoon(c.params_, c.session_);
     }

@@ -45,6 +45,7 @@ public:
     // kConnectTimeoutSeconds, and on MySQL every later wait for the server by WaitLimitSeconds(); empty for
     // another driver. Every server connection of the program takes them.
     static QString ConnectOptions(const QString& driver);
+    static QString ConnectOptions(const QString& driver, int waitLimitSeconds);
     // How long a statement waits for a row another session holds before it fails (MariaDB's own default;
     // PostgreSQL connections take it when they open).
     static constexpr int kLockWaitSeconds = 50;
@@ -72,10 +73,11 @@ public:
     // run again, nor is a statement the server answered, with an error (a held row, a deadlock, any
     // refusal) or with an answer lost on its way back, nor one the server did not answer in time.
     // The session that the lost connection left on the server is ended at once from a short fresh connection
-    // (off the calling thread, bounded by the connect time-out), and again when it connects again, where the
-    // account may end it: a session given up inside a transaction would otherwise hold its row locks until
-    // the server's own time-out, and every save of those rows by another user would wait for it.
-    // Ready() makes a lost connection usable again in that way; true when there is nothing to do.
+    // (off the calling thread, its opening and its statement each bounded by the connect time-out), and again
+    // so when it connects again, where the account may end it: a session given up inside a transaction would
+    // otherwise hold its row locks until the server's own time-out, and every save of those rows by another
+    // user would wait for it. Ready() makes a lost connection usable again in that way; true when there is
+    // nothing to do.
     bool Ready();
     // After a statement that ran and failed: whether it was such a read, and the connection is open again
     // for it to run once more.
@@ -187,8 +189,10 @@ public:
     const Session& LostCommitSession() const { return lostCommitSession_; }
     enum class SessionState { Gone, Kept, Failed };
     // Whether the server still keeps the session, waiting up to atMostMs for it to go (a session given up is
-    // ended when the connection is made again; the server may take a moment to let it go). Gone for an
-    // unknown session, whose end nobody can see; Failed when the server could not be asked (LastError()).
+    // ended when the connection is made again; the server may take a moment to let it go). A session still
+    // there is ended once more, from a fresh short connection, within that wait: the ends sent before may
+    // have been lost. Gone for an unknown session, whose end nobody can see; Failed when the server could
+    // not be asked (LastError()).
     SessionState WaitUntilGone(const Session& session, int atMostMs);
 
     // The id that the database gave the row of the last insert on this connection; -1 when unknown (no
@@ -232,7 +236,8 @@ private:
     // true where the server tells no start.
     bool SameServerRun(const Session& session) const;
     void EndSession(const Session& session);
-    // Ends the session from a fresh connection on a thread of its own.
+    // Ends the session from a fresh connection on a thread of its own, whose statement waits no longer for
+    // the server than its opening may.
     static void EndSessionSoon(const ConnectionParams& params, const Session& session);
     bool OwnThread();
     bool RunStatement(QSqlQuery& q, const QString& sql, const QVariantList* values = nullptr);
@@ -277,4 +282,7 @@ private:
     // would run on the connection meanwhile is refused.
     bool beside_ = false;
     bool oneStatementPerCall_ = false;
+    // A short connection that ends another's session: its waits are bounded by the connect time-out, and its
+    // own session is not ended when it is lost.
+    bool ender_ = false;
 };
