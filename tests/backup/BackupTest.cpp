@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <functional>
 #include <unistd.h>
 #include <zip.h>
 
@@ -1745,6 +1746,51 @@ private slots:
         Connection fresh;
         QVERIFY(fresh.Open(tmp.Connection()));
         QCOMPARE(Snapshot(fresh), d.before);
+    }
+
+    // After a restore the tables are held against the dump value for value, whatever its form: with one
+    // value changed (a text cut, a number, one byte of a picture) a table with the dump's number of rows
+    // does not hold it, and the difference names the table.
+    void holdsComparesValueForValue_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void holdsComparesValueForValue() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        const QString first = "id = " + TestDb::Value(conn, "select min(id) from booklet");
+        QByteArray picture;
+        for (int i = 0; i < 256; ++i)
+            picture += char(255 - i);
+        QVERIFY(conn.WritePicture("booklet", "booklet", first, picture));
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        // An older version's form: the rows of each table in one statement.
+        const QString older = OlderVersionDump(script, provider == "MySQL");
+        SqlDump::Dump dump;
+        QString error;
+        QVERIFY2(SqlDump::Read(conn, older, &dump, &error), qPrintable(error));
+        QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
+
+        QByteArray otherByte = picture;
+        otherByte[100] = char(otherByte[100] ^ 1);
+        const struct {
+            const char* table;
+            std::function<bool()> change;
+        } changes[] = {
+            {"film", [&] { return conn.Exec("update film set nazev = 'Obecná ško' where id = 2"); }},
+            {"booklet", [&] { return conn.Exec("update booklet set film_id = film_id + 1 where " + first); }},
+            {"booklet", [&] { return conn.WritePicture("booklet", "booklet", first, otherByte); }},
+        };
+        for (const auto& c : changes) {
+            QVERIFY(c.change());
+            QVERIFY(!SqlDump::Holds(conn, dump, &error));
+            QCOMPARE(error, QString("Tabulka %1 má jiný obsah než v záloze.").arg(c.table));
+            QVERIFY2(SqlDump::Run(conn, older, {}, &error), qPrintable(error));
+            QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
+        }
     }
 
     // A server's dump holds the float numbers as typed (the MariaDB driver reads them to six digits), and
