@@ -83,7 +83,8 @@ bool Items(const QString& code, const Catalogue& c, QList<Item>* out) {
             ++i;
             continue;
         }
-        if (ch.unicode() == 0 || ch == QLatin1Char(';') || ch == QLatin1Char('\\') || ch.isSpace() ||
+        // Each byte is one character: one beyond ASCII (0xA0 too) is part of a name on both servers.
+        if (ch.unicode() == 0 || ch == QLatin1Char(';') || ch == QLatin1Char('\\') || (ch.unicode() < 0x80 && ch.isSpace()) ||
             (ch == QLatin1Char('-') && next == QLatin1Char('-')) ||
             (ch == QLatin1Char('/') && next == QLatin1Char('*')) || (mysql && ch == QLatin1Char('#')) ||
             (!mysql && ch == QLatin1Char('$')))
