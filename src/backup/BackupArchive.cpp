@@ -339,18 +339,15 @@ bool TablesMatch(const ConnectionParams& params, const QString& copy, QString* d
     return SqlDump::Matches(checker, copy, difference);
 }
 
-// Whether the tables hold what the dump wrote, read on a connection that wrote none of it. A dump in the form
-// the program writes holds just its tables' rows; one of another tool (or an older version) that writes its
-// tables otherwise counts when each of them has the dump's number of rows. Its statements can put its rows
-// nowhere else, and change none after writing them.
+// Whether the tables hold what the dump wrote, value for value, whatever form the dump has, read on a
+// connection that wrote none of it.
 bool TablesHoldDump(const ConnectionParams& params, const SqlDump::Dump& dump, QString* difference) {
     Connection checker;
     if (!checker.Open(params)) {
         *difference = checker.LastError();
         return false;
     }
-    return SqlDump::Matches(checker, dump, difference, QStringLiteral("v záloze")) ||
-           SqlDump::SameRowCounts(checker, dump);
+    return SqlDump::Holds(checker, dump, difference);
 }
 
 } // namespace
@@ -365,9 +362,10 @@ TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QStr
         return result;
     }
     // A dump restores into its own catalogue only, and holds nothing but its tables: any other statement is
-    // refused before anything is changed.
+    // refused before anything is changed. Its bytes are read as they are: a decode would replace the bytes of
+    // a picture that a dump tool writes inside a text.
     SqlDump::Dump dump;
-    if (!SqlDump::Read(conn, QString::fromUtf8(file.readAll()), &dump, &result.error)) return result;
+    if (!SqlDump::Read(conn, file.readAll(), &dump, &result.error)) return result;
     file.close();
 
     // Every attempt keeps its own copy of the tables as they were: a later attempt never writes over the only

@@ -126,17 +126,18 @@ struct TableRestore {
     QString putBackError; // why putting the tables back failed, or how they differ from the copy
 };
 
-// Replaces the catalogue's tables by the dump file (UTF-8, with or without a byte-order mark). The dump is
-// read first (SqlDump::Read): one that holds any statement a catalogue dump does not hold (another database
-// or schema, another table, an account, a server setting, a file, code of any kind) or that would end or
-// begin the one transaction it runs in on PostgreSQL is refused before anything is changed, naming that
-// statement. The current tables are then dumped to a new file in safetyFolder (NewSafetyDump), which is
-// removed again when the restore succeeded. The dump runs on a connection of its own, so that what it sets
-// for its session (its character set, autocommit) stays there. After a failure the tables are compared with
-// that copy, and where they differ (MySQL commits table definitions by themselves) the copy is run back on a
-// new connection and the tables compared again: the outcome says what the tables hold. A dump that left its
-// session elsewhere fails (SqlDump::Run). A dump that ran counts as restored only when the tables it drops,
-// makes or fills hold it; otherwise it is handled as a failure, its difference in error.
+// Replaces the catalogue's tables by the dump file, read as its bytes (with or without a byte-order mark).
+// The dump is read first (SqlDump::Read): one that holds any statement a catalogue dump does not hold
+// (another database or schema, another table, an account, a server setting, a file, code of any kind) or that
+// would end or begin the one transaction it runs in on PostgreSQL is refused before anything is changed,
+// naming that statement. The current tables are then dumped to a new file in safetyFolder (NewSafetyDump),
+// which is removed again when the restore succeeded. The dump runs on a connection of its own, so that what
+// it sets for its session (its character set, autocommit) stays there. After a failure the tables are
+// compared with that copy, and where they differ (MySQL commits table definitions by themselves) the copy is
+// run back on a new connection and the tables compared again: the outcome says what the tables hold. A dump
+// that left its session elsewhere fails (SqlDump::Run). A dump that ran counts as restored only when the
+// tables it drops, makes or fills hold its rows value for value (SqlDump::Holds); otherwise it is handled as
+// a failure, its difference in error.
 TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QString& safetyFolder,
                            const Progress& progress);
 

@@ -1,6 +1,7 @@
 #include "backup/DumpReader.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <vector>
 
@@ -401,7 +402,80 @@ private:
 class Shapes {
 public:
     Shapes(const QString& script, const Catalogue& catalogue)
-        : s_(script), c_(catalogue), mysql_(catalogue.dialect == Dialect::MySQL) {}
+        : s_(script), c_(catalogue), mysql_(catalogue.dialect == Dialect::MySQL) {
+        for (auto it = c_.columns.begin(); it != c_.columns.end(); ++it)
+            order_.insert(it.key(), it.value());
+        if (!mysql_)
+            for (auto it = c_.pictures.begin(); it != c_.pictures.end(); ++it)
+                oids_.insert(it.key(), QSet<QString>(it.value().begin(), it.value().end()));
+    }
+
+    // Whether the piece names a database or schema other than the catalogue's own: a name qualified by
+    // one, a database or schema named after its key word or USE, or one put on the search path.
+    bool NamesElsewhere(const Piece& piece) {
+        t_ = &piece.tokens;
+        const QString own = mysql_ ? c_.database : c_.schema;
+        const auto& ts = piece.tokens;
+        auto other = [&](const Token& t, const QString& own) {
+            QString name;
+            if (t.kind == Kind::Text) {
+                bool plain = true;
+                name = Unquoted(t, &plain);
+                if (!plain) return false;
+                for (QString part : name.split(QLatin1Char(','))) {
+                    part = part.trimmed();
+                    if (part.startsWith(QLatin1Char('"')) && part.endsWith(QLatin1Char('"')) &&
+                        part.size() > 1)
+                        part = part.mid(1, part.size() - 2);
+                    else if (!mysql_)
+                        part = Folded(part);
+                    if (!part.isEmpty() && part != own) return true;
+                }
+                return false;
+            }
+            return NameOf(t, &name) && name != own;
+        };
+        for (size_t i = 0; i < ts.size(); ++i) {
+            const Token& t = ts[i];
+            const bool name = t.kind == Kind::Word || t.kind == Kind::Name;
+            if (name && i + 2 < ts.size() && ts[i + 1].kind == Kind::Symbol && Source(ts[i + 1]) == u"." &&
+                (ts[i + 2].kind == Kind::Word || ts[i + 2].kind == Kind::Name || Source(ts[i + 2]) == u"*")) {
+                // A table's or a row's own name qualifies its columns, not a place.
+                QString first;
+                NameOf(t, &first);
+                if (!c_.tables.contains(first) && !OneOf(first, {"new", "old"}) &&
+                    !(!mysql_ && first == QLatin1String("pg_catalog")) && first != own)
+                    return true;
+            }
+            if (t.kind != Kind::Word && !(t.kind == Kind::Name || t.kind == Kind::Text)) continue;
+            const QStringView word = Source(t);
+            const bool searchPath = (t.kind == Kind::Word && SameWord(word, "search_path")) ||
+                                    ((t.kind == Kind::Name || t.kind == Kind::Text) &&
+                                     Unquoted(t) == QLatin1String("search_path"));
+            const bool place =
+                t.kind == Kind::Word && (OneOf(word, {"database", "schema", "databases", "schemas"}) ||
+                                         (mysql_ && SameWord(word, "use")));
+            if (!searchPath && !place) continue;
+            // PostgreSQL's database is not its schema.
+            const QString& ownPlace = place && OneOf(word, {"database", "databases"}) ? c_.database : own;
+            size_t k = i + 1;
+            while (k < ts.size() &&
+                   ((ts[k].kind == Kind::Word &&
+                     OneOf(Source(ts[k]), {"if", "not", "exists", "to", "session"})) ||
+                    (ts[k].kind == Kind::Symbol && (Source(ts[k]) == u"=" || Source(ts[k]) == u","))))
+                ++k;
+            // A place, or on the search path every one up to where the list ends.
+            for (; k < ts.size(); ++k) {
+                const Token& n = ts[k];
+                if (n.kind == Kind::Symbol && Source(n) == u",") continue;
+                if (n.kind != Kind::Word && n.kind != Kind::Name && n.kind != Kind::Text) break;
+                if (n.kind == Kind::Word && OneOf(Source(n), {"false", "true", "default"})) break;
+                if (other(n, ownPlace)) return true;
+                if (!searchPath) break;
+            }
+        }
+        return false;
+    }
 
     // Whether the piece is one of the shapes; then *out holds what it is.
     bool Check(const Piece& piece, Statement* out, bool* undoes) {
@@ -415,9 +489,15 @@ public:
             return Word("TABLE") && (!Word("IF") || Word("EXISTS")) && Table(out) && End() &&
                    As(out, K::Drop);
         if (Word("CREATE")) {
-            if (Word("TABLE"))
-                return (!Word("IF") || (Word("NOT") && Word("EXISTS"))) && Table(out) && TableBody() &&
-                       As(out, K::Create);
+            if (Word("TABLE")) {
+                if (!(!Word("IF") || (Word("NOT") && Word("EXISTS"))) || !Table(out) ||
+                    !TableBody(out->table))
+                    return false;
+                // The values of its INSERTs without a column list go to these columns from now on.
+                order_.insert(out->table, made_);
+                oids_[out->table] = madeOids_;
+                return As(out, K::Create);
+            }
             if (mysql_ && Word("DATABASE"))
                 return Word("IF") && Word("NOT") && Word("EXISTS") && OwnDatabase() && DatabaseOptions() &&
                        As(out, K::Setting);
@@ -425,7 +505,10 @@ public:
             return Word("INDEX") && NameToken() && Word("ON") && Table(out) && KeyList() && End() &&
                    As(out, K::Index);
         }
-        if (Word("INSERT")) return Insert(out) && As(out, K::Fill);
+        if (Word("INSERT")) {
+            out->charset = charset_;
+            return Insert(out) && As(out, K::Fill);
+        }
         if (mysql_ && Word("ALTER"))
             return Word("TABLE") && Table(out) && (Word("DISABLE") || Word("ENABLE")) && Word("KEYS") &&
                    End() && As(out, K::Lock);
@@ -580,8 +663,11 @@ private:
     }
 
     // "(" column definitions and keys ")", on MySQL with the table options after it.
-    bool TableBody() {
+    bool TableBody(const QString& table) {
         if (!Symbol('(')) return false;
+        made_.clear();
+        const QStringList pictures = mysql_ ? QStringList() : c_.pictures.value(table);
+        madeOids_ = QSet<QString>(pictures.begin(), pictures.end());
         do {
             if (!TableElement()) return false;
         } while (Symbol(','));
@@ -630,7 +716,13 @@ private:
             }
             return KeyList();
         }
-        if (!NameToken() || !ColumnType()) return false;
+        const auto* named = Peek();
+        QString column;
+        if (!named || !NameOf(*named, &column) || !NameToken() || !ColumnType()) return false;
+        made_ << column;
+        if (!mysql_ && SameWord(type_, "oid")) madeOids_.insert(column);
+        // A picture's default would be a number naming a large object.
+        picture_ = !mysql_ && madeOids_.contains(column);
         for (;;) {
             const auto* t = Peek();
             if (!t || (t->kind == Kind::Symbol &&
@@ -644,6 +736,7 @@ private:
         const auto* t = Peek();
         if (!t || t->kind != Kind::Word) return false;
         const QStringView type = Source(*t);
+        type_ = type;
         if (!OneOf(type,
                    {"int",      "integer",  "smallint",   "tinyint",  "mediumint", "bigint",     "serial",
                     "varchar",  "char",     "character",  "text",     "tinytext",  "mediumtext", "longtext",
@@ -669,7 +762,8 @@ private:
         if (Word("NOT")) return Word("NULL");
         if (Word("NULL")) return true;
         if (Word("DEFAULT"))
-            return Word("NULL") || Number() || Is(Kind::Text) || (!mysql_ && Is(Kind::EscapedText));
+            return Word("NULL") ||
+                   (!picture_ && (Number() || Is(Kind::Text) || (!mysql_ && Is(Kind::EscapedText))));
         if (Word("PRIMARY")) return Word("KEY");
         if (Word("UNIQUE")) {
             if (mysql_) (void)Word("KEY");
@@ -708,27 +802,56 @@ private:
         if (!Word("INTO") || !Table(out)) return false;
         if (Symbol('(')) {
             do {
-                if (!NameToken()) return false;
+                QString column;
+                if (!Peek() || !NameOf(*Peek(), &column) || !NameToken()) return false;
+                out->columns << column;
             } while (Symbol(','));
             if (!Symbol(')')) return false;
+        } else {
+            // Where the values go must be known: else a number could land in a picture.
+            const auto made = order_.constFind(out->table);
+            if (made == order_.constEnd()) return false;
+            out->columns = *made;
         }
+        const QSet<QString>& oids = oids_[out->table];
         if (!Word("VALUES")) return false;
         do {
             if (!Symbol('(')) return false;
+            QList<DumpReader::Value> row;
+            row.reserve(out->columns.size());
             do {
-                if (!Literal()) return false;
+                DumpReader::Value v;
+                if (row.size() >= out->columns.size() || !Literal(&v)) return false;
+                // A number or a text would name a large object, perhaps another catalogue's picture.
+                if (oids.contains(out->columns[row.size()]) && v.kind != DumpReader::Value::Kind::Null &&
+                    v.kind != DumpReader::Value::Kind::Picture)
+                    return false;
+                row << v;
             } while (Symbol(','));
-            if (!Symbol(')')) return false;
+            if (!Symbol(')') || row.size() != out->columns.size()) return false;
+            out->values << row;
             ++out->rows;
         } while (Symbol(','));
         return End();
     }
 
-    bool Literal() {
-        if (Word("NULL") || Number() || Is(Kind::Text)) return true;
+    bool Literal(DumpReader::Value* v) {
+        const auto* t = Peek();
+        if (!t) return false;
+        v->begin = t->begin;
+        v->end = t->end;
+        auto as = [&](DumpReader::Value::Kind kind) {
+            v->kind = kind;
+            v->end = (*t_)[at_ - 1].end;
+            return true;
+        };
+        if (Word("NULL")) return as(DumpReader::Value::Kind::Null);
+        if (Number()) return as(DumpReader::Value::Kind::Number);
+        if (Is(Kind::Text)) return as(DumpReader::Value::Kind::Text);
         QStringView bytes;
-        if (mysql_) return Is(Kind::Hex, &bytes) && (bytes.size() - 3) % 2 == 0;
-        if (Is(Kind::EscapedText)) return true;
+        if (mysql_)
+            return Is(Kind::Hex, &bytes) && (bytes.size() - 3) % 2 == 0 && as(DumpReader::Value::Kind::Hex);
+        if (Is(Kind::EscapedText)) return as(DumpReader::Value::Kind::EscapedText);
         // A picture as the program writes it: lo_from_bytea(0, decode('…', 'hex')).
         QStringView zero;
         if (!Exactly("lo_from_bytea") || !Symbol('(') || !Is(Kind::Number, &zero) ||
@@ -739,8 +862,13 @@ private:
         const QStringView digits = Source(*hex).mid(1, hex->end - hex->begin - 2);
         if (digits.size() % 2 != 0 || !std::all_of(digits.begin(), digits.end(), IsHexDigit)) return false;
         QStringView how;
-        return Symbol(',') && Is(Kind::Text, &how) && how == QLatin1String("'hex'") && Symbol(')') &&
-               Symbol(')');
+        if (!Symbol(',') || !Is(Kind::Text, &how) || how != QLatin1String("'hex'") || !Symbol(')') ||
+            !Symbol(')'))
+            return false;
+        v->kind = DumpReader::Value::Kind::Picture;
+        v->begin = hex->begin;
+        v->end = hex->end;
+        return true;
     }
 
     // SELECT setval(pg_get_serial_sequence('t', 'id'), (SELECT MAX(id) FROM t)), as the program writes it.
@@ -864,6 +992,7 @@ private:
             if (Word("NAMES")) {
                 QString set, collation;
                 if (!Value(&set) || !Charset(set)) return false;
+                charset_ = set.toLower();
                 if (Word("COLLATE") && !(Value(&collation) && Collation(collation) &&
                                          collation.startsWith(set + QLatin1Char('_'), Qt::CaseInsensitive)))
                     return false;
@@ -875,6 +1004,8 @@ private:
                 QString setting;
                 if (!Symbol('=') || !MysqlSettingNameOnly(&setting)) return false;
                 saved_.insert(user.toString().toLower(), setting);
+                if (setting == QLatin1String("character_set_client"))
+                    savedCharset_.insert(user.toString().toLower(), charset_);
                 continue;
             }
             QString setting;
@@ -885,9 +1016,12 @@ private:
                 // What was kept aside of this setting: a value it had in this session, which was one of
                 // these.
                 if (saved_.value(user.toString().toLower()) != setting) return false;
+                if (setting == QLatin1String("character_set_client"))
+                    charset_ = savedCharset_.value(user.toString().toLower());
                 continue;
             }
             if (!Value(&value, &kind) || !MysqlValue(setting, value, kind)) return false;
+            if (setting == QLatin1String("character_set_client")) charset_ = value.toLower();
         } while (Symbol(','));
         return End();
     }
@@ -956,21 +1090,45 @@ private:
     size_t at_ = 0;
     // MySQL user variables holding a setting's value kept aside: variable -> setting, both in small letters.
     QHash<QString, QString> saved_;
+    // The character set the session reads texts in (the restore's session begins in utf8mb4), and the one
+    // a variable kept aside.
+    QString charset_ = QStringLiteral("utf8mb4");
+    QHash<QString, QString> savedCharset_;
+    // Each table's columns in order, and its columns that name large objects (PostgreSQL): the catalogue's,
+    // and those of a table the dump makes once it made it.
+    QHash<QString, QStringList> order_;
+    QHash<QString, QSet<QString>> oids_;
+    // The table being made: its columns, those that name large objects, the type and kind of its last.
+    QStringList made_;
+    QSet<QString> madeOids_;
+    QStringView type_;
+    bool picture_ = false;
 };
 
-QString Code(const QString& script, const Piece& piece) {
+QByteArray Code(const QString& script, const Piece& piece) {
     QString code;
     for (const auto& t : piece.tokens) {
         if (!code.isEmpty() && t.spaced) code += QLatin1Char(' ');
         code += QStringView(script).mid(t.begin, t.end - t.begin);
     }
-    return code;
+    return code.toLatin1();
+}
+
+// A name of the catalogue as the script's bytes write it.
+QString AsBytes(const QString& name) {
+    return QString::fromLatin1(name.toUtf8());
 }
 
 } // namespace
 
-Reading Read(const QString& script, const Catalogue& catalogue) {
+Reading Read(const QByteArray& bytes, const Catalogue& described) {
     Reading reading;
+    // One character for each byte: the lexers of both servers read the bytes of the character sets a dump
+    // may name so, and nothing is replaced on the way.
+    const QString script = QString::fromLatin1(bytes);
+    Catalogue catalogue = described;
+    catalogue.database = AsBytes(described.database);
+    catalogue.schema = AsBytes(described.schema);
     Lexer lexer(script, catalogue);
     Shapes shapes(script, catalogue);
     Piece piece;
@@ -982,6 +1140,7 @@ Reading Read(const QString& script, const Catalogue& catalogue) {
             reading.refusedBegin = piece.begin;
             reading.refusedEnd = piece.end;
             reading.refusedUndoes = undoes;
+            reading.refusedNamesElsewhere = !piece.unreadable && shapes.NamesElsewhere(piece);
             return reading;
         }
         statement.begin = piece.begin;
@@ -990,6 +1149,136 @@ Reading Read(const QString& script, const Catalogue& catalogue) {
         reading.statements << statement;
     }
     return reading;
+}
+
+QByteArray Bytes(const QByteArray& script, const Value& value, SqlStatements::Dialect dialect) {
+    const QByteArray source = script.mid(value.begin, value.end - value.begin);
+    const bool mysql = dialect == Dialect::MySQL;
+    switch (value.kind) {
+    case Value::Kind::Null:
+        return {};
+    case Value::Kind::Number: {
+        // The number's own token, after its sign and what stood between them.
+        qsizetype k = source.size();
+        while (k > 0 && QByteArrayView("0123456789.eE+-").contains(source.at(k - 1)))
+            --k;
+        QByteArray number = source.mid(k);
+        if (!number.startsWith('-') && source.startsWith('-')) number.prepend('-');
+        return number;
+    }
+    case Value::Kind::Hex:
+        return QByteArray::fromHex(source.mid(2, source.size() - 3));
+    case Value::Kind::Picture:
+        return QByteArray::fromHex(source.mid(1, source.size() - 2));
+    case Value::Kind::Text:
+    case Value::Kind::EscapedText:
+        break;
+    }
+    const bool escaped = value.kind == Value::Kind::EscapedText;
+    const QByteArray inner = source.mid(escaped ? 2 : 1, source.size() - (escaped ? 3 : 2));
+    const char quote = source.at(escaped ? 1 : 0);
+    QByteArray out;
+    out.reserve(inner.size());
+    auto octal = [](char c) { return c >= '0' && c <= '7'; };
+    for (qsizetype k = 0; k < inner.size(); ++k) {
+        const char c = inner.at(k);
+        if (c == quote) {
+            out += c; // doubled
+            ++k;
+            continue;
+        }
+        if (c != '\\' || (!mysql && !escaped) || k + 1 >= inner.size()) {
+            out += c;
+            continue;
+        }
+        const char e = inner.at(++k);
+        if (mysql) {
+            switch (e) {
+            case '0':
+                out += '\0';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'Z':
+                out += '\x1A';
+                break;
+            // Kept with their backslash: they escape only in a pattern.
+            case '%':
+                out += "\\%";
+                break;
+            case '_':
+                out += "\\_";
+                break;
+            default:
+                out += e;
+            }
+            continue;
+        }
+        switch (e) {
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'x': {
+            int n = 0, digits = 0;
+            while (digits < 2 && k + 1 < inner.size() && IsHexDigit(QChar::fromLatin1(inner.at(k + 1)))) {
+                n = n * 16 + QByteArray(1, inner.at(++k)).toInt(nullptr, 16);
+                ++digits;
+            }
+            if (digits == 0)
+                out += 'x';
+            else
+                out += char(n);
+            break;
+        }
+        case 'u':
+        case 'U': {
+            const int want = e == 'u' ? 4 : 8;
+            const QByteArray digits = inner.mid(k + 1, want);
+            bool ok = digits.size() == want;
+            const uint code = ok ? digits.toUInt(&ok, 16) : 0;
+            if (!ok) {
+                out += e;
+                break;
+            }
+            k += want;
+            const char32_t ch = char32_t(code);
+            out += QString::fromUcs4(&ch, 1).toUtf8();
+            break;
+        }
+        default:
+            if (octal(e)) {
+                int n = e - '0';
+                for (int digits = 1; digits < 3 && k + 1 < inner.size() && octal(inner.at(k + 1)); ++digits)
+                    n = n * 8 + (inner.at(++k) - '0');
+                out += char(n & 0xFF);
+            } else {
+                out += e;
+            }
+        }
+    }
+    return out;
 }
 
 } // namespace DumpReader

@@ -6,10 +6,14 @@
 // and the session settings that dump tools write with values that leave the reading of later statements as
 // it is. The first statement of any other kind, and the first piece it cannot read unambiguously (a text or
 // comment left open, a ";" or a comment inside a comment the server runs), refuses the whole dump. What
-// passes is sent as read: its tokens, its comments left out.
-// It knows nothing but the text and the catalogue described to it, so that any input can be tried on it.
+// passes is sent as read: its tokens, its comments left out. The script is read as the bytes it is: both
+// servers' lexers take every byte of a character beyond ASCII as part of a name or a text in the character
+// sets a dump may name, so each byte stands for one character here, and what is sent is those bytes.
+// It knows nothing but the bytes and the catalogue described to it, so that any input can be tried on it.
 #include "db/SqlStatements.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,6 +30,28 @@ struct Catalogue {
     QString database; // the catalogue's database (MySQL), which a table may be qualified by
     QString schema;   // its schema (PostgreSQL), likewise
     QStringList tables;
+    // The columns of each table in their order, as the catalogue holds them: where the values of an
+    // INSERT without a column list go, unless the dump makes the table itself.
+    QHash<QString, QStringList> columns;
+    // Each table's picture columns. On PostgreSQL such a column (and any "oid" column a dump makes) names a
+    // large object, which belongs to the database, not to the schema: a value there is NULL or a new object
+    // made from the dump's bytes, never a number that could name another catalogue's picture.
+    QHash<QString, QStringList> pictures;
+};
+
+// A literal value of an INSERT, where the dump writes it.
+struct Value {
+    enum class Kind {
+        Null,
+        Number,      // with its sign
+        Text,        // '…' (and "…" on MySQL): on MySQL bytes in the dump's character set, with escapes
+        EscapedText, // PostgreSQL's E'…'
+        Hex,         // MySQL's X'…'
+        Picture,     // PostgreSQL's lo_from_bytea(0, decode('…', 'hex')): begin and end are the hex text's
+    };
+    Kind kind = Kind::Null;
+    qsizetype begin = 0;
+    qsizetype end = 0;
 };
 
 struct Statement {
@@ -46,11 +72,16 @@ struct Statement {
     // to its end, for messages.
     qsizetype begin = 0;
     qsizetype end = 0;
-    // As the restore sends it: its tokens as the server reads them, blanks and comments between them as one
-    // blank, the marks of the comments the server runs left out.
-    QString code;
+    // As the restore sends it: the bytes of its tokens, blanks and comments between them as one blank, the
+    // marks of the comments the server runs left out.
+    QByteArray code;
     QString table; // the catalogue table it is about, as the catalogue names it; empty for settings
     int rows = 0;  // the rows it inserts
+    // Fill: the columns its values go to, in order, and its rows; on MySQL the character set its texts are
+    // written in (the session's character_set_client when it runs).
+    QStringList columns;
+    QList<QList<Value>> values;
+    QString charset;
 };
 
 struct Reading {
@@ -60,10 +91,18 @@ struct Reading {
     qsizetype refusedEnd = -1;
     // The refused statement would end or hand on a transaction (PostgreSQL, where the dump runs as one).
     bool refusedUndoes = false;
+    // The refused statement names a database or schema other than the catalogue's own.
+    bool refusedNamesElsewhere = false;
     bool Passed() const { return refusedBegin < 0; }
 };
 
-// Reads the whole script (a byte-order mark at its start left out by the caller).
-Reading Read(const QString& script, const Catalogue& catalogue);
+// Reads the whole script (a byte-order mark at its start left out by the caller). Names in the catalogue are
+// compared with the script's bytes in UTF-8.
+Reading Read(const QByteArray& script, const Catalogue& catalogue);
+
+// The bytes a text or a number of an INSERT stands for: its escapes and doubled quotes read as the server
+// reads them (on MySQL in the restore's modes, on PostgreSQL with standard_conforming_strings on). For a
+// Hex or a Picture, its bytes; empty for NULL.
+QByteArray Bytes(const QByteArray& script, const Value& value, SqlStatements::Dialect dialect);
 
 } // namespace DumpReader

@@ -5,6 +5,7 @@
 #include "platform/Ini.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ServerRows.h"
+#include "settings/Messages.h"
 
 #include <QDate>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 
 namespace SqlDump {
 
@@ -217,13 +219,22 @@ bool CatalogueOf(Connection& conn, DumpReader::Catalogue* catalogue, QString* er
 } // namespace
 
 QString Dump::Text(const DumpReader::Statement& statement) const {
-    return script.mid(statement.begin, statement.end - statement.begin).trimmed().left(200);
+    return QString::fromUtf8(script.mid(statement.begin, statement.end - statement.begin))
+        .trimmed()
+        .left(200);
 }
 
-bool Read(Connection& conn, const QString& script, Dump* dump, QString* error) {
-    dump->script = script.startsWith(QChar(0xFEFF)) ? script.mid(1) : script;
+bool Read(Connection& conn, const QByteArray& script, Dump* dump, QString* error) {
+    dump->script = script.startsWith("\xEF\xBB\xBF") ? script.mid(3) : script;
+    dump->reading = {};
     DumpReader::Catalogue catalogue;
     if (!CatalogueOf(conn, &catalogue, error)) return false;
+    dump->dialect = catalogue.dialect;
+    // PostgreSQL reads a dump in UTF-8 alone (the only client_encoding the reader lets it set): other bytes
+    // would be refused or read otherwise there, part way through.
+    if (conn.IsPostgreSQL() && QString::fromUtf8(dump->script).toUtf8() != dump->script)
+        return Fail(error, QStringLiteral("Záloha není zapsána v kódování UTF-8, ve kterém ji server čte, "
+                                          "a nelze ji proto obnovit."));
     dump->reading = DumpReader::Read(dump->script, catalogue);
     const DumpReader::Reading& r = dump->reading;
     if (!r.Passed()) {
@@ -231,15 +242,19 @@ bool Read(Connection& conn, const QString& script, Dump* dump, QString* error) {
         refused.begin = r.refusedBegin;
         refused.end = r.refusedEnd;
         // Where the dump is taken as one whole, a statement that would undo that whole part way is refused
-        // with what it would do; any other one that no catalogue dump holds might write elsewhere.
+        // with what it would do; one that names another database or schema as working there; any other as
+        // what it is, a statement no catalogue backup holds.
+        if (r.refusedUndoes)
+            return Fail(error,
+                        QStringLiteral("Záloha obsahuje příkaz, který ruší transakci, a nelze ji proto "
+                                       "obnovit jako celek:\n%1")
+                            .arg(dump->Text(refused)));
+        if (r.refusedNamesElsewhere)
+            return Fail(error, QStringLiteral("Záloha obsahuje příkaz, který pracuje s jinou databází nebo "
+                                              "schématem než s databází %1, a nelze ji proto obnovit:\n%2")
+                                   .arg(catalogue.database, dump->Text(refused)));
         return Fail(error,
-                    r.refusedUndoes
-                        ? QStringLiteral("Záloha obsahuje příkaz, který ruší transakci, a nelze ji proto "
-                                         "obnovit jako celek:\n%1")
-                              .arg(dump->Text(refused))
-                        : QStringLiteral("Záloha obsahuje příkaz, který pracuje s jinou databází nebo "
-                                         "schématem než s databází %1, a nelze ji proto obnovit:\n%2")
-                              .arg(catalogue.database, dump->Text(refused)));
+                    MessageText(StatementNotInBackupMessage) + QLatin1Char('\n') + dump->Text(refused));
     }
     // A dump without a table of the catalogue would change nothing and still count as restored.
     const bool tables =
@@ -252,6 +267,10 @@ bool Read(Connection& conn, const QString& script, Dump* dump, QString* error) {
         return Fail(error,
                     QStringLiteral("Záloha neobsahuje žádnou tabulku databáze %1.").arg(catalogue.database));
     return true;
+}
+
+bool Read(Connection& conn, const QString& script, Dump* dump, QString* error) {
+    return Read(conn, script.toUtf8(), dump, error);
 }
 
 bool Run(Connection& conn, const Dump& dump, const std::function<void(int percent)>& progress,
@@ -269,7 +288,13 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
         // Inside the one transaction the dump's own begin and commit would cut it in two.
         const bool left = s.kind == DumpReader::Statement::Kind::Unsent ||
                           (transaction && s.kind == DumpReader::Statement::Kind::Begins);
-        if (!left && !conn.Exec(s.code)) {
+        // Strict again after each setting of the dump: a mode it sets may not let a value be cut or
+        // changed on its way in.
+        const bool strict = conn.IsMySQL() && s.kind == DumpReader::Statement::Kind::Setting;
+        if (!left && (!conn.ExecBytes(s.code) ||
+                      (strict && !conn.Exec(QStringLiteral(
+                                     "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), "
+                                     "'STRICT_ALL_TABLES')"))))) {
             const QString why = conn.LastError();
             if (transaction) conn.Rollback();
             return Fail(error, QStringLiteral("%1\n%2").arg(dump.Text(s), why));
@@ -309,7 +334,7 @@ namespace {
 // What a dump holds of each table: the statements that drop, make, index, fill or count it on, as read, and
 // the rows it inserts.
 struct TablePart {
-    QStringList statements;
+    QList<QByteArray> statements;
     int rows = 0;
 };
 
@@ -370,15 +395,230 @@ bool Matches(Connection& conn, const QString& script, QString* difference, const
     return Read(conn, script, &dump, difference) && Matches(conn, dump, difference, against);
 }
 
-bool SameRowCounts(Connection& conn, const Dump& dump) {
-    Dump now;
-    if (!ReadTables(conn, &now, nullptr)) return false;
-    const QHash<QString, TablePart> want = TableParts(dump);
-    const QHash<QString, TablePart> have = TableParts(now);
-    const QStringList changed = ChangedTables(dump);
-    return std::all_of(changed.begin(), changed.end(), [&](const QString& table) {
-        return want.value(table).rows == have.value(table).rows;
-    });
+namespace {
+
+// How the values of a column are compared: as the server holds them after a strict insert.
+enum class ColumnKind { Integer, Float, Date, Text, Picture, Other };
+
+ColumnKind KindOf(const QString& table, const QString& column) {
+    if (column == QLatin1String("id")) return ColumnKind::Integer;
+    if (const Schema::Table* t = Schema::FindTable(table))
+        for (const Schema::Column& c : t->columns) {
+            if (column != QLatin1String(c.name)) continue;
+            if (!c.type) return ColumnKind::Picture;
+            const QString type = QString::fromLatin1(c.type).toLower();
+            if (type == QLatin1String("integer")) return ColumnKind::Integer;
+            if (type == QLatin1String("float")) return ColumnKind::Float;
+            if (type == QLatin1String("date")) return ColumnKind::Date;
+            return ColumnKind::Text;
+        }
+    return ColumnKind::Other;
+}
+
+// A name quoted in the server's way, a quote in it doubled.
+QString QuotedName(const Connection& conn, const QString& name) {
+    const QString q = conn.IsMySQL() ? QStringLiteral("`") : QStringLiteral("\"");
+    return q + QString(name).replace(q, q + q) + q;
+}
+
+QString ReadExpression(const Connection& conn, ColumnKind kind, const QString& column) {
+    const QString name = QuotedName(conn, column);
+    switch (kind) {
+    case ColumnKind::Picture:
+        return conn.PictureBytesExpression(name);
+    case ColumnKind::Float:
+        // As the server holds it: the MariaDB driver gives a float to six digits.
+        return conn.IsMySQL() ? name + QStringLiteral("+0e0") : name;
+    case ColumnKind::Date:
+        return conn.IsMySQL() ? QStringLiteral("cast(%1 as char)").arg(name)
+                              : QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(name);
+    case ColumnKind::Other:
+        return conn.IsMySQL() ? QStringLiteral("cast(%1 as char)").arg(name)
+                              : name + QStringLiteral("::text");
+    case ColumnKind::Integer:
+    case ColumnKind::Text:
+        break;
+    }
+    return name;
+}
+
+const QString kNull = QStringLiteral("\x01");
+// What no stored value reads as: a literal the server would have to change to take it.
+const QString kChanged = QStringLiteral("\x02");
+
+QString Whole(qlonglong n) {
+    return QLatin1Char('I') + QString::number(n);
+}
+QString Single(double d) {
+    return QLatin1Char('F') + QString::number(double(float(d)), 'g', 17);
+}
+
+QString Stored(ColumnKind kind, const QVariant& v) {
+    if (v.isNull()) return kNull;
+    switch (kind) {
+    case ColumnKind::Integer: {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        return ok ? Whole(n) : kChanged;
+    }
+    case ColumnKind::Float:
+        return Single(v.toDouble());
+    case ColumnKind::Picture:
+        return QLatin1Char('B') + QString::fromLatin1(v.toByteArray().toHex());
+    case ColumnKind::Date:
+    case ColumnKind::Text:
+    case ColumnKind::Other:
+        break;
+    }
+    return QLatin1Char('T') + v.toString();
+}
+
+// MySQL's latin1 is windows-1252: its bytes 0x80-0x9F are these characters (0 where the byte is unused,
+// which MySQL keeps as the control character of that number).
+QString FromMysqlLatin1(const QByteArray& bytes) {
+    static const char16_t high[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                      0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    QString out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const uchar b = uchar(c);
+        out += b >= 0x80 && b < 0xA0 ? QChar(high[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+// What the server holds after a strict insert of the literal into a column of that kind, as Stored gives it.
+QString Expected(ColumnKind kind, const DumpReader::Value& value, const QByteArray& bytes,
+                 const QString& charset, bool mysql) {
+    using V = DumpReader::Value::Kind;
+    if (value.kind == V::Null) return kNull;
+    if (kind == ColumnKind::Picture) return QLatin1Char('B') + QString::fromLatin1(bytes.toHex());
+    QString text;
+    if (mysql && value.kind == V::Text && charset.startsWith(QLatin1String("latin1"), Qt::CaseInsensitive)) {
+        text = FromMysqlLatin1(bytes);
+    } else {
+        // Bytes that are not UTF-8 a strict server refuses in a text, or changes.
+        text = QString::fromUtf8(bytes);
+        if (text.toUtf8() != bytes) return kChanged;
+    }
+    switch (kind) {
+    case ColumnKind::Integer: {
+        bool ok = false;
+        const QString number = text.trimmed();
+        const qlonglong n = number.toLongLong(&ok);
+        if (ok) return Whole(n);
+        const double d = number.toDouble(&ok);
+        // A fraction would be rounded away.
+        if (ok && std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e18) return Whole(qlonglong(d));
+        return kChanged;
+    }
+    case ColumnKind::Float: {
+        bool ok = false;
+        const double d = text.trimmed().toDouble(&ok);
+        return ok ? Single(d) : kChanged;
+    }
+    case ColumnKind::Date: {
+        static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+        return date.match(text).hasMatch() ? QLatin1Char('T') + text : kChanged;
+    }
+    case ColumnKind::Text:
+    case ColumnKind::Other:
+    case ColumnKind::Picture:
+        break;
+    }
+    return QLatin1Char('T') + text;
+}
+
+} // namespace
+
+bool Holds(Connection& conn, const Dump& dump, QString* difference) {
+    const bool mysql = conn.IsMySQL();
+    for (const QString& table : ChangedTables(dump)) {
+        const Schema::Table* known = Schema::FindTable(table);
+        QStringList catalogueColumns = {QStringLiteral("id")};
+        if (known)
+            for (const Schema::Column& c : known->columns)
+                catalogueColumns << QString::fromLatin1(c.name);
+        // A column as the server names it: MySQL's names are the same in either case.
+        auto columnOf = [&](const QString& written) {
+            const QString name = QString::fromUtf8(written.toLatin1());
+            if (mysql)
+                for (const QString& c : catalogueColumns)
+                    if (c.compare(name, Qt::CaseInsensitive) == 0) return c;
+            return name;
+        };
+        // The dump's rows, by the columns they give.
+        QStringList used;
+        QHash<QString, QList<QStringList>> groups;
+        QHash<QString, QList<int>> groupColumns;
+        qsizetype expectedRows = 0;
+        for (const DumpReader::Statement& s : dump.reading.statements) {
+            if (s.kind != DumpReader::Statement::Kind::Fill || s.table != table) continue;
+            QList<int> at;
+            QList<ColumnKind> kinds;
+            for (const QString& written : s.columns) {
+                const QString column = columnOf(written);
+                if (!used.contains(column)) used << column;
+                at << int(used.indexOf(column));
+                kinds << KindOf(table, column);
+            }
+            QStringList key;
+            for (int i : at)
+                key << QString::number(i);
+            const QString group = key.join(QLatin1Char(','));
+            groupColumns.insert(group, at);
+            for (const QList<DumpReader::Value>& row : s.values) {
+                QStringList values;
+                for (qsizetype i = 0; i < row.size(); ++i)
+                    values << Expected(kinds[i], row[i], DumpReader::Bytes(dump.script, row[i], dump.dialect),
+                                       s.charset, mysql);
+                groups[group] << values;
+                ++expectedRows;
+            }
+        }
+        QStringList select;
+        QList<ColumnKind> kinds;
+        for (const QString& column : used) {
+            kinds << KindOf(table, column);
+            select << ReadExpression(conn, kinds.last(), column);
+        }
+        if (select.isEmpty()) select << QStringLiteral("1");
+        bool ok = false;
+        QSqlQuery q = conn.Select(
+            QStringLiteral("select %1 from %2").arg(select.join(QLatin1Char(',')), QuotedName(conn, table)),
+            &ok);
+        if (!ok) return Fail(difference, QStringLiteral("%1: %2").arg(table, conn.LastError()));
+        QList<QStringList> stored;
+        while (q.next()) {
+            QStringList row;
+            for (qsizetype i = 0; i < used.size(); ++i)
+                row << Stored(kinds[i], q.value(int(i)));
+            stored << row;
+        }
+        if (stored.size() != expectedRows)
+            return Fail(difference, QStringLiteral("V tabulce %1 je řádků: %2, v záloze: %3.")
+                                        .arg(table)
+                                        .arg(stored.size())
+                                        .arg(expectedRows));
+        // Each row of the dump is one the table holds, as often as the dump gives it.
+        for (auto g = groups.cbegin(); g != groups.cend(); ++g) {
+            const QList<int>& at = groupColumns[g.key()];
+            QHash<QString, qsizetype> held;
+            for (const QStringList& row : stored) {
+                QStringList values;
+                for (int i : at)
+                    values << row[i];
+                ++held[values.join(QChar(0))];
+            }
+            for (const QStringList& row : g.value())
+                if (--held[row.join(QChar(0))] < 0)
+                    return Fail(difference,
+                                QStringLiteral("Tabulka %1 má jiný obsah než v záloze.").arg(table));
+        }
+    }
+    return true;
 }
 
 } // namespace SqlDump

@@ -6,6 +6,7 @@
 // statement per line. Pictures travel as hexadecimal bytes; on PostgreSQL they become large objects again.
 #include "backup/DumpReader.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,23 +35,29 @@ struct Place {
 };
 bool SessionPlace(Connection& conn, Place* place, QString* error);
 
-// A script as a restore runs it: read by DumpReader for the catalogue the connection works in.
+// A script as a restore runs it: its bytes, read by DumpReader for the catalogue the connection works in.
 struct Dump {
-    QString script; // without its byte-order mark
+    QByteArray script; // without its byte-order mark
     DumpReader::Reading reading;
+    SqlStatements::Dialect dialect = SqlStatements::Dialect::MySQL;
     // The statement as the script writes it, cut to 200 characters, for messages.
     QString Text(const DumpReader::Statement& statement) const;
 };
-// Reads the script (a byte-order mark allowed) for the connection's catalogue. False with *error when a
-// statement is not one a catalogue dump holds (naming it), when it holds no table of the catalogue, or when
-// the catalogue's place could not be read: then nothing may run.
+// Reads the script's bytes (a byte-order mark allowed) for the connection's catalogue. False with *error
+// when a statement is not one a catalogue dump holds (naming it), when a PostgreSQL dump is not UTF-8 (the
+// only encoding its server is let read it in), when it holds no table of the catalogue, or when the
+// catalogue's place could not be read: then nothing may run.
+[[nodiscard]] bool Read(Connection& conn, const QByteArray& script, Dump* dump, QString* error);
+// The same for a script of the program's own (UTF-8).
 [[nodiscard]] bool Read(Connection& conn, const QString& script, Dump* dump, QString* error);
 
 // True when Run takes a script whole or not at all on this server (PostgreSQL). MySQL commits each table
 // definition by itself, so there a failure leaves the tables up to the failing statement replaced.
 bool RunsAsOneTransaction(const Connection& conn);
 
-// Runs a dump on the connection as it was read, one statement a call, in the session modes it was read in,
+// Runs a dump on the connection as it was read, its bytes as the dump holds them, one statement a call, in
+// the session modes it was read in (on MySQL strict again after each setting of the dump, so that no value
+// is cut or changed on its way in),
 // in one transaction where the server allows it (RunsAsOneTransaction): there the dump's own statements that
 // begin or commit a transaction are left out, so that it is taken whole or not at all. percent goes from 0
 // to 100. False with the failing statement and the server's words in *error, and false (rolled back where it
@@ -70,7 +77,11 @@ bool Matches(Connection& conn, const Dump& dump, QString* difference,
              const QString& against = QStringLiteral("v kopii před obnovou"));
 bool Matches(Connection& conn, const QString& script, QString* difference,
              const QString& against = QStringLiteral("v kopii před obnovou"));
-// Whether each table the dump drops, makes or fills has as many rows as the dump inserts into it.
-bool SameRowCounts(Connection& conn, const Dump& dump);
+// Whether each table the dump drops, makes or fills holds just the rows the dump inserts into it, value for
+// value: each literal taken as a strict server takes it into its column (a text in the character set the
+// dump wrote it in, a number as its number, a date as its date, a picture byte for byte). A value the
+// server would have to cut or change counts as a difference. Works for a dump of any form the reader takes.
+// False with the first table that differs (or why the tables could not be read) in *difference.
+bool Holds(Connection& conn, const Dump& dump, QString* difference);
 
 } // namespace SqlDump

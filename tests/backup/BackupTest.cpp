@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <functional>
 #include <unistd.h>
 #include <zip.h>
 
@@ -358,15 +359,15 @@ private slots:
     // statement of a catalogue dump, refuses the dump, named as it stands.
     void readsDumpsAsTheirServer_data() {
         QTest::addColumn<QString>("provider");
-        QTest::addColumn<QString>("script");
-        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QList<QByteArray>>("sent");
         QTest::addColumn<QString>("refused");
         QTest::addColumn<bool>("undoes");
         const struct {
             const char* name;
             const char* provider;
             const char* script;
-            QStringList sent;
+            QList<QByteArray> sent;
             const char* refused;
             bool undoes;
         } rows[] = {
@@ -442,15 +443,71 @@ private slots:
              "\\connect jina\r\nDROP TABLE film;",
              false},
             {"rollback", "PostgreSQL", "BEGIN;\r\nROLLBACK;", {"BEGIN"}, "ROLLBACK", true},
+            // A picture column names a large object of the database, perhaps another catalogue's: it takes
+            // NULL or a new object made of the dump's bytes, in whatever place the value stands.
+            {"picture as a new object",
+             "PostgreSQL",
+             "INSERT INTO booklet (id, film_id, booklet, minibooklet) VALUES (9, 1, "
+             "lo_from_bytea(0, decode('ffd8', 'hex')), NULL);",
+             {"INSERT INTO booklet (id, film_id, booklet, minibooklet) VALUES (9, 1, "
+              "lo_from_bytea(0, decode('ffd8', 'hex')), NULL)"},
+             "",
+             false},
+            {"number in a picture",
+             "PostgreSQL",
+             "INSERT INTO booklet (id, film_id, booklet, minibooklet) VALUES (9, 1, NULL, NULL), (10, 1, "
+             "16400, NULL);",
+             {},
+             "INSERT INTO booklet (id, film_id, booklet, minibooklet) VALUES (9, 1, NULL, NULL), (10, 1, "
+             "16400, NULL)",
+             false},
+            {"text in a picture, no column list",
+             "PostgreSQL",
+             "INSERT INTO \"booklet\" VALUES (9, 1, NULL, '16400');",
+             {},
+             "INSERT INTO \"booklet\" VALUES (9, 1, NULL, '16400')",
+             false},
+            {"number in a picture of the dump's own table",
+             "PostgreSQL",
+             "CREATE TABLE booklet (id serial, minibooklet oid, film_id integer, booklet oid);\r\n"
+             "INSERT INTO booklet VALUES (9, NULL, 1, -16400);",
+             {"CREATE TABLE booklet (id serial, minibooklet oid, film_id integer, booklet oid)"},
+             "INSERT INTO booklet VALUES (9, NULL, 1, -16400)",
+             false},
+            {"picture's default a number",
+             "PostgreSQL",
+             "CREATE TABLE booklet (id serial, film_id integer, booklet oid DEFAULT 16400);",
+             {},
+             "CREATE TABLE booklet (id serial, film_id integer, booklet oid DEFAULT 16400)",
+             false},
+            {"oid column of the dump's own",
+             "PostgreSQL",
+             "CREATE TABLE c_typ (id serial, nazev varchar(30), obr oid);\r\n"
+             "INSERT INTO c_typ (id, obr) VALUES (1, 16400);",
+             {"CREATE TABLE c_typ (id serial, nazev varchar(30), obr oid)"},
+             "INSERT INTO c_typ (id, obr) VALUES (1, 16400)",
+             false},
+            {"number in a blob",
+             "MySQL",
+             "INSERT INTO booklet (id, film_id, booklet) VALUES (9, 1, 16400);",
+             {"INSERT INTO booklet (id, film_id, booklet) VALUES (9, 1, 16400)"},
+             "",
+             false},
+            {"bytes as they are",
+             "MySQL",
+             "SET NAMES latin1;\r\nINSERT INTO booklet VALUES (9, 1, '\xFF\xD8\\0\x80\\'', NULL);",
+             {"SET NAMES latin1", "INSERT INTO booklet VALUES (9, 1, '\xFF\xD8\\0\x80\\'', NULL)"},
+             "",
+             false},
         };
         for (const auto& r : rows)
             QTest::newRow(qPrintable(QString(r.provider) + ", " + r.name))
-                << r.provider << r.script << r.sent << r.refused << r.undoes;
+                << r.provider << QByteArray(r.script) << r.sent << QString(r.refused) << r.undoes;
     }
     void readsDumpsAsTheirServer() {
         QFETCH(QString, provider);
-        QFETCH(QString, script);
-        QFETCH(QStringList, sent);
+        QFETCH(QByteArray, script);
+        QFETCH(QList<QByteArray>, sent);
         QFETCH(QString, refused);
         QFETCH(bool, undoes);
         DumpReader::Catalogue catalogue;
@@ -460,14 +517,21 @@ private slots:
         catalogue.database = "filmy";
         catalogue.schema = "public";
         catalogue.tables = SqlDump::BackupTables();
+        for (const QString& name : catalogue.tables) {
+            catalogue.columns[name] << "id";
+            for (const Schema::Column& c : Schema::FindTable(name)->columns) {
+                catalogue.columns[name] << c.name;
+                if (!c.type) catalogue.pictures[name] << c.name;
+            }
+        }
         const DumpReader::Reading reading = DumpReader::Read(script, catalogue);
-        QStringList codes;
+        QList<QByteArray> codes;
         for (const DumpReader::Statement& s : reading.statements)
             codes << s.code;
         QCOMPARE(codes, sent);
-        QCOMPARE(reading.Passed()
-                     ? QString()
-                     : script.mid(reading.refusedBegin, reading.refusedEnd - reading.refusedBegin),
+        QCOMPARE(reading.Passed() ? QString()
+                                  : QString::fromUtf8(script.mid(reading.refusedBegin,
+                                                                 reading.refusedEnd - reading.refusedBegin)),
                  refused);
         QCOMPARE(reading.refusedUndoes, undoes);
     }
@@ -1250,6 +1314,28 @@ private slots:
         QTest::addColumn<QString>("prelude"); // %1 the catalogue's database, %2 the other place, %3 a file
         QTest::addColumn<bool>("restores");
         QTest::addColumn<QString>("mentions");
+        QTest::addColumn<bool>("namesElsewhere"); // the message says the statement works with another place
+        // Refused statements that name no other database or schema (or only inside a text or code, which
+        // the reader does not read as names): the message says only that no catalogue backup holds them.
+        const QStringList notElsewhere = {"MySQL, backslash an ordinary letter",
+                                          "MySQL, double quotes for names",
+                                          "MySQL, comment ended inside a text",
+                                          "MySQL, comment ended by a line comment",
+                                          "MySQL, execute immediate",
+                                          "MySQL, drop own",
+                                          "MySQL, account",
+                                          "MySQL, password",
+                                          "MySQL, server setting",
+                                          "MySQL, file on the server",
+                                          "MySQL, file of the server read",
+                                          "MySQL, file of this computer",
+                                          "PostgreSQL, backslash an escape again",
+                                          "PostgreSQL, code block",
+                                          "PostgreSQL, account",
+                                          "PostgreSQL, role default",
+                                          "PostgreSQL, function",
+                                          "PostgreSQL, trigger",
+                                          "PostgreSQL, file on the server"};
         const struct {
             const char* name;
             const char* provider;
@@ -1345,9 +1431,11 @@ private slots:
             {"file on the server", "PostgreSQL", "COPY film TO '%3';\r\n", "COPY film TO '%3'"},
             {"own schema", "PostgreSQL", "SET search_path = public;\r\n", ""},
         };
-        for (const auto& r : rows)
-            QTest::newRow(qPrintable(QString(r.provider) + ", " + r.name))
-                << r.provider << r.prelude << !*r.mentions << QString(r.mentions);
+        for (const auto& r : rows) {
+            const QString name = QString(r.provider) + ", " + r.name;
+            QTest::newRow(qPrintable(name)) << r.provider << r.prelude << !*r.mentions << QString(r.mentions)
+                                            << !notElsewhere.contains(name);
+        }
         // The other place's tables named outright, %q standing for the other place.
         const char* const outright[][2] = {
             {"rows deleted elsewhere", "DELETE FROM %q.film"},
@@ -1360,7 +1448,8 @@ private slots:
             for (const auto& [name, statement] : outright) {
                 const QString text =
                     QString(statement).replace("%q", provider == QString("MySQL") ? "`%2`" : "%2");
-                QTest::addRow("%s, %s", provider, name) << provider << text + ";\r\n" << false << text;
+                QTest::addRow("%s, %s", provider, name) << provider << text + ";\r\n"
+                                                        << false << text << true;
             }
     }
     void restoreWritesOnlyItsOwnCatalogue() {
@@ -1368,6 +1457,7 @@ private slots:
         QFETCH(QString, prelude);
         QFETCH(bool, restores);
         QFETCH(QString, mentions);
+        QFETCH(bool, namesElsewhere);
         FILM_WINDOW(tmp, w, provider);
         ForeignDump d;
         QVERIFY(d.SetUp(*w.db, tmp));
@@ -1412,12 +1502,15 @@ private slots:
             QCOMPARE(said, QString("Databáze byla v pořádku obnovena ze zálohy."));
             QCOMPARE(TestDb::Value(fresh, "select nazev from film where id = 2"), QString("Obnovená škola"));
         } else {
-            QVERIFY2(
-                said.startsWith("Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.") &&
-                    said.contains("Záloha obsahuje příkaz, který pracuje s jinou databází nebo schématem než "
-                                  "s databází " +
-                                  own + ", a nelze ji proto obnovit:\n" + filled(mentions)),
-                qPrintable(said));
+            const QString sentence = namesElsewhere
+                                         ? "Záloha obsahuje příkaz, který pracuje s jinou databází "
+                                           "nebo schématem než s databází " +
+                                               own + ", a nelze ji proto obnovit:"
+                                         : MessageText(StatementNotInBackupMessage);
+            QVERIFY2(said.startsWith("Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.") &&
+                         said.contains(sentence + "\n" + filled(mentions)) &&
+                         (namesElsewhere || !said.contains("jinou databází")),
+                     qPrintable(said));
             QCOMPARE(Snapshot(fresh), d.before);
         }
         QCOMPARE(Snapshot(other), otherBefore);
@@ -1467,6 +1560,237 @@ private slots:
         Connection fresh;
         QVERIFY(fresh.Open(tmp.Connection()));
         QCOMPARE(Snapshot(fresh), expected);
+    }
+
+    // A number or a text in a picture column: on PostgreSQL the column names a large object of the
+    // database, which may be another catalogue's picture in another schema; the dump is refused whole, and
+    // the other catalogue keeps its picture, also after the user replaces a picture of this one. On MySQL the
+    // column holds the bytes themselves: the digits are the picture, and nothing elsewhere is touched.
+    void numberInAPictureColumn_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void numberInAPictureColumn() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+        Connection& conn = *w.db->UniDatabase;
+        const bool mysql = provider == "MySQL";
+        std::unique_ptr<TestEnv::TempDatabase> otherDatabase;
+        Connection other;
+        if (mysql) {
+            otherDatabase = std::make_unique<TestEnv::TempDatabase>(provider);
+            TAVRINO_REQUIRE_DB(*otherDatabase);
+            QVERIFY(other.Open(otherDatabase->Connection()));
+        } else {
+            QVERIFY(conn.Exec("CREATE SCHEMA jina"));
+            QVERIFY(other.Open(tmp.Connection()));
+            QVERIFY(other.Exec("SET search_path TO jina") &&
+                    other.Exec("SET client_min_messages TO warning"));
+        }
+        QString error;
+        QVERIFY2(SqlDump::Run(other, d.script, {}, &error), qPrintable(error));
+        const QString otherRow = "id = " + TestDb::Value(other, "select min(id) from booklet");
+        const QByteArray otherPicture("\xFF\xD8\xFF\xE0 obrázek jiného katalogu");
+        QVERIFY(other.WritePicture("booklet", "booklet", otherRow, otherPicture));
+        const QString number =
+            mysql ? QString("16400") : TestDb::Value(other, "select booklet from booklet where " + otherRow);
+        QVERIFY(number.toLongLong() > 0);
+        const QString ownRow = "id = " + TestDb::Value(conn, "select min(id) from booklet");
+        const QString q = mysql ? "`" : "\"";
+
+        for (const Schema::Column& c : Schema::FindTable("booklet")->columns) {
+            if (c.type) continue;
+            for (const QString& value : {number, "'" + number + "'"}) {
+                const QString insert =
+                    QString("INSERT INTO %1booklet%1 (%1id%1,%1film_id%1,%1%2%1) VALUES (902,1,%3)")
+                        .arg(q, c.name, value);
+                const QStringList before = Snapshot(conn);
+                QString said;
+                QVERIFY(d.Restore(w.db.get(), "obrazek.zip", d.script + insert + ";\r\n", &said));
+                Connection fresh;
+                QVERIFY(fresh.Open(tmp.Connection()));
+                if (mysql) {
+                    QCOMPARE(said, QString("Databáze byla v pořádku obnovena ze zálohy."));
+                    QCOMPARE(fresh.ReadPicture("booklet", c.name, "id = 902"), number.toUtf8());
+                } else {
+                    QVERIFY2(said.startsWith(
+                                 "Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.") &&
+                                 said.contains(MessageText(StatementNotInBackupMessage) + "\n" + insert),
+                             qPrintable(said));
+                    QCOMPARE(Snapshot(fresh), before);
+                }
+                QCOMPARE(other.ReadPicture("booklet", "booklet", otherRow), otherPicture);
+                // The user replaces the catalogue's pictures, the one the dump wrote too: the old ones go.
+                QVERIFY(conn.WritePicture("booklet", c.name, ownRow, "nový obrázek") &&
+                        conn.WritePicture("booklet", c.name, "id = 902", "nový obrázek"));
+                QCOMPARE(other.ReadPicture("booklet", "booklet", otherRow), otherPicture);
+            }
+        }
+    }
+
+    // Dumps written by the servers' own dump tools, as the tool wrote them (never through a text decode).
+    // mariadb-dump with its default options writes pictures as raw bytes inside quotes: with or without
+    // --databases, every picture comes back byte for byte, every byte value in it, and the rest row for row.
+    // pg_dump makes the schema, gives owners and writes large objects by number: refused whole, with the
+    // sentence that says no catalogue backup holds such a statement, the tables as they were.
+    void serverToolDumps_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("mariadb-dump") << "MySQL" << QStringList{};
+        QTest::newRow("mariadb-dump --databases") << "MySQL" << QStringList{"--databases"};
+        QTest::newRow("pg_dump") << "PostgreSQL" << QStringList{};
+        QTest::newRow("pg_dump --inserts") << "PostgreSQL" << QStringList{"--inserts"};
+    }
+    void serverToolDumps() {
+        QFETCH(QString, provider);
+        QFETCH(QStringList, options);
+        FILM_WINDOW(tmp, w, provider);
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+        Connection& conn = *w.db->UniDatabase;
+        const bool mysql = provider == "MySQL";
+        const TestEnv::DbParams& p = tmp.Params();
+
+        QByteArray every, backwards;
+        for (int i = 0; i < 256; ++i)
+            every += char(i);
+        for (int i = 255; i >= 0; --i)
+            backwards += char(i);
+        backwards += QByteArray("\\'\"\x1A\0\r\n", 8) + "\xFF\xD8\xFF\xE0\x00\x10JFIF";
+        const QString first = "id = " + TestDb::Value(conn, "select min(id) from booklet");
+        const QString last = "id = " + TestDb::Value(conn, "select max(id) from booklet");
+        QVERIFY(first != last);
+        QVERIFY(conn.WritePicture("booklet", "booklet", first, every) &&
+                conn.WritePicture("booklet", "minibooklet", first, backwards) &&
+                conn.WritePicture("booklet", "booklet", last, backwards));
+        const QStringList dumped = Snapshot(conn);
+
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(mysql ? "MYSQL_PWD" : "PGPASSWORD", p.password);
+        tool.setProcessEnvironment(env);
+        if (mysql)
+            tool.start("mariadb-dump", QStringList{"--host=" + p.host, "--port=" + QString::number(p.port),
+                                                   "--protocol=TCP", "--user=" + p.user} +
+                                           options + QStringList{p.database});
+        else
+            tool.start("pg_dump", QStringList{"--host=" + p.host, "--port=" + QString::number(p.port),
+                                              "--username=" + p.user, "--no-password", "--schema=public"} +
+                                      options + QStringList{p.database});
+        QVERIFY2(tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit &&
+                     tool.exitCode() == 0,
+                 tool.readAllStandardError().constData());
+        const QByteArray dump = tool.readAllStandardOutput();
+        QVERIFY(dump.contains("booklet"));
+
+        // Changed after the dump: the restore puts it back.
+        QVERIFY(conn.WritePicture("booklet", "booklet", first, "jiný") &&
+                conn.Exec("update film set nazev = 'Změněno' where id = 2"));
+        const QStringList changed = Snapshot(conn);
+        const QString archive = d.f.config.BackupFolder + "nastroj.zip";
+        QVERIFY(MakeZip(archive, {{"filmy_obal/dump.sql", dump}}));
+        const QString said = RestoreThroughDialog(w.db.get(), d.f.config, archive, d.Server());
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        if (mysql) {
+            QCOMPARE(said, QString("Databáze byla v pořádku obnovena ze zálohy."));
+            QCOMPARE(Snapshot(fresh), dumped);
+            QCOMPARE(fresh.ReadPicture("booklet", "booklet", first), every);
+            QCOMPARE(fresh.ReadPicture("booklet", "minibooklet", first), backwards);
+        } else {
+            QVERIFY2(said.startsWith("Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.") &&
+                         said.contains(MessageText(StatementNotInBackupMessage) + "\n") &&
+                         !said.contains("jinou databází"),
+                     qPrintable(said));
+            QCOMPARE(Snapshot(fresh), changed);
+        }
+    }
+
+    // A value longer than its column: the server would cut it where the dump turned the strict mode off.
+    // The restore is not reported done, the tables are as before, and the user is told.
+    void valueLongerThanItsColumn_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("prelude");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("mentions"); // the server's words: it refused the value, cut nothing
+        const QString back =
+            "Obnova tabulek se nezdařila. Tabulky databáze byly vráceny do stavu před obnovou.";
+        QTest::newRow("MySQL, no modes") << "MySQL"
+                                         << "SET sql_mode = '';\r\n"
+                                         << back << "Data too long";
+        QTest::newRow("MySQL, tool's modes")
+            << "MySQL"
+            << "/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO' */;\r\n"
+            << back << "Data too long";
+        QTest::newRow("PostgreSQL") << "PostgreSQL"
+                                    << ""
+                                    << "Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny."
+                                    << "value too long";
+    }
+    void valueLongerThanItsColumn() {
+        QFETCH(QString, provider);
+        QFETCH(QString, prelude);
+        QFETCH(QString, said);
+        QFETCH(QString, mentions);
+        FILM_WINDOW(tmp, w, provider);
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+        QString dump = d.script;
+        dump.replace("Obecná škola", QString(300, QChar(0x161)));
+        QString text;
+        QVERIFY(d.Restore(w.db.get(), "dlouhy.zip", prelude + dump, &text));
+        QVERIFY2(text.startsWith(said) && text.contains(mentions), qPrintable(text));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(Snapshot(fresh), d.before);
+    }
+
+    // After a restore the tables are held against the dump value for value, whatever its form: with one
+    // value changed (a text cut, a number, one byte of a picture) a table with the dump's number of rows
+    // does not hold it, and the difference names the table.
+    void holdsComparesValueForValue_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void holdsComparesValueForValue() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        const QString first = "id = " + TestDb::Value(conn, "select min(id) from booklet");
+        QByteArray picture;
+        for (int i = 0; i < 256; ++i)
+            picture += char(255 - i);
+        QVERIFY(conn.WritePicture("booklet", "booklet", first, picture));
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        // An older version's form: the rows of each table in one statement.
+        const QString older = OlderVersionDump(script, provider == "MySQL");
+        SqlDump::Dump dump;
+        QString error;
+        QVERIFY2(SqlDump::Read(conn, older, &dump, &error), qPrintable(error));
+        QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
+
+        QByteArray otherByte = picture;
+        otherByte[100] = char(otherByte[100] ^ 1);
+        const struct {
+            const char* table;
+            std::function<bool()> change;
+        } changes[] = {
+            {"film", [&] { return conn.Exec("update film set nazev = 'Obecná ško' where id = 2"); }},
+            {"booklet", [&] { return conn.Exec("update booklet set film_id = film_id + 1 where " + first); }},
+            {"booklet", [&] { return conn.WritePicture("booklet", "booklet", first, otherByte); }},
+        };
+        for (const auto& c : changes) {
+            QVERIFY(c.change());
+            QVERIFY(!SqlDump::Holds(conn, dump, &error));
+            QCOMPARE(error, QString("Tabulka %1 má jiný obsah než v záloze.").arg(c.table));
+            QVERIFY2(SqlDump::Run(conn, older, {}, &error), qPrintable(error));
+            QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
+        }
     }
 
     // A server's dump holds the float numbers as typed (the MariaDB driver reads them to six digits), and

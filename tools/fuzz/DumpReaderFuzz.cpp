@@ -1,10 +1,14 @@
 // Fuzz target: a restore's reader of a catalogue dump. The first byte picks the server ('P' PostgreSQL,
 // anything else MariaDB), the rest is the dump. Every statement the reader passes is read again here, by a
 // reader of this file's own, and must be one statement of a catalogue dump's shapes (the catalogue's tables,
-// literal values, the dump tools' settings) with nothing around it; anything else aborts.
+// literal values, the dump tools' settings) with nothing around it, and on PostgreSQL put nothing but NULL or
+// a new large object into a column that names one (a catalogue's picture column, or an oid column of a table
+// the dump made); anything else aborts.
 #include "backup/DumpReader.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cstdint>
@@ -40,13 +44,16 @@ QString Lower(const QString& s) {
 // the catalogue's own place), <OWN> that place, <N> another quoted name, <S:letters> a text, <E> an escaped
 // text, <X> bytes, <9:digits> a number, <V> a user variable, @@NAME a server variable, "?" anything else.
 // Empty when the statement is not one piece of code: a ";", a comment, a client command, a text left open.
-QString Skeleton(const QString& code, const Catalogue& c) {
+struct Item {
+    QString text;
+    QString name; // the name a word or quoted name gives, as the server compares it
+};
+
+// The statement's items; false when it is not one piece of code.
+bool Items(const QString& code, const Catalogue& c, QList<Item>* out) {
     const bool mysql = c.dialect == Dialect::MySQL;
-    struct Item {
-        QString text;
-        QString name; // the name a word or quoted name gives, as the server compares it
-    };
-    QList<Item> items;
+    QList<Item>& items = *out;
+    items.clear();
     const qsizetype n = code.size();
     auto quoted = [&](qsizetype at, bool backslash, QString* inner) -> qsizetype {
         const QChar q = code.at(at);
@@ -76,15 +83,16 @@ QString Skeleton(const QString& code, const Catalogue& c) {
             ++i;
             continue;
         }
-        if (ch.unicode() == 0 || ch == QLatin1Char(';') || ch == QLatin1Char('\\') || ch.isSpace() ||
+        // Each byte is one character: one beyond ASCII (0xA0 too) is part of a name on both servers.
+        if (ch.unicode() == 0 || ch == QLatin1Char(';') || ch == QLatin1Char('\\') || (ch.unicode() < 0x80 && ch.isSpace()) ||
             (ch == QLatin1Char('-') && next == QLatin1Char('-')) ||
             (ch == QLatin1Char('/') && next == QLatin1Char('*')) || (mysql && ch == QLatin1Char('#')) ||
             (!mysql && ch == QLatin1Char('$')))
-            return {};
+            return false;
         QString inner;
         if (ch == QLatin1Char('\'') || (mysql && ch == QLatin1Char('"'))) {
             const qsizetype end = quoted(i, mysql, &inner);
-            if (end < 0) return {};
+            if (end < 0) return false;
             items << Item{inner.contains(QLatin1Char('<')) || inner.contains(QLatin1Char('>'))
                               ? QStringLiteral("<S>")
                               : QStringLiteral("<S:%1>").arg(Upper(inner)),
@@ -94,7 +102,7 @@ QString Skeleton(const QString& code, const Catalogue& c) {
         }
         if (ch == QLatin1Char('`') || (!mysql && ch == QLatin1Char('"'))) {
             const qsizetype end = quoted(i, false, &inner);
-            if (end < 0) return {};
+            if (end < 0) return false;
             items << Item{QStringLiteral("<N>"), inner};
             i = end;
             continue;
@@ -104,7 +112,7 @@ QString Skeleton(const QString& code, const Catalogue& c) {
             static const QRegularExpression number(QStringLiteral("\\G([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?"));
             const QRegularExpressionMatch m = number.match(code, i);
             const qsizetype end = i + m.capturedLength();
-            if (end < n && NameChar(code.at(end))) return {};
+            if (end < n && NameChar(code.at(end))) return false;
             items << Item{QStringLiteral("<9:%1>").arg(m.captured()), {}};
             i = end;
             continue;
@@ -116,7 +124,7 @@ QString Skeleton(const QString& code, const Catalogue& c) {
             const qsizetype start = k;
             while (k < n && (NameChar(code.at(k)) || (server && code.at(k) == QLatin1Char('.'))))
                 ++k;
-            if (k == start) return {};
+            if (k == start) return false;
             items << Item{server ? QStringLiteral("@@") + Upper(code.mid(start, k - start)) : QStringLiteral("<V>"),
                           {}};
             i = k;
@@ -132,9 +140,9 @@ QString Skeleton(const QString& code, const Catalogue& c) {
                 const bool escaped = !mysql && (ch == QLatin1Char('E') || ch == QLatin1Char('e'));
                 if (hex || escaped) {
                     const qsizetype end = quoted(k, escaped, &inner);
-                    if (end < 0) return {};
+                    if (end < 0) return false;
                     static const QRegularExpression bytes(QStringLiteral("^([0-9A-Fa-f]{2})*$"));
-                    if (hex && !bytes.match(inner).hasMatch()) return {};
+                    if (hex && !bytes.match(inner).hasMatch()) return false;
                     items << Item{hex ? QStringLiteral("<X>") : QStringLiteral("<E>"), {}};
                     i = end;
                     continue;
@@ -147,6 +155,13 @@ QString Skeleton(const QString& code, const Catalogue& c) {
         items << Item{QStringLiteral("()=,.-").contains(ch) ? QString(ch) : QStringLiteral("?"), {}};
         ++i;
     }
+    return true;
+}
+
+QString Skeleton(const QString& code, const Catalogue& c) {
+    const bool mysql = c.dialect == Dialect::MySQL;
+    QList<Item> items;
+    if (!Items(code, c, &items)) return {};
     // Tables and the catalogue's own place by name.
     const QString own = mysql ? c.database : c.schema;
     QStringList out;
@@ -267,7 +282,100 @@ Catalogue Server(bool mysql) {
     c.database = QStringLiteral("filmy");
     c.schema = QStringLiteral("public");
     c.tables = kTables;
+    c.columns = {{QStringLiteral("film"), {QStringLiteral("id"), QStringLiteral("nazev"), QStringLiteral("rok")}},
+                 {QStringLiteral("c_typ"), {QStringLiteral("id"), QStringLiteral("nazev")}},
+                 {QStringLiteral("zakaznik"), {QStringLiteral("id"), QStringLiteral("jmeno"), QStringLiteral("email")}},
+                 {QStringLiteral("booklet"),
+                  {QStringLiteral("id"), QStringLiteral("film_id"), QStringLiteral("booklet"),
+                   QStringLiteral("minibooklet")}}};
+    c.pictures = {{QStringLiteral("booklet"), {QStringLiteral("booklet"), QStringLiteral("minibooklet")}}};
     return c;
+}
+
+// The columns of each table that name large objects, and each table's columns in order, as the statements
+// that passed left them: the catalogue's, then those of each table a dump made.
+struct Columns {
+    QHash<QString, QStringList> order;
+    QHash<QString, QSet<QString>> oids;
+};
+
+// After a CREATE TABLE: its columns in order, those of type oid and the catalogue's pictures naming large
+// objects.
+void Made(const QList<Item>& items, const QString& table, const Catalogue& c, Columns* columns) {
+    QStringList order;
+    const QStringList pictures = c.pictures.value(table);
+    QSet<QString> oids(pictures.begin(), pictures.end());
+    int depth = 0;
+    bool first = false;
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        const QString& t = items[k].text;
+        if (t == QLatin1String("(")) {
+            first = ++depth == 1;
+            continue;
+        }
+        if (t == QLatin1String(")")) {
+            --depth;
+            continue;
+        }
+        if (depth == 1 && t == QLatin1String(",")) {
+            first = true;
+            continue;
+        }
+        if (!first) continue;
+        first = false;
+        if (QStringList{"PRIMARY", "UNIQUE", "KEY", "INDEX"}.contains(t)) continue;
+        order << items[k].name;
+        if (k + 1 < items.size() && items[k + 1].text == QLatin1String("OID")) oids.insert(items[k].name);
+        // A default of a column that names a large object would be a number.
+        if (oids.contains(items[k].name))
+            for (qsizetype d = k + 1; d + 1 < items.size() && items[d].text != QLatin1String(","); ++d)
+                if (items[d].text == QLatin1String("DEFAULT") && items[d + 1].text != QLatin1String("NULL"))
+                    std::abort();
+    }
+    columns->order.insert(table, order);
+    columns->oids.insert(table, oids);
+}
+
+// An INSERT that passed puts only NULL or a new large object into a column that names one.
+bool PicturesKept(const QList<Item>& items, const QString& table, const Columns& columns) {
+    qsizetype k = 0;
+    while (k < items.size() && items[k].text != QLatin1String("(") && items[k].text != QLatin1String("VALUES"))
+        ++k;
+    QStringList names;
+    if (k < items.size() && items[k].text == QLatin1String("(")) {
+        for (++k; k < items.size() && items[k].text != QLatin1String(")"); ++k)
+            if (items[k].text != QLatin1String(",")) names << items[k].name;
+        ++k;
+    } else {
+        names = columns.order.value(table);
+    }
+    const QSet<QString> oids = columns.oids.value(table);
+    int depth = 0;
+    qsizetype column = 0;
+    bool start = false;
+    for (++k; k < items.size(); ++k) {
+        const QString& t = items[k].text;
+        if (t == QLatin1String("(")) {
+            if (++depth == 1) {
+                column = 0;
+                start = true;
+                continue;
+            }
+        } else if (t == QLatin1String(")")) {
+            --depth;
+            continue;
+        } else if (depth == 1 && t == QLatin1String(",")) {
+            ++column;
+            start = true;
+            continue;
+        }
+        if (!start) continue;
+        start = false;
+        if (column >= names.size()) return false;
+        if (oids.contains(names[column]) && t != QLatin1String("NULL") && t != QLatin1String("LO_FROM_BYTEA"))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -289,14 +397,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QRegularExpression& shape = shapes[mysql ? 1 : 0];
     if (!shape.isValid()) std::abort();
     const Catalogue catalogue = Server(mysql);
-    const QString script = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const QByteArray script(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     const DumpReader::Reading reading = DumpReader::Read(script, catalogue);
+    Columns columns;
+    for (auto it = catalogue.columns.begin(); it != catalogue.columns.end(); ++it)
+        columns.order.insert(it.key(), it.value());
+    for (auto it = catalogue.pictures.begin(); it != catalogue.pictures.end(); ++it)
+        columns.oids.insert(it.key(), QSet<QString>(it.value().begin(), it.value().end()));
     for (const DumpReader::Statement& s : reading.statements) {
         if (s.begin < 0 || s.end > script.size() || s.begin > s.end) std::abort();
-        const QString skeleton = Skeleton(s.code, catalogue);
+        // Each byte one character, as the reader reads them.
+        const QString code = QString::fromLatin1(s.code);
+        const QString skeleton = Skeleton(code, catalogue);
         if (skeleton.isEmpty() || !shape.match(skeleton).hasMatch()) {
-            qWarning("not a shape: %s\n  read as: %s", qPrintable(s.code), qPrintable(skeleton));
+            qWarning("not a shape: %s\n  read as: %s", qPrintable(code), qPrintable(skeleton));
             std::abort();
+        }
+        if (!mysql) {
+            QList<Item> items;
+            if (!Items(code, catalogue, &items)) std::abort();
+            if (s.kind == DumpReader::Statement::Kind::Create) Made(items, s.table, catalogue, &columns);
+            if (s.kind == DumpReader::Statement::Kind::Fill && !PicturesKept(items, s.table, columns)) {
+                qWarning("a number or a text names a large object: %s", qPrintable(code));
+                std::abort();
+            }
         }
         // A statement about a table names one of the catalogue's.
         if (s.kind != DumpReader::Statement::Kind::Setting && s.kind != DumpReader::Statement::Kind::Begins &&

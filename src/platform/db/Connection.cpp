@@ -659,6 +659,30 @@ bool Connection::Exec(const QString& sql, const QVariantList& values) {
     return true;
 }
 
+bool Connection::ExecBytes(const QByteArray& statement) {
+    const QString text = QString::fromUtf8(statement);
+    // The driver sends a text as UTF-8: these very bytes.
+    if (text.toUtf8() == statement) return Exec(text);
+    if (!IsMySQL()) {
+        SetError(QStringLiteral("Příkaz není zapsán v kódování UTF-8."));
+        return false;
+    }
+    if (!OwnThread() || !Ready()) return false;
+    Wrote();
+    if (statementLog) statementLog->append(text);
+    QString why, code;
+    Wait wait(*this);
+    if (wait.Run([&] { return ServerRows::RunBytes(this, statement, &why, &code); })) {
+        rowsAffected_ = -1;
+        return true;
+    }
+    if (wait.Broke(&why, code))
+        SetError(why);
+    else
+        ReaderFailed(why, code);
+    return false;
+}
+
 void Connection::AfterExec(QSqlQuery& q, const QString& sql) {
     rowsAffected_ = q.numRowsAffected();
     if (IsPostgreSQL()) {

@@ -156,6 +156,9 @@ public:
     bool Exec(const QString& sql);
     // The same with values bound to the "?" placeholders of the statement (texts, numbers, bytes, NULL).
     bool Exec(const QString& sql, const QVariantList& values);
+    // Runs one statement given as its bytes, which reach the server as they are (on MySQL also bytes that
+    // are not UTF-8, inside a text whose character set the session names); elsewhere they must be UTF-8.
+    bool ExecBytes(const QByteArray& statement);
     // Runs a query and leaves the whole result for reading forward; ok tells whether it ran. Other
     // statements may run on the connection while the result is being read.
     QSqlQuery Select(const QString& sql, bool* ok = nullptr);

@@ -736,6 +736,30 @@ bool SingleStatements(Connection* connection) {
     return wait.Run([&] { return api->mysql_set_server_option(my, MYSQL_OPTION_MULTI_STATEMENTS_OFF) == 0; });
 }
 
+bool RunBytes(Connection* connection, const QByteArray& statement, QString* error, QString* code) {
+    const MysqlFunctions* api = connection->Database().driver() ? Mysql() : nullptr;
+    MYSQL* my = api ? MysqlHandle(connection) : nullptr;
+    if (!my) {
+        *error = QStringLiteral("No MySQL connection");
+        if (code) code->clear();
+        return false;
+    }
+    const ReadFailure failure{error, code};
+    if (api->mysql_real_query(my, statement.constData(), static_cast<unsigned long>(statement.size())) != 0) {
+        MysqlError(*api, my, failure);
+        return false;
+    }
+    if (MYSQL_RES* res = api->mysql_use_result(my)) {
+        while (api->mysql_fetch_row(res)) {
+        }
+        api->mysql_free_result(res);
+    } else if (api->mysql_field_count(my) != 0) {
+        MysqlError(*api, my, failure);
+        return false;
+    }
+    return true;
+}
+
 void SetEnabled(bool on) {
     enabled.storeRelaxed(on ? 1 : 0);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class Connection;
+class QByteArray;
 class QString;
 struct Table;
 
@@ -37,6 +38,12 @@ int Socket(Connection* connection);
 // statement a call. False when the library could not make them.
 bool RefuseLocalFiles(Connection* connection);
 bool SingleStatements(Connection* connection);
+
+// Runs one MySQL statement given as its bytes, sent as they are (the Qt driver takes text, which it sends
+// as UTF-8): a restore sends a dump's texts and pictures in the bytes and the character set the dump names.
+// Rows it gives are read away. False with the client library's words in *error and the server's code in
+// *code when it failed or the connection has no MySQL handle.
+bool RunBytes(Connection* connection, const QByteArray& statement, QString* error, QString* code);
 
 // A single-precision number (a MariaDB float, a PostgreSQL real) as the user typed it: the shortest decimal
 // that gives the same number (12345.67, not 12345.669921875), and a whole number as it is (2147483648, which
