@@ -11,6 +11,7 @@
 #include "platform/WorkerThread.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PlacementStorage.h"
+#include "platform/ui/ScreenFit.h"
 #include "settings/Appconfig.h"
 #include "settings/ConfigKeys.h"
 #include "settings/IconLists.h"
@@ -24,7 +25,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTableView>
@@ -57,10 +57,8 @@ TFTAVR::TFTAVR(const AppEnvironment& environment, QWidget* parent)
     setCentralWidget(MDItab);
     connect(MDItab, &QMdiArea::subWindowActivated, this, &TFTAVR::SubWindowActivated);
 
-    // The window as designed; a stored placement replaces it at start-up.
+    // The window as designed; a stored placement replaces it at start-up (FormCreate).
     resize(980, 643);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     CreateActions();
     CreateMainMenu();
@@ -68,6 +66,9 @@ TFTAVR::TFTAVR(const AppEnvironment& environment, QWidget* parent)
     CreateStatusBar();
     CreateTimersAndThreads();
     FormCreate();
+    // Whole on the screen it opens on, as every dialog is: the designed size or the stored one, no larger
+    // than the screen's room; centred there when no placement was stored.
+    ScreenFit::Open(this, nullptr);
     // Links, help and files are handed to the desktop, which says only later that nothing could open one.
     Launcher::SetFailureNotifier([this](const QUrl& url) {
         Ui::Message(this,

@@ -202,9 +202,27 @@ void TFaddmedium::CreateControls() {
     typeLayout->addWidget(CBtyp, 1);
     typeLayout->addWidget(SpeedButton1);
     left->addRow(QStringLiteral("Číslo/typ"), typeRow);
+    // The length with its button and the reading of a disc stand in the first column, which has rows to
+    // spare: the second column stays narrow enough to leave the regions the room their names need, and the
+    // disc buttons are both on view (their keys click them only then).
+    SEdelka = NewSpin(TSmedium, "SEdelka", 2147483647);
+    SEdelka->setSuffix(QStringLiteral(" min."));
+    SBsectidelku = NewButton(TSmedium, "SBsectidelku", QStringLiteral("Sečíst délky filmů"));
+    left->addRow(QStringLiteral("Délka"), WithButton(TSmedium, SEdelka, SBsectidelku));
+    ATBmedium = Named(new QToolBar(TSmedium), "ATBmedium");
+    SBnacistzdvd = NewButton(ATBmedium, "SBnacistzdvd", QStringLiteral("F10 Načíst údaje z DVD"));
+    SBnacistzblueray = NewButton(ATBmedium, "SBnacistzblueray", QStringLiteral("F11 Načíst údaje z Blu-ray"));
+    connect(SBnacistzdvd, &QToolButton::clicked, this, &TFaddmedium::SBnacistzdvdClick);
+    connect(SBnacistzblueray, &QToolButton::clicked, this, &TFaddmedium::SBnacistzbluerayClick);
+    ATBmedium->addWidget(SBnacistzdvd);
+    ATBmedium->addWidget(SBnacistzblueray);
+    left->addRow(ATBmedium);
     LEregion = Named(new QLineEdit(TSmedium), "LEregion");
     LEregion->setReadOnly(true);
     LEregionList = Named(new QListWidget(TSmedium), "LEregionList");
+    // The long region names wrap onto further lines: the narrow column shows them whole, not cut at its edge.
+    LEregionList->setWordWrap(true);
+    LEregionList->setResizeMode(QListView::Adjust);
     for (int i = 0; i < 10; ++i) {
         auto* item = new QListWidgetItem(RegionItemText(i), LEregionList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -228,23 +246,11 @@ void TFaddmedium::CreateControls() {
     right->addRow(QStringLiteral("Velikost média:"), SEvelikostmedia);
     SEksmedii = NewSpin(TSmedium, "SEksmedii", 65000);
     right->addRow(QStringLiteral("Ks médií:"), SEksmedii);
-    SEdelka = NewSpin(TSmedium, "SEdelka", 2147483647);
-    SEdelka->setSuffix(QStringLiteral(" min."));
-    SBsectidelku = NewButton(TSmedium, "SBsectidelku", QStringLiteral("Sečíst délky filmů"));
-    right->addRow(QStringLiteral("Délka"), WithButton(TSmedium, SEdelka, SBsectidelku));
     CheckCopyprotected =
         Named(new QCheckBox(QStringLiteral("Copyprotected"), TSmedium), "CheckCopyprotected");
     CheckVyrazeno = Named(new QCheckBox(QStringLiteral("Vyřazeno"), TSmedium), "CheckVyrazeno");
     right->addRow(CheckCopyprotected);
     right->addRow(CheckVyrazeno);
-    ATBmedium = Named(new QToolBar(TSmedium), "ATBmedium");
-    SBnacistzdvd = NewButton(ATBmedium, "SBnacistzdvd", QStringLiteral("F10 Načíst údaje z DVD"));
-    SBnacistzblueray = NewButton(ATBmedium, "SBnacistzblueray", QStringLiteral("F11 Načíst údaje z Blu-ray"));
-    connect(SBnacistzdvd, &QToolButton::clicked, this, &TFaddmedium::SBnacistzdvdClick);
-    connect(SBnacistzblueray, &QToolButton::clicked, this, &TFaddmedium::SBnacistzbluerayClick);
-    ATBmedium->addWidget(SBnacistzdvd);
-    ATBmedium->addWidget(SBnacistzblueray);
-    right->addRow(ATBmedium);
 
     // ---- Obaly, Potisky ----
     auto picturePage = [this](const char* name, const QString& caption, PictureKind kind,

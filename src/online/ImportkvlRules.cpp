@@ -118,7 +118,10 @@ Sources ServiceSources(const TMyAppConfig& config) {
             ServiceRequests::FilmAddress(config.ServiceBaseUrl, ServiceRequests::AccountOf(config), hash, id),
             &answer);
         if (!ok) return failed();
-        if (ServiceRequests::IsVersionDown(answer)) return Fetched::Failed;
+        // A refused version and a film the service has no record of leave this film with the list's values:
+        // "NOFILM" read as a record would give it a year, a length and a description of nothing.
+        if (ServiceRequests::IsVersionDown(answer) || ServiceRequests::IsNoFilm(answer))
+            return Fetched::Failed;
         record.SetAnswer(answer, id);
         record.Parse();
         return Fetched::Done;

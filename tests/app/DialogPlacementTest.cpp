@@ -8,6 +8,7 @@
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ScreenFit.h"
+#include "settings/Appconfig.h"
 #include "support/CatalogueFixture.h"
 #include "support/DialogScript.h"
 #include "support/TestEnv.h"
@@ -192,6 +193,71 @@ private slots:
         Launcher::SetHandler({});
         QVERIFY2(seen.contains(QStringLiteral("Nová databáze")), qPrintable(seen.join(QStringLiteral(", "))));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // The main window opens whole on its screen, with room for its title bar: at the size it was designed
+    // with, or at the one stored when it last closed, no larger than the screen's room; centred when nothing
+    // was stored, where it was left when that fits.
+    void mainWindowOpensOnTheScreen_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QRect>("stored"); // the placement in size.ini; none when empty
+        QTest::addColumn<bool>("stays");   // it opens where it was left
+        QTest::newRow("1366x768, first opening") << QSize(1366, 768) << QRect() << false;
+        QTest::newRow("1366x768, stored") << QSize(1366, 768) << QRect(40, 60, 700, 500) << true;
+        QTest::newRow("1366x768, stored larger") << QSize(1366, 768) << QRect(-20, 0, 1600, 1000) << false;
+        QTest::newRow("1024x600, first opening") << QSize(1024, 600) << QRect() << false;
+        QTest::newRow("1024x600, stored larger") << QSize(1024, 600) << QRect(100, 50, 1300, 700) << false;
+        QTest::newRow("1024x600, stored, partly off")
+            << QSize(1024, 600) << QRect(600, 300, 700, 500) << false;
+    }
+    void mainWindowOpensOnTheScreen() {
+        QFETCH(QSize, screen);
+        QFETCH(QRect, stored);
+        QFETCH(bool, stays);
+        if (QGuiApplication::primaryScreen()->geometry().size() != screen) {
+            QString output;
+            QVERIFY2(PassesOnScreen(*this, screen, &output), qPrintable(output));
+            return;
+        }
+        TestEnv::TempFolders folders;
+        QString sizeIni;
+        {
+            TFTAVR probe(folders.Environment());
+            sizeIni = probe.AppConfig->SizeIniFile;
+        }
+        if (!stored.isEmpty()) {
+            QFile file(sizeIni);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("[mainform]\r\nLeft=%1\r\nTop=%2\r\nWidth=%3\r\nHeight=%4\r\n")
+                           .arg(stored.x())
+                           .arg(stored.y())
+                           .arg(stored.width())
+                           .arg(stored.height())
+                           .toUtf8());
+        }
+        TFTAVR main(folders.Environment());
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QApplication::processEvents();
+
+        const QRect room = main.screen()->availableGeometry();
+        QRect outer = main.frameGeometry();
+        outer.setTop(std::min(outer.top(), main.geometry().top() - ScreenFit::TitleBar));
+        QVERIFY2(room.contains(outer), qPrintable(QStringLiteral("%1,%2 %3×%4 with its title bar")
+                                                      .arg(outer.x())
+                                                      .arg(outer.y())
+                                                      .arg(outer.width())
+                                                      .arg(outer.height())));
+        // The size wanted, as far as the room allows: it is not made smaller than it has to be.
+        const QSize wanted = stored.isEmpty() ? QSize(980, 643) : stored.size();
+        const QSize frame = outer.size() - main.size();
+        QCOMPARE(main.size(), wanted.boundedTo(room.size() - frame));
+        if (stored.isEmpty()) {
+            QVERIFY(std::abs(outer.center().x() - room.center().x()) <= 1);
+            QVERIFY(std::abs(outer.center().y() - room.center().y()) <= 1);
+        } else if (stays) {
+            QCOMPARE(main.pos(), stored.topLeft());
+        }
     }
 };
 

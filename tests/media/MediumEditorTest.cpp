@@ -12,6 +12,7 @@
 #include "platform/ui/PlacementStorage.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
+#include "support/CaptionCheck.h"
 #include "support/DialogScript.h"
 #include "support/FakeCodeLists.h"
 #include "support/LostCommitCases.h"
@@ -20,6 +21,7 @@
 #include "support/TestRegistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -677,6 +679,45 @@ private slots:
             return int(QDialog::Rejected);
         });
         win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
+    }
+
+    // At its opening size and at its minimum every page of the editor shows each caption whole, the long
+    // region names included, and no control over another; the disc buttons are on view. (The films' grid
+    // keeps the column widths its user gives it.)
+    void pagesWholeAtOpeningAndMinimumSize() {
+        constexpr unsigned Captions = CaptionCheck::Everything & ~CaptionCheck::Grids;
+        OPEN_WINDOW(win, QStringLiteral("SQLite"));
+        QVERIFY(win.AtMedium(3));
+        DialogScript script;
+        QStringList faults;
+        script.ModalOf<TFaddmedium>([&](TFaddmedium& e) {
+            e.show();
+            if (!QTest::qWaitForWindowExposed(&e)) faults << "not shown";
+            for (const QSize size : {e.size(), e.minimumSize()}) {
+                e.resize(size);
+                QApplication::processEvents();
+                if (e.size() != size)
+                    faults << QStringLiteral("not resized to %1×%2").arg(size.width()).arg(size.height());
+                // F10 and F11 click the disc buttons only while they are on view, not in the bar's overflow.
+                for (QToolButton* disc : {e.SBnacistzdvd, e.SBnacistzblueray})
+                    if (!disc->isVisible())
+                        faults << QStringLiteral("%1×%2: %3 hidden")
+                                      .arg(size.width())
+                                      .arg(size.height())
+                                      .arg(disc->objectName());
+                CaptionCheck::VisitPages(e, [&](const QString& page) {
+                    const QString at =
+                        QStringLiteral("%1×%2 %3: ").arg(size.width()).arg(size.height()).arg(page);
+                    for (const QString& fault :
+                         CaptionCheck::CutCaptions(e, Captions) + CaptionCheck::Overlaps(e))
+                        faults << at + fault;
+                });
+            }
+            e.SBstorno->click();
+            return e.result();
+        });
+        win.w->Media->AeditmediumExecute(win.w->Media->Aeditmedium);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // The page's commands, the status text and the navigator follow the current medium.

@@ -391,8 +391,9 @@ private slots:
     // A service that answers the list and the first film, then turns the token down or falls silent:
     // "Zrušit" on the one wait, a film request that runs out of its time, or the refused token ends the
     // fetching for the rest of the import. Every film is still written with the list's values, and the
-    // closing message counts both kinds. A film the service has no record of is only skipped, but the
-    // import does not say it went well.
+    // closing message counts both kinds. A film the service has no record of (it answers "NOFILM") is
+    // written with the list's values and counted among those without the service's data: the import does not
+    // say it went well.
     void stoppedFetching_data() {
         QTest::addColumn<int>("akce");
         QTest::addColumn<int>("failure");
@@ -462,6 +463,20 @@ private slots:
         QCOMPARE(Rows(conn, "select nazev from film where kvl_id>0 order by id"),
                  QString("Film 1|Film 2|Film 3|Film 4"));
         QCOMPARE(Rows(conn, "select nazev from film where rok=1999 order by id"), completedFilms);
+        // Every film is written with the list's values; those the service did not complete have only these.
+        QCOMPARE(Rows(conn, "select cislo||'/'||original_nazev||'/'||shlednuto||'/'||zvuky||'/'||titulky "
+                            "from film where kvl_id>0 order by id"),
+                 QString::fromUtf8("1/Film 1 (orig)/1/5.1 Česky/Česky, Anglicky|"
+                                   "2/Film 2 (orig)/1/5.1 Česky/Česky, Anglicky|"
+                                   "3/Film 3 (orig)/1/5.1 Česky/Česky, Anglicky|"
+                                   "4/Film 4 (orig)/1/5.1 Česky/Česky, Anglicky"));
+        QStringList withoutData;
+        for (int i = 1; i <= 4; ++i)
+            if (!completedFilms.split('|').contains(QStringLiteral("Film %1").arg(i)))
+                withoutData << QStringLiteral("Film %1").arg(i);
+        QCOMPARE(Rows(conn, "select nazev from film where kvl_id>0 and rok=0 and delka=0 and hodnoceni=0 and "
+                            "info='' and zanr='' and herci='' and rezie='' and jebooklet=0 order by id"),
+                 withoutData.join('|'));
         QCOMPARE(
             Count(conn, "select count(*) from booklet where film_id in (select id from film where kvl_id>0)"),
             4);

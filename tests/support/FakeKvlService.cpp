@@ -106,7 +106,8 @@ bool FakeKvlService::Answer(const FakeHttpServer::Request& request, FakeHttpServ
             body = token_;
             break;
         case 2:
-            if (films_.contains(param("id"))) body = films_.value(param("id"));
+            // A film the service has no record of is answered with the word, as the search is.
+            body = films_.value(param("id"), "NOFILM");
             break;
         case 12:
             body = searches_.value(param("hledat"), "NOFILM");

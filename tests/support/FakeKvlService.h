@@ -1,8 +1,9 @@
 #pragma once
 // A stand-in for the online film database service on 127.0.0.1, for the tests of everything that talks to
-// it. It speaks the service's protocol: akce 8 hands out a token, akce 2 a film record by id, akce 12 the hit
-// list of a search text, akce 13 the collection, akce 20/21/22 the reminder lists; the collection upload
-// page records the posted form; /img/N.jpg serves pictures. Any of these can be made to fail on demand.
+// it. It speaks the service's protocol: akce 8 hands out a token, akce 2 a film record by id ("NOFILM" for an
+// id it does not know), akce 12 the hit list of a search text ("NOFILM" when nothing is found), akce 13 the
+// collection, akce 20/21/22 the reminder lists; the collection upload page records the posted form;
+// /img/N.jpg serves pictures. Any of these can be made to fail on demand.
 // Point TMyAppConfig::ServiceBaseUrl at BaseUrl().
 #include "support/FakeHttpServer.h"
 
