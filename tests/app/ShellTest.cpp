@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -52,6 +53,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 // The main window's items and buttons that work only on a database window.
@@ -277,6 +279,24 @@ private slots:
         QCOMPARE(lastDatabaseAsked.count(), 1);
         QVERIFY(!w.TimerOpenDb->isActive());
         QVERIFY(w.MDIChildren().size() == 1);
+    }
+
+    // A window destroyed while it is shown, with a database window and the start page open: the tabs go
+    // with it, and none of its slots or handlers runs once its destructor has begun (its members are gone
+    // before ~QWidget hides it and deletes what is left).
+    void destroyedWhileShownRunsNothingOfIt() {
+        TestEnv::TempFolders folders;
+        const int before = TFTAVR::CallsAfterDestruction;
+        auto w = std::make_unique<TFTAVR>(folders.Environment());
+        w->show();
+        QPointer<QWidget> startPage = w->ActiveMDIChild();
+        QVERIFY(qobject_cast<TFwizard*>(startPage));
+        QPointer<TFdb> db = OpenDbWindow(*w, "Katalog");
+        QCOMPARE(w->ActiveMDIChild(), db.data());
+        w.reset();
+        QVERIFY(!db);
+        QVERIFY(!startPage);
+        QCOMPARE(TFTAVR::CallsAfterDestruction, before);
     }
 
     void storedSettingsAtStartup() {
