@@ -861,10 +861,10 @@ private slots:
         Clock::SetFixed(QDateTime(QDate(2024, 3, 1), QTime(9, 5, 7)));
         QTRY_COMPARE(w.StatusPanel(3)->text(), QString("1.3.2024"));
         QCOMPARE(w.StatusPanel(4)->text(), QString("9:05:07"));
-        Clock::Reset();
 
         // The count panel takes the status bar's spare width; its text, which changes on every key of a
-        // quick search, lays neither the bar nor the window out again.
+        // quick search, lays neither the bar nor the window out again. The clock stays fixed meanwhile, so
+        // that the time panel's next tick changes nothing, and what the clock's change asked for is done.
         QLabel* count = w.StatusPanel(0);
         QVERIFY(count->isVisible());
         QVERIFY(count->width() >= 200);
@@ -875,11 +875,13 @@ private slots:
                 return false;
             }
         } layouts;
+        QApplication::processEvents();
         w.statusBar()->installEventFilter(&layouts);
         count->setText(QString::fromUtf8("Počet zobrazených filmů: <b>12345</b>"));
         QApplication::processEvents();
         QCOMPARE(layouts.requests, 0);
         w.statusBar()->removeEventFilter(&layouts);
+        Clock::Reset();
 
         // The online indicator starts empty and shows the signed-in notice once the service accepted the
         // user.
