@@ -9,6 +9,7 @@
 #include "platform/Ini.h"
 #include "platform/Launcher.h"
 #include "platform/WorkerThread.h"
+#include "platform/ui/ChildConnections.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PlacementStorage.h"
 #include "platform/ui/ScreenFit.h"
@@ -34,6 +35,7 @@
 #include <QUrl>
 
 TFTAVR* FTAVR = nullptr;
+int TFTAVR::CallsAfterDestruction = 0;
 
 const std::array<const char*, 9> TFTAVR::DbGridNames = {"DBGfilm",    "DBGmedium",        "DBGmediumfilm",
                                                         "DBGkolekce", "DBGkolekcemedium", "DBGzakaznik",
@@ -80,6 +82,12 @@ TFTAVR::TFTAVR(const AppEnvironment& environment, QWidget* parent)
 }
 
 TFTAVR::~TFTAVR() {
+    // A window destroyed while it is shown (tests, an exception that leaves the event loop) is hidden by
+    // ~QWidget only after the members below have gone, and its tab area and tabs signal then; nothing of this
+    // window may run from here on. The tabs go next, while the settings and the stores they use still stand.
+    destroying_ = true;
+    ChildConnections::EndAll(this);
+    qDeleteAll(MDItab->subWindowList());
     // A window destroyed without being closed (tests) must not leave its threads running.
     StopWorkerThreads();
     delete AppConfig;
@@ -317,11 +325,13 @@ QMdiSubWindow* TFTAVR::AddChildWindow(QWidget* window, CloseHandler onClose) {
     if (auto* db = qobject_cast<TFdb*>(window)) {
         // The film print commands act only while the active window's film list has rows.
         auto filmCommands = [this, db](bool rows) {
+            NoteCall();
             if (Closing || ActiveMDIChild() != db) return;
             Areportfilm->setEnabled(rows);
             Atiskkatalogu->setEnabled(rows);
         };
         connect(db, &TFdb::activated, this, [this, db] {
+            NoteCall();
             if (Closing) return;
             UpdateMainActions(false, false);
             // The film list's count and its print commands come back with the window.
@@ -329,13 +339,20 @@ QMdiSubWindow* TFTAVR::AddChildWindow(QWidget* window, CloseHandler onClose) {
         });
         connect(db, &TFdb::filmListHasRows, this, filmCommands);
         // The medium and collection editors change the favourite links of the same settings.
-        connect(db, &TFdb::favouriteLinksChanged, this, &TFTAVR::UpdateFavouriteLinkMenu);
+        connect(db, &TFdb::favouriteLinksChanged, this, [this] {
+            NoteCall();
+            UpdateFavouriteLinkMenu();
+        });
         // The film links of the detail pages open the service's pages.
         if (db->Film)
             connect(db->Film, &FilmPart::servicePageRequested, this,
-                    [this](const QString& page, const QString& id) { OpenServicePage(page, id, true); });
+                    [this](const QString& page, const QString& id) {
+                        NoteCall();
+                        OpenServicePage(page, id, true);
+                    });
         ConnectOnlineService(*db);
         connect(db, &TFdb::statusText, this, [this](const QString& text) {
+            NoteCall();
             if (QLabel* panel = StatusPanel(0)) panel->setText(text);
         });
         db->Placements = AppIniStorage.get();
@@ -347,7 +364,12 @@ QMdiSubWindow* TFTAVR::AddChildWindow(QWidget* window, CloseHandler onClose) {
     return frame;
 }
 
+void TFTAVR::NoteCall() const {
+    if (destroying_) ++CallsAfterDestruction;
+}
+
 void TFTAVR::SubWindowActivated(QMdiSubWindow* window) {
+    NoteCall();
     // Leaving the application deactivates the tabs without changing the current one; only a real change of
     // the active child is an activation.
     if (!window || window == lastActivated_) return;

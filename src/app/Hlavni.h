@@ -49,6 +49,10 @@ public:
     explicit TFTAVR(const AppEnvironment& environment = AppEnvironment::FromSystem(),
                     QWidget* parent = nullptr);
     ~TFTAVR() override;
+    // How often a slot of a main window, or a handler it connected to a child's signal, ran after the
+    // window's destructor had begun (all main windows of the process). The destructor ends those connections
+    // first, so that it stays 0: the window's members are gone by then.
+    static int CallsAfterDestruction;
 
     // ---------------------------------------------------------------------------------------------------
     // State that the rest of the program reads.
@@ -339,6 +343,8 @@ private:
     void CreateTimersAndThreads();
     void StopWorkerThreads();
     void SubWindowActivated(QMdiSubWindow* window);
+    // The first step of each slot and handler of a child's signal: counts a call on a window being destroyed.
+    void NoteCall() const;
     QAction* NewAction(QObject* list, const char* name, const QString& caption);
     QAction* MenuItem(QMenu* menu, const char* name, const QString& caption, QAction* action);
 
@@ -351,6 +357,7 @@ private:
     QPointer<QMdiSubWindow> lastActivated_;
     bool firstShowDone_ = false;
     bool closed_ = false;
+    bool destroying_ = false;
     TUpdatePanel* updatePanel_ = nullptr;
     bool downloadOk_ = false; // the last help or report download arrived whole
     // Fetches an address with the program's HTTP settings; progress(total, done) and cancelled() are called

@@ -33,7 +33,10 @@ void TFTAVR::ConnectOnlineService(TFdb& db) {
         });
     }
     if (db.Film) {
-        connect(db.Film, &FilmPart::onlineSignedIn, this, &TFTAVR::ShowOnlineSignedIn);
+        connect(db.Film, &FilmPart::onlineSignedIn, this, [this] {
+            NoteCall();
+            ShowOnlineSignedIn();
+        });
         db.Film->SetServiceAccountCheck([this](QWidget* parent) { return RequireServiceAccount(parent); });
     }
 }

@@ -1,6 +1,7 @@
 #include "db/Dbhlavni.h"
 
 #include "platform/db/Connection.h"
+#include "platform/ui/ChildConnections.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/KeypadShortcuts.h"
 
@@ -54,6 +55,9 @@ TFdb::~TFdb() {
     // below it (the lending part, with its overdue worker, uses the film part) until it goes.
     while (!parts_.isEmpty())
         delete parts_.takeLast();
+    // Then the window's lists and pages go with ~QWidget, after its members; the handlers on their signals
+    // use the window and its parts (ChildConnections.h).
+    ChildConnections::EndAll(this);
 }
 
 void TFdb::AddPart(QObject* part) {

@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -52,6 +53,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 // The main window's items and buttons that work only on a database window.
@@ -277,6 +279,24 @@ private slots:
         QCOMPARE(lastDatabaseAsked.count(), 1);
         QVERIFY(!w.TimerOpenDb->isActive());
         QVERIFY(w.MDIChildren().size() == 1);
+    }
+
+    // A window destroyed while it is shown, with a database window and the start page open: the tabs go
+    // with it, and none of its slots or handlers runs once its destructor has begun (its members are gone
+    // before ~QWidget hides it and deletes what is left).
+    void destroyedWhileShownRunsNothingOfIt() {
+        TestEnv::TempFolders folders;
+        const int before = TFTAVR::CallsAfterDestruction;
+        auto w = std::make_unique<TFTAVR>(folders.Environment());
+        w->show();
+        QPointer<QWidget> startPage = w->ActiveMDIChild();
+        QVERIFY(qobject_cast<TFwizard*>(startPage));
+        QPointer<TFdb> db = OpenDbWindow(*w, "Katalog");
+        QCOMPARE(w->ActiveMDIChild(), db.data());
+        w.reset();
+        QVERIFY(!db);
+        QVERIFY(!startPage);
+        QCOMPARE(TFTAVR::CallsAfterDestruction, before);
     }
 
     void storedSettingsAtStartup() {
@@ -841,10 +861,10 @@ private slots:
         Clock::SetFixed(QDateTime(QDate(2024, 3, 1), QTime(9, 5, 7)));
         QTRY_COMPARE(w.StatusPanel(3)->text(), QString("1.3.2024"));
         QCOMPARE(w.StatusPanel(4)->text(), QString("9:05:07"));
-        Clock::Reset();
 
         // The count panel takes the status bar's spare width; its text, which changes on every key of a
-        // quick search, lays neither the bar nor the window out again.
+        // quick search, lays neither the bar nor the window out again. The clock stays fixed meanwhile, so
+        // that the time panel's next tick changes nothing, and what the clock's change asked for is done.
         QLabel* count = w.StatusPanel(0);
         QVERIFY(count->isVisible());
         QVERIFY(count->width() >= 200);
@@ -855,11 +875,13 @@ private slots:
                 return false;
             }
         } layouts;
+        QApplication::processEvents();
         w.statusBar()->installEventFilter(&layouts);
         count->setText(QString::fromUtf8("Počet zobrazených filmů: <b>12345</b>"));
         QApplication::processEvents();
         QCOMPARE(layouts.requests, 0);
         w.statusBar()->removeEventFilter(&layouts);
+        Clock::Reset();
 
         // The online indicator starts empty and shows the signed-in notice once the service accepted the
         // user.
