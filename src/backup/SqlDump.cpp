@@ -5,7 +5,6 @@
 #include "platform/Ini.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ServerRows.h"
-#include "settings/Messages.h"
 
 #include <QDate>
 #include <QHash>
@@ -224,6 +223,11 @@ QString Dump::Text(const DumpReader::Statement& statement) const {
         .left(200);
 }
 
+QString StatementNotInBackupText() {
+    return QStringLiteral(
+        "Záloha obsahuje příkaz, který záloha databáze neobsahuje, a nelze ji proto obnovit:");
+}
+
 bool Read(Connection& conn, const QByteArray& script, Dump* dump, QString* error) {
     dump->script = script.startsWith("\xEF\xBB\xBF") ? script.mid(3) : script;
     dump->reading = {};
@@ -253,8 +257,7 @@ bool Read(Connection& conn, const QByteArray& script, Dump* dump, QString* error
             return Fail(error, QStringLiteral("Záloha obsahuje příkaz, který pracuje s jinou databází nebo "
                                               "schématem než s databází %1, a nelze ji proto obnovit:\n%2")
                                    .arg(catalogue.database, dump->Text(refused)));
-        return Fail(error,
-                    MessageText(StatementNotInBackupMessage) + QLatin1Char('\n') + dump->Text(refused));
+        return Fail(error, StatementNotInBackupText() + QLatin1Char('\n') + dump->Text(refused));
     }
     // A dump without a table of the catalogue would change nothing and still count as restored.
     const bool tables =

@@ -43,6 +43,9 @@ struct Dump {
     // The statement as the script writes it, cut to 200 characters, for messages.
     QString Text(const DumpReader::Statement& statement) const;
 };
+// The start of the message that refuses a backup holding a statement no catalogue backup holds; the statement
+// follows on the next line.
+QString StatementNotInBackupText();
 // Reads the script's bytes (a byte-order mark allowed) for the connection's catalogue. False with *error
 // when a statement is not one a catalogue dump holds (naming it), when a PostgreSQL dump is not UTF-8 (the
 // only encoding its server is let read it in), when it holds no table of the catalogue, or when the

@@ -92,8 +92,6 @@ std::array<QString, MessageCount> MakeMessages() {
     t[190] = QStringLiteral("Přenos se nezdařil");
     t[191] = QStringLiteral("Přenos byl v pořádku dokončen");
     t[194] = QStringLiteral("Informace");
-    t[StatementNotInBackupMessage] =
-        QStringLiteral("Záloha obsahuje příkaz, který záloha databáze neobsahuje, a nelze ji proto obnovit:");
     return t;
 }
 

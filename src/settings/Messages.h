@@ -5,9 +5,6 @@
 #include <array>
 
 inline constexpr int MessageCount = 200;
-// A restore refuses a backup that holds a statement no catalogue backup holds; the statement follows the
-// text.
-inline constexpr int StatementNotInBackupMessage = 199;
 
 const std::array<QString, MessageCount>& MessageTexts();
 // The text at index, empty for an index that no text uses or that lies outside the table.

@@ -1506,7 +1506,7 @@ private slots:
                                          ? "Záloha obsahuje příkaz, který pracuje s jinou databází "
                                            "nebo schématem než s databází " +
                                                own + ", a nelze ji proto obnovit:"
-                                         : MessageText(StatementNotInBackupMessage);
+                                         : SqlDump::StatementNotInBackupText();
             QVERIFY2(said.startsWith("Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.") &&
                          said.contains(sentence + "\n" + filled(mentions)) &&
                          (namesElsewhere || !said.contains("jinou databází")),
@@ -1618,7 +1618,7 @@ private slots:
                 } else {
                     QVERIFY2(said.startsWith(
                                  "Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.") &&
-                                 said.contains(MessageText(StatementNotInBackupMessage) + "\n" + insert),
+                                 said.contains(SqlDump::StatementNotInBackupText() + "\n" + insert),
                              qPrintable(said));
                     QCOMPARE(Snapshot(fresh), before);
                 }
@@ -1702,7 +1702,7 @@ private slots:
             QCOMPARE(fresh.ReadPicture("booklet", "minibooklet", first), backwards);
         } else {
             QVERIFY2(said.startsWith("Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.") &&
-                         said.contains(MessageText(StatementNotInBackupMessage) + "\n") &&
+                         said.contains(SqlDump::StatementNotInBackupText() + "\n") &&
                          !said.contains("jinou databází"),
                      qPrintable(said));
             QCOMPARE(Snapshot(fresh), changed);
