@@ -207,6 +207,22 @@ struct ForeignDump {
     }
 };
 
+// Another catalogue on the same server as the test's: a database of its own on MySQL, the schema "jina" of
+// the same database on PostgreSQL; its connection works there.
+struct OtherCatalogue {
+    std::unique_ptr<TestEnv::TempDatabase> database; // MySQL only
+    Connection conn;
+    // False where it could not be made or opened (on MySQL, database says whether the server is there).
+    bool Open(const QString& provider, Connection& catalogue, const TestEnv::TempDatabase& tmp) {
+        if (provider == "MySQL") {
+            database = std::make_unique<TestEnv::TempDatabase>(provider);
+            return database->Available() && conn.Open(database->Connection());
+        }
+        return catalogue.Exec("CREATE SCHEMA jina") && conn.Open(tmp.Connection()) &&
+               conn.Exec("SET search_path TO jina") && conn.Exec("SET client_min_messages TO warning");
+    }
+};
+
 // The program's dump as an older version wrote it: each table's rows in one statement of several rows, on
 // MySQL the session's character set first and each table's storage named.
 QString OlderVersionDump(const QString& script, bool mysql) {
@@ -1466,25 +1482,18 @@ private slots:
 
         // The other place holds a catalogue of its own, with its own rows.
         const bool mysql = provider == "MySQL";
-        std::unique_ptr<TestEnv::TempDatabase> otherDatabase;
-        Connection other;
-        if (mysql) {
-            otherDatabase = std::make_unique<TestEnv::TempDatabase>(provider);
-            TAVRINO_REQUIRE_DB(*otherDatabase);
-            QVERIFY(other.Open(otherDatabase->Connection()));
-        } else {
-            QVERIFY(conn.Exec("CREATE SCHEMA jina"));
-            QVERIFY(other.Open(tmp.Connection()));
-            QVERIFY(other.Exec("SET search_path TO jina") &&
-                    other.Exec("SET client_min_messages TO warning"));
-        }
+        OtherCatalogue place;
+        const bool opened = place.Open(provider, conn, tmp);
+        if (place.database) TAVRINO_REQUIRE_DB(*place.database);
+        QVERIFY(opened);
+        Connection& other = place.conn;
         QString error;
         QVERIFY2(SqlDump::Run(other, QString(script).replace("Obecná škola", "Jiná škola"), {}, &error),
                  qPrintable(error));
         const QStringList otherBefore = Snapshot(other);
         QVERIFY(otherBefore.join('\n').contains("Jiná škola"));
         const QString own = tmp.Params().database;
-        const QString elsewhere = mysql ? otherDatabase->Params().database : QString("jina");
+        const QString elsewhere = mysql ? place.database->Params().database : QString("jina");
         const QString file = d.f.root.path() + "/na_serveru.txt";
         const QStringList traces = ServerTraces(other, {own, elsewhere});
         QVERIFY(!traces.join('\n').contains("<error>"));
@@ -1578,18 +1587,11 @@ private slots:
         QVERIFY(d.SetUp(*w.db, tmp));
         Connection& conn = *w.db->UniDatabase;
         const bool mysql = provider == "MySQL";
-        std::unique_ptr<TestEnv::TempDatabase> otherDatabase;
-        Connection other;
-        if (mysql) {
-            otherDatabase = std::make_unique<TestEnv::TempDatabase>(provider);
-            TAVRINO_REQUIRE_DB(*otherDatabase);
-            QVERIFY(other.Open(otherDatabase->Connection()));
-        } else {
-            QVERIFY(conn.Exec("CREATE SCHEMA jina"));
-            QVERIFY(other.Open(tmp.Connection()));
-            QVERIFY(other.Exec("SET search_path TO jina") &&
-                    other.Exec("SET client_min_messages TO warning"));
-        }
+        OtherCatalogue place;
+        const bool opened = place.Open(provider, conn, tmp);
+        if (place.database) TAVRINO_REQUIRE_DB(*place.database);
+        QVERIFY(opened);
+        Connection& other = place.conn;
         QString error;
         QVERIFY2(SqlDump::Run(other, d.script, {}, &error), qPrintable(error));
         const QString otherRow = "id = " + TestDb::Value(other, "select min(id) from booklet");
