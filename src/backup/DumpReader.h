@@ -73,7 +73,8 @@ struct Statement {
     qsizetype begin = 0;
     qsizetype end = 0;
     // As the restore sends it: the bytes of its tokens, blanks and comments between them as one blank, the
-    // marks of the comments the server runs left out.
+    // marks of the comments the server runs left out. Where the script writes it so, it is those bytes of
+    // the reading's script, not a copy: valid while a reading that holds the script lives.
     QByteArray code;
     QString table; // the catalogue table it is about, as the catalogue names it; empty for settings
     int rows = 0;  // the rows it inserts
@@ -85,6 +86,7 @@ struct Statement {
 };
 
 struct Reading {
+    QByteArray script;           // the script read (shared with the caller's, not copied)
     QList<Statement> statements; // those that passed, in order
     // The first piece that refused the dump (begin < 0 when none did): where it stands, as for a statement.
     qsizetype refusedBegin = -1;
@@ -97,8 +99,9 @@ struct Reading {
 };
 
 // Reads the whole script (a byte-order mark at its start left out by the caller). Names in the catalogue are
-// compared with the script's bytes in UTF-8.
-Reading Read(const QByteArray& script, const Catalogue& catalogue);
+// compared with the script's bytes in UTF-8. The script is held as text about partSize bytes at a time (tests
+// make it small; the reading is the same).
+Reading Read(const QByteArray& script, const Catalogue& catalogue, qsizetype partSize = qsizetype(4) << 20);
 
 // The bytes a text or a number of an INSERT stands for: its escapes and doubled quotes read as the server
 // reads them (on MySQL in the restore's modes, on PostgreSQL with standard_conforming_strings on). For a

@@ -342,6 +342,25 @@ QStringList ServerTraces(Connection& conn, const QStringList& places) {
     return out;
 }
 
+// A reading written out whole: each statement with where it stands, what it sends and every value.
+QStringList Described(const DumpReader::Reading& reading) {
+    QStringList out;
+    for (const DumpReader::Statement& s : reading.statements) {
+        QString values;
+        for (const QList<DumpReader::Value>& row : s.values)
+            for (const DumpReader::Value& v : row)
+                values +=
+                    QString::asprintf(" %d:%lld-%lld", int(v.kind), qlonglong(v.begin), qlonglong(v.end));
+        out << QString::asprintf("%d %lld-%lld ", int(s.kind), qlonglong(s.begin), qlonglong(s.end)) +
+                   QString::fromLatin1(s.code) + " | " + s.table + " " + s.columns.join(',') + " " +
+                   s.charset + QString::number(s.rows) + values;
+    }
+    out << QString::asprintf("refused %lld-%lld %d %d", qlonglong(reading.refusedBegin),
+                             qlonglong(reading.refusedEnd), reading.refusedUndoes,
+                             reading.refusedNamesElsewhere);
+    return out;
+}
+
 } // namespace
 
 class BackupTest : public QObject {
@@ -545,6 +564,9 @@ private slots:
         for (const DumpReader::Statement& s : reading.statements)
             codes << s.code;
         QCOMPARE(codes, sent);
+        // Held as text a few bytes at a time, the script reads the same: every statement cut somewhere.
+        for (qsizetype part = 1; part <= script.size(); ++part)
+            QCOMPARE(Described(DumpReader::Read(script, catalogue, part)), Described(reading));
         QCOMPARE(reading.Passed() ? QString()
                                   : QString::fromUtf8(script.mid(reading.refusedBegin,
                                                                  reading.refusedEnd - reading.refusedBegin)),
