@@ -26,8 +26,8 @@
 #include <QTextStream>
 #include <cerrno>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -45,8 +45,10 @@ qint64 StatusKb(const char* key) {
     return 0;
 }
 
-// Starts counting the peak resident memory anew from what is resident now.
+// Starts counting the peak resident memory anew from what is resident now, the heap's free memory given back
+// first, so that a phase is not charged with what an earlier one left.
 void ResetPeak() {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
@@ -82,11 +84,15 @@ void Print(const Figures& f) {
         << Qt::endl;
 }
 
-// A program run with its input from a file and its output thrown away, timed with its own peak memory.
+// A program run with its input from a file and its output thrown away, timed with its own peak memory. It
+// runs under /usr/bin/time, which tells the program's own figures: a process started from this one would
+// count this one's peak as its own (the kernel keeps the larger of the two across the exec).
 Figures Spawn(const QString& what, const QStringList& arguments, const QString& input,
-              const QStringList& environment, bool* ok) {
+              const QStringList& environment, const QString& timeFile, bool* ok) {
     std::vector<QByteArray> args, env;
-    for (const QString& a : arguments)
+    for (const QString& a : QStringList{QStringLiteral("/usr/bin/time"), QStringLiteral("-f"),
+                                        QStringLiteral("%U %S %M"), QStringLiteral("-o"), timeFile} +
+                                arguments)
         args.push_back(a.toLocal8Bit());
     for (char** e = environ; *e; ++e)
         env.emplace_back(*e);
@@ -112,13 +118,17 @@ Figures Spawn(const QString& what, const QStringList& arguments, const QString& 
     posix_spawn_file_actions_destroy(&files);
     if (!*ok) return f;
     int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     f.wallMs = double(wall.nsecsElapsed()) / 1e6;
-    f.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-              double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    f.peakKb = usage.ru_maxrss;
+    QFile times(timeFile);
+    const QList<QByteArray> told = times.open(QIODevice::ReadOnly)
+                                       ? times.readAll().trimmed().split('\n').last().split(' ')
+                                       : QList<QByteArray>();
+    if (told.size() == 3) {
+        f.cpuMs = (told[0].toDouble() + told[1].toDouble()) * 1e3;
+        f.peakKb = told[2].toLongLong();
+    }
     *ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return f;
 }
@@ -135,17 +145,18 @@ ConnectionParams ParamsOf(const QString& provider, const QString& database) {
 // The server's own client applying the dump; the password goes through the environment.
 Figures Client(const ConnectionParams& p, const QString& dump, bool* ok) {
     const QString port = QString::number(p.port);
+    const QString times = dump + QStringLiteral(".time");
     if (p.provider == QLatin1String("MySQL"))
         return Spawn(QStringLiteral("mariadb < dump.sql"),
                      {QStringLiteral("mariadb"), QStringLiteral("--no-defaults"), QStringLiteral("-h"),
                       p.server, QStringLiteral("-P"), port, QStringLiteral("-u"), p.user, p.database},
-                     dump, {QStringLiteral("MYSQL_PWD=") + p.password}, ok);
+                     dump, {QStringLiteral("MYSQL_PWD=") + p.password}, times, ok);
     return Spawn(QStringLiteral("psql -1 -f dump.sql"),
                  {QStringLiteral("psql"), QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-1"),
                   QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), p.server,
                   QStringLiteral("-p"), port, QStringLiteral("-U"), p.user, QStringLiteral("-d"), p.database,
                   QStringLiteral("-f"), dump},
-                 {}, {QStringLiteral("PGPASSWORD=") + p.password}, ok);
+                 {}, {QStringLiteral("PGPASSWORD=") + p.password}, times, ok);
 }
 
 bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
@@ -211,6 +222,7 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
         QFile file(dump);
         if (!file.open(QIODevice::ReadOnly)) return false;
         phase.Start();
+        const qint64 before = StatusKb("VmRSS:");
         SqlDump::Dump read;
         const bool good = SqlDump::Read(conn, file.readAll(), &read, &error);
         const Figures f = phase.Stop(QStringLiteral("read alone"));
@@ -218,7 +230,14 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
             out << "  read: " << error << Qt::endl;
             return false;
         }
-        out << "  " << read.reading.statements.size() << " statements" << Qt::endl;
+        qsizetype values = 0;
+        for (const DumpReader::Statement& s : read.reading.statements)
+            for (const QList<DumpReader::Value>& row : s.values)
+                values += row.size();
+        out << "  " << read.reading.statements.size() << " statements, " << values
+            << " values; the read dump "
+            << "holds " << (StatusKb("VmRSS:") - before) / 1024 << " MB (resident before it " << before / 1024
+            << " MB)" << Qt::endl;
         Print(f);
     }
 
@@ -227,9 +246,9 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
     QString current = QStringLiteral("read + safety copy");
     Backup::Progress progress;
     progress.title = [&](const QString& title) {
-        const QString next = title == QLatin1String("Obnovuji tabulky")  ? QStringLiteral("run")
-                             : title == QLatin1String("Ověřuji tabulky") ? QStringLiteral("check")
-                                                                         : title;
+        const QString next = title == u"Obnovuji tabulky"  ? QStringLiteral("run")
+                             : title == u"Ověřuji tabulky" ? QStringLiteral("check")
+                                                           : title;
         if (next == current) return;
         phases.push_back(phase.Stop(current));
         current = next;
@@ -266,7 +285,8 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Ui::InstallServerWaitWindow();
+    // BENCH_NO_WAIT_WINDOW=1: server calls made on the calling thread, for comparison.
+    if (!qEnvironmentVariableIsSet("BENCH_NO_WAIT_WINDOW")) Ui::InstallServerWaitWindow();
     const int films = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50000;
     const QString which = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("both");
     if (films <= 0 || !QStringList{"mysql", "pg", "both"}.contains(which)) {
