@@ -85,6 +85,13 @@ struct Statement {
     QString charset;
 };
 
+} // namespace DumpReader
+
+// A dump may hold a million statements: their list grows in place, without a copy of the whole beside it.
+Q_DECLARE_TYPEINFO(DumpReader::Statement, Q_RELOCATABLE_TYPE);
+
+namespace DumpReader {
+
 struct Reading {
     QByteArray script;           // the script read (shared with the caller's, not copied)
     QList<Statement> statements; // those that passed, in order
