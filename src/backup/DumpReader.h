@@ -41,7 +41,7 @@ struct Catalogue {
 
 // A literal value of an INSERT, where the dump writes it.
 struct Value {
-    enum class Kind {
+    enum class Kind : quint8 {
         Null,
         Number,      // with its sign
         Text,        // '…' (and "…" on MySQL): on MySQL bytes in the dump's character set, with escapes
@@ -49,9 +49,10 @@ struct Value {
         Hex,         // MySQL's X'…'
         Picture,     // PostgreSQL's lo_from_bytea(0, decode('…', 'hex')): begin and end are the hex text's
     };
-    Kind kind = Kind::Null;
-    qsizetype begin = 0;
-    qsizetype end = 0;
+    // In 16 bytes, as a dump holds millions of values (room for scripts of 2^55 bytes).
+    qint64 begin : 56 = 0;
+    Kind kind : 8 = Kind::Null;
+    qint64 end = 0;
 };
 
 struct Statement {

@@ -53,6 +53,12 @@ void ResetPeak() {
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
+// The bytes the heap has handed out and not had back, the large blocks it maps on their own included.
+qint64 HeapInUse() {
+    const struct mallinfo2 heap = mallinfo2();
+    return qint64(heap.uordblks + heap.hblkhd);
+}
+
 struct Figures {
     QString what;
     double wallMs = 0;
@@ -223,6 +229,7 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
         if (!file.open(QIODevice::ReadOnly)) return false;
         phase.Start();
         const qint64 before = StatusKb("VmRSS:");
+        const qint64 heapBefore = HeapInUse();
         SqlDump::Dump read;
         const bool good = SqlDump::Read(conn, file.readAll(), &read, &error);
         const Figures f = phase.Stop(QStringLiteral("read alone"));
@@ -235,9 +242,9 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
             for (const QList<DumpReader::Value>& row : s.values)
                 values += row.size();
         out << "  " << read.reading.statements.size() << " statements, " << values
-            << " values; the read dump "
-            << "holds " << (StatusKb("VmRSS:") - before) / 1024 << " MB (resident before it " << before / 1024
-            << " MB)" << Qt::endl;
+            << " values; the read dump holds " << (StatusKb("VmRSS:") - before) / 1024 << " MB, "
+            << (HeapInUse() - heapBefore) / (1024 * 1024) << " MB of it in use (resident before it "
+            << before / 1024 << " MB)" << Qt::endl;
         Print(f);
     }
 
