@@ -485,23 +485,59 @@ private slots:
              false},
             {"number in a picture of the dump's own table",
              "PostgreSQL",
+             "DROP TABLE booklet;\r\n"
              "CREATE TABLE booklet (id serial, minibooklet oid, film_id integer, booklet oid);\r\n"
              "INSERT INTO booklet VALUES (9, NULL, 1, -16400);",
-             {"CREATE TABLE booklet (id serial, minibooklet oid, film_id integer, booklet oid)"},
+             {"DROP TABLE booklet",
+              "CREATE TABLE booklet (id serial, minibooklet oid, film_id integer, booklet oid)"},
              "INSERT INTO booklet VALUES (9, NULL, 1, -16400)",
              false},
             {"picture's default a number",
              "PostgreSQL",
-             "CREATE TABLE booklet (id serial, film_id integer, booklet oid DEFAULT 16400);",
-             {},
+             "DROP TABLE booklet;\r\nCREATE TABLE booklet (id serial, film_id integer, booklet oid DEFAULT "
+             "16400);",
+             {"DROP TABLE booklet"},
              "CREATE TABLE booklet (id serial, film_id integer, booklet oid DEFAULT 16400)",
              false},
             {"oid column of the dump's own",
              "PostgreSQL",
-             "CREATE TABLE c_typ (id serial, nazev varchar(30), obr oid);\r\n"
+             "DROP TABLE c_typ;\r\nCREATE TABLE c_typ (id serial, nazev varchar(30), obr oid);\r\n"
              "INSERT INTO c_typ (id, obr) VALUES (1, 16400);",
-             {"CREATE TABLE c_typ (id serial, nazev varchar(30), obr oid)"},
+             {"DROP TABLE c_typ", "CREATE TABLE c_typ (id serial, nazev varchar(30), obr oid)"},
              "INSERT INTO c_typ (id, obr) VALUES (1, 16400)",
+             false},
+            // A table that is there stays as it is: "IF NOT EXISTS" makes nothing, and without it the server
+            // refuses. Dropped first, it is made with the dump's columns, its pictures still pictures.
+            {"table that is there, made if not there",
+             "PostgreSQL",
+             "CREATE TABLE IF NOT EXISTS \"booklet\" (\"id\" integer, \"film_id\" integer, \"id\" "
+             "integer);\r\n"
+             "INSERT INTO \"booklet\" VALUES (9, 1, 16400);",
+             {"CREATE TABLE IF NOT EXISTS \"booklet\" (\"id\" integer, \"film_id\" integer, \"id\" integer)"},
+             "INSERT INTO \"booklet\" VALUES (9, 1, 16400)",
+             false},
+            {"table that is there, made again",
+             "PostgreSQL",
+             "CREATE TABLE booklet (id integer, film_id integer);",
+             {},
+             "CREATE TABLE booklet (id integer, film_id integer)",
+             false},
+            {"table dropped, made if not there",
+             "PostgreSQL",
+             "DROP TABLE IF EXISTS booklet;\r\nCREATE TABLE IF NOT EXISTS booklet (id integer, obr integer, "
+             "booklet integer);\r\nINSERT INTO booklet VALUES (9, 16400, NULL);\r\n"
+             "INSERT INTO booklet VALUES (10, NULL, 16400);",
+             {"DROP TABLE IF EXISTS booklet",
+              "CREATE TABLE IF NOT EXISTS booklet (id integer, obr integer, booklet integer)",
+              "INSERT INTO booklet VALUES (9, 16400, NULL)"},
+             "INSERT INTO booklet VALUES (10, NULL, 16400)",
+             false},
+            {"table that is there, made if not there",
+             "MySQL",
+             "CREATE TABLE IF NOT EXISTS `booklet` (`id` int, `film_id` int, `id` int);\r\n"
+             "INSERT INTO `booklet` VALUES (9,1,9);",
+             {"CREATE TABLE IF NOT EXISTS `booklet` (`id` int, `film_id` int, `id` int)"},
+             "INSERT INTO `booklet` VALUES (9,1,9)",
              false},
             {"number in a blob",
              "MySQL",
