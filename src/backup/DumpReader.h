@@ -29,9 +29,11 @@ struct Catalogue {
     bool mariadb = true;
     QString database; // the catalogue's database (MySQL), which a table may be qualified by
     QString schema;   // its schema (PostgreSQL), likewise
+    // Its tables, all there when the dump begins: a CREATE TABLE of one the dump did not drop first makes
+    // nothing ("IF NOT EXISTS") or fails.
     QStringList tables;
     // The columns of each table in their order, as the catalogue holds them: where the values of an
-    // INSERT without a column list go, unless the dump makes the table itself.
+    // INSERT without a column list go, unless the dump dropped the table and made it anew.
     QHash<QString, QStringList> columns;
     // Each table's picture columns. On PostgreSQL such a column (and any "oid" column a dump makes) names a
     // large object, which belongs to the database, not to the schema: a value there is NULL or a new object

@@ -192,7 +192,7 @@ bool SessionPlace(Connection& conn, Place* place, QString* error) {
 
 namespace {
 
-// The catalogue a dump is read for: its server, its place and its tables.
+// The catalogue a dump is read for: its server, its place, its tables and their columns.
 bool CatalogueOf(Connection& conn, DumpReader::Catalogue* catalogue, QString* error) {
     Place place;
     if (!SessionPlace(conn, &place, error)) return false;
@@ -200,6 +200,18 @@ bool CatalogueOf(Connection& conn, DumpReader::Catalogue* catalogue, QString* er
     catalogue->database = place.database;
     catalogue->schema = place.schema;
     catalogue->tables = BackupTables();
+    // What the tables hold comes from the program's own schema, never from the dump it judges: where the
+    // values of an INSERT without a column list go, and which columns are pictures.
+    for (const QString& name : catalogue->tables) {
+        const Schema::Table* table = Schema::FindTable(name);
+        if (!table) return Fail(error, QStringLiteral("unknown table %1").arg(name));
+        QStringList& columns = catalogue->columns[name];
+        columns << QStringLiteral("id");
+        for (const Schema::Column& c : table->columns) {
+            columns << QString::fromLatin1(c.name);
+            if (!c.type) catalogue->pictures[name] << QString::fromLatin1(c.name);
+        }
+    }
     if (!conn.IsMySQL()) return true;
     bool ok = false;
     QSqlQuery q = conn.Select(QStringLiteral("select version()"), &ok);

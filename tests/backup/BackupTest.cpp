@@ -223,6 +223,41 @@ struct OtherCatalogue {
     }
 };
 
+// Another catalogue beside the test's, made from the test catalogue's dump, with a picture of its own in its
+// first booklet row: on PostgreSQL a large object of the same database, whose number a dump could write.
+struct OtherPicture {
+    OtherCatalogue place;
+    QString row; // "id = …" of that booklet row
+    const QByteArray picture = QByteArray("\xFF\xD8\xFF\xE0 obrázek jiného katalogu");
+    QString number; // PostgreSQL: the number of its large object; MySQL: a number
+    // False with *error where the catalogue could not be made (on MySQL place.database says whether the
+    // server is there).
+    bool SetUp(const QString& provider, Connection& catalogue, const TestEnv::TempDatabase& tmp,
+               const QString& script, QString* error) {
+        if (!place.Open(provider, catalogue, tmp) || !SqlDump::Run(place.conn, script, {}, error))
+            return false;
+        row = "id = " + TestDb::Value(place.conn, "select min(id) from booklet");
+        if (!place.conn.WritePicture("booklet", "booklet", row, picture)) return false;
+        number = place.database ? QString("16400")
+                                : TestDb::Value(place.conn, "select booklet from booklet where " + row);
+        return number.toLongLong() > 0;
+    }
+    QByteArray Now() { return place.conn.ReadPicture("booklet", "booklet", row); }
+};
+
+// The user replaces every picture of the catalogue: each old one is let go.
+bool ReplaceEveryPicture(Connection& conn) {
+    bool ok = false;
+    QSqlQuery q = conn.Select("select id from booklet", &ok);
+    QStringList rows;
+    while (ok && q.next())
+        rows << "id = " + q.value(0).toString();
+    for (const QString& row : rows)
+        for (const char* column : {"booklet", "minibooklet"})
+            ok = ok && conn.WritePicture("booklet", column, row, "nový obrázek");
+    return ok;
+}
+
 // The program's dump as an older version wrote it: each table's rows in one statement of several rows, on
 // MySQL the session's character set first and each table's storage named.
 QString OlderVersionDump(const QString& script, bool mysql) {
@@ -485,23 +520,59 @@ private slots:
              false},
             {"number in a picture of the dump's own table",
              "PostgreSQL",
+             "DROP TABLE booklet;\r\n"
              "CREATE TABLE booklet (id serial, minibooklet oid, film_id integer, booklet oid);\r\n"
              "INSERT INTO booklet VALUES (9, NULL, 1, -16400);",
-             {"CREATE TABLE booklet (id serial, minibooklet oid, film_id integer, booklet oid)"},
+             {"DROP TABLE booklet",
+              "CREATE TABLE booklet (id serial, minibooklet oid, film_id integer, booklet oid)"},
              "INSERT INTO booklet VALUES (9, NULL, 1, -16400)",
              false},
             {"picture's default a number",
              "PostgreSQL",
-             "CREATE TABLE booklet (id serial, film_id integer, booklet oid DEFAULT 16400);",
-             {},
+             "DROP TABLE booklet;\r\nCREATE TABLE booklet (id serial, film_id integer, booklet oid DEFAULT "
+             "16400);",
+             {"DROP TABLE booklet"},
              "CREATE TABLE booklet (id serial, film_id integer, booklet oid DEFAULT 16400)",
              false},
             {"oid column of the dump's own",
              "PostgreSQL",
-             "CREATE TABLE c_typ (id serial, nazev varchar(30), obr oid);\r\n"
+             "DROP TABLE c_typ;\r\nCREATE TABLE c_typ (id serial, nazev varchar(30), obr oid);\r\n"
              "INSERT INTO c_typ (id, obr) VALUES (1, 16400);",
-             {"CREATE TABLE c_typ (id serial, nazev varchar(30), obr oid)"},
+             {"DROP TABLE c_typ", "CREATE TABLE c_typ (id serial, nazev varchar(30), obr oid)"},
              "INSERT INTO c_typ (id, obr) VALUES (1, 16400)",
+             false},
+            // A table that is there stays as it is: "IF NOT EXISTS" makes nothing, and without it the server
+            // refuses. Dropped first, it is made with the dump's columns, its pictures still pictures.
+            {"table that is there, made if not there",
+             "PostgreSQL",
+             "CREATE TABLE IF NOT EXISTS \"booklet\" (\"id\" integer, \"film_id\" integer, \"id\" "
+             "integer);\r\n"
+             "INSERT INTO \"booklet\" VALUES (9, 1, 16400);",
+             {"CREATE TABLE IF NOT EXISTS \"booklet\" (\"id\" integer, \"film_id\" integer, \"id\" integer)"},
+             "INSERT INTO \"booklet\" VALUES (9, 1, 16400)",
+             false},
+            {"table that is there, made again",
+             "PostgreSQL",
+             "CREATE TABLE booklet (id integer, film_id integer);",
+             {},
+             "CREATE TABLE booklet (id integer, film_id integer)",
+             false},
+            {"table dropped, made if not there",
+             "PostgreSQL",
+             "DROP TABLE IF EXISTS booklet;\r\nCREATE TABLE IF NOT EXISTS booklet (id integer, obr integer, "
+             "booklet integer);\r\nINSERT INTO booklet VALUES (9, 16400, NULL);\r\n"
+             "INSERT INTO booklet VALUES (10, NULL, 16400);",
+             {"DROP TABLE IF EXISTS booklet",
+              "CREATE TABLE IF NOT EXISTS booklet (id integer, obr integer, booklet integer)",
+              "INSERT INTO booklet VALUES (9, 16400, NULL)"},
+             "INSERT INTO booklet VALUES (10, NULL, 16400)",
+             false},
+            {"table that is there, made if not there",
+             "MySQL",
+             "CREATE TABLE IF NOT EXISTS `booklet` (`id` int, `film_id` int, `id` int);\r\n"
+             "INSERT INTO `booklet` VALUES (9,1,9);",
+             {"CREATE TABLE IF NOT EXISTS `booklet` (`id` int, `film_id` int, `id` int)"},
+             "INSERT INTO `booklet` VALUES (9,1,9)",
              false},
             {"number in a blob",
              "MySQL",
@@ -1587,19 +1658,12 @@ private slots:
         QVERIFY(d.SetUp(*w.db, tmp));
         Connection& conn = *w.db->UniDatabase;
         const bool mysql = provider == "MySQL";
-        OtherCatalogue place;
-        const bool opened = place.Open(provider, conn, tmp);
-        if (place.database) TAVRINO_REQUIRE_DB(*place.database);
-        QVERIFY(opened);
-        Connection& other = place.conn;
+        OtherPicture other;
         QString error;
-        QVERIFY2(SqlDump::Run(other, d.script, {}, &error), qPrintable(error));
-        const QString otherRow = "id = " + TestDb::Value(other, "select min(id) from booklet");
-        const QByteArray otherPicture("\xFF\xD8\xFF\xE0 obrázek jiného katalogu");
-        QVERIFY(other.WritePicture("booklet", "booklet", otherRow, otherPicture));
-        const QString number =
-            mysql ? QString("16400") : TestDb::Value(other, "select booklet from booklet where " + otherRow);
-        QVERIFY(number.toLongLong() > 0);
+        const bool made = other.SetUp(provider, conn, tmp, d.script, &error);
+        if (other.place.database) TAVRINO_REQUIRE_DB(*other.place.database);
+        QVERIFY2(made, qPrintable(error));
+        const QString number = other.number;
         const QString ownRow = "id = " + TestDb::Value(conn, "select min(id) from booklet");
         const QString q = mysql ? "`" : "\"";
 
@@ -1624,13 +1688,77 @@ private slots:
                              qPrintable(said));
                     QCOMPARE(Snapshot(fresh), before);
                 }
-                QCOMPARE(other.ReadPicture("booklet", "booklet", otherRow), otherPicture);
+                QCOMPARE(other.Now(), other.picture);
                 // The user replaces the catalogue's pictures, the one the dump wrote too: the old ones go.
                 QVERIFY(conn.WritePicture("booklet", c.name, ownRow, "nový obrázek") &&
                         conn.WritePicture("booklet", c.name, "id = 902", "nový obrázek"));
-                QCOMPARE(other.ReadPicture("booklet", "booklet", otherRow), otherPicture);
+                QCOMPARE(other.Now(), other.picture);
             }
         }
+    }
+
+    // What the catalogue's tables hold the restore knows from the program, not from the dump: a table the
+    // dump did not drop is there, so "CREATE TABLE IF NOT EXISTS" leaves its columns as they are, and its
+    // picture columns take NULL or a new picture whether the dump makes the table or not. Two dumps that
+    // would otherwise give a row another catalogue's picture (its large object's number) on PostgreSQL: the
+    // program's own with a definition of booklet that the server passes over and a row whose values go by
+    // the catalogue's columns, and a dump without booklet's definition that fills it beside a row whose
+    // picture spells that number. Each is refused before any change; the other catalogue keeps its
+    // picture, also after the user replaces every picture of this one.
+    void columnsKnownFromTheProgram_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<bool>("made"); // the dump makes booklet (and has it made again if not there)
+        QTest::newRow("MySQL, made again if not there") << "MySQL" << true;
+        QTest::newRow("PostgreSQL, made again if not there") << "PostgreSQL" << true;
+        QTest::newRow("PostgreSQL, filled without being made") << "PostgreSQL" << false;
+    }
+    void columnsKnownFromTheProgram() {
+        QFETCH(QString, provider);
+        QFETCH(bool, made);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        OtherPicture other;
+        QString script, error;
+        const bool ready = SqlDump::Script(conn, &script) && other.SetUp(provider, conn, tmp, script, &error);
+        if (other.place.database) TAVRINO_REQUIRE_DB(*other.place.database);
+        QVERIFY2(ready, qPrintable(error));
+        const QString n = other.number;
+        // A catalogue without booklets.
+        if (!made) QVERIFY(conn.Exec("delete from booklet"));
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+
+        QString dump, refused;
+        if (made) {
+            const QString q = provider == "MySQL" ? "`" : "\"";
+            refused = QString("INSERT INTO %1booklet%1 VALUES (%2,1,%2)").arg(q, n);
+            dump = d.script +
+                   QString("CREATE TABLE IF NOT EXISTS %1booklet%1 (%1id%1 integer, %1film_id%1 integer, "
+                           "%1id%1 integer);\r\n")
+                       .arg(q) +
+                   refused + ";\r\n";
+        } else {
+            static const QRegularExpression booklet("\\bbooklet\\b");
+            for (const QString& line : d.script.split("\r\n", Qt::SkipEmptyParts))
+                if (!line.contains(booklet)) dump += line + "\r\n";
+            QVERIFY(dump.contains("jebooklet") && !dump.contains(booklet));
+            refused = QString("INSERT INTO \"booklet\" (\"film_id\",\"booklet\") VALUES (1,%1)").arg(n);
+            dump += QString("INSERT INTO \"booklet\" (\"id\",\"film_id\",\"booklet\") VALUES "
+                            "(901,1,lo_from_bytea(0, decode('%1', 'hex')));\r\n")
+                        .arg(QString::fromLatin1(n.toLatin1().toHex())) +
+                    refused + ";\r\n";
+        }
+        QString said;
+        QVERIFY(d.Restore(w.db.get(), "katalog.zip", dump, &said));
+        QVERIFY2(said.startsWith("Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.") &&
+                     said.contains(SqlDump::StatementNotInBackupText() + "\n" + refused),
+                 qPrintable(said));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(Snapshot(fresh), d.before);
+        QCOMPARE(other.Now(), other.picture);
+        QVERIFY(ReplaceEveryPicture(conn));
+        QCOMPARE(other.Now(), other.picture);
     }
 
     // Dumps written by the servers' own dump tools, as the tool wrote them (never through a text decode).
