@@ -1,11 +1,12 @@
 // On a 1024 × 600 screen, smaller than the program is made for, the user still reaches everything: the
 // catalogue window shows every page's tab bars, tool bars, buttons and lists whole in the main window (a page
-// too tall for the room scrolls).
+// too tall for the room scrolls), and «Nová databáze» keeps its buttons on the screen on either page.
 #include "app/DbWindowAssembly.h"
 #include "app/DbWindows.h"
 #include "app/Hlavni.h"
 #include "db/Dbhlavni.h"
 #include "db/DemoCatalogue.h"
+#include "db/Novadb.h"
 #include "film/FilmPart.h"
 #include "pictures/DetailPage.h"
 #include "platform/db/Connection.h"
@@ -19,6 +20,7 @@
 #include "support/TestRegistry.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
@@ -128,6 +130,40 @@ private slots:
                 seen = seen || p.startsWith(wanted);
             QVERIFY2(seen,
                      qPrintable(wanted + QStringLiteral(" not among ") + pages.join(QStringLiteral(", "))));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // «Nová databáze» on either of its pages, at its opening size and at its minimum: the dialog lies on the
+    // screen with its title bar and both of its buttons are in view.
+    void newDatabaseFitsTheScreen_data() {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("SQLite") << QStringLiteral("TSsqlite");
+        QTest::newRow("MySQL") << QStringLiteral("TSmysql");
+    }
+    void newDatabaseFitsTheScreen() {
+        QFETCH(QString, page);
+        if (!OtherScreen::IsScreen(SmallScreen)) {
+            QString output;
+            QVERIFY2(OtherScreen::Passes(*this, SmallScreen, &output), qPrintable(output));
+            return;
+        }
+        TFnovadb dialog;
+        ScreenFit::Open(&dialog, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.PC->setCurrentWidget(dialog.findChild<QWidget*>(page));
+        QApplication::processEvents();
+        QStringList faults;
+        for (const QSize size : {dialog.size(), dialog.minimumSize()}) {
+            dialog.resize(size);
+            QApplication::processEvents();
+            const QString at = QStringLiteral("%1×%2: ").arg(dialog.width()).arg(dialog.height());
+            if (const QString beyond = BeyondScreen(dialog); !beyond.isEmpty()) faults << at + beyond;
+            for (const QString& fault : CaptionCheck::OutOfView(dialog) + CaptionCheck::Overlaps(dialog))
+                faults << at + fault;
+            for (QPushButton* button : {dialog.SBok, dialog.SBstorno})
+                if (!button->isVisible()) faults << at + button->text() + QStringLiteral(" hidden");
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
