@@ -1,6 +1,7 @@
 // On a 1024 × 600 screen, smaller than the program is made for, the user still reaches everything: the
 // catalogue window shows every page's tab bars, tool bars, buttons and lists whole in the main window (a page
-// too tall for the room scrolls), and «Nová databáze» keeps its buttons on the screen on either page.
+// too tall for the room scrolls), «Nová databáze» keeps its buttons on the screen on either page, and a
+// message quoting a long statement fits the screen with the whole statement readable.
 #include "app/DbWindowAssembly.h"
 #include "app/DbWindows.h"
 #include "app/Hlavni.h"
@@ -20,10 +21,13 @@
 #include "support/TestRegistry.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -165,6 +169,67 @@ private slots:
             for (QPushButton* button : {dialog.SBok, dialog.SBstorno})
                 if (!button->isVisible()) faults << at + button->text() + QStringLiteral(" hidden");
         }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A restore's message quoting a statement of 2 000 characters: the message lies on the screen with its
+    // button, and its text holds the whole statement, which the user reads to its end (scrolling, where the
+    // screen is too small for it).
+    void longStatementMessageFitsTheScreen_data() {
+        QTest::addColumn<QString>("statement");
+        // A picture's bytes: one run of characters with no place to break a line.
+        QString picture = QStringLiteral("INSERT INTO `booklet` VALUES (1,1,0x");
+        for (int i = 0; picture.size() < 1998; ++i)
+            picture += QString::number(0x89504E47 + i, 16).toUpper();
+        picture.truncate(1998);
+        QTest::newRow("picture bytes") << picture + QStringLiteral(");");
+        // Rows of values, which break after their commas.
+        QString values = QStringLiteral("INSERT INTO `film` VALUES ");
+        for (int id = 1; values.size() < 2000; ++id)
+            values += QStringLiteral("(%1,'Pelíšky',1999,%2),").arg(id).arg(id * 7);
+        values.truncate(2000);
+        QTest::newRow("values") << values;
+    }
+    void longStatementMessageFitsTheScreen() {
+        QFETCH(QString, statement);
+        if (!OtherScreen::IsScreen(SmallScreen)) {
+            QString output;
+            QVERIFY2(OtherScreen::Passes(*this, SmallScreen, &output), qPrintable(output));
+            return;
+        }
+        QCOMPARE(statement.size(), 2000);
+        const QString text = QStringLiteral("Obnova databáze se nepodařila. Příkaz:\n") + statement;
+        QStringList faults;
+        bool looked = false;
+        // The message is looked at once it is the modal window, and closed with its button.
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->isVisible()) return;
+            watch.stop();
+            looked = true;
+            if (const QString beyond = BeyondScreen(*box); !beyond.isEmpty()) faults << beyond;
+            // A label shows its text whole or is cut; a text part scrolls.
+            for (const QString& fault :
+                 CaptionCheck::OutOfView(*box) + CaptionCheck::CutCaptions(*box, CaptionCheck::Labels))
+                faults << fault.left(200);
+            QString shown;
+            for (const QTextEdit* edit : box->findChildren<QTextEdit*>())
+                if (edit->isVisible()) shown += edit->toPlainText();
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                if (label->isVisible()) shown += label->text();
+            if (!shown.contains(statement)) faults << QStringLiteral("the statement is not shown");
+            auto* button = box->findChild<QPushButton*>();
+            if (!button || !button->isVisible())
+                faults << QStringLiteral("no button");
+            else
+                button->click();
+            if (box->isVisible()) box->close();
+        });
+        watch.start();
+        Ui::Message(nullptr, text, QStringLiteral("Obnova databáze"), Ui::Icon::Critical);
+        QVERIFY(looked);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
