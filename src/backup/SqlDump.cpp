@@ -158,10 +158,14 @@ bool Script(Connection& conn, QString* script, const TableProgress& progress, QS
         for (const Schema::Column& c : table->columns) {
             const QString col = QString::fromLatin1(c.name);
             // The MariaDB driver gives a float to six digits (12345.67 as 12345.7); as a double it comes
-            // whole. PostgreSQL's double comes as its bits, whatever the session's digits.
-            const bool number = !conn.IsSQLite() && c.type && QLatin1String(c.type) == QLatin1String("float");
+            // whole. PostgreSQL's double comes as its bits, whatever the session's digits, and its time as
+            // the server writes it: the driver would cut it to the millisecond.
+            const QLatin1String type(c.type ? c.type : "");
+            const bool number = !conn.IsSQLite() && type == QLatin1String("float");
+            const bool time = conn.IsPostgreSQL() && type == QLatin1String("time");
             select << (!c.type  ? conn.PictureBytesExpression(col)
                        : number ? FloatReadExpression(conn, col)
+                       : time   ? col + QStringLiteral("::text")
                                 : col);
             names << Quoted(conn, col);
         }

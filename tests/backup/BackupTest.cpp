@@ -1953,6 +1953,23 @@ private slots:
         }
     }
 
+    // A PostgreSQL time keeps its microseconds, and the own backup gives them back.
+    void ownBackupKeepsTimesWhole() {
+        FILM_WINDOW(tmp, w, "PostgreSQL");
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY(
+            conn.Exec("insert into z_historie (id, cas, v_cas) values (1, '10:05:07.123456', '23:59:59')"));
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+        QString said;
+        QVERIFY(d.Restore(w.db.get(), "vlastni.zip", d.script, &said));
+        QCOMPARE(said, QString("Databáze byla v pořádku obnovena ze zálohy."));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(TestDb::Value(fresh, "select cas::text || ' ' || v_cas::text from z_historie"),
+                 QString("10:05:07.123456 23:59:59"));
+    }
+
     // A literal the server stores as the value it writes is no difference; one it changes on its way in (an
     // hour cut from a date, a second's fraction from a MariaDB time) is, and the check says so.
     void literalsTheServerKeeps_data() {
