@@ -785,6 +785,7 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
     RowSet<Digest> unnumbered;
     RowDigest digest;
     QList<Form> row(columns.size());
+    QList<bool> given(columns.size());
     for (const DumpReader::Statement& s : dump.reading.statements) {
         if (s.kind != DumpReader::Statement::Kind::Fill || s.table != table) continue;
         // Where each value goes: MySQL's column names are the same in either case.
@@ -802,7 +803,7 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
         for (const QList<DumpReader::Value>& values : s.values) {
             for (int i = 0; i < columns.size(); ++i)
                 row[i] = columns[i].counter ? Form() : columns[i].fill;
-            QList<bool> given(columns.size(), false);
+            given.fill(false);
             for (qsizetype v = 0; v < values.size(); ++v) {
                 const int i = at[v];
                 given[i] = true;
@@ -881,9 +882,11 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
                 if (i != id) digest.Add(Stored(columns[i].kind, mysql, q.value(i)));
             const Digest values = digest.Result();
             const QVariant number = id >= 0 ? q.value(id) : QVariant();
-            if (id >= 0 && !number.isNull()) after = number.toLongLong();
+            // No row of the dump leaves its id empty: the counter numbers it, or the server refuses it.
+            if (id >= 0 && number.isNull()) return Fail(difference, differs);
+            if (id >= 0) after = number.toLongLong();
             // A row whose id the dump gives is that row; any other is one the counter numbered.
-            const bool byId = !number.isNull() && claimed.Size() > 0 && claimed.HasFirst(number.toLongLong());
+            const bool byId = id >= 0 && claimed.Size() > 0 && claimed.HasFirst(number.toLongLong());
             if (byId ? !claimed.Take({number.toLongLong(), values}) : !unnumbered.Take(values))
                 return Fail(difference, differs);
         }
@@ -893,7 +896,6 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
 }
 
 bool TablesHold(Connection& conn, const Dump& dump, const QString& against, QString* difference) {
-    if (conn.IsSQLite()) return Fail(difference, QStringLiteral("SQLite"));
     for (const QString& table : ChangedTables(dump))
         if (!TableHolds(conn, dump, table, against, difference)) return false;
     return true;
