@@ -394,7 +394,13 @@ Form Tagged(char tag, QByteArrayView bytes) {
 const Form kNull = Form("N");
 
 Form WholeForm(qlonglong n) {
-    return Tagged('I', QByteArray::number(n));
+    const quint64 bits = qToBigEndian(quint64(n));
+    return Tagged('I', QByteArrayView(reinterpret_cast<const char*>(&bits), sizeof bits));
+}
+
+// The number of a WholeForm.
+qlonglong WholeOf(const Form& form) {
+    return qlonglong(qFromBigEndian<quint64>(form.constData() + 1));
 }
 
 // A double by its bits: -0 is not 0, and every NaN is the one NaN.
@@ -539,14 +545,12 @@ Form Expected(ColumnKind kind, DumpReader::Value::Kind literal, const QByteArray
     using V = DumpReader::Value::Kind;
     if (literal == V::Null) return kNull;
     if (kind == ColumnKind::Picture || kind == ColumnKind::Bytes) return Tagged('B', bytes);
-    QString text;
-    if (mysql && literal == V::Text && charset.startsWith(QLatin1String("latin1"), Qt::CaseInsensitive)) {
-        text = FromMysqlLatin1(bytes);
-    } else {
-        // Bytes that are not UTF-8 a strict server refuses in a text, or changes.
-        text = QString::fromUtf8(bytes);
-        if (text.toUtf8() != bytes) return {};
-    }
+    const bool latin1 =
+        mysql && literal == V::Text && charset.startsWith(QLatin1String("latin1"), Qt::CaseInsensitive);
+    // Bytes that are not UTF-8 a strict server refuses in a text, or changes.
+    if (!latin1 && !bytes.isValidUtf8()) return {};
+    if (!latin1 && (kind == ColumnKind::Text || kind == ColumnKind::Other)) return Tagged('T', bytes);
+    const QString text = latin1 ? FromMysqlLatin1(bytes) : QString::fromUtf8(bytes);
     // A number written bare is read as a number first: its zero has no sign.
     const bool bare = literal == V::Number;
     switch (kind) {
@@ -766,8 +770,8 @@ private:
 // over all the table's columns. A row that gives its id is matched by it; one that leaves the id to the
 // server's counter matches a stored row whose id no row of the dump gives. Only digests of the rows are
 // kept, and the table is read back a part at a time.
-bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const QString& against,
-                QString* difference) {
+bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const QList<qsizetype>& fills,
+                const QString& against, QString* difference) {
     const bool mysql = conn.IsMySQL();
     QList<TableColumn> columns;
     if (!ColumnsOf(conn, table, &columns, difference)) return false;
@@ -786,19 +790,24 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
     RowDigest digest;
     QList<Form> row(columns.size());
     QList<bool> given(columns.size());
-    for (const DumpReader::Statement& s : dump.reading.statements) {
-        if (s.kind != DumpReader::Statement::Kind::Fill || s.table != table) continue;
-        // Where each value goes: MySQL's column names are the same in either case.
-        QList<int> at;
-        for (const QString& written : s.columns) {
-            const QString name = QString::fromUtf8(written.toLatin1());
-            int found = -1;
-            for (int i = 0; i < columns.size() && found < 0; ++i)
-                if (columns[i].name.compare(name, mysql ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
-                    found = i;
-            // The server would refuse a column the table does not have.
-            if (found < 0 || at.contains(found)) return Fail(difference, differs);
-            at << found;
+    // Where each value goes: MySQL's column names are the same in either case.
+    QHash<QString, int> byName;
+    for (int i = 0; i < columns.size(); ++i)
+        byName.insert(mysql ? columns[i].name.toLower() : columns[i].name, i);
+    QStringList lastColumns;
+    QList<int> at;
+    for (const qsizetype fill : fills) {
+        const DumpReader::Statement& s = dump.reading.statements[fill];
+        if (at.isEmpty() || s.columns != lastColumns) {
+            lastColumns = s.columns;
+            at.clear();
+            for (const QString& written : s.columns) {
+                const QString name = QString::fromUtf8(written.toLatin1());
+                const int found = byName.value(mysql ? name.toLower() : name, -1);
+                // The server would refuse a column the table does not have.
+                if (found < 0 || at.contains(found)) return Fail(difference, differs);
+                at << found;
+            }
         }
         for (const QList<DumpReader::Value>& values : s.values) {
             for (int i = 0; i < columns.size(); ++i)
@@ -829,8 +838,8 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
                 unnumbered.Add(digest.Result());
                 continue;
             }
-            if (!row[id].startsWith('I')) return Fail(difference, differs);
-            claimed.Add({row[id].mid(1).toLongLong(), digest.Result()});
+            if (row[id].size() != 9 || !row[id].startsWith('I')) return Fail(difference, differs);
+            claimed.Add({WholeOf(row[id]), digest.Result()});
         }
     }
     claimed.Seal();
@@ -863,7 +872,7 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
         pictures = pictures || c.kind == ColumnKind::Picture || c.kind == ColumnKind::Bytes;
     }
     // A part small enough to hold, pictures and all.
-    const int part = pictures ? 200 : 10000;
+    const int part = pictures ? 100 : 2000;
     const QString sql = QStringLiteral("select %1 from %2").arg(select.join(QLatin1Char(',')), from);
     std::optional<qlonglong> after;
     for (;;) {
@@ -896,8 +905,13 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
 }
 
 bool TablesHold(Connection& conn, const Dump& dump, const QString& against, QString* difference) {
+    // The statements that fill each table.
+    QHash<QString, QList<qsizetype>> fills;
+    for (qsizetype i = 0; i < dump.reading.statements.size(); ++i)
+        if (dump.reading.statements[i].kind == DumpReader::Statement::Kind::Fill)
+            fills[dump.reading.statements[i].table] << i;
     for (const QString& table : ChangedTables(dump))
-        if (!TableHolds(conn, dump, table, against, difference)) return false;
+        if (!TableHolds(conn, dump, table, fills.value(table), against, difference)) return false;
     return true;
 }
 
