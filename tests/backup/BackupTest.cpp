@@ -1969,6 +1969,170 @@ private slots:
         QCOMPARE(difference, QString("V tabulce f_herci je řádků: 2, v kopii před obnovou: 3."));
     }
 
+    // The check matches whole rows: each stored row with one row of the dump over all its columns. A row
+    // that leaves its id to the counter matches a row whose id no other row gives, and a column its INSERT
+    // leaves out holds what the server filled in; one stored row no longer answers for a dump row because
+    // another row holds the same name.
+    void holdsMatchesWholeRows_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("change"); // of the stored rows after the restore
+        QTest::addColumn<bool>("holds");
+        for (const char* provider : {"MySQL", "PostgreSQL"}) {
+            const QString p = provider;
+            QTest::addRow("%s, as restored", provider) << p << "" << true;
+            QTest::addRow("%s, counted row's name changed", provider)
+                << p << "update c_typ set nazev = '?ecko' where nazev = 'Řecko' and id <> 900" << false;
+            QTest::addRow("%s, column left out filled", provider)
+                << p << "update c_typ set pozice = 7 where nazev = 'Řecko' and id <> 900" << false;
+            QTest::addRow("%s, numbered row's other column", provider)
+                << p << "update c_typ set vlastni_nazev = 'x' where id = 900" << false;
+            QTest::addRow("%s, counted row under another free id", provider)
+                << p << "update c_typ set id = 950 where nazev = 'Řecko' and id <> 900" << true;
+            QTest::addRow("%s, numbered row under a free id", provider)
+                << p << "update c_typ set id = 950 where id = 900" << false;
+        }
+    }
+    void holdsMatchesWholeRows() {
+        QFETCH(QString, provider);
+        QFETCH(QString, change);
+        QFETCH(bool, holds);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, FilmFixture::Make);
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        script += "INSERT INTO c_typ (id,nazev) VALUES (900,'Řecko');\r\n"
+                  "INSERT INTO c_typ (nazev) VALUES ('Řecko');\r\n";
+        SqlDump::Dump dump;
+        QString error;
+        QVERIFY2(SqlDump::Read(conn, script, &dump, &error), qPrintable(error));
+        QVERIFY2(SqlDump::Run(conn, dump, {}, &error), qPrintable(error));
+        if (!change.isEmpty()) QVERIFY2(conn.Exec(change), qPrintable(conn.LastError()));
+        error.clear();
+        QCOMPARE(SqlDump::Holds(conn, dump, &error), holds);
+        if (!holds) QCOMPARE(error, QString("Tabulka c_typ má jiný obsah než v záloze."));
+    }
+
+    // A dump that sets the client's character set apart from the connection's: its texts still reach the
+    // tables in the letters it wrote them in, and the restore says so only when they did.
+    void restoresTextsInTheirCharacterSet() {
+        FILM_WINDOW(tmp, w, "MySQL");
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+        const QString tail = "INSERT INTO c_typ (id,nazev) VALUES (900,'Řecko');\r\nSET NAMES latin1;\r\n"
+                             "SET character_set_client = utf8mb4;\r\n"
+                             "INSERT INTO c_typ (nazev) VALUES ('Řecko');\r\n";
+        QString said;
+        QVERIFY(d.Restore(w.db.get(), "znaky.zip", d.script + tail, &said));
+        QCOMPARE(said, QString("Databáze byla v pořádku obnovena ze zálohy."));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(TestDb::Column(fresh, "select nazev from c_typ where id >= 900 order by id"),
+                 QStringList({"Řecko", "Řecko"}));
+    }
+
+    // The program's own backup gives back every number it wrote, as the server holds it: a PostgreSQL
+    // float is a double (every digit, NaN, the infinities, -0), a MariaDB float a single (which holds
+    // neither NaN nor the infinities). The check tells a PostgreSQL double from its single-precision
+    // neighbour.
+    void ownBackupKeepsEveryNumber_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("number"); // as the server reads it in an UPDATE
+        for (const char* provider : {"MySQL", "PostgreSQL"})
+            for (const char* number :
+                 {"1234567.89", "12345678.5", "'NaN'", "'Infinity'", "'-Infinity'", "'-0'", "1e-45"}) {
+                if (QString(provider) == "MySQL" && QString(number).contains(QRegularExpression("[NI]")))
+                    continue;
+                QTest::addRow("%s %s", provider, number) << QString(provider) << QString(number);
+            }
+    }
+    void ownBackupKeepsEveryNumber() {
+        QFETCH(QString, provider);
+        QFETCH(QString, number);
+        FILM_WINDOW(tmp, w, provider);
+        ForeignDump d;
+        Connection& conn = *w.db->UniDatabase;
+        const bool mysql = provider == "MySQL";
+        const QString value = mysql ? number : number + "::float8";
+        QVERIFY2(conn.Exec("update film set v_cislo2 = " + value + " where id = 1") &&
+                     conn.Exec("update medium set nakupni_cena = " + value),
+                 qPrintable(conn.LastError()));
+        // Every bit of the number as the server holds it.
+        const QString exact = mysql ? "v_cislo2+0e0" : "float8send(v_cislo2)";
+        const QString stored = TestDb::Value(conn, "select " + exact + " from film where id = 1");
+        QVERIFY(d.SetUp(*w.db, tmp));
+        QString said;
+        QVERIFY(d.Restore(w.db.get(), "vlastni.zip", d.script, &said));
+        QCOMPARE(said, QString("Databáze byla v pořádku obnovena ze zálohy."));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(TestDb::Value(fresh, "select " + exact + " from film where id = 1"), stored);
+        QCOMPARE(Snapshot(fresh), d.before);
+
+        // A double is not its nearest single.
+        SqlDump::Dump dump;
+        QString error;
+        QVERIFY2(SqlDump::Read(fresh, d.script, &dump, &error), qPrintable(error));
+        QVERIFY2(SqlDump::Holds(fresh, dump, &error), qPrintable(error));
+        const double typed = number.toDouble();
+        if (!mysql && double(float(typed)) != typed && std::isfinite(float(typed))) {
+            QVERIFY(fresh.Exec(
+                QString("update film set v_cislo2 = %1 where id = 1").arg(double(float(typed)), 0, 'g', 17)));
+            QVERIFY(!SqlDump::Holds(fresh, dump, &error));
+            QCOMPARE(error, QString("Tabulka film má jiný obsah než v záloze."));
+        }
+    }
+
+    // A PostgreSQL time keeps its microseconds, and the own backup gives them back.
+    void ownBackupKeepsTimesWhole() {
+        FILM_WINDOW(tmp, w, "PostgreSQL");
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY(
+            conn.Exec("insert into z_historie (id, cas, v_cas) values (1, '10:05:07.123456', '23:59:59')"));
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+        QString said;
+        QVERIFY(d.Restore(w.db.get(), "vlastni.zip", d.script, &said));
+        QCOMPARE(said, QString("Databáze byla v pořádku obnovena ze zálohy."));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(TestDb::Value(fresh, "select cas::text || ' ' || v_cas::text from z_historie"),
+                 QString("10:05:07.123456 23:59:59"));
+    }
+
+    // A literal the server stores as the value it writes is no difference; one it changes on its way in (an
+    // hour cut from a date, a second's fraction from a MariaDB time) is, and the check says so.
+    void literalsTheServerKeeps_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("values"); // of a loan's date, time, return date and return time
+        QTest::addColumn<bool>("holds");
+        for (const char* provider : {"MySQL", "PostgreSQL"}) {
+            const QString p = provider;
+            const bool pg = p == "PostgreSQL";
+            QTest::addRow("%s, time", provider) << p << "'2011-08-12','10:05:07','2011-08-13','9:05'" << true;
+            QTest::addRow("%s, date at midnight", provider)
+                << p << "'2011-08-12 00:00:00','10:05:07',NULL,NULL" << true;
+            QTest::addRow("%s, date with an hour", provider)
+                << p << "'2011-08-12 10:00:00','10:05:07',NULL,NULL" << false;
+            QTest::addRow("%s, fraction of a second", provider)
+                << p << "'2011-08-12','10:05:07.5',NULL,NULL" << pg;
+        }
+    }
+    void literalsTheServerKeeps() {
+        QFETCH(QString, provider);
+        QFETCH(QString, values);
+        QFETCH(bool, holds);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, FilmFixture::Make);
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        script += "INSERT INTO z_historie (id,datum,cas,v_datum,v_cas) VALUES (900," + values + ");\r\n";
+        SqlDump::Dump dump;
+        QString error;
+        QVERIFY2(SqlDump::Read(conn, script, &dump, &error), qPrintable(error));
+        QVERIFY2(SqlDump::Run(conn, dump, {}, &error), qPrintable(error));
+        error.clear();
+        QCOMPARE(SqlDump::Holds(conn, dump, &error), holds);
+        if (!holds) QCOMPARE(error, QString("Tabulka z_historie má jiný obsah než v záloze."));
+    }
+
     // A restore whose files cannot all be written fails before any table changes: a file whose place in the
     // target is a folder, a picture folder nobody may write in (the owner of everything writes past the
     // permission bits, so that case needs another user), and one on a file system that takes no file at all.
