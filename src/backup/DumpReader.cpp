@@ -406,7 +406,8 @@ private:
 class Shapes {
 public:
     Shapes(const QString& script, const Catalogue& catalogue)
-        : s_(script), c_(catalogue), mysql_(catalogue.dialect == Dialect::MySQL) {
+        : s_(script), c_(catalogue), mysql_(catalogue.dialect == Dialect::MySQL),
+          exists_(catalogue.tables.begin(), catalogue.tables.end()) {
         for (auto it = c_.columns.begin(); it != c_.columns.end(); ++it)
             order_.insert(it.key(), it.value());
         if (!mysql_)
@@ -489,15 +490,22 @@ public:
         out->rows = 0;
         *undoes = false;
         using K = Statement::Kind;
-        if (Word("DROP"))
-            return Word("TABLE") && (!Word("IF") || Word("EXISTS")) && Table(out) && End() &&
-                   As(out, K::Drop);
+        if (Word("DROP")) {
+            if (!Word("TABLE") || (Word("IF") && !Word("EXISTS")) || !Table(out) || !End()) return false;
+            exists_.remove(out->table);
+            return As(out, K::Drop);
+        }
         if (Word("CREATE")) {
             if (Word("TABLE")) {
-                if (!(!Word("IF") || (Word("NOT") && Word("EXISTS"))) || !Table(out) ||
+                const bool ifNotExists = Word("IF");
+                if ((ifNotExists && !(Word("NOT") && Word("EXISTS"))) || !Table(out) ||
                     !TableBody(out->table))
                     return false;
+                // A table that is there stays as it is: the server passes over "IF NOT EXISTS", so its
+                // columns stay those known, and without it refuses the statement, as it is refused here.
+                if (exists_.contains(out->table)) return ifNotExists && As(out, K::Create);
                 // The values of its INSERTs without a column list go to these columns from now on.
+                exists_.insert(out->table);
                 order_.insert(out->table, made_);
                 oids_[out->table] = madeOids_;
                 return As(out, K::Create);
@@ -1105,6 +1113,9 @@ private:
     // a variable kept aside.
     QString charset_ = QStringLiteral("utf8mb4");
     QHash<QString, QString> savedCharset_;
+    // The tables there as the statements so far leave them: the catalogue's, less those the dump dropped,
+    // and those it made again.
+    QSet<QString> exists_;
     // Each table's columns in order, and its columns that name large objects (PostgreSQL): the catalogue's,
     // and those of a table the dump makes once it made it.
     QHash<QString, QStringList> order_;

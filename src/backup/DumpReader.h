@@ -29,9 +29,11 @@ struct Catalogue {
     bool mariadb = true;
     QString database; // the catalogue's database (MySQL), which a table may be qualified by
     QString schema;   // its schema (PostgreSQL), likewise
+    // Its tables, all there when the dump begins: a CREATE TABLE of one the dump did not drop first makes
+    // nothing ("IF NOT EXISTS") or fails.
     QStringList tables;
     // The columns of each table in their order, as the catalogue holds them: where the values of an
-    // INSERT without a column list go, unless the dump makes the table itself.
+    // INSERT without a column list go, unless the dump dropped the table and made it anew.
     QHash<QString, QStringList> columns;
     // Each table's picture columns. On PostgreSQL such a column (and any "oid" column a dump makes) names a
     // large object, which belongs to the database, not to the schema: a value there is NULL or a new object
@@ -50,8 +52,8 @@ struct Value {
         Picture,     // PostgreSQL's lo_from_bytea(0, decode('…', 'hex')): begin and end are the hex text's
     };
     // In 16 bytes, as a dump holds millions of values (room for scripts of 2^55 bytes).
-    qint64 begin : 56 = 0;
     Kind kind : 8 = Kind::Null;
+    qint64 begin : 56 = 0;
     qint64 end = 0;
 };
 

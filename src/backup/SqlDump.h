@@ -59,32 +59,35 @@ QString StatementNotInBackupText();
 bool RunsAsOneTransaction(const Connection& conn);
 
 // Runs a dump on the connection as it was read, its bytes as the dump holds them, one statement a call, in
-// the session modes it was read in (on MySQL strict again after each setting of the dump, so that no value
-// is cut or changed on its way in),
-// in one transaction where the server allows it (RunsAsOneTransaction): there the dump's own statements that
-// begin or commit a transaction are left out, so that it is taken whole or not at all. percent goes from 0
-// to 100. False with the failing statement and the server's words in *error, and false (rolled back where it
-// is one transaction) when the dump left its session in another database or schema than it began in. On
-// MySQL what a dump that turned autocommit off wrote last is committed at its end.
+// the session modes it was read in (on MySQL strict again after each setting of the dump, and the
+// connection's character set the client's again, so that no value is cut or changed on its way in), in one
+// transaction where the server allows it (RunsAsOneTransaction): there the dump's own statements that begin
+// or commit a transaction are left out, so that it is taken whole or not at all. percent goes from 0 to 100.
+// False with the failing statement and the server's words in *error, and false (rolled back where it is one
+// transaction) when the dump left its session in another database or schema than it began in. On MySQL what a
+// dump that turned autocommit off wrote last is committed at its end.
 [[nodiscard]] bool Run(Connection& conn, const Dump& dump,
                        const std::function<void(int percent)>& progress = {}, QString* error = nullptr);
 // The script read (Read) and run.
 [[nodiscard]] bool Run(Connection& conn, const QString& script,
                        const std::function<void(int percent)>& progress = {}, QString* error = nullptr);
 
-// Whether the tables the dump drops, makes or fills hold just what it holds (in the form Script writes);
-// the others are not looked at. False with the first table that differs (its rows counted in both) or why
-// the tables could not be read in *difference, which names the dump by against ("v kopii před obnovou": the
-// copy made before a restore).
+// Whether the tables the dump drops, makes or fills hold just the rows it inserts: each stored row matched
+// with exactly one row of the dump over all the table's columns, a column an INSERT leaves out with what the
+// server fills in (its default; an id left to the server's counter matches any id no row of the dump gives).
+// Each literal is taken as a strict server takes it into its column in the restore's session: a text in the
+// character set the dump wrote it in, a number as its number (a PostgreSQL double as a double, a MariaDB
+// float as a single, -0 apart from 0 where the server keeps it, NaN equal to NaN), a date or a time as its
+// value, a picture byte for byte. A value the server would have to cut or change counts as a difference.
+// Works for a dump of any form the reader takes, and keeps only a digest of each row: the tables are read
+// back a part at a time. The other tables are not looked at. False with the first table that differs (its
+// rows counted in both when they differ in number) or why the tables could not be read in *difference,
+// which names the dump by against: Holds "v záloze", Matches by default "v kopii před obnovou" (the copy
+// made before a restore).
 bool Matches(Connection& conn, const Dump& dump, QString* difference,
              const QString& against = QStringLiteral("v kopii před obnovou"));
 bool Matches(Connection& conn, const QString& script, QString* difference,
              const QString& against = QStringLiteral("v kopii před obnovou"));
-// Whether each table the dump drops, makes or fills holds just the rows the dump inserts into it, value for
-// value: each literal taken as a strict server takes it into its column (a text in the character set the
-// dump wrote it in, a number as its number, a date as its date, a picture byte for byte). A value the
-// server would have to cut or change counts as a difference. Works for a dump of any form the reader takes.
-// False with the first table that differs (or why the tables could not be read) in *difference.
 bool Holds(Connection& conn, const Dump& dump, QString* difference);
 
 } // namespace SqlDump

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -120,9 +121,20 @@ void TFdb::SetGridLayoutChangedList(const QVariantList& flags) {
 void TFdb::CreateControls() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    PC = new QTabWidget(this);
+    // The pages give up the room of their lists first; a window smaller than a page's least room (on a
+    // small screen, or made small by the user) scrolls the page rather than cut its bars and buttons off.
+    auto* room = new QScrollArea(this);
+    room->setObjectName(QStringLiteral("PCscroll"));
+    room->setFrameShape(QFrame::NoFrame);
+    room->setWidgetResizable(true);
+    // Its own scroll bars ask for no room the tab area of the main window would have to give, and it takes
+    // no focus from the lists: the keys stay theirs.
+    room->setMinimumSize(1, 1);
+    room->setFocusPolicy(Qt::NoFocus);
+    PC = new QTabWidget(room);
     PC->setObjectName(QStringLiteral("PC"));
-    layout->addWidget(PC);
+    room->setWidget(PC);
+    layout->addWidget(room);
     connect(PC, &QTabWidget::currentChanged, this, [this] { UseListsOfShownPage(true); });
 
     TSfilmy = NewPage(PC, "TSfilmy", QStringLiteral("Filmy"));

@@ -49,14 +49,16 @@ TFnovadb::TFnovadb(QWidget* parent) : QDialog(parent) {
 
     TSsqlite = new QWidget(PC);
     TSsqlite->setObjectName(QStringLiteral("TSsqlite"));
-    auto* sqliteLayout = new QVBoxLayout(TSsqlite);
+    // The database and the owner's data stand side by side: one above the other, the server page would be
+    // taller than a small screen.
+    auto* sqliteLayout = new QHBoxLayout(TSsqlite);
     auto* sqliteGroup = new QGroupBox(QStringLiteral("Databáze"), TSsqlite);
     auto* sqliteForm = new QFormLayout(sqliteGroup);
     Efilename = NewEdit(sqliteGroup, "Efilename", QStringLiteral("filmy"));
     sqliteForm->addRow(QStringLiteral("Název databáze"), Efilename);
     sqliteForm->addRow(QStringLiteral("Adresář pro uložení databáze"),
                        FolderEdit(sqliteGroup, Edirectory, "Edirectory"));
-    sqliteLayout->addWidget(sqliteGroup);
+    sqliteLayout->addWidget(sqliteGroup, 0, Qt::AlignTop);
     sqliteInfoSlot_ = new QWidget(TSsqlite);
     new QVBoxLayout(sqliteInfoSlot_);
     sqliteInfoSlot_->layout()->setContentsMargins(0, 0, 0, 0);
@@ -65,7 +67,7 @@ TFnovadb::TFnovadb(QWidget* parent) : QDialog(parent) {
 
     TSmysql = new QWidget(PC);
     TSmysql->setObjectName(QStringLiteral("TSmysql"));
-    auto* mysqlLayout = new QVBoxLayout(TSmysql);
+    auto* mysqlLayout = new QHBoxLayout(TSmysql);
     auto* mysqlGroup = new QGroupBox(QStringLiteral("Databáze"), TSmysql);
     auto* mysqlForm = new QFormLayout(mysqlGroup);
     CBtyp = new QComboBox(mysqlGroup);
@@ -87,7 +89,7 @@ TFnovadb::TFnovadb(QWidget* parent) : QDialog(parent) {
     mysqlForm->addRow(QStringLiteral("Heslo"), EmyslqlHeslo);
     mysqlForm->addRow(QStringLiteral("Adresář pro uložení obalů a galerií"),
                       FolderEdit(mysqlGroup, Edpicture, "Edpicture"));
-    mysqlLayout->addWidget(mysqlGroup);
+    mysqlLayout->addWidget(mysqlGroup, 0, Qt::AlignTop);
     mysqlInfoSlot_ = new QWidget(TSmysql);
     new QVBoxLayout(mysqlInfoSlot_);
     mysqlInfoSlot_->layout()->setContentsMargins(0, 0, 0, 0);

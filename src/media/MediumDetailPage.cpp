@@ -56,7 +56,9 @@ MediumDetailPage::MediumDetailPage(TFdb& db, QWidget* parent) : DetailPage(db, p
         c->setAttribute(Qt::WA_TransparentForMouseEvents);
         form->addRow(QString(), c);
     }
-    body->addWidget(panel, 1);
+    // The eighteen lines of the medium are taller than the page on a small screen: they scroll, and the
+    // pictures and the films beside them keep their room.
+    body->addWidget(Scrolling(panel, this), 1);
     auto* pictures = Named<QTabWidget>(this, "PCMobrazky");
     auto* covers = Named<QWidget>(pictures, "TSMobaly");
     pictures->addTab(covers, QStringLiteral("Obaly"));

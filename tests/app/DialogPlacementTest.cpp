@@ -11,6 +11,7 @@
 #include "settings/Appconfig.h"
 #include "support/CatalogueFixture.h"
 #include "support/DialogScript.h"
+#include "support/OtherScreen.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
 
@@ -22,50 +23,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QScreen>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
 
 namespace {
-
-// Runs one row of a test function in a test program of its own whose only screen has the given size (the
-// screen is the program's from its start). False, with what it printed, when the row did not pass there.
-bool PassesOnScreen(const QObject& test, const QSize& screen, QString* output) {
-    const QString testClass = QString::fromLatin1(test.metaObject()->className());
-    QTemporaryDir dir;
-    QFile config(dir.filePath(QStringLiteral("screen.json")));
-    if (!config.open(QIODevice::WriteOnly) ||
-        config.write(QStringLiteral(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": %1,
-                                     "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1.0}]})")
-                         .arg(screen.width())
-                         .arg(screen.height())
-                         .toUtf8()) < 0)
-        return false;
-    config.close();
-    const QString row = QStringLiteral("%1(%2)").arg(QString::fromLatin1(QTest::currentTestFunction()),
-                                                     QString::fromLatin1(QTest::currentDataTag()));
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TAVRINO_TEST_ONLY"), testClass);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
-               QStringLiteral("offscreen:configfile=") + config.fileName());
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QCoreApplication::applicationFilePath(),
-            {QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char(':') +
-             QString::fromLatin1(QTest::currentDataTag())});
-    p.waitForFinished(-1); // the program's own watchdog ends a row that hangs
-    *output = QString::fromLocal8Bit(p.readAll());
-    // What failed, without the warnings before it.
-    if (const qsizetype failed = output->indexOf(QStringLiteral("FAIL!")); failed > 0)
-        output->remove(0, failed);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 &&
-           output->contains(QStringLiteral("PASS   : ") + testClass + QStringLiteral("::") + row);
-}
 
 // What is wrong with where a shown window lies: beyond the room of its screen (with the room for a title
 // bar above it, which the offscreen windows do not draw), or off the centre of the owner's window where the
@@ -112,9 +76,9 @@ private slots:
     }
     void dialogsOfTheMenusOpenOverTheWindow() {
         QFETCH(QSize, screen);
-        if (QGuiApplication::primaryScreen()->geometry().size() != screen) {
+        if (!OtherScreen::IsScreen(screen)) {
             QString output;
-            QVERIFY2(PassesOnScreen(*this, screen, &output), qPrintable(output));
+            QVERIFY2(OtherScreen::Passes(*this, screen, &output), qPrintable(output));
             return;
         }
         TestEnv::TempFolders folders;
@@ -214,9 +178,9 @@ private slots:
         QFETCH(QSize, screen);
         QFETCH(QRect, stored);
         QFETCH(bool, stays);
-        if (QGuiApplication::primaryScreen()->geometry().size() != screen) {
+        if (!OtherScreen::IsScreen(screen)) {
             QString output;
-            QVERIFY2(PassesOnScreen(*this, screen, &output), qPrintable(output));
+            QVERIFY2(OtherScreen::Passes(*this, screen, &output), qPrintable(output));
             return;
         }
         TestEnv::TempFolders folders;

@@ -223,6 +223,41 @@ struct OtherCatalogue {
     }
 };
 
+// Another catalogue beside the test's, made from the test catalogue's dump, with a picture of its own in its
+// first booklet row: on PostgreSQL a large object of the same database, whose number a dump could write.
+struct OtherPicture {
+    OtherCatalogue place;
+    QString row; // "id = …" of that booklet row
+    const QByteArray picture = QByteArray("\xFF\xD8\xFF\xE0 obrázek jiného katalogu");
+    QString number; // PostgreSQL: the number of its large object; MySQL: a number
+    // False with *error where the catalogue could not be made (on MySQL place.database says whether the
+    // server is there).
+    bool SetUp(const QString& provider, Connection& catalogue, const TestEnv::TempDatabase& tmp,
+               const QString& script, QString* error) {
+        if (!place.Open(provider, catalogue, tmp) || !SqlDump::Run(place.conn, script, {}, error))
+            return false;
+        row = "id = " + TestDb::Value(place.conn, "select min(id) from booklet");
+        if (!place.conn.WritePicture("booklet", "booklet", row, picture)) return false;
+        number = place.database ? QString("16400")
+                                : TestDb::Value(place.conn, "select booklet from booklet where " + row);
+        return number.toLongLong() > 0;
+    }
+    QByteArray Now() { return place.conn.ReadPicture("booklet", "booklet", row); }
+};
+
+// The user replaces every picture of the catalogue: each old one is let go.
+bool ReplaceEveryPicture(Connection& conn) {
+    bool ok = false;
+    QSqlQuery q = conn.Select("select id from booklet", &ok);
+    QStringList rows;
+    while (ok && q.next())
+        rows << "id = " + q.value(0).toString();
+    for (const QString& row : rows)
+        for (const char* column : {"booklet", "minibooklet"})
+            ok = ok && conn.WritePicture("booklet", column, row, "nový obrázek");
+    return ok;
+}
+
 // The program's dump as an older version wrote it: each table's rows in one statement of several rows, on
 // MySQL the session's character set first and each table's storage named.
 QString OlderVersionDump(const QString& script, bool mysql) {
@@ -504,23 +539,59 @@ private slots:
              false},
             {"number in a picture of the dump's own table",
              "PostgreSQL",
+             "DROP TABLE booklet;\r\n"
              "CREATE TABLE booklet (id serial, minibooklet oid, film_id integer, booklet oid);\r\n"
              "INSERT INTO booklet VALUES (9, NULL, 1, -16400);",
-             {"CREATE TABLE booklet (id serial, minibooklet oid, film_id integer, booklet oid)"},
+             {"DROP TABLE booklet",
+              "CREATE TABLE booklet (id serial, minibooklet oid, film_id integer, booklet oid)"},
              "INSERT INTO booklet VALUES (9, NULL, 1, -16400)",
              false},
             {"picture's default a number",
              "PostgreSQL",
-             "CREATE TABLE booklet (id serial, film_id integer, booklet oid DEFAULT 16400);",
-             {},
+             "DROP TABLE booklet;\r\nCREATE TABLE booklet (id serial, film_id integer, booklet oid DEFAULT "
+             "16400);",
+             {"DROP TABLE booklet"},
              "CREATE TABLE booklet (id serial, film_id integer, booklet oid DEFAULT 16400)",
              false},
             {"oid column of the dump's own",
              "PostgreSQL",
-             "CREATE TABLE c_typ (id serial, nazev varchar(30), obr oid);\r\n"
+             "DROP TABLE c_typ;\r\nCREATE TABLE c_typ (id serial, nazev varchar(30), obr oid);\r\n"
              "INSERT INTO c_typ (id, obr) VALUES (1, 16400);",
-             {"CREATE TABLE c_typ (id serial, nazev varchar(30), obr oid)"},
+             {"DROP TABLE c_typ", "CREATE TABLE c_typ (id serial, nazev varchar(30), obr oid)"},
              "INSERT INTO c_typ (id, obr) VALUES (1, 16400)",
+             false},
+            // A table that is there stays as it is: "IF NOT EXISTS" makes nothing, and without it the server
+            // refuses. Dropped first, it is made with the dump's columns, its pictures still pictures.
+            {"table that is there, made if not there",
+             "PostgreSQL",
+             "CREATE TABLE IF NOT EXISTS \"booklet\" (\"id\" integer, \"film_id\" integer, \"id\" "
+             "integer);\r\n"
+             "INSERT INTO \"booklet\" VALUES (9, 1, 16400);",
+             {"CREATE TABLE IF NOT EXISTS \"booklet\" (\"id\" integer, \"film_id\" integer, \"id\" integer)"},
+             "INSERT INTO \"booklet\" VALUES (9, 1, 16400)",
+             false},
+            {"table that is there, made again",
+             "PostgreSQL",
+             "CREATE TABLE booklet (id integer, film_id integer);",
+             {},
+             "CREATE TABLE booklet (id integer, film_id integer)",
+             false},
+            {"table dropped, made if not there",
+             "PostgreSQL",
+             "DROP TABLE IF EXISTS booklet;\r\nCREATE TABLE IF NOT EXISTS booklet (id integer, obr integer, "
+             "booklet integer);\r\nINSERT INTO booklet VALUES (9, 16400, NULL);\r\n"
+             "INSERT INTO booklet VALUES (10, NULL, 16400);",
+             {"DROP TABLE IF EXISTS booklet",
+              "CREATE TABLE IF NOT EXISTS booklet (id integer, obr integer, booklet integer)",
+              "INSERT INTO booklet VALUES (9, 16400, NULL)"},
+             "INSERT INTO booklet VALUES (10, NULL, 16400)",
+             false},
+            {"table that is there, made if not there",
+             "MySQL",
+             "CREATE TABLE IF NOT EXISTS `booklet` (`id` int, `film_id` int, `id` int);\r\n"
+             "INSERT INTO `booklet` VALUES (9,1,9);",
+             {"CREATE TABLE IF NOT EXISTS `booklet` (`id` int, `film_id` int, `id` int)"},
+             "INSERT INTO `booklet` VALUES (9,1,9)",
              false},
             {"number in a blob",
              "MySQL",
@@ -1609,19 +1680,12 @@ private slots:
         QVERIFY(d.SetUp(*w.db, tmp));
         Connection& conn = *w.db->UniDatabase;
         const bool mysql = provider == "MySQL";
-        OtherCatalogue place;
-        const bool opened = place.Open(provider, conn, tmp);
-        if (place.database) TAVRINO_REQUIRE_DB(*place.database);
-        QVERIFY(opened);
-        Connection& other = place.conn;
+        OtherPicture other;
         QString error;
-        QVERIFY2(SqlDump::Run(other, d.script, {}, &error), qPrintable(error));
-        const QString otherRow = "id = " + TestDb::Value(other, "select min(id) from booklet");
-        const QByteArray otherPicture("\xFF\xD8\xFF\xE0 obrázek jiného katalogu");
-        QVERIFY(other.WritePicture("booklet", "booklet", otherRow, otherPicture));
-        const QString number =
-            mysql ? QString("16400") : TestDb::Value(other, "select booklet from booklet where " + otherRow);
-        QVERIFY(number.toLongLong() > 0);
+        const bool made = other.SetUp(provider, conn, tmp, d.script, &error);
+        if (other.place.database) TAVRINO_REQUIRE_DB(*other.place.database);
+        QVERIFY2(made, qPrintable(error));
+        const QString number = other.number;
         const QString ownRow = "id = " + TestDb::Value(conn, "select min(id) from booklet");
         const QString q = mysql ? "`" : "\"";
 
@@ -1646,13 +1710,77 @@ private slots:
                              qPrintable(said));
                     QCOMPARE(Snapshot(fresh), before);
                 }
-                QCOMPARE(other.ReadPicture("booklet", "booklet", otherRow), otherPicture);
+                QCOMPARE(other.Now(), other.picture);
                 // The user replaces the catalogue's pictures, the one the dump wrote too: the old ones go.
                 QVERIFY(conn.WritePicture("booklet", c.name, ownRow, "nový obrázek") &&
                         conn.WritePicture("booklet", c.name, "id = 902", "nový obrázek"));
-                QCOMPARE(other.ReadPicture("booklet", "booklet", otherRow), otherPicture);
+                QCOMPARE(other.Now(), other.picture);
             }
         }
+    }
+
+    // What the catalogue's tables hold the restore knows from the program, not from the dump: a table the
+    // dump did not drop is there, so "CREATE TABLE IF NOT EXISTS" leaves its columns as they are, and its
+    // picture columns take NULL or a new picture whether the dump makes the table or not. Two dumps that
+    // would otherwise give a row another catalogue's picture (its large object's number) on PostgreSQL: the
+    // program's own with a definition of booklet that the server passes over and a row whose values go by
+    // the catalogue's columns, and a dump without booklet's definition that fills it beside a row whose
+    // picture spells that number. Each is refused before any change; the other catalogue keeps its
+    // picture, also after the user replaces every picture of this one.
+    void columnsKnownFromTheProgram_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<bool>("made"); // the dump makes booklet (and has it made again if not there)
+        QTest::newRow("MySQL, made again if not there") << "MySQL" << true;
+        QTest::newRow("PostgreSQL, made again if not there") << "PostgreSQL" << true;
+        QTest::newRow("PostgreSQL, filled without being made") << "PostgreSQL" << false;
+    }
+    void columnsKnownFromTheProgram() {
+        QFETCH(QString, provider);
+        QFETCH(bool, made);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        OtherPicture other;
+        QString script, error;
+        const bool ready = SqlDump::Script(conn, &script) && other.SetUp(provider, conn, tmp, script, &error);
+        if (other.place.database) TAVRINO_REQUIRE_DB(*other.place.database);
+        QVERIFY2(ready, qPrintable(error));
+        const QString n = other.number;
+        // A catalogue without booklets.
+        if (!made) QVERIFY(conn.Exec("delete from booklet"));
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+
+        QString dump, refused;
+        if (made) {
+            const QString q = provider == "MySQL" ? "`" : "\"";
+            refused = QString("INSERT INTO %1booklet%1 VALUES (%2,1,%2)").arg(q, n);
+            dump = d.script +
+                   QString("CREATE TABLE IF NOT EXISTS %1booklet%1 (%1id%1 integer, %1film_id%1 integer, "
+                           "%1id%1 integer);\r\n")
+                       .arg(q) +
+                   refused + ";\r\n";
+        } else {
+            static const QRegularExpression booklet("\\bbooklet\\b");
+            for (const QString& line : d.script.split("\r\n", Qt::SkipEmptyParts))
+                if (!line.contains(booklet)) dump += line + "\r\n";
+            QVERIFY(dump.contains("jebooklet") && !dump.contains(booklet));
+            refused = QString("INSERT INTO \"booklet\" (\"film_id\",\"booklet\") VALUES (1,%1)").arg(n);
+            dump += QString("INSERT INTO \"booklet\" (\"id\",\"film_id\",\"booklet\") VALUES "
+                            "(901,1,lo_from_bytea(0, decode('%1', 'hex')));\r\n")
+                        .arg(QString::fromLatin1(n.toLatin1().toHex())) +
+                    refused + ";\r\n";
+        }
+        QString said;
+        QVERIFY(d.Restore(w.db.get(), "katalog.zip", dump, &said));
+        QVERIFY2(said.startsWith("Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.") &&
+                     said.contains(SqlDump::StatementNotInBackupText() + "\n" + refused),
+                 qPrintable(said));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(Snapshot(fresh), d.before);
+        QCOMPARE(other.Now(), other.picture);
+        QVERIFY(ReplaceEveryPicture(conn));
+        QCOMPARE(other.Now(), other.picture);
     }
 
     // Dumps written by the servers' own dump tools, as the tool wrote them (never through a text decode).
@@ -1861,6 +1989,170 @@ private slots:
         QVERIFY(conn.Exec("delete from f_herci where pozice = 1"));
         QVERIFY(!SqlDump::Matches(conn, copy, &difference));
         QCOMPARE(difference, QString("V tabulce f_herci je řádků: 2, v kopii před obnovou: 3."));
+    }
+
+    // The check matches whole rows: each stored row with one row of the dump over all its columns. A row
+    // that leaves its id to the counter matches a row whose id no other row gives, and a column its INSERT
+    // leaves out holds what the server filled in; one stored row no longer answers for a dump row because
+    // another row holds the same name.
+    void holdsMatchesWholeRows_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("change"); // of the stored rows after the restore
+        QTest::addColumn<bool>("holds");
+        for (const char* provider : {"MySQL", "PostgreSQL"}) {
+            const QString p = provider;
+            QTest::addRow("%s, as restored", provider) << p << "" << true;
+            QTest::addRow("%s, counted row's name changed", provider)
+                << p << "update c_typ set nazev = '?ecko' where nazev = 'Řecko' and id <> 900" << false;
+            QTest::addRow("%s, column left out filled", provider)
+                << p << "update c_typ set pozice = 7 where nazev = 'Řecko' and id <> 900" << false;
+            QTest::addRow("%s, numbered row's other column", provider)
+                << p << "update c_typ set vlastni_nazev = 'x' where id = 900" << false;
+            QTest::addRow("%s, counted row under another free id", provider)
+                << p << "update c_typ set id = 950 where nazev = 'Řecko' and id <> 900" << true;
+            QTest::addRow("%s, numbered row under a free id", provider)
+                << p << "update c_typ set id = 950 where id = 900" << false;
+        }
+    }
+    void holdsMatchesWholeRows() {
+        QFETCH(QString, provider);
+        QFETCH(QString, change);
+        QFETCH(bool, holds);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, FilmFixture::Make);
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        script += "INSERT INTO c_typ (id,nazev) VALUES (900,'Řecko');\r\n"
+                  "INSERT INTO c_typ (nazev) VALUES ('Řecko');\r\n";
+        SqlDump::Dump dump;
+        QString error;
+        QVERIFY2(SqlDump::Read(conn, script, &dump, &error), qPrintable(error));
+        QVERIFY2(SqlDump::Run(conn, dump, {}, &error), qPrintable(error));
+        if (!change.isEmpty()) QVERIFY2(conn.Exec(change), qPrintable(conn.LastError()));
+        error.clear();
+        QCOMPARE(SqlDump::Holds(conn, dump, &error), holds);
+        if (!holds) QCOMPARE(error, QString("Tabulka c_typ má jiný obsah než v záloze."));
+    }
+
+    // A dump that sets the client's character set apart from the connection's: its texts still reach the
+    // tables in the letters it wrote them in, and the restore says so only when they did.
+    void restoresTextsInTheirCharacterSet() {
+        FILM_WINDOW(tmp, w, "MySQL");
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+        const QString tail = "INSERT INTO c_typ (id,nazev) VALUES (900,'Řecko');\r\nSET NAMES latin1;\r\n"
+                             "SET character_set_client = utf8mb4;\r\n"
+                             "INSERT INTO c_typ (nazev) VALUES ('Řecko');\r\n";
+        QString said;
+        QVERIFY(d.Restore(w.db.get(), "znaky.zip", d.script + tail, &said));
+        QCOMPARE(said, QString("Databáze byla v pořádku obnovena ze zálohy."));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(TestDb::Column(fresh, "select nazev from c_typ where id >= 900 order by id"),
+                 QStringList({"Řecko", "Řecko"}));
+    }
+
+    // The program's own backup gives back every number it wrote, as the server holds it: a PostgreSQL
+    // float is a double (every digit, NaN, the infinities, -0), a MariaDB float a single (which holds
+    // neither NaN nor the infinities). The check tells a PostgreSQL double from its single-precision
+    // neighbour.
+    void ownBackupKeepsEveryNumber_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("number"); // as the server reads it in an UPDATE
+        for (const char* provider : {"MySQL", "PostgreSQL"})
+            for (const char* number :
+                 {"1234567.89", "12345678.5", "'NaN'", "'Infinity'", "'-Infinity'", "'-0'", "1e-45"}) {
+                if (QString(provider) == "MySQL" && QString(number).contains(QRegularExpression("[NI]")))
+                    continue;
+                QTest::addRow("%s %s", provider, number) << QString(provider) << QString(number);
+            }
+    }
+    void ownBackupKeepsEveryNumber() {
+        QFETCH(QString, provider);
+        QFETCH(QString, number);
+        FILM_WINDOW(tmp, w, provider);
+        ForeignDump d;
+        Connection& conn = *w.db->UniDatabase;
+        const bool mysql = provider == "MySQL";
+        const QString value = mysql ? number : number + "::float8";
+        QVERIFY2(conn.Exec("update film set v_cislo2 = " + value + " where id = 1") &&
+                     conn.Exec("update medium set nakupni_cena = " + value),
+                 qPrintable(conn.LastError()));
+        // Every bit of the number as the server holds it.
+        const QString exact = mysql ? "v_cislo2+0e0" : "float8send(v_cislo2)";
+        const QString stored = TestDb::Value(conn, "select " + exact + " from film where id = 1");
+        QVERIFY(d.SetUp(*w.db, tmp));
+        QString said;
+        QVERIFY(d.Restore(w.db.get(), "vlastni.zip", d.script, &said));
+        QCOMPARE(said, QString("Databáze byla v pořádku obnovena ze zálohy."));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(TestDb::Value(fresh, "select " + exact + " from film where id = 1"), stored);
+        QCOMPARE(Snapshot(fresh), d.before);
+
+        // A double is not its nearest single.
+        SqlDump::Dump dump;
+        QString error;
+        QVERIFY2(SqlDump::Read(fresh, d.script, &dump, &error), qPrintable(error));
+        QVERIFY2(SqlDump::Holds(fresh, dump, &error), qPrintable(error));
+        const double typed = number.toDouble();
+        if (!mysql && double(float(typed)) != typed && std::isfinite(float(typed))) {
+            QVERIFY(fresh.Exec(
+                QString("update film set v_cislo2 = %1 where id = 1").arg(double(float(typed)), 0, 'g', 17)));
+            QVERIFY(!SqlDump::Holds(fresh, dump, &error));
+            QCOMPARE(error, QString("Tabulka film má jiný obsah než v záloze."));
+        }
+    }
+
+    // A PostgreSQL time keeps its microseconds, and the own backup gives them back.
+    void ownBackupKeepsTimesWhole() {
+        FILM_WINDOW(tmp, w, "PostgreSQL");
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY(
+            conn.Exec("insert into z_historie (id, cas, v_cas) values (1, '10:05:07.123456', '23:59:59')"));
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+        QString said;
+        QVERIFY(d.Restore(w.db.get(), "vlastni.zip", d.script, &said));
+        QCOMPARE(said, QString("Databáze byla v pořádku obnovena ze zálohy."));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(TestDb::Value(fresh, "select cas::text || ' ' || v_cas::text from z_historie"),
+                 QString("10:05:07.123456 23:59:59"));
+    }
+
+    // A literal the server stores as the value it writes is no difference; one it changes on its way in (an
+    // hour cut from a date, a second's fraction from a MariaDB time) is, and the check says so.
+    void literalsTheServerKeeps_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("values"); // of a loan's date, time, return date and return time
+        QTest::addColumn<bool>("holds");
+        for (const char* provider : {"MySQL", "PostgreSQL"}) {
+            const QString p = provider;
+            const bool pg = p == "PostgreSQL";
+            QTest::addRow("%s, time", provider) << p << "'2011-08-12','10:05:07','2011-08-13','9:05'" << true;
+            QTest::addRow("%s, date at midnight", provider)
+                << p << "'2011-08-12 00:00:00','10:05:07',NULL,NULL" << true;
+            QTest::addRow("%s, date with an hour", provider)
+                << p << "'2011-08-12 10:00:00','10:05:07',NULL,NULL" << false;
+            QTest::addRow("%s, fraction of a second", provider)
+                << p << "'2011-08-12','10:05:07.5',NULL,NULL" << pg;
+        }
+    }
+    void literalsTheServerKeeps() {
+        QFETCH(QString, provider);
+        QFETCH(QString, values);
+        QFETCH(bool, holds);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, FilmFixture::Make);
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        script += "INSERT INTO z_historie (id,datum,cas,v_datum,v_cas) VALUES (900," + values + ");\r\n";
+        SqlDump::Dump dump;
+        QString error;
+        QVERIFY2(SqlDump::Read(conn, script, &dump, &error), qPrintable(error));
+        QVERIFY2(SqlDump::Run(conn, dump, {}, &error), qPrintable(error));
+        error.clear();
+        QCOMPARE(SqlDump::Holds(conn, dump, &error), holds);
+        if (!holds) QCOMPARE(error, QString("Tabulka z_historie má jiný obsah než v záloze."));
     }
 
     // A restore whose files cannot all be written fails before any table changes: a file whose place in the

@@ -3,6 +3,7 @@
 #include "support/GridCheck.h"
 
 #include <QAbstractItemDelegate>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -11,6 +12,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -20,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -307,6 +311,45 @@ QStringList Overlaps(const QWidget& root) {
         }
     }
     faults.removeDuplicates();
+    return faults;
+}
+
+QStringList OutOfView(const QWidget& root) {
+    QStringList faults;
+    QList<QWidget*> controls = root.findChildren<QWidget*>();
+    controls.prepend(const_cast<QWidget*>(&root));
+    for (QWidget* w : controls) {
+        if (!w->isVisible() || w->rect().isEmpty() ||
+            !(qobject_cast<QTabBar*>(w) || qobject_cast<QToolBar*>(w) || qobject_cast<QAbstractButton*>(w) ||
+              qobject_cast<QAbstractScrollArea*>(w)))
+            continue;
+        // The contents of a scrolling area that scrolls come into view as it scrolls; a tool bar's buttons go
+        // to its overflow, a tab bar's tabs scroll. Those of an area that root itself stands in are root's,
+        // and are looked at.
+        bool scrolled = false;
+        for (QWidget* up = w->parentWidget(); up && up != &root && !scrolled; up = up->parentWidget()) {
+            const auto* area = qobject_cast<const QAbstractScrollArea*>(up->parentWidget());
+            scrolled =
+                (area && area->viewport() == up &&
+                 (area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0)) ||
+                qobject_cast<QToolBar*>(up) || qobject_cast<QTabBar*>(up);
+        }
+        if (scrolled) continue;
+        const QWidget* window = w->window();
+        const QRect whole(w->mapTo(window, QPoint(0, 0)), w->size());
+        QRect seen = whole & window->rect();
+        for (const QWidget* up = w->parentWidget(); up && up != window; up = up->parentWidget())
+            seen &= QRect(up->mapTo(window, QPoint(0, 0)), up->size());
+        if (const QScreen* screen = window->screen())
+            seen &= screen->availableGeometry().translated(-window->geometry().topLeft());
+        if (seen != whole)
+            faults << QStringLiteral("%1 %2×%3 of %4×%5")
+                          .arg(Describe(w))
+                          .arg(seen.width())
+                          .arg(seen.height())
+                          .arg(whole.width())
+                          .arg(whole.height());
+    }
     return faults;
 }
 

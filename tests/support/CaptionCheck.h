@@ -32,6 +32,13 @@ QStringList CutCaptions(const QWidget& root, unsigned kinds = Everything);
 // the widget the layout lays out, each as `name over name` or `name outside name`.
 QStringList Overlaps(const QWidget& root);
 
+// The shown tab bars, tool bars, buttons and panes (grids, lists, text and scrolling areas) under root that
+// the user does not see whole: the part of each that lies inside the visible area of root's window (every
+// widget it stands in, the window and the screen's room clip it) is less than the whole, each as
+// `name WxH of WxH`. What stands inside a scrolling area that scrolls is left to it: the user scrolls it into
+// view.
+QStringList OutOfView(const QWidget& root);
+
 // Shows each page of each shown page control under root in turn, the pages of the page controls on a page
 // included, and calls check with the path of the page ("PCmain/Medium/PC/Obaly"); each page control is left
 // on the page it showed before.

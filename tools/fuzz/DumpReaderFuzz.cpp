@@ -3,7 +3,9 @@
 // reader of this file's own, and must be one statement of a catalogue dump's shapes (the catalogue's tables,
 // literal values, the dump tools' settings) with nothing around it, and on PostgreSQL put nothing but NULL or
 // a new large object into a column that names one (a catalogue's picture column, or an oid column of a table
-// the dump made); anything else aborts.
+// the dump made), where the server puts it: which tables are there and what their columns are this file
+// follows itself, from the catalogue's tables and the statements' own text, as the server runs them. Anything
+// else aborts.
 #include "backup/DumpReader.h"
 
 #include <QCoreApplication>
@@ -274,6 +276,16 @@ QString Shapes(bool mysql) {
     return QStringLiteral("^(?:%1)$").arg(shapes.join(QLatin1Char('|')));
 }
 
+// The server's tables before the dump: each table's columns in order, and its picture columns.
+const QHash<QString, QStringList> kColumns = {
+    {QStringLiteral("film"), {QStringLiteral("id"), QStringLiteral("nazev"), QStringLiteral("rok")}},
+    {QStringLiteral("c_typ"), {QStringLiteral("id"), QStringLiteral("nazev")}},
+    {QStringLiteral("zakaznik"), {QStringLiteral("id"), QStringLiteral("jmeno"), QStringLiteral("email")}},
+    {QStringLiteral("booklet"),
+     {QStringLiteral("id"), QStringLiteral("film_id"), QStringLiteral("booklet"), QStringLiteral("minibooklet")}}};
+const QHash<QString, QStringList> kPictures = {
+    {QStringLiteral("booklet"), {QStringLiteral("booklet"), QStringLiteral("minibooklet")}}};
+
 Catalogue Server(bool mysql) {
     Catalogue c;
     c.dialect = mysql ? Dialect::MySQL : Dialect::PostgreSQL;
@@ -282,32 +294,52 @@ Catalogue Server(bool mysql) {
     c.database = QStringLiteral("filmy");
     c.schema = QStringLiteral("public");
     c.tables = kTables;
-    c.columns = {{QStringLiteral("film"), {QStringLiteral("id"), QStringLiteral("nazev"), QStringLiteral("rok")}},
-                 {QStringLiteral("c_typ"), {QStringLiteral("id"), QStringLiteral("nazev")}},
-                 {QStringLiteral("zakaznik"), {QStringLiteral("id"), QStringLiteral("jmeno"), QStringLiteral("email")}},
-                 {QStringLiteral("booklet"),
-                  {QStringLiteral("id"), QStringLiteral("film_id"), QStringLiteral("booklet"),
-                   QStringLiteral("minibooklet")}}};
-    c.pictures = {{QStringLiteral("booklet"), {QStringLiteral("booklet"), QStringLiteral("minibooklet")}}};
+    c.columns = kColumns;
+    c.pictures = kPictures;
     return c;
 }
 
-// The columns of each table that name large objects, and each table's columns in order, as the statements
-// that passed left them: the catalogue's, then those of each table a dump made.
-struct Columns {
+// PostgreSQL's tables as the statements run so far left them, read here from the statements' own text, not
+// from what the reader says of them: which are there, each one's columns in order, and its columns that name
+// large objects (the catalogue's picture columns, and the oid columns of a table the dump made).
+struct Tables {
+    QSet<QString> there;
     QHash<QString, QStringList> order;
     QHash<QString, QSet<QString>> oids;
+    // False once a statement failed: the server runs nothing after it (the dump is one transaction).
+    bool running = true;
+
+    Tables() : there(kTables.begin(), kTables.end()), order(kColumns) {
+        for (auto it = kPictures.begin(); it != kPictures.end(); ++it)
+            oids.insert(it.key(), QSet<QString>(it.value().begin(), it.value().end()));
+    }
 };
 
-// After a CREATE TABLE: its columns in order, those of type oid and the catalogue's pictures naming large
-// objects.
-void Made(const QList<Item>& items, const QString& table, const Catalogue& c, Columns* columns) {
+// The table a statement names at items[at] (qualified by the catalogue's own schema or not), and the index
+// after it.
+QString TableAt(const QList<Item>& items, qsizetype* at) {
+    if (*at + 2 < items.size() && items[*at + 1].text == QLatin1String(".")) *at += 2;
+    return *at < items.size() ? items[(*at)++].name : QString();
+}
+
+// CREATE TABLE [IF NOT EXISTS] t (…): a table that is there stays as it is with IF NOT EXISTS, and fails the
+// statement without; else it is made with its columns, those of type oid and the catalogue's pictures
+// naming large objects. Two columns of one name fail it.
+void Made(const QList<Item>& items, Tables* tables) {
+    qsizetype k = 2;
+    const bool ifNotExists = items[k].text == QLatin1String("IF");
+    if (ifNotExists) k += 3;
+    const QString table = TableAt(items, &k);
+    if (tables->there.contains(table)) {
+        tables->running = ifNotExists;
+        return;
+    }
     QStringList order;
-    const QStringList pictures = c.pictures.value(table);
+    const QStringList pictures = kPictures.value(table);
     QSet<QString> oids(pictures.begin(), pictures.end());
     int depth = 0;
     bool first = false;
-    for (qsizetype k = 0; k < items.size(); ++k) {
+    for (; k < items.size(); ++k) {
         const QString& t = items[k].text;
         if (t == QLatin1String("(")) {
             first = ++depth == 1;
@@ -324,6 +356,10 @@ void Made(const QList<Item>& items, const QString& table, const Catalogue& c, Co
         if (!first) continue;
         first = false;
         if (QStringList{"PRIMARY", "UNIQUE", "KEY", "INDEX"}.contains(t)) continue;
+        if (order.contains(items[k].name)) {
+            tables->running = false;
+            return;
+        }
         order << items[k].name;
         if (k + 1 < items.size() && items[k + 1].text == QLatin1String("OID")) oids.insert(items[k].name);
         // A default of a column that names a large object would be a number.
@@ -332,27 +368,41 @@ void Made(const QList<Item>& items, const QString& table, const Catalogue& c, Co
                 if (items[d].text == QLatin1String("DEFAULT") && items[d + 1].text != QLatin1String("NULL"))
                     std::abort();
     }
-    columns->order.insert(table, order);
-    columns->oids.insert(table, oids);
+    tables->there.insert(table);
+    tables->order.insert(table, order);
+    tables->oids.insert(table, oids);
 }
 
-// An INSERT that passed puts only NULL or a new large object into a column that names one.
-bool PicturesKept(const QList<Item>& items, const QString& table, const Columns& columns) {
-    qsizetype k = 0;
-    while (k < items.size() && items[k].text != QLatin1String("(") && items[k].text != QLatin1String("VALUES"))
-        ++k;
+// INSERT INTO t [(columns)] VALUES …, as the server runs it: into a table that is there, each value into
+// the column its place gives (a row may give fewer values than the table has columns, never more, and a
+// column list only the table's columns). False when a number or a text would go into a column that names a
+// large object; a statement the server refuses fails, and puts nothing anywhere.
+bool PicturesKept(const QList<Item>& items, Tables* tables) {
+    qsizetype k = 2;
+    const QString table = TableAt(items, &k);
+    if (!tables->there.contains(table)) {
+        tables->running = false;
+        return true;
+    }
+    const QStringList& order = tables->order[table];
     QStringList names;
     if (k < items.size() && items[k].text == QLatin1String("(")) {
         for (++k; k < items.size() && items[k].text != QLatin1String(")"); ++k)
             if (items[k].text != QLatin1String(",")) names << items[k].name;
         ++k;
+        for (const QString& name : names)
+            if (!order.contains(name) || names.count(name) > 1) {
+                tables->running = false;
+                return true;
+            }
     } else {
-        names = columns.order.value(table);
+        names = order;
     }
-    const QSet<QString> oids = columns.oids.value(table);
+    const QSet<QString> oids = tables->oids.value(table);
     int depth = 0;
     qsizetype column = 0;
     bool start = false;
+    bool kept = true;
     for (++k; k < items.size(); ++k) {
         const QString& t = items[k].text;
         if (t == QLatin1String("(")) {
@@ -371,9 +421,30 @@ bool PicturesKept(const QList<Item>& items, const QString& table, const Columns&
         }
         if (!start) continue;
         start = false;
-        if (column >= names.size()) return false;
+        if (column >= names.size()) {
+            tables->running = false;
+            return true;
+        }
         if (oids.contains(names[column]) && t != QLatin1String("NULL") && t != QLatin1String("LO_FROM_BYTEA"))
-            return false;
+            kept = false;
+    }
+    return kept;
+}
+
+// Runs one statement that passed on the model of the server; false when it put a number or a text into a
+// column that names a large object.
+bool Runs(const QList<Item>& items, Tables* tables) {
+    if (!tables->running || items.size() < 3) return true;
+    const QString head = items[0].text + QLatin1Char(' ') + items[1].text;
+    if (head == QLatin1String("DROP TABLE")) {
+        qsizetype k = items[2].text == QLatin1String("IF") ? 4 : 2;
+        const bool ifExists = k == 4;
+        const QString table = TableAt(items, &k);
+        if (!tables->there.remove(table) && !ifExists) tables->running = false;
+    } else if (head == QLatin1String("CREATE TABLE")) {
+        Made(items, tables);
+    } else if (head == QLatin1String("INSERT INTO")) {
+        return PicturesKept(items, tables);
     }
     return true;
 }
@@ -428,11 +499,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         qWarning("read otherwise in parts");
         std::abort();
     }
-    Columns columns;
-    for (auto it = catalogue.columns.begin(); it != catalogue.columns.end(); ++it)
-        columns.order.insert(it.key(), it.value());
-    for (auto it = catalogue.pictures.begin(); it != catalogue.pictures.end(); ++it)
-        columns.oids.insert(it.key(), QSet<QString>(it.value().begin(), it.value().end()));
+    Tables tables;
     for (const DumpReader::Statement& s : reading.statements) {
         if (s.begin < 0 || s.end > script.size() || s.begin > s.end) std::abort();
         // Each byte one character, as the reader reads them.
@@ -445,8 +512,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!mysql) {
             QList<Item> items;
             if (!Items(code, catalogue, &items)) std::abort();
-            if (s.kind == DumpReader::Statement::Kind::Create) Made(items, s.table, catalogue, &columns);
-            if (s.kind == DumpReader::Statement::Kind::Fill && !PicturesKept(items, s.table, columns)) {
+            if (!Runs(items, &tables)) {
                 qWarning("a number or a text names a large object: %s", qPrintable(code));
                 std::abort();
             }

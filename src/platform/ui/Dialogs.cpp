@@ -1,5 +1,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/Launcher.h"
+#include "platform/ui/LongMessage.h"
 #include "platform/ui/ScreenFit.h"
 #include "platform/ui/TaskDialog.h"
 
@@ -7,6 +8,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QScreen>
 
 namespace Ui {
 namespace {
@@ -55,6 +57,15 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text, co
         r.defaultButton = defaultButton;
         r.onTop = onTop;
         return QMessageBox::StandardButton(CurrentHandler()(r).toInt());
+    }
+    // A text a message box cannot show whole on the screen stands in a window where it wraps and scrolls.
+    const QWidget* over = parent ? parent->window() : QApplication::activeWindow();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect room = over ? ScreenFit::Room(over) : screen ? screen->availableGeometry() : QRect();
+    if (!FitsMessageBox(text, QApplication::font("QMessageBox"), room)) {
+        TLongMessage window(parent, text, caption, ToQt(icon), buttons, defaultButton);
+        if (onTop) window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        return window.Execute();
     }
     QMessageBox box(ToQt(icon), caption, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
