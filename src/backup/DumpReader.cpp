@@ -842,7 +842,7 @@ private:
                 DumpReader::Value v;
                 if (row.size() >= out->columns.size() || !Literal(&v)) return false;
                 // A number or a text would name a large object, perhaps another catalogue's picture.
-                if (oids.contains(out->columns[row.size()]) && v.kind != DumpReader::Value::Kind::Null &&
+                if (oids.contains(out->columns.at(row.size())) && v.kind != DumpReader::Value::Kind::Null &&
                     v.kind != DumpReader::Value::Kind::Picture)
                     return false;
                 row << v;
