@@ -173,20 +173,40 @@ bool WriteTables(Connection& conn, QString& out, const std::function<bool()>& fl
                                 : col);
             names << Quoted(conn, col);
         }
+        // A table whose ids are distinct is read in parts along them, so that a large one is never held
+        // whole while it is written out; one with an empty or a repeated id is read whole.
         bool ok = false;
-        QSqlQuery q = conn.Select(
-            QStringLiteral("select %1 from %2 order by id").arg(select.join(QLatin1Char(',')), name), &ok);
-        if (!ok) return Fail(error, QStringLiteral("%1: %2").arg(name, conn.LastError()));
+        QSqlQuery count =
+            conn.Select(QStringLiteral("select count(*), count(distinct id) from %1").arg(name), &ok);
+        if (!ok || !count.next()) return Fail(error, QStringLiteral("%1: %2").arg(name, conn.LastError()));
+        const bool parts = count.value(0).toLongLong() == count.value(1).toLongLong();
+        count = QSqlQuery();
+        const bool pictures = std::any_of(table->columns.begin(), table->columns.end(),
+                                          [](const Schema::Column& c) { return !c.type; });
+        const int part = pictures ? 100 : 2000;
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (")
                                    .arg(Quoted(conn, name), names.join(QLatin1Char(',')));
         bool any = false;
-        while (q.next()) {
-            any = true;
-            out += insert + QString::number(q.value(0).toLongLong());
-            for (int i = 0; i < int(table->columns.size()); ++i)
-                out += QLatin1Char(',') + ValueLiteral(conn, &table->columns[size_t(i)], q.value(i + 1));
-            out += QStringLiteral(");") + kEol;
-            if (flush && out.size() >= kFlushAt && !flush()) return false;
+        std::optional<qlonglong> after;
+        for (;;) {
+            QString sql = QStringLiteral("select %1 from %2").arg(select.join(QLatin1Char(',')), name);
+            if (parts && after) sql += QStringLiteral(" where id > %1").arg(*after);
+            sql += QStringLiteral(" order by id");
+            if (parts) sql += QStringLiteral(" limit %1").arg(part);
+            QSqlQuery q = conn.Select(sql, &ok);
+            if (!ok) return Fail(error, QStringLiteral("%1: %2").arg(name, conn.LastError()));
+            int read = 0;
+            while (q.next()) {
+                ++read;
+                any = true;
+                after = q.value(0).toLongLong();
+                out += insert + QString::number(*after);
+                for (int i = 0; i < int(table->columns.size()); ++i)
+                    out += QLatin1Char(',') + ValueLiteral(conn, &table->columns[size_t(i)], q.value(i + 1));
+                out += QStringLiteral(");") + kEol;
+                if (flush && out.size() >= kFlushAt && !flush()) return false;
+            }
+            if (!parts || read < part) break;
         }
         // Rows came with their ids: PostgreSQL's counter must go on after the highest.
         if (any && conn.IsPostgreSQL())
