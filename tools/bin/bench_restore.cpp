@@ -237,14 +237,17 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
             out << "  read: " << error << Qt::endl;
             return false;
         }
-        qsizetype values = 0;
-        for (const DumpReader::Statement& s : read.reading.statements)
+        qsizetype values = 0, own = 0;
+        const char* const first = read.script.constData();
+        for (const DumpReader::Statement& s : read.reading.statements) {
             for (const QList<DumpReader::Value>& row : s.values)
                 values += row.size();
-        out << "  " << read.reading.statements.size() << " statements, " << values
-            << " values; the read dump holds " << (StatusKb("VmRSS:") - before) / 1024 << " MB, "
-            << (HeapInUse() - heapBefore) / (1024 * 1024) << " MB of it in use (resident before it "
-            << before / 1024 << " MB)" << Qt::endl;
+            own += s.code.constData() >= first && s.code.constData() < first + read.script.size();
+        }
+        out << "  " << read.reading.statements.size() << " statements (" << own
+            << " sent from the dump's own bytes), " << values << " values; the read dump holds "
+            << (StatusKb("VmRSS:") - before) / 1024 << " MB, " << (HeapInUse() - heapBefore) / (1024 * 1024)
+            << " MB of it in use (resident before it " << before / 1024 << " MB)" << Qt::endl;
         Print(f);
     }
 

@@ -171,8 +171,8 @@ public:
     // Runs the statements one a call as ExecBytes does, one after another until one fails, in one wait on the
     // server: the window that names the server shows only while one statement has waited kWaitWindowAfterMs
     // (a long series of quick statements shows none), and its "Zrušit" gives the connection up. progress
-    // hears on this thread how many were done, at each hundredth part and at the end. False at the first
-    // that failed, its index in *failed, LastError() telling why.
+    // hears on this thread how many were done, at least at each hundredth part and at the end. False at the
+    // first that failed, its index in *failed, LastError() telling why.
     bool ExecBytesSeries(const QList<QByteArray>& statements,
                          const std::function<void(qsizetype done)>& progress, qsizetype* failed);
     // Runs a query and leaves the whole result for reading forward; ok tells whether it ran. Other
