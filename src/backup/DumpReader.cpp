@@ -834,6 +834,8 @@ private:
         }
         const QSet<QString>& oids = oids_[out->table];
         if (!Word("VALUES")) return false;
+        // Most INSERTs of a dump give one row: room for just that one (a dump holds hundreds of thousands).
+        out->values.reserve(1);
         do {
             if (!Symbol('(')) return false;
             QList<DumpReader::Value> row;
