@@ -1178,9 +1178,7 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
     qsizetype at = 0;
     qsizetype size = std::max<qsizetype>(partSize, 1);
     for (;;) {
-        qsizetype base = at;
-        while (base > 0 && bytes.at(base - 1) != '\n')
-            --base;
+        const qsizetype base = at == 0 ? 0 : bytes.lastIndexOf('\n', at - 1) + 1;
         const qsizetype end = at + size < n ? at + size : n;
         const bool last = end == n;
         part = QString::fromLatin1(bytes.constData() + base, end - base);
