@@ -330,7 +330,7 @@ void EndSession(Connection& runner) {
 
 // Whether the tables hold what the copy holds, read on a connection that wrote none of it: only what was
 // committed counts.
-bool TablesMatch(const ConnectionParams& params, const QString& copy, QString* difference) {
+bool TablesMatch(const ConnectionParams& params, const SqlDump::Dump& copy, QString* difference) {
     Connection checker;
     if (!checker.Open(params)) {
         *difference = checker.LastError();
@@ -396,12 +396,6 @@ TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QStr
     const bool ran = SqlDump::Run(runner, dump, progress.percent, &result.error);
     EndSession(runner);
 
-    QString copy;
-    auto readCopy = [&] {
-        QFile saved(safety);
-        if (copy.isEmpty() && saved.open(QIODevice::ReadOnly)) copy = QString::fromUtf8(saved.readAll());
-        return !copy.isEmpty();
-    };
     if (ran) {
         // Done only when this catalogue's tables hold the dump's rows, read on a connection that wrote none.
         if (progress.title) progress.title(QStringLiteral("Ověřuji tabulky"));
@@ -417,9 +411,16 @@ TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QStr
                 .arg(difference);
     }
 
-    if (!readCopy()) {
+    // The copy is read as the dump was: as its bytes, by the reader that runs it, with the dump's memory
+    // given back first.
+    dump = SqlDump::Dump();
+    SqlDump::Dump copy;
+    QString unread;
+    QFile saved(safety);
+    if (!saved.open(QIODevice::ReadOnly) || !SqlDump::Read(conn, saved.readAll(), &copy, &unread)) {
         result.putBackError =
-            QStringLiteral("Soubor %1 se nepodařilo přečíst.").arg(QDir::toNativeSeparators(safety));
+            QStringLiteral("Soubor %1 se nepodařilo přečíst.").arg(QDir::toNativeSeparators(safety)) +
+            (unread.isEmpty() ? QString() : QLatin1Char('\n') + unread);
         result.outcome = TableRestore::Partial;
         return result;
     }

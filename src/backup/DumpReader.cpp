@@ -88,9 +88,13 @@ QString Folded(QStringView word) {
 // tokens, by the rules of the server.
 class Lexer {
 public:
-    Lexer(const QString& script, const Catalogue& catalogue)
+    // Reads from `from` on, a place where a statement may begin.
+    Lexer(const QString& script, const Catalogue& catalogue, qsizetype from = 0)
         : s_(script), n_(script.size()), mysql_(catalogue.dialect == Dialect::MySQL),
-          version_(catalogue.serverVersion), mariadb_(catalogue.mariadb) {}
+          version_(catalogue.serverVersion), mariadb_(catalogue.mariadb), i_(from) {}
+
+    // Where the next piece is looked for.
+    qsizetype Position() const { return i_; }
 
     // The next piece; false when only blanks and comments were left. An unreadable piece ends the reading.
     bool Next(Piece* piece) {
@@ -639,9 +643,10 @@ private:
             ++at_;
             first = second;
         }
-        if (!c_.tables.contains(first)) return false;
-        // LOCK TABLES names several; each must be one of the catalogue's.
-        if (out->table.isEmpty()) out->table = first;
+        const qsizetype known = c_.tables.indexOf(first);
+        if (known < 0) return false;
+        // LOCK TABLES names several; each must be one of the catalogue's. The catalogue's name is shared.
+        if (out->table.isEmpty()) out->table = c_.tables.at(known);
         return true;
     }
 
@@ -815,6 +820,12 @@ private:
                 out->columns << column;
             } while (Symbol(','));
             if (!Symbol(')')) return false;
+            // A dump names the same columns for row after row of a table: the list is kept once.
+            QStringList& named = named_[out->table];
+            if (named == out->columns)
+                out->columns = named;
+            else
+                named = out->columns;
         } else {
             // Where the values go must be known: else a number could land in a picture.
             const auto made = order_.constFind(out->table);
@@ -823,6 +834,8 @@ private:
         }
         const QSet<QString>& oids = oids_[out->table];
         if (!Word("VALUES")) return false;
+        // Most INSERTs of a dump give one row: room for just that one (a dump holds hundreds of thousands).
+        out->values.reserve(1);
         do {
             if (!Symbol('(')) return false;
             QList<DumpReader::Value> row;
@@ -831,7 +844,7 @@ private:
                 DumpReader::Value v;
                 if (row.size() >= out->columns.size() || !Literal(&v)) return false;
                 // A number or a text would name a large object, perhaps another catalogue's picture.
-                if (oids.contains(out->columns[row.size()]) && v.kind != DumpReader::Value::Kind::Null &&
+                if (oids.contains(out->columns.at(row.size())) && v.kind != DumpReader::Value::Kind::Null &&
                     v.kind != DumpReader::Value::Kind::Picture)
                     return false;
                 row << v;
@@ -1109,6 +1122,8 @@ private:
     // and those of a table the dump makes once it made it.
     QHash<QString, QStringList> order_;
     QHash<QString, QSet<QString>> oids_;
+    // The columns the last INSERT into each table named.
+    QHash<QString, QStringList> named_;
     // The table being made: its columns, those that name large objects, the type and kind of its last.
     QStringList made_;
     QSet<QString> madeOids_;
@@ -1116,11 +1131,22 @@ private:
     bool picture_ = false;
 };
 
-QByteArray Code(const QString& script, const Piece& piece) {
+// The piece as it is sent, its tokens one blank apart where anything stood between them. A piece written so
+// (most are) is its own bytes in the script: those are used, not copied. part holds the script's bytes from
+// base on.
+QByteArray Code(const QByteArray& script, const QString& part, qsizetype base, const Piece& piece) {
+    const auto& ts = piece.tokens;
+    bool own = !ts.empty();
+    for (size_t k = 1; own && k < ts.size(); ++k)
+        own = ts[k].spaced ? ts[k].begin == ts[k - 1].end + 1 && part.at(ts[k - 1].end) == QLatin1Char(' ')
+                           : ts[k].begin == ts[k - 1].end;
+    if (own)
+        return QByteArray::fromRawData(script.constData() + base + ts.front().begin,
+                                       ts.back().end - ts.front().begin);
     QString code;
-    for (const auto& t : piece.tokens) {
+    for (const auto& t : ts) {
         if (!code.isEmpty() && t.spaced) code += QLatin1Char(' ');
-        code += QStringView(script).mid(t.begin, t.end - t.begin);
+        code += QStringView(part).mid(t.begin, t.end - t.begin);
     }
     return code.toLatin1();
 }
@@ -1132,34 +1158,65 @@ QString AsBytes(const QString& name) {
 
 } // namespace
 
-Reading Read(const QByteArray& bytes, const Catalogue& described) {
+Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype partSize) {
     Reading reading;
-    // One character for each byte: the lexers of both servers read the bytes of the character sets a dump
-    // may name so, and nothing is replaced on the way.
-    const QString script = QString::fromLatin1(bytes);
+    reading.script = bytes;
     Catalogue catalogue = described;
     catalogue.database = AsBytes(described.database);
     catalogue.schema = AsBytes(described.schema);
-    Lexer lexer(script, catalogue);
-    Shapes shapes(script, catalogue);
-    Piece piece;
-    while (lexer.Next(&piece)) {
-        if (piece.tokens.empty() && !piece.unreadable) continue;
-        Statement statement;
-        bool undoes = false;
-        if (piece.unreadable || !shapes.Check(piece, &statement, &undoes)) {
-            reading.refusedBegin = piece.begin;
-            reading.refusedEnd = piece.end;
-            reading.refusedUndoes = undoes;
-            reading.refusedNamesElsewhere = !piece.unreadable && shapes.NamesElsewhere(piece);
-            return reading;
+    // One character for each byte: the lexers of both servers read the bytes of the character sets a dump
+    // may name so, and nothing is replaced on the way. The script is held as such text a part at a time, so
+    // that a large one never stands in memory twice: each part from the start of a line (a client command
+    // is told by what stands before it on its line), read up to its last statement that ends well inside
+    // it. A statement that runs on past that is read again in the next part, which is made larger until
+    // the statement fits; the last part reaches the script's end, and there the reading is as of the whole.
+    QString part;
+    Shapes shapes(part, catalogue);
+    const qsizetype n = bytes.size();
+    // Past a statement's ";" the lexer may look a character or two ahead.
+    constexpr qsizetype kMargin = 8;
+    qsizetype at = 0;
+    qsizetype size = std::max<qsizetype>(partSize, 1);
+    for (;;) {
+        const qsizetype base = at == 0 ? 0 : bytes.lastIndexOf('\n', at - 1) + 1;
+        const qsizetype end = at + size < n ? at + size : n;
+        const bool last = end == n;
+        part = QString::fromLatin1(bytes.constData() + base, end - base);
+        Lexer lexer(part, catalogue, at - base);
+        Piece piece;
+        bool read = false;
+        for (;;) {
+            const bool more = lexer.Next(&piece);
+            if (!last && (!more || piece.unreadable || piece.end + kMargin >= part.size())) break;
+            if (!more) return reading;
+            if (piece.tokens.empty() && !piece.unreadable) {
+                at = base + lexer.Position();
+                read = true;
+                continue;
+            }
+            Statement statement;
+            bool undoes = false;
+            if (piece.unreadable || !shapes.Check(piece, &statement, &undoes)) {
+                reading.refusedBegin = base + piece.begin;
+                reading.refusedEnd = base + piece.end;
+                reading.refusedUndoes = undoes;
+                reading.refusedNamesElsewhere = !piece.unreadable && shapes.NamesElsewhere(piece);
+                return reading;
+            }
+            statement.begin = base + piece.begin;
+            statement.end = base + piece.end;
+            for (QList<Value>& row : statement.values)
+                for (Value& value : row) {
+                    value.begin += base;
+                    value.end += base;
+                }
+            statement.code = Code(bytes, part, base, piece);
+            reading.statements << std::move(statement);
+            at = base + lexer.Position();
+            read = true;
         }
-        statement.begin = piece.begin;
-        statement.end = piece.end;
-        statement.code = Code(script, piece);
-        reading.statements << statement;
+        size = read ? std::max<qsizetype>(partSize, 1) : size * 2;
     }
-    return reading;
 }
 
 QByteArray Bytes(const QByteArray& script, const Value& value, SqlStatements::Dialect dialect) {

@@ -43,7 +43,7 @@ struct Catalogue {
 
 // A literal value of an INSERT, where the dump writes it.
 struct Value {
-    enum class Kind {
+    enum class Kind : quint8 {
         Null,
         Number,      // with its sign
         Text,        // '…' (and "…" on MySQL): on MySQL bytes in the dump's character set, with escapes
@@ -51,9 +51,10 @@ struct Value {
         Hex,         // MySQL's X'…'
         Picture,     // PostgreSQL's lo_from_bytea(0, decode('…', 'hex')): begin and end are the hex text's
     };
-    Kind kind = Kind::Null;
-    qsizetype begin = 0;
-    qsizetype end = 0;
+    // In 16 bytes, as a dump holds millions of values (room for scripts of 2^55 bytes).
+    Kind kind : 8 = Kind::Null;
+    qint64 begin : 56 = 0;
+    qint64 end = 0;
 };
 
 struct Statement {
@@ -75,7 +76,8 @@ struct Statement {
     qsizetype begin = 0;
     qsizetype end = 0;
     // As the restore sends it: the bytes of its tokens, blanks and comments between them as one blank, the
-    // marks of the comments the server runs left out.
+    // marks of the comments the server runs left out. Where the script writes it so, it is those bytes of
+    // the reading's script, not a copy: valid while a reading that holds the script lives.
     QByteArray code;
     QString table; // the catalogue table it is about, as the catalogue names it; empty for settings
     int rows = 0;  // the rows it inserts
@@ -86,7 +88,15 @@ struct Statement {
     QString charset;
 };
 
+} // namespace DumpReader
+
+// A dump may hold a million statements: their list grows in place, without a copy of the whole beside it.
+Q_DECLARE_TYPEINFO(DumpReader::Statement, Q_RELOCATABLE_TYPE);
+
+namespace DumpReader {
+
 struct Reading {
+    QByteArray script;           // the script read (shared with the caller's, not copied)
     QList<Statement> statements; // those that passed, in order
     // The first piece that refused the dump (begin < 0 when none did): where it stands, as for a statement.
     qsizetype refusedBegin = -1;
@@ -99,8 +109,9 @@ struct Reading {
 };
 
 // Reads the whole script (a byte-order mark at its start left out by the caller). Names in the catalogue are
-// compared with the script's bytes in UTF-8.
-Reading Read(const QByteArray& script, const Catalogue& catalogue);
+// compared with the script's bytes in UTF-8. The script is held as text about partSize bytes at a time (tests
+// make it small; the reading is the same).
+Reading Read(const QByteArray& script, const Catalogue& catalogue, qsizetype partSize = qsizetype(4) << 20);
 
 // The bytes a text or a number of an INSERT stands for: its escapes and doubled quotes read as the server
 // reads them (on MySQL in the restore's modes, on PostgreSQL with standard_conforming_strings on). For a

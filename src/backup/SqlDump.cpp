@@ -2,7 +2,6 @@
 
 #include "db/Schema.h"
 #include "db/SqlStatements.h"
-#include "platform/Ini.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ServerRows.h"
 
@@ -11,6 +10,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 #include <QSqlQuery>
 #include <QtEndian>
@@ -137,9 +137,13 @@ const QStringList& BackupTables() {
     return tables;
 }
 
-bool Script(Connection& conn, QString* script, const TableProgress& progress, QString* error) {
-    QString& out = *script;
-    out.clear();
+namespace {
+
+// The script table by table into out; flush, when given, takes what out holds whenever it has grown large
+// and empties it, so that a whole catalogue never stands in memory at once.
+bool WriteTables(Connection& conn, QString& out, const std::function<bool()>& flush,
+                 const TableProgress& progress, QString* error) {
+    constexpr qsizetype kFlushAt = 1 << 20;
     const QString provider = conn.ProviderName();
     const QStringList& tables = BackupTables();
     for (int n = 0; n < tables.size(); ++n) {
@@ -169,19 +173,40 @@ bool Script(Connection& conn, QString* script, const TableProgress& progress, QS
                                 : col);
             names << Quoted(conn, col);
         }
+        // A table whose ids are distinct is read in parts along them, so that a large one is never held
+        // whole while it is written out; one with an empty or a repeated id is read whole.
         bool ok = false;
-        QSqlQuery q = conn.Select(
-            QStringLiteral("select %1 from %2 order by id").arg(select.join(QLatin1Char(',')), name), &ok);
-        if (!ok) return Fail(error, QStringLiteral("%1: %2").arg(name, conn.LastError()));
+        QSqlQuery count =
+            conn.Select(QStringLiteral("select count(*), count(distinct id) from %1").arg(name), &ok);
+        if (!ok || !count.next()) return Fail(error, QStringLiteral("%1: %2").arg(name, conn.LastError()));
+        const bool parts = count.value(0).toLongLong() == count.value(1).toLongLong();
+        count = QSqlQuery();
+        const bool pictures = std::any_of(table->columns.begin(), table->columns.end(),
+                                          [](const Schema::Column& c) { return !c.type; });
+        const int part = pictures ? 100 : 2000;
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (")
                                    .arg(Quoted(conn, name), names.join(QLatin1Char(',')));
         bool any = false;
-        while (q.next()) {
-            any = true;
-            out += insert + QString::number(q.value(0).toLongLong());
-            for (int i = 0; i < int(table->columns.size()); ++i)
-                out += QLatin1Char(',') + ValueLiteral(conn, &table->columns[size_t(i)], q.value(i + 1));
-            out += QStringLiteral(");") + kEol;
+        std::optional<qlonglong> after;
+        for (;;) {
+            QString sql = QStringLiteral("select %1 from %2").arg(select.join(QLatin1Char(',')), name);
+            if (parts && after) sql += QStringLiteral(" where id > %1").arg(*after);
+            sql += QStringLiteral(" order by id");
+            if (parts) sql += QStringLiteral(" limit %1").arg(part);
+            QSqlQuery q = conn.Select(sql, &ok);
+            if (!ok) return Fail(error, QStringLiteral("%1: %2").arg(name, conn.LastError()));
+            int read = 0;
+            while (q.next()) {
+                ++read;
+                any = true;
+                after = q.value(0).toLongLong();
+                out += insert + QString::number(*after);
+                for (int i = 0; i < int(table->columns.size()); ++i)
+                    out += QLatin1Char(',') + ValueLiteral(conn, &table->columns[size_t(i)], q.value(i + 1));
+                out += QStringLiteral(");") + kEol;
+                if (flush && out.size() >= kFlushAt && !flush()) return false;
+            }
+            if (!parts || read < part) break;
         }
         // Rows came with their ids: PostgreSQL's counter must go on after the highest.
         if (any && conn.IsPostgreSQL())
@@ -190,15 +215,51 @@ bool Script(Connection& conn, QString* script, const TableProgress& progress, QS
                     .arg(name, Quoted(conn, name)) +
                 kEol;
     }
-    return true;
+    return !flush || flush();
+}
+
+} // namespace
+
+bool Script(Connection& conn, QString* script, const TableProgress& progress, QString* error) {
+    script->clear();
+    return WriteTables(conn, *script, {}, progress, error);
 }
 
 bool WriteFile(Connection& conn, const QString& fileName, const TableProgress& progress, QString* error) {
-    QString script;
-    if (!Script(conn, &script, progress, error)) return false;
-    // The whole catalogue in clear text, contacts included: its owner's alone.
-    if (!WriteFileAtomically(fileName, QByteArray("\xEF\xBB\xBF") + script.toUtf8(), true))
-        return Fail(error, QStringLiteral("Soubor %1 se nepodařilo zapsat.").arg(fileName));
+    const QString failed = QStringLiteral("Soubor %1 se nepodařilo zapsat.").arg(fileName);
+    // Through a temporary file and a rename, as WriteFileAtomically writes: a failure leaves the file as it
+    // was. The whole catalogue in clear text, contacts included: its owner's alone from the first byte.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return Fail(error, failed);
+    qint64 written = 0;
+    auto write = [&](const QByteArray& bytes) {
+        if (file.write(bytes) != bytes.size()) return false;
+        written += bytes.size();
+        return true;
+    };
+    QString part;
+    bool writeFailed = false;
+    const auto flush = [&] {
+        writeFailed = !write(part.toUtf8());
+        part.clear();
+        return !writeFailed;
+    };
+    if (!write(QByteArrayLiteral("\xEF\xBB\xBF"))) {
+        file.cancelWriting();
+        return Fail(error, failed);
+    }
+    // A query that failed has said why already.
+    if (!WriteTables(conn, part, flush, progress, error)) {
+        file.cancelWriting();
+        return writeFailed ? Fail(error, failed) : false;
+    }
+    // A full disk can take only part of a write while Qt still counts it whole: the size on disk tells.
+    if (!file.flush() || file.size() != written || !file.commit()) {
+        file.cancelWriting();
+        return Fail(error, failed);
+    }
     return true;
 }
 
@@ -268,15 +329,17 @@ QString StatementNotInBackupText() {
         "Záloha obsahuje příkaz, který záloha databáze neobsahuje, a nelze ji proto obnovit:");
 }
 
-bool Read(Connection& conn, const QByteArray& script, Dump* dump, QString* error) {
-    dump->script = script.startsWith("\xEF\xBB\xBF") ? script.mid(3) : script;
+bool Read(Connection& conn, QByteArray script, Dump* dump, QString* error) {
+    // Taken over, not copied: a catalogue's dump is a large part of the memory a restore takes.
+    if (script.startsWith("\xEF\xBB\xBF")) script.remove(0, 3);
+    dump->script = std::move(script);
     dump->reading = {};
     DumpReader::Catalogue catalogue;
     if (!CatalogueOf(conn, &catalogue, error)) return false;
     dump->dialect = catalogue.dialect;
     // PostgreSQL reads a dump in UTF-8 alone (the only client_encoding the reader lets it set): other bytes
     // would be refused or read otherwise there, part way through.
-    if (conn.IsPostgreSQL() && QString::fromUtf8(dump->script).toUtf8() != dump->script)
+    if (conn.IsPostgreSQL() && !dump->script.isValidUtf8())
         return Fail(error, QStringLiteral("Záloha není zapsána v kódování UTF-8, ve kterém ji server čte, "
                                           "a nelze ji proto obnovit."));
     dump->reading = DumpReader::Read(dump->script, catalogue);
@@ -325,28 +388,44 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
     if (!conn.SetSessionModes() || !conn.RefuseMultiStatements()) return Fail(error, conn.LastError());
     const bool transaction = RunsAsOneTransaction(conn) && !conn.InTransaction();
     if (transaction && !conn.Begin()) return Fail(error, conn.LastError());
-    int shown = -1;
-    for (int i = 0; i < statements.size(); ++i) {
+    // What is sent, and the dump's statement each comes from.
+    QList<QByteArray> sent;
+    QList<qsizetype> from;
+    sent.reserve(statements.size());
+    from.reserve(statements.size());
+    const QByteArray strictAgain =
+        QByteArrayLiteral("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), "
+                          "'STRICT_ALL_TABLES'), character_set_connection = @@SESSION.character_set_client");
+    for (qsizetype i = 0; i < statements.size(); ++i) {
         const DumpReader::Statement& s = statements[i];
         // Inside the one transaction the dump's own begin and commit would cut it in two.
-        const bool left = s.kind == DumpReader::Statement::Kind::Unsent ||
-                          (transaction && s.kind == DumpReader::Statement::Kind::Begins);
+        if (s.kind == DumpReader::Statement::Kind::Unsent ||
+            (transaction && s.kind == DumpReader::Statement::Kind::Begins))
+            continue;
+        sent << s.code;
+        from << i;
         // Strict again after each setting of the dump: a mode it sets may not let a value be cut or
         // changed on its way in. Its texts, too, go to the tables in the character set they are written in:
         // a connection's set other than the client's would change the letters it lacks into "?" without
         // a word, even in the strict mode.
-        const bool strict = conn.IsMySQL() && s.kind == DumpReader::Statement::Kind::Setting;
-        if (!left && (!conn.ExecBytes(s.code) ||
-                      (strict && !conn.Exec(QStringLiteral(
-                                     "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), "
-                                     "'STRICT_ALL_TABLES'), character_set_connection = "
-                                     "@@SESSION.character_set_client"))))) {
-            const QString why = conn.LastError();
-            if (transaction) conn.Rollback();
-            return Fail(error, QStringLiteral("%1\n%2").arg(dump.Text(s), why));
+        if (conn.IsMySQL() && s.kind == DumpReader::Statement::Kind::Setting) {
+            sent << strictAgain;
+            from << i;
         }
-        const int percent = int(qint64(i + 1) * 100 / statements.size());
-        if (progress && percent != shown) progress(shown = percent);
+    }
+    int shown = -1;
+    qsizetype failed = 0;
+    const bool ran = conn.ExecBytesSeries(
+        sent,
+        [&](qsizetype done) {
+            const int percent = int(done * 100 / sent.size());
+            if (progress && percent != shown) progress(shown = percent);
+        },
+        &failed);
+    if (!ran) {
+        const QString why = conn.LastError();
+        if (transaction) conn.Rollback();
+        return Fail(error, QStringLiteral("%1\n%2").arg(dump.Text(statements[from.value(failed)]), why));
     }
     // What the dump wrote counts only when it wrote where it began: a dump that moved its session to
     // another database or schema is not committed.

@@ -50,7 +50,7 @@ QString StatementNotInBackupText();
 // when a statement is not one a catalogue dump holds (naming it), when a PostgreSQL dump is not UTF-8 (the
 // only encoding its server is let read it in), when it holds no table of the catalogue, or when the
 // catalogue's place could not be read: then nothing may run.
-[[nodiscard]] bool Read(Connection& conn, const QByteArray& script, Dump* dump, QString* error);
+[[nodiscard]] bool Read(Connection& conn, QByteArray script, Dump* dump, QString* error);
 // The same for a script of the program's own (UTF-8).
 [[nodiscard]] bool Read(Connection& conn, const QString& script, Dump* dump, QString* error);
 

@@ -377,6 +377,25 @@ QStringList ServerTraces(Connection& conn, const QStringList& places) {
     return out;
 }
 
+// A reading written out whole: each statement with where it stands, what it sends and every value.
+QStringList Described(const DumpReader::Reading& reading) {
+    QStringList out;
+    for (const DumpReader::Statement& s : reading.statements) {
+        QString values;
+        for (const QList<DumpReader::Value>& row : s.values)
+            for (const DumpReader::Value& v : row)
+                values +=
+                    QString::asprintf(" %d:%lld-%lld", int(v.kind), qlonglong(v.begin), qlonglong(v.end));
+        out << QString::asprintf("%d %lld-%lld ", int(s.kind), qlonglong(s.begin), qlonglong(s.end)) +
+                   QString::fromLatin1(s.code) + " | " + s.table + " " + s.columns.join(',') + " " +
+                   s.charset + QString::number(s.rows) + values;
+    }
+    out << QString::asprintf("refused %lld-%lld %d %d", qlonglong(reading.refusedBegin),
+                             qlonglong(reading.refusedEnd), reading.refusedUndoes,
+                             reading.refusedNamesElsewhere);
+    return out;
+}
+
 } // namespace
 
 class BackupTest : public QObject {
@@ -616,6 +635,9 @@ private slots:
         for (const DumpReader::Statement& s : reading.statements)
             codes << s.code;
         QCOMPARE(codes, sent);
+        // Held as text a few bytes at a time, the script reads the same: every statement cut somewhere.
+        for (qsizetype part = 1; part <= script.size(); ++part)
+            QCOMPARE(Described(DumpReader::Read(script, catalogue, part)), Described(reading));
         QCOMPARE(reading.Passed() ? QString()
                                   : QString::fromUtf8(script.mid(reading.refusedBegin,
                                                                  reading.refusedEnd - reading.refusedBegin)),
@@ -1944,6 +1966,48 @@ private slots:
         QCOMPARE(TestDb::StoredSingle(conn, "v_cislo2", "film where id=2"), double(-12345.67f));
         QCOMPARE(TestDb::StoredSingle(conn, "nakupni_cena", "medium where id=1"), double(12345.67f));
         QCOMPARE(TestDb::StoredSingle(conn, "pujcovne", "medium where id=1"), double(0.1f));
+    }
+
+    // The copy before a restore reads a large table in parts along its ids (fewer rows a part for a table
+    // with pictures): every row comes once, in the order of its id, its picture whole, and the copy runs back
+    // to the same tables.
+    void safetyCopyReadsLargeTablesInParts_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void safetyCopyReadsLargeTablesInParts() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, FilmFixture::Make);
+        QStringList genres, booklets;
+        for (int i = 0; i < 4500; ++i)
+            genres << QString("(%1, 1, %2)").arg(10000 - 2 * i).arg(1 + i % 20);
+        for (int i = 0; i < 250; ++i)
+            booklets << QString(provider == "MySQL" ? "(%1, 1, X'%2')"
+                                                    : "(%1, 1, lo_from_bytea(0, decode('%2', 'hex')))")
+                            .arg(5000 + 3 * i)
+                            .arg(QString::number(i, 16).rightJustified(4, '0'));
+        QVERIFY(conn.Exec("insert into f_zanr (id, film_id, zanr_id) values " + genres.join(',')));
+        QVERIFY(conn.Exec("insert into booklet (id, film_id, booklet) values " + booklets.join(',')));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("copy.sql");
+        QString error;
+        QVERIFY2(SqlDump::WriteFile(conn, file, {}, &error), qPrintable(error));
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray copy = saved.readAll();
+        const QString quote = provider == "MySQL" ? "`" : "\"";
+        for (const char* table : {"f_zanr", "booklet"}) {
+            const QRegularExpression insert("INSERT INTO " + quote + table + quote +
+                                            " \\([^)]*\\) VALUES \\((\\d+),");
+            QStringList ids;
+            for (auto m = insert.globalMatch(QString::fromUtf8(copy)); m.hasNext();)
+                ids << m.next().captured(1);
+            QCOMPARE(ids, TestDb::Column(conn, QString("select id from %1 order by id").arg(table)));
+        }
+        QVERIFY(copy.contains(provider == "MySQL" ? "X'00f9'" : "decode('00f9', 'hex')"));
+        QVERIFY2(SqlDump::Run(conn, QString::fromUtf8(copy), {}, &error), qPrintable(error));
+        QVERIFY2(SqlDump::Matches(conn, QString::fromUtf8(copy), &error), qPrintable(error));
     }
 
     // The check after a put-back: the tables against the copy, with the first table that differs named.

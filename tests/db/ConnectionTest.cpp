@@ -491,7 +491,7 @@ private slots:
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("way");
         for (const char* provider : {"MySQL", "PostgreSQL"})
-            for (const char* way : {"statement", "list rows", "transaction", "commit"})
+            for (const char* way : {"statement", "list rows", "transaction", "commit", "series"})
                 QTest::addRow("%s, %s", provider, way) << QString(provider) << QString(way);
     }
     void cancelledWait() {
@@ -535,12 +535,16 @@ private slots:
         clock.start();
         look.start();
         bool ran = false;
+        qsizetype failed = -1;
         QString error;
         if (way == "list rows") {
             Table rows;
             ran = LoadTable(&conn, "select id, n from t", &rows, &error);
         } else if (way == "commit") {
             ran = conn.Commit();
+        } else if (way == "series") {
+            // The window shows for the one statement that waits, not for a series as long as it goes on.
+            ran = conn.ExecBytesSeries({"update t set n=n+1", "update t set n=n+1"}, {}, &failed);
         } else {
             ran = conn.Exec("update t set n=n+1");
         }
@@ -550,6 +554,7 @@ private slots:
         if (error.isEmpty()) error = conn.LastError();
 
         QVERIFY2(!ran, qPrintable(QString::number(took)));
+        if (way == "series") QCOMPARE(failed, 0);
         QCOMPARE(press.Pressed(), 1);
         QVERIFY2(shownAt >= 800 && shownAt < 3000, qPrintable(QString::number(shownAt)));
         QVERIFY2(shownText.contains(server), qPrintable(shownText));

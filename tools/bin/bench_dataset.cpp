@@ -10,14 +10,15 @@
 // "prepare" times the load with and without the searched columns gathered as they load, alternated, and what
 // making those columns ready costs after each. "follow" times, per searched column, what follows a typed text
 // (made between keys) against the next key's search without it.
-// Usage: bench_dataset [films] [catalogue] [load|search|links|prepare|cards]   (the file is kept when given,
-// else made in a temporary folder). A catalogue "mysql:NAME" is the database NAME on the MariaDB server the
-// test variables TAVRINO_MYSQL_* name, "pg:NAME" the one on the PostgreSQL server of TAVRINO_PG_* (made when
-// missing). BENCH_BOOKLET_KB=50 builds every film with a booklet picture of that size; "load" then prints the
-// load time and the memory the loaded list took, "cards" times painting the film cards screen by screen
-// (first paint of a new screen with its pictures, and a cached one). On a server catalogue "load" also runs
-// the server's own client (mariadb, psql) on the same statement and prints both processor times;
-// BENCH_QT_DRIVER=1 reads the rows through the Qt driver instead of the client library, for comparison.
+// Usage: bench_dataset [films] [catalogue] [load|search|links|prepare|cards|build]   (the file is kept when
+// given, else made in a temporary folder; "build" only makes the catalogue when it is missing). A catalogue
+// "mysql:NAME" is the database NAME on the MariaDB server the test variables TAVRINO_MYSQL_* name, "pg:NAME"
+// the one on the PostgreSQL server of TAVRINO_PG_* (made when missing). BENCH_BOOKLET_KB=50 builds every film
+// with a booklet picture of that size; "load" then prints the load time and the memory the loaded list took,
+// "cards" times painting the film cards screen by screen (first paint of a new screen with its pictures, and
+// a cached one). On a server catalogue "load" also runs the server's own client (mariadb, psql) on the same
+// statement and prints both processor times; BENCH_QT_DRIVER=1 reads the rows through the Qt driver instead
+// of the client library, for comparison.
 #include "catalogue/CataloguePart.h"
 #include "catalogue/ListFilters.h"
 #include "catalogue/ViewBookletSource.h"
@@ -847,6 +848,7 @@ int main(int argc, char** argv) {
         out << "using " << file << Qt::endl;
     }
 
+    if (argc > 3 && qstrcmp(argv[3], "build") == 0) return 0;
     if (argc > 3 && qstrcmp(argv[3], "cards") == 0) {
         CardScrolling(params);
         return 0;

@@ -449,6 +449,30 @@ bool Runs(const QList<Item>& items, Tables* tables) {
     return true;
 }
 
+// Whether two readings of a script are the same, statement for statement and value for value.
+bool SameReading(const DumpReader::Reading& a, const DumpReader::Reading& b) {
+    if (a.statements.size() != b.statements.size() || a.refusedBegin != b.refusedBegin ||
+        a.refusedEnd != b.refusedEnd || a.refusedUndoes != b.refusedUndoes ||
+        a.refusedNamesElsewhere != b.refusedNamesElsewhere)
+        return false;
+    for (qsizetype i = 0; i < a.statements.size(); ++i) {
+        const DumpReader::Statement& s = a.statements[i];
+        const DumpReader::Statement& t = b.statements[i];
+        if (s.kind != t.kind || s.begin != t.begin || s.end != t.end || s.code != t.code || s.table != t.table ||
+            s.rows != t.rows || s.columns != t.columns || s.charset != t.charset ||
+            s.values.size() != t.values.size())
+            return false;
+        for (qsizetype r = 0; r < s.values.size(); ++r) {
+            if (s.values[r].size() != t.values[r].size()) return false;
+            for (qsizetype v = 0; v < s.values[r].size(); ++v)
+                if (s.values[r][v].kind != t.values[r][v].kind || s.values[r][v].begin != t.values[r][v].begin ||
+                    s.values[r][v].end != t.values[r][v].end)
+                    return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -470,6 +494,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Catalogue catalogue = Server(mysql);
     const QByteArray script(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     const DumpReader::Reading reading = DumpReader::Read(script, catalogue);
+    // Held as text a few bytes at a time, the script reads the same.
+    if (!SameReading(DumpReader::Read(script, catalogue, 1 + qsizetype(size % 61)), reading)) {
+        qWarning("read otherwise in parts");
+        std::abort();
+    }
     Tables tables;
     for (const DumpReader::Statement& s : reading.statements) {
         if (s.begin < 0 || s.end > script.size() || s.begin > s.end) std::abort();

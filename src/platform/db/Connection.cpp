@@ -14,6 +14,8 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QVariant>
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <poll.h>
@@ -68,6 +70,11 @@ bool ServerEnded(int socket) {
     if (socket < 0) return false;
     pollfd idle{socket, POLLIN | POLLRDHUP, 0};
     return ::poll(&idle, 1, 0) > 0 && (idle.revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+// What the window that shows a wait for the server says.
+QString WaitText(const QString& server) {
+    return QStringLiteral("Čekám na odpověď serveru %1…").arg(server);
 }
 
 // The helper threads of the user-interface thread's calls. One is enough but while a wait handles events, a
@@ -565,12 +572,11 @@ bool Connection::Wait::Run(const std::function<bool()>& call) {
                               [&state] { return state->done; });
     }
     if (!done()) {
-        window.show(QStringLiteral("Čekám na odpověď serveru %1…").arg(ServerName(c.params_)), done,
-                    [this, socket] {
-                        // The library's wait wakes to a closed connection and returns.
-                        cancelled_ = true;
-                        if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
-                    });
+        window.show(WaitText(ServerName(c.params_)), done, [this, socket] {
+            // The library's wait wakes to a closed connection and returns.
+            cancelled_ = true;
+            if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+        });
         std::unique_lock<std::mutex> lock(state->mutex);
         state->ended.wait(lock, [&state] { return state->done; });
     }
@@ -583,6 +589,107 @@ bool Connection::Wait::Run(const std::function<bool()>& call) {
         Broke(&why);
     }
     return state->ok;
+}
+
+qsizetype Connection::Wait::RunSeries(qsizetype count, const std::function<bool(qsizetype)>& call,
+                                      const std::function<void(qsizetype)>& answered) {
+    Connection& c = connection_;
+    // The caller hears of every hundredth part of the series, and of its end.
+    const qsizetype step = std::max<qsizetype>(count / 100, 1);
+    const WaitWindow& window = WaitWindowHook();
+    const int socket = c.IsSQLite() ? -1 : ServerRows::Socket(&c);
+    if (!c.IsSQLite()) foundClosed_ = ServerEnded(socket);
+    if (c.IsSQLite() || !window.waitsBeside || !window.show || !window.waitsBeside()) {
+        for (qsizetype i = 0; i < count; ++i) {
+            if (!call(i)) return i;
+            if (answered && ((i + 1) % step == 0 || i + 1 == count)) answered(i + 1);
+        }
+        return count;
+    }
+    using Clock = std::chrono::steady_clock;
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        qsizetype running = 0;   // the call under way
+        Clock::time_point since; // when it began
+        qsizetype answered = 0;  // told to the waiting thread, at each step and at the end
+        bool over = false;
+    };
+    const auto state = std::make_shared<State>();
+    state->since = Clock::now();
+    QStringList* const log = statementLog;
+    c.beside_ = true;
+    // All calls on one helper thread, which the waiting thread hears from only at each step: handing each
+    // call over on its own would cost a quick statement as much as the server takes for it.
+    CallThreads()->start([state, &call, &c, log, count, step] {
+        statementLog = log;
+        callingFor = &c;
+        qsizetype i = 0;
+        for (; i < count; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->running = i;
+                state->since = Clock::now();
+            }
+            if (!call(i)) break;
+            if ((i + 1) % step == 0 && i + 1 < count) {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->answered = i + 1;
+                state->changed.notify_all();
+            }
+        }
+        callingFor = nullptr;
+        statementLog = nullptr;
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->answered = i;
+        state->over = true;
+        state->changed.notify_all();
+    });
+    qsizetype told = 0;
+    std::unique_lock<std::mutex> lock(state->mutex);
+    for (;;) {
+        const qsizetype running = state->running;
+        const Clock::time_point due = state->since + std::chrono::milliseconds(kWaitWindowAfterMs);
+        // A call answered in time shows nothing and lets no event in between.
+        state->changed.wait_until(
+            lock, due, [&] { return state->over || state->answered != told || state->running != running; });
+        if (state->answered != told) {
+            told = state->answered;
+            if (answered) {
+                lock.unlock();
+                answered(told);
+                lock.lock();
+            }
+            continue;
+        }
+        if (state->over) break;
+        if (state->running != running || Clock::now() < due) continue;
+        // This call waits for the server: the window shows until it is answered.
+        lock.unlock();
+        window.show(
+            WaitText(ServerName(c.params_)),
+            [state, running] {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                return state->over || state->running != running;
+            },
+            [this, socket] {
+                // The library's wait wakes to a closed connection and returns.
+                cancelled_ = true;
+                if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+            });
+        lock.lock();
+    }
+    const qsizetype reached = state->answered;
+    lock.unlock();
+    c.beside_ = false;
+    // A call that lost the connection on the helper thread left the end of the hold to this thread.
+    if (c.lost_ && *c.holdOff_) c.HoldOff();
+    // An answer that came just as the user gave up: its connection, shut down, is given up all the same.
+    if (cancelled_ && reached == count && socket >= 0) {
+        QString why;
+        Broke(&why);
+    }
+    return reached;
 }
 
 bool Connection::Wait::Broke(QString* error, const QString& nativeCode) {
@@ -660,23 +767,55 @@ bool Connection::Exec(const QString& sql, const QVariantList& values) {
 }
 
 bool Connection::ExecBytes(const QByteArray& statement) {
-    const QString text = QString::fromUtf8(statement);
-    // The driver sends a text as UTF-8: these very bytes.
-    if (text.toUtf8() == statement) return Exec(text);
-    if (!IsMySQL()) {
-        SetError(QStringLiteral("Příkaz není zapsán v kódování UTF-8."));
-        return false;
-    }
-    if (!OwnThread() || !Ready()) return false;
-    Wrote();
-    if (statementLog) statementLog->append(text);
-    QString why, code;
-    Wait wait(*this);
-    if (wait.Run([&] { return ServerRows::RunBytes(this, statement, &why, &code); })) {
-        rowsAffected_ = -1;
+    qsizetype failed = 0;
+    return ExecBytesSeries({statement}, {}, &failed);
+}
+
+bool Connection::ExecBytesSeries(const QList<QByteArray>& statements,
+                                 const std::function<void(qsizetype done)>& progress, qsizetype* failed) {
+    *failed = 0;
+    const QString notUtf8 = QStringLiteral("Příkaz není zapsán v kódování UTF-8.");
+    if (IsSQLite()) {
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            const QByteArray& statement = statements[i];
+            *failed = i;
+            if (!statement.isValidUtf8()) {
+                SetError(notUtf8);
+                return false;
+            }
+            // The driver sends a text as UTF-8: these very bytes.
+            if (!Exec(QString::fromUtf8(statement))) return false;
+            if (progress) progress(i + 1);
+        }
         return true;
     }
-    if (wait.Broke(&why, code))
+    if (!OwnThread() || !Ready()) return false;
+    // Each goes straight to the client library: no driver query object, no text decoded and encoded again,
+    // no savepoint around it on PostgreSQL.
+    Wrote();
+    const bool mysql = IsMySQL();
+    QString why, code;
+    bool unreadable = false;
+    Wait wait(*this);
+    const qsizetype reached = wait.RunSeries(
+        statements.size(),
+        [&](qsizetype i) {
+            const QByteArray& statement = statements[i];
+            if (statementLog) statementLog->append(QString::fromUtf8(statement));
+            if (!mysql && !statement.isValidUtf8()) {
+                unreadable = true;
+                return false;
+            }
+            return mysql ? ServerRows::RunBytes(this, statement, &why, &code)
+                         : ServerRows::RunPgBytes(this, statement, &why, &code);
+        },
+        progress);
+    rowsAffected_ = -1;
+    if (reached == statements.size()) return true;
+    *failed = reached;
+    if (unreadable)
+        SetError(notUtf8);
+    else if (wait.Broke(&why, code))
         SetError(why);
     else
         ReaderFailed(why, code);

@@ -98,6 +98,12 @@ public:
         // its "Zrušit" gives the connection up (lost, as below), so that the call returns at once. Elsewhere
         // (a worker's own connection, SQLite) the call runs here as it is.
         bool Run(const std::function<bool()>& call);
+        // Makes count calls one after another, until one returns false, as Run makes one: the window shows
+        // while one call has waited kWaitWindowAfterMs and goes when it is answered. answered(n) hears on
+        // this thread that n calls are done, at each hundredth part and at the end. The number of calls that
+        // returned true.
+        qsizetype RunSeries(qsizetype count, const std::function<bool(qsizetype)>& call,
+                            const std::function<void(qsizetype)>& answered);
         // After a failure of what ran inside: whether it broke the connection. Then the connection is lost
         // and error, the library's text before, becomes the Czech text (that text as its detail line).
         bool Broke(QString* error, const QString& nativeCode = QString());
@@ -158,7 +164,17 @@ public:
     bool Exec(const QString& sql, const QVariantList& values);
     // Runs one statement given as its bytes, which reach the server as they are (on MySQL also bytes that
     // are not UTF-8, inside a text whose character set the session names); elsewhere they must be UTF-8.
+    // Made for a long series run whole or not at all (a restore): on PostgreSQL the server takes one
+    // statement in it alone, and inside a transaction a failed statement leaves the transaction failed, for
+    // the caller to roll back (no savepoint of its own, unlike Exec).
     bool ExecBytes(const QByteArray& statement);
+    // Runs the statements one a call as ExecBytes does, one after another until one fails, in one wait on the
+    // server: the window that names the server shows only while one statement has waited kWaitWindowAfterMs
+    // (a long series of quick statements shows none), and its "Zrušit" gives the connection up. progress
+    // hears on this thread how many were done, at least at each hundredth part and at the end. False at the
+    // first that failed, its index in *failed, LastError() telling why.
+    bool ExecBytesSeries(const QList<QByteArray>& statements,
+                         const std::function<void(qsizetype done)>& progress, qsizetype* failed);
     // Runs a query and leaves the whole result for reading forward; ok tells whether it ran. Other
     // statements may run on the connection while the result is being read.
     QSqlQuery Select(const QString& sql, bool* ok = nullptr);

@@ -59,6 +59,7 @@ QAtomicInt enabled = 1;
     X(PQisBusy)                                                                                              \
     X(PQerrorMessage)                                                                                        \
     X(PQsendQuery)                                                                                           \
+    X(PQexecParams)                                                                                          \
     X(PQsetSingleRowMode)                                                                                    \
     X(PQgetResult)                                                                                           \
     X(PQresultStatus)                                                                                        \
@@ -758,6 +759,29 @@ bool RunBytes(Connection* connection, const QByteArray& statement, QString* erro
         return false;
     }
     return true;
+}
+
+bool RunPgBytes(Connection* connection, const QByteArray& statement, QString* error, QString* code) {
+    const PqFunctions* pq = connection->Database().driver() ? Pq() : nullptr;
+    PGconn* pg = pq ? PgConn(connection) : nullptr;
+    ReadFailure failure{error, code};
+    if (!pg) {
+        failure.Set(QStringLiteral("No PostgreSQL connection"), QString());
+        return false;
+    }
+    // The extended protocol, even without parameters: the server takes one statement in it, never several.
+    // A copy ends in the NUL the library reads to.
+    const QByteArray text(statement.constData(), statement.size());
+    PGresult* res = pq->PQexecParams(pg, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    if (!res) {
+        PgError(*pq, pg, nullptr, failure);
+        return false;
+    }
+    const ExecStatusType status = pq->PQresultStatus(res);
+    const bool ran = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (!ran) PgError(*pq, pg, res, failure);
+    pq->PQclear(res);
+    return ran;
 }
 
 void SetEnabled(bool on) {

@@ -44,6 +44,10 @@ bool SingleStatements(Connection* connection);
 // Rows it gives are read away. False with the client library's words in *error and the server's code in
 // *code when it failed or the connection has no MySQL handle.
 bool RunBytes(Connection* connection, const QByteArray& statement, QString* error, QString* code);
+// The same on PostgreSQL, where bytes must be UTF-8, the statement is one the server takes alone (the
+// extended protocol refuses several in one call), and inside a transaction it runs without a savepoint of its
+// own: a failure leaves the transaction failed.
+bool RunPgBytes(Connection* connection, const QByteArray& statement, QString* error, QString* code);
 
 // A single-precision number (a MariaDB float, a PostgreSQL real) as the user typed it: the shortest decimal
 // that gives the same number (12345.67, not 12345.669921875), and a whole number as it is (2147483648, which

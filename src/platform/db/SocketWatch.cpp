@@ -45,8 +45,14 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
         const std::uint64_t id = ++last_;
-        entries_.emplace(id, Entry{fd, after, Clock::now() + after});
-        wake_.notify_all();
+        const Clock::time_point deadline = Clock::now() + after;
+        entries_.emplace(id, Entry{fd, after, deadline});
+        // The helper wakes by itself at the deadline it sleeps until; only an earlier one needs it now. A
+        // server's statements come one after another with the same limit, so most arm without a wake-up.
+        if (deadline < sleepsUntil_) {
+            sleepsUntil_ = deadline;
+            wake_.notify_all();
+        }
         return id;
     }
 
@@ -83,6 +89,7 @@ private:
                     next = e.deadline;
                 }
             }
+            sleepsUntil_ = next;
             if (next == Clock::time_point::max())
                 wake_.wait(lock);
             else
@@ -94,6 +101,8 @@ private:
     std::condition_variable wake_;
     std::map<std::uint64_t, Entry> entries_;
     std::uint64_t last_ = 0;
+    // The deadline the helper sleeps until (max: until woken; min: not asleep yet).
+    Clock::time_point sleepsUntil_ = Clock::time_point::min();
     bool stop_ = false;
     std::thread thread_;
 };
