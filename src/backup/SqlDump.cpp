@@ -88,6 +88,16 @@ QString FloatReadExpression(const Connection& conn, const QString& column) {
     return conn.IsMySQL() ? column + QStringLiteral("+0e0") : QStringLiteral("float8send(%1)").arg(column);
 }
 
+// How a server's date column is selected: as the text the server reads back as the same date. The driver's
+// date has no MariaDB zero date (0000-00-00, 2011-00-00) and no PostgreSQL infinity, date before Christ or
+// year past 9999; PostgreSQL's own text of a date follows the session's DateStyle, hence the fixed form.
+QString DateReadExpression(const Connection& conn, const QString& column) {
+    if (conn.IsMySQL()) return QStringLiteral("cast(%1 as char)").arg(column);
+    return QStringLiteral("case when not isfinite(%1) then %1::text when %1 < '0001-01-01' then "
+                          "to_char(%1, 'YYYY-MM-DD BC') else to_char(%1, 'YYYY-MM-DD') end")
+        .arg(column);
+}
+
 QString ValueLiteral(const Connection& conn, const Schema::Column* column, const QVariant& v) {
     if (v.isNull()) return QStringLiteral("NULL");
     const QString type = column && column->type ? QString::fromLatin1(column->type).toLower() : QString();
@@ -111,6 +121,8 @@ QString ValueLiteral(const Connection& conn, const Schema::Column* column, const
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     if (type == QLatin1String("date")) {
+        // A server's date comes as its own text (DateReadExpression), which it reads back as that date.
+        if (!conn.IsSQLite()) return TextLiteral(conn, v.toString());
         const QDate d = v.toDate();
         return d.isValid() ? QLatin1Char('\'') + d.toString(Qt::ISODate) + QLatin1Char('\'')
                            : QStringLiteral("NULL");
@@ -167,9 +179,11 @@ bool WriteTables(Connection& conn, QString& out, const std::function<bool()>& fl
             const QLatin1String type(c.type ? c.type : "");
             const bool number = !conn.IsSQLite() && type == QLatin1String("float");
             const bool time = conn.IsPostgreSQL() && type == QLatin1String("time");
+            const bool date = !conn.IsSQLite() && type == QLatin1String("date");
             select << (!c.type  ? conn.PictureBytesExpression(col)
                        : number ? FloatReadExpression(conn, col)
                        : time   ? col + QStringLiteral("::text")
+                       : date   ? DateReadExpression(conn, col)
                                 : col);
             names << Quoted(conn, col);
         }
@@ -575,8 +589,7 @@ QString ReadExpression(const Connection& conn, ColumnKind kind, const QString& n
     case ColumnKind::Double:
         return mysql ? name : FloatReadExpression(conn, name);
     case ColumnKind::Date:
-        return mysql ? QStringLiteral("cast(%1 as char)").arg(name)
-                     : QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(name);
+        return DateReadExpression(conn, name);
     case ColumnKind::Time:
     case ColumnKind::Other:
         return mysql ? QStringLiteral("cast(%1 as char)").arg(name) : name + QStringLiteral("::text");
@@ -671,12 +684,18 @@ Form Expected(ColumnKind kind, DumpReader::Value::Kind literal, const QByteArray
     }
     case ColumnKind::Date: {
         // A date, or a date and the midnight of its start, which both servers take as that date; any other
-        // hour they cut away.
+        // hour they cut away. PostgreSQL also holds its infinities, dates before Christ and years past 9999,
+        // in the form DateReadExpression reads them.
         static const QRegularExpression date(
             QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?: 00:00(?::00(?:\\.0*)?)?)?$"));
+        static const QRegularExpression pgDate(
+            QStringLiteral("^(\\d{4,}-\\d{2}-\\d{2}(?: BC)?|infinity|-infinity)$"));
+        if (bare) return {};
         const QRegularExpressionMatch m = date.match(text);
-        if (bare || !m.hasMatch()) return {};
-        return Tagged('T', m.captured(1).toLatin1());
+        if (m.hasMatch()) return Tagged('T', m.captured(1).toLatin1());
+        const QRegularExpressionMatch pg = pgDate.match(text);
+        if (mysql || !pg.hasMatch()) return {};
+        return Tagged('T', pg.captured(1).toLatin1());
     }
     case ColumnKind::Time:
         return bare ? Form() : TimeForm(text, !mysql);

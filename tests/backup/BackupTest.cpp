@@ -2162,6 +2162,35 @@ private slots:
                  QString("10:05:07.123456 23:59:59"));
     }
 
+    // A date the driver has no date for (MariaDB's zero dates, PostgreSQL's infinities, a date before Christ,
+    // a year past 9999) comes back from the own backup as the server held it, not as NULL.
+    void ownBackupKeepsEveryDate_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("date"); // as the server writes it
+        for (const char* date : {"0000-00-00", "2011-00-00", "2011-08-12"})
+            QTest::addRow("MySQL %s", date) << "MySQL" << date;
+        for (const char* date : {"infinity", "-infinity", "0044-03-15 BC", "10000-01-01", "2011-08-12"})
+            QTest::addRow("PostgreSQL %s", date) << "PostgreSQL" << date;
+    }
+    void ownBackupKeepsEveryDate() {
+        QFETCH(QString, provider);
+        QFETCH(QString, date);
+        FILM_WINDOW(tmp, w, provider);
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY2(conn.Exec("update film set shlednuto_datum = '" + date + "' where id = 1"),
+                 qPrintable(conn.LastError()));
+        const QString read = provider == "MySQL" ? "cast(shlednuto_datum as char)" : "shlednuto_datum::text";
+        QCOMPARE(TestDb::Value(conn, "select " + read + " from film where id = 1"), date);
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+        QString said;
+        QVERIFY(d.Restore(w.db.get(), "vlastni.zip", d.script, &said));
+        QCOMPARE(said, QString("Databáze byla v pořádku obnovena ze zálohy."));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(TestDb::Value(fresh, "select " + read + " from film where id = 1"), date);
+    }
+
     // A literal the server stores as the value it writes is no difference; one it changes on its way in (an
     // hour cut from a date, a second's fraction from a MariaDB time) is, and the check says so.
     void literalsTheServerKeeps_data() {
