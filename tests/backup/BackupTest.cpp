@@ -207,6 +207,14 @@ struct ForeignDump {
     }
 };
 
+// The catalogue's own dump with statements after it, read and run on its connection as a restore runs it:
+// false, with the reason in *error, where the reading or the run failed.
+bool RunOwnDumpWith(Connection& conn, const QString& tail, SqlDump::Dump* dump, QString* error) {
+    QString script;
+    return SqlDump::Script(conn, &script, {}, error) && SqlDump::Read(conn, script + tail, dump, error) &&
+           SqlDump::Run(conn, *dump, {}, error);
+}
+
 // Another catalogue on the same server as the test's: a database of its own on MySQL, the schema "jina" of
 // the same database on PostgreSQL; its connection works there.
 struct OtherCatalogue {
@@ -2061,14 +2069,13 @@ private slots:
         QFETCH(QString, change);
         QFETCH(bool, holds);
         TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, FilmFixture::Make);
-        QString script;
-        QVERIFY(SqlDump::Script(conn, &script));
-        script += "INSERT INTO c_typ (id,nazev) VALUES (900,'Řecko');\r\n"
-                  "INSERT INTO c_typ (nazev) VALUES ('Řecko');\r\n";
         SqlDump::Dump dump;
         QString error;
-        QVERIFY2(SqlDump::Read(conn, script, &dump, &error), qPrintable(error));
-        QVERIFY2(SqlDump::Run(conn, dump, {}, &error), qPrintable(error));
+        QVERIFY2(RunOwnDumpWith(conn,
+                                "INSERT INTO c_typ (id,nazev) VALUES (900,'Řecko');\r\n"
+                                "INSERT INTO c_typ (nazev) VALUES ('Řecko');\r\n",
+                                &dump, &error),
+                 qPrintable(error));
         if (!change.isEmpty()) QVERIFY2(conn.Exec(change), qPrintable(conn.LastError()));
         error.clear();
         QCOMPARE(SqlDump::Holds(conn, dump, &error), holds);
@@ -2214,13 +2221,13 @@ private slots:
         QFETCH(QString, values);
         QFETCH(bool, holds);
         TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, FilmFixture::Make);
-        QString script;
-        QVERIFY(SqlDump::Script(conn, &script));
-        script += "INSERT INTO z_historie (id,datum,cas,v_datum,v_cas) VALUES (900," + values + ");\r\n";
         SqlDump::Dump dump;
         QString error;
-        QVERIFY2(SqlDump::Read(conn, script, &dump, &error), qPrintable(error));
-        QVERIFY2(SqlDump::Run(conn, dump, {}, &error), qPrintable(error));
+        QVERIFY2(RunOwnDumpWith(conn,
+                                "INSERT INTO z_historie (id,datum,cas,v_datum,v_cas) VALUES (900," + values +
+                                    ");\r\n",
+                                &dump, &error),
+                 qPrintable(error));
         error.clear();
         QCOMPARE(SqlDump::Holds(conn, dump, &error), holds);
         if (!holds) QCOMPARE(error, QString("Tabulka z_historie má jiný obsah než v záloze."));
