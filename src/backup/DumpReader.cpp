@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace DumpReader {
@@ -486,6 +487,7 @@ public:
     bool Check(const Piece& piece, Statement* out, bool* undoes) {
         t_ = &piece.tokens;
         at_ = 0;
+        begin_ = piece.begin;
         out->table.clear();
         out->rows = 0;
         *undoes = false;
@@ -835,35 +837,59 @@ private:
         const QSet<QString>& oids = oids_[out->table];
         if (!Word("VALUES")) return false;
         // Most INSERTs of a dump give one row: room for just that one (a dump holds hundreds of thousands).
-        out->values.reserve(1);
+        const qsizetype width = out->columns.size();
+        out->values.reserve(width);
+        wide_.clear();
         do {
             if (!Symbol('(')) return false;
-            QList<DumpReader::Value> row;
-            row.reserve(out->columns.size());
+            qsizetype given = 0;
             do {
-                DumpReader::Value v;
-                if (row.size() >= out->columns.size() || !Literal(&v)) return false;
+                DumpReader::Value::Kind kind;
+                qsizetype begin = 0, end = 0;
+                if (given >= width || !Literal(&kind, &begin, &end)) return false;
                 // A number or a text would name a large object, perhaps another catalogue's picture.
-                if (oids.contains(out->columns.at(row.size())) && v.kind != DumpReader::Value::Kind::Null &&
-                    v.kind != DumpReader::Value::Kind::Picture)
+                if (oids.contains(out->columns.at(given)) && kind != DumpReader::Value::Kind::Null &&
+                    kind != DumpReader::Value::Kind::Picture)
                     return false;
-                row << v;
+                Add(out, kind, begin - begin_, end - begin_);
+                ++given;
             } while (Symbol(','));
-            if (!Symbol(')') || row.size() != out->columns.size()) return false;
-            out->values << row;
+            if (!Symbol(')') || given != width) return false;
             ++out->rows;
         } while (Symbol(','));
+        for (const qint64 place : std::as_const(wide_)) {
+            DumpReader::Value slot;
+            std::memcpy(static_cast<void*>(&slot), &place, sizeof slot);
+            out->values << slot;
+        }
+        // Room left over by a list of many rows is given back.
+        if (out->rows > 1 || !wide_.isEmpty()) out->values.squeeze();
         return End();
     }
 
-    bool Literal(DumpReader::Value* v) {
+    // A value of the statement, from begin to end of it; one that does not fit the value's 8 bytes has its
+    // place written after the rows.
+    void Add(Statement* out, DumpReader::Value::Kind kind, qsizetype begin, qsizetype end) {
+        DumpReader::Value v;
+        v.kind = kind;
+        if (begin <= qsizetype(UINT32_MAX) && end - begin < qsizetype(DumpReader::Value::kWide)) {
+            v.offset = quint32(begin);
+            v.length = quint32(end - begin);
+        } else {
+            v.offset = quint32(wide_.size() / 2);
+            v.length = DumpReader::Value::kWide;
+            wide_ << begin << end;
+        }
+        out->values << v;
+    }
+
+    bool Literal(DumpReader::Value::Kind* kind, qsizetype* begin, qsizetype* end) {
         const auto* t = Peek();
         if (!t) return false;
-        v->begin = t->begin;
-        v->end = t->end;
-        auto as = [&](DumpReader::Value::Kind kind) {
-            v->kind = kind;
-            v->end = (*t_)[at_ - 1].end;
+        *begin = t->begin;
+        auto as = [&](DumpReader::Value::Kind k) {
+            *kind = k;
+            *end = (*t_)[at_ - 1].end;
             return true;
         };
         if (Word("NULL")) return as(DumpReader::Value::Kind::Null);
@@ -886,9 +912,9 @@ private:
         if (!Symbol(',') || !Is(Kind::Text, &how) || how != QLatin1String("'hex'") || !Symbol(')') ||
             !Symbol(')'))
             return false;
-        v->kind = DumpReader::Value::Kind::Picture;
-        v->begin = hex->begin;
-        v->end = hex->end;
+        *kind = DumpReader::Value::Kind::Picture;
+        *begin = hex->begin;
+        *end = hex->end;
         return true;
     }
 
@@ -1109,6 +1135,9 @@ private:
     const bool mysql_;
     const std::vector<Token>* t_ = nullptr;
     size_t at_ = 0;
+    // Where the piece being checked begins, and the places of its values too wide for a value, begin and end.
+    qsizetype begin_ = 0;
+    QList<qint64> wide_;
     // MySQL user variables holding a setting's value kept aside: variable -> setting, both in small letters.
     QHash<QString, QString> saved_;
     // The character set the session reads texts in (the restore's session begins in utf8mb4), and the one
@@ -1205,11 +1234,6 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
             }
             statement.begin = base + piece.begin;
             statement.end = base + piece.end;
-            for (QList<Value>& row : statement.values)
-                for (Value& value : row) {
-                    value.begin += base;
-                    value.end += base;
-                }
             statement.code = Code(bytes, part, base, piece);
             reading.statements << std::move(statement);
             at = base + lexer.Position();
@@ -1219,10 +1243,16 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
     }
 }
 
-QByteArray Bytes(const QByteArray& script, const Value& value, SqlStatements::Dialect dialect) {
-    const QByteArray source = script.mid(value.begin, value.end - value.begin);
+QByteArray Bytes(const QByteArray& script, const Statement& statement, const Value& value,
+                 SqlStatements::Dialect dialect) {
+    return Bytes(script, value.kind, statement.Begin(value), statement.End(value), dialect);
+}
+
+QByteArray Bytes(const QByteArray& script, Value::Kind kind, qsizetype begin, qsizetype end,
+                 SqlStatements::Dialect dialect) {
+    const QByteArray source = script.mid(begin, end - begin);
     const bool mysql = dialect == Dialect::MySQL;
-    switch (value.kind) {
+    switch (kind) {
     case Value::Kind::Null:
         return {};
     case Value::Kind::Number: {
@@ -1242,7 +1272,7 @@ QByteArray Bytes(const QByteArray& script, const Value& value, SqlStatements::Di
     case Value::Kind::EscapedText:
         break;
     }
-    const bool escaped = value.kind == Value::Kind::EscapedText;
+    const bool escaped = kind == Value::Kind::EscapedText;
     const QByteArray inner = source.mid(escaped ? 2 : 1, source.size() - (escaped ? 3 : 2));
     const char quote = source.at(escaped ? 1 : 0);
     QByteArray out;

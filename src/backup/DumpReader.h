@@ -17,6 +17,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstring>
+#include <span>
+#include <type_traits>
 
 namespace DumpReader {
 
@@ -41,7 +44,8 @@ struct Catalogue {
     QHash<QString, QStringList> pictures;
 };
 
-// A literal value of an INSERT, where the dump writes it.
+// A literal value of an INSERT, where the dump writes it. In 8 bytes, as a dump holds millions of values: its
+// kind, and where it stands from its statement's begin, which the statement tells (Statement::Begin, End).
 struct Value {
     enum class Kind : quint8 {
         Null,
@@ -51,10 +55,13 @@ struct Value {
         Hex,         // MySQL's X'…'
         Picture,     // PostgreSQL's lo_from_bytea(0, decode('…', 'hex')): begin and end are the hex text's
     };
-    // In 16 bytes, as a dump holds millions of values (room for scripts of 2^55 bytes).
-    Kind kind : 8 = Kind::Null;
-    qint64 begin : 56 = 0;
-    qint64 end = 0;
+    // A value longer than the length holds (a picture of hundreds of megabytes), or standing further than the
+    // offset reaches, has this length; its offset then counts its place among the statement's wide values.
+    static constexpr quint32 kWide = (quint32(1) << 28) - 1;
+    Kind kind : 4 = Kind::Null;
+    quint32 length : 28 = 0;
+    quint32 offset = 0;
+    friend bool operator==(const Value&, const Value&) = default;
 };
 
 struct Statement {
@@ -84,9 +91,31 @@ struct Statement {
     // Fill: the columns its values go to, in order, and its rows; on MySQL the character set its texts are
     // written in (the session's character_set_client when it runs).
     QStringList columns;
-    QList<QList<Value>> values;
+    // Its rows' values one after another, columns.size() of them a row (Row), then the places of its wide
+    // values, two for each (as the reading writes them: Begin and End read them).
+    QList<Value> values;
     QString charset;
+
+    std::span<const Value> Row(qsizetype row) const {
+        return {values.constData() + row * columns.size(), size_t(columns.size())};
+    }
+    // Where a value of its rows stands in the script.
+    qsizetype Begin(const Value& value) const { return begin + Place(value, 0); }
+    qsizetype End(const Value& value) const {
+        return begin + Place(value, 1) + (Wide(value) ? 0 : value.length);
+    }
+
+private:
+    static bool Wide(const Value& value) { return value.length == Value::kWide; }
+    qsizetype Place(const Value& value, int which) const {
+        if (!Wide(value)) return value.offset;
+        qint64 place = 0;
+        std::memcpy(&place, &values[qsizetype(rows) * columns.size() + 2 * qsizetype(value.offset) + which],
+                    sizeof place);
+        return place;
+    }
 };
+static_assert(sizeof(Value) == 8 && std::is_trivially_copyable_v<Value>);
 
 } // namespace DumpReader
 
@@ -116,6 +145,10 @@ Reading Read(const QByteArray& script, const Catalogue& catalogue, qsizetype par
 // The bytes a text or a number of an INSERT stands for: its escapes and doubled quotes read as the server
 // reads them (on MySQL in the restore's modes, on PostgreSQL with standard_conforming_strings on). For a
 // Hex or a Picture, its bytes; empty for NULL.
-QByteArray Bytes(const QByteArray& script, const Value& value, SqlStatements::Dialect dialect);
+QByteArray Bytes(const QByteArray& script, const Statement& statement, const Value& value,
+                 SqlStatements::Dialect dialect);
+// The same for a literal of that kind from begin to end of the script.
+QByteArray Bytes(const QByteArray& script, Value::Kind kind, qsizetype begin, qsizetype end,
+                 SqlStatements::Dialect dialect);
 
 } // namespace DumpReader

@@ -790,10 +790,10 @@ Form FillOf(ColumnKind kind, const QVariant& written, bool mysql) {
         break;
     }
     if (end < 0 || (end < bytes.size() && (mysql || !bytes.mid(end).startsWith("::")))) return {};
-    const DumpReader::Value value{DumpReader::Value::Kind::Text, 0, end};
+    const auto text = DumpReader::Value::Kind::Text;
     return Expected(
-        kind, value.kind,
-        DumpReader::Bytes(bytes, value,
+        kind, text,
+        DumpReader::Bytes(bytes, text, 0, end,
                           mysql ? SqlStatements::Dialect::MySQL : SqlStatements::Dialect::PostgreSQL),
         QStringLiteral("utf8mb4"), mysql);
 }
@@ -919,15 +919,17 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
                 at << found;
             }
         }
-        for (const QList<DumpReader::Value>& values : s.values) {
+        for (int r = 0; r < s.rows; ++r) {
+            const std::span<const DumpReader::Value> values = s.Row(r);
             for (int i = 0; i < columns.size(); ++i)
                 row[i] = columns[i].counter ? Form() : columns[i].fill;
             given.fill(false);
-            for (qsizetype v = 0; v < values.size(); ++v) {
-                const int i = at[v];
+            for (size_t v = 0; v < values.size(); ++v) {
+                const int i = at[qsizetype(v)];
                 given[i] = true;
-                row[i] = Expected(columns[i].kind, values[v].kind,
-                                  DumpReader::Bytes(dump.script, values[v], dump.dialect), s.charset, mysql);
+                row[i] =
+                    Expected(columns[i].kind, values[v].kind,
+                             DumpReader::Bytes(dump.script, s, values[v], dump.dialect), s.charset, mysql);
             }
             // The server's counter numbers a row without an id, and on MySQL one whose id is NULL or 0 (0
             // stays 0 where the dump's mode says so, an id no row gives either way).

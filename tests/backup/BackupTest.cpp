@@ -390,10 +390,10 @@ QStringList Described(const DumpReader::Reading& reading) {
     QStringList out;
     for (const DumpReader::Statement& s : reading.statements) {
         QString values;
-        for (const QList<DumpReader::Value>& row : s.values)
-            for (const DumpReader::Value& v : row)
-                values +=
-                    QString::asprintf(" %d:%lld-%lld", int(v.kind), qlonglong(v.begin), qlonglong(v.end));
+        for (int r = 0; r < s.rows; ++r)
+            for (const DumpReader::Value& v : s.Row(r))
+                values += QString::asprintf(" %d:%lld-%lld", int(v.kind), qlonglong(s.Begin(v)),
+                                            qlonglong(s.End(v)));
         out << QString::asprintf("%d %lld-%lld ", int(s.kind), qlonglong(s.begin), qlonglong(s.end)) +
                    QString::fromLatin1(s.code) + " | " + s.table + " " + s.columns.join(',') + " " +
                    s.charset + QString::number(s.rows) + values;

@@ -240,8 +240,7 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
         qsizetype values = 0, own = 0;
         const char* const first = read.script.constData();
         for (const DumpReader::Statement& s : read.reading.statements) {
-            for (const QList<DumpReader::Value>& row : s.values)
-                values += row.size();
+            values += qsizetype(s.rows) * s.columns.size();
             own += s.code.constData() >= first && s.code.constData() < first + read.script.size();
         }
         out << "  " << read.reading.statements.size() << " statements (" << own

@@ -460,15 +460,8 @@ bool SameReading(const DumpReader::Reading& a, const DumpReader::Reading& b) {
         const DumpReader::Statement& t = b.statements[i];
         if (s.kind != t.kind || s.begin != t.begin || s.end != t.end || s.code != t.code || s.table != t.table ||
             s.rows != t.rows || s.columns != t.columns || s.charset != t.charset ||
-            s.values.size() != t.values.size())
+            s.values != t.values)
             return false;
-        for (qsizetype r = 0; r < s.values.size(); ++r) {
-            if (s.values[r].size() != t.values[r].size()) return false;
-            for (qsizetype v = 0; v < s.values[r].size(); ++v)
-                if (s.values[r][v].kind != t.values[r][v].kind || s.values[r][v].begin != t.values[r][v].begin ||
-                    s.values[r][v].end != t.values[r][v].end)
-                    return false;
-        }
     }
     return true;
 }
@@ -502,6 +495,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Tables tables;
     for (const DumpReader::Statement& s : reading.statements) {
         if (s.begin < 0 || s.end > script.size() || s.begin > s.end) std::abort();
+        // Each value of its rows stands inside it.
+        if (s.values.size() < qsizetype(s.rows) * s.columns.size()) std::abort();
+        for (int r = 0; r < s.rows; ++r)
+            for (const DumpReader::Value& v : s.Row(r))
+                if (s.Begin(v) < s.begin || s.End(v) > s.end || s.Begin(v) >= s.End(v)) std::abort();
         // Each byte one character, as the reader reads them.
         const QString code = QString::fromLatin1(s.code);
         const QString skeleton = Skeleton(code, catalogue);
