@@ -2,6 +2,7 @@
 
 #include "backup/SqlDump.h"
 #include "db/DbwindowData.h"
+#include "db/TablesAside.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/net/FtpClient.h"
@@ -303,22 +304,6 @@ QString FindDump(const QStringList& names, const QString& ownStem) {
     return found;
 }
 
-QString NewSafetyDump(const QString& folder, const QDateTime& now) {
-    const QString stem = QDir(folder).absoluteFilePath(QStringLiteral("pred_obnovou_") +
-                                                       now.toString(QStringLiteral("yyyyMMdd_HHmmss")));
-    if (!QDir().mkpath(folder)) return QString();
-    // The name is taken by making the file, so two attempts can never share one.
-    for (int n = 1; n < 1000; ++n) {
-        const QString name = n == 1 ? stem + QStringLiteral(".sql") : stem + QStringLiteral("_%1.sql").arg(n);
-        QFile reserve(name);
-        if (reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                         QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return name;
-        if (!reserve.exists()) return QString();
-    }
-    return QString();
-}
-
 namespace {
 
 // What the dump's connection leaves behind goes with it: on MySQL the rows a dump that turned autocommit off
@@ -328,32 +313,144 @@ void EndSession(Connection& runner) {
     runner.Close();
 }
 
-// Whether the tables hold what the copy holds, read on a connection that wrote none of it: only what was
-// committed counts.
-bool TablesMatch(const ConnectionParams& params, const SqlDump::Dump& copy, QString* difference) {
-    Connection checker;
-    if (!checker.Open(params)) {
-        *difference = checker.LastError();
-        return false;
-    }
-    return SqlDump::Matches(checker, copy, difference);
+void Title(const Progress& progress, const QString& title) {
+    if (progress.title) progress.title(title);
 }
 
-// Whether the tables hold what the dump wrote, value for value, whatever form the dump has, read on a
-// connection that wrote none of it.
-bool TablesHoldDump(const ConnectionParams& params, const SqlDump::Dump& dump, QString* difference) {
-    Connection checker;
-    if (!checker.Open(params)) {
-        *difference = checker.LastError();
-        return false;
+// Why a dump that ran is not taken: the tables differ from it, or they could not be read to be compared.
+QString NotHeldText(const QString& difference, bool unread) {
+    return unread ? QStringLiteral("Příkazy zálohy proběhly, obnovené tabulky se ale nepodařilo ověřit: %1")
+                        .arg(difference)
+                  : QStringLiteral("Příkazy zálohy proběhly, tabulky databáze ale neobsahují to, co záloha: %1")
+                        .arg(difference);
+}
+
+// PostgreSQL: the dump and the check of what it wrote in one transaction, committed only when the tables
+// hold the dump; anything else is rolled back, and the tables stay as they were.
+TableRestore RestoreInOneTransaction(const ConnectionParams& params, Connection& runner,
+                                     const SqlDump::Dump& dump, const Progress& progress) {
+    TableRestore result;
+    if (!runner.Begin()) {
+        result.error = runner.LastError();
+        return result;
     }
-    return SqlDump::Holds(checker, dump, difference);
+    Title(progress, QStringLiteral("Obnovuji tabulky"));
+    bool taken = SqlDump::Run(runner, dump, progress.percent, &result.error);
+    if (taken) {
+        // Read in the transaction that wrote them: only what it holds now is committed.
+        Title(progress, QStringLiteral("Ověřuji tabulky"));
+        QString difference;
+        bool unread = false;
+        taken = SqlDump::Holds(runner, dump, &difference, &unread);
+        if (!taken) result.error = NotHeldText(difference, unread);
+    }
+    if (!taken) {
+        runner.Rollback();
+        runner.Close();
+        return result;
+    }
+    if (runner.Commit()) {
+        result.outcome = TableRestore::Restored;
+        return result;
+    }
+    result.error = runner.LastError();
+    if (!runner.CommitOutcomeUnknown()) return result;
+    // The answer to the commit was lost: the server took the whole or nothing. Once the session that sent it
+    // is gone, what the tables hold tells which.
+    const Connection::Session session = runner.LostCommitSession();
+    runner.Close();
+    Connection checker;
+    QString difference;
+    bool unread = true;
+    if (!checker.Open(params)) {
+        difference = checker.LastError();
+    } else if (checker.WaitUntilGone(session, 5000) != Connection::SessionState::Gone) {
+        difference = checker.LastError().isEmpty()
+                         ? QStringLiteral("Spojení, které obnovu zapsalo, server stále drží.")
+                         : checker.LastError();
+    } else if (SqlDump::Holds(checker, dump, &difference, &unread)) {
+        result.outcome = TableRestore::Restored;
+        result.error.clear();
+        return result;
+    }
+    if (unread) {
+        result.outcome = TableRestore::Unknown;
+        result.putBackError = difference;
+    }
+    return result;
+}
+
+// The text of the wait window while the tables go back: what giving up that wait leaves.
+QString PutBackWaitText(const ConnectionParams& params) {
+    return QStringLiteral("Vracím tabulky databáze do stavu před obnovou, čekám na odpověď serveru %1…\n\n"
+                          "Zrušíte-li čekání, zůstanou tabulky před obnovou uložené na serveru a do databáze se "
+                          "vrátí při jejím příštím otevření.")
+        .arg(Connection::ServerName(params));
+}
+
+// MySQL: the tables the dump changes are kept aside on the server while it runs; they are dropped once the
+// tables hold the dump, and renamed back on any failure, from a fresh connection: whatever the dump holds and
+// wherever it stops, the tables are afterwards as the server held them.
+TableRestore RestoreWithTablesAside(const ConnectionParams& params, Connection& runner,
+                                    const SqlDump::Dump& dump, const Progress& progress) {
+    TableRestore result;
+    // An earlier restore cut off goes back before this one begins.
+    TablesAside::Left left = TablesAside::Left::Nothing;
+    if (!TablesAside::Finish(runner, &left, &result.error)) {
+        runner.Close();
+        return result;
+    }
+    Title(progress, QStringLiteral("Obnovuji tabulky"));
+    bool taken = TablesAside::SetAside(runner, SqlDump::ChangedTables(dump), SqlDump::TablesKeptByDump(dump),
+                                       &result.error) &&
+                 SqlDump::Run(runner, dump, progress.percent, &result.error);
+    EndSession(runner);
+    if (taken) {
+        // Done only when this catalogue's tables hold the dump's rows, read on a connection that wrote none.
+        Title(progress, QStringLiteral("Ověřuji tabulky"));
+        Connection checker;
+        QString difference;
+        bool unread = true;
+        if (!checker.Open(params)) {
+            result.error = NotHeldText(checker.LastError(), true);
+        } else if (!SqlDump::Holds(checker, dump, &difference, &unread)) {
+            result.error = NotHeldText(difference, unread);
+        } else if (!TablesAside::Accept(checker, &difference)) {
+            result.error =
+                QStringLiteral("Tabulky databáze obsahují zálohu, obnovu se ale nepodařilo dokončit: %1")
+                    .arg(difference);
+        } else {
+            result.outcome = TableRestore::Restored;
+            return result;
+        }
+    }
+    // Whatever was left undecided is decided on the server: put back, or accepted when the mark of the
+    // acceptance was taken and only its answer was lost.
+    Title(progress, QStringLiteral("Vracím tabulky do stavu před obnovou"));
+    Connection putter;
+    putter.SetWaitText(PutBackWaitText(params));
+    if (!putter.Open(params) || !TablesAside::Finish(putter, &left, &result.putBackError)) {
+        if (result.putBackError.isEmpty()) result.putBackError = putter.LastError();
+        result.outcome = TableRestore::Aside;
+        return result;
+    }
+    switch (left) {
+    case TablesAside::Left::PutBack:
+        result.outcome = TableRestore::PutBack;
+        break;
+    case TablesAside::Left::Accepted:
+        result.outcome = TableRestore::Restored;
+        result.error.clear();
+        break;
+    case TablesAside::Left::Nothing:
+        break;
+    }
+    return result;
 }
 
 } // namespace
 
-TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QString& safetyFolder,
-                           const Progress& progress) {
+TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const Progress& progress) {
     TableRestore result;
     QFile file(dumpFile);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -368,89 +465,16 @@ TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QStr
     if (!SqlDump::Read(conn, file.readAll(), &dump, &result.error)) return result;
     file.close();
 
-    // Every attempt keeps its own copy of the tables as they were: a later attempt never writes over the only
-    // copy of the state before an earlier one.
-    const QString safety = NewSafetyDump(safetyFolder, Clock::Now());
-    if (safety.isEmpty()) {
-        result.error = QStringLiteral("V adresáři %1 nelze vytvořit soubor se stavem databáze před obnovou.")
-                           .arg(QDir::toNativeSeparators(safetyFolder));
-        return result;
-    }
-    if (!SqlDump::WriteFile(conn, safety, {}, &result.error)) {
-        QFile::remove(safety);
-        return result;
-    }
-
     // The dump may set its session's character set, autocommit and modes: it gets a session of its own, and
     // the catalogue's connection keeps its own settings.
     Connection runner;
     if (!runner.Open(conn.Params())) {
         result.error = runner.LastError();
-        QFile::remove(safety);
         return result;
     }
-    result.safetyDump = safety;
-
-    if (progress.title) progress.title(QStringLiteral("Obnovuji tabulky"));
     if (progress.line) progress.line(QString());
-    const bool ran = SqlDump::Run(runner, dump, progress.percent, &result.error);
-    EndSession(runner);
-
-    if (ran) {
-        // Done only when this catalogue's tables hold the dump's rows, read on a connection that wrote none.
-        if (progress.title) progress.title(QStringLiteral("Ověřuji tabulky"));
-        QString difference;
-        if (TablesHoldDump(conn.Params(), dump, &difference)) {
-            QFile::remove(safety);
-            result.safetyDump.clear();
-            result.outcome = TableRestore::Restored;
-            return result;
-        }
-        result.error =
-            QStringLiteral("Příkazy zálohy proběhly, tabulky databáze ale neobsahují to, co záloha: %1")
-                .arg(difference);
-    }
-
-    // The copy is read as the dump was: as its bytes, by the reader that runs it, with the dump's memory
-    // given back first.
-    dump = SqlDump::Dump();
-    SqlDump::Dump copy;
-    QString unread;
-    QFile saved(safety);
-    if (!saved.open(QIODevice::ReadOnly) || !SqlDump::Read(conn, saved.readAll(), &copy, &unread)) {
-        result.putBackError =
-            QStringLiteral("Soubor %1 se nepodařilo přečíst.").arg(QDir::toNativeSeparators(safety)) +
-            (unread.isEmpty() ? QString() : QLatin1Char('\n') + unread);
-        result.outcome = TableRestore::Partial;
-        return result;
-    }
-    if (progress.title) progress.title(QStringLiteral("Ověřuji tabulky"));
-    QString difference;
-    // Rolled back whole (the one transaction of PostgreSQL), or failed before it changed anything.
-    if (TablesMatch(conn.Params(), copy, &difference)) return result;
-
-    // The tables up to the failing statement are replaced already: the copy made above goes back, on a new
-    // session with the program's own settings, and counts as back only when the tables hold it.
-    if (progress.title) progress.title(QStringLiteral("Vracím tabulky do stavu před obnovou"));
-    Connection putter;
-    if (!putter.Open(conn.Params())) {
-        result.putBackError = putter.LastError();
-        result.outcome = TableRestore::Partial;
-        return result;
-    }
-    const bool putBack = SqlDump::Run(putter, copy, progress.percent, &result.putBackError);
-    EndSession(putter);
-    if (!putBack) {
-        result.outcome = TableRestore::Partial;
-        return result;
-    }
-    if (progress.title) progress.title(QStringLiteral("Ověřuji tabulky"));
-    if (!TablesMatch(conn.Params(), copy, &result.putBackError)) {
-        result.outcome = TableRestore::Partial;
-        return result;
-    }
-    result.outcome = TableRestore::PutBack;
-    return result;
+    return TablesAside::Needed(runner) ? RestoreWithTablesAside(conn.Params(), runner, dump, progress)
+                                       : RestoreInOneTransaction(conn.Params(), runner, dump, progress);
 }
 
 bool SendFiles(FtpClient& ftp, const QString& remoteFolder, const QList<QPair<QString, QString>>& files,

@@ -106,40 +106,34 @@ private:
 // catalogue's own stem preferred when there are several; empty when there is none.
 QString FindDump(const QStringList& names, const QString& ownStem);
 
-// A new file in the folder for the tables as they stand before a restore, readable by its owner alone, named
-// after the moment ("pred_obnovou_20110812_143000.sql", "..._2.sql" when taken); it is made empty here, so no
-// other attempt gets the same name. Empty when none can be made.
-QString NewSafetyDump(const QString& folder, const QDateTime& now);
-
 // How a restore of a server catalogue's tables ended.
 struct TableRestore {
     enum Outcome {
-        Restored,  // the tables are those of the dump
-        Unchanged, // nothing was changed (the dump unreadable or refused, rolled back whole, or it ran and
-                   // changed none of the catalogue's tables)
-        PutBack,   // the dump failed part way and the tables as they were before were put back (checked)
-        Partial,   // the dump failed part way and the tables could not be put back as they were
+        Restored,  // the tables are those of the dump, read back and compared
+        Unchanged, // nothing was changed (the dump unreadable or refused, or taken back whole by the server)
+        PutBack,   // the dump changed tables, and they are back as they were, as the server held them
+        Aside,     // the tables as they were wait aside on the server: they could not be put back now (the
+                   // server did not answer) and go back when the catalogue is next opened
+        Unknown,   // the server's answer to the commit was lost and the tables could not be read after it:
+                   // they hold either the whole dump or what they held before
     };
     Outcome outcome = Unchanged;
-    QString safetyDump;   // this attempt's copy of the tables before it; empty after a restore that went well
     QString error;        // why the restore failed: the failing statement and the server's words
-    QString putBackError; // why putting the tables back failed, or how they differ from the copy
+    QString putBackError; // why the tables could not be put back now (Aside), or read (Unknown)
 };
 
 // Replaces the catalogue's tables by the dump file, read as its bytes (with or without a byte-order mark).
 // The dump is read first (SqlDump::Read): one that holds any statement a catalogue dump does not hold
 // (another database or schema, another table, an account, a server setting, a file, code of any kind) or that
 // would end or begin the one transaction it runs in on PostgreSQL is refused before anything is changed,
-// naming that statement. The current tables are then dumped to a new file in safetyFolder (NewSafetyDump),
-// which is removed again when the restore succeeded. The dump runs on a connection of its own, so that what
-// it sets for its session (its character set, autocommit) stays there. After a failure the tables are
-// compared with that copy, and where they differ (MySQL commits table definitions by themselves) the copy is
-// run back on a new connection and the tables compared again: the outcome says what the tables hold. A dump
-// that left its session elsewhere fails (SqlDump::Run). A dump that ran counts as restored only when the
-// tables it drops, makes or fills hold its rows value for value (SqlDump::Holds); otherwise it is handled as
-// a failure, its difference in error.
-TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const QString& safetyFolder,
-                           const Progress& progress);
+// naming that statement. The dump runs on a connection of its own, so that what it sets for its session
+// (its character set, autocommit) stays there. It counts as restored only when the tables it drops, makes
+// or fills hold its rows value for value (SqlDump::Holds); otherwise it is undone whole, by what keeps the
+// tables as they were themselves: on PostgreSQL the one transaction it runs in, checked before the commit;
+// on MySQL, whose table definitions commit by themselves, the tables it changes kept aside on the server
+// (TablesAside) and renamed back. A restore cut off there is put back from a fresh connection at once, or
+// when the catalogue is next opened.
+TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const Progress& progress);
 
 // Sends the files (local path, remote name) into the remote folder (empty: the login folder). The client is
 // connected already. A local file that is missing is skipped and named in *skipped. False with *error when

@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QtEndian>
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -393,6 +394,113 @@ bool Read(Connection& conn, const QString& script, Dump* dump, QString* error) {
     return Read(conn, script.toUtf8(), dump, error);
 }
 
+namespace {
+
+// The savepoint before each joined INSERT on PostgreSQL, so that one the server refuses can be taken apart
+// inside the one transaction.
+constexpr char kRowsSavepointName[] = "obnova_radky";
+constexpr char kRowsSavepoint[] = "SAVEPOINT obnova_radky";
+
+// Where the rows of an INSERT begin in what is sent: just after its VALUES word, before which it names only
+// its table and its columns. -1 where that cannot be told; then it is sent alone.
+qsizetype RowsAt(const QByteArray& code) {
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == '`' || c == '"') {
+            // A quoted name; a doubled quote inside it reads as two names here, which is the same to this.
+            const qsizetype end = code.indexOf(c, i + 1);
+            if (end < 0) return -1;
+            i = end;
+            continue;
+        }
+        // A text before the rows: not a plain INSERT.
+        if (c == '\'') return -1;
+        if (!std::isalpha(uchar(c)) && c != '_') continue;
+        qsizetype j = i;
+        while (j < code.size() && (std::isalnum(uchar(code[j])) || code[j] == '_' || code[j] == '$'))
+            ++j;
+        const QByteArray word = code.mid(i, j - i).toUpper();
+        if (word == "VALUES" || word == "VALUE") return j;
+        i = j - 1;
+    }
+    return -1;
+}
+
+// What one call sends: a statement of the dump, or a run of its INSERTs into one table with one column list
+// joined into one, their rows one after another; or what the restore sends between them.
+struct Sent {
+    enum class What : quint8 { Statement, StrictAgain, Savepoint };
+    What what = What::Statement;
+    qsizetype first = 0; // the dump's statements, first to last (a joined run may pass over unsent ones)
+    qsizetype last = 0;
+    qsizetype rowsAt = -1; // a run of INSERTs: where the first one's rows begin
+    qsizetype rows = 0;
+    qsizetype bytes = 0;
+};
+
+// The calls that send a dump. The servers take rows far faster a thousand a statement than one: a run of
+// INSERTs into one table, written alike up to their rows, goes as one, up to a thousand rows or a
+// mebibyte. Nothing else is joined: a setting, a table's definition or any other statement stands between
+// two runs, as the dump has it.
+QList<Sent> SendingPlan(const QList<DumpReader::Statement>& statements, bool whole, bool mysql, bool pg) {
+    constexpr qsizetype kRowsAtMost = 1000;
+    constexpr qsizetype kBytesAtMost = qsizetype(1) << 20;
+    QList<Sent> plan;
+    plan.reserve(statements.size() / 8 + 16);
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const DumpReader::Statement& s = statements[i];
+        // Inside the one transaction the dump's own begin and commit would cut it in two.
+        if (s.kind == DumpReader::Statement::Kind::Unsent ||
+            (whole && s.kind == DumpReader::Statement::Kind::Begins))
+            continue;
+        if (s.kind == DumpReader::Statement::Kind::Fill) {
+            const qsizetype at = RowsAt(s.code);
+            if (at > 0 && !plan.isEmpty()) {
+                Sent& run = plan.last();
+                const DumpReader::Statement& first = statements[run.first];
+                if (run.what == Sent::What::Statement && run.rowsAt > 0 && first.table == s.table &&
+                    run.rows + s.rows <= kRowsAtMost && run.bytes + s.code.size() - at <= kBytesAtMost &&
+                    QByteArrayView(first.code).first(run.rowsAt) == QByteArrayView(s.code).first(at)) {
+                    // The second of a run: on PostgreSQL a savepoint goes before it.
+                    const bool second = run.first == run.last;
+                    run.last = i;
+                    run.rows += s.rows;
+                    run.bytes += s.code.size() - at + 1;
+                    if (second && pg) plan.insert(plan.size() - 1, Sent{Sent::What::Savepoint});
+                    continue;
+                }
+            }
+            plan << Sent{Sent::What::Statement, i, i, at, s.rows, s.code.size()};
+            continue;
+        }
+        plan << Sent{Sent::What::Statement, i, i};
+        // Strict again after each setting of the dump: a mode it sets may not let a value be cut or
+        // changed on its way in. Its texts, too, go to the tables in the character set they are written in:
+        // a connection's set other than the client's would change the letters it lacks into "?" without
+        // a word, even in the strict mode.
+        if (mysql && s.kind == DumpReader::Statement::Kind::Setting) plan << Sent{Sent::What::StrictAgain};
+    }
+    return plan;
+}
+
+// What a call of the plan sends: the statement's own bytes, or the run's INSERTs as one.
+QByteArray Joined(const QList<DumpReader::Statement>& statements, const Sent& sent) {
+    const QByteArray& first = statements[sent.first].code;
+    if (sent.first == sent.last) return first;
+    QByteArray joined;
+    joined.reserve(sent.bytes);
+    joined += first;
+    for (qsizetype k = sent.first + 1; k <= sent.last; ++k) {
+        const DumpReader::Statement& s = statements[k];
+        if (s.kind != DumpReader::Statement::Kind::Fill) continue;
+        joined += ',';
+        joined += QByteArrayView(s.code).sliced(RowsAt(s.code));
+    }
+    return joined;
+}
+
+} // namespace
+
 bool Run(Connection& conn, const Dump& dump, const std::function<void(int percent)>& progress,
          QString* error) {
     const QList<DumpReader::Statement>& statements = dump.reading.statements;
@@ -400,46 +508,55 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
     if (!SessionPlace(conn, &before, error)) return false;
     // The server reads each statement as the dump was read: in these modes, and never a second one of a call.
     if (!conn.SetSessionModes() || !conn.RefuseMultiStatements()) return Fail(error, conn.LastError());
-    const bool transaction = RunsAsOneTransaction(conn) && !conn.InTransaction();
+    // Taken whole where the server allows it: in the caller's transaction, or in one of its own.
+    const bool whole = RunsAsOneTransaction(conn);
+    const bool transaction = whole && !conn.InTransaction();
     if (transaction && !conn.Begin()) return Fail(error, conn.LastError());
-    // What is sent, and the dump's statement each comes from.
-    QList<QByteArray> sent;
-    QList<qsizetype> from;
-    sent.reserve(statements.size());
-    from.reserve(statements.size());
     const QByteArray strictAgain =
         QByteArrayLiteral("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), "
                           "'STRICT_ALL_TABLES'), character_set_connection = @@SESSION.character_set_client");
-    for (qsizetype i = 0; i < statements.size(); ++i) {
-        const DumpReader::Statement& s = statements[i];
-        // Inside the one transaction the dump's own begin and commit would cut it in two.
-        if (s.kind == DumpReader::Statement::Kind::Unsent ||
-            (transaction && s.kind == DumpReader::Statement::Kind::Begins))
-            continue;
-        sent << s.code;
-        from << i;
-        // Strict again after each setting of the dump: a mode it sets may not let a value be cut or
-        // changed on its way in. Its texts, too, go to the tables in the character set they are written in:
-        // a connection's set other than the client's would change the letters it lacks into "?" without
-        // a word, even in the strict mode.
-        if (conn.IsMySQL() && s.kind == DumpReader::Statement::Kind::Setting) {
-            sent << strictAgain;
-            from << i;
-        }
-    }
+    const QList<Sent> plan = SendingPlan(statements, whole, conn.IsMySQL(), conn.IsPostgreSQL());
     int shown = -1;
     qsizetype failed = 0;
     const bool ran = conn.ExecBytesSeries(
-        sent,
+        plan.size(),
+        [&](qsizetype i) {
+            switch (plan[i].what) {
+            case Sent::What::StrictAgain:
+                return strictAgain;
+            case Sent::What::Savepoint:
+                return QByteArray(kRowsSavepoint);
+            case Sent::What::Statement:
+                break;
+            }
+            return Joined(statements, plan[i]);
+        },
         [&](qsizetype done) {
-            const int percent = int(done * 100 / sent.size());
+            const int percent = int(done * 100 / std::max<qsizetype>(plan.size(), 1));
             if (progress && percent != shown) progress(shown = percent);
         },
         &failed);
     if (!ran) {
-        const QString why = conn.LastError();
+        QString why = conn.LastError();
+        const Sent& unit = plan.value(failed);
+        qsizetype culprit = unit.first;
+        // A joined INSERT the server refused: its statements one by one tell which of them it was. The server
+        // kept none of its rows (MySQL undoes a failed statement whole, PostgreSQL goes back to the savepoint
+        // before it), so no row it wrote is sent again.
+        if (unit.what == Sent::What::Statement && unit.first != unit.last && !conn.IsLost() &&
+            (!conn.IsPostgreSQL() ||
+             conn.ExecBytes(QByteArray("ROLLBACK TO SAVEPOINT ") + kRowsSavepointName))) {
+            for (qsizetype k = unit.first; k <= unit.last; ++k) {
+                if (statements[k].kind != DumpReader::Statement::Kind::Fill) continue;
+                if (!conn.ExecBytes(statements[k].code)) {
+                    culprit = k;
+                    why = conn.LastError();
+                    break;
+                }
+            }
+        }
         if (transaction) conn.Rollback();
-        return Fail(error, QStringLiteral("%1\n%2").arg(dump.Text(statements[from.value(failed)]), why));
+        return Fail(error, QStringLiteral("%1\n%2").arg(dump.Text(statements[culprit]), why));
     }
     // What the dump wrote counts only when it wrote where it began: a dump that moved its session to
     // another database or schema is not committed.
@@ -468,9 +585,6 @@ bool Run(Connection& conn, const QString& script, const std::function<void(int p
     return Read(conn, script, &dump, error) && Run(conn, dump, progress, error);
 }
 
-namespace {
-
-// The tables a dump drops, makes or fills, in the backup's order: the only ones it changes.
 QStringList ChangedTables(const Dump& dump) {
     QSet<QString> changed;
     for (const DumpReader::Statement& s : dump.reading.statements)
@@ -482,6 +596,22 @@ QStringList ChangedTables(const Dump& dump) {
         if (changed.contains(table)) out << table;
     return out;
 }
+
+QStringList TablesKeptByDump(const Dump& dump) {
+    QSet<QString> seen;
+    QSet<QString> kept;
+    for (const DumpReader::Statement& s : dump.reading.statements) {
+        if (s.table.isEmpty() || seen.contains(s.table)) continue;
+        seen.insert(s.table);
+        if (s.kind != DumpReader::Statement::Kind::Drop) kept.insert(s.table);
+    }
+    QStringList out;
+    for (const QString& table : ChangedTables(dump))
+        if (kept.contains(table)) out << table;
+    return out;
+}
+
+namespace {
 
 // A value as the server holds it, in one form for what a literal becomes and what a column gives back: a
 // letter for its kind and its bytes. Two values are the same value when their forms are equal. An empty
@@ -798,7 +928,8 @@ Form FillOf(ColumnKind kind, const QVariant& written, bool mysql) {
         QStringLiteral("utf8mb4"), mysql);
 }
 
-bool ColumnsOf(Connection& conn, const QString& table, QList<TableColumn>* columns, QString* error) {
+bool ColumnsOf(Connection& conn, const QString& table, QList<TableColumn>* columns, QString* error,
+               bool* unread) {
     const bool mysql = conn.IsMySQL();
     bool ok = false;
     QSqlQuery q = conn.Select(
@@ -809,7 +940,10 @@ bool ColumnsOf(Connection& conn, const QString& table, QList<TableColumn>* colum
                                "'nextval(%' from information_schema.columns where table_schema = "
                                "current_schema() and table_name = ? order by ordinal_position"),
         {table}, &ok);
-    if (!ok) return Fail(error, QStringLiteral("%1: %2").arg(table, conn.LastError()));
+    if (!ok) {
+        *unread = true;
+        return Fail(error, QStringLiteral("%1: %2").arg(table, conn.LastError()));
+    }
     columns->clear();
     while (q.next()) {
         TableColumn c;
@@ -881,10 +1015,10 @@ private:
 // server's counter matches a stored row whose id no row of the dump gives. Only digests of the rows are
 // kept, and the table is read back a part at a time.
 bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const QList<qsizetype>& fills,
-                const QString& against, QString* difference) {
+                const QString& against, QString* difference, bool* unread) {
     const bool mysql = conn.IsMySQL();
     QList<TableColumn> columns;
-    if (!ColumnsOf(conn, table, &columns, difference)) return false;
+    if (!ColumnsOf(conn, table, &columns, difference, unread)) return false;
     const QString differs = QStringLiteral("Tabulka %1 má jiný obsah než %2.").arg(table, against);
     // The id the rows are matched by: the table's whole-number "id".
     int id = -1;
@@ -966,7 +1100,10 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
         QStringLiteral("select count(*), %1 from %2")
             .arg(id >= 0 ? QStringLiteral("count(distinct %1)").arg(idName) : QStringLiteral("0"), from),
         &ok);
-    if (!ok || !count.next()) return Fail(difference, QStringLiteral("%1: %2").arg(table, conn.LastError()));
+    if (!ok || !count.next()) {
+        *unread = true;
+        return Fail(difference, QStringLiteral("%1: %2").arg(table, conn.LastError()));
+    }
     const qlonglong rows = count.value(0).toLongLong();
     const bool parts = id >= 0 && count.value(1).toLongLong() == rows;
     count = QSqlQuery();
@@ -994,7 +1131,10 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
             statement += QStringLiteral(" order by %1 limit %2").arg(idName).arg(part);
         }
         QSqlQuery q = conn.Select(statement, &ok);
-        if (!ok) return Fail(difference, QStringLiteral("%1: %2").arg(table, conn.LastError()));
+        if (!ok) {
+            *unread = true;
+            return Fail(difference, QStringLiteral("%1: %2").arg(table, conn.LastError()));
+        }
         int read = 0;
         while (q.next()) {
             ++read;
@@ -1016,21 +1156,25 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
     return true;
 }
 
-bool TablesHold(Connection& conn, const Dump& dump, const QString& against, QString* difference) {
+bool TablesHold(Connection& conn, const Dump& dump, const QString& against, QString* difference,
+                bool* unread) {
+    bool ignored = false;
+    if (!unread) unread = &ignored;
+    *unread = false;
     // The statements that fill each table.
     QHash<QString, QList<qsizetype>> fills;
     for (qsizetype i = 0; i < dump.reading.statements.size(); ++i)
         if (dump.reading.statements[i].kind == DumpReader::Statement::Kind::Fill)
             fills[dump.reading.statements[i].table] << i;
     for (const QString& table : ChangedTables(dump))
-        if (!TableHolds(conn, dump, table, fills.value(table), against, difference)) return false;
+        if (!TableHolds(conn, dump, table, fills.value(table), against, difference, unread)) return false;
     return true;
 }
 
 } // namespace
 
 bool Matches(Connection& conn, const Dump& dump, QString* difference, const QString& against) {
-    return TablesHold(conn, dump, against, difference);
+    return TablesHold(conn, dump, against, difference, nullptr);
 }
 
 bool Matches(Connection& conn, const QString& script, QString* difference, const QString& against) {
@@ -1038,8 +1182,8 @@ bool Matches(Connection& conn, const QString& script, QString* difference, const
     return Read(conn, script, &dump, difference) && Matches(conn, dump, difference, against);
 }
 
-bool Holds(Connection& conn, const Dump& dump, QString* difference) {
-    return TablesHold(conn, dump, QStringLiteral("v záloze"), difference);
+bool Holds(Connection& conn, const Dump& dump, QString* difference, bool* unread) {
+    return TablesHold(conn, dump, QStringLiteral("v záloze"), difference, unread);
 }
 
 } // namespace SqlDump

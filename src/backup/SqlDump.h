@@ -62,15 +62,21 @@ bool RunsAsOneTransaction(const Connection& conn);
 // the session modes it was read in (on MySQL strict again after each setting of the dump, and the
 // connection's character set the client's again, so that no value is cut or changed on its way in), in one
 // transaction where the server allows it (RunsAsOneTransaction): there the dump's own statements that begin
-// or commit a transaction are left out, so that it is taken whole or not at all. percent goes from 0 to 100.
-// False with the failing statement and the server's words in *error, and false (rolled back where it is one
-// transaction) when the dump left its session in another database or schema than it began in. On MySQL what a
-// dump that turned autocommit off wrote last is committed at its end.
+// or commit a transaction are left out, so that it is taken whole or not at all. A caller that began that
+// transaction itself commits or rolls it back; otherwise Run does. percent goes from 0 to 100.
+// False with the failing statement and the server's words in *error, and false (rolled back where it is its
+// own transaction) when the dump left its session in another database or schema than it began in. On MySQL
+// what a dump that turned autocommit off wrote last is committed at its end.
 [[nodiscard]] bool Run(Connection& conn, const Dump& dump,
                        const std::function<void(int percent)>& progress = {}, QString* error = nullptr);
 // The script read (Read) and run.
 [[nodiscard]] bool Run(Connection& conn, const QString& script,
                        const std::function<void(int percent)>& progress = {}, QString* error = nullptr);
+
+// The tables a dump drops, makes or fills, in the backup's order: the only ones it changes.
+QStringList ChangedTables(const Dump& dump);
+// Of those, the ones whose first statement in the dump is not their drop: the dump changes them as they stand.
+QStringList TablesKeptByDump(const Dump& dump);
 
 // Whether the tables the dump drops, makes or fills hold just the rows it inserts: each stored row matched
 // with exactly one row of the dump over all the table's columns, a column an INSERT leaves out with what the
@@ -88,6 +94,8 @@ bool Matches(Connection& conn, const Dump& dump, QString* difference,
              const QString& against = QStringLiteral("v kopii před obnovou"));
 bool Matches(Connection& conn, const QString& script, QString* difference,
              const QString& against = QStringLiteral("v kopii před obnovou"));
-bool Holds(Connection& conn, const Dump& dump, QString* difference);
+// unread, when given, tells a table that could not be read (the connection lost, the server silent) from
+// one that differs: then the tables were not compared at all.
+bool Holds(Connection& conn, const Dump& dump, QString* difference, bool* unread = nullptr);
 
 } // namespace SqlDump

@@ -73,7 +73,7 @@ QString UnpackFailedText(const QString& target, const QString& error) {
 }
 
 // What a failed restore of a server catalogue's tables left (files: that the folder's files stay as they
-// were), where the copy of the tables before it is, and the server's words last.
+// were), and the server's words last.
 QString TableRestoreText(const Backup::TableRestore& r, const QString& files) {
     QString text;
     switch (r.outcome) {
@@ -81,21 +81,25 @@ QString TableRestoreText(const Backup::TableRestore& r, const QString& files) {
         text = QStringLiteral(
             "Obnova tabulek se nezdařila. Tabulky databáze byly vráceny do stavu před obnovou.");
         break;
-    case Backup::TableRestore::Partial:
+    case Backup::TableRestore::Aside:
         text = QStringLiteral(
-            "Obnova tabulek se nezdařila a tabulky databáze se nepodařilo vrátit do stavu před "
-            "obnovou: mohly být obnoveny jen zčásti.");
+            "Obnova tabulek se nezdařila a tabulky databáze se nyní nepodařilo vrátit do stavu před obnovou. "
+            "Tabulky před obnovou jsou uložené na serveru a do databáze se vrátí při jejím příštím otevření.");
+        break;
+    case Backup::TableRestore::Unknown:
+        text = QStringLiteral(
+            "Server nepotvrdil dokončení obnovy tabulek a tabulky databáze se potom nepodařilo přečíst: "
+            "obsahují buď celou zálohu, nebo stav před obnovou. Ověřte je po novém otevření databáze.");
         break;
     default:
         text = QStringLiteral("Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.");
     }
     text += QLatin1Char(' ') + files;
-    if (!r.safetyDump.isEmpty())
-        text += QStringLiteral("\n\nStav databáze před obnovou je uložen v souboru %1.")
-                    .arg(QDir::toNativeSeparators(r.safetyDump));
-    text += QStringLiteral("\n\n") + r.error;
-    if (r.outcome == Backup::TableRestore::Partial)
+    if (!r.error.isEmpty()) text += QStringLiteral("\n\n") + r.error;
+    if (r.outcome == Backup::TableRestore::Aside)
         text += QStringLiteral("\n\nVrácení tabulek se nezdařilo:\n") + r.putBackError;
+    if (r.outcome == Backup::TableRestore::Unknown)
+        text += QStringLiteral("\n\nTabulky se nepodařilo přečíst:\n") + r.putBackError;
     return text;
 }
 
@@ -217,8 +221,10 @@ TFzaloha::TFzaloha(QWidget* parent, TFdb* db, TMyAppConfig& cfg, TBackupWindowAc
     }
     AdvOfficePager1->setCurrentIndex(0);
 
+    // Above its dialog only: a wait for the server or a message of the same operation opens above it, and
+    // none covers another's buttons.
     PB = new ProgressWindow(this);
-    PB->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    PB->setWindowFlags(Qt::Tool);
     PB->hide();
 
     connect(SBzalohovat, &QPushButton::clicked, this, [this] { SBzalohovatClick(); });
@@ -263,11 +269,20 @@ bool TFzaloha::AskQuestion(const QString& text, Enter enter) {
                        enter == Enter::Yes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
 }
 
+void TFzaloha::ShowProgress() {
+    // Over the dialog, as every progress window stands over the window it works for.
+    if (!PB->isVisible()) {
+        PB->adjustSize();
+        PB->move(mapToGlobal(rect().center()) - QPoint(PB->width() / 2, PB->height() / 2));
+    }
+    PB->show();
+}
+
 Backup::Progress TFzaloha::WindowProgress() {
     Backup::Progress progress;
     progress.title = [this](const QString& t) {
         PB->SetTitle(t);
-        PB->show();
+        ShowProgress();
     };
     progress.line = [this](const QString& l) {
         PB->ClearLines();
@@ -413,7 +428,7 @@ void TFzaloha::RestoreServerCatalogue(const QString& archive, const QStringList&
     if (!dump.isEmpty()) {
         const QString dumpFile = unpacked.File(dump);
         const Backup::TableRestore restore =
-            Backup::RestoreTables(*db->UniDatabase, dumpFile, config.TempFolder, progress);
+            Backup::RestoreTables(*db->UniDatabase, dumpFile, progress);
         // The unpacked dump holds the whole catalogue in clear text: it goes to no folder of the user's.
         QFile::remove(dumpFile);
         PB->hide();
@@ -523,7 +538,7 @@ void TFzaloha::SBzalohaftpClick() {
     PB->ClearLines();
     PB->AddLine(QString());
     PB->SetProgress(0);
-    PB->show();
+    ShowProgress();
     FtpClient ftp;
     ftp.Host = NextInspector1->Value(QStringLiteral("Ehost")).toString();
     ftp.User = NextInspector1->Value(QStringLiteral("Ejmeno")).toString();

@@ -73,6 +73,7 @@ private:
     void RestoreServerCatalogue(const QString& archive, const QStringList& names, const QString& target,
                                 const Backup::Progress& progress);
     // The progress window as the archive work reports to it.
+    void ShowProgress();
     Backup::Progress WindowProgress();
     void Report(const QString& text);
     void Warn(const QString& text, int icon);

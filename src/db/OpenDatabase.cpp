@@ -4,6 +4,7 @@
 #include "db/DemoCatalogue.h"
 #include "db/SchemaKeys.h"
 #include "db/SchemaUpgrade.h"
+#include "db/TablesAside.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ProgressWindow.h"
@@ -206,6 +207,22 @@ TFdb* OpenDbWindow(QWidget* messageParent, TFdb* window, const Target& target, c
         if (target.provider != QLatin1String("SQLite"))
             text += QLatin1Char('\n') + window->UniDatabase->LastError();
         return Fail(messageParent, window, text, QStringLiteral("Chyba databáze"));
+    }
+
+    // A restore cut off (the connection lost, the program ended) left the tables it replaced aside on the
+    // server: they go back before anything reads them, and the user learns why the catalogue is as it was.
+    TablesAside::Left left = TablesAside::Left::Nothing;
+    QString asideError;
+    if (!TablesAside::Finish(*window->UniDatabase, &left, &asideError))
+        return Fail(messageParent, window,
+                    QStringLiteral("Nepodařilo se otevřít databázi %1\nTabulky, které na serveru zůstaly "
+                                   "stranou po přerušené obnově ze zálohy, se nepodařilo vrátit.\n%2")
+                        .arg(window->windowTitle(), asideError),
+                    QStringLiteral("Chyba databáze"));
+    if (left == TablesAside::Left::PutBack) {
+        HideProgress(*window);
+        Ui::Message(messageParent, TablesAside::PutBackOnOpenText(), QStringLiteral("Otevřít databázi"),
+                    Ui::Icon::Warning);
     }
 
     if (target.provider == QLatin1String("SQLite")) {

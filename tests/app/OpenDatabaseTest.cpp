@@ -7,6 +7,7 @@
 #include "db/DefaultCodeLists.h"
 #include "db/DemoCatalogue.h"
 #include "db/SavedConnections.h"
+#include "db/TablesAside.h"
 #include "lending/LendingPart.h"
 #include "platform/Ini.h"
 #include "platform/db/Connection.h"
@@ -553,6 +554,50 @@ private slots:
         QCOMPARE(again->DbConfig->PictureBase, pictures);
         QVERIFY(PictureFoldersExist(pictures));
         delete again;
+    }
+
+    // A restore cut off on MySQL left the tables it replaces aside on the server. Opening the catalogue puts
+    // them back while the restore had not been accepted, and says so; once it had been, it only clears away
+    // what was left aside.
+    void finishesAnInterruptedRestore_data() {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("cut off while it ran") << false;
+        QTest::newRow("cut off after it was accepted") << true;
+    }
+    void finishesAnInterruptedRestore() {
+        QFETCH(bool, accepted);
+        TestEnv::TempDatabase db("MySQL");
+        TAVRINO_REQUIRE_DB(db);
+        QString error;
+        QVERIFY2(CatalogueFixture::Make(db, QDate(2026, 12, 13), &error), qPrintable(error));
+        const QString films = Read(db, "select count(*) from film");
+        {
+            // What a restore does up to where it is cut off: the tables aside, a film table of its own.
+            Connection conn;
+            QVERIFY(conn.Open(db.Connection()));
+            QVERIFY2(TablesAside::SetAside(conn, {"film", "medium", "lide"}, {"lide"}, &error), qPrintable(error));
+            QVERIFY(conn.Exec("delete from film"));
+            // Accepted, and cut off before what was aside went.
+            if (accepted) QVERIFY(conn.Exec("rename table `_obnova_probiha` to `_obnova_prijata`"));
+        }
+        const TestEnv::DbParams& p = db.Params();
+        Frame f;
+        DialogScript script;
+        script.AutoOkMessages();
+        Target t;
+        t.provider = "MySQL";
+        t.database = p.database;
+        t.server = p.host;
+        t.port = p.port;
+        t.user = p.user;
+        t.password = p.password;
+        QVERIFY(DbWindows::OpenOrActivate(*f.main, t, "Připojuji se k databázi"));
+        QCOMPARE(script.MessageTexts().contains(TablesAside::PutBackOnOpenText()), !accepted);
+        QCOMPARE(Read(db, "select count(*) from information_schema.tables where table_schema = database() and "
+                          "table_name like '\\_%'"),
+                 QString("0"));
+        QCOMPARE(Read(db, "select count(*) from film"), accepted ? QString("0") : films);
+        f.CloseAll();
     }
 
     // Whichever way a catalogue is opened, the status bar counts the films its list shows.

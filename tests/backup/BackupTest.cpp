@@ -6,6 +6,7 @@
 #include "db/Dbhlavni.h"
 #include "db/Schema.h"
 #include "db/SqlStatements.h"
+#include "db/TablesAside.h"
 #include "platform/Clock.h"
 #include "platform/net/FtpClient.h"
 #include "platform/ui/Inspector.h"
@@ -15,6 +16,8 @@
 #include "support/DialogScript.h"
 #include "support/FilmFixture.h"
 #include "support/FtpTestServer.h"
+#include "support/StallProxy.h"
+#include "support/WaitPress.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -30,6 +33,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 #include <zip.h>
 
@@ -121,6 +125,46 @@ QStringList Snapshot(Connection& conn) {
             }
             out << name + QLatin1Char(':') + row.join('|');
         }
+    }
+    return out;
+}
+
+// Every table of the catalogue's database as the server holds it: its definition (its counter included) and
+// a digest of all its rows computed by the server itself, so that nothing passes through a driver's
+// conversion; and the names of all the tables there, so that nothing left aside goes unseen.
+QStringList ServerState(Connection& conn) {
+    QStringList out;
+    const bool mysql = conn.IsMySQL();
+    bool ok = false;
+    QSqlQuery names = conn.Select(mysql ? QString("select table_name from information_schema.tables where "
+                                                  "table_schema = database() order by table_name")
+                                        : QString("select table_name from information_schema.tables where "
+                                                  "table_schema = current_schema() order by table_name"),
+                                  &ok);
+    if (!ok) return {"<error> " + conn.LastError()};
+    QStringList tables;
+    while (names.next())
+        tables << names.value(0).toString();
+    names = QSqlQuery();
+    out << "tables: " + tables.join(',');
+    for (const QString& table : tables) {
+        QSqlQuery q = conn.Select(
+            mysql ? QString("show create table `%1`").arg(table)
+                  : QString("select string_agg(column_name || ' ' || data_type || ' ' || "
+                            "coalesce(character_maximum_length::text, '') || ' ' || coalesce(column_default, "
+                            "''), ', ' order by ordinal_position) from information_schema.columns where "
+                            "table_schema = current_schema() and table_name = '%1'")
+                        .arg(table),
+            &ok);
+        if (!ok || !q.next()) return {"<error> " + table + ": " + conn.LastError()};
+        out << table + ": " + q.value(mysql ? 1 : 0).toString();
+        q = conn.Select(mysql ? QString("checksum table `%1` extended").arg(table)
+                              : QString("select count(*) || ' ' || coalesce(md5(string_agg(t::text, E'\\n' "
+                                        "order by t::text)), '') from \"%1\" t")
+                                    .arg(table),
+                        &ok);
+        if (!ok || !q.next()) return {"<error> " + table + ": " + conn.LastError()};
+        out << table + " rows: " + q.value(mysql ? 1 : 0).toString();
     }
     return out;
 }
@@ -1232,12 +1276,6 @@ private slots:
         const QString dbFolder = QFileInfo(dbName).absolutePath();
         const QStringList before = Snapshot(*w.db->UniDatabase);
         QVERIFY(before.size() > 20 && !before.first().startsWith("<error>"));
-        // Both attempts within one second: the second copy still gets a name of its own.
-        Clock::SetFixed(QDateTime(QDate(2026, 12, 15), QTime(6, 30)));
-        struct ClockReset {
-            ~ClockReset() { Clock::Reset(); }
-        } clockReset;
-
         const QString archive = f.config.BackupFolder + "vadna.zip";
         if (provider == "SQLite") {
             QByteArray noise; // bytes that do not pack, so the damage lands inside the entry's data
@@ -1274,8 +1312,6 @@ private slots:
 
         std::unique_ptr<TFdb> window = std::move(w.db);
         std::unique_ptr<FilmFixture::Window> reopened;
-        QStringList copies;
-        QList<QByteArray> copyBytes;
         for (int attempt = 1; attempt <= 2; ++attempt) {
             if (!window) {
                 reopened = std::make_unique<FilmFixture::Window>();
@@ -1310,22 +1346,121 @@ private slots:
                      qPrintable(said));
             QCOMPARE(QDir(f.root.path()).entryList({".tavrino-unpack-*"}, QDir::AllEntries | QDir::Hidden),
                      QStringList{});
-            const QStringList now = QDir(f.config.TempFolder).entryList({"pred_obnovou*.sql"}, QDir::Files);
-            QCOMPARE(now.size(), attempt);
-            for (const QString& name : now)
-                if (!copies.contains(f.config.TempFolder + name)) copies << f.config.TempFolder + name;
-            QVERIFY2(said.contains("Stav databáze před obnovou je uložen v souboru " +
-                                   QDir::toNativeSeparators(copies.last()) + "."),
-                     qPrintable(said));
-            copyBytes << ReadFile(copies.last());
-            QVERIFY(copyBytes.last().contains("Obecná škola"));
-            QCOMPARE(OthersPermissions(copies.last()), QFileDevice::Permissions());
+            // The tables as they were are kept on the server itself: no copy of the catalogue in clear text
+            // is left in a folder of the user's.
+            QCOMPARE(QDir(f.config.TempFolder).entryList(QDir::Files), QStringList{});
         }
-        if (provider != "SQLite") {
-            // The second attempt left the first one's copy as it was.
-            QCOMPARE(copies.size(), 2);
-            QCOMPARE(ReadFile(copies.first()), copyBytes.first());
+    }
+
+    // A restore that fails, wherever it stops, leaves every table as the server held it, value for value
+    // and column for column, also what the program's own backup could not have written again: on MySQL a
+    // title in a column another client widened and a date only a lenient mode takes, on PostgreSQL a loan
+    // date before Christ and a time to the microsecond. The tables are compared on the server before and
+    // after, by the server's own digests.
+    void failedRestorePutsBackWhatWasThere_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<QString>("said"); // how the message begins
+        QTest::addColumn<QString>("mentions");
+        const QString back =
+            "Obnova tabulek se nezdařila. Tabulky databáze byly vráceny do stavu před obnovou.";
+        const QString unchanged = "Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.";
+        const QString unread = "obnovené tabulky se ale nepodařilo ověřit";
+        QTest::newRow("MySQL, a row refused") << "MySQL" << "row" << back << "Duplicate entry";
+        QTest::newRow("MySQL, session ended early") << "MySQL" << "early" << back << "INSERT INTO `film`";
+        QTest::newRow("MySQL, session ended late") << "MySQL" << "late" << back << "DROP TABLE IF EXISTS `booklet`";
+        QTest::newRow("MySQL, during the check") << "MySQL" << "check" << back << unread;
+        QTest::newRow("MySQL, put back when opened")
+            << "MySQL" << "later"
+            << "Obnova tabulek se nezdařila a tabulky databáze se nyní nepodařilo vrátit do stavu před obnovou."
+            << "vrátí při jejím příštím otevření";
+        QTest::newRow("MySQL, both waits given up")
+            << "MySQL" << "cancelled"
+            << "Obnova tabulek se nezdařila a tabulky databáze se nyní nepodařilo vrátit do stavu před obnovou."
+            << "Čekání na odpověď serveru";
+        QTest::newRow("PostgreSQL, a row refused") << "PostgreSQL" << "row" << unchanged << "duplicate key";
+        QTest::newRow("PostgreSQL, session ended early")
+            << "PostgreSQL" << "early" << unchanged << "INSERT INTO \"film\"";
+        QTest::newRow("PostgreSQL, session ended late")
+            << "PostgreSQL" << "late" << unchanged << "DROP TABLE IF EXISTS \"booklet\"";
+        QTest::newRow("PostgreSQL, during the check") << "PostgreSQL" << "check" << unchanged << unread;
+    }
+    void failedRestorePutsBackWhatWasThere() {
+        QFETCH(QString, provider);
+        QFETCH(QString, stop);
+        QFETCH(QString, said);
+        QFETCH(QString, mentions);
+        FILM_WINDOW(tmp, w, provider);
+        const bool mysql = provider == "MySQL";
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        const ScopedWaitLimit waitLimit(20);
+        QVERIFY2(proxy.Open(*w.db->UniDatabase, tmp.Connection()), qPrintable(w.db->UniDatabase->LastError()));
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+        // What another client stores after the backup was made.
+        Connection other;
+        QVERIFY(other.Open(tmp.Connection()));
+        const QString longTitle = QString("Dlouhý název ").repeated(9).left(120);
+        const QStringList edits =
+            mysql ? QStringList{"SET SESSION sql_mode = 'ALLOW_INVALID_DATES'",
+                                "update film set datum = '2011-02-31' where id = 1",
+                                "alter table film modify nazev varchar(200)",
+                                "update film set nazev = '" + longTitle + "' where id = 2",
+                                "insert into z_item (id, zakaznik_id, medium_id, datum_pujcky, cas_pujcky) values "
+                                "(77, 1, 1, '0000-00-00', '-00:00:01')"}
+                  : QStringList{"insert into z_item (id, zakaznik_id, medium_id, datum_pujcky, cas_pujcky) values "
+                                "(77, 1, 1, '0044-03-15 BC', '10:05:07.123456')",
+                                "update film set datum = 'infinity' where id = 1"};
+        for (const QString& edit : edits)
+            QVERIFY2(other.Exec(edit), qPrintable(edit + ": " + other.LastError()));
+        const QStringList before = ServerState(other);
+        QVERIFY2(before.size() > 70 && !before.first().startsWith("<error>"), qPrintable(before.join('\n')));
+
+        QString dump = d.script;
+        if (stop == "row") {
+            // The dump's last film row again: the server refuses it at the end of the table.
+            const QString insert = mysql ? "INSERT INTO `film`" : "INSERT INTO \"film\"";
+            const qsizetype at = dump.lastIndexOf(insert);
+            QVERIFY(at > 0);
+            dump += dump.mid(at, dump.indexOf("\r\n", at) + 2 - at);
         }
+        const QByteArray q = mysql ? "`" : "\"";
+        if (stop == "early") proxy.LoseRequest("INSERT INTO " + q + "film" + q);
+        if (stop == "late") proxy.LoseRequest("DROP TABLE IF EXISTS " + q + "booklet" + q);
+        if (stop == "check") proxy.LoseEveryRequest("information_schema.columns", false);
+        // The dump's first statement and the put-back's drop alike: the server is lost for both.
+        if (stop == "later") proxy.LoseEveryRequest("DROP TABLE IF EXISTS `bonus`", false);
+        // The same server silent, and the user gives up both waits: the put-back's window says what that
+        // leaves.
+        std::optional<WaitPress> press;
+        if (stop == "cancelled") {
+            proxy.LoseEveryRequest("DROP TABLE IF EXISTS `bonus`", true);
+            press.emplace(0);
+        }
+        QString message;
+        QVERIFY(d.Restore(w.db.get(), "vadna.zip", dump, &message));
+        proxy.Carry();
+        if (press) {
+            QCOMPARE(press->Texts().size(), 2);
+            QVERIFY2(press->Texts()[0].startsWith("Čekám na odpověď serveru"), qPrintable(press->Texts()[0]));
+            QVERIFY2(press->Texts()[1].startsWith("Vracím tabulky databáze do stavu před obnovou") &&
+                         press->Texts()[1].contains("vrátí při jejím příštím otevření"),
+                     qPrintable(press->Texts()[1]));
+        }
+        QVERIFY2(message.startsWith(said), qPrintable(message));
+        QVERIFY2(message.contains(mentions), qPrintable(message));
+        if (stop == "later" || stop == "cancelled") {
+            QVERIFY(ServerState(other) != before);
+            // The next opening of the catalogue puts the tables back.
+            TablesAside::Left left = TablesAside::Left::Nothing;
+            QString error;
+            Connection opening;
+            QVERIFY(opening.Open(tmp.Connection()));
+            QVERIFY2(TablesAside::Finish(opening, &left, &error), qPrintable(error));
+            QCOMPARE(int(left), int(TablesAside::Left::PutBack));
+        }
+        QCOMPARE(ServerState(other), before);
     }
 
     // Dumps of other tools set their session (autocommit off, another character set, other modes) and may

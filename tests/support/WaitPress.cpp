@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 
@@ -28,6 +29,7 @@ WaitPress::WaitPress(int afterMs) : afterMs_(afterMs) {
         auto* button = window->findChild<QPushButton*>(QLatin1String(Ui::WaitCancelName));
         if (shown_.elapsed() < afterMs_ || !button || !button->isEnabled()) return;
         ++pressed_;
+        if (auto* label = window->findChild<QLabel*>(QStringLiteral("Ltext"))) texts_ << label->text();
         button->click();
     });
     timer_.start();
@@ -37,5 +39,6 @@ void WaitPress::Reset() {
     pressed_ = 0;
     shows_.count = 0;
     ticks_ = 0;
+    texts_.clear();
     shown_.invalidate();
 }

@@ -4,6 +4,7 @@
 // which fire only while the waiting thread keeps handling its events.
 #include <QElapsedTimer>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 class WaitPress {
@@ -12,6 +13,8 @@ public:
     int Pressed() const { return pressed_; }
     int Shown() const { return shows_.count; }
     int Ticks() const { return ticks_; }
+    // What the windows it pressed in said, in order.
+    const QStringList& Texts() const { return texts_; }
     void Reset();
 
 private:
@@ -28,4 +31,5 @@ private:
     int afterMs_;
     int pressed_ = 0;
     int ticks_ = 0;
+    QStringList texts_;
 };

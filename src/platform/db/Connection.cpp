@@ -572,7 +572,7 @@ bool Connection::Wait::Run(const std::function<bool()>& call) {
                               [&state] { return state->done; });
     }
     if (!done()) {
-        window.show(WaitText(ServerName(c.params_)), done, [this, socket] {
+        window.show(c.waitText_.isEmpty() ? WaitText(ServerName(c.params_)) : c.waitText_, done, [this, socket] {
             // The library's wait wakes to a closed connection and returns.
             cancelled_ = true;
             if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
@@ -667,7 +667,7 @@ qsizetype Connection::Wait::RunSeries(qsizetype count, const std::function<bool(
         // This call waits for the server: the window shows until it is answered.
         lock.unlock();
         window.show(
-            WaitText(ServerName(c.params_)),
+            c.waitText_.isEmpty() ? WaitText(ServerName(c.params_)) : c.waitText_,
             [state, running] {
                 std::lock_guard<std::mutex> lock(state->mutex);
                 return state->over || state->running != running;
@@ -773,11 +773,17 @@ bool Connection::ExecBytes(const QByteArray& statement) {
 
 bool Connection::ExecBytesSeries(const QList<QByteArray>& statements,
                                  const std::function<void(qsizetype done)>& progress, qsizetype* failed) {
+    return ExecBytesSeries(
+        statements.size(), [&statements](qsizetype i) { return statements[i]; }, progress, failed);
+}
+
+bool Connection::ExecBytesSeries(qsizetype count, const std::function<QByteArray(qsizetype)>& statements,
+                                 const std::function<void(qsizetype done)>& progress, qsizetype* failed) {
     *failed = 0;
     const QString notUtf8 = QStringLiteral("Příkaz není zapsán v kódování UTF-8.");
     if (IsSQLite()) {
-        for (qsizetype i = 0; i < statements.size(); ++i) {
-            const QByteArray& statement = statements[i];
+        for (qsizetype i = 0; i < count; ++i) {
+            const QByteArray statement = statements(i);
             *failed = i;
             if (!statement.isValidUtf8()) {
                 SetError(notUtf8);
@@ -798,9 +804,9 @@ bool Connection::ExecBytesSeries(const QList<QByteArray>& statements,
     bool unreadable = false;
     Wait wait(*this);
     const qsizetype reached = wait.RunSeries(
-        statements.size(),
+        count,
         [&](qsizetype i) {
-            const QByteArray& statement = statements[i];
+            const QByteArray statement = statements(i);
             if (statementLog) statementLog->append(QString::fromUtf8(statement));
             if (!mysql && !statement.isValidUtf8()) {
                 unreadable = true;
@@ -811,7 +817,7 @@ bool Connection::ExecBytesSeries(const QList<QByteArray>& statements,
         },
         progress);
     rowsAffected_ = -1;
-    if (reached == statements.size()) return true;
+    if (reached == count) return true;
     *failed = reached;
     if (unreadable)
         SetError(notUtf8);

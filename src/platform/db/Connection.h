@@ -132,6 +132,10 @@ public:
     };
     // Installed before the first connection opens, on the user-interface thread.
     static void InstallWaitWindow(WaitWindow window);
+    // What the wait window says while a call of this connection waits, in place of the plain wait for its
+    // server: a wait whose "Zrušit" leaves something the user must know of says so. Empty gives the plain
+    // text back.
+    void SetWaitText(const QString& text) { waitText_ = text; }
     // Whether a call of the owning thread waits for the server (its window may show): meanwhile the
     // statements of other events on this connection are refused.
     bool WaitsForServer() const { return beside_; }
@@ -175,6 +179,12 @@ public:
     // first that failed, its index in *failed, LastError() telling why.
     bool ExecBytesSeries(const QList<QByteArray>& statements,
                          const std::function<void(qsizetype done)>& progress, qsizetype* failed);
+    // The same for count statements that statement(i) makes as they are sent, on the thread that sends them:
+    // a long series never stands in memory whole.
+    bool ExecBytesSeries(qsizetype count, const std::function<QByteArray(qsizetype)>& statement,
+                         const std::function<void(qsizetype done)>& progress, qsizetype* failed);
+    // Whether the connection was lost (its server gone, its wait given up) and is not connected again yet.
+    bool IsLost() const { return lost_; }
     // Runs a query and leaves the whole result for reading forward; ok tells whether it ran. Other
     // statements may run on the connection while the result is being read.
     QSqlQuery Select(const QString& sql, bool* ok = nullptr);
@@ -301,6 +311,7 @@ private:
     // would run on the connection meanwhile is refused.
     bool beside_ = false;
     bool oneStatementPerCall_ = false;
+    QString waitText_;
     // A short connection that ends another's session: its waits are bounded by the connect time-out, and its
     // own session is not ended when it is lost.
     bool ender_ = false;

@@ -1,0 +1,44 @@
+#pragma once
+// The tables a change replaces whole, kept aside on a MySQL/MariaDB server while it runs. That server
+// commits each table definition by itself, so no transaction can take such a change back: the tables as
+// they were are renamed aside on the server (one RENAME TABLE of all of them, which the server does whole),
+// and renamed back if the change fails, so that every value, every column and every definition comes back
+// as the server held it. A mark on the server says how far the change got, so that a change cut off (the
+// connection lost, the program ended) is finished at the next chance: put back while it ran, its tables
+// aside dropped once it was accepted. PostgreSQL and SQLite take such a change back in their one
+// transaction and keep nothing aside.
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+namespace TablesAside {
+
+// Whether the tables are kept aside on this server while a change replaces them.
+bool Needed(const Connection& conn);
+
+// Sets the tables aside, then makes each anew as it was (its definition, and the rows of those in
+// keepRows), so that the change begins on the tables as they stand. Call it when Finish found nothing
+// left. False with *error when the server refused any step: what was done is then put back by Finish, on
+// this connection or, when it was lost, on a fresh one.
+[[nodiscard]] bool SetAside(Connection& conn, const QStringList& tables, const QStringList& keepRows,
+                            QString* error);
+// The change is accepted: the mark says so (one rename, whole), and the tables aside are dropped. False
+// with *error when the server did not take the mark; a mark taken but unanswered is read by Finish.
+[[nodiscard]] bool Accept(Connection& conn, QString* error);
+
+// What Finish found left of an earlier change and did with it.
+enum class Left {
+    Nothing,  // no change was under way
+    PutBack,  // a change that had not been accepted: its tables are back as they were
+    Accepted, // a change that had been accepted: what it left aside is dropped
+};
+// Finishes a change that is still marked on the server: puts its tables back, or drops what an accepted
+// one left aside. Repeatable: a Finish cut off part way is finished by the next. False with *error when the
+// server could not be read or refused a step; then what stays aside waits for the next Finish.
+[[nodiscard]] bool Finish(Connection& conn, Left* left, QString* error);
+
+// What the user is told when the tables of a restore cut off were put back when the catalogue opened.
+QString PutBackOnOpenText();
+
+} // namespace TablesAside
