@@ -3,7 +3,7 @@
 #include "backup/SqlDump.h"
 #include "db/DbwindowData.h"
 #include "db/TablesAside.h"
-#include "platform/Clock.h"
+#include "platform/MappedFile.h"
 #include "platform/db/Connection.h"
 #include "platform/net/FtpClient.h"
 #include "platform/zip/ZipExtract.h"
@@ -319,10 +319,11 @@ void Title(const Progress& progress, const QString& title) {
 
 // Why a dump that ran is not taken: the tables differ from it, or they could not be read to be compared.
 QString NotHeldText(const QString& difference, bool unread) {
-    return unread ? QStringLiteral("Příkazy zálohy proběhly, obnovené tabulky se ale nepodařilo ověřit: %1")
-                        .arg(difference)
-                  : QStringLiteral("Příkazy zálohy proběhly, tabulky databáze ale neobsahují to, co záloha: %1")
-                        .arg(difference);
+    return unread
+               ? QStringLiteral("Příkazy zálohy proběhly, obnovené tabulky se ale nepodařilo ověřit: %1")
+                     .arg(difference)
+               : QStringLiteral("Příkazy zálohy proběhly, tabulky databáze ale neobsahují to, co záloha: %1")
+                     .arg(difference);
 }
 
 // PostgreSQL: the dump and the check of what it wrote in one transaction, committed only when the tables
@@ -382,9 +383,10 @@ TableRestore RestoreInOneTransaction(const ConnectionParams& params, Connection&
 
 // The text of the wait window while the tables go back: what giving up that wait leaves.
 QString PutBackWaitText(const ConnectionParams& params) {
-    return QStringLiteral("Vracím tabulky databáze do stavu před obnovou, čekám na odpověď serveru %1…\n\n"
-                          "Zrušíte-li čekání, zůstanou tabulky před obnovou uložené na serveru a do databáze se "
-                          "vrátí při jejím příštím otevření.")
+    return QStringLiteral(
+               "Vracím tabulky databáze do stavu před obnovou, čekám na odpověď serveru %1…\n\n"
+               "Zrušíte-li čekání, zůstanou tabulky před obnovou uložené na serveru a do databáze se "
+               "vrátí při jejím příštím otevření.")
         .arg(Connection::ServerName(params));
 }
 
@@ -452,18 +454,16 @@ TableRestore RestoreWithTablesAside(const ConnectionParams& params, Connection& 
 
 TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const Progress& progress) {
     TableRestore result;
-    QFile file(dumpFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error =
-            QStringLiteral("Soubor %1 se nepodařilo přečíst.").arg(QDir::toNativeSeparators(dumpFile));
-        return result;
-    }
+    // The dump is read where it lies, not into memory: a catalogue with many pictures has a dump of
+    // hundreds of megabytes, read three times (judged, sent, compared).
+    MappedFile file;
+    if (!file.Open(dumpFile, &result.error)) return result;
     // A dump restores into its own catalogue only, and holds nothing but its tables: any other statement is
     // refused before anything is changed. Its bytes are read as they are: a decode would replace the bytes of
     // a picture that a dump tool writes inside a text.
+    const bool mark = file.Bytes().startsWith("\xEF\xBB\xBF");
     SqlDump::Dump dump;
-    if (!SqlDump::Read(conn, file.readAll(), &dump, &result.error)) return result;
-    file.close();
+    if (!SqlDump::Read(conn, file.Bytes(mark ? 3 : 0), &dump, &result.error)) return result;
 
     // The dump may set its session's character set, autocommit and modes: it gets a session of its own, and
     // the catalogue's connection keeps its own settings.

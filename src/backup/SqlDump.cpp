@@ -15,9 +15,9 @@
 #include <QSqlQuery>
 #include <QtEndian>
 #include <algorithm>
-#include <cctype>
 #include <array>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>

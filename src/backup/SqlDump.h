@@ -75,7 +75,8 @@ bool RunsAsOneTransaction(const Connection& conn);
 
 // The tables a dump drops, makes or fills, in the backup's order: the only ones it changes.
 QStringList ChangedTables(const Dump& dump);
-// Of those, the ones whose first statement in the dump is not their drop: the dump changes them as they stand.
+// Of those, the ones whose first statement in the dump is not their drop: the dump changes them as they
+// stand.
 QStringList TablesKeptByDump(const Dump& dump);
 
 // Whether the tables the dump drops, makes or fills hold just the rows it inserts: each stored row matched

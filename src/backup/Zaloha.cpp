@@ -84,7 +84,8 @@ QString TableRestoreText(const Backup::TableRestore& r, const QString& files) {
     case Backup::TableRestore::Aside:
         text = QStringLiteral(
             "Obnova tabulek se nezdařila a tabulky databáze se nyní nepodařilo vrátit do stavu před obnovou. "
-            "Tabulky před obnovou jsou uložené na serveru a do databáze se vrátí při jejím příštím otevření.");
+            "Tabulky před obnovou jsou uložené na serveru a do databáze se vrátí při jejím příštím "
+            "otevření.");
         break;
     case Backup::TableRestore::Unknown:
         text = QStringLiteral(
@@ -427,8 +428,7 @@ void TFzaloha::RestoreServerCatalogue(const QString& archive, const QStringList&
     const QString dump = Backup::FindDump(names, Backup::PictureStem(*db->DbConfig));
     if (!dump.isEmpty()) {
         const QString dumpFile = unpacked.File(dump);
-        const Backup::TableRestore restore =
-            Backup::RestoreTables(*db->UniDatabase, dumpFile, progress);
+        const Backup::TableRestore restore = Backup::RestoreTables(*db->UniDatabase, dumpFile, progress);
         // The unpacked dump holds the whole catalogue in clear text: it goes to no folder of the user's.
         QFile::remove(dumpFile);
         PB->hide();

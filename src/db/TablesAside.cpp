@@ -39,8 +39,8 @@ bool Fail(Connection& conn, QString* error, const QString& statement) {
 
 // The tables of the catalogue's database, as the server names them.
 bool TablesOf(Connection& conn, QSet<QString>* tables, QString* error) {
-    const QString sql = QStringLiteral(
-        "select table_name from information_schema.tables where table_schema = database()");
+    const QString sql =
+        QStringLiteral("select table_name from information_schema.tables where table_schema = database()");
     bool ok = false;
     QSqlQuery q = conn.Select(sql, &ok);
     if (!ok) return Fail(conn, error, sql);

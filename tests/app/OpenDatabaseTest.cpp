@@ -575,7 +575,8 @@ private slots:
             // What a restore does up to where it is cut off: the tables aside, a film table of its own.
             Connection conn;
             QVERIFY(conn.Open(db.Connection()));
-            QVERIFY2(TablesAside::SetAside(conn, {"film", "medium", "lide"}, {"lide"}, &error), qPrintable(error));
+            QVERIFY2(TablesAside::SetAside(conn, {"film", "medium", "lide"}, {"lide"}, &error),
+                     qPrintable(error));
             QVERIFY(conn.Exec("delete from film"));
             // Accepted, and cut off before what was aside went.
             if (accepted) QVERIFY(conn.Exec("rename table `_obnova_probiha` to `_obnova_prijata`"));
@@ -593,8 +594,9 @@ private slots:
         t.password = p.password;
         QVERIFY(DbWindows::OpenOrActivate(*f.main, t, "Připojuji se k databázi"));
         QCOMPARE(script.MessageTexts().contains(TablesAside::PutBackOnOpenText()), !accepted);
-        QCOMPARE(Read(db, "select count(*) from information_schema.tables where table_schema = database() and "
-                          "table_name like '\\_%'"),
+        QCOMPARE(Read(db,
+                      "select count(*) from information_schema.tables where table_schema = database() and "
+                      "table_name like '\\_%'"),
                  QString("0"));
         QCOMPARE(Read(db, "select count(*) from film"), accepted ? QString("0") : films);
         f.CloseAll();

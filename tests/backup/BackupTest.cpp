@@ -17,8 +17,8 @@
 #include "support/FilmFixture.h"
 #include "support/FtpTestServer.h"
 #include "support/StallProxy.h"
-#include "support/WaitPress.h"
 #include "support/TestRegistry.h"
+#include "support/WaitPress.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -1366,24 +1366,33 @@ private slots:
             "Obnova tabulek se nezdařila. Tabulky databáze byly vráceny do stavu před obnovou.";
         const QString unchanged = "Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.";
         const QString unread = "obnovené tabulky se ale nepodařilo ověřit";
-        QTest::newRow("MySQL, a row refused") << "MySQL" << "row" << back << "Duplicate entry";
-        QTest::newRow("MySQL, session ended early") << "MySQL" << "early" << back << "INSERT INTO `film`";
-        QTest::newRow("MySQL, session ended late") << "MySQL" << "late" << back << "DROP TABLE IF EXISTS `booklet`";
-        QTest::newRow("MySQL, during the check") << "MySQL" << "check" << back << unread;
-        QTest::newRow("MySQL, put back when opened")
-            << "MySQL" << "later"
-            << "Obnova tabulek se nezdařila a tabulky databáze se nyní nepodařilo vrátit do stavu před obnovou."
-            << "vrátí při jejím příštím otevření";
-        QTest::newRow("MySQL, both waits given up")
-            << "MySQL" << "cancelled"
-            << "Obnova tabulek se nezdařila a tabulky databáze se nyní nepodařilo vrátit do stavu před obnovou."
-            << "Čekání na odpověď serveru";
-        QTest::newRow("PostgreSQL, a row refused") << "PostgreSQL" << "row" << unchanged << "duplicate key";
-        QTest::newRow("PostgreSQL, session ended early")
-            << "PostgreSQL" << "early" << unchanged << "INSERT INTO \"film\"";
+        QTest::newRow("MySQL, a row refused") << "MySQL"
+                                              << "row" << back << "Duplicate entry";
+        QTest::newRow("MySQL, session ended early") << "MySQL"
+                                                    << "early" << back << "INSERT INTO `film`";
+        QTest::newRow("MySQL, session ended late") << "MySQL"
+                                                   << "late" << back << "DROP TABLE IF EXISTS `booklet`";
+        QTest::newRow("MySQL, during the check") << "MySQL"
+                                                 << "check" << back << unread;
+        QTest::newRow("MySQL, put back when opened") << "MySQL"
+                                                     << "later"
+                                                     << "Obnova tabulek se nezdařila a tabulky databáze se "
+                                                        "nyní nepodařilo vrátit do stavu před obnovou."
+                                                     << "vrátí při jejím příštím otevření";
+        QTest::newRow("MySQL, both waits given up") << "MySQL"
+                                                    << "cancelled"
+                                                    << "Obnova tabulek se nezdařila a tabulky databáze se "
+                                                       "nyní nepodařilo vrátit do stavu před obnovou."
+                                                    << "Čekání na odpověď serveru";
+        QTest::newRow("PostgreSQL, a row refused") << "PostgreSQL"
+                                                   << "row" << unchanged << "duplicate key";
+        QTest::newRow("PostgreSQL, session ended early") << "PostgreSQL"
+                                                         << "early" << unchanged << "INSERT INTO \"film\"";
         QTest::newRow("PostgreSQL, session ended late")
-            << "PostgreSQL" << "late" << unchanged << "DROP TABLE IF EXISTS \"booklet\"";
-        QTest::newRow("PostgreSQL, during the check") << "PostgreSQL" << "check" << unchanged << unread;
+            << "PostgreSQL"
+            << "late" << unchanged << "DROP TABLE IF EXISTS \"booklet\"";
+        QTest::newRow("PostgreSQL, during the check") << "PostgreSQL"
+                                                      << "check" << unchanged << unread;
     }
     void failedRestorePutsBackWhatWasThere() {
         QFETCH(QString, provider);
@@ -1395,7 +1404,8 @@ private slots:
         StallProxy proxy(tmp.Params().host, tmp.Params().port);
         QVERIFY(proxy.Port() > 0);
         const ScopedWaitLimit waitLimit(20);
-        QVERIFY2(proxy.Open(*w.db->UniDatabase, tmp.Connection()), qPrintable(w.db->UniDatabase->LastError()));
+        QVERIFY2(proxy.Open(*w.db->UniDatabase, tmp.Connection()),
+                 qPrintable(w.db->UniDatabase->LastError()));
         ForeignDump d;
         QVERIFY(d.SetUp(*w.db, tmp));
         // What another client stores after the backup was made.
@@ -1407,11 +1417,13 @@ private slots:
                                 "update film set datum = '2011-02-31' where id = 1",
                                 "alter table film modify nazev varchar(200)",
                                 "update film set nazev = '" + longTitle + "' where id = 2",
-                                "insert into z_item (id, zakaznik_id, medium_id, datum_pujcky, cas_pujcky) values "
+                                "insert into z_item (id, zakaznik_id, medium_id, datum_pujcky, cas_pujcky) "
+                                "values "
                                 "(77, 1, 1, '0000-00-00', '-00:00:01')"}
-                  : QStringList{"insert into z_item (id, zakaznik_id, medium_id, datum_pujcky, cas_pujcky) values "
-                                "(77, 1, 1, '0044-03-15 BC', '10:05:07.123456')",
-                                "update film set datum = 'infinity' where id = 1"};
+                  : QStringList{
+                        "insert into z_item (id, zakaznik_id, medium_id, datum_pujcky, cas_pujcky) values "
+                        "(77, 1, 1, '0044-03-15 BC', '10:05:07.123456')",
+                        "update film set datum = 'infinity' where id = 1"};
         for (const QString& edit : edits)
             QVERIFY2(other.Exec(edit), qPrintable(edit + ": " + other.LastError()));
         const QStringList before = ServerState(other);
@@ -1426,8 +1438,9 @@ private slots:
             dump += dump.mid(at, dump.indexOf("\r\n", at) + 2 - at);
         }
         const QByteArray q = mysql ? "`" : "\"";
-        if (stop == "early") proxy.LoseRequest("INSERT INTO " + q + "film" + q);
-        if (stop == "late") proxy.LoseRequest("DROP TABLE IF EXISTS " + q + "booklet" + q);
+        // The restore's own connections are made after this: what they send is lost as well.
+        if (stop == "early") proxy.LoseEveryRequest("INSERT INTO " + q + "film" + q, false);
+        if (stop == "late") proxy.LoseEveryRequest("DROP TABLE IF EXISTS " + q + "booklet" + q, false);
         if (stop == "check") proxy.LoseEveryRequest("information_schema.columns", false);
         // The dump's first statement and the put-back's drop alike: the server is lost for both.
         if (stop == "later") proxy.LoseEveryRequest("DROP TABLE IF EXISTS `bonus`", false);

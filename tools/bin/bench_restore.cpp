@@ -268,8 +268,7 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
     whole.start();
     phase.Start();
     ResetPeak();
-    const Backup::TableRestore restore =
-        Backup::RestoreTables(conn, dump, progress);
+    const Backup::TableRestore restore = Backup::RestoreTables(conn, dump, progress);
     phases.push_back(phase.Stop(current));
     Figures total{QStringLiteral("whole restore"), double(whole.nsecsElapsed()) / 1e6,
                   BenchFigures::ProcessorMs() - wholeCpu, 0};

@@ -572,11 +572,12 @@ bool Connection::Wait::Run(const std::function<bool()>& call) {
                               [&state] { return state->done; });
     }
     if (!done()) {
-        window.show(c.waitText_.isEmpty() ? WaitText(ServerName(c.params_)) : c.waitText_, done, [this, socket] {
-            // The library's wait wakes to a closed connection and returns.
-            cancelled_ = true;
-            if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
-        });
+        window.show(c.waitText_.isEmpty() ? WaitText(ServerName(c.params_)) : c.waitText_, done,
+                    [this, socket] {
+                        // The library's wait wakes to a closed connection and returns.
+                        cancelled_ = true;
+                        if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+                    });
         std::unique_lock<std::mutex> lock(state->mutex);
         state->ended.wait(lock, [&state] { return state->done; });
     }
