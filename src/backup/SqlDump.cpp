@@ -196,6 +196,7 @@ bool ColumnsToWrite(Connection& conn, const Schema::Table& table, QList<WrittenC
             c.otherKind = KindOfType(conn, server) != c.kind;
             if (const QRegularExpressionMatch m = varchar.match(type); m.hasMatch())
                 c.characters = m.captured(1).toLongLong();
+            // MySQL's text and blob hold 65535 bytes; a column made another of their family holds more.
             const QString own = type.toLower();
             if (conn.IsMySQL() && (own == QLatin1String("text") || own == QLatin1String("blob")) &&
                 server != own)
