@@ -1,5 +1,6 @@
 #include "backup/SqlDump.h"
 
+#include "backup/ColumnKind.h"
 #include "db/Schema.h"
 #include "db/SqlStatements.h"
 #include "platform/db/Connection.h"
@@ -83,50 +84,48 @@ QString BytesLiteral(const Connection& conn, const QByteArray& bytes) {
     return bytes.isEmpty() ? QStringLiteral("''") : QStringLiteral("X'%1'").arg(hex);
 }
 
-// How a server's float column is selected so that its number comes whole: a MariaDB float (single
-// precision) as a double, a PostgreSQL one (a double) as its eight bytes.
-QString FloatReadExpression(const Connection& conn, const QString& column) {
-    return conn.IsMySQL() ? column + QStringLiteral("+0e0") : QStringLiteral("float8send(%1)").arg(column);
-}
-
-// How a server's date column is selected: as the text the server reads back as the same date. The driver's
-// date has no MariaDB zero date (0000-00-00, 2011-00-00) and no PostgreSQL infinity, date before Christ or
-// year past 9999; PostgreSQL's own text of a date follows the session's DateStyle, hence the fixed form.
-QString DateReadExpression(const Connection& conn, const QString& column) {
-    if (conn.IsMySQL()) return QStringLiteral("cast(%1 as char)").arg(column);
-    return QStringLiteral("case when not isfinite(%1) then %1::text when %1 < '0001-01-01' then "
-                          "to_char(%1, 'YYYY-MM-DD BC') else to_char(%1, 'YYYY-MM-DD') end")
-        .arg(column);
-}
-
-QString ValueLiteral(const Connection& conn, const Schema::Column* column, const QVariant& v) {
+// A value as read with ReadExpression, as a literal the restore takes back into a column of that kind as the
+// same value.
+QString ValueLiteral(const Connection& conn, ColumnKind kind, const QVariant& v) {
     if (v.isNull()) return QStringLiteral("NULL");
-    const QString type = column && column->type ? QString::fromLatin1(column->type).toLower() : QString();
-    if (column && !column->type) return BytesLiteral(conn, v.toByteArray());
-    if (type == QLatin1String("integer")) return QString::number(v.toLongLong());
-    if (type == QLatin1String("float")) {
+    switch (kind) {
+    case ColumnKind::Picture:
+    case ColumnKind::Bytes:
+        return BytesLiteral(conn, v.toByteArray());
+    case ColumnKind::Integer:
+        return QString::number(v.toLongLong());
+    case ColumnKind::Single:
+    case ColumnKind::Double: {
         // An SQLite file keeps a double there.
         if (conn.IsSQLite()) return QString::number(v.toDouble(), 'g', 17);
         // MariaDB's float is single precision: written as typed (12345.67), it reads back the same number.
-        if (conn.IsMySQL())
+        if (conn.IsMySQL() && kind == ColumnKind::Single)
             return QString::number(ServerRows::SingleAsTyped(float(v.toDouble())), 'g',
                                    QLocale::FloatingPointShortest);
-        // PostgreSQL's is a double, which comes as its eight bytes: every digit of it, and NaN, the
-        // infinities and -0 in the words the server reads them in (a bare -0 would be the number 0).
+        if (conn.IsMySQL()) return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        // PostgreSQL's numbers come as their bytes: every digit, and NaN, the infinities and -0 in the words
+        // the server reads them in (a bare -0 would be the number 0).
         const QByteArray bits = v.toByteArray();
         const double d = bits.size() == 8 ? std::bit_cast<double>(qFromBigEndian<quint64>(bits.constData()))
-                                          : v.toDouble();
+                         : bits.size() == 4
+                             ? double(std::bit_cast<float>(qFromBigEndian<quint32>(bits.constData())))
+                             : v.toDouble();
         if (std::isnan(d)) return QStringLiteral("'NaN'");
         if (std::isinf(d)) return d > 0 ? QStringLiteral("'Infinity'") : QStringLiteral("'-Infinity'");
         if (d == 0 && std::signbit(d)) return QStringLiteral("'-0'");
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
-    if (type == QLatin1String("date")) {
-        // A server's date comes as its own text (DateReadExpression), which it reads back as that date.
-        if (!conn.IsSQLite()) return TextLiteral(conn, v.toString());
+    case ColumnKind::Date: {
+        // A server's date as its own text, which it reads back as that date.
+        if (!conn.IsSQLite()) return TextLiteral(conn, DateText(conn, v));
         const QDate d = v.toDate();
         return d.isValid() ? QLatin1Char('\'') + d.toString(Qt::ISODate) + QLatin1Char('\'')
                            : QStringLiteral("NULL");
+    }
+    case ColumnKind::Time:
+    case ColumnKind::Text:
+    case ColumnKind::Other:
+        break;
     }
     return TextLiteral(conn, v.toString());
 }
@@ -152,6 +151,117 @@ const QStringList& BackupTables() {
 
 namespace {
 
+// A column of the program's schema as the backup reads and writes it.
+struct WrittenColumn {
+    QString name;
+    QString type; // as the program makes the column
+    ColumnKind kind = ColumnKind::Other;
+    // The server's column holds values of another kind: only NULL goes back into the program's column.
+    bool otherKind = false;
+    // The most characters the program's column takes (varchar(n)); -1 for no bound of its own.
+    qsizetype characters = -1;
+    // The most bytes: MySQL's text and blob, where the server's column is no longer that type.
+    qsizetype bytes = -1;
+};
+
+// The columns of a table as the program makes them, each held against what the server's column is now: a
+// column another client changed (widened) may hold a value the program's own column, which the restore makes,
+// would refuse or change.
+bool ColumnsToWrite(Connection& conn, const Schema::Table& table, QList<WrittenColumn>* columns,
+                    QString* error) {
+    const QString provider = conn.ProviderName();
+    QHash<QString, QString> serverTypes;
+    if (!conn.IsSQLite()) {
+        bool ok = false;
+        QSqlQuery q = conn.Select(
+            QStringLiteral(
+                "select column_name, data_type from information_schema.columns where table_schema = "
+                "%1 and table_name = ?")
+                .arg(conn.IsMySQL() ? QStringLiteral("database()") : QStringLiteral("current_schema()")),
+            {QString::fromLatin1(table.name)}, &ok);
+        if (!ok)
+            return Fail(error, QStringLiteral("%1: %2").arg(QLatin1String(table.name), conn.LastError()));
+        while (q.next())
+            serverTypes.insert(q.value(0).toString().toLower(), q.value(1).toString().toLower());
+    }
+    static const QRegularExpression varchar(QStringLiteral("^varchar\\((\\d+)\\)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    auto add = [&](const QString& name, const QString& type) {
+        WrittenColumn c;
+        c.name = name;
+        c.type = type;
+        c.kind = KindOfType(conn, type);
+        const QString server = serverTypes.value(name.toLower());
+        // A column the server lacks is refused by the select itself.
+        if (!conn.IsSQLite() && !server.isEmpty()) {
+            c.otherKind = KindOfType(conn, server) != c.kind;
+            if (const QRegularExpressionMatch m = varchar.match(type); m.hasMatch())
+                c.characters = m.captured(1).toLongLong();
+            // MySQL's text and blob hold 65535 bytes; a column made another of their family holds more.
+            const QString own = type.toLower();
+            if (conn.IsMySQL() && (own == QLatin1String("text") || own == QLatin1String("blob")) &&
+                server != own)
+                c.bytes = 65535;
+        }
+        columns->append(c);
+    };
+    columns->clear();
+    add(QStringLiteral("id"), QStringLiteral("integer"));
+    for (const Schema::Column& c : table.columns)
+        add(QString::fromLatin1(c.name),
+            c.type ? QString::fromLatin1(c.type) : Schema::PictureType(provider).trimmed());
+    return true;
+}
+
+// Whether the restore takes the value back whole into the program's column. The program's own column holds
+// each value it can hold; one another client widened may hold more.
+bool FitsProgramColumn(const Connection& conn, const WrittenColumn& c, const QVariant& v) {
+    if (v.isNull() || conn.IsSQLite()) return true;
+    if (c.otherKind) return false;
+    switch (c.kind) {
+    case ColumnKind::Integer: {
+        // The program's integer has 32 bits on both servers.
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        return ok && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
+    }
+    case ColumnKind::Text: {
+        const QString text = v.toString();
+        if (c.characters >= 0) {
+            // Both servers count a letter outside the basic plane as one.
+            qsizetype letters = 0;
+            for (const QChar ch : text)
+                if (!ch.isLowSurrogate()) ++letters;
+            if (letters > c.characters) return false;
+        }
+        return c.bytes < 0 || text.toUtf8().size() <= c.bytes;
+    }
+    case ColumnKind::Bytes:
+        return c.bytes < 0 || v.toByteArray().size() <= c.bytes;
+    case ColumnKind::Time: {
+        // MariaDB's time of the program keeps no fraction of a second: it would round one away unasked.
+        static const QRegularExpression fraction(QStringLiteral("\\.\\d*[1-9]"));
+        return !conn.IsMySQL() || !fraction.match(v.toString()).hasMatch();
+    }
+    case ColumnKind::Single:
+    case ColumnKind::Double:
+    case ColumnKind::Date:
+    case ColumnKind::Picture:
+    case ColumnKind::Other:
+        break;
+    }
+    return true;
+}
+
+QString CannotGiveBackText(const QString& table, const WrittenColumn& column, qlonglong id) {
+    return QStringLiteral(
+               "Databázi nelze zálohovat tak, aby šla obnovit: sloupec %2 tabulky %1 je na serveru "
+               "definován jinak než v programu (%3) a hodnotu v řádku s id %4 by do něj obnova "
+               "nevrátila celou.")
+        .arg(table, column.name, column.type)
+        .arg(id);
+}
+
 // The script table by table into out; flush, when given, takes what out holds whenever it has grown large
 // and empties it, so that a whole catalogue never stands in memory at once.
 bool WriteTables(Connection& conn, QString& out, const std::function<bool()>& flush,
@@ -170,23 +280,13 @@ bool WriteTables(Connection& conn, QString& out, const std::function<bool()>& fl
         for (const Schema::Index& index : table->indexes)
             out += Schema::CreateIndexStatement(*table, index) + QLatin1Char(';') + kEol;
 
-        QStringList select = {QStringLiteral("id")};
-        QStringList names = {Quoted(conn, QStringLiteral("id"))};
-        for (const Schema::Column& c : table->columns) {
-            const QString col = QString::fromLatin1(c.name);
-            // The MariaDB driver gives a float to six digits (12345.67 as 12345.7); as a double it comes
-            // whole. PostgreSQL's double comes as its bits, whatever the session's digits, and its time as
-            // the server writes it: the driver would cut it to the millisecond.
-            const QLatin1String type(c.type ? c.type : "");
-            const bool number = !conn.IsSQLite() && type == QLatin1String("float");
-            const bool time = conn.IsPostgreSQL() && type == QLatin1String("time");
-            const bool date = !conn.IsSQLite() && type == QLatin1String("date");
-            select << (!c.type  ? conn.PictureBytesExpression(col)
-                       : number ? FloatReadExpression(conn, col)
-                       : time   ? col + QStringLiteral("::text")
-                       : date   ? DateReadExpression(conn, col)
-                                : col);
-            names << Quoted(conn, col);
+        // Each column read and written by its kind (ColumnKind), the id first.
+        QList<WrittenColumn> columns;
+        if (!ColumnsToWrite(conn, *table, &columns, error)) return false;
+        QStringList select, names;
+        for (const WrittenColumn& c : columns) {
+            select << ReadExpression(conn, c.kind, c.name);
+            names << Quoted(conn, c.name);
         }
         // A table whose ids are distinct is read in parts along them, so that a large one is never held
         // whole while it is written out; one with an empty or a repeated id is read whole.
@@ -201,7 +301,6 @@ bool WriteTables(Connection& conn, QString& out, const std::function<bool()>& fl
         const int part = pictures ? 100 : 2000;
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (")
                                    .arg(Quoted(conn, name), names.join(QLatin1Char(',')));
-        bool any = false;
         std::optional<qlonglong> after;
         for (;;) {
             QString sql = QStringLiteral("select %1 from %2").arg(select.join(QLatin1Char(',')), name);
@@ -213,18 +312,24 @@ bool WriteTables(Connection& conn, QString& out, const std::function<bool()>& fl
             int read = 0;
             while (q.next()) {
                 ++read;
-                any = true;
                 after = q.value(0).toLongLong();
-                out += insert + QString::number(*after);
-                for (int i = 0; i < int(table->columns.size()); ++i)
-                    out += QLatin1Char(',') + ValueLiteral(conn, &table->columns[size_t(i)], q.value(i + 1));
+                out += insert;
+                for (int i = 0; i < columns.size(); ++i) {
+                    const QVariant value = q.value(i);
+                    // Never a backup that its own restore refuses or changes.
+                    if (!FitsProgramColumn(conn, columns[i], value))
+                        return Fail(error, CannotGiveBackText(name, columns[i], *after));
+                    if (i > 0) out += QLatin1Char(',');
+                    out += ValueLiteral(conn, columns[i].kind, value);
+                }
                 out += QStringLiteral(");") + kEol;
                 if (flush && out.size() >= kFlushAt && !flush()) return false;
             }
             if (!parts || read < part) break;
         }
-        // Rows came with their ids: PostgreSQL's counter must go on after the highest.
-        if (any && conn.IsPostgreSQL())
+        // Rows came with their ids: PostgreSQL's counter must go on after the highest (ordered by id, the
+        // last). A counter starts at 1, which no table of ids below it needs moved, and takes no lower value.
+        if (after && *after >= 1 && conn.IsPostgreSQL())
             out +=
                 QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), (SELECT MAX(id) FROM %2));")
                     .arg(name, Quoted(conn, name)) +
@@ -233,11 +338,23 @@ bool WriteTables(Connection& conn, QString& out, const std::function<bool()>& fl
     return !flush || flush();
 }
 
+// Runs read on the connection in one state of the whole catalogue: a read-only transaction that sees the
+// database as it was at its start, ended afterwards whatever happened. A caller already in a transaction
+// reads in its own, which stays open for it.
+bool InOneState(Connection& conn, QString* error, const std::function<bool()>& read) {
+    if (conn.InTransaction()) return read();
+    if (!conn.BeginSnapshot()) return Fail(error, conn.LastError());
+    const bool done = read();
+    // Nothing was written: the end of a read is all a rollback does, and a failed one ends with the session.
+    conn.Rollback();
+    return done;
+}
+
 } // namespace
 
 bool Script(Connection& conn, QString* script, const TableProgress& progress, QString* error) {
     script->clear();
-    return WriteTables(conn, *script, {}, progress, error);
+    return InOneState(conn, error, [&] { return WriteTables(conn, *script, {}, progress, error); });
 }
 
 bool WriteFile(Connection& conn, const QString& fileName, const TableProgress& progress, QString* error) {
@@ -266,7 +383,7 @@ bool WriteFile(Connection& conn, const QString& fileName, const TableProgress& p
         return Fail(error, failed);
     }
     // A query that failed has said why already.
-    if (!WriteTables(conn, part, flush, progress, error)) {
+    if (!InOneState(conn, error, [&] { return WriteTables(conn, part, flush, progress, error); })) {
         file.cancelWriting();
         return writeFailed ? Fail(error, failed) : false;
     }
@@ -429,7 +546,7 @@ qsizetype RowsAt(const QByteArray& code) {
 // What one call sends: a statement of the dump, or a run of its INSERTs into one table with one column list
 // joined into one, their rows one after another; or what the restore sends between them.
 struct Sent {
-    enum class What : quint8 { Statement, StrictAgain, Savepoint };
+    enum class What : quint8 { Statement, RestoreModes, Savepoint };
     What what = What::Statement;
     qsizetype first = 0; // the dump's statements, first to last (a joined run may pass over unsent ones)
     qsizetype last = 0;
@@ -474,11 +591,11 @@ QList<Sent> SendingPlan(const QList<DumpReader::Statement>& statements, bool who
             continue;
         }
         plan << Sent{Sent::What::Statement, i, i};
-        // Strict again after each setting of the dump: a mode it sets may not let a value be cut or
-        // changed on its way in. Its texts, too, go to the tables in the character set they are written in:
-        // a connection's set other than the client's would change the letters it lacks into "?" without
-        // a word, even in the strict mode.
-        if (mysql && s.kind == DumpReader::Statement::Kind::Setting) plan << Sent{Sent::What::StrictAgain};
+        // The restore's modes again after each setting of the dump: a mode it sets may not let a value be
+        // cut or changed on its way in. Its texts, too, go to the tables in the character set they are
+        // written in: a connection's set other than the client's would change the letters it lacks into "?"
+        // without a word, even in the strict mode.
+        if (mysql && s.kind == DumpReader::Statement::Kind::Setting) plan << Sent{Sent::What::RestoreModes};
     }
     return plan;
 }
@@ -507,14 +624,15 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
     Place before;
     if (!SessionPlace(conn, &before, error)) return false;
     // The server reads each statement as the dump was read: in these modes, and never a second one of a call.
-    if (!conn.SetSessionModes() || !conn.RefuseMultiStatements()) return Fail(error, conn.LastError());
+    // On MySQL the restore's own modes come beside them (RestoreModesStatement), before the dump and again
+    // after each of its settings.
+    if (!conn.SetSessionModes() || !conn.RefuseMultiStatements() ||
+        (conn.IsMySQL() && !conn.ExecBytes(RestoreModesStatement())))
+        return Fail(error, conn.LastError());
     // Taken whole where the server allows it: in the caller's transaction, or in one of its own.
     const bool whole = RunsAsOneTransaction(conn);
     const bool transaction = whole && !conn.InTransaction();
     if (transaction && !conn.Begin()) return Fail(error, conn.LastError());
-    const QByteArray strictAgain =
-        QByteArrayLiteral("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), "
-                          "'STRICT_ALL_TABLES'), character_set_connection = @@SESSION.character_set_client");
     const QList<Sent> plan = SendingPlan(statements, whole, conn.IsMySQL(), conn.IsPostgreSQL());
     int shown = -1;
     qsizetype failed = 0;
@@ -522,8 +640,8 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
         plan.size(),
         [&](qsizetype i) {
             switch (plan[i].what) {
-            case Sent::What::StrictAgain:
-                return strictAgain;
+            case Sent::What::RestoreModes:
+                return RestoreModesStatement();
             case Sent::What::Savepoint:
                 return QByteArray(kRowsSavepoint);
             case Sent::What::Statement:
@@ -652,18 +770,22 @@ Form SingleForm(float f) {
 }
 
 // "10:05:07", "10:05" and "10:05:07.5" as one form ("H10:05:07", "H10:05:00", "H10:05:07.5"); with fraction
-// false a second's fraction is a change (MariaDB cuts it away without a word). Empty when the text is no time
-// the servers read alike.
+// false a second's fraction is a change (MariaDB cuts it away without a word). MariaDB's times before
+// midnight keep their sign ("-00:00:01", "-838:59:59"), but -0 is 0. Empty when the text is no time the
+// servers read alike.
 Form TimeForm(const QString& text, bool fraction) {
-    static const QRegularExpression time(QStringLiteral("^(\\d{1,3}):(\\d{2})(?::(\\d{2})(?:\\.(\\d+))?)?$"));
+    static const QRegularExpression time(
+        QStringLiteral("^(-?)(\\d{1,3}):(\\d{2})(?::(\\d{2})(?:\\.(\\d+))?)?$"));
     const QRegularExpressionMatch m = time.match(text.trimmed());
     if (!m.hasMatch()) return {};
-    const int h = m.captured(1).toInt(), min = m.captured(2).toInt(), s = m.captured(3).toInt();
-    QString part = m.captured(4);
+    const int h = m.captured(2).toInt(), min = m.captured(3).toInt(), s = m.captured(4).toInt();
+    QString part = m.captured(5);
     while (part.endsWith(QLatin1Char('0')))
         part.chop(1);
     if (min > 59 || s > 59 || part.size() > 6 || (!fraction && !part.isEmpty())) return {};
-    QString out = QStringLiteral("%1:%2:%3")
+    const bool negative = !m.captured(1).isEmpty() && (h != 0 || min != 0 || s != 0 || !part.isEmpty());
+    QString out = QStringLiteral("%1%2:%3:%4")
+                      .arg(negative ? QStringLiteral("-") : QString())
                       .arg(h, 2, 10, QLatin1Char('0'))
                       .arg(min, 2, 10, QLatin1Char('0'))
                       .arg(s, 2, 10, QLatin1Char('0'));
@@ -671,64 +793,10 @@ Form TimeForm(const QString& text, bool fraction) {
     return Tagged('H', out.toLatin1());
 }
 
-// How the server holds a column's values, and so how they are read and compared.
-enum class ColumnKind { Integer, Single, Double, Date, Time, Text, Bytes, Picture, Other };
-
-ColumnKind KindOfType(const QString& type, bool mysql) {
-    const QString t = type.toLower();
-    if (mysql) {
-        if (QStringList{"tinyint", "smallint", "mediumint", "int", "bigint"}.contains(t))
-            return ColumnKind::Integer;
-        if (t == QLatin1String("float")) return ColumnKind::Single;
-        if (t == QLatin1String("double") || t == QLatin1String("real")) return ColumnKind::Double;
-        if (QStringList{"tinyblob", "blob", "mediumblob", "longblob", "binary", "varbinary"}.contains(t))
-            return ColumnKind::Bytes;
-        if (QStringList{"char", "varchar", "tinytext", "text", "mediumtext", "longtext"}.contains(t))
-            return ColumnKind::Text;
-    } else {
-        if (QStringList{"smallint", "integer", "bigint"}.contains(t)) return ColumnKind::Integer;
-        if (t == QLatin1String("real")) return ColumnKind::Single;
-        if (t == QLatin1String("double precision")) return ColumnKind::Double;
-        // The program's pictures: a large object's number.
-        if (t == QLatin1String("oid")) return ColumnKind::Picture;
-        if (t == QLatin1String("bytea")) return ColumnKind::Bytes;
-        if (t == QLatin1String("time without time zone")) return ColumnKind::Time;
-        if (QStringList{"character varying", "character", "text"}.contains(t)) return ColumnKind::Text;
-    }
-    if (t == QLatin1String("date")) return ColumnKind::Date;
-    if (t == QLatin1String("time")) return ColumnKind::Time;
-    return ColumnKind::Other;
-}
-
 // A name quoted in the server's way, a quote in it doubled.
 QString QuotedName(const Connection& conn, const QString& name) {
     const QString q = conn.IsMySQL() ? QStringLiteral("`") : QStringLiteral("\"");
     return q + QString(name).replace(q, q + q) + q;
-}
-
-// What to select for a column to see its value as the server holds it: each number whole (the MariaDB driver
-// gives a float to six digits; PostgreSQL's text of a double depends on the session), each date and time as
-// the server writes it.
-QString ReadExpression(const Connection& conn, ColumnKind kind, const QString& name) {
-    const bool mysql = conn.IsMySQL();
-    switch (kind) {
-    case ColumnKind::Picture:
-        return conn.PictureBytesExpression(name);
-    case ColumnKind::Single:
-        return mysql ? FloatReadExpression(conn, name) : QStringLiteral("float4send(%1)").arg(name);
-    case ColumnKind::Double:
-        return mysql ? name : FloatReadExpression(conn, name);
-    case ColumnKind::Date:
-        return DateReadExpression(conn, name);
-    case ColumnKind::Time:
-    case ColumnKind::Other:
-        return mysql ? QStringLiteral("cast(%1 as char)").arg(name) : name + QStringLiteral("::text");
-    case ColumnKind::Integer:
-    case ColumnKind::Text:
-    case ColumnKind::Bytes:
-        break;
-    }
-    return name;
 }
 
 // A number as a server reads it from a literal's text: PostgreSQL also takes its names of NaN and the
@@ -815,7 +883,7 @@ Form Expected(ColumnKind kind, DumpReader::Value::Kind literal, const QByteArray
     case ColumnKind::Date: {
         // A date, or a date and the midnight of its start, which both servers take as that date; any other
         // hour they cut away. PostgreSQL also holds its infinities, dates before Christ and years past 9999,
-        // in the form DateReadExpression reads them.
+        // in the form DateText gives them.
         static const QRegularExpression date(
             QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?: 00:00(?::00(?:\\.0*)?)?)?$"));
         static const QRegularExpression pgDate(
@@ -839,8 +907,9 @@ Form Expected(ColumnKind kind, DumpReader::Value::Kind literal, const QByteArray
 }
 
 // A value as read with ReadExpression, in the same form.
-Form Stored(ColumnKind kind, bool mysql, const QVariant& v) {
+Form Stored(const Connection& conn, ColumnKind kind, const QVariant& v) {
     if (v.isNull()) return kNull;
+    const bool mysql = conn.IsMySQL();
     switch (kind) {
     case ColumnKind::Integer: {
         bool ok = false;
@@ -873,6 +942,7 @@ Form Stored(ColumnKind kind, bool mysql, const QVariant& v) {
         return time.isEmpty() ? Tagged('T', v.toString().toUtf8()) : time;
     }
     case ColumnKind::Date:
+        return Tagged('T', DateText(conn, v).toUtf8());
     case ColumnKind::Text:
     case ColumnKind::Other:
         break;
@@ -948,7 +1018,7 @@ bool ColumnsOf(Connection& conn, const QString& table, QList<TableColumn>* colum
     while (q.next()) {
         TableColumn c;
         c.name = q.value(0).toString();
-        c.kind = KindOfType(q.value(1).toString(), mysql);
+        c.kind = KindOfType(conn, q.value(1).toString());
         c.counter = q.value(3).toBool();
         if (!c.counter) c.fill = FillOf(c.kind, q.value(2), mysql);
         columns->append(c);
@@ -1065,10 +1135,10 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
                     Expected(columns[i].kind, values[v].kind,
                              DumpReader::Bytes(dump.script, s, values[v], dump.dialect), s.charset, mysql);
             }
-            // The server's counter numbers a row without an id, and on MySQL one whose id is NULL or 0 (0
-            // stays 0 where the dump's mode says so, an id no row gives either way).
-            const bool counted = id >= 0 && columns[id].counter &&
-                                 (!given[id] || (mysql && (row[id] == kNull || row[id] == WholeForm(0))));
+            // The server's counter numbers a row without an id, and on MySQL one whose id is NULL; an id 0
+            // stays 0 in the restore's session (RestoreModesStatement).
+            const bool counted =
+                id >= 0 && columns[id].counter && (!given[id] || (mysql && row[id] == kNull));
             digest.Start();
             for (int i = 0; i < columns.size(); ++i) {
                 if (i == id) continue;
@@ -1140,7 +1210,7 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
             ++read;
             digest.Start();
             for (int i = 0; i < columns.size(); ++i)
-                if (i != id) digest.Add(Stored(columns[i].kind, mysql, q.value(i)));
+                if (i != id) digest.Add(Stored(conn, columns[i].kind, q.value(i)));
             const Digest values = digest.Result();
             const QVariant number = id >= 0 ? q.value(id) : QVariant();
             // No row of the dump leaves its id empty: the counter numbers it, or the server refuses it.

@@ -21,10 +21,14 @@ const QStringList& BackupTables();
 // (table name, table number from 1, number of tables)
 using TableProgress = std::function<void(const QString& table, int number, int count)>;
 
-// The whole script in memory.
+// The whole script in memory. The catalogue is read in one state, in a read-only transaction that sees it as
+// it was at its start and is ended afterwards (a caller's own transaction is read as it stands and left
+// open). Each value is written by its column's kind (ColumnKind) so that the restore takes it back as the
+// server holds it; a value the program's column would not take back whole (a column another client widened)
+// fails the script, naming its table, column and row.
 bool Script(Connection& conn, QString* script, const TableProgress& progress = {}, QString* error = nullptr);
-// The script written to the file (replaced), readable by its owner alone; false with *error when a query or
-// the write failed, and then the file is as it was.
+// The same script written to the file (replaced), readable by its owner alone; false with *error when a
+// query, a value or the write failed, and then the file is as it was.
 bool WriteFile(Connection& conn, const QString& fileName, const TableProgress& progress = {},
                QString* error = nullptr);
 
@@ -59,8 +63,8 @@ QString StatementNotInBackupText();
 bool RunsAsOneTransaction(const Connection& conn);
 
 // Runs a dump on the connection as it was read, its bytes as the dump holds them, one statement a call, in
-// the session modes it was read in (on MySQL strict again after each setting of the dump, and the
-// connection's character set the client's again, so that no value is cut or changed on its way in), in one
+// the session modes it was read in (on MySQL with the restore's modes, RestoreModesStatement, before the
+// dump and again after each of its settings, so that no value is cut or changed on its way in), in one
 // transaction where the server allows it (RunsAsOneTransaction): there the dump's own statements that begin
 // or commit a transaction are left out, so that it is taken whole or not at all. A caller that began that
 // transaction itself commits or rolls it back; otherwise Run does. percent goes from 0 to 100.

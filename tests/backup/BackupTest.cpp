@@ -225,6 +225,156 @@ QString RestoreThroughDialog(TFdb* db, TMyAppConfig& config, const QString& arch
     return said.isEmpty() ? QString("<no message>") : said.last();
 }
 
+// Backs the window's catalogue up through the dialog into zaloha.zip: the last message it showed.
+QString BackUpThroughDialog(TFdb* db, TMyAppConfig& config) {
+    TFzaloha dialog(nullptr, db, config);
+    DialogScript script;
+    script
+        .ModalOf<TFradek>([](TFradek& d) {
+            d.Edit->setText("zaloha");
+            d.SBsaveClick();
+            return int(QDialog::Accepted);
+        })
+        .Button(QMessageBox::Yes)
+        .AutoOkMessages();
+    dialog.SBzalohovatClick();
+    const QStringList said = script.MessageTexts();
+    return said.isEmpty() ? QString("<no message>") : said.last();
+}
+
+// Values at the edges of what a column of the program's type holds on the provider's server, as an INSERT
+// gives them: a literal, or a placeholder whose value is bound.
+struct Edge {
+    QString sql;
+    QVariant bound = {};
+};
+
+QList<Edge> EdgesOf(const QString& provider, const char* columnType) {
+    const bool mysql = provider == "MySQL", pg = provider == "PostgreSQL";
+    const QString type = columnType ? QString(columnType).toLower() : QString("picture");
+    const auto literals = [](std::initializer_list<const char*> list) {
+        QList<Edge> out;
+        for (const char* l : list)
+            out << Edge{l};
+        return out;
+    };
+    if (type == "integer")
+        return mysql || pg ? literals({"-2147483648", "2147483647", "0", "NULL"})
+                           : literals({"-9223372036854775808", "9223372036854775807", "0", "NULL"});
+    if (type == "float")
+        return mysql ? literals({"3.4028234e38", "-1.17549435e-38", "1.4e-45", "12345.67", "NULL"})
+               : pg  ? literals({"'NaN'", "'Infinity'", "'-Infinity'", "'-0'", "4.9e-324",
+                                 "1.7976931348623157e308", "0.1", "NULL"})
+                     : literals({"1.7976931348623157e308", "4.9e-324", "-0.1", "NULL"});
+    if (type == "date")
+        return mysql ? literals({"'0000-00-00'", "'2011-00-00'", "'2011-02-31'", "'1000-01-01'",
+                                 "'9999-12-31'", "NULL"})
+               : pg  ? literals({"'infinity'", "'-infinity'", "'4713-01-01 BC'", "'0044-03-15 BC'",
+                                 "'10000-01-01'", "'300000-01-01'", "'5874897-12-31'", "'2011-08-12'", "NULL"})
+                     : literals({"'2011-02-31'", "'2011-08-12'", "NULL"});
+    if (type == "time")
+        return mysql ? literals({"'-838:59:59'", "'-00:00:01'", "'838:59:59'", "'00:00:00'", "NULL"})
+               : pg ? literals({"'24:00:00'", "'00:00:00'", "'23:59:59.999999'", "'10:05:07.123456'", "NULL"})
+                    : literals({"'10:05:07.123'", "'24:00:00'", "NULL"});
+    if (type == "picture") {
+        QByteArray all;
+        for (int i = 0; i < 256; ++i)
+            all += char(i);
+        const QString placeholder = pg ? "lo_from_bytea(0, ?)" : "?";
+        return {Edge{placeholder, all}, Edge{placeholder, QByteArray("")}, Edge{"NULL"}};
+    }
+    // A text: filled to its column's length in letters of two and of four bytes, with the characters a
+    // literal escapes, empty, NULL.
+    static const QRegularExpression varchar("^varchar\\((\\d+)\\)$");
+    const QRegularExpressionMatch m = varchar.match(type);
+    const int letters = m.hasMatch() ? m.captured(1).toInt() : 16000;
+    QString wide;
+    for (int i = 0; i < letters; ++i)
+        wide += QString::fromUcs4(U"\U0001F600", 1);
+    QString escaped = QString("'\\\"\r\n\t;-- %") + (mysql ? QString(QChar(0)) : QString()) + "x ";
+    return {Edge{"?", QString(letters, QChar(0x159))}, Edge{"?", wide}, Edge{"?", escaped.left(letters)},
+            Edge{"''"}, Edge{"NULL"}};
+}
+
+// Each column of the program's schema as the server holds its value: numbers by every digit, dates and times
+// in the server's own words, pictures as their bytes; the rows of each table in the order of their ids.
+QMap<QString, QStringList> HeldValues(Connection& conn) {
+    QMap<QString, QStringList> out;
+    for (const Schema::Table& t : Schema::Tables()) {
+        QStringList read = {conn.IsSQLite() ? "quote(id)" : conn.IsMySQL() ? "cast(id as char)" : "id::text"};
+        for (const Schema::Column& c : t.columns) {
+            const QString name = c.name;
+            const QString type = c.type ? QString(c.type).toLower() : QString();
+            if (conn.IsSQLite())
+                read << (c.type ? "quote(" + name + ")" : "hex(" + name + ")");
+            else if (conn.IsMySQL())
+                read << (!c.type           ? "hex(" + name + ")"
+                         : type == "float" ? "cast(" + name + "+0e0 as char)"
+                                           : "cast(" + name + " as char)");
+            else
+                read << (!c.type           ? "encode(lo_get(" + name + "), 'hex')"
+                         : type == "float" ? "encode(float8send(" + name + "), 'hex')"
+                                           : name + "::text");
+        }
+        bool ok = false;
+        QSqlQuery q =
+            conn.Select(QString("select %1 from %2 order by id").arg(read.join(','), QString(t.name)), &ok);
+        if (!ok) {
+            out[t.name] << "<error> " + conn.LastError();
+            continue;
+        }
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < read.size(); ++i)
+                row << (q.value(i).isNull() ? QString("NULL") : q.value(i).toString());
+            out[t.name] << row.join('|');
+        }
+    }
+    return out;
+}
+
+// Fills every table of the program's schema, from a connection of its own, with rows of its columns' edge
+// values (every value of each column's list in some row), under ids at the ends of the id's range: 0 and
+// the largest in every other table, none above 0 in the rest. False with the reason in *error.
+bool StoreEdgeValues(const TestEnv::TempDatabase& tmp, const QString& provider, QString* error) {
+    Connection other;
+    if (!other.Open(tmp.Connection())) return *error = other.LastError(), false;
+    // MariaDB keeps these as another client may store them: an id 0 as 0, a day its month lacks.
+    if (provider == "MySQL" &&
+        !other.Exec("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ALLOW_INVALID_DATES,NO_AUTO_VALUE_ON_ZERO'"))
+        return *error = other.LastError(), false;
+    int number = 0;
+    for (const Schema::Table& t : Schema::Tables()) {
+        const bool above = number++ % 2 == 0;
+        const QList<qlonglong> ids = above
+                                         ? QList<qlonglong>{0, 2147483647, -2147483648LL, 1, 2, 3, 4, 5, 6, 7}
+                                         : QList<qlonglong>{0, -1, -2147483648LL, -2, -3, -4, -5, -6, -7, -8};
+        QList<QList<Edge>> edges;
+        qsizetype rows = 1;
+        QStringList names = {"id"};
+        for (const Schema::Column& c : t.columns) {
+            edges << EdgesOf(provider, c.type);
+            rows = std::max(rows, edges.last().size());
+            names << c.name;
+        }
+        if (!other.Exec(QString("delete from %1").arg(t.name))) return *error = other.LastError(), false;
+        for (qsizetype r = 0; r < rows; ++r) {
+            QStringList sql = {QString::number(ids[r])};
+            QVariantList bound;
+            for (const QList<Edge>& list : edges) {
+                const Edge& e = list[r % list.size()];
+                sql << e.sql;
+                if (e.sql.contains('?')) bound << e.bound;
+            }
+            const QString insert =
+                QString("insert into %1 (%2) values (%3)").arg(t.name, names.join(','), sql.join(','));
+            if (!(bound.isEmpty() ? other.Exec(insert) : other.Exec(insert, bound)))
+                return *error = QString("%1: %2").arg(t.name, other.LastError()), false;
+        }
+    }
+    return true;
+}
+
 // Where a restore of a dump made by another tool starts: the catalogue window's picture folders in the server
 // folder, its tables row for row, and its own dump for the test to change.
 struct ForeignDump {
@@ -2379,6 +2529,128 @@ private slots:
         error.clear();
         QCOMPARE(SqlDump::Holds(conn, dump, &error), holds);
         if (!holds) QCOMPARE(error, QString("Tabulka z_historie má jiný obsah než v záloze."));
+    }
+
+    // The program's own backup gives back every value each column of the program's schema can hold on its
+    // server, stored there by another client: every table walked, each value compared as the server holds it.
+    void ownBackupGivesBackEveryColumn_data() { TestEnv::AddProviderRows(); }
+    void ownBackupGivesBackEveryColumn() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Folders f;
+        SetUpPictures(*w.db, tmp, f.root.path() + "/server");
+        const QString folder = QFileInfo(w.db->DbConfig->PictureBase).absolutePath();
+        QString error;
+        QVERIFY2(StoreEdgeValues(tmp, provider, &error), qPrintable(error));
+        const QMap<QString, QStringList> stored = HeldValues(*w.db->UniDatabase);
+        QCOMPARE(BackUpThroughDialog(w.db.get(), f.config), QString("Záloha byla v pořádku provedena."));
+
+        // Another state between the backup and its restore.
+        QVERIFY(w.db->UniDatabase->Exec("delete from film"));
+        std::unique_ptr<TFdb> window = std::move(w.db);
+        TFzaloha restore(nullptr, window.get(), f.config, MainWindowActions(window, nullptr));
+        restore.Edirectory->setText(folder);
+        {
+            DialogScript script;
+            script.File(f.config.BackupFolder + "zaloha.zip").Button(QMessageBox::Yes).AutoOkMessages();
+            restore.SBobnovitClick();
+            QCOMPARE(script.MessageTexts().last(), QString("Databáze byla v pořádku obnovena ze zálohy."));
+        }
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        const QMap<QString, QStringList> back = HeldValues(fresh);
+        for (const Schema::Table& t : Schema::Tables()) {
+            QVERIFY2(stored.value(t.name).size() > 1, t.name);
+            QCOMPARE(back.value(t.name), stored.value(t.name));
+        }
+    }
+
+    // A column another client widened: a value that still fits the program's column comes back whole, one
+    // that does not stops the backup before any archive is written, naming its table, column and row.
+    void backupOfAWidenedColumn_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void backupOfAWidenedColumn() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        Folders f;
+        SetUpPictures(*w.db, tmp, f.root.path() + "/server");
+        Connection other;
+        QVERIFY(other.Open(tmp.Connection()));
+        QVERIFY(other.Exec(provider == "MySQL" ? "alter table film modify nazev varchar(200)"
+                                               : "alter table film alter column nazev type varchar(200)"));
+        // varchar(80) in the program: as many letters fit, one more does not.
+        const QString fits(80, QChar(0x159));
+        QVERIFY(other.Exec("update film set nazev = ? where id = 2", {fits}));
+        QCOMPARE(BackUpThroughDialog(w.db.get(), f.config), QString("Záloha byla v pořádku provedena."));
+        const QString archive = f.config.BackupFolder + "zaloha.zip";
+        QVERIFY(QFile::exists(archive));
+        QCOMPARE(RestoreThroughDialog(w.db.get(), f.config, archive, f.root.path() + "/server"),
+                 QString("Databáze byla v pořádku obnovena ze zálohy."));
+        QCOMPARE(TestDb::Value(other, "select nazev from film where id = 2"), fits);
+
+        QVERIFY(other.Exec(provider == "MySQL" ? "alter table film modify nazev varchar(200)"
+                                               : "alter table film alter column nazev type varchar(200)"));
+        QVERIFY(other.Exec("update film set nazev = ? where id = 2", {fits + "x"}));
+        QVERIFY(QFile::remove(archive));
+        QCOMPARE(
+            BackUpThroughDialog(w.db.get(), f.config),
+            QString("Zálohu se nepodařilo vytvořit, žádný archiv nebyl uložen.\n\nDatabázi nelze zálohovat "
+                    "tak, aby šla obnovit: sloupec nazev tabulky film je na serveru definován jinak než v "
+                    "programu (varchar(80)) a hodnotu v řádku s id 2 by do něj obnova nevrátila celou."));
+        QVERIFY(!QFile::exists(archive));
+    }
+
+    // A backup reads the whole catalogue in one state: another client's change committed while the backup
+    // reads (here between two of its tables, one read before and one after) is in none of its tables. A
+    // caller's own transaction is read as it stands and stays open; otherwise the connection is left as it
+    // was, writing and committing as before.
+    void backupReadsOneState_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void backupReadsOneState() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, FilmFixture::Make);
+        const QStringList before = Snapshot(conn);
+        Connection other;
+        QVERIFY(other.Open(tmp.Connection()));
+        bool changed = false;
+        const auto change = [&](const QString& table, int, int) {
+            if (table != "film" || changed) return;
+            changed = other.Begin() && other.Exec("update c_zanr set nazev = 'jiný'") &&
+                      other.Exec("update film set rok = rok + 1") && other.Commit();
+        };
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY2(SqlDump::WriteFile(conn, dir.filePath("zaloha.sql"), change, &error), qPrintable(error));
+        QVERIFY(changed);
+        QVERIFY(!conn.InTransaction());
+        QFile file(dir.filePath("zaloha.sql"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString script = QString::fromUtf8(file.readAll());
+        QVERIFY2(SqlDump::Run(conn, script, {}, &error), qPrintable(error));
+        QCOMPARE(Snapshot(conn), before);
+        // The connection writes and commits as before.
+        QVERIFY(conn.Exec("update film set rok = 1999 where id = 1"));
+        QCOMPARE(TestDb::Value(other, "select rok from film where id = 1"), QString("1999"));
+
+        // Inside a caller's transaction the backup reads what it wrote, and leaves it for the caller to end.
+        QVERIFY(conn.Begin());
+        QVERIFY(conn.Exec("update film set rok = 2001 where id = 1"));
+        QString own;
+        QVERIFY2(SqlDump::Script(conn, &own, {}, &error), qPrintable(error));
+        QVERIFY(conn.InTransaction());
+        QVERIFY(own.contains(QRegularExpression("INSERT INTO .film. \\([^)]*\\) VALUES \\(1,")));
+        QVERIFY(conn.Rollback());
+        QCOMPARE(TestDb::Value(other, "select rok from film where id = 1"), QString("1999"));
+        SqlDump::Dump dump;
+        QVERIFY2(SqlDump::Read(conn, own, &dump, &error), qPrintable(error));
+        QVERIFY(!SqlDump::Holds(conn, dump, &error));
+        QCOMPARE(error, QString("Tabulka film má jiný obsah než v záloze."));
     }
 
     // A restore whose files cannot all be written fails before any table changes: a file whose place in the

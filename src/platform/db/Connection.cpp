@@ -956,6 +956,24 @@ bool Connection::Begin() {
     return true;
 }
 
+bool Connection::BeginSnapshot() {
+    if (IsSQLite()) return Begin();
+    if (!OwnThread() || !Ready()) return false;
+    Wrote();
+    bool ok = false;
+    if (IsMySQL()) {
+        // The level holds for the next transaction only; READ ONLY where the server takes it (MySQL 5.6,
+        // MariaDB 10.0 on), which changes no row either way.
+        ok = RawExec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ")) &&
+             (RawExec(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY")) ||
+              (!lost_ && RawExec(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT"))));
+    } else {
+        ok = RawExec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+    }
+    if (ok) inTransaction_ = true;
+    return ok;
+}
+
 bool Connection::Commit() {
     if (!OwnThread()) return false;
     commitOutcomeUnknown_ = false;

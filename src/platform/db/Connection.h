@@ -205,6 +205,11 @@ public:
     bool CommitOutcomeUnknown() const { return commitOutcomeUnknown_; }
     bool Rollback();
     bool InTransaction() const { return inTransaction_; }
+    // A read-only transaction that sees the whole database as it was at its start, for a reader of many
+    // tables that must not see another session's change half way: on MySQL REPEATABLE READ with a consistent
+    // snapshot, on PostgreSQL REPEATABLE READ; ended by Rollback() (or Commit()). Call it outside a
+    // transaction.
+    bool BeginSnapshot();
 
     // The server's session of a connection: its id, and what tells it from a later session that took the
     // same id (a server started again counts ids anew). Unknown (id -1) where the server tells neither.
