@@ -684,7 +684,8 @@ private slots:
                 Schema::CreateTableStatement(*Schema::FindTable("booklet"), provider).toUtf8();
             QTest::newRow(qPrintable(QString(provider) + ", the program's own table"))
                 << provider << "DROP TABLE booklet;\r\n" + made + ";"
-                << QList<QByteArray>{"DROP TABLE booklet", made} << QString() << false << QString();
+                << QList<QByteArray>{"DROP TABLE booklet", made.simplified()} << QString() << false
+                << QString();
         }
     }
     void readsDumpsAsTheirServer() {
@@ -1889,6 +1890,8 @@ private slots:
         QFETCH(QStringList, columns);
         QFETCH(bool, picture);
         FILM_WINDOW(tmp, w, provider);
+        // A catalogue without booklets: the restore's check would find no row of the table missing.
+        QVERIFY(w.db->UniDatabase->Exec("delete from booklet"));
         ForeignDump d;
         QVERIFY(d.SetUp(*w.db, tmp));
         QString said;
@@ -1901,6 +1904,8 @@ private slots:
         Connection fresh;
         QVERIFY(fresh.Open(tmp.Connection()));
         QCOMPARE(Snapshot(fresh), d.before);
+        QString script;
+        QVERIFY(SqlDump::Script(fresh, &script));
     }
 
     // Dumps written by the servers' own dump tools, as the tool wrote them (never through a text decode).
