@@ -483,6 +483,15 @@ public:
         return false;
     }
 
+    // A CREATE TABLE refused as it would make a catalogue table unlike the program's: that table, and the
+    // columns it lacks or (picture) the picture columns it gives another type. Empty for other refusals.
+    struct Unlike {
+        QString table;
+        QStringList columns;
+        bool picture = false;
+    };
+    const Unlike& Unlikeness() const { return unlike_; }
+
     // Whether the piece is one of the shapes; then *out holds what it is.
     bool Check(const Piece& piece, Statement* out, bool* undoes) {
         t_ = &piece.tokens;
@@ -491,6 +500,7 @@ public:
         out->table.clear();
         out->rows = 0;
         *undoes = false;
+        unlike_ = {};
         using K = Statement::Kind;
         if (Word("DROP")) {
             if (!Word("TABLE") || (Word("IF") && !Word("EXISTS")) || !Table(out) || !End()) return false;
@@ -506,6 +516,7 @@ public:
                 // A table that is there stays as it is: the server passes over "IF NOT EXISTS", so its
                 // columns stay those known, and without it refuses the statement, as it is refused here.
                 if (exists_.contains(out->table)) return ifNotExists && As(out, K::Create);
+                if (!MadeAsTheProgramWorksWithIt(out->table)) return false;
                 // The values of its INSERTs without a column list go to these columns from now on.
                 exists_.insert(out->table);
                 order_.insert(out->table, made_);
@@ -681,6 +692,7 @@ private:
     bool TableBody(const QString& table) {
         if (!Symbol('(')) return false;
         made_.clear();
+        madePictures_.clear();
         const QStringList pictures = mysql_ ? QStringList() : c_.pictures.value(table);
         madeOids_ = QSet<QString>(pictures.begin(), pictures.end());
         do {
@@ -704,6 +716,28 @@ private:
         }
         return true;
     }
+    // A catalogue table the dump makes has every column the program works with (id too; more may follow),
+    // and each picture column of the type that holds a picture on the server: otherwise the program could
+    // neither show nor back up that table any more, long after the restore was told done.
+    bool MadeAsTheProgramWorksWithIt(const QString& table) {
+        // MySQL compares column names in either case; the program's are small letters.
+        auto key = [this](const QString& column) { return mysql_ ? Folded(column) : column; };
+        QSet<QString> made;
+        for (const QString& column : std::as_const(made_))
+            made.insert(key(column));
+        Unlike unlike{table, {}, false};
+        for (const QString& column : c_.columns.value(table))
+            if (!made.contains(key(column))) unlike.columns << column;
+        if (unlike.columns.isEmpty()) {
+            unlike.picture = true;
+            for (const QString& column : c_.pictures.value(table))
+                if (!madePictures_.contains(key(column))) unlike.columns << column;
+        }
+        if (unlike.columns.isEmpty()) return true;
+        unlike_ = unlike;
+        return false;
+    }
+
     bool Rewind(size_t to) {
         at_ = to;
         return true;
@@ -736,6 +770,9 @@ private:
         if (!named || !NameOf(*named, &column) || !NameToken() || !ColumnType()) return false;
         made_ << column;
         if (!mysql_ && SameWord(type_, "oid")) madeOids_.insert(column);
+        // The program's pictures: a large object's number on PostgreSQL, the bytes themselves on MySQL.
+        if (mysql_ ? OneOf(type_, {"tinyblob", "blob", "mediumblob", "longblob"}) : SameWord(type_, "oid"))
+            madePictures_.insert(mysql_ ? Folded(column) : column);
         // A picture's default would be a number naming a large object.
         picture_ = !mysql_ && madeOids_.contains(column);
         for (;;) {
@@ -963,12 +1000,14 @@ private:
     }
 
     static bool Charset(const QString& v) { return OneOf(v, {"utf8", "utf8mb3", "utf8mb4", "latin1"}); }
+    // A collation of those character sets: the servers name theirs in ASCII letters, digits and "_" alone
+    // (utf8mb4_uca1400_ai_ci), and refuse any other name.
     static bool Collation(const QString& v) {
         for (const char* set : {"utf8_", "utf8mb3_", "utf8mb4_", "latin1_"}) {
             const qsizetype len = qsizetype(qstrlen(set));
             if (v.size() > len && SameWord(QStringView(v).left(len), set) &&
                 std::all_of(v.begin(), v.end(),
-                            [](QChar ch) { return IsNameChar(ch) && ch.unicode() < 0x80; }))
+                            [](QChar ch) { return IsLetter(ch) || IsDigit(ch) || ch == QLatin1Char('_'); }))
                 return true;
         }
         return false;
@@ -1156,6 +1195,9 @@ private:
     // The table being made: its columns, those that name large objects, the type and kind of its last.
     QStringList made_;
     QSet<QString> madeOids_;
+    // Its columns of a picture type, as compared with the program's (in small letters on MySQL).
+    QSet<QString> madePictures_;
+    Unlike unlike_;
     QStringView type_;
     bool picture_ = false;
 };
@@ -1230,6 +1272,11 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
                 reading.refusedEnd = base + piece.end;
                 reading.refusedUndoes = undoes;
                 reading.refusedNamesElsewhere = !piece.unreadable && shapes.NamesElsewhere(piece);
+                if (!piece.unreadable) {
+                    reading.refusedTable = shapes.Unlikeness().table;
+                    reading.refusedColumns = shapes.Unlikeness().columns;
+                    reading.refusedPictureType = shapes.Unlikeness().picture;
+                }
                 return reading;
             }
             statement.begin = base + piece.begin;

@@ -2,13 +2,14 @@
 // The reader of a catalogue dump before a restore runs any of it. It reads the script token by token as the
 // catalogue's server reads it in the session a restore fixes (MySQL without ANSI_QUOTES and
 // NO_BACKSLASH_ESCAPES, PostgreSQL with standard_conforming_strings on), and passes only the statements a
-// catalogue dump holds: the catalogue's tables dropped, made, indexed, locked and filled with literal values,
-// and the session settings that dump tools write with values that leave the reading of later statements as
-// it is. The first statement of any other kind, and the first piece it cannot read unambiguously (a text or
-// comment left open, a ";" or a comment inside a comment the server runs), refuses the whole dump. What
-// passes is sent as read: its tokens, its comments left out. The script is read as the bytes it is: both
-// servers' lexers take every byte of a character beyond ASCII as part of a name or a text in the character
-// sets a dump may name, so each byte stands for one character here, and what is sent is those bytes.
+// catalogue dump holds: the catalogue's tables dropped, made (with every column the program works with, each
+// picture of the server's picture type), indexed, locked and filled with literal values, and the session
+// settings that dump tools write with values that leave the reading of later statements as it is. The first
+// statement of any other kind, and the first piece it cannot read unambiguously (a text or comment left open,
+// a ";" or a comment inside a comment the server runs), refuses the whole dump. What passes is sent as read:
+// its tokens, its comments left out. The script is read as the bytes it is: both servers' lexers take every
+// byte of a character beyond ASCII as part of a name or a text in the character sets a dump may name, so each
+// byte stands for one character here, and what is sent is those bytes.
 // It knows nothing but the bytes and the catalogue described to it, so that any input can be tried on it.
 #include "db/SqlStatements.h"
 
@@ -134,6 +135,12 @@ struct Reading {
     bool refusedUndoes = false;
     // The refused statement names a database or schema other than the catalogue's own.
     bool refusedNamesElsewhere = false;
+    // The refused statement makes a catalogue table (refusedTable) unlike the program's: without the
+    // program's columns refusedColumns, or with refusedPictureType those picture columns of a type that holds
+    // no picture on the server. Empty for any other refusal.
+    QString refusedTable;
+    QStringList refusedColumns;
+    bool refusedPictureType = false;
     bool Passed() const { return refusedBegin < 0; }
 };
 

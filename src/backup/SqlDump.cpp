@@ -461,6 +461,22 @@ QString StatementNotInBackupText() {
         "Záloha obsahuje příkaz, který záloha databáze neobsahuje, a nelze ji proto obnovit:");
 }
 
+QString TableUnlikeTheProgramText(const QString& table, const QStringList& columns, bool picture) {
+    // A table of many columns made without them: the first few name the fault well enough.
+    constexpr qsizetype kNamed = 5;
+    QString named = columns.mid(0, kNamed).join(QStringLiteral(", "));
+    if (columns.size() > kNamed) named += QStringLiteral(" a dalších");
+    const bool one = columns.size() == 1;
+    if (picture)
+        return QStringLiteral("Záloha vytváří tabulku %1 %2 %3 jiného typu, než v jakém program ukládá "
+                              "obrázky, a nelze ji proto obnovit:")
+            .arg(table, one ? QStringLiteral("se sloupcem") : QStringLiteral("se sloupci"), named);
+    return QStringLiteral("Záloha vytváří tabulku %1 bez %2 %3, se %4 program pracuje, a nelze ji proto "
+                          "obnovit:")
+        .arg(table, one ? QStringLiteral("sloupce") : QStringLiteral("sloupců"), named,
+             one ? QStringLiteral("kterým") : QStringLiteral("kterými"));
+}
+
 bool Read(Connection& conn, QByteArray script, Dump* dump, QString* error) {
     // Taken over, not copied: a catalogue's dump is a large part of the memory a restore takes.
     if (script.startsWith("\xEF\xBB\xBF")) script.remove(0, 3);
@@ -492,6 +508,10 @@ bool Read(Connection& conn, QByteArray script, Dump* dump, QString* error) {
             return Fail(error, QStringLiteral("Záloha obsahuje příkaz, který pracuje s jinou databází nebo "
                                               "schématem než s databází %1, a nelze ji proto obnovit:\n%2")
                                    .arg(catalogue.database, dump->Text(refused)));
+        if (!r.refusedTable.isEmpty())
+            return Fail(error,
+                        TableUnlikeTheProgramText(r.refusedTable, r.refusedColumns, r.refusedPictureType) +
+                            QLatin1Char('\n') + dump->Text(refused));
         return Fail(error, StatementNotInBackupText() + QLatin1Char('\n') + dump->Text(refused));
     }
     // A dump without a table of the catalogue would change nothing and still count as restored.

@@ -50,6 +50,10 @@ struct Dump {
 // The start of the message that refuses a backup holding a statement no catalogue backup holds; the statement
 // follows on the next line.
 QString StatementNotInBackupText();
+// The start of the message that refuses a backup making a catalogue table unlike the program's: without the
+// columns named (or with picture, those picture columns of a type that holds no picture); the statement
+// follows on the next line.
+QString TableUnlikeTheProgramText(const QString& table, const QStringList& columns, bool picture);
 // Reads the script's bytes (a byte-order mark allowed) for the connection's catalogue. False with *error
 // when a statement is not one a catalogue dump holds (naming it), when a PostgreSQL dump is not UTF-8 (the
 // only encoding its server is let read it in), when it holds no table of the catalogue, or when the

@@ -579,6 +579,14 @@ QStringList ServerTraces(Connection& conn, const QStringList& places) {
     return out;
 }
 
+// What a refused CREATE TABLE lacks of the program's table: "table: columns", with "picture" before the
+// colon where the picture columns are there but of another type; empty for any other reading.
+QString Unlike(const DumpReader::Reading& reading) {
+    if (reading.refusedTable.isEmpty()) return {};
+    return reading.refusedTable + (reading.refusedPictureType ? " picture" : "") + ": " +
+           reading.refusedColumns.join(", ");
+}
+
 // A reading written out whole: each statement with where it stands, what it sends and every value.
 QStringList Described(const DumpReader::Reading& reading) {
     QStringList out;
@@ -595,6 +603,7 @@ QStringList Described(const DumpReader::Reading& reading) {
     out << QString::asprintf("refused %lld-%lld %d %d", qlonglong(reading.refusedBegin),
                              qlonglong(reading.refusedEnd), reading.refusedUndoes,
                              reading.refusedNamesElsewhere);
+    out << Unlike(reading);
     return out;
 }
 
@@ -635,6 +644,7 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("sent");
         QTest::addColumn<QString>("refused");
         QTest::addColumn<bool>("undoes");
+        QTest::addColumn<QString>("unlike"); // what a CREATE TABLE refused lacks (Unlike)
         const struct {
             const char* name;
             const char* provider;
@@ -642,6 +652,7 @@ private slots:
             QList<QByteArray> sent;
             const char* refused;
             bool undoes;
+            const char* unlike = "";
         } rows[] = {
             {"texts and names",
              "MySQL",
@@ -750,18 +761,66 @@ private slots:
              false},
             {"picture's default a number",
              "PostgreSQL",
-             "DROP TABLE booklet;\r\nCREATE TABLE booklet (id serial, film_id integer, booklet oid DEFAULT "
-             "16400);",
+             "DROP TABLE booklet;\r\nCREATE TABLE booklet (id serial, film_id integer, minibooklet oid, "
+             "booklet oid DEFAULT 16400);",
              {"DROP TABLE booklet"},
-             "CREATE TABLE booklet (id serial, film_id integer, booklet oid DEFAULT 16400)",
+             "CREATE TABLE booklet (id serial, film_id integer, minibooklet oid, booklet oid DEFAULT 16400)",
              false},
             {"oid column of the dump's own",
              "PostgreSQL",
-             "DROP TABLE c_typ;\r\nCREATE TABLE c_typ (id serial, nazev varchar(30), obr oid);\r\n"
+             "DROP TABLE c_typ;\r\nCREATE TABLE c_typ (id serial, nazev varchar(30), vlastni_nazev "
+             "varchar(30), "
+             "pozice integer, stav integer, barva varchar(30), obr oid);\r\n"
              "INSERT INTO c_typ (id, obr) VALUES (1, 16400);",
-             {"DROP TABLE c_typ", "CREATE TABLE c_typ (id serial, nazev varchar(30), obr oid)"},
+             {"DROP TABLE c_typ",
+              "CREATE TABLE c_typ (id serial, nazev varchar(30), vlastni_nazev varchar(30), pozice integer, "
+              "stav integer, barva varchar(30), obr oid)"},
              "INSERT INTO c_typ (id, obr) VALUES (1, 16400)",
              false},
+            // A table the dump makes has every column the program works with, and its pictures of the
+            // server's picture type: else the catalogue could be neither shown nor backed up afterwards.
+            // More columns, another order, a wider blob and MySQL's names in other letters pass.
+            {"wider blob, names in other letters, one more column",
+             "MySQL",
+             "DROP TABLE IF EXISTS `booklet`;\r\ncreate table booklet (ID integer primary key AUTO_INCREMENT "
+             ", "
+             "film_id integer, Booklet blob , minibooklet longblob, jine text);",
+             {"DROP TABLE IF EXISTS `booklet`",
+              "create table booklet (ID integer primary key AUTO_INCREMENT , film_id integer, Booklet blob , "
+              "minibooklet longblob, jine text)"},
+             "",
+             false},
+            {"table made without its columns",
+             "PostgreSQL",
+             "DROP TABLE booklet;\r\nCREATE TABLE booklet (id integer, film_id integer);",
+             {"DROP TABLE booklet"},
+             "CREATE TABLE booklet (id integer, film_id integer)",
+             false,
+             "booklet: booklet, minibooklet"},
+            {"table made without id",
+             "MySQL",
+             "DROP TABLE `booklet`;\r\nCREATE TABLE `booklet` (`ident` int, `film_id` int, `booklet` blob, "
+             "`minibooklet` blob);",
+             {"DROP TABLE `booklet`"},
+             "CREATE TABLE `booklet` (`ident` int, `film_id` int, `booklet` blob, `minibooklet` blob)",
+             false,
+             "booklet: id"},
+            {"picture as bytes",
+             "PostgreSQL",
+             "DROP TABLE booklet;\r\nCREATE TABLE booklet (id serial, film_id integer, booklet bytea, "
+             "minibooklet oid);",
+             {"DROP TABLE booklet"},
+             "CREATE TABLE booklet (id serial, film_id integer, booklet bytea, minibooklet oid)",
+             false,
+             "booklet picture: booklet"},
+            {"picture as a text",
+             "MySQL",
+             "DROP TABLE booklet;\r\nCREATE TABLE booklet (id int, film_id int, booklet blob, minibooklet "
+             "text);",
+             {"DROP TABLE booklet"},
+             "CREATE TABLE booklet (id int, film_id int, booklet blob, minibooklet text)",
+             false,
+             "booklet picture: minibooklet"},
             // A table that is there stays as it is: "IF NOT EXISTS" makes nothing, and without it the server
             // refuses. Dropped first, it is made with the dump's columns, its pictures still pictures.
             {"table that is there, made if not there",
@@ -781,12 +840,14 @@ private slots:
             {"table dropped, made if not there",
              "PostgreSQL",
              "DROP TABLE IF EXISTS booklet;\r\nCREATE TABLE IF NOT EXISTS booklet (id integer, obr integer, "
-             "booklet integer);\r\nINSERT INTO booklet VALUES (9, 16400, NULL);\r\n"
-             "INSERT INTO booklet VALUES (10, NULL, 16400);",
+             "film_id integer, minibooklet oid, booklet oid);\r\nINSERT INTO booklet VALUES (9, 16400, 1, "
+             "NULL, NULL);\r\nINSERT INTO booklet VALUES (10, NULL, 1, NULL, 16400);",
              {"DROP TABLE IF EXISTS booklet",
-              "CREATE TABLE IF NOT EXISTS booklet (id integer, obr integer, booklet integer)",
-              "INSERT INTO booklet VALUES (9, 16400, NULL)"},
-             "INSERT INTO booklet VALUES (10, NULL, 16400)",
+              "CREATE TABLE IF NOT EXISTS booklet (id integer, obr integer, film_id integer, minibooklet "
+              "oid, "
+              "booklet oid)",
+              "INSERT INTO booklet VALUES (9, 16400, 1, NULL, NULL)"},
+             "INSERT INTO booklet VALUES (10, NULL, 1, NULL, 16400)",
              false},
             {"table that is there, made if not there",
              "MySQL",
@@ -810,7 +871,16 @@ private slots:
         };
         for (const auto& r : rows)
             QTest::newRow(qPrintable(QString(r.provider) + ", " + r.name))
-                << r.provider << QByteArray(r.script) << r.sent << QString(r.refused) << r.undoes;
+                << r.provider << QByteArray(r.script) << r.sent << QString(r.refused) << r.undoes
+                << QString(r.unlike);
+        for (const char* provider : {"MySQL", "PostgreSQL"}) {
+            const QByteArray made =
+                Schema::CreateTableStatement(*Schema::FindTable("booklet"), provider).toUtf8();
+            QTest::newRow(qPrintable(QString(provider) + ", the program's own table"))
+                << provider << "DROP TABLE booklet;\r\n" + made + ";"
+                << QList<QByteArray>{"DROP TABLE booklet", made.simplified()} << QString() << false
+                << QString();
+        }
     }
     void readsDumpsAsTheirServer() {
         QFETCH(QString, provider);
@@ -818,6 +888,7 @@ private slots:
         QFETCH(QList<QByteArray>, sent);
         QFETCH(QString, refused);
         QFETCH(bool, undoes);
+        QFETCH(QString, unlike);
         DumpReader::Catalogue catalogue;
         catalogue.dialect =
             provider == "MySQL" ? SqlStatements::Dialect::MySQL : SqlStatements::Dialect::PostgreSQL;
@@ -845,6 +916,7 @@ private slots:
                                                                  reading.refusedEnd - reading.refusedBegin)),
                  refused);
         QCOMPARE(reading.refusedUndoes, undoes);
+        QCOMPARE(Unlike(reading), unlike);
     }
 
     void zipEntriesAndMethods() {
@@ -2087,6 +2159,51 @@ private slots:
         QCOMPARE(other.Now(), other.picture);
         QVERIFY(ReplaceEveryPicture(conn));
         QCOMPARE(other.Now(), other.picture);
+    }
+
+    // A dump that makes a catalogue table without the columns the program works with, or with a picture
+    // column that holds no picture there, would leave a catalogue that can be neither shown nor backed up:
+    // refused before any change, with the table and the columns named.
+    void tableMadeUnlikeTheProgram_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<bool>("picture");
+        const QString without = "CREATE TABLE booklet (id integer, film_id integer)";
+        for (const char* provider : {"MySQL", "PostgreSQL"})
+            QTest::newRow(qPrintable(QString(provider) + ", without its columns"))
+                << provider << without << QStringList{"booklet", "minibooklet"} << false;
+        QTest::newRow("MySQL, picture as a text")
+            << "MySQL"
+            << "CREATE TABLE booklet (id int, film_id int, booklet text, minibooklet blob)"
+            << QStringList{"booklet"} << true;
+        QTest::newRow("PostgreSQL, picture as bytes")
+            << "PostgreSQL"
+            << "CREATE TABLE booklet (id serial, film_id integer, booklet oid, minibooklet bytea)"
+            << QStringList{"minibooklet"} << true;
+    }
+    void tableMadeUnlikeTheProgram() {
+        QFETCH(QString, provider);
+        QFETCH(QString, made);
+        QFETCH(QStringList, columns);
+        QFETCH(bool, picture);
+        FILM_WINDOW(tmp, w, provider);
+        // A catalogue without booklets: the restore's check would find no row of the table missing.
+        QVERIFY(w.db->UniDatabase->Exec("delete from booklet"));
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+        QString said;
+        QVERIFY(d.Restore(w.db.get(), "zaloha.zip", d.script + "DROP TABLE booklet;\r\n" + made + ";\r\n",
+                          &said));
+        QVERIFY2(
+            said.startsWith("Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.") &&
+                said.contains(SqlDump::TableUnlikeTheProgramText("booklet", columns, picture) + "\n" + made),
+            qPrintable(said));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(Snapshot(fresh), d.before);
+        QString script;
+        QVERIFY(SqlDump::Script(fresh, &script));
     }
 
     // Dumps written by the servers' own dump tools, as the tool wrote them (never through a text decode).

@@ -1,11 +1,12 @@
 // Fuzz target: a restore's reader of a catalogue dump. The first byte picks the server ('P' PostgreSQL,
 // anything else MariaDB), the rest is the dump. Every statement the reader passes is read again here, by a
 // reader of this file's own, and must be one statement of a catalogue dump's shapes (the catalogue's tables,
-// literal values, the dump tools' settings) with nothing around it, and on PostgreSQL put nothing but NULL or
-// a new large object into a column that names one (a catalogue's picture column, or an oid column of a table
-// the dump made), where the server puts it: which tables are there and what their columns are this file
-// follows itself, from the catalogue's tables and the statements' own text, as the server runs them. Anything
-// else aborts.
+// literal values, the dump tools' settings) with nothing around it; a catalogue table it makes has every
+// column of the catalogue's, each picture of the server's picture type; and on PostgreSQL it puts nothing but
+// NULL or a new large object into a column that names one (a catalogue's picture column, or an oid column of
+// a table the dump made), where the server puts it: which tables are there and what their columns are this
+// file follows itself, from the catalogue's tables and the statements' own text, as the server runs them.
+// Anything else aborts.
 #include "backup/DumpReader.h"
 
 #include <QCoreApplication>
@@ -299,20 +300,25 @@ Catalogue Server(bool mysql) {
     return c;
 }
 
-// PostgreSQL's tables as the statements run so far left them, read here from the statements' own text, not
-// from what the reader says of them: which are there, each one's columns in order, and its columns that name
-// large objects (the catalogue's picture columns, and the oid columns of a table the dump made).
+// The server's tables as the statements run so far left them, read here from the statements' own text, not
+// from what the reader says of them: which are there, each one's columns in order, and on PostgreSQL its
+// columns that name large objects (the catalogue's picture columns, and the oid columns of a table the dump
+// made).
 struct Tables {
+    bool mysql;
     QSet<QString> there;
     QHash<QString, QStringList> order;
     QHash<QString, QSet<QString>> oids;
-    // False once a statement failed: the server runs nothing after it (the dump is one transaction).
+    // False once a statement failed: the restore runs nothing after it.
     bool running = true;
 
-    Tables() : there(kTables.begin(), kTables.end()), order(kColumns) {
-        for (auto it = kPictures.begin(); it != kPictures.end(); ++it)
-            oids.insert(it.key(), QSet<QString>(it.value().begin(), it.value().end()));
+    explicit Tables(bool mysql) : mysql(mysql), there(kTables.begin(), kTables.end()), order(kColumns) {
+        if (!mysql)
+            for (auto it = kPictures.begin(); it != kPictures.end(); ++it)
+                oids.insert(it.key(), QSet<QString>(it.value().begin(), it.value().end()));
     }
+    // A column's name as the server compares it: MySQL in either case.
+    QString Key(const QString& column) const { return mysql ? Lower(column) : column; }
 };
 
 // The table a statement names at items[at] (qualified by the catalogue's own schema or not), and the index
@@ -324,7 +330,8 @@ QString TableAt(const QList<Item>& items, qsizetype* at) {
 
 // CREATE TABLE [IF NOT EXISTS] t (…): a table that is there stays as it is with IF NOT EXISTS, and fails the
 // statement without; else it is made with its columns, those of type oid and the catalogue's pictures
-// naming large objects. Two columns of one name fail it.
+// naming large objects on PostgreSQL. Two columns of one name fail it. A table made has every column of the
+// catalogue's, each picture of the server's picture type (oid; a blob on MySQL), else it aborts.
 void Made(const QList<Item>& items, Tables* tables) {
     qsizetype k = 2;
     const bool ifNotExists = items[k].text == QLatin1String("IF");
@@ -335,8 +342,10 @@ void Made(const QList<Item>& items, Tables* tables) {
         return;
     }
     QStringList order;
+    QSet<QString> keys, pictureTyped;
     const QStringList pictures = kPictures.value(table);
-    QSet<QString> oids(pictures.begin(), pictures.end());
+    QSet<QString> oids;
+    if (!tables->mysql) oids = QSet<QString>(pictures.begin(), pictures.end());
     int depth = 0;
     bool first = false;
     for (; k < items.size(); ++k) {
@@ -356,18 +365,34 @@ void Made(const QList<Item>& items, Tables* tables) {
         if (!first) continue;
         first = false;
         if (QStringList{"PRIMARY", "UNIQUE", "KEY", "INDEX"}.contains(t)) continue;
-        if (order.contains(items[k].name)) {
+        const QString key = tables->Key(items[k].name);
+        if (keys.contains(key)) {
             tables->running = false;
             return;
         }
+        keys.insert(key);
         order << items[k].name;
-        if (k + 1 < items.size() && items[k + 1].text == QLatin1String("OID")) oids.insert(items[k].name);
+        const QString type = k + 1 < items.size() ? items[k + 1].text : QString();
+        if (!tables->mysql && type == QLatin1String("OID")) oids.insert(items[k].name);
+        if (tables->mysql ? QStringList{"TINYBLOB", "BLOB", "MEDIUMBLOB", "LONGBLOB"}.contains(type)
+                          : type == QLatin1String("OID"))
+            pictureTyped.insert(key);
         // A default of a column that names a large object would be a number.
         if (oids.contains(items[k].name))
             for (qsizetype d = k + 1; d + 1 < items.size() && items[d].text != QLatin1String(","); ++d)
                 if (items[d].text == QLatin1String("DEFAULT") && items[d + 1].text != QLatin1String("NULL"))
                     std::abort();
     }
+    for (const QString& column : kColumns.value(table))
+        if (!keys.contains(tables->Key(column))) {
+            qWarning("made without the column %s", qPrintable(column));
+            std::abort();
+        }
+    for (const QString& column : pictures)
+        if (!pictureTyped.contains(tables->Key(column))) {
+            qWarning("made with the picture column %s of another type", qPrintable(column));
+            std::abort();
+        }
     tables->there.insert(table);
     tables->order.insert(table, order);
     tables->oids.insert(table, oids);
@@ -390,8 +415,13 @@ bool PicturesKept(const QList<Item>& items, Tables* tables) {
         for (++k; k < items.size() && items[k].text != QLatin1String(")"); ++k)
             if (items[k].text != QLatin1String(",")) names << items[k].name;
         ++k;
+        QStringList known, given;
+        for (const QString& name : order)
+            known << tables->Key(name);
         for (const QString& name : names)
-            if (!order.contains(name) || names.count(name) > 1) {
+            given << tables->Key(name);
+        for (const QString& name : given)
+            if (!known.contains(name) || given.count(name) > 1) {
                 tables->running = false;
                 return true;
             }
@@ -453,7 +483,8 @@ bool Runs(const QList<Item>& items, Tables* tables) {
 bool SameReading(const DumpReader::Reading& a, const DumpReader::Reading& b) {
     if (a.statements.size() != b.statements.size() || a.refusedBegin != b.refusedBegin ||
         a.refusedEnd != b.refusedEnd || a.refusedUndoes != b.refusedUndoes ||
-        a.refusedNamesElsewhere != b.refusedNamesElsewhere)
+        a.refusedNamesElsewhere != b.refusedNamesElsewhere || a.refusedTable != b.refusedTable ||
+        a.refusedColumns != b.refusedColumns || a.refusedPictureType != b.refusedPictureType)
         return false;
     for (qsizetype i = 0; i < a.statements.size(); ++i) {
         const DumpReader::Statement& s = a.statements[i];
@@ -492,7 +523,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         qWarning("read otherwise in parts");
         std::abort();
     }
-    Tables tables;
+    Tables tables(mysql);
     for (const DumpReader::Statement& s : reading.statements) {
         if (s.begin < 0 || s.end > script.size() || s.begin > s.end) std::abort();
         // Each value of its rows stands inside it.
@@ -507,13 +538,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             qWarning("not a shape: %s\n  read as: %s", qPrintable(code), qPrintable(skeleton));
             std::abort();
         }
-        if (!mysql) {
-            QList<Item> items;
-            if (!Items(code, catalogue, &items)) std::abort();
-            if (!Runs(items, &tables)) {
-                qWarning("a number or a text names a large object: %s", qPrintable(code));
-                std::abort();
-            }
+        QList<Item> items;
+        if (!Items(code, catalogue, &items)) std::abort();
+        if (!Runs(items, &tables)) {
+            qWarning("a number or a text names a large object: %s", qPrintable(code));
+            std::abort();
         }
         // A statement about a table names one of the catalogue's.
         if (s.kind != DumpReader::Statement::Kind::Setting && s.kind != DumpReader::Statement::Kind::Begins &&
