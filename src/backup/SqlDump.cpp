@@ -860,13 +860,28 @@ QString FromMysqlLatin1(const QByteArray& bytes) {
     return out;
 }
 
+// Bytes (a picture) by their MD5 digest, as the server gives it (CheckExpression): a catalogue's pictures are
+// compared where they lie, not read back through the connection. The digest stands for the bytes the
+// restore itself sent and the server stored; it guards against a change on the way, not against a chosen
+// collision.
+Form BytesForm(const QByteArray& bytes) {
+    return Tagged('B', QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+// What the check selects for a column: its value as ReadExpression reads it, bytes as their digest.
+QString CheckExpression(const Connection& conn, ColumnKind kind, const QString& name) {
+    const QString read = ReadExpression(conn, kind, name);
+    if (kind == ColumnKind::Picture || kind == ColumnKind::Bytes) return QStringLiteral("md5(%1)").arg(read);
+    return read;
+}
+
 // What the server holds after a strict insert of the literal into a column of that kind, in the restore's
 // session: a text in the character set the dump wrote it in (the connection's is the client's there).
 Form Expected(ColumnKind kind, DumpReader::Value::Kind literal, const QByteArray& bytes,
               const QString& charset, bool mysql) {
     using V = DumpReader::Value::Kind;
     if (literal == V::Null) return kNull;
-    if (kind == ColumnKind::Picture || kind == ColumnKind::Bytes) return Tagged('B', bytes);
+    if (kind == ColumnKind::Picture || kind == ColumnKind::Bytes) return BytesForm(bytes);
     const bool latin1 =
         mysql && literal == V::Text && charset.startsWith(QLatin1String("latin1"), Qt::CaseInsensitive);
     // Bytes that are not UTF-8 a strict server refuses in a text, or changes.
@@ -956,7 +971,8 @@ Form Stored(const Connection& conn, ColumnKind kind, const QVariant& v) {
         }
     case ColumnKind::Picture:
     case ColumnKind::Bytes:
-        return Tagged('B', v.toByteArray());
+        // The server's digest of the bytes (CheckExpression).
+        return Tagged('B', v.toString().toLatin1());
     case ColumnKind::Time: {
         const Form time = TimeForm(v.toString(), true);
         return time.isEmpty() ? Tagged('T', v.toString().toUtf8()) : time;
@@ -1205,13 +1221,10 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
                                     .arg(expected));
 
     QStringList select;
-    bool pictures = false;
-    for (const TableColumn& c : columns) {
-        select << ReadExpression(conn, c.kind, QuotedName(conn, c.name));
-        pictures = pictures || c.kind == ColumnKind::Picture || c.kind == ColumnKind::Bytes;
-    }
-    // A part small enough to hold, pictures and all.
-    const int part = pictures ? 100 : 2000;
+    for (const TableColumn& c : columns)
+        select << CheckExpression(conn, c.kind, QuotedName(conn, c.name));
+    // Pictures come as their digests: a part of two thousand rows stays small.
+    const int part = 2000;
     const QString sql = QStringLiteral("select %1 from %2").arg(select.join(QLatin1Char(',')), from);
     std::optional<qlonglong> after;
     for (;;) {

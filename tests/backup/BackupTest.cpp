@@ -2433,6 +2433,40 @@ private slots:
         QVERIFY2(SqlDump::Matches(conn, QString::fromUtf8(copy), &error), qPrintable(error));
     }
 
+    // The rows of a table go to the server joined, a thousand a statement; a row the server refuses is still
+    // named by the dump's own statement, and the rows before it in the same joined statement are not there
+    // twice (each server took none of the joined statement's rows).
+    void joinedRowsNameTheRefusedStatement_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void joinedRowsNameTheRefusedStatement() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, FilmFixture::Make);
+        const QString q = provider == "MySQL" ? "`" : "\"";
+        QString tail;
+        for (int id = 901; id <= 905; ++id)
+            tail += QString("INSERT INTO %1c_zanr%1 (%1id%1,%1dvd_nazev%1) VALUES (%2,'%3');\r\n")
+                        .arg(q)
+                        .arg(id)
+                        .arg(id == 904 ? QString(31, 'x') : QString("žánr %1").arg(id));
+        SqlDump::Dump dump;
+        QString error;
+        QVERIFY(!RunOwnDumpWith(conn, tail, &dump, &error));
+        const QString refused = QString("INSERT INTO %1c_zanr%1 (%1id%1,%1dvd_nazev%1) VALUES (904,'").arg(q);
+        QVERIFY2(error.startsWith(refused), qPrintable(error));
+        QVERIFY2(error.contains("too long"), qPrintable(error));
+        // Without the refused row the same dump goes through whole, its rows once each. (MySQL keeps what a
+        // failed dump wrote before its failing row: a restore puts those tables back itself.)
+        QVERIFY(conn.Exec("delete from c_zanr where id > 900"));
+        tail.remove(QRegularExpression("INSERT[^\r]*\\(904,[^\r]*\r\n"));
+        QVERIFY2(RunOwnDumpWith(conn, tail, &dump, &error), qPrintable(error));
+        QCOMPARE(TestDb::Column(conn, "select dvd_nazev from c_zanr where id > 900 order by id"),
+                 QStringList({"žánr 901", "žánr 902", "žánr 903", "žánr 905"}));
+        QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
+    }
+
     // The check after a put-back: the tables against the copy, with the first table that differs named.
     void comparesTablesWithTheCopy_data() {
         QTest::addColumn<QString>("provider");
