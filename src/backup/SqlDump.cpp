@@ -450,10 +450,14 @@ bool CatalogueOf(Connection& conn, DumpReader::Catalogue* catalogue, QString* er
 
 } // namespace
 
+QString QuotedStatement(const QString& statement) {
+    // A picture's bytes or a long row would fill the message; "…" tells the user the statement goes on.
+    const QString text = statement.trimmed();
+    return text.size() > 200 ? text.left(200) + QStringLiteral("…") : text;
+}
+
 QString Dump::Text(const DumpReader::Statement& statement) const {
-    return QString::fromUtf8(script.mid(statement.begin, statement.end - statement.begin))
-        .trimmed()
-        .left(200);
+    return QuotedStatement(QString::fromUtf8(script.mid(statement.begin, statement.end - statement.begin)));
 }
 
 QString StatementNotInBackupText() {

@@ -44,9 +44,12 @@ struct Dump {
     QByteArray script; // without its byte-order mark
     DumpReader::Reading reading;
     SqlStatements::Dialect dialect = SqlStatements::Dialect::MySQL;
-    // The statement as the script writes it, cut to 200 characters, for messages.
+    // The statement as the script writes it, for messages (QuotedStatement).
     QString Text(const DumpReader::Statement& statement) const;
 };
+// A statement as a message quotes it: without the blanks around it, and cut to its first 200 characters
+// with "…" after them when it is longer.
+QString QuotedStatement(const QString& statement);
 // The start of the message that refuses a backup holding a statement no catalogue backup holds; the statement
 // follows on the next line.
 QString StatementNotInBackupText();

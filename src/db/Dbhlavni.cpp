@@ -301,8 +301,21 @@ QString DbWindowData::AppendEan13CheckDigit(const QString& text) {
 }
 
 void TFdb::FormShow() {
+    KeepLowerPanes();
     LoadGridLayouts();
     ShowStartPage();
+}
+
+void TFdb::KeepLowerPanes() {
+    // The parts have put the lower lists into holders with their bars by now: the pane is what holds the
+    // list.
+    for (DataGrid* list : {DBGmediumfilm, DBGkolekcemedium, DBGzakpujc}) {
+        QWidget* pane = list;
+        while (pane->parentWidget() && !qobject_cast<QSplitter*>(pane->parentWidget()))
+            pane = pane->parentWidget();
+        if (auto* split = qobject_cast<QSplitter*>(pane->parentWidget()))
+            split->setCollapsible(split->indexOf(pane), false);
+    }
 }
 
 void TFdb::LoadGridLayouts() {

@@ -72,7 +72,7 @@ public:
     void CreateQueries();      // the lists and the grids' models
     void CreateListCommands(); // the selection and flag commands of the lists and their keys
     void FinishCreation();     // the statement parts; the window counts as made
-    void FormShow();           // the saved grid layouts and the start page
+    void FormShow();           // the lower panes kept, the saved grid layouts and the start page
     // A part of a subsystem: a child of the window that goes when the window goes, before its widgets.
     void AddPart(QObject* part);
 
@@ -232,6 +232,9 @@ private:
     // Runs `work` once when the list next loads; a later call with the same key replaces one still waiting.
     void WhenLoaded(DataSet* list, int key, std::function<void()> work);
     std::map<std::pair<const DataSet*, int>, QMetaObject::Connection> whenLoaded_;
+    // The lower pane of the media, collection and contact pages' splitters, with its bars and list, stays
+    // when the user drags the line between the panes down: a drag stops at its smallest size.
+    void KeepLowerPanes();
     void LoadGridLayouts();
     void RememberAsLastDatabase();
     void ShowStartPage();

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSplitter>
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QToolBar>
@@ -181,21 +183,31 @@ SqlManagerPage::SqlManagerPage(TFdb& window, QWidget* sqlPage) : QObject(sqlPage
     CBsql->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     bar->addWidget(CBsql);
     auto* group = new QGroupBox(QStringLiteral("SQL"), page);
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {SBulozsql, SBotevrisql, SBprovedsql1, SBexecsql, SBsqlexport})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    auto* memo = new QVBoxLayout;
-    memo->addWidget(Msql);
-    memo->addWidget(CheckAutoSirka);
+    // The buttons and the check box in two rows beside the statement: its part of the page stays low, and
+    // the rows under it get the room.
+    auto* buttons = new QGridLayout;
+    const QList<QWidget*> ordered = {SBulozsql, SBotevrisql, SBprovedsql1,
+                                     SBexecsql, SBsqlexport, CheckAutoSirka};
+    for (int i = 0; i < ordered.size(); ++i)
+        buttons->addWidget(ordered[i], i / 3, i % 3, Qt::AlignLeft);
+    buttons->setRowStretch(2, 1);
     auto* inGroup = new QHBoxLayout(group);
     inGroup->addLayout(buttons);
-    inGroup->addLayout(memo, 1);
+    inGroup->addWidget(Msql, 1);
+    // The user moves the line between the statement and its rows; the rows take the room the statement's
+    // part does not need, and neither part can be dragged away.
+    auto* split = new QSplitter(Qt::Vertical, page);
+    split->setObjectName(QStringLiteral("SPsql"));
+    split->setChildrenCollapsible(false);
+    split->addWidget(group);
+    split->addWidget(DBGsql);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({group->minimumSizeHint().height(), QWIDGETSIZE_MAX});
     auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
     if (!layout) layout = new QVBoxLayout(page);
     layout->addWidget(bar);
-    layout->addWidget(group);
-    layout->addWidget(DBGsql, 1);
+    layout->addWidget(split, 1);
 }
 
 QString SqlManagerPage::Folder() const {

@@ -1,7 +1,8 @@
 // On a 1024 × 600 screen, smaller than the program is made for, the user still reaches everything: the
 // catalogue window shows every page's tab bars, tool bars, buttons and lists whole in the main window (a page
-// too tall for the room scrolls), «Nová databáze» keeps its buttons on the screen on either page, and a
-// message quoting a long statement fits the screen with the whole statement readable.
+// too tall for the room scrolls), the SQL manager gives a query's rows the room, a drag keeps the lower list
+// of the media, collection and contact pages, «Nová databáze» keeps its buttons on the screen on either page,
+// and a message quoting a long statement fits the screen with the whole statement readable.
 #include "app/DbWindowAssembly.h"
 #include "app/DbWindows.h"
 #include "app/Hlavni.h"
@@ -22,12 +23,18 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <memory>
 
 namespace {
@@ -59,6 +66,80 @@ struct QuietBrowser : DetailBrowser {
     QWidget* widget;
 };
 
+// The demo catalogue in its window in the main window, as it first opens on the screen.
+struct DemoDesk {
+    TestEnv::TempFolders folders;
+    std::unique_ptr<TFTAVR> main;
+    TFdb* window = nullptr;
+    // False with *error where the catalogue could not be made or opened.
+    bool Open(QString* error) {
+        const QString path = folders.Root() + QStringLiteral("/demo.kvl7");
+        if (!DemoCatalogue::Create(path, error)) return false;
+        main = std::make_unique<TFTAVR>(folders.Environment());
+        main->show();
+        if (!QTest::qWaitForWindowExposed(main.get())) {
+            *error = QStringLiteral("the main window is not shown");
+            return false;
+        }
+        window = DbWindowAssembly::Make(main->AppConfig, main->SplashNovadb);
+        window->Film->SetBrowserFactory(
+            [](QWidget* parent) { return std::make_unique<QuietBrowser>(parent); });
+        ConnectionParams params;
+        params.provider = QStringLiteral("SQLite");
+        params.database = path;
+        if (!window->UniDatabase->Open(params) || !window->OpenAllTables(false)) {
+            *error = window->UniDatabase->LastError();
+            return false;
+        }
+        DbWindows::ShowDbWindow(*main, window, false);
+        QApplication::processEvents();
+        return true;
+    }
+};
+
+// Shows the page as a user does, clicking the tabs from the outermost page control inwards.
+void ShowPage(QWidget* page) {
+    QList<QPair<QTabWidget*, QWidget*>> tabs;
+    for (QWidget* w = page; w; w = w->parentWidget())
+        if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget()))
+            if (auto* tab = qobject_cast<QTabWidget*>(stack->parentWidget())) tabs.prepend({tab, w});
+    for (auto [tab, shown] : tabs)
+        tab->setCurrentWidget(shown);
+    QApplication::processEvents();
+}
+
+// Drags the line before the splitter's pane by so many pixels down (up when negative), as the mouse does.
+void DragLine(QSplitter* split, int pane, int by) {
+    QWidget* line = split->handle(pane);
+    const QPoint from = line->rect().center();
+    QTest::mousePress(line, Qt::LeftButton, {}, from);
+    QTest::mouseMove(line, from + QPoint(0, by / 2));
+    QTest::mouseMove(line, from + QPoint(0, by));
+    QTest::mouseRelease(line, Qt::LeftButton, {}, from + QPoint(0, by));
+    QApplication::processEvents();
+}
+
+// The rows of the grid that show whole in it.
+int WholeRows(const QTableView& grid) {
+    int whole = 0;
+    for (int r = 0; r < grid.model()->rowCount(); ++r) {
+        const QRect cell = grid.visualRect(grid.model()->index(r, 0));
+        whole += cell.isValid() && cell.top() >= 0 && cell.bottom() < grid.viewport()->height();
+    }
+    return whole;
+}
+
+// The pane's bars and lists that show, by name, each with its height.
+QStringList Shown(const QWidget& pane) {
+    QStringList shown;
+    QList<QWidget*> parts = pane.findChildren<QWidget*>();
+    parts.prepend(const_cast<QWidget*>(&pane));
+    for (QWidget* w : parts)
+        if ((qobject_cast<QToolBar*>(w) || qobject_cast<QTableView*>(w)) && w->isVisible() && w->height() > 0)
+            shown << w->objectName();
+    return shown;
+}
+
 } // namespace
 
 class SmallScreenTest : public QObject {
@@ -79,22 +160,11 @@ private slots:
             QVERIFY2(OtherScreen::Passes(*this, SmallScreen, &output), qPrintable(output));
             return;
         }
-        TestEnv::TempFolders folders;
-        const QString path = folders.Root() + QStringLiteral("/demo.kvl7");
+        DemoDesk desk;
         QString error;
-        QVERIFY2(DemoCatalogue::Create(path, &error), qPrintable(error));
-        TFTAVR main(folders.Environment());
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
-        TFdb* window = DbWindowAssembly::Make(main.AppConfig, main.SplashNovadb);
-        window->Film->SetBrowserFactory(
-            [](QWidget* parent) { return std::make_unique<QuietBrowser>(parent); });
-        ConnectionParams params;
-        params.provider = QStringLiteral("SQLite");
-        params.database = path;
-        QVERIFY2(window->UniDatabase->Open(params) && window->OpenAllTables(false),
-                 qPrintable(window->UniDatabase->LastError()));
-        DbWindows::ShowDbWindow(main, window, false);
+        QVERIFY2(desk.Open(&error), qPrintable(error));
+        TFTAVR& main = *desk.main;
+        TFdb* window = desk.window;
         // The SQL page, which Ctrl+Alt+P shows.
         window->PC->setTabVisible(window->PC->indexOf(window->findChild<QWidget*>(QStringLiteral("TSsql"))),
                                   true);
@@ -136,6 +206,88 @@ private slots:
                      qPrintable(wanted + QStringLiteral(" not among ") + pages.join(QStringLiteral(", "))));
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The SQL manager, shown by its key, runs a query of many rows: under the statement the grid shows many
+    // of them whole. The user drags the line between the two up and down to the ends: the grid takes the room
+    // the statement gives up, and neither goes from view.
+    void sqlManagerGivesTheRowsTheRoom() {
+        if (!OtherScreen::IsScreen(SmallScreen)) {
+            QString output;
+            QVERIFY2(OtherScreen::Passes(*this, SmallScreen, &output), qPrintable(output));
+            return;
+        }
+        DemoDesk desk;
+        QString error;
+        QVERIFY2(desk.Open(&error), qPrintable(error));
+        TFdb* window = desk.window;
+        QTest::keyClick(window->DBGfilm, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+        auto* page = window->findChild<QWidget*>(QStringLiteral("TSsql"));
+        QVERIFY(page && window->PC->currentWidget() == page);
+        auto* statement = page->findChild<QPlainTextEdit*>(QStringLiteral("Msql"));
+        auto* grid = page->findChild<QTableWidget*>(QStringLiteral("DBGsql"));
+        auto* run = page->findChild<QPushButton*>(QStringLiteral("SBprovedsql1"));
+        QVERIFY(statement && grid && run);
+        statement->setPlainText(QStringLiteral("select * from c_zeme"));
+        {
+            DialogScript answers;
+            answers.AutoOkMessages();
+            run->click();
+            QApplication::processEvents();
+            QVERIFY2(answers.MessageTexts().isEmpty(), qPrintable(answers.MessageTexts().join('\n')));
+        }
+        QVERIFY2(grid->rowCount() > 100, qPrintable(QString::number(grid->rowCount())));
+        const int rows = WholeRows(*grid);
+        // Twice the three it had, at the least.
+        QVERIFY2(rows >= 6, qPrintable(QStringLiteral("%1 rows in view").arg(rows)));
+
+        auto* split = qobject_cast<QSplitter*>(grid->parentWidget());
+        QVERIFY(split && split->indexOf(grid) == 1);
+        DragLine(split, 1, window->height());
+        QVERIFY2(WholeRows(*grid) > 0 && statement->isVisible() && statement->height() > 0 &&
+                     WholeRows(*grid) < rows,
+                 qPrintable(QStringLiteral("%1 rows, the statement %2 high")
+                                .arg(WholeRows(*grid))
+                                .arg(statement->height())));
+        DragLine(split, 1, -window->height());
+        QVERIFY2(WholeRows(*grid) >= rows && statement->isVisible() && statement->height() > 0,
+                 qPrintable(QStringLiteral("%1 rows, the statement %2 high")
+                                .arg(WholeRows(*grid))
+                                .arg(statement->height())));
+    }
+
+    // The line between the two lists of the media, collection and contact pages dragged down to the window's
+    // bottom: it stops where the lower list's bars and grid still show, and they do.
+    void lowerListStays_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("pane"); // the lower pane: its bar and list, or the list alone
+        QTest::newRow("Media") << QStringLiteral("TSmedia") << QStringLiteral("Pmediumfilm");
+        QTest::newRow("Kolekce") << QStringLiteral("TSkolekce") << QStringLiteral("DBGkolekcemedium");
+        QTest::newRow("Kontakty") << QStringLiteral("TSzakaznik") << QStringLiteral("Pzakpujc");
+    }
+    void lowerListStays() {
+        QFETCH(QString, page);
+        QFETCH(QString, pane);
+        if (!OtherScreen::IsScreen(SmallScreen)) {
+            QString output;
+            QVERIFY2(OtherScreen::Passes(*this, SmallScreen, &output), qPrintable(output));
+            return;
+        }
+        DemoDesk desk;
+        QString error;
+        QVERIFY2(desk.Open(&error), qPrintable(error));
+        auto* shown = desk.window->findChild<QWidget*>(page);
+        QVERIFY(shown);
+        ShowPage(shown);
+        auto* lower = shown->findChild<QWidget*>(pane);
+        auto* split = lower ? qobject_cast<QSplitter*>(lower->parentWidget()) : nullptr;
+        QVERIFY(split && split->isVisible() && split->indexOf(lower) == split->count() - 1);
+        const QStringList before = Shown(*lower);
+        QVERIFY2(!before.isEmpty(), qPrintable(page));
+        DragLine(split, split->count() - 1, desk.main->height());
+        QCOMPARE(Shown(*lower), before);
+        QVERIFY2(lower->height() >= lower->minimumSizeHint().height(),
+                 qPrintable(QStringLiteral("%1 high").arg(lower->height())));
     }
 
     // «Nová databáze» on either of its pages, at its opening size and at its minimum: the dialog lies on the

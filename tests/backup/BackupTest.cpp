@@ -2318,6 +2318,41 @@ private slots:
         QString text;
         QVERIFY(d.Restore(w.db.get(), "dlouhy.zip", prelude + dump, &text));
         QVERIFY2(text.startsWith(said) && text.contains(mentions), qPrintable(text));
+        // The refused row's statement is longer than a message quotes: it shows that it goes on.
+        const qsizetype at = dump.indexOf(QString(300, QChar(0x161)));
+        const qsizetype begin = dump.lastIndexOf("\r\n", at) + 2;
+        const QString statement = dump.mid(begin, dump.indexOf(";\r\n", at) - begin);
+        QVERIFY2(text.contains(statement.left(200) + "…\n"), qPrintable(text));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(Snapshot(fresh), d.before);
+    }
+
+    // A statement a restore refuses is quoted in its message up to 200 characters: a longer one ends in "…"
+    // where it is cut, one of 200 is quoted whole without the mark.
+    void quotedStatementShowsItsCut_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<int>("length");
+        for (const char* provider : {"MySQL", "PostgreSQL"})
+            for (int length : {200, 201})
+                QTest::addRow("%s, %d characters", provider, length) << QString(provider) << length;
+    }
+    void quotedStatementShowsItsCut() {
+        QFETCH(QString, provider);
+        QFETCH(int, length);
+        FILM_WINDOW(tmp, w, provider);
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+        QString account = provider == "MySQL" ? "CREATE USER 'obnova_ucet'@'localhost' IDENTIFIED BY '"
+                                              : "CREATE ROLE obnova_ucet LOGIN PASSWORD '";
+        account += QString(length - account.size() - 1, QChar(0x17E)) + "'";
+        QCOMPARE(account.size(), length);
+        QString said;
+        QVERIFY(d.Restore(w.db.get(), "ucet.zip", d.script + account + ";\r\n", &said));
+        const QString quoted = SqlDump::StatementNotInBackupText() + "\n" + account.left(200);
+        QVERIFY2(said.startsWith("Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.") &&
+                     said.contains(quoted) && said.contains(quoted + "…") == (length > 200),
+                 qPrintable(said));
         Connection fresh;
         QVERIFY(fresh.Open(tmp.Connection()));
         QCOMPARE(Snapshot(fresh), d.before);

@@ -1,6 +1,7 @@
 #pragma once
 // Summaries of repeated timings, shared by the benchmarks that time one action many times.
 #include <QEventLoop>
+#include <QFile>
 #include <QString>
 #include <QTimer>
 #include <algorithm>
@@ -28,6 +29,14 @@ inline double ProcessorMs() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The machine's load average over 1, 5 and 15 minutes ("1.02 0.85 0.60"), "?" where it cannot be read: the
+// figures of a shared machine are read beside it.
+inline QString LoadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
 // Lets the events and the idle work after a load run until the process stops using the processor, as it

@@ -14,11 +14,12 @@
 // given, else made in a temporary folder; "build" only makes the catalogue when it is missing). A catalogue
 // "mysql:NAME" is the database NAME on the MariaDB server the test variables TAVRINO_MYSQL_* name, "pg:NAME"
 // the one on the PostgreSQL server of TAVRINO_PG_* (made when missing). BENCH_BOOKLET_KB=50 builds every film
-// with a booklet picture of that size; "load" then prints the load time and the memory the loaded list took,
-// "cards" times painting the film cards screen by screen (first paint of a new screen with its pictures, and
-// a cached one). On a server catalogue "load" also runs the server's own client (mariadb, psql) on the same
-// statement and prints both processor times; BENCH_QT_DRIVER=1 reads the rows through the Qt driver instead
-// of the client library, for comparison.
+// with a booklet picture of that size, written as the program writes a picture (on PostgreSQL a large object;
+// on MariaDB at most the 63 KB its blob column holds); "load" then prints the load time and the memory the
+// loaded list took, "cards" times painting the film cards screen by screen (first paint of a new screen with
+// its pictures, and a cached one). On a server catalogue "load" also runs the server's own client (mariadb,
+// psql) on the same statement and prints both processor times; BENCH_QT_DRIVER=1 reads the rows through the
+// Qt driver instead of the client library, for comparison.
 #include "catalogue/CataloguePart.h"
 #include "catalogue/ListFilters.h"
 #include "catalogue/ViewBookletSource.h"
@@ -162,6 +163,27 @@ QByteArray BookletBytes(int kb) {
     return bytes;
 }
 
+// Whether a picture of these bytes fits the booklet column; where it does not (a MariaDB blob holds 64 KB),
+// says so. No catalogue holds a larger picture there: the column would not take it.
+bool PictureFits(Connection& conn, const QByteArray& bytes) {
+    if (bytes.isEmpty() || !conn.IsMySQL()) return true;
+    bool ok = false;
+    QSqlQuery q = conn.Select(QStringLiteral("select data_type, character_octet_length from "
+                                             "information_schema.columns where table_schema = database() and "
+                                             "table_name = 'booklet' and column_name = 'booklet'"),
+                              &ok);
+    if (!ok || !q.next()) {
+        out << "the booklet column: " << conn.LastError() << Qt::endl;
+        return false;
+    }
+    const qint64 limit = q.value(1).toLongLong();
+    if (bytes.size() <= limit) return true;
+    out << "a picture of " << bytes.size() << " bytes does not fit the booklet column ("
+        << q.value(0).toString() << ", at most " << limit << " bytes): BENCH_BOOKLET_KB=" << limit / 1024
+        << " at most on MariaDB" << Qt::endl;
+    return false;
+}
+
 bool Build(Connection& conn, int films) {
     QString error;
     if (Schema::CreateSchemaWithCodeLists(
@@ -192,8 +214,8 @@ bool Build(Connection& conn, int films) {
         "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     const int bookletKb = qEnvironmentVariableIntValue("BENCH_BOOKLET_KB");
     const QByteArray bookletBytes = bookletKb > 0 ? BookletBytes(bookletKb) : QByteArray();
-    booklet.prepare(bookletKb > 0 ? "insert into booklet (film_id, booklet) values (?, ?)"
-                                  : "insert into booklet (film_id) values (?)");
+    if (!PictureFits(conn, bookletBytes)) return false;
+    booklet.prepare("insert into booklet (film_id) values (?)");
     zanr.prepare("insert into f_zanr (film_id, zanr_id) values (?,?)");
     zvuk.prepare("insert into f_zvuk (film_id, zvuk_id, kanal_id) values (?,?,?)");
     tit.prepare("insert into f_tit (film_id, tit_id) values (?,?)");
@@ -283,7 +305,15 @@ bool Build(Connection& conn, int films) {
                         1,
                         0}))
             return false;
-        if (!(bookletKb > 0 ? run(booklet, {id, bookletBytes}) : run(booklet, {id}))) return false;
+        if (!run(booklet, {id})) return false;
+        // The picture goes in as the program writes one: bytes in the column, or a large object that the
+        // column names on PostgreSQL.
+        if (!bookletBytes.isEmpty() &&
+            !conn.WritePicture(QStringLiteral("booklet"), QStringLiteral("booklet"),
+                               QStringLiteral("film_id = %1").arg(id), bookletBytes)) {
+            out << "booklet of film " << id << ": " << conn.LastError() << Qt::endl;
+            return false;
+        }
     }
     // The row every catalogue the program makes has: its format and the program that made it.
     const QString infoRow = InfoRow::InsertStatement(

@@ -1,16 +1,23 @@
-// Benchmark of restoring a server catalogue from its own backup, as the backup dialog does it: the catalogue
-// of bench_dataset (made by it on first use, in the database "bench_restore_<films>"), backed up into an
-// archive, its dump unpacked, then
-//   the server's own client applying the dump (mariadb < dump.sql, psql -1 -f dump.sql), and
-//   Backup::RestoreTables applying it: read, safety copy, run, check,
-// each with its wall time, processor time (all threads) and peak resident memory. The restore's phases are
-// told apart by the titles it shows; "read" is also timed on its own (SqlDump::Read), so that the safety copy
-// is the rest of the first phase. Server waits go beside a helper thread, as in the program.
+// Benchmark of restoring a server catalogue from its own backup along the whole path of the backup dialog's
+// "Obnovit": the catalogue of bench_dataset (made by it on first use, in the database
+// "bench_restore_<films>", "bench_restore_<films>_<kb>kb" when BENCH_BOOKLET_KB gives every film a booklet
+// picture of that size), backed up into an archive, then
+//   the server's own client applying the archive's dump (mariadb < dump.sql, psql -1 -f dump.sql), and
+//   the dialog's path on the same archive: Backup::CheckArchive, UnpackedArchive::Unpack with FindDump,
+//   Backup::RestoreTables (what it does before it runs the dump, the run, the check: told apart by the titles
+//   it shows), the dump
+//   removed and UnpackedArchive::Place,
+// each with its wall time, processor time (all threads) and peak resident memory. A phase's peak counts from
+// what is resident when it starts: the heap keeps what earlier phases freed, as it does in the program, which
+// never trims it. After the client and after the restore the catalogue's tables are summed by the server
+// itself, the same way both times (CHECKSUM TABLE on MariaDB; on PostgreSQL an md5 of each table's rows in
+// order, a picture by the md5 of its large object's bytes), and the benchmark says whether they are equal.
+// The load average is printed at the start and the end. Server waits go beside a helper thread, as in the
+// program.
 // Usage: bench_restore [films] [mysql|pg|both]   (defaults 50000, both); the servers are those the test
 // variables TAVRINO_MYSQL_* and TAVRINO_PG_* name (tools/servers.sh).
 #include "BenchFigures.h"
 #include "backup/BackupArchive.h"
-#include "backup/SqlDump.h"
 #include "db/DbwindowData.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/WaitWindow.h"
@@ -20,13 +27,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
-#include <QStandardPaths>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cerrno>
 #include <fcntl.h>
-#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,18 +52,11 @@ qint64 StatusKb(const char* key) {
     return 0;
 }
 
-// Starts counting the peak resident memory anew from what is resident now, the heap's free memory given back
-// first, so that a phase is not charged with what an earlier one left.
+// Starts counting the peak resident memory anew from what is resident now. The heap is left as it is: the
+// program never gives its free memory back between the steps of a restore either.
 void ResetPeak() {
-    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
-// The bytes the heap has handed out and not had back, the large blocks it maps on their own included.
-qint64 HeapInUse() {
-    const struct mallinfo2 heap = mallinfo2();
-    return qint64(heap.uordblks + heap.hblkhd);
 }
 
 struct Figures {
@@ -165,11 +165,90 @@ Figures Client(const ConnectionParams& p, const QString& dump, bool* ok) {
                  {}, {QStringLiteral("PGPASSWORD=") + p.password}, times, ok);
 }
 
+// Each table of the catalogue's database with its sum as the server makes it; false with *error when the
+// server could not make one. On PostgreSQL a picture column names a large object whose number a restore
+// chooses anew: the sum takes the md5 of the object's bytes in its place.
+bool TableSums(const ConnectionParams& params, QMap<QString, QString>* sums, QString* error) {
+    Connection conn;
+    if (!conn.Open(params)) {
+        *error = conn.LastError();
+        return false;
+    }
+    sums->clear();
+    bool ok = false;
+    QStringList tables;
+    {
+        QSqlQuery q = conn.Select(
+            conn.IsMySQL() ? QStringLiteral("select table_name from information_schema.tables where "
+                                            "table_schema = database() and table_type = 'BASE TABLE'")
+                           : QStringLiteral("select table_name from information_schema.tables where "
+                                            "table_schema = current_schema() and table_type = 'BASE TABLE'"),
+            &ok);
+        while (ok && q.next())
+            tables << q.value(0).toString();
+    }
+    if (!ok || tables.isEmpty()) {
+        *error = ok ? QStringLiteral("no tables") : conn.LastError();
+        return false;
+    }
+    for (const QString& table : tables) {
+        QString sql;
+        if (conn.IsMySQL()) {
+            sql = QStringLiteral("checksum table `%1` extended").arg(table);
+        } else {
+            QStringList row;
+            QSqlQuery q =
+                conn.Select(QStringLiteral("select column_name, data_type from information_schema.columns "
+                                           "where table_schema = current_schema() and table_name = '%1' "
+                                           "order by ordinal_position")
+                                .arg(table),
+                            &ok);
+            while (ok && q.next()) {
+                const QString column = QLatin1Char('"') + q.value(0).toString() + QLatin1Char('"');
+                row << (q.value(1).toString() == QLatin1String("oid")
+                            ? QStringLiteral("md5(lo_get(%1))").arg(column)
+                            : column);
+            }
+            if (!ok) break;
+            const QString rowText = QStringLiteral("row(%1)::text").arg(row.join(QLatin1Char(',')));
+            sql =
+                QStringLiteral("select count(*) || ' ' || coalesce(md5(string_agg(%1, chr(10) order by %1)), "
+                               "'') from \"%2\"")
+                    .arg(rowText, table);
+        }
+        QSqlQuery q = conn.Select(sql, &ok);
+        if (!ok || !q.next()) {
+            ok = false;
+            break;
+        }
+        sums->insert(table, q.value(q.record().count() - 1).toString());
+    }
+    if (!ok) *error = conn.LastError();
+    return ok;
+}
+
+// Whether the two sums of the tables are equal; the tables that differ where not.
+QString Compared(const QMap<QString, QString>& client, const QMap<QString, QString>& restore) {
+    QStringList differ;
+    for (auto it = client.begin(); it != client.end(); ++it)
+        if (restore.value(it.key(), QStringLiteral("<missing>")) != it.value()) differ << it.key();
+    for (auto it = restore.begin(); it != restore.end(); ++it)
+        if (!client.contains(it.key())) differ << it.key();
+    if (differ.isEmpty()) return QStringLiteral("equal (%1 tables)").arg(client.size());
+    return QStringLiteral("DIFFERENT in %1 of %2 tables: %3")
+        .arg(differ.size())
+        .arg(client.size())
+        .arg(differ.join(QStringLiteral(", ")));
+}
+
 bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
-    const QString database = QStringLiteral("bench_restore_%1").arg(films);
+    const int bookletKb = qEnvironmentVariableIntValue("BENCH_BOOKLET_KB");
+    const QString database = QStringLiteral("bench_restore_%1").arg(films) +
+                             (bookletKb > 0 ? QStringLiteral("_%1kb").arg(bookletKb) : QString());
     const ConnectionParams params = ParamsOf(provider, database);
-    out << provider << ", " << films << " films (database " << database << " on "
-        << Connection::ServerName(params) << ")" << Qt::endl;
+    out << provider << ", " << films << " films"
+        << (bookletKb > 0 ? QStringLiteral(", a booklet of %1 KB each").arg(bookletKb) : QString())
+        << " (database " << database << " on " << Connection::ServerName(params) << ")" << Qt::endl;
     if (params.server.isEmpty()) {
         out << "  no server: start one with tools/servers.sh and source its env" << Qt::endl;
         return false;
@@ -192,27 +271,37 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
         out << "  open: " << conn.LastError() << Qt::endl;
         return false;
     }
+    // The dialog restores into the folder of the catalogue's pictures and keeps its safety copy in the
+    // temporary folder.
+    const QString work = dir.filePath(provider);
     TDbConfig config;
     config.Database = database;
-    config.PictureBase = dir.filePath(QStringLiteral("filmy"));
+    config.PictureBase = work + QStringLiteral("/server/filmy");
+    const QString target = work + QStringLiteral("/server");
+    const QString tempFolder = work + QStringLiteral("/temp");
+    for (const QString& folder : {target, tempFolder})
+        QDir().mkpath(folder);
     Backup::DatabaseParts parts;
     parts.covers = parts.prints = parts.gallery = false;
-    const QString archive = dir.filePath(QStringLiteral("backup.zip"));
+    const QString archive = work + QStringLiteral("/backup.zip");
     QString error;
     Phase phase;
     phase.Start();
-    if (!Backup::BuildDatabaseArchive(conn, config, parts, archive, dir.path(), QString(), {}, &error)) {
+    if (!Backup::BuildDatabaseArchive(conn, config, parts, archive, tempFolder, QString(), {}, &error)) {
         out << "  backup: " << error << Qt::endl;
         return false;
     }
     const Figures backup = phase.Stop(QStringLiteral("backup (archive)"));
-    const QString unpacked = dir.filePath(QStringLiteral("unpacked"));
-    if (!Backup::Unpack(archive, unpacked, {}, &error)) {
+    const QString forClient = work + QStringLiteral("/client");
+    if (!Backup::Unpack(archive, forClient, {}, &error)) {
         out << "  unpack: " << error << Qt::endl;
         return false;
     }
-    const QString dump = QDir(unpacked).filePath(Backup::DumpEntryName(config));
-    out << "  dump " << QFileInfo(dump).size() / (1024 * 1024) << " MB" << Qt::endl;
+    const QString dump = QDir(forClient).filePath(Backup::DumpEntryName(config));
+    out << QString::asprintf("  dump %.1f MB, archive %.1f MB",
+                             double(QFileInfo(dump).size()) / (1024 * 1024),
+                             double(QFileInfo(archive).size()) / (1024 * 1024))
+        << Qt::endl;
     Print(backup);
 
     bool ran = false;
@@ -222,70 +311,84 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
         out << "  the client failed" << Qt::endl;
         return false;
     }
-
-    // The read alone, as the restore does it first.
-    {
-        QFile file(dump);
-        if (!file.open(QIODevice::ReadOnly)) return false;
-        phase.Start();
-        const qint64 before = StatusKb("VmRSS:");
-        const qint64 heapBefore = HeapInUse();
-        SqlDump::Dump read;
-        const bool good = SqlDump::Read(conn, file.readAll(), &read, &error);
-        const Figures f = phase.Stop(QStringLiteral("read alone"));
-        if (!good) {
-            out << "  read: " << error << Qt::endl;
-            return false;
-        }
-        qsizetype values = 0, own = 0;
-        const char* const first = read.script.constData();
-        for (const DumpReader::Statement& s : read.reading.statements) {
-            values += qsizetype(s.rows) * s.columns.size();
-            own += s.code.constData() >= first && s.code.constData() < first + read.script.size();
-        }
-        out << "  " << read.reading.statements.size() << " statements (" << own
-            << " sent from the dump's own bytes), " << values << " values; the read dump holds "
-            << (StatusKb("VmRSS:") - before) / 1024 << " MB, " << (HeapInUse() - heapBefore) / (1024 * 1024)
-            << " MB of it in use (resident before it " << before / 1024 << " MB)" << Qt::endl;
-        Print(f);
+    QFile::remove(dump);
+    QMap<QString, QString> afterClient, afterRestore;
+    if (!TableSums(params, &afterClient, &error)) {
+        out << "  the tables after the client could not be summed: " << error << Qt::endl;
+        return false;
     }
 
-    // The restore, its phases told apart by the titles it shows.
+    // The dialog's path, as TFzaloha::RestoreServerCatalogue takes it, each step a phase; the restore's own
+    // phases are told apart by the titles it shows.
     std::vector<Figures> phases;
-    QString current = QStringLiteral("read + safety copy");
+    QString current;
+    auto next = [&](const QString& what) {
+        if (!current.isEmpty()) phases.push_back(phase.Stop(current));
+        current = what;
+        phase.Start();
+    };
     Backup::Progress progress;
     progress.title = [&](const QString& title) {
-        const QString next = title == u"Obnovuji tabulky"  ? QStringLiteral("run")
-                             : title == u"Ověřuji tabulky" ? QStringLiteral("check")
-                                                           : title;
-        if (next == current) return;
-        phases.push_back(phase.Stop(current));
-        current = next;
-        phase.Start();
+        const QString what = title == u"Obnovuji tabulky"  ? QStringLiteral("restore: run")
+                             : title == u"Ověřuji tabulky" ? QStringLiteral("restore: check")
+                                                           : QStringLiteral("restore: ") + title;
+        if (what != current) next(what);
     };
     const double wholeCpu = BenchFigures::ProcessorMs();
     QElapsedTimer whole;
     whole.start();
-    phase.Start();
-    ResetPeak();
-    const Backup::TableRestore restore = Backup::RestoreTables(conn, dump, progress);
-    phases.push_back(phase.Stop(current));
-    Figures total{QStringLiteral("whole restore"), double(whole.nsecsElapsed()) / 1e6,
+    bool restored = false;
+    {
+        next(QStringLiteral("check archive"));
+        QStringList names;
+        if (!Backup::CheckArchive(archive, &names, &error)) {
+            out << "  check archive: " << error << Qt::endl;
+            return false;
+        }
+        next(QStringLiteral("unpack aside"));
+        Backup::UnpackedArchive unpacked(target);
+        if (!unpacked.Unpack(archive, {}, &error)) {
+            out << "  unpack: " << error << Qt::endl;
+            return false;
+        }
+        const QString found = Backup::FindDump(names, Backup::PictureStem(config));
+        if (found.isEmpty()) {
+            out << "  no dump in the archive" << Qt::endl;
+            return false;
+        }
+        next(QStringLiteral("restore: before the run"));
+        const QString dumpFile = unpacked.File(found);
+        const Backup::TableRestore restore = Backup::RestoreTables(conn, dumpFile, progress);
+        next(QStringLiteral("place"));
+        QFile::remove(dumpFile);
+        if (restore.outcome != Backup::TableRestore::Restored) {
+            out << "  NOT RESTORED (" << restore.outcome << "): " << restore.error << " "
+                << restore.putBackError << Qt::endl;
+        } else if (!unpacked.Place(&error)) {
+            out << "  place: " << error << Qt::endl;
+        } else {
+            restored = true;
+        }
+        phases.push_back(phase.Stop(current));
+    } // the files not placed go with the unpacked archive, as they do with the dialog
+    Figures total{QStringLiteral("whole path"), double(whole.nsecsElapsed()) / 1e6,
                   BenchFigures::ProcessorMs() - wholeCpu, 0};
     for (const Figures& f : phases) {
         Print(f);
         total.peakKb = qMax(total.peakKb, f.peakKb);
     }
     Print(total);
-    if (restore.outcome != Backup::TableRestore::Restored) {
-        out << "  NOT RESTORED (" << restore.outcome << "): " << restore.error << " " << restore.putBackError
-            << Qt::endl;
+    if (!restored) return false;
+    out << QString::asprintf("  path / client: wall %.2f, processor %.2f; peak %lld MB",
+                             total.wallMs / client.wallMs, total.cpuMs / client.cpuMs, total.peakKb / 1024)
+        << Qt::endl;
+    if (!TableSums(params, &afterRestore, &error)) {
+        out << "  the tables after the restore could not be summed: " << error << Qt::endl;
         return false;
     }
-    out << QString::asprintf("  restore / client: wall %.2f, peak %lld MB", total.wallMs / client.wallMs,
-                             total.peakKb / 1024)
-        << Qt::endl;
-    return true;
+    const QString compared = Compared(afterClient, afterRestore);
+    out << "  tables after the client and after the restore: " << compared << Qt::endl;
+    return compared.startsWith(QLatin1String("equal"));
 }
 
 } // namespace
@@ -301,9 +404,11 @@ int main(int argc, char** argv) {
         out << "usage: bench_restore [films] [mysql|pg|both]" << Qt::endl;
         return 1;
     }
+    out << "load average at the start " << BenchFigures::LoadAverage() << Qt::endl;
     QTemporaryDir dir;
     bool good = true;
     if (which != QLatin1String("pg")) good = Bench(QStringLiteral("MySQL"), films, dir) && good;
     if (which != QLatin1String("mysql")) good = Bench(QStringLiteral("PostgreSQL"), films, dir) && good;
+    out << "load average at the end " << BenchFigures::LoadAverage() << Qt::endl;
     return good ? 0 : 1;
 }
