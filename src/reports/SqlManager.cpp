@@ -183,16 +183,18 @@ SqlManagerPage::SqlManagerPage(TFdb& window, QWidget* sqlPage) : QObject(sqlPage
     CBsql->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     bar->addWidget(CBsql);
     auto* group = new QGroupBox(QStringLiteral("SQL"), page);
-    // The buttons and the check box in two rows beside the statement: its part of the page stays low, and
-    // the rows under it get the room.
+    // The buttons and the check box in two rows over the statement, which takes the page's whole width: its
+    // part of the page stays low, and the rows under it get the room.
     auto* buttons = new QGridLayout;
     const QList<QWidget*> ordered = {SBulozsql, SBotevrisql, SBprovedsql1,
                                      SBexecsql, SBsqlexport, CheckAutoSirka};
     for (int i = 0; i < ordered.size(); ++i)
         buttons->addWidget(ordered[i], i / 3, i % 3, Qt::AlignLeft);
-    buttons->setRowStretch(2, 1);
-    auto* inGroup = new QHBoxLayout(group);
+    buttons->setColumnStretch(3, 1);
+    auto* inGroup = new QVBoxLayout(group);
     inGroup->addLayout(buttons);
+    // Three lines of a statement at the least; the user drags the line below for more.
+    Msql->setMinimumHeight(Msql->fontMetrics().lineSpacing() * 3 + 2 * Msql->frameWidth() + 8);
     inGroup->addWidget(Msql, 1);
     // The user moves the line between the statement and its rows; the rows take the room the statement's
     // part does not need, and neither part can be dragged away.
