@@ -271,7 +271,7 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
         out << "  open: " << conn.LastError() << Qt::endl;
         return false;
     }
-    // The dialog restores into the folder of the catalogue's pictures and keeps its safety copy in the
+    // The dialog restores into the folder of the catalogue's pictures; the backup writes its dump in the
     // temporary folder.
     const QString work = dir.filePath(provider);
     TDbConfig config;
