@@ -112,6 +112,18 @@ bool PictureFoldersExist(const QString& base) {
            QFileInfo(base + "_galerie").isDir();
 }
 
+// Where a catalogue on the test's server is opened: the server's address and account, as typed.
+Target ServerTarget(const QString& provider, const TestEnv::TempDatabase& db) {
+    Target t;
+    t.provider = provider;
+    t.database = db.Params().database;
+    t.server = db.Params().host;
+    t.port = db.Params().port;
+    t.user = db.Params().user;
+    t.password = db.Params().password;
+    return t;
+}
+
 } // namespace
 
 class OpenDatabaseTest : public QObject {
@@ -506,13 +518,7 @@ private slots:
         f.UseServer(db);
         const QString caption = db.Params().database + "@" + db.Params().host;
 
-        Target t;
-        t.provider = provider;
-        t.database = db.Params().database;
-        t.server = db.Params().host;
-        t.port = db.Params().port;
-        t.user = db.Params().user;
-        t.password = db.Params().password;
+        const Target t = ServerTarget(provider, db);
         // The last database is a MySQL one; PostgreSQL is reached through saved connections only, whose
         // command hands the protocol a target.
         auto open = [&] {
@@ -585,13 +591,7 @@ private slots:
         Frame f;
         DialogScript script;
         script.AutoOkMessages();
-        Target t;
-        t.provider = "MySQL";
-        t.database = p.database;
-        t.server = p.host;
-        t.port = p.port;
-        t.user = p.user;
-        t.password = p.password;
+        const Target t = ServerTarget("MySQL", db);
         QVERIFY(DbWindows::OpenOrActivate(*f.main, t, "Připojuji se k databázi"));
         QCOMPARE(script.MessageTexts().contains(TablesAside::PutBackOnOpenText()), !accepted);
         QCOMPARE(Read(db,
@@ -616,13 +616,7 @@ private slots:
         const TestEnv::DbParams& p = db.Params();
         Frame f;
         DialogScript script;
-        Target t;
-        t.provider = provider;
-        t.database = p.database;
-        t.server = p.host;
-        t.port = p.port;
-        t.user = p.user;
-        t.password = p.password;
+        const Target t = ServerTarget(provider, db);
         QVERIFY(DbWindows::OpenOrActivate(*f.main, t, "Připojuji se k databázi"));
         QCoreApplication::processEvents();
         QCOMPARE(f.main->StatusPanel(0)->text(), counted);

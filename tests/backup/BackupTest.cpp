@@ -1099,20 +1099,7 @@ private slots:
         QVERIFY(!tables.first().startsWith("<error>"));
 
         // Back up through the dialog under a typed name.
-        TFzaloha dialog(nullptr, w.db.get(), f.config);
-        {
-            DialogScript script;
-            script
-                .ModalOf<TFradek>([](TFradek& d) {
-                    d.Edit->setText("zaloha");
-                    d.SBsaveClick();
-                    return int(QDialog::Accepted);
-                })
-                .Button(QMessageBox::Yes)
-                .AutoOkMessages();
-            dialog.SBzalohovatClick();
-            QCOMPARE(script.MessageTexts().last(), QString("Záloha byla v pořádku provedena."));
-        }
+        QCOMPARE(BackUpThroughDialog(w.db.get(), f.config), QString("Záloha byla v pořádku provedena."));
         const QString archive = f.config.BackupFolder + "zaloha.zip";
         QStringList names = ZipMethods(archive).keys();
         QVERIFY(names.contains("filmy_obal/1.jpg") && names.contains("filmy_obal/sub/2.txt") &&
@@ -1134,7 +1121,6 @@ private slots:
         QFile::remove(pictureBase + "_galerie/g.png");
 
         // Restore into the pictures' own folder.
-        dialog.Edirectory->setText(pictureRoot);
         QString opened = "<none>";
         std::unique_ptr<TFdb> window = std::move(w.db);
         TFzaloha restore(nullptr, window.get(), f.config, MainWindowActions(window, &opened));
