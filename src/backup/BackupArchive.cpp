@@ -377,7 +377,13 @@ TableRestore RestoreInOneTransaction(const ConnectionParams& params, Connection&
     if (unread) {
         result.outcome = TableRestore::Unknown;
         result.putBackError = difference;
+        return result;
     }
+    // The tables do not hold the dump: the server took nothing of it, and the words of the lost commit, which
+    // leave that open, would say less than is known.
+    result.error =
+        QStringLiteral("Server nepotvrdil dokončení obnovy a tabulky databáze zálohu neobsahují: %1")
+            .arg(difference);
     return result;
 }
 
