@@ -1,6 +1,7 @@
 #include "backup/SqlDump.h"
 
 #include "backup/ColumnKind.h"
+#include "backup/CopyRows.h"
 #include "db/Schema.h"
 #include "db/SqlStatements.h"
 #include "platform/db/Connection.h"
@@ -602,15 +603,15 @@ QList<Sent> SendingPlan(const QList<DumpReader::Statement>& statements, bool who
                 if (run.what == Sent::What::Statement && run.rowsAt > 0 && first.table == s.table &&
                     run.rows + s.rows <= kRowsAtMost && run.bytes + s.code.size() - at <= kBytesAtMost &&
                     QByteArrayView(first.code).first(run.rowsAt) == QByteArrayView(s.code).first(at)) {
-                    // The second of a run: on PostgreSQL a savepoint goes before it.
-                    const bool second = run.first == run.last;
                     run.last = i;
                     run.rows += s.rows;
                     run.bytes += s.code.size() - at + 1;
-                    if (second && pg) plan.insert(plan.size() - 1, Sent{Sent::What::Savepoint});
                     continue;
                 }
             }
+            // On PostgreSQL a savepoint before each run: one the server refuses, joined or copied, is sent
+            // again in parts inside the one transaction.
+            if (pg && at > 0) plan << Sent{Sent::What::Savepoint};
             plan << Sent{Sent::What::Statement, i, i, at, s.rows, s.code.size()};
             continue;
         }
@@ -657,37 +658,129 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
     const bool whole = RunsAsOneTransaction(conn);
     const bool transaction = whole && !conn.InTransaction();
     if (transaction && !conn.Begin()) return Fail(error, conn.LastError());
-    const QList<Sent> plan = SendingPlan(statements, whole, conn.IsMySQL(), conn.IsPostgreSQL());
+    const bool pg = conn.IsPostgreSQL();
+    const QList<Sent> plan = SendingPlan(statements, whole, conn.IsMySQL(), pg);
+
+    // On PostgreSQL a run of rows goes as COPY where its table's columns allow it (CopyRows): the series
+    // stops before the first rows of each table made or filled to ask the server for its columns.
+    QHash<QString, CopyRows::Target> targets;
+    auto rowsOf = [&](qsizetype k) -> const DumpReader::Statement* {
+        const Sent& unit = plan[k];
+        if (unit.what != Sent::What::Statement || unit.rowsAt <= 0) return nullptr;
+        const DumpReader::Statement& s = statements[unit.first];
+        return s.kind == DumpReader::Statement::Kind::Fill ? &s : nullptr;
+    };
+    std::vector<char> copied(plan.size(), 0);
+    auto send = [&](qsizetype k) -> Connection::SeriesStatement {
+        const Sent& unit = plan[k];
+        switch (unit.what) {
+        case Sent::What::RestoreModes:
+            return RestoreModesStatement();
+        case Sent::What::Savepoint:
+            return QByteArray(kRowsSavepoint);
+        case Sent::What::Statement:
+            break;
+        }
+        if (pg && rowsOf(k)) {
+            const DumpReader::Statement& first = statements[unit.first];
+            const CopyRows::Target target = targets.value(first.table);
+            QByteArray name;
+            const QByteArray head = CopyRows::TargetText(first.code, unit.rowsAt, &name);
+            QList<CopyRows::Column> columns;
+            for (const QString& column : first.columns) {
+                const auto it = target.constFind(column);
+                if (it == target.constEnd()) break;
+                columns << *it;
+            }
+            if (!head.isEmpty() && !target.isEmpty() && columns.size() == first.columns.size()) {
+                Connection::SeriesStatement copy(CopyRows::Statement(head));
+                QByteArray rows;
+                rows.reserve(unit.bytes);
+                bool all = true;
+                for (qsizetype s = unit.first; all && s <= unit.last; ++s)
+                    if (statements[s].kind == DumpReader::Statement::Kind::Fill)
+                        all = CopyRows::AppendRows(rows, dump.reading.script, statements[s], columns);
+                if (all) {
+                    copied[k] = 1;
+                    copy.copyRows = std::move(rows);
+                    return copy;
+                }
+            }
+        }
+        return Joined(statements, unit);
+    };
+
     int shown = -1;
-    qsizetype failed = 0;
-    const bool ran = conn.ExecBytesSeries(
-        plan.size(),
-        [&](qsizetype i) {
-            switch (plan[i].what) {
-            case Sent::What::RestoreModes:
-                return RestoreModesStatement();
-            case Sent::What::Savepoint:
-                return QByteArray(kRowsSavepoint);
-            case Sent::What::Statement:
+    qsizetype start = 0;
+    while (start < plan.size()) {
+        // This part of the series ends before the rows of a table whose columns are not known as they will be
+        // then: not asked yet, or made again by a statement of this part.
+        if (pg)
+            if (const DumpReader::Statement* rows = rowsOf(start); rows && !targets.contains(rows->table)) {
+                QByteArray name;
+                if (!CopyRows::TargetText(rows->code, plan[start].rowsAt, &name).isEmpty())
+                    targets.insert(rows->table, CopyRows::TargetOf(conn, name));
+                else
+                    targets.insert(rows->table, {});
+            }
+        QSet<QString> remade;
+        qsizetype end = start;
+        for (; end < plan.size(); ++end) {
+            if (!pg) {
+                end = plan.size();
                 break;
             }
-            return Joined(statements, plan[i]);
-        },
-        [&](qsizetype done) {
-            const int percent = int(done * 100 / std::max<qsizetype>(plan.size(), 1));
-            if (progress && percent != shown) progress(shown = percent);
-        },
-        &failed);
-    if (!ran) {
+            if (const DumpReader::Statement* rows = rowsOf(end);
+                end > start && rows && (!targets.contains(rows->table) || remade.contains(rows->table)))
+                break;
+            const Sent& unit = plan[end];
+            if (unit.what == Sent::What::Statement) {
+                const DumpReader::Statement& s = statements[unit.first];
+                if (s.kind == DumpReader::Statement::Kind::Drop || s.kind == DumpReader::Statement::Kind::Create)
+                    remade.insert(s.table);
+            }
+        }
+        qsizetype failed = 0;
+        const bool ran = conn.ExecBytesSeries(
+            end - start, [&](qsizetype i) { return send(start + i); },
+            [&](qsizetype done) {
+                const int percent = int((start + done) * 100 / std::max<qsizetype>(plan.size(), 1));
+                if (progress && percent != shown) progress(shown = percent);
+            },
+            &failed);
+        // Asked again before their next rows (the part may have run on past a table made again).
+        for (const QString& table : remade)
+            targets.remove(table);
+        if (ran) {
+            start = end;
+            continue;
+        }
+        failed += start;
         QString why = conn.LastError();
         const Sent& unit = plan.value(failed);
         qsizetype culprit = unit.first;
+        const bool joined = unit.first != unit.last;
+        auto backToSavepoint = [&] {
+            return !conn.IsLost() &&
+                   (!pg || conn.ExecBytes(QByteArray("ROLLBACK TO SAVEPOINT ") + kRowsSavepointName));
+        };
+        bool back = unit.what == Sent::What::Statement && (copied[failed] || joined) && backToSavepoint();
+        // A copy the server refused goes again as its INSERTs, which the server reads itself: they may take
+        // what the copy did not, and where they do not, they say why in their own words.
+        if (back && copied[failed]) {
+            copied[failed] = 0;
+            targets.insert(statements[unit.first].table, {});
+            if (conn.ExecBytes(Joined(statements, unit))) {
+                start = failed + 1;
+                continue;
+            }
+            why = conn.LastError();
+            back = joined && backToSavepoint();
+        }
         // A joined INSERT the server refused: its statements one by one tell which of them it was. The server
         // kept none of its rows (MySQL undoes a failed statement whole, PostgreSQL goes back to the savepoint
         // before it), so no row it wrote is sent again.
-        if (unit.what == Sent::What::Statement && unit.first != unit.last && !conn.IsLost() &&
-            (!conn.IsPostgreSQL() ||
-             conn.ExecBytes(QByteArray("ROLLBACK TO SAVEPOINT ") + kRowsSavepointName))) {
+        if (back && joined) {
             for (qsizetype k = unit.first; k <= unit.last; ++k) {
                 if (statements[k].kind != DumpReader::Statement::Kind::Fill) continue;
                 if (!conn.ExecBytes(statements[k].code)) {

@@ -8,6 +8,7 @@
 #include "db/SqlStatements.h"
 #include "db/TablesAside.h"
 #include "platform/Clock.h"
+#include "platform/db/StatementLog.h"
 #include "platform/net/FtpClient.h"
 #include "platform/ui/Inspector.h"
 #include "platform/zip/ZipWrite.h"
@@ -1647,7 +1648,8 @@ private slots:
         }
         const QByteArray q = mysql ? "`" : "\"";
         // The restore's own connections are made after this: what they send is lost as well.
-        if (stop == "early") proxy.LoseEveryRequest("INSERT INTO " + q + "film" + q, false);
+        // (PostgreSQL takes the film rows as a copy, which the message names by the dump's INSERT.)
+        if (stop == "early") proxy.LoseEveryRequest((mysql ? "INSERT INTO " : "COPY ") + q + "film" + q, false);
         if (stop == "late") proxy.LoseEveryRequest("DROP TABLE IF EXISTS " + q + "booklet" + q, false);
         if (stop == "check") proxy.LoseEveryRequest("information_schema.columns", false);
         // The dump's first statement and the put-back's drop alike: the server is lost for both.
@@ -2486,6 +2488,76 @@ private slots:
         QCOMPARE(TestDb::Column(conn, "select dvd_nazev from c_zanr where id > 900 order by id"),
                  QStringList({"žánr 901", "žánr 902", "žánr 903", "žánr 905"}));
         QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
+    }
+
+    // PostgreSQL takes a run of rows as a copy only where the server then stores and refuses just what their
+    // INSERT does: each literal into a column of each kind, the same INSERT run by the server itself the oracle.
+    void copiedRowsStoreWhatTheirInsertStores_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("literal");
+        QTest::addColumn<bool>("copied"); // the rows go as a copy at first
+        const QString h = "z_historie", z = "c_zanr";
+        const struct {
+            const char* name;
+            QString table, column, literal;
+            bool copied;
+        } rows[] = {
+            {"whole number", h, "medium_id", "12", true},
+            {"leading zeros", h, "medium_id", "007", true},
+            {"negative zero into a whole number", h, "medium_id", "-0", true},
+            {"fraction into a whole number (rounded)", h, "medium_id", "1.5", false},
+            {"exponent into a whole number", h, "medium_id", "1e3", false},
+            {"text of a whole number", h, "medium_id", "'12'", true},
+            {"text of a fraction into a whole number (refused)", h, "medium_id", "'1.5'", true},
+            {"number into a date (refused)", h, "datum", "20110101", false},
+            {"text of a date", h, "datum", "'2011-02-03'", true},
+            {"number into a double", h, "pujcovne", "1.5", true},
+            {"exponent into a double", h, "pujcovne", "-2.5e-3", true},
+            {"negative zero number into a double (zero)", h, "pujcovne", "-0.0", false},
+            {"negative zero text into a double", h, "pujcovne", "'-0'", true},
+            {"too small for a double (refused)", h, "pujcovne", "1e-400", true},
+            {"number into a text", z, "dvd_nazev", "12", false},
+            {"exponent into a text", z, "dvd_nazev", "1e3", false},
+            {"escaped tab, quote and backslash", z, "dvd_nazev", "E'a\\tb''c\\'d\\\\e'", true},
+            {"backslash in a plain text", z, "dvd_nazev", "'a\\b\\nc'", true},
+            {"line feed inside a text", z, "dvd_nazev", "'a\nb'", true},
+            {"hexadecimal escape", z, "dvd_nazev", "E'\\x41\\101'", false},
+            {"too long (refused)", z, "dvd_nazev", "'" + QString(31, 'x') + "'", true},
+            {"spaces past the length (cut)", z, "dvd_nazev", "'x" + QString(40, ' ') + "'", true},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << row.table << row.column << row.literal << row.copied;
+    }
+    void copiedRowsStoreWhatTheirInsertStores() {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, literal);
+        QFETCH(bool, copied);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, "PostgreSQL", FilmFixture::Make);
+        const QString insert =
+            QString("INSERT INTO \"%1\" (\"id\",\"%2\") VALUES (990,%3)").arg(table, column, literal);
+        const QString read = QString("select %1::text from %2 where id = 990").arg(column, table);
+        const bool stores = conn.Exec(insert);
+        const QString stored = stores ? TestDb::Value(conn, read) : QString();
+        QVERIFY(conn.Exec("delete from " + table + " where id = 990"));
+
+        QStringList log;
+        StatementLog::Set(&log);
+        SqlDump::Dump dump;
+        QString error;
+        const bool ran = RunOwnDumpWith(conn, insert + ";\r\n", &dump, &error);
+        StatementLog::Set(nullptr);
+        const QString copy = QString("COPY \"%1\" (\"id\",\"%2\") FROM STDIN").arg(table, column);
+        QCOMPARE(log.contains(copy), copied);
+        QVERIFY2(ran == stores, qPrintable(error));
+        if (stores) {
+            QCOMPARE(TestDb::Value(conn, read), stored);
+        } else {
+            // Refused in the INSERT's own words, naming it.
+            QVERIFY2(error.startsWith(insert.left(60)), qPrintable(error));
+            QCOMPARE(TestDb::Value(conn, "select count(*) from " + table + " where id = 990"), QString("0"));
+        }
     }
 
     // The check after a put-back: the tables against the copy, with the first table that differs named.

@@ -303,6 +303,12 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
                              double(QFileInfo(archive).size()) / (1024 * 1024))
         << Qt::endl;
     Print(backup);
+    // BENCH_KEEP_DUMP=folder: a copy of the dump stays there, for trying it with the clients by hand.
+    if (const QString keep = qEnvironmentVariable("BENCH_KEEP_DUMP"); !keep.isEmpty()) {
+        const QString copy = QDir(keep).filePath(database + QLatin1Char('-') + provider + QStringLiteral(".sql"));
+        QFile::remove(copy);
+        QFile::copy(dump, copy);
+    }
 
     bool ran = false;
     const Figures client = Client(params, dump, &ran);

@@ -778,14 +778,19 @@ bool Connection::ExecBytesSeries(const QList<QByteArray>& statements,
         statements.size(), [&statements](qsizetype i) { return statements[i]; }, progress, failed);
 }
 
-bool Connection::ExecBytesSeries(qsizetype count, const std::function<QByteArray(qsizetype)>& statements,
+bool Connection::ExecBytesSeries(qsizetype count, const std::function<SeriesStatement(qsizetype)>& statements,
                                  const std::function<void(qsizetype done)>& progress, qsizetype* failed) {
     *failed = 0;
     const QString notUtf8 = QStringLiteral("Příkaz není zapsán v kódování UTF-8.");
     if (IsSQLite()) {
         for (qsizetype i = 0; i < count; ++i) {
-            const QByteArray statement = statements(i);
+            const SeriesStatement sent = statements(i);
+            const QByteArray& statement = sent.statement;
             *failed = i;
+            if (sent.copyRows) {
+                SetError(QStringLiteral("SQLite takes no copy"));
+                return false;
+            }
             if (!statement.isValidUtf8()) {
                 SetError(notUtf8);
                 return false;
@@ -807,14 +812,20 @@ bool Connection::ExecBytesSeries(qsizetype count, const std::function<QByteArray
     const qsizetype reached = wait.RunSeries(
         count,
         [&](qsizetype i) {
-            const QByteArray statement = statements(i);
+            const SeriesStatement sent = statements(i);
+            const QByteArray& statement = sent.statement;
             if (statementLog) statementLog->append(QString::fromUtf8(statement));
-            if (!mysql && !statement.isValidUtf8()) {
+            if (!mysql && (!statement.isValidUtf8() || (sent.copyRows && !sent.copyRows->isValidUtf8()))) {
                 unreadable = true;
                 return false;
             }
+            if (mysql && sent.copyRows) {
+                why = QStringLiteral("MySQL takes no copy");
+                return false;
+            }
             return mysql ? ServerRows::RunBytes(this, statement, &why, &code)
-                         : ServerRows::RunPgBytes(this, statement, &why, &code);
+                         : ServerRows::RunPgBytes(this, statement, sent.copyRows ? &*sent.copyRows : nullptr,
+                                                  &why, &code);
         },
         progress);
     rowsAffected_ = -1;

@@ -13,6 +13,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QThread;
 
@@ -179,9 +180,16 @@ public:
     // first that failed, its index in *failed, LastError() telling why.
     bool ExecBytesSeries(const QList<QByteArray>& statements,
                          const std::function<void(qsizetype done)>& progress, qsizetype* failed);
+    // A statement of a series; on PostgreSQL a "COPY … FROM STDIN" with the rows it reads, in COPY's text
+    // form (ServerRows::RunPgBytes), which must be UTF-8 as the statement.
+    struct SeriesStatement {
+        SeriesStatement(QByteArray s = {}) : statement(std::move(s)) {}
+        QByteArray statement;
+        std::optional<QByteArray> copyRows;
+    };
     // The same for count statements that statement(i) makes as they are sent, on the thread that sends them:
     // a long series never stands in memory whole.
-    bool ExecBytesSeries(qsizetype count, const std::function<QByteArray(qsizetype)>& statement,
+    bool ExecBytesSeries(qsizetype count, const std::function<SeriesStatement(qsizetype)>& statement,
                          const std::function<void(qsizetype done)>& progress, qsizetype* failed);
     // Whether the connection was lost (its server gone, its wait given up) and is not connected again yet.
     bool IsLost() const { return lost_; }

@@ -74,6 +74,8 @@ QAtomicInt enabled = 1;
     X(PQgetlength)                                                                                           \
     X(PQclear)                                                                                               \
     X(PQunescapeBytea)                                                                                       \
+    X(PQputCopyData)                                                                                         \
+    X(PQputCopyEnd)                                                                                          \
     X(PQfreemem)
 
 struct MysqlFunctions {
@@ -762,6 +764,11 @@ bool RunBytes(Connection* connection, const QByteArray& statement, QString* erro
 }
 
 bool RunPgBytes(Connection* connection, const QByteArray& statement, QString* error, QString* code) {
+    return RunPgBytes(connection, statement, nullptr, error, code);
+}
+
+bool RunPgBytes(Connection* connection, const QByteArray& statement, const QByteArray* copyRows,
+                QString* error, QString* code) {
     const PqFunctions* pq = connection->Database().driver() ? Pq() : nullptr;
     PGconn* pg = pq ? PgConn(connection) : nullptr;
     ReadFailure failure{error, code};
@@ -777,9 +784,47 @@ bool RunPgBytes(Connection* connection, const QByteArray& statement, QString* er
         PgError(*pq, pg, nullptr, failure);
         return false;
     }
-    const ExecStatusType status = pq->PQresultStatus(res);
-    const bool ran = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    if (!ran) PgError(*pq, pg, res, failure);
+    ExecStatusType status = pq->PQresultStatus(res);
+    if (status == PGRES_COPY_IN) {
+        pq->PQclear(res);
+        // The rows go only where they were meant for: a copy the caller did not send them for ends with
+        // nothing read, as a failure.
+        const bool sent = copyRows && (copyRows->isEmpty() ||
+                                       pq->PQputCopyData(pg, copyRows->constData(), int(copyRows->size())) == 1);
+        const char* refused = copyRows ? nullptr : "no rows for this copy";
+        if (pq->PQputCopyEnd(pg, refused) != 1 || !sent) {
+            // The server's answer still has to be read away before the connection takes another call.
+            while (PGresult* rest = pq->PQgetResult(pg))
+                pq->PQclear(rest);
+            PgError(*pq, pg, nullptr, failure);
+            return false;
+        }
+        res = pq->PQgetResult(pg);
+        if (!res) {
+            PgError(*pq, pg, nullptr, failure);
+            return false;
+        }
+        status = pq->PQresultStatus(res);
+        bool ran = status == PGRES_COMMAND_OK;
+        if (!ran) PgError(*pq, pg, res, failure);
+        pq->PQclear(res);
+        while (PGresult* rest = pq->PQgetResult(pg)) {
+            if (ran && pq->PQresultStatus(rest) != PGRES_COMMAND_OK) {
+                ran = false;
+                PgError(*pq, pg, rest, failure);
+            }
+            pq->PQclear(rest);
+        }
+        return ran;
+    }
+    // Rows meant for a copy that the statement did not begin are a fault of the caller's.
+    const bool ran = (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) && !copyRows;
+    if (!ran) {
+        if (copyRows && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK))
+            failure.Set(QStringLiteral("The statement did not begin a copy"), QString());
+        else
+            PgError(*pq, pg, res, failure);
+    }
     pq->PQclear(res);
     return ran;
 }

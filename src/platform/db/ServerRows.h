@@ -48,6 +48,11 @@ bool RunBytes(Connection* connection, const QByteArray& statement, QString* erro
 // extended protocol refuses several in one call), and inside a transaction it runs without a savepoint of its
 // own: a failure leaves the transaction failed.
 bool RunPgBytes(Connection* connection, const QByteArray& statement, QString* error, QString* code);
+// The same for a "COPY … FROM STDIN" that reads copyRows, its rows in COPY's text form (a row a line, its
+// values between tabs, "\N" for NULL, a backslash, tab, line feed and carriage return escaped). A statement
+// that begins no copy with rows given, or a copy without them, fails and leaves the connection usable.
+bool RunPgBytes(Connection* connection, const QByteArray& statement, const QByteArray* copyRows,
+                QString* error, QString* code);
 
 // A single-precision number (a MariaDB float, a PostgreSQL real) as the user typed it: the shortest decimal
 // that gives the same number (12345.67, not 12345.669921875), and a whole number as it is (2147483648, which
