@@ -283,11 +283,18 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
         QDir().mkpath(folder);
     Backup::DatabaseParts parts;
     parts.covers = parts.prints = parts.gallery = false;
-    const QString archive = work + QStringLiteral("/backup.zip");
+    // BENCH_KEEP_ARCHIVE=folder: the backup is made once and kept there; later runs restore it again (the
+    // catalogue must not have changed in between).
+    const QString keptArchive = qEnvironmentVariable("BENCH_KEEP_ARCHIVE");
+    const QString archive = keptArchive.isEmpty()
+                                ? work + QStringLiteral("/backup.zip")
+                                : QDir(keptArchive).filePath(database + QLatin1Char('-') + provider +
+                                                             QStringLiteral(".zip"));
     QString error;
     Phase phase;
     phase.Start();
-    if (!Backup::BuildDatabaseArchive(conn, config, parts, archive, tempFolder, QString(), {}, &error)) {
+    if ((keptArchive.isEmpty() || !QFileInfo::exists(archive)) &&
+        !Backup::BuildDatabaseArchive(conn, config, parts, archive, tempFolder, QString(), {}, &error)) {
         out << "  backup: " << error << Qt::endl;
         return false;
     }
