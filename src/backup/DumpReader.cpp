@@ -1,8 +1,10 @@
 #include "backup/DumpReader.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -47,9 +49,19 @@ bool IsLetter(QChar c) {
            (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
+// The value of a hexadecimal digit, -1 for any other byte.
+constexpr std::array<signed char, 256> kNibbles = [] {
+    std::array<signed char, 256> nibbles{};
+    for (int c = 0; c < 256; ++c)
+        nibbles[size_t(c)] = c >= '0' && c <= '9'   ? char(c - '0')
+                             : c >= 'a' && c <= 'f' ? char(c - 'a' + 10)
+                             : c >= 'A' && c <= 'F' ? char(c - 'A' + 10)
+                                                    : -1;
+    return nibbles;
+}();
+
 bool IsHexDigit(QChar c) {
-    return IsDigit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
-           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    return c.unicode() < 256 && kNibbles[c.unicode()] >= 0;
 }
 
 // A character of a name without quotes: both servers take every character beyond ASCII as one.
@@ -153,6 +165,13 @@ public:
 
 private:
     QChar At(qsizetype i) const { return i < n_ ? s_.at(i) : QChar(); }
+    // The end of the run of hexadecimal digits that starts at i (a picture's thousands of them).
+    qsizetype HexEnd(qsizetype i) const {
+        const QChar* text = s_.constData();
+        while (i < n_ && IsHexDigit(text[i]))
+            ++i;
+        return i;
+    }
 
     bool IsBlank(QChar c) const {
         // MySQL takes the vertical tab for a blank as well; PostgreSQL 15 does not.
@@ -332,9 +351,7 @@ private:
             const bool single = k == i_ + 1;
             if (single && At(k) == QLatin1Char('\'')) {
                 if (mysql_ && (c == QLatin1Char('X') || c == QLatin1Char('x'))) {
-                    qsizetype h = k + 1;
-                    while (IsHexDigit(At(h)))
-                        ++h;
+                    const qsizetype h = HexEnd(k + 1);
                     if (At(h) != QLatin1Char('\'')) return false;
                     Push(piece, Kind::Hex, h + 1);
                     return true;
@@ -1424,6 +1441,25 @@ QByteArray Bytes(const QByteArray& script, Value::Kind kind, qsizetype begin, qs
         }
     }
     return out;
+}
+
+QByteArray Md5(const QByteArray& script, const Statement& statement, const Value& value,
+               SqlStatements::Dialect dialect) {
+    if (value.kind != Value::Kind::Hex && value.kind != Value::Kind::Picture)
+        return QCryptographicHash::hash(Bytes(script, statement, value, dialect), QCryptographicHash::Md5);
+    // X'…' or '…': the reader saw an even number of digits between the quotes.
+    qsizetype k = statement.Begin(value) + (value.kind == Value::Kind::Hex ? 2 : 1);
+    const qsizetype end = statement.End(value) - 1;
+    const auto* digits = reinterpret_cast<const uchar*>(script.constData());
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    std::array<char, 16384> piece;
+    while (k + 1 < end) {
+        size_t n = 0;
+        for (; n < piece.size() && k + 1 < end; k += 2)
+            piece[n++] = char(kNibbles[digits[k]] << 4 | kNibbles[digits[k + 1]]);
+        hash.addData(QByteArrayView(piece.data(), qsizetype(n)));
+    }
+    return hash.result();
 }
 
 } // namespace DumpReader

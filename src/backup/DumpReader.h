@@ -157,5 +157,9 @@ QByteArray Bytes(const QByteArray& script, const Statement& statement, const Val
 // The same for a literal of that kind from begin to end of the script.
 QByteArray Bytes(const QByteArray& script, Value::Kind kind, qsizetype begin, qsizetype end,
                  SqlStatements::Dialect dialect);
+// The MD5 digest of the bytes the value stands for (as Bytes gives them). A Hex or a Picture is decoded a
+// piece at a time, so a large picture is never held twice.
+QByteArray Md5(const QByteArray& script, const Statement& statement, const Value& value,
+               SqlStatements::Dialect dialect);
 
 } // namespace DumpReader

@@ -736,7 +736,8 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
             const Sent& unit = plan[end];
             if (unit.what == Sent::What::Statement) {
                 const DumpReader::Statement& s = statements[unit.first];
-                if (s.kind == DumpReader::Statement::Kind::Drop || s.kind == DumpReader::Statement::Kind::Create)
+                if (s.kind == DumpReader::Statement::Kind::Drop ||
+                    s.kind == DumpReader::Statement::Kind::Create)
                     remade.insert(s.table);
             }
         }
@@ -961,8 +962,12 @@ QString FromMysqlLatin1(const QByteArray& bytes) {
 // compared where they lie, not read back through the connection. The digest stands for the bytes the
 // restore itself sent and the server stored; it guards against a change on the way, not against a chosen
 // collision.
+Form DigestForm(const QByteArray& md5) {
+    return Tagged('B', md5.toHex());
+}
+
 Form BytesForm(const QByteArray& bytes) {
-    return Tagged('B', QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    return DigestForm(QCryptographicHash::hash(bytes, QCryptographicHash::Md5));
 }
 
 // What the check selects for a column: its value as ReadExpression reads it, bytes as their digest.
@@ -1264,9 +1269,14 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
             for (size_t v = 0; v < values.size(); ++v) {
                 const int i = at[qsizetype(v)];
                 given[i] = true;
-                row[i] =
-                    Expected(columns[i].kind, values[v].kind,
-                             DumpReader::Bytes(dump.script, s, values[v], dump.dialect), s.charset, mysql);
+                const ColumnKind kind = columns[i].kind;
+                // A picture is compared by its digest: taken from the dump without copying its bytes out.
+                row[i] = (kind == ColumnKind::Picture || kind == ColumnKind::Bytes) &&
+                                 values[v].kind != DumpReader::Value::Kind::Null
+                             ? DigestForm(DumpReader::Md5(dump.script, s, values[v], dump.dialect))
+                             : Expected(kind, values[v].kind,
+                                        DumpReader::Bytes(dump.script, s, values[v], dump.dialect), s.charset,
+                                        mysql);
             }
             // The server's counter numbers a row without an id, and on MySQL one whose id is NULL; an id 0
             // stays 0 in the restore's session (RestoreModesStatement).

@@ -1649,7 +1649,8 @@ private slots:
         const QByteArray q = mysql ? "`" : "\"";
         // The restore's own connections are made after this: what they send is lost as well.
         // (PostgreSQL takes the film rows as a copy, which the message names by the dump's INSERT.)
-        if (stop == "early") proxy.LoseEveryRequest((mysql ? "INSERT INTO " : "COPY ") + q + "film" + q, false);
+        if (stop == "early")
+            proxy.LoseEveryRequest((mysql ? "INSERT INTO " : "COPY ") + q + "film" + q, false);
         if (stop == "late") proxy.LoseEveryRequest("DROP TABLE IF EXISTS " + q + "booklet" + q, false);
         if (stop == "check") proxy.LoseEveryRequest("information_schema.columns", false);
         // The dump's first statement and the put-back's drop alike: the server is lost for both.
@@ -2491,7 +2492,8 @@ private slots:
     }
 
     // PostgreSQL takes a run of rows as a copy only where the server then stores and refuses just what their
-    // INSERT does: each literal into a column of each kind, the same INSERT run by the server itself the oracle.
+    // INSERT does: each literal into a column of each kind, the same INSERT run by the server itself the
+    // oracle.
     void copiedRowsStoreWhatTheirInsertStores_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");

@@ -286,10 +286,10 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
     // BENCH_KEEP_ARCHIVE=folder: the backup is made once and kept there; later runs restore it again (the
     // catalogue must not have changed in between).
     const QString keptArchive = qEnvironmentVariable("BENCH_KEEP_ARCHIVE");
-    const QString archive = keptArchive.isEmpty()
-                                ? work + QStringLiteral("/backup.zip")
-                                : QDir(keptArchive).filePath(database + QLatin1Char('-') + provider +
-                                                             QStringLiteral(".zip"));
+    const QString archive =
+        keptArchive.isEmpty()
+            ? work + QStringLiteral("/backup.zip")
+            : QDir(keptArchive).filePath(database + QLatin1Char('-') + provider + QStringLiteral(".zip"));
     QString error;
     Phase phase;
     phase.Start();
@@ -312,7 +312,8 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
     Print(backup);
     // BENCH_KEEP_DUMP=folder: a copy of the dump stays there, for trying it with the clients by hand.
     if (const QString keep = qEnvironmentVariable("BENCH_KEEP_DUMP"); !keep.isEmpty()) {
-        const QString copy = QDir(keep).filePath(database + QLatin1Char('-') + provider + QStringLiteral(".sql"));
+        const QString copy =
+            QDir(keep).filePath(database + QLatin1Char('-') + provider + QStringLiteral(".sql"));
         QFile::remove(copy);
         QFile::copy(dump, copy);
     }

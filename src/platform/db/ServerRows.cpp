@@ -789,8 +789,8 @@ bool RunPgBytes(Connection* connection, const QByteArray& statement, const QByte
         pq->PQclear(res);
         // The rows go only where they were meant for: a copy the caller did not send them for ends with
         // nothing read, as a failure.
-        const bool sent = copyRows && (copyRows->isEmpty() ||
-                                       pq->PQputCopyData(pg, copyRows->constData(), int(copyRows->size())) == 1);
+        const bool sent = copyRows && (copyRows->isEmpty() || pq->PQputCopyData(pg, copyRows->constData(),
+                                                                                int(copyRows->size())) == 1);
         const char* refused = copyRows ? nullptr : "no rows for this copy";
         if (pq->PQputCopyEnd(pg, refused) != 1 || !sent) {
             // The server's answer still has to be read away before the connection takes another call.
