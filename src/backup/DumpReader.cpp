@@ -5,6 +5,7 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -1239,6 +1240,31 @@ QByteArray Code(const QByteArray& script, const QString& part, qsizetype base, c
     return code.toLatin1();
 }
 
+// Where the rows of an INSERT begin in its code: just after its VALUES word, before which it names only its
+// table and its columns. -1 where that cannot be told.
+qsizetype RowsAt(const QByteArray& code) {
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == '`' || c == '"') {
+            // A quoted name; a doubled quote inside it reads as two names here, which is the same to this.
+            const qsizetype end = code.indexOf(c, i + 1);
+            if (end < 0) return -1;
+            i = end;
+            continue;
+        }
+        // A text before the rows: not a plain INSERT.
+        if (c == '\'') return -1;
+        if (!std::isalpha(uchar(c)) && c != '_') continue;
+        qsizetype j = i;
+        while (j < code.size() && (std::isalnum(uchar(code[j])) || code[j] == '_' || code[j] == '$'))
+            ++j;
+        const QByteArray word = code.mid(i, j - i).toUpper();
+        if (word == "VALUES" || word == "VALUE") return j;
+        i = j - 1;
+    }
+    return -1;
+}
+
 // A name of the catalogue as the script's bytes write it.
 QString AsBytes(const QString& name) {
     return QString::fromLatin1(name.toUtf8());
@@ -1260,6 +1286,8 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
     // the statement fits; the last part reaches the script's end, and there the reading is as of the whole.
     QString part;
     Shapes shapes(part, catalogue);
+    // The heads of its INSERTs: a few, one for each table and column list.
+    QHash<QByteArray, int> heads;
     const qsizetype n = bytes.size();
     // Past a statement's ";" the lexer may look a character or two ahead.
     constexpr qsizetype kMargin = 8;
@@ -1299,6 +1327,17 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
             statement.begin = base + piece.begin;
             statement.end = base + piece.end;
             statement.code = Code(bytes, part, base, piece);
+            // Told now, while its bytes are at hand: a restore that looked for it later would bring back a
+            // page of the script for each of them.
+            if (statement.kind == Statement::Kind::Fill) {
+                statement.rowsAt = RowsAt(statement.code);
+                if (statement.rowsAt > 0) {
+                    const QByteArray head = statement.code.first(statement.rowsAt);
+                    auto known = heads.constFind(head);
+                    if (known == heads.constEnd()) known = heads.insert(head, int(heads.size()));
+                    statement.head = *known;
+                }
+            }
             reading.statements << std::move(statement);
             at = base + lexer.Position();
             read = true;

@@ -89,6 +89,10 @@ struct Statement {
     QByteArray code;
     QString table; // the catalogue table it is about, as the catalogue names it; empty for settings
     int rows = 0;  // the rows it inserts
+    // Fill: where its rows begin in code, just after its VALUES word; -1 where that cannot be told. Its code
+    // before that (INSERT, its table and its columns) as a number, the same for statements written alike.
+    qsizetype rowsAt = -1;
+    int head = -1;
     // Fill: the columns its values go to, in order, and its rows; on MySQL the character set its texts are
     // written in (the session's character_set_client when it runs).
     QStringList columns;

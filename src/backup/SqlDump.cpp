@@ -543,31 +543,6 @@ namespace {
 constexpr char kRowsSavepointName[] = "obnova_radky";
 constexpr char kRowsSavepoint[] = "SAVEPOINT obnova_radky";
 
-// Where the rows of an INSERT begin in what is sent: just after its VALUES word, before which it names only
-// its table and its columns. -1 where that cannot be told; then it is sent alone.
-qsizetype RowsAt(const QByteArray& code) {
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const char c = code[i];
-        if (c == '`' || c == '"') {
-            // A quoted name; a doubled quote inside it reads as two names here, which is the same to this.
-            const qsizetype end = code.indexOf(c, i + 1);
-            if (end < 0) return -1;
-            i = end;
-            continue;
-        }
-        // A text before the rows: not a plain INSERT.
-        if (c == '\'') return -1;
-        if (!std::isalpha(uchar(c)) && c != '_') continue;
-        qsizetype j = i;
-        while (j < code.size() && (std::isalnum(uchar(code[j])) || code[j] == '_' || code[j] == '$'))
-            ++j;
-        const QByteArray word = code.mid(i, j - i).toUpper();
-        if (word == "VALUES" || word == "VALUE") return j;
-        i = j - 1;
-    }
-    return -1;
-}
-
 // What one call sends: a statement of the dump, or a run of its INSERTs into one table with one column list
 // joined into one, their rows one after another; or what the restore sends between them.
 struct Sent {
@@ -596,13 +571,13 @@ QList<Sent> SendingPlan(const QList<DumpReader::Statement>& statements, bool who
             (whole && s.kind == DumpReader::Statement::Kind::Begins))
             continue;
         if (s.kind == DumpReader::Statement::Kind::Fill) {
-            const qsizetype at = RowsAt(s.code);
+            const qsizetype at = s.rowsAt;
             if (at > 0 && !plan.isEmpty()) {
                 Sent& run = plan.last();
                 const DumpReader::Statement& first = statements[run.first];
                 if (run.what == Sent::What::Statement && run.rowsAt > 0 && first.table == s.table &&
                     run.rows + s.rows <= kRowsAtMost && run.bytes + s.code.size() - at <= kBytesAtMost &&
-                    QByteArrayView(first.code).first(run.rowsAt) == QByteArrayView(s.code).first(at)) {
+                    first.head == s.head) {
                     run.last = i;
                     run.rows += s.rows;
                     run.bytes += s.code.size() - at + 1;
@@ -636,7 +611,7 @@ QByteArray Joined(const QList<DumpReader::Statement>& statements, const Sent& se
         const DumpReader::Statement& s = statements[k];
         if (s.kind != DumpReader::Statement::Kind::Fill) continue;
         joined += ',';
-        joined += QByteArrayView(s.code).sliced(RowsAt(s.code));
+        joined += QByteArrayView(s.code).sliced(s.rowsAt);
     }
     return joined;
 }

@@ -21,6 +21,7 @@
 #include "db/DbwindowData.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/WaitWindow.h"
+#include "platform/zip/ZipWrite.h"
 
 #include <QApplication>
 #include <QDir>
@@ -299,15 +300,40 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
         return false;
     }
     const Figures backup = phase.Stop(QStringLiteral("backup (archive)"));
+    // BENCH_DUMP_TOOL=1 (MySQL): the archive holds what mariadb-dump writes with its default options (many
+    // rows an INSERT) in place of the program's own dump.
+    QString archiveUsed = archive;
+    if (provider == QLatin1String("MySQL") && qEnvironmentVariableIntValue("BENCH_DUMP_TOOL") > 0) {
+        const QString toolFolder = work + QStringLiteral("/tool");
+        const QString toolDump = QDir(toolFolder).filePath(Backup::DumpEntryName(config));
+        QDir().mkpath(QFileInfo(toolDump).absolutePath());
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MYSQL_PWD"), params.password);
+        tool.setProcessEnvironment(env);
+        tool.setStandardOutputFile(toolDump);
+        tool.start(QStringLiteral("mariadb-dump"),
+                   {QStringLiteral("--no-defaults"), QStringLiteral("--host=") + params.server,
+                    QStringLiteral("--port=") + QString::number(params.port),
+                    QStringLiteral("--protocol=TCP"), QStringLiteral("--user=") + params.user, database});
+        archiveUsed = work + QStringLiteral("/tool.zip");
+        if (!tool.waitForFinished(-1) || tool.exitCode() != 0 ||
+            !WriteZip(archiveUsed, {{toolDump, Backup::DumpEntryName(config)}}, {}, &error)) {
+            out << "  mariadb-dump: " << tool.readAllStandardError() << error << Qt::endl;
+            return false;
+        }
+        QFile::remove(toolDump);
+        out << "  the archive holds mariadb-dump's dump" << Qt::endl;
+    }
     const QString forClient = work + QStringLiteral("/client");
-    if (!Backup::Unpack(archive, forClient, {}, &error)) {
+    if (!Backup::Unpack(archiveUsed, forClient, {}, &error)) {
         out << "  unpack: " << error << Qt::endl;
         return false;
     }
     const QString dump = QDir(forClient).filePath(Backup::DumpEntryName(config));
     out << QString::asprintf("  dump %.1f MB, archive %.1f MB",
                              double(QFileInfo(dump).size()) / (1024 * 1024),
-                             double(QFileInfo(archive).size()) / (1024 * 1024))
+                             double(QFileInfo(archiveUsed).size()) / (1024 * 1024))
         << Qt::endl;
     Print(backup);
     // BENCH_KEEP_DUMP=folder: a copy of the dump stays there, for trying it with the clients by hand.
@@ -355,13 +381,13 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
     {
         next(QStringLiteral("check archive"));
         QStringList names;
-        if (!Backup::CheckArchive(archive, &names, &error)) {
+        if (!Backup::CheckArchive(archiveUsed, &names, &error)) {
             out << "  check archive: " << error << Qt::endl;
             return false;
         }
         next(QStringLiteral("unpack aside"));
         Backup::UnpackedArchive unpacked(target);
-        if (!unpacked.Unpack(archive, {}, &error)) {
+        if (!unpacked.Unpack(archiveUsed, {}, &error)) {
             out << "  unpack: " << error << Qt::endl;
             return false;
         }
