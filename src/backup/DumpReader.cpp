@@ -1288,6 +1288,8 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
     Shapes shapes(part, catalogue);
     // The heads of its INSERTs: a few, one for each table and column list.
     QHash<QByteArray, int> heads;
+    const bool utf8Only = catalogue.dialect == Dialect::PostgreSQL;
+    qsizetype checked = 0;
     const qsizetype n = bytes.size();
     // Past a statement's ";" the lexer may look a character or two ahead.
     constexpr qsizetype kMargin = 8;
@@ -1297,6 +1299,19 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
         const qsizetype base = at == 0 ? 0 : bytes.lastIndexOf('\n', at - 1) + 1;
         const qsizetype end = at + size < n ? at + size : n;
         const bool last = end == n;
+        // Checked as each part is read, not all at once beforehand: that would bring the whole file into
+        // memory faster than it is let go again.
+        if (utf8Only && end > checked) {
+            // A character the part's end cuts is checked whole with the next part.
+            qsizetype upTo = end;
+            for (int k = 0; k < 3 && !last && upTo > checked && (uchar(bytes.at(upTo)) & 0xC0) == 0x80; ++k)
+                --upTo;
+            if (!QByteArrayView(bytes.constData() + checked, upTo - checked).isValidUtf8()) {
+                reading.notUtf8 = true;
+                return reading;
+            }
+            checked = upTo;
+        }
         part = QString::fromLatin1(bytes.constData() + base, end - base);
         Lexer lexer(part, catalogue, at - base);
         Piece piece;

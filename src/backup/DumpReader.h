@@ -145,7 +145,9 @@ struct Reading {
     QString refusedTable;
     QStringList refusedColumns;
     bool refusedPictureType = false;
-    bool Passed() const { return refusedBegin < 0; }
+    // PostgreSQL: the script holds bytes that are not UTF-8, the only encoding the server reads it in.
+    bool notUtf8 = false;
+    bool Passed() const { return refusedBegin < 0 && !notUtf8; }
 };
 
 // Reads the whole script (a byte-order mark at its start left out by the caller). Names in the catalogue are

@@ -490,13 +490,13 @@ bool Read(Connection& conn, QByteArray script, Dump* dump, QString* error) {
     DumpReader::Catalogue catalogue;
     if (!CatalogueOf(conn, &catalogue, error)) return false;
     dump->dialect = catalogue.dialect;
-    // PostgreSQL reads a dump in UTF-8 alone (the only client_encoding the reader lets it set): other bytes
-    // would be refused or read otherwise there, part way through.
-    if (conn.IsPostgreSQL() && !dump->script.isValidUtf8())
-        return Fail(error, QStringLiteral("Záloha není zapsána v kódování UTF-8, ve kterém ji server čte, "
-                                          "a nelze ji proto obnovit."));
     dump->reading = DumpReader::Read(dump->script, catalogue);
     const DumpReader::Reading& r = dump->reading;
+    // PostgreSQL reads a dump in UTF-8 alone (the only client_encoding the reader lets it set): other bytes
+    // would be refused or read otherwise there, part way through.
+    if (r.notUtf8)
+        return Fail(error, QStringLiteral("Záloha není zapsána v kódování UTF-8, ve kterém ji server čte, "
+                                          "a nelze ji proto obnovit."));
     if (!r.Passed()) {
         DumpReader::Statement refused;
         refused.begin = r.refusedBegin;

@@ -920,6 +920,34 @@ private slots:
         QCOMPARE(Unlike(reading), unlike);
     }
 
+    // PostgreSQL reads a dump in UTF-8 alone; the reader checks it part by part as it reads, so a character
+    // that a part's end cuts in two is still read whole, and a byte that is not UTF-8 is found in any part.
+    void readsOnlyUtf8ForPostgreSQL_data() {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<bool>("utf8");
+        const QByteArray head = "INSERT INTO film (id, nazev) VALUES (1, '";
+        const QByteArray tail = "');\n";
+        QTest::newRow("letters of two, three and four bytes") << head + "Žluťoučký € 𝄞" + tail << true;
+        QTest::newRow("a byte of windows-1250") << head + "\x8Elu\x9Dou\xE8k\xFD" + tail << false;
+        QTest::newRow("a character cut off at the end") << head + tail + "-- \xC5" << false;
+        QTest::newRow("a lone continuation byte") << head + "a\x80" + tail << false;
+    }
+    void readsOnlyUtf8ForPostgreSQL() {
+        QFETCH(QByteArray, script);
+        QFETCH(bool, utf8);
+        DumpReader::Catalogue catalogue;
+        catalogue.dialect = SqlStatements::Dialect::PostgreSQL;
+        catalogue.serverVersion = 150000;
+        catalogue.database = "filmy";
+        catalogue.schema = "public";
+        catalogue.tables = SqlDump::BackupTables();
+        catalogue.columns["film"] = QStringList{"id", "nazev"};
+        for (qsizetype part = 1; part <= script.size(); ++part) {
+            const DumpReader::Reading reading = DumpReader::Read(script, catalogue, part);
+            QVERIFY2(reading.notUtf8 == !utf8 && reading.Passed() == utf8, qPrintable(QString::number(part)));
+        }
+    }
+
     void zipEntriesAndMethods() {
         QTemporaryDir dir;
         const QString base = dir.path();
