@@ -1368,7 +1368,7 @@ QByteArray Bytes(const QByteArray& script, const Statement& statement, const Val
 
 QByteArray Bytes(const QByteArray& script, Value::Kind kind, qsizetype begin, qsizetype end,
                  SqlStatements::Dialect dialect) {
-    const QByteArray source = script.mid(begin, end - begin);
+    const QByteArrayView source(script.constData() + begin, end - begin);
     const bool mysql = dialect == Dialect::MySQL;
     switch (kind) {
     case Value::Kind::Null:
@@ -1378,21 +1378,25 @@ QByteArray Bytes(const QByteArray& script, Value::Kind kind, qsizetype begin, qs
         qsizetype k = source.size();
         while (k > 0 && QByteArrayView("0123456789.eE+-").contains(source.at(k - 1)))
             --k;
-        QByteArray number = source.mid(k);
+        QByteArray number = source.sliced(k).toByteArray();
         if (!number.startsWith('-') && source.startsWith('-')) number.prepend('-');
         return number;
     }
     case Value::Kind::Hex:
-        return QByteArray::fromHex(source.mid(2, source.size() - 3));
+        return QByteArray::fromHex(source.sliced(2, source.size() - 3).toByteArray());
     case Value::Kind::Picture:
-        return QByteArray::fromHex(source.mid(1, source.size() - 2));
+        return QByteArray::fromHex(source.sliced(1, source.size() - 2).toByteArray());
     case Value::Kind::Text:
     case Value::Kind::EscapedText:
         break;
     }
     const bool escaped = kind == Value::Kind::EscapedText;
-    const QByteArray inner = source.mid(escaped ? 2 : 1, source.size() - (escaped ? 3 : 2));
     const char quote = source.at(escaped ? 1 : 0);
+    const QByteArrayView written = source.sliced(escaped ? 2 : 1, source.size() - (escaped ? 3 : 2));
+    // Most texts hold no doubled quote and no escape: their bytes are what they stand for.
+    if (!written.contains(quote) && ((!mysql && !escaped) || !written.contains('\\')))
+        return written.toByteArray();
+    const QByteArray inner = written.toByteArray();
     QByteArray out;
     out.reserve(inner.size());
     auto octal = [](char c) { return c >= '0' && c <= '7'; };

@@ -15,15 +15,22 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <limits>
+#include <numeric>
 #include <optional>
+#include <span>
+#include <thread>
 #include <vector>
 
 namespace SqlDump {
@@ -837,7 +844,8 @@ Form Tagged(char tag, QByteArrayView bytes) {
     return out;
 }
 
-const Form kNull = Form("N");
+// Held in the program's own bytes: its copies count no users, and so the check's threads share nothing.
+const Form kNull = QByteArrayLiteral("N");
 
 Form WholeForm(qlonglong n) {
     const quint64 bits = qToBigEndian(quint64(n));
@@ -866,8 +874,9 @@ Form SingleForm(float f) {
 // false a second's fraction is a change (MariaDB cuts it away without a word). MariaDB's times before
 // midnight keep their sign ("-00:00:01", "-838:59:59"), but -0 is 0. Empty when the text is no time the
 // servers read alike.
+// (Its expressions are each thread's own: the check works out the dump's rows and reads the server's on two.)
 Form TimeForm(const QString& text, bool fraction) {
-    static const QRegularExpression time(
+    static thread_local const QRegularExpression time(
         QStringLiteral("^(-?)(\\d{1,3}):(\\d{2})(?::(\\d{2})(?:\\.(\\d+))?)?$"));
     const QRegularExpressionMatch m = time.match(text.trimmed());
     if (!m.hasMatch()) return {};
@@ -904,7 +913,7 @@ std::optional<double> NumberOf(const QString& written, bool mysql) {
         for (const char* inf : {"-inf", "-infinity"})
             if (lower == QLatin1String(inf)) return -std::numeric_limits<double>::infinity();
     }
-    static const QRegularExpression number(
+    static thread_local const QRegularExpression number(
         QStringLiteral("^[+-]?(?:(\\d+)\\.?(\\d*)|\\.(\\d+))(?:[eE][+-]?\\d+)?$"));
     const QRegularExpressionMatch m = number.match(text);
     if (!m.hasMatch()) return std::nullopt;
@@ -954,11 +963,27 @@ QString CheckExpression(const Connection& conn, ColumnKind kind, const QString& 
 
 // What the server holds after a strict insert of the literal into a column of that kind, in the restore's
 // session: a text in the character set the dump wrote it in (the connection's is the client's there).
+// A whole number of up to 18 digits with no more than its sign; nullopt for any other text.
+std::optional<qlonglong> PlainWhole(QByteArrayView bytes) {
+    const bool negative = bytes.startsWith('-');
+    const QByteArrayView digits = bytes.sliced(negative ? 1 : 0);
+    if (digits.isEmpty() || digits.size() > 18) return std::nullopt;
+    qlonglong n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return negative ? -n : n;
+}
+
 Form Expected(ColumnKind kind, DumpReader::Value::Kind literal, const QByteArray& bytes,
               const QString& charset, bool mysql) {
     using V = DumpReader::Value::Kind;
     if (literal == V::Null) return kNull;
     if (kind == ColumnKind::Picture || kind == ColumnKind::Bytes) return BytesForm(bytes);
+    // A whole number written plainly, as a dump writes every id: read without a text in between.
+    if (kind == ColumnKind::Integer && literal == V::Number)
+        if (const std::optional<qlonglong> n = PlainWhole(bytes)) return WholeForm(*n);
     const bool latin1 =
         mysql && literal == V::Text && charset.startsWith(QLatin1String("latin1"), Qt::CaseInsensitive);
     // Bytes that are not UTF-8 a strict server refuses in a text, or changes.
@@ -996,9 +1021,9 @@ Form Expected(ColumnKind kind, DumpReader::Value::Kind literal, const QByteArray
         // A date, or a date and the midnight of its start, which both servers take as that date; any other
         // hour they cut away. PostgreSQL also holds its infinities, dates before Christ and years past 9999,
         // in the form DateText gives them.
-        static const QRegularExpression date(
+        static thread_local const QRegularExpression date(
             QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?: 00:00(?::00(?:\\.0*)?)?)?$"));
-        static const QRegularExpression pgDate(
+        static thread_local const QRegularExpression pgDate(
             QStringLiteral("^(\\d{4,}-\\d{2}-\\d{2}(?: BC)?|infinity|-infinity)$"));
         if (bare) return {};
         const QRegularExpressionMatch m = date.match(text);
@@ -1019,33 +1044,64 @@ Form Expected(ColumnKind kind, DumpReader::Value::Kind literal, const QByteArray
 }
 
 // A value as read with ReadExpression, in the same form.
+// What a MySQL server holds, from the text it gives of a value as the check reads it (CheckExpression): the
+// server's own text, or the driver's value of it written out again, which reads as the same.
+Form StoredText(ColumnKind kind, QByteArrayView text) {
+    // The driver reads a text as UTF-8: a byte that is not UTF-8 it gives as a replacement character.
+    const auto utf8 = [text] {
+        return text.isValidUtf8() ? text.toByteArray() : QString::fromUtf8(text).toUtf8();
+    };
+    switch (kind) {
+    case ColumnKind::Integer: {
+        if (const std::optional<qlonglong> n = PlainWhole(text)) return WholeForm(*n);
+        bool ok = false;
+        const qlonglong n = text.toLongLong(&ok);
+        return ok ? WholeForm(n) : Tagged('T', utf8());
+    }
+    case ColumnKind::Single: {
+        const float f = float(text.toDouble());
+        return SingleForm(f == 0 ? 0.0f : f);
+    }
+    case ColumnKind::Double: {
+        const double d = text.toDouble();
+        return DoubleForm(d == 0 ? 0.0 : d);
+    }
+    case ColumnKind::Picture:
+    case ColumnKind::Bytes:
+        // The server's digest of the bytes (CheckExpression).
+        return Tagged('B', text);
+    case ColumnKind::Time: {
+        const QByteArray written = utf8();
+        const Form time = TimeForm(QString::fromUtf8(written), true);
+        return time.isEmpty() ? Tagged('T', written) : time;
+    }
+    case ColumnKind::Date:
+    case ColumnKind::Text:
+    case ColumnKind::Other:
+        break;
+    }
+    return Tagged('T', utf8());
+}
+
 Form Stored(const Connection& conn, ColumnKind kind, const QVariant& v) {
     if (v.isNull()) return kNull;
-    const bool mysql = conn.IsMySQL();
+    if (conn.IsMySQL()) return StoredText(kind, v.toString().toUtf8());
     switch (kind) {
     case ColumnKind::Integer: {
         bool ok = false;
         const qlonglong n = v.toLongLong(&ok);
         return ok ? WholeForm(n) : Tagged('T', v.toString().toUtf8());
     }
-    case ColumnKind::Single:
-        if (mysql) {
-            const float f = float(v.toDouble());
-            return SingleForm(f == 0 ? 0.0f : f);
-        } else {
-            const QByteArray b = v.toByteArray();
-            if (b.size() != 4) return Tagged('T', b);
-            return SingleForm(std::bit_cast<float>(qFromBigEndian<quint32>(b.constData())));
-        }
-    case ColumnKind::Double:
-        if (mysql) {
-            const double d = v.toDouble();
-            return DoubleForm(d == 0 ? 0.0 : d);
-        } else {
-            const QByteArray b = v.toByteArray();
-            if (b.size() != 8) return Tagged('T', b);
-            return DoubleForm(std::bit_cast<double>(qFromBigEndian<quint64>(b.constData())));
-        }
+    case ColumnKind::Single: {
+        const QByteArray b = v.toByteArray();
+        if (b.size() != 4) return Tagged('T', b);
+        return SingleForm(std::bit_cast<float>(qFromBigEndian<quint32>(b.constData())));
+    }
+    case ColumnKind::Double: {
+        const QByteArray b = v.toByteArray();
+        if (b.size() != 8) return Tagged('T', b);
+        return DoubleForm(std::bit_cast<double>(qFromBigEndian<quint64>(b.constData())));
+    }
     case ColumnKind::Picture:
     case ColumnKind::Bytes:
         // The server's digest of the bytes (CheckExpression).
@@ -1082,7 +1138,7 @@ Form FillOf(ColumnKind kind, const QVariant& written, bool mysql) {
     if (d.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 ||
         d.startsWith(QLatin1String("NULL::"), Qt::CaseInsensitive))
         return kNull;
-    static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d+)?([eE][+-]?\\d+)?$"));
+    static thread_local const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d+)?([eE][+-]?\\d+)?$"));
     const QByteArray bytes = d.toUtf8();
     if (number.match(d).hasMatch())
         return Expected(kind, DumpReader::Value::Kind::Number, bytes, QStringLiteral("utf8mb4"), mysql);
@@ -1145,13 +1201,17 @@ using Digest = std::array<quint64, 2>;
 
 class RowDigest {
 public:
-    void Start() { hash_.reset(); }
+    // A row's forms are gathered and hashed at once: a hash called for each value of a wide table costs more
+    // than the hashing itself.
+    void Start() { row_.resize(0); }
     void Add(const Form& form) {
         const quint32 size = qToBigEndian(quint32(form.size()));
-        hash_.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
-        hash_.addData(form);
+        row_.append(reinterpret_cast<const char*>(&size), sizeof size);
+        row_.append(form);
     }
-    Digest Result() const {
+    Digest Result() {
+        hash_.reset();
+        hash_.addData(row_);
         const QByteArrayView bytes = hash_.resultView();
         Digest d;
         std::memcpy(d.data(), bytes.data(), sizeof d);
@@ -1159,6 +1219,7 @@ public:
     }
 
 private:
+    QByteArray row_;
     QCryptographicHash hash_{QCryptographicHash::Blake2b_160};
 };
 
@@ -1167,6 +1228,13 @@ private:
 template <typename Key> class RowSet {
 public:
     void Add(const Key& key) { keys_.push_back(key); }
+    // Takes in the rows of another set not sealed yet.
+    void Absorb(RowSet&& other) {
+        if (keys_.empty())
+            keys_ = std::move(other.keys_);
+        else
+            keys_.insert(keys_.end(), other.keys_.begin(), other.keys_.end());
+    }
     void Seal() {
         std::sort(keys_.begin(), keys_.end());
         taken_.assign(keys_.size(), 0);
@@ -1193,30 +1261,20 @@ private:
     std::vector<quint32> taken_;
 };
 
-// Whether the table holds just the dump's rows: each stored row matched with exactly one row of the dump
-// over all the table's columns. A row that gives its id is matched by it; one that leaves the id to the
-// server's counter matches a stored row whose id no row of the dump gives. Only digests of the rows are
-// kept, and the table is read back a part at a time.
-bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const QList<qsizetype>& fills,
-                const QString& against, QString* difference, bool* unread) {
-    const bool mysql = conn.IsMySQL();
-    QList<TableColumn> columns;
-    if (!ColumnsOf(conn, table, &columns, difference, unread)) return false;
-    const QString differs = QStringLiteral("Tabulka %1 má jiný obsah než %2.").arg(table, against);
-    // The id the rows are matched by: the table's whole-number "id".
-    int id = -1;
-    for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(QLatin1String("id"), mysql ? Qt::CaseInsensitive : Qt::CaseSensitive) ==
-                0 &&
-            columns[i].kind == ColumnKind::Integer)
-            id = i;
-
-    // The dump's rows: by their ids, and those that leave the id to the counter.
-    RowSet<std::pair<qlonglong, Digest>> claimed;
-    RowSet<Digest> unnumbered;
+// The dump's rows of a table as the server would hold them, each by its digest: those that give their id by
+// it (claimed), those that leave it to the counter, or of a table without an id, alone (unnumbered). False
+// when the server would hold some other row: a column the table lacks, a value it would change, a default the
+// check cannot read.
+bool DumpRows(const Dump& dump, const QList<TableColumn>& columns, std::span<const qsizetype> fills, int id,
+              bool mysql, RowSet<std::pair<qlonglong, Digest>>* claimed, RowSet<Digest>* unnumbered) {
     RowDigest digest;
     QList<Form> row(columns.size());
     QList<bool> given(columns.size());
+    // This thread's own copies of the defaults: a value the threads shared would have each of them count its
+    // users in the one place, at every row.
+    QList<Form> defaults;
+    for (const TableColumn& c : columns)
+        defaults << (c.counter ? Form() : Form(c.fill.constData(), c.fill.size()));
     // Where each value goes: MySQL's column names are the same in either case.
     QHash<QString, int> byName;
     for (int i = 0; i < columns.size(); ++i)
@@ -1232,14 +1290,14 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
                 const QString name = QString::fromUtf8(written.toLatin1());
                 const int found = byName.value(mysql ? name.toLower() : name, -1);
                 // The server would refuse a column the table does not have.
-                if (found < 0 || at.contains(found)) return Fail(difference, differs);
+                if (found < 0 || at.contains(found)) return false;
                 at << found;
             }
         }
         for (int r = 0; r < s.rows; ++r) {
             const std::span<const DumpReader::Value> values = s.Row(r);
             for (int i = 0; i < columns.size(); ++i)
-                row[i] = columns[i].counter ? Form() : columns[i].fill;
+                row[i] = defaults[i];
             given.fill(false);
             for (size_t v = 0; v < values.size(); ++v) {
                 const int i = at[qsizetype(v)];
@@ -1261,25 +1319,138 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
             for (int i = 0; i < columns.size(); ++i) {
                 if (i == id) continue;
                 // A value the server would change, or a default the check cannot read.
-                if (row[i].isEmpty()) return Fail(difference, differs);
+                if (row[i].isEmpty()) return false;
                 digest.Add(row[i]);
             }
             if (counted) {
-                unnumbered.Add(digest.Result());
+                unnumbered->Add(digest.Result());
                 continue;
             }
             if (id < 0) {
-                unnumbered.Add(digest.Result());
+                unnumbered->Add(digest.Result());
                 continue;
             }
-            if (row[id].size() != 9 || !row[id].startsWith('I')) return Fail(difference, differs);
-            claimed.Add({WholeOf(row[id]), digest.Result()});
+            if (row[id].size() != 9 || !row[id].startsWith('I')) return false;
+            claimed->Add({WholeOf(row[id]), digest.Result()});
         }
     }
-    claimed.Seal();
-    unnumbered.Seal();
-    const qsizetype expected = claimed.Size() + unnumbered.Size();
+    return true;
+}
 
+// Rows as a MySQL server gives them in text, kept in one block: their ids, and each value's place (-1 for
+// NULL).
+class TextRows {
+public:
+    void Add(qlonglong id, const char* const* values, const unsigned long* lengths, qsizetype width) {
+        ids_.push_back(id);
+        for (qsizetype i = 0; i < width; ++i) {
+            if (!values[i]) {
+                places_.emplace_back(-1, 0);
+                continue;
+            }
+            places_.emplace_back(bytes_.size(), qsizetype(lengths[i]));
+            bytes_.append(values[i], qsizetype(lengths[i]));
+        }
+    }
+    qsizetype Rows() const { return qsizetype(ids_.size()); }
+    // Each row's id and the digest of its other values as the server holds them (StoredText).
+    std::vector<std::pair<qlonglong, Digest>> Digests(const QList<TableColumn>& columns, int id) const {
+        std::vector<std::pair<qlonglong, Digest>> out;
+        out.reserve(ids_.size());
+        RowDigest digest;
+        const qsizetype width = columns.size();
+        for (size_t r = 0; r < ids_.size(); ++r) {
+            digest.Start();
+            for (qsizetype i = 0; i < width; ++i) {
+                if (i == id) continue;
+                const auto [at, length] = places_[r * size_t(width) + size_t(i)];
+                digest.Add(at < 0 ? kNull
+                                  : StoredText(columns[i].kind, QByteArrayView(bytes_).sliced(at, length)));
+            }
+            out.emplace_back(ids_[r], digest.Result());
+        }
+        return out;
+    }
+
+private:
+    QByteArray bytes_;
+    std::vector<std::pair<qsizetype, qsizetype>> places_;
+    std::vector<qlonglong> ids_;
+};
+
+// Whether the table holds just the dump's rows: each stored row matched with exactly one row of the dump
+// over all the table's columns. A row that gives its id is matched by it; one that leaves the id to the
+// server's counter matches a stored row whose id no row of the dump gives. Only digests of the rows are
+// kept, and the table is read back a part at a time.
+bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const QList<qsizetype>& fills,
+                const QString& against, QString* difference, bool* unread) {
+    const bool mysql = conn.IsMySQL();
+    QList<TableColumn> columns;
+    if (!ColumnsOf(conn, table, &columns, difference, unread)) return false;
+    const QString differs = QStringLiteral("Tabulka %1 má jiný obsah než %2.").arg(table, against);
+    // The id the rows are matched by: the table's whole-number "id".
+    int id = -1;
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(QLatin1String("id"), mysql ? Qt::CaseInsensitive : Qt::CaseSensitive) ==
+                0 &&
+            columns[i].kind == ColumnKind::Integer)
+            id = i;
+
+    // The dump's rows, by their ids and those that leave the id to the counter, are worked out beside this
+    // thread, which reads the server's; a table of many rows by a few threads, each a run of its statements.
+    RowSet<std::pair<qlonglong, Digest>> claimed;
+    RowSet<Digest> unnumbered;
+    bool dumpDiffers = false;
+    std::thread dumpSide([&] {
+        qsizetype bytes = 0;
+        for (const qsizetype fill : fills)
+            bytes += dump.reading.statements[fill].end - dump.reading.statements[fill].begin;
+        const qsizetype threads = std::clamp<qsizetype>(bytes / (qsizetype(4) << 20), 1,
+                                                        std::clamp(QThread::idealThreadCount(), 1, 4));
+        struct Share {
+            RowSet<std::pair<qlonglong, Digest>> claimed;
+            RowSet<Digest> unnumbered;
+            bool same = true;
+        };
+        std::vector<Share> shares(static_cast<size_t>(threads));
+        {
+            std::vector<std::jthread> workers;
+            qsizetype from = 0;
+            for (qsizetype t = 0; t < threads; ++t) {
+                // About as many of the statements' bytes for each.
+                qsizetype to = from, taken = 0;
+                while (to < fills.size() && (t == threads - 1 || taken < bytes / threads)) {
+                    taken +=
+                        dump.reading.statements[fills[to]].end - dump.reading.statements[fills[to]].begin;
+                    ++to;
+                }
+                const std::span<const qsizetype> run(fills.constData() + from, size_t(to - from));
+                Share& share = shares[size_t(t)];
+                workers.emplace_back([&, run] {
+                    share.same = DumpRows(dump, columns, run, id, mysql, &share.claimed, &share.unnumbered);
+                });
+                from = to;
+            }
+        }
+        for (Share& share : shares) {
+            dumpDiffers = dumpDiffers || !share.same;
+            claimed.Absorb(std::move(share.claimed));
+            unnumbered.Absorb(std::move(share.unnumbered));
+        }
+        claimed.Seal();
+        unnumbered.Seal();
+    });
+    // Joined on every way out.
+    struct Joiner {
+        std::thread& thread;
+        ~Joiner() {
+            if (thread.joinable()) thread.join();
+        }
+    } joiner{dumpSide};
+    auto dumpRead = [&] {
+        if (dumpSide.joinable()) dumpSide.join();
+        return !dumpDiffers;
+    };
     // The table's rows, counted first: with distinct ids it is read in parts along them.
     const QString from = QuotedName(conn, table);
     const QString idName = id >= 0 ? QuotedName(conn, columns[id].name) : QString();
@@ -1289,19 +1460,19 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
             .arg(id >= 0 ? QStringLiteral("count(distinct %1)").arg(idName) : QStringLiteral("0"), from),
         &ok);
     if (!ok || !count.next()) {
+        if (!dumpRead()) return Fail(difference, differs);
         *unread = true;
         return Fail(difference, QStringLiteral("%1: %2").arg(table, conn.LastError()));
     }
     const qlonglong rows = count.value(0).toLongLong();
     const bool parts = id >= 0 && count.value(1).toLongLong() == rows;
     count = QSqlQuery();
-    if (rows != expected)
-        return Fail(difference, QStringLiteral("V tabulce %1 je řádků: %2, %3: %4.")
-                                    .arg(table)
-                                    .arg(rows)
-                                    .arg(against)
-                                    .arg(expected));
 
+    // The stored rows by their ids and digests; they are matched once the dump's side is done.
+    std::vector<std::pair<qlonglong, Digest>> stored;
+    stored.reserve(size_t(std::clamp<qlonglong>(rows, 0, 1 << 20)));
+    bool withoutId = false;
+    std::optional<QString> readError;
     QStringList select;
     for (const TableColumn& c : columns)
         select << CheckExpression(conn, c.kind, QuotedName(conn, c.name));
@@ -1309,34 +1480,107 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
     const int part = 2000;
     const QString sql = QStringLiteral("select %1 from %2").arg(select.join(QLatin1Char(',')), from);
     std::optional<qlonglong> after;
-    for (;;) {
+    // Batches of rows read in the server's text, each worked out on a thread of its own while the next is
+    // read: a wide table's values cost more to work out than to read. A few at most are under way.
+    constexpr qsizetype kBatchRows = 1000;
+    TextRows batch;
+    std::deque<std::future<std::vector<std::pair<qlonglong, Digest>>>> underWay;
+    auto collect = [&](size_t left) {
+        for (; underWay.size() > left; underWay.pop_front())
+            for (const auto& row : underWay.front().get())
+                stored.push_back(row);
+    };
+    auto send = [&] {
+        if (batch.Rows() == 0) return;
+        underWay.push_back(std::async(std::launch::async, [&columns, id, rows = std::move(batch)] {
+            return rows.Digests(columns, id);
+        }));
+        batch = TextRows();
+        collect(3);
+    };
+    RowDigest digest;
+    // A stored row: its id (where the table has one) and the digest of its other values.
+    auto keep = [&](bool idNull, qlonglong number) {
+        // No row of the dump leaves its id empty: the counter numbers it, or the server refuses it.
+        if (id >= 0 && idNull) {
+            withoutId = true;
+            return false;
+        }
+        if (id >= 0) after = number;
+        stored.emplace_back(number, digest.Result());
+        return true;
+    };
+    for (bool more = true; more;) {
         QString statement = sql;
         if (parts) {
             if (after) statement += QStringLiteral(" where %1 > %2").arg(idName).arg(*after);
             statement += QStringLiteral(" order by %1 limit %2").arg(idName).arg(part);
         }
-        QSqlQuery q = conn.Select(statement, &ok);
-        if (!ok) {
-            *unread = true;
-            return Fail(difference, QStringLiteral("%1: %2").arg(table, conn.LastError()));
-        }
         int read = 0;
-        while (q.next()) {
-            ++read;
-            digest.Start();
-            for (int i = 0; i < columns.size(); ++i)
-                if (i != id) digest.Add(Stored(conn, columns[i].kind, q.value(i)));
-            const Digest values = digest.Result();
-            const QVariant number = id >= 0 ? q.value(id) : QVariant();
-            // No row of the dump leaves its id empty: the counter numbers it, or the server refuses it.
-            if (id >= 0 && number.isNull()) return Fail(difference, differs);
-            if (id >= 0) after = number.toLongLong();
-            // A row whose id the dump gives is that row; any other is one the counter numbered.
-            const bool byId = id >= 0 && claimed.Size() > 0 && claimed.HasFirst(number.toLongLong());
-            if (byId ? !claimed.Take({number.toLongLong(), values}) : !unnumbered.Take(values))
-                return Fail(difference, differs);
+        // MySQL's rows are read in the server's text, without a value object per cell, and their forms
+        // worked out in batches beside the reading.
+        QString why;
+        const std::optional<bool> raw = ServerRows::ReadText(
+            &conn, statement,
+            [&](const char* const* values, const unsigned long* lengths) {
+                ++read;
+                const bool idNull = id >= 0 && !values[id];
+                // No row of the dump leaves its id empty: the counter numbers it, or the server refuses it.
+                if (idNull) {
+                    withoutId = true;
+                    return false;
+                }
+                const qlonglong number =
+                    id >= 0 ? QByteArrayView(values[id], qsizetype(lengths[id])).toLongLong() : 0;
+                if (id >= 0) after = number;
+                batch.Add(number, values, lengths, columns.size());
+                if (batch.Rows() >= kBatchRows) send();
+                return true;
+            },
+            &why);
+        send();
+        if (raw && !*raw) {
+            readError = why;
+            break;
         }
-        if (!parts || read < part) break;
+        if (!raw) {
+            QSqlQuery q = conn.Select(statement, &ok);
+            if (!ok) {
+                readError = conn.LastError();
+                break;
+            }
+            while (q.next()) {
+                ++read;
+                digest.Start();
+                for (int i = 0; i < columns.size(); ++i)
+                    if (i != id) digest.Add(Stored(conn, columns[i].kind, q.value(i)));
+                const QVariant number = id >= 0 ? q.value(id) : QVariant();
+                if (!keep(number.isNull(), number.toLongLong())) break;
+            }
+        }
+        more = !withoutId && parts && read == part;
+    }
+
+    collect(0);
+    // What differs is told in the order it is found in: the dump, the count of rows, the rows themselves.
+    if (!dumpRead()) return Fail(difference, differs);
+    const qsizetype expected = claimed.Size() + unnumbered.Size();
+    if (rows != expected)
+        return Fail(difference, QStringLiteral("V tabulce %1 je řádků: %2, %3: %4.")
+                                    .arg(table)
+                                    .arg(rows)
+                                    .arg(against)
+                                    .arg(expected));
+    if (readError) {
+        *unread = true;
+        return Fail(difference, QStringLiteral("%1: %2").arg(table, *readError));
+    }
+    if (withoutId) return Fail(difference, differs);
+    for (const auto& [number, values] : stored) {
+        // A row whose id the dump gives is that row; any other is one the counter numbered.
+        const bool byId = id >= 0 && claimed.Size() > 0 && claimed.HasFirst(number);
+        if (byId ? !claimed.Take({number, values}) : !unnumbered.Take(values))
+            return Fail(difference, differs);
     }
     return true;
 }
@@ -1346,13 +1590,60 @@ bool TablesHold(Connection& conn, const Dump& dump, const QString& against, QStr
     bool ignored = false;
     if (!unread) unread = &ignored;
     *unread = false;
-    // The statements that fill each table.
+    // The statements that fill each table, and how many of the dump's bytes they are.
     QHash<QString, QList<qsizetype>> fills;
-    for (qsizetype i = 0; i < dump.reading.statements.size(); ++i)
-        if (dump.reading.statements[i].kind == DumpReader::Statement::Kind::Fill)
-            fills[dump.reading.statements[i].table] << i;
-    for (const QString& table : ChangedTables(dump))
-        if (!TableHolds(conn, dump, table, fills.value(table), against, difference, unread)) return false;
+    QHash<QString, qsizetype> sizes;
+    for (qsizetype i = 0; i < dump.reading.statements.size(); ++i) {
+        const DumpReader::Statement& s = dump.reading.statements[i];
+        if (s.kind != DumpReader::Statement::Kind::Fill) continue;
+        fills[s.table] << i;
+        sizes[s.table] += s.end - s.begin;
+    }
+    const QStringList tables = ChangedTables(dump);
+    struct Outcome {
+        bool checked = false;
+        bool held = false;
+        QString difference;
+        bool unread = false;
+    };
+    std::vector<Outcome> outcomes(size_t(tables.size()));
+    auto check = [&](Connection& c, qsizetype t) {
+        Outcome& o = outcomes[size_t(t)];
+        o.held = TableHolds(c, dump, tables[t], fills.value(tables[t]), against, &o.difference, &o.unread);
+        o.checked = true;
+        return o.held;
+    };
+    // Rows that are committed a second connection reads as well, the tables taken largest first by whichever
+    // connection is free: the server gives each connection's rows on one of its threads.
+    if (!conn.IsSQLite() && !conn.InTransaction() && tables.size() > 1) {
+        std::vector<qsizetype> order(size_t(tables.size()));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return sizes.value(tables[a]) > sizes.value(tables[b]);
+        });
+        std::atomic<size_t> next{0};
+        std::atomic<bool> failed{false};
+        auto work = [&](Connection& c) {
+            for (size_t k = 0; !failed.load() && (k = next.fetch_add(1)) < order.size();)
+                if (!check(c, order[k])) failed = true;
+        };
+        const ConnectionParams params = conn.Params();
+        std::thread helper([&] {
+            Connection second;
+            if (second.Open(params)) work(second);
+        });
+        work(conn);
+        helper.join();
+    }
+    // The first table in the dump's order that does not hold its rows is told, as when they are read one by
+    // one: one that was left when another failed is read now.
+    for (qsizetype t = 0; t < tables.size(); ++t) {
+        const Outcome& o = outcomes[size_t(t)];
+        if (o.checked ? o.held : check(conn, t)) continue;
+        *difference = o.difference;
+        *unread = o.unread;
+        return false;
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "db/SqlStatements.h"
 #include "db/TablesAside.h"
 #include "platform/Clock.h"
+#include "platform/db/ServerRows.h"
 #include "platform/db/StatementLog.h"
 #include "platform/net/FtpClient.h"
 #include "platform/ui/Inspector.h"
@@ -2836,6 +2837,34 @@ private slots:
         for (const Schema::Table& t : Schema::Tables()) {
             QVERIFY2(stored.value(t.name).size() > 1, t.name);
             QCOMPARE(back.value(t.name), stored.value(t.name));
+        }
+    }
+
+    // The check reads MySQL's rows in the server's text, and through the driver where that reader is off:
+    // every column's edge values hold their dump both ways, and one changed value is found both ways.
+    void checkReadsEveryColumnBothWays() {
+        FILM_WINDOW(tmp, w, "MySQL");
+        QString error;
+        QVERIFY2(StoreEdgeValues(tmp, "MySQL", &error), qPrintable(error));
+        Connection& conn = *w.db->UniDatabase;
+        QString copy;
+        QVERIFY(SqlDump::Script(conn, &copy));
+        struct ReaderBackOn {
+            ~ReaderBackOn() { ServerRows::SetEnabled(true); }
+        } backOn;
+        for (const bool changed : {false, true}) {
+            if (changed)
+                QVERIFY(
+                    conn.Exec("update medium set nakupni_cena = case when nakupni_cena = 7.25 then 8.25 else "
+                              "7.25 end where id = (select id from (select min(id) as id from medium) m)"));
+            for (const bool text : {true, false}) {
+                ServerRows::SetEnabled(text);
+                QString difference;
+                QCOMPARE(SqlDump::Matches(conn, copy, &difference), !changed);
+                QCOMPARE(difference, changed
+                                         ? QString("Tabulka medium má jiný obsah než v kopii před obnovou.")
+                                         : QString());
+            }
         }
     }
 

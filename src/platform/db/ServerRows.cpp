@@ -833,6 +833,60 @@ void SetEnabled(bool on) {
     enabled.storeRelaxed(on ? 1 : 0);
 }
 
+std::optional<bool>
+ReadText(Connection* connection, const QString& sql,
+         const std::function<bool(const char* const* values, const unsigned long* lengths)>& row,
+         QString* error) {
+    const QSqlDriver* driver = connection->Database().driver();
+    if (!enabled.loadRelaxed() || !driver || !connection->CallsFromHere() || !connection->IsMySQL())
+        return std::nullopt;
+    const MysqlFunctions* api = Mysql();
+    MYSQL* my = api ? MysqlHandle(connection) : nullptr;
+    if (!my) return std::nullopt;
+    if (!connection->Ready()) {
+        *error = connection->LastError();
+        return false;
+    }
+    const QByteArray text = sql.toUtf8();
+    const auto read = [&] {
+        QString code;
+        Connection::Wait wait(*connection);
+        const bool ran = wait.Run([&] {
+            if (api->mysql_real_query(my, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
+                MysqlError(*api, my, {error, &code});
+                return false;
+            }
+            MYSQL_RES* res = api->mysql_use_result(my);
+            if (!res) {
+                if (api->mysql_field_count(my) == 0) return true;
+                MysqlError(*api, my, {error, &code});
+                return false;
+            }
+            bool more = true;
+            while (MYSQL_ROW values = api->mysql_fetch_row(res)) {
+                // Once stopped, the rest is read away: the connection takes no statement before it is.
+                if (more) more = row(values, api->mysql_fetch_lengths(res));
+            }
+            const bool failed = api->mysql_errno(my) != 0;
+            if (failed) MysqlError(*api, my, {error, &code});
+            api->mysql_free_result(res);
+            return !failed;
+        });
+        if (ran) return true;
+        if (!wait.Broke(error, code)) *error = connection->ReaderFailed(*error, code);
+        return false;
+    };
+    if (read()) return true;
+    // A statement that found the connection closed never reached the server, and gave no row: it runs once
+    // more on a new connection, as the connection's own reads do.
+    if (!connection->ReadAgainAfterLoss(sql)) {
+        *error = connection->LastError(); // why connecting again failed, when it was tried
+        return false;
+    }
+    error->clear();
+    return read();
+}
+
 std::optional<bool> Load(Connection* connection, const QString& sql, Table* into, QString* error,
                          QString* code) {
     const QSqlDriver* driver = connection->Database().driver();

@@ -5,6 +5,7 @@
 // would (the same kinds, the same numbers, dates and texts), so the two ways of reading are interchangeable,
 // but for single-precision numbers: the driver gives a MariaDB float to six digits and a PostgreSQL real
 // from its shortest text (2^31 as 2147483600); here both come as SingleAsTyped gives them.
+#include <functional>
 #include <optional>
 
 class Connection;
@@ -22,6 +23,17 @@ namespace ServerRows {
 // empty.
 std::optional<bool> Load(Connection* connection, const QString& sql, Table* into, QString* error,
                          QString* code = nullptr);
+
+// Reads a MySQL statement's rows one at a time as the server sends them, each value in the server's text (for
+// a comparison that needs the values as the server wrote them and no value object per cell): row() gets a
+// row's values (nullptr for NULL) and their lengths, and stops the reading by returning false. The call
+// waits on the server as the connection's own statements do. nullopt when this reader does not take the
+// statement (as Load), which is then not sent; otherwise whether it ran, with the connection's LastError()
+// and *error telling why not (a row() that stopped it is no failure).
+std::optional<bool>
+ReadText(Connection* connection, const QString& sql,
+         const std::function<bool(const char* const* values, const unsigned long* lengths)>& row,
+         QString* error);
 
 // The connection's own bounds need two things only the client libraries tell (this file is the one that
 // speaks to them): the socket of a PostgreSQL connection (-1 for another or when there is none), and whether
