@@ -1220,15 +1220,24 @@ private:
     bool picture_ = false;
 };
 
-// The piece as it is sent, its tokens one blank apart where anything stood between them. A piece written so
-// (most are) is its own bytes in the script: those are used, not copied. part holds the script's bytes from
-// base on.
+// The piece as it is sent, its tokens one blank apart where anything stood between them. A piece whose tokens
+// stand apart by blanks alone (most do) is its own bytes in the script: those are used, not copied. part
+// holds the script's bytes from base on.
 QByteArray Code(const QByteArray& script, const QString& part, qsizetype base, const Piece& piece) {
     const auto& ts = piece.tokens;
+    // Blanks alone between its tokens (a dump tool's rows each on a line of its own) read as one blank.
+    const auto blanks = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k) {
+            const QChar c = part.at(k);
+            if (c != QLatin1Char(' ') && c != QLatin1Char('\n') && c != QLatin1Char('\r') &&
+                c != QLatin1Char('\t'))
+                return false;
+        }
+        return to > from;
+    };
     bool own = !ts.empty();
     for (size_t k = 1; own && k < ts.size(); ++k)
-        own = ts[k].spaced ? ts[k].begin == ts[k - 1].end + 1 && part.at(ts[k - 1].end) == QLatin1Char(' ')
-                           : ts[k].begin == ts[k - 1].end;
+        own = ts[k].spaced ? blanks(ts[k - 1].end, ts[k].begin) : ts[k].begin == ts[k - 1].end;
     if (own)
         return QByteArray::fromRawData(script.constData() + base + ts.front().begin,
                                        ts.back().end - ts.front().begin);

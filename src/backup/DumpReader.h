@@ -83,8 +83,9 @@ struct Statement {
     // to its end, for messages.
     qsizetype begin = 0;
     qsizetype end = 0;
-    // As the restore sends it: the bytes of its tokens, blanks and comments between them as one blank, the
-    // marks of the comments the server runs left out. Where the script writes it so, it is those bytes of
+    // As the restore sends it: the bytes of its tokens, blanks between them as written where nothing else
+    // stands there, else blanks and comments between them as one blank, the marks of the comments the server
+    // runs left out. Where the script writes it so, it is those bytes of
     // the reading's script, not a copy: valid while a reading that holds the script lives.
     QByteArray code;
     QString table; // the catalogue table it is about, as the catalogue names it; empty for settings

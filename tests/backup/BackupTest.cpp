@@ -880,8 +880,7 @@ private slots:
                 Schema::CreateTableStatement(*Schema::FindTable("booklet"), provider).toUtf8();
             QTest::newRow(qPrintable(QString(provider) + ", the program's own table"))
                 << provider << "DROP TABLE booklet;\r\n" + made + ";"
-                << QList<QByteArray>{"DROP TABLE booklet", made.simplified()} << QString() << false
-                << QString();
+                << QList<QByteArray>{"DROP TABLE booklet", made.trimmed()} << QString() << false << QString();
         }
     }
     void readsDumpsAsTheirServer() {
