@@ -82,7 +82,8 @@ bool Items(const QString& code, const Catalogue& c, QList<Item>* out) {
     for (qsizetype i = 0; i < n;) {
         const QChar ch = code.at(i);
         const QChar next = i + 1 < n ? code.at(i + 1) : QChar();
-        if (ch == QLatin1Char(' ')) {
+        // Tokens stand one blank apart, or apart by the blanks the script wrote (a line break among them).
+        if (ch == QLatin1Char(' ') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || ch == QLatin1Char('\t')) {
             ++i;
             continue;
         }
