@@ -1225,7 +1225,8 @@ private:
 // holds the script's bytes from base on.
 QByteArray Code(const QByteArray& script, const QString& part, qsizetype base, const Piece& piece) {
     const auto& ts = piece.tokens;
-    // Blanks alone between its tokens (a dump tool's rows each on a line of its own) read as one blank.
+    // Blanks alone between its tokens (a dump tool's rows each on a line of its own) stay as written: both
+    // servers read any run of them as one.
     const auto blanks = [&](qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to; ++k) {
             const QChar c = part.at(k);

@@ -19,7 +19,6 @@
 #include <QtEndian>
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cmath>
@@ -27,7 +26,6 @@
 #include <deque>
 #include <future>
 #include <limits>
-#include <numeric>
 #include <optional>
 #include <span>
 #include <thread>
@@ -874,7 +872,7 @@ Form SingleForm(float f) {
 // false a second's fraction is a change (MariaDB cuts it away without a word). MariaDB's times before
 // midnight keep their sign ("-00:00:01", "-838:59:59"), but -0 is 0. Empty when the text is no time the
 // servers read alike.
-// (Its expressions are each thread's own: the check works out the dump's rows and reads the server's on two.)
+// (Its expressions are each thread's own: the check works out its rows on several threads.)
 Form TimeForm(const QString& text, bool fraction) {
     static thread_local const QRegularExpression time(
         QStringLiteral("^(-?)(\\d{1,3}):(\\d{2})(?::(\\d{2})(?:\\.(\\d+))?)?$"));
@@ -961,8 +959,6 @@ QString CheckExpression(const Connection& conn, ColumnKind kind, const QString& 
     return read;
 }
 
-// What the server holds after a strict insert of the literal into a column of that kind, in the restore's
-// session: a text in the character set the dump wrote it in (the connection's is the client's there).
 // A whole number of up to 18 digits with no more than its sign; nullopt for any other text.
 std::optional<qlonglong> PlainWhole(QByteArrayView bytes) {
     const bool negative = bytes.startsWith('-');
@@ -976,6 +972,8 @@ std::optional<qlonglong> PlainWhole(QByteArrayView bytes) {
     return negative ? -n : n;
 }
 
+// What the server holds after a strict insert of the literal into a column of that kind, in the restore's
+// session: a text in the character set the dump wrote it in (the connection's is the client's there).
 Form Expected(ColumnKind kind, DumpReader::Value::Kind literal, const QByteArray& bytes,
               const QString& charset, bool mysql) {
     using V = DumpReader::Value::Kind;
@@ -1043,20 +1041,15 @@ Form Expected(ColumnKind kind, DumpReader::Value::Kind literal, const QByteArray
     return Tagged('T', text.toUtf8());
 }
 
-// A value as read with ReadExpression, in the same form.
 // What a MySQL server holds, from the text it gives of a value as the check reads it (CheckExpression): the
-// server's own text, or the driver's value of it written out again, which reads as the same.
+// server's own bytes, or the driver's value of them written out again.
 Form StoredText(ColumnKind kind, QByteArrayView text) {
-    // The driver reads a text as UTF-8: a byte that is not UTF-8 it gives as a replacement character.
-    const auto utf8 = [text] {
-        return text.isValidUtf8() ? text.toByteArray() : QString::fromUtf8(text).toUtf8();
-    };
     switch (kind) {
     case ColumnKind::Integer: {
         if (const std::optional<qlonglong> n = PlainWhole(text)) return WholeForm(*n);
         bool ok = false;
         const qlonglong n = text.toLongLong(&ok);
-        return ok ? WholeForm(n) : Tagged('T', utf8());
+        return ok ? WholeForm(n) : Tagged('T', text);
     }
     case ColumnKind::Single: {
         const float f = float(text.toDouble());
@@ -1071,18 +1064,18 @@ Form StoredText(ColumnKind kind, QByteArrayView text) {
         // The server's digest of the bytes (CheckExpression).
         return Tagged('B', text);
     case ColumnKind::Time: {
-        const QByteArray written = utf8();
-        const Form time = TimeForm(QString::fromUtf8(written), true);
-        return time.isEmpty() ? Tagged('T', written) : time;
+        const Form time = TimeForm(QString::fromUtf8(text), true);
+        return time.isEmpty() ? Tagged('T', text) : time;
     }
     case ColumnKind::Date:
     case ColumnKind::Text:
     case ColumnKind::Other:
         break;
     }
-    return Tagged('T', utf8());
+    return Tagged('T', text);
 }
 
+// A value as read with ReadExpression, in the same form.
 Form Stored(const Connection& conn, ColumnKind kind, const QVariant& v) {
     if (v.isNull()) return kNull;
     if (conn.IsMySQL()) return StoredText(kind, v.toString().toUtf8());
@@ -1590,60 +1583,13 @@ bool TablesHold(Connection& conn, const Dump& dump, const QString& against, QStr
     bool ignored = false;
     if (!unread) unread = &ignored;
     *unread = false;
-    // The statements that fill each table, and how many of the dump's bytes they are.
+    // The statements that fill each table.
     QHash<QString, QList<qsizetype>> fills;
-    QHash<QString, qsizetype> sizes;
-    for (qsizetype i = 0; i < dump.reading.statements.size(); ++i) {
-        const DumpReader::Statement& s = dump.reading.statements[i];
-        if (s.kind != DumpReader::Statement::Kind::Fill) continue;
-        fills[s.table] << i;
-        sizes[s.table] += s.end - s.begin;
-    }
-    const QStringList tables = ChangedTables(dump);
-    struct Outcome {
-        bool checked = false;
-        bool held = false;
-        QString difference;
-        bool unread = false;
-    };
-    std::vector<Outcome> outcomes(size_t(tables.size()));
-    auto check = [&](Connection& c, qsizetype t) {
-        Outcome& o = outcomes[size_t(t)];
-        o.held = TableHolds(c, dump, tables[t], fills.value(tables[t]), against, &o.difference, &o.unread);
-        o.checked = true;
-        return o.held;
-    };
-    // Rows that are committed a second connection reads as well, the tables taken largest first by whichever
-    // connection is free: the server gives each connection's rows on one of its threads.
-    if (!conn.IsSQLite() && !conn.InTransaction() && tables.size() > 1) {
-        std::vector<qsizetype> order(size_t(tables.size()));
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-            return sizes.value(tables[a]) > sizes.value(tables[b]);
-        });
-        std::atomic<size_t> next{0};
-        std::atomic<bool> failed{false};
-        auto work = [&](Connection& c) {
-            for (size_t k = 0; !failed.load() && (k = next.fetch_add(1)) < order.size();)
-                if (!check(c, order[k])) failed = true;
-        };
-        const ConnectionParams params = conn.Params();
-        std::thread helper([&] {
-            Connection second;
-            if (second.Open(params)) work(second);
-        });
-        work(conn);
-        helper.join();
-    }
-    // The first table in the dump's order that does not hold its rows is told, as when they are read one by
-    // one: one that was left when another failed is read now.
-    for (qsizetype t = 0; t < tables.size(); ++t) {
-        const Outcome& o = outcomes[size_t(t)];
-        if (o.checked ? o.held : check(conn, t)) continue;
-        *difference = o.difference;
-        *unread = o.unread;
-        return false;
-    }
+    for (qsizetype i = 0; i < dump.reading.statements.size(); ++i)
+        if (dump.reading.statements[i].kind == DumpReader::Statement::Kind::Fill)
+            fills[dump.reading.statements[i].table] << i;
+    for (const QString& table : ChangedTables(dump))
+        if (!TableHolds(conn, dump, table, fills.value(table), against, difference, unread)) return false;
     return true;
 }
 
