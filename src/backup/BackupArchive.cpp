@@ -2,9 +2,9 @@
 
 #include "backup/SqlDump.h"
 #include "db/DbwindowData.h"
-#include "db/TablesAside.h"
 #include "platform/MappedFile.h"
 #include "platform/db/Connection.h"
+#include "platform/db/TablesAside.h"
 #include "platform/net/FtpClient.h"
 #include "platform/zip/ZipExtract.h"
 #include "settings/Appconfig.h"

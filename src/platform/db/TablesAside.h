@@ -38,6 +38,25 @@ enum class Left {
 // server could not be read or refused a step; then what stays aside waits for the next Finish.
 [[nodiscard]] bool Finish(Connection& conn, Left* left, QString* error);
 
+// The claim of a change on the catalogue: a named lock of the server, held by the session that runs the
+// change for as long as any session of it can still change the tables, and ended by the server with that
+// session (a program that died or lost its network lets go). Whoever holds it owns the mark and the tables
+// aside; nobody else touches them meanwhile. One claim per catalogue database, whatever program or account
+// takes it.
+QString ClaimName(const Connection& conn);
+// Takes the claim on this connection's session, waiting up to waitSeconds for another session to let it go
+// (0: not at all). *taken tells whether it was got; false with *error when the server could not be asked.
+[[nodiscard]] bool TakeClaim(Connection& conn, int waitSeconds, bool* taken, QString* error);
+// Lets the claim this session holds go.
+void LetClaimGo(Connection& conn);
+// Whether another session holds the claim now.
+[[nodiscard]] bool ClaimedByOther(Connection& conn, bool* claimed, QString* error);
+
+// The gate every connection to a catalogue passes as it opens, before anything reads the catalogue. While
+// another program's change holds the claim it waits for it; a change whose program is gone is finished
+// (Finish), under the claim. False with *error when the open must fail; *left tells what was finished.
+[[nodiscard]] bool Gate(Connection& conn, Left* left, QString* error);
+
 // What the user is told when the tables of a restore cut off were put back when the catalogue opened.
 QString PutBackOnOpenText();
 

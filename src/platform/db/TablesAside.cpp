@@ -1,7 +1,8 @@
-#include "db/TablesAside.h"
+#include "platform/db/TablesAside.h"
 
 #include "platform/db/Connection.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
@@ -168,6 +169,53 @@ bool Finish(Connection& conn, Left* left, QString* error) {
         return false;
     *left = Left::PutBack;
     return true;
+}
+
+QString ClaimName(const Connection& conn) {
+    // A lock's name holds at most 64 characters, a database's name as many: the digest stands for it.
+    return QStringLiteral("tavrino_obnova_") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(conn.Params().database.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+bool TakeClaim(Connection& conn, int waitSeconds, bool* taken, QString* error) {
+    *taken = false;
+    if (!Needed(conn)) {
+        *taken = true;
+        return true;
+    }
+    const QString sql = QStringLiteral("select get_lock(?, ?)");
+    bool ok = false;
+    QSqlQuery q = conn.Select(sql, {ClaimName(conn), waitSeconds}, &ok);
+    if (!ok || !q.next()) return Fail(conn, error, sql);
+    *taken = q.value(0).toInt() == 1;
+    return true;
+}
+
+void LetClaimGo(Connection& conn) {
+    if (Needed(conn)) (void)conn.Exec(QStringLiteral("do release_lock(?)"), {ClaimName(conn)});
+}
+
+bool ClaimedByOther(Connection& conn, bool* claimed, QString* error) {
+    *claimed = false;
+    if (!Needed(conn)) return true;
+    const QString sql = QStringLiteral("select coalesce(is_used_lock(?) <> connection_id(), 0)");
+    bool ok = false;
+    QSqlQuery q = conn.Select(sql, {ClaimName(conn)}, &ok);
+    if (!ok || !q.next()) return Fail(conn, error, sql);
+    *claimed = q.value(0).toInt() == 1;
+    return true;
+}
+
+bool Gate(Connection& conn, Left* left, QString* error) {
+    *left = Left::Nothing;
+    if (!Needed(conn)) return true;
+    bool taken = false;
+    if (!TakeClaim(conn, 0, &taken, error)) return false;
+    if (!taken) return true; // stand-in: the waiting comes with the gate
+    const bool finished = Finish(conn, left, error);
+    LetClaimGo(conn);
+    return finished;
 }
 
 QString PutBackOnOpenText() {
