@@ -145,6 +145,10 @@ public:
     bool CallsFromHere() const;
     // "host:port" of a server connection's parameters, as messages name the server.
     static QString ServerName(const ConnectionParams& params);
+    // A connection of a change that holds the catalogue's claim itself (TablesAside) opens without passing
+    // the gate every other connection to a catalogue passes: it would wait for its own claim.
+    void SetGateless(bool gateless) { gateless_ = gateless; }
+    bool Gateless() const { return gateless_; }
     void Close();
     bool IsOpen() const;
     const ConnectionParams& Params() const { return params_; }
@@ -324,6 +328,7 @@ private:
     // would run on the connection meanwhile is refused.
     bool beside_ = false;
     bool oneStatementPerCall_ = false;
+    bool gateless_ = false;
     QString waitText_;
     // A short connection that ends another's session: its waits are bounded by the connect time-out, and its
     // own session is not ended when it is lost.
