@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -480,14 +481,20 @@ bool Runs(const QList<Item>& items, Tables* tables) {
     return true;
 }
 
-// Whether two readings of a script are the same, statement for statement and value for value.
+// Whether two readings of a script are the same, statement for statement and value for value. Bytes that are
+// not UTF-8 stop a PostgreSQL reading when the part that holds them comes to be read: how far it got before
+// (or whether a statement before them refused the dump first) depends on the parts. Both then refuse the
+// dump, and the statements both read are the same.
 bool SameReading(const DumpReader::Reading& a, const DumpReader::Reading& b) {
-    if (a.statements.size() != b.statements.size() || a.refusedBegin != b.refusedBegin ||
-        a.refusedEnd != b.refusedEnd || a.refusedUndoes != b.refusedUndoes ||
-        a.refusedNamesElsewhere != b.refusedNamesElsewhere || a.refusedTable != b.refusedTable ||
-        a.refusedColumns != b.refusedColumns || a.refusedPictureType != b.refusedPictureType)
+    if (a.notUtf8 || b.notUtf8) {
+        if (a.Passed() || b.Passed()) return false;
+    } else if (a.statements.size() != b.statements.size() || a.refusedBegin != b.refusedBegin ||
+               a.refusedEnd != b.refusedEnd || a.refusedUndoes != b.refusedUndoes ||
+               a.refusedNamesElsewhere != b.refusedNamesElsewhere || a.refusedTable != b.refusedTable ||
+               a.refusedColumns != b.refusedColumns || a.refusedPictureType != b.refusedPictureType) {
         return false;
-    for (qsizetype i = 0; i < a.statements.size(); ++i) {
+    }
+    for (qsizetype i = 0; i < std::min(a.statements.size(), b.statements.size()); ++i) {
         const DumpReader::Statement& s = a.statements[i];
         const DumpReader::Statement& t = b.statements[i];
         if (s.kind != t.kind || s.begin != t.begin || s.end != t.end || s.code != t.code || s.table != t.table ||
@@ -551,6 +558,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             !kTables.contains(s.table))
             std::abort();
     }
-    if (!reading.Passed() && (reading.refusedBegin < 0 || reading.refusedBegin > script.size())) std::abort();
+    // PostgreSQL reads the dump in UTF-8 alone: a reading that passed held nothing else, and one that says it
+    // holds other bytes is right. Any other refusal names its place.
+    const bool utf8 = script.isValidUtf8();
+    if (reading.notUtf8 ? mysql || utf8 : !mysql && reading.Passed() && !utf8) {
+        qWarning("told otherwise whether the dump is UTF-8");
+        std::abort();
+    }
+    if (!reading.Passed() && !reading.notUtf8 && (reading.refusedBegin < 0 || reading.refusedBegin > script.size()))
+        std::abort();
     return 0;
 }
