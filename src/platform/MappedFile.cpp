@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <limits>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
@@ -28,7 +27,6 @@ bool MappedFile::Open(int handle, QString* error) {
     if (::fstat(handle, &st) != 0) return fail(errno);
     if (!S_ISREG(st.st_mode)) return fail(EINVAL);
     if (st.st_size <= 0) return true;
-    if (quint64(st.st_size) > quint64(std::numeric_limits<qsizetype>::max())) return fail(EFBIG);
     void* mapped = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, handle, 0);
     if (mapped == MAP_FAILED) return fail(errno);
     data_ = static_cast<char*>(mapped);
