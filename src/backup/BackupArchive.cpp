@@ -3,6 +3,7 @@
 #include "backup/SqlDump.h"
 #include "db/DbwindowData.h"
 #include "platform/MappedFile.h"
+#include "platform/UnnamedFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TablesAside.h"
 #include "platform/net/FtpClient.h"
@@ -241,7 +242,11 @@ bool CheckArchive(const QString& archive, QStringList* names, QString* error) {
     return true;
 }
 
-bool Unpack(const QString& archive, const QString& folder, const Progress& progress, QString* error) {
+namespace {
+
+// As Unpack, the entry that into names going into its file.
+bool UnpackInto(const QString& archive, const QString& folder, const Progress& progress, QString* error,
+                const ZipEntryInto& into) {
     // A backup holds the whole catalogue with its pictures; the bomb limits guard small archives only. What
     // comes back (contacts' addresses, settings with stored passwords) is the owner's alone, as the program
     // writes its catalogues and settings.
@@ -261,14 +266,22 @@ bool Unpack(const QString& archive, const QString& folder, const Progress& progr
             else if (e.kind == ZipExtractEvent::EndOfBatch && progress.percent)
                 progress.percent(0);
         },
-        error, limits, true);
+        error, limits, true, into);
 }
 
-UnpackedArchive::UnpackedArchive(const QString& folder) : folder_(folder) {}
+} // namespace
+
+bool Unpack(const QString& archive, const QString& folder, const Progress& progress, QString* error) {
+    return UnpackInto(archive, folder, progress, error, {});
+}
+
+UnpackedArchive::UnpackedArchive(const QString& folder)
+    : folder_(folder), dump_(std::make_unique<UnnamedFile>()) {}
 
 UnpackedArchive::~UnpackedArchive() = default;
 
-bool UnpackedArchive::Unpack(const QString& archive, const Progress& progress, QString* error) {
+bool UnpackedArchive::Unpack(const QString& archive, const QString& dump, const Progress& progress,
+                             QString* error) {
     // Beside the folder, so that moving the files in is a rename on the same file system; named as the
     // unpacking's own staging folders, so that one a crash left behind is cleared with them.
     const QString parent = QFileInfo(QDir::cleanPath(QFileInfo(folder_).absoluteFilePath())).absolutePath();
@@ -278,13 +291,19 @@ bool UnpackedArchive::Unpack(const QString& archive, const Progress& progress, Q
         return Fail(error, QStringLiteral("V adresáři %1 nelze vytvořit dočasný adresář.")
                                .arg(QDir::toNativeSeparators(parent)));
     }
+    // The dump is run from its file as the restore read it: whatever another program does meanwhile to the
+    // archive or to the files in these folders, what is sent is what was judged.
+    ZipEntryInto into;
+    if (!dump.isEmpty()) {
+        QString why;
+        if (!dump_->Create(aside_->path(), &why))
+            return Fail(error, QStringLiteral("V adresáři %1 nelze vytvořit dočasný soubor.\n%2")
+                                   .arg(QDir::toNativeSeparators(parent), why));
+        into = {dump, dump_.get()};
+    }
     // A file whose place in the folder is taken by a folder fails the restore now, before the tables change.
-    return Backup::Unpack(archive, aside_->path(), progress, error) &&
+    return UnpackInto(archive, aside_->path(), progress, error, into) &&
            ZipFilesFit(aside_->path(), folder_, error);
-}
-
-QString UnpackedArchive::File(const QString& name) const {
-    return aside_ ? QDir(aside_->path()).absoluteFilePath(name) : QString();
 }
 
 bool UnpackedArchive::Place(QString* error) {
@@ -458,12 +477,18 @@ TableRestore RestoreWithTablesAside(const ConnectionParams& params, Connection& 
 
 } // namespace
 
-TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const Progress& progress) {
+TableRestore RestoreTables(Connection& conn, const UnnamedFile& dumpFile, const Progress& progress) {
     TableRestore result;
     // The dump is read where it lies, not into memory: a catalogue with many pictures has a dump of
-    // hundreds of megabytes, read three times (judged, sent, compared).
+    // hundreds of megabytes, read three times (judged, sent, compared). No other program can reach its file,
+    // so the bytes stay those judged until the last is compared.
     MappedFile file;
-    if (!file.Open(dumpFile, &result.error)) return result;
+    QString why;
+    if (!file.Open(dumpFile.Handle(), &why)) {
+        result.error =
+            QStringLiteral("Zálohu databáze rozbalenou z archivu se nepodařilo přečíst.\n%1").arg(why);
+        return result;
+    }
     // A dump restores into its own catalogue only, and holds nothing but its tables: any other statement is
     // refused before anything is changed. Its bytes are read as they are: a decode would replace the bytes of
     // a picture that a dump tool writes inside a text.

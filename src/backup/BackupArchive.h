@@ -17,6 +17,7 @@ class FtpClient;
 class QTemporaryDir;
 class TDbConfig;
 class TMyAppConfig;
+class UnnamedFile;
 
 namespace Backup {
 
@@ -89,10 +90,13 @@ public:
     UnpackedArchive& operator=(const UnpackedArchive&) = delete;
 
     // Unpacks every entry aside (as Unpack does); false with *error when any could not be, or when the
-    // place of one in the folder is taken by a folder (or its folder's by a file).
-    [[nodiscard]] bool Unpack(const QString& archive, const Progress& progress, QString* error);
-    // Where the unpacked file of a name (as FindDump gives it) waits.
-    QString File(const QString& name) const;
+    // place of one in the folder is taken by a folder (or its folder's by a file). The entry named dump (as
+    // FindDump gives it; none when empty) goes into a file that no other program can open or change
+    // (Dump), never into the folder: it holds the whole catalogue in clear text.
+    [[nodiscard]] bool Unpack(const QString& archive, const QString& dump, const Progress& progress,
+                              QString* error);
+    // The unpacked dump, for RestoreTables; its handle is -1 when there was none.
+    const UnnamedFile& Dump() const { return *dump_; }
     // Moves the unpacked files into the folder, replacing files of the same name; false with *error, and the
     // folder as it was, when one could not be put in place.
     [[nodiscard]] bool Place(QString* error);
@@ -100,6 +104,7 @@ public:
 private:
     QString folder_;
     std::unique_ptr<QTemporaryDir> aside_;
+    std::unique_ptr<UnnamedFile> dump_;
 };
 
 // The dump among an archive's names as CheckArchive gives them: the one entry "<stem>_obal/dump.sql", the
@@ -122,10 +127,11 @@ struct TableRestore {
     QString putBackError; // why the tables could not be put back now (Aside), or read (Unknown)
 };
 
-// Replaces the catalogue's tables by the dump file, read as its bytes (with or without a byte-order mark).
-// The dump is read first (SqlDump::Read): one that holds any statement a catalogue dump does not hold
-// (another database or schema, another table, an account, a server setting, a file, code of any kind) or that
-// would end or begin the one transaction it runs in on PostgreSQL is refused before anything is changed,
+// Replaces the catalogue's tables by the dump file, read as its bytes (with or without a byte-order mark)
+// from a file no other program can change (UnpackedArchive::Dump), so that what is sent and compared is what
+// was judged. The dump is read first (SqlDump::Read): one that holds any statement a catalogue dump does not
+// hold (another database or schema, another table, an account, a server setting, a file, code of any kind) or
+// that would end or begin the one transaction it runs in on PostgreSQL is refused before anything is changed,
 // naming that statement. The dump runs on a connection of its own, so that what it sets for its session
 // (its character set, autocommit) stays there. It counts as restored only when the tables it drops, makes
 // or fills hold its rows value for value (SqlDump::Holds); otherwise it is undone whole, by what keeps the
@@ -133,7 +139,7 @@ struct TableRestore {
 // on MySQL, whose table definitions commit by themselves, the tables it changes kept aside on the server
 // (TablesAside) and renamed back. A restore cut off there is put back from a fresh connection at once, or
 // when the catalogue is next opened.
-TableRestore RestoreTables(Connection& conn, const QString& dumpFile, const Progress& progress);
+TableRestore RestoreTables(Connection& conn, const UnnamedFile& dumpFile, const Progress& progress);
 
 // Sends the files (local path, remote name) into the remote folder (empty: the login folder). The client is
 // connected already. A local file that is missing is skipped and named in *skipped. False with *error when

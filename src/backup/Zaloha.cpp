@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -415,9 +414,10 @@ void TFzaloha::RestoreServerCatalogue(const QString& archive, const QStringList&
     TFdb* db = dbWindow_;
     // The files of the archive wait aside until the tables are restored: a restore that fails leaves the
     // picture folders as they were.
+    const QString dump = Backup::FindDump(names, Backup::PictureStem(*db->DbConfig));
     Backup::UnpackedArchive unpacked(target);
     QString error;
-    const bool ok = unpacked.Unpack(archive, progress, &error);
+    const bool ok = unpacked.Unpack(archive, dump, progress, &error);
     PB->hide();
     const QString filesUnchanged =
         QStringLiteral("Soubory v adresáři %1 zůstaly beze změny.").arg(QDir::toNativeSeparators(target));
@@ -425,12 +425,9 @@ void TFzaloha::RestoreServerCatalogue(const QString& archive, const QStringList&
         Warn(UnpackFailedText(target, error), 1);
         return;
     }
-    const QString dump = Backup::FindDump(names, Backup::PictureStem(*db->DbConfig));
     if (!dump.isEmpty()) {
-        const QString dumpFile = unpacked.File(dump);
-        const Backup::TableRestore restore = Backup::RestoreTables(*db->UniDatabase, dumpFile, progress);
-        // The unpacked dump holds the whole catalogue in clear text: it goes to no folder of the user's.
-        QFile::remove(dumpFile);
+        const Backup::TableRestore restore =
+            Backup::RestoreTables(*db->UniDatabase, unpacked.Dump(), progress);
         PB->hide();
         if (restore.outcome != Backup::TableRestore::Restored) {
             Warn(TableRestoreText(restore, filesUnchanged), 1);

@@ -1,8 +1,10 @@
 #include "platform/MappedFile.h"
 
-#include <QDir>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 MappedFile::~MappedFile() {
     if (keeper_.joinable()) {
@@ -13,32 +15,29 @@ MappedFile::~MappedFile() {
         stop_.notify_all();
         keeper_.join();
     }
-    if (data_) file_.unmap(data_);
+    if (data_) ::munmap(data_, size_t(size_));
 }
 
-bool MappedFile::Open(const QString& path, QString* error) {
-    const QString failed =
-        QStringLiteral("Soubor %1 se nepodařilo přečíst.").arg(QDir::toNativeSeparators(path));
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::ReadOnly)) {
-        if (error) *error = failed;
+bool MappedFile::Open(int handle, QString* error) {
+    const auto fail = [error](int why) {
+        if (error) *error = QString::fromLocal8Bit(std::strerror(why));
         return false;
-    }
-    size_ = file_.size();
-    if (size_ == 0) return true;
-    data_ = file_.map(0, size_);
-    if (!data_) {
-        size_ = 0;
-        if (error) *error = failed;
-        return false;
-    }
+    };
+    struct stat st;
+    if (::fstat(handle, &st) != 0) return fail(errno);
+    if (!S_ISREG(st.st_mode)) return fail(EINVAL);
+    if (st.st_size <= 0) return true;
+    void* mapped = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, handle, 0);
+    if (mapped == MAP_FAILED) return fail(errno);
+    data_ = static_cast<char*>(mapped);
+    size_ = qsizetype(st.st_size);
     keeper_ = std::thread([this] { LetGo(); });
     return true;
 }
 
 QByteArray MappedFile::Bytes(qsizetype from) const {
     if (!data_ || from >= size_) return QByteArray();
-    return QByteArray::fromRawData(reinterpret_cast<const char*>(data_) + from, size_ - from);
+    return QByteArray::fromRawData(data_ + from, size_ - from);
 }
 
 void MappedFile::LetGo() {

@@ -72,9 +72,10 @@ QFileDevice::Permissions OthersPermissions(const QString& path) {
 }
 
 // An archive made the way other tools make them: entries with their bytes, names as given, each marked as
-// made on the system madeOn (ZIP_OPSYS_DOS for the Windows program's archives).
+// made on the system madeOn (ZIP_OPSYS_DOS for the Windows program's archives); stored: not packed, each
+// entry's bytes as they are in the archive.
 bool MakeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries,
-             zip_uint8_t madeOn = ZIP_OPSYS_UNIX) {
+             zip_uint8_t madeOn = ZIP_OPSYS_UNIX, bool stored = false) {
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!z) return false;
@@ -83,7 +84,8 @@ bool MakeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entri
         keep << bytes;
         zip_source_t* s = zip_source_buffer(z, keep.last().constData(), zip_uint64_t(keep.last().size()), 0);
         const zip_int64_t index = zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_OVERWRITE);
-        if (index < 0 || zip_file_set_external_attributes(z, zip_uint64_t(index), 0, madeOn, 0) != 0)
+        if (index < 0 || zip_file_set_external_attributes(z, zip_uint64_t(index), 0, madeOn, 0) != 0 ||
+            (stored && zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0))
             return false;
     }
     return zip_close(z) == 0;
@@ -2057,6 +2059,101 @@ private slots:
         Connection fresh;
         QVERIFY(fresh.Open(tmp.Connection()));
         QCOMPARE(Snapshot(fresh), expected);
+    }
+
+    // What a restore sends and compares is what it read, whatever another program does meanwhile to the
+    // dump's files on disk: the archive, the files in the folders beside the target and a dump.sql an older
+    // version left in the target. At the restore's first word after the unpacking each of them that holds the
+    // dump is overwritten in place, its last CREATE INDEX turned into a CREATE USER of the same length, or
+    // cut to half its length. The restore goes on with the dump as it read it: the tables are what a restore
+    // of the untouched archive made of them, no account is made, and the dump lands in no folder.
+    void dumpChangedDuringTheRestore_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<bool>("cut");
+        for (const char* p : {"MySQL", "PostgreSQL"}) {
+            QTest::addRow("%s, overwritten", p) << p << false;
+            QTest::addRow("%s, cut to half", p) << p << true;
+        }
+    }
+    void dumpChangedDuringTheRestore() {
+        QFETCH(QString, provider);
+        QFETCH(bool, cut);
+        FILM_WINDOW(tmp, w, provider);
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+        Connection& conn = *w.db->UniDatabase;
+        const QByteArray dump = "\xEF\xBB\xBF" + d.script.replace("Obecná škola", "Obnovená škola").toUtf8();
+        const QStringList expected = QStringList(d.before).replaceInStrings("Obecná škola", "Obnovená škola");
+        QVERIFY(expected != d.before);
+        const qsizetype index = dump.lastIndexOf("CREATE INDEX ");
+        QVERIFY(index > 0);
+        const QByteArray statement = dump.mid(index, dump.indexOf(';', index) - index);
+        QByteArray account = "CREATE USER obnova_x";
+        QVERIFY(statement.size() >= account.size());
+        account += QByteArray(statement.size() - account.size(), ' ');
+        const QString archive = d.f.config.BackupFolder + "zaloha.zip";
+        QVERIFY(MakeZip(archive,
+                        {{"filmy_obal/dump.sql", dump}, {"filmy_obal/1.jpg", "cover of the archive"}},
+                        ZIP_OPSYS_UNIX, true));
+        QVERIFY(ReadFile(archive).contains(statement));
+        const QString target = d.Server();
+        const QString oldDump = target + "/filmy_obal/dump.sql";
+        WriteFile(oldDump, dump);
+        Connection other;
+        QVERIFY(other.Open(tmp.Connection()));
+        const QStringList traces = ServerTraces(other, {tmp.Params().database});
+        QVERIFY(!traces.join('\n').contains("<error>"));
+
+        // Every file on disk that holds the dump, changed as the row says: how many there were.
+        auto change = [&] {
+            QStringList files = {archive, oldDump};
+            QDirIterator aside(d.f.root.path(), {".tavrino-unpack-*"}, QDir::Dirs | QDir::Hidden);
+            while (aside.hasNext()) {
+                QDirIterator below(aside.next(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+                while (below.hasNext())
+                    files << below.next();
+            }
+            int changed = 0;
+            for (const QString& path : files) {
+                QFile file(path);
+                if (!file.open(QIODevice::ReadWrite)) continue;
+                const qsizetype at = file.readAll().indexOf(statement);
+                if (at < 0) continue;
+                ++changed;
+                if (cut) {
+                    file.resize(file.size() / 2);
+                } else {
+                    file.seek(at);
+                    file.write(account);
+                }
+            }
+            return changed;
+        };
+        // The restore of the archive as the backup dialog goes through it, the files changed at the first
+        // word the restore says after the unpacking.
+        QStringList names;
+        QString error;
+        QVERIFY2(Backup::CheckArchive(archive, &names, &error), qPrintable(error));
+        Backup::UnpackedArchive unpacked(target);
+        QVERIFY2(unpacked.Unpack(archive, Backup::FindDump(names, Backup::PictureStem(*w.db->DbConfig)), {},
+                                 &error),
+                 qPrintable(error));
+        int changed = -1;
+        auto once = [&] {
+            if (changed < 0) changed = change();
+        };
+        Backup::Progress progress;
+        progress.title = [&](const QString&) { once(); };
+        progress.line = [&](const QString&) { once(); };
+        progress.percent = [&](int) { once(); };
+        const Backup::TableRestore restored = Backup::RestoreTables(conn, unpacked.Dump(), progress);
+        QVERIFY2(changed >= 2, qPrintable(QString::number(changed)));
+        QVERIFY2(restored.outcome == Backup::TableRestore::Restored, qPrintable(restored.error));
+        QVERIFY2(unpacked.Place(&error), qPrintable(error));
+        QCOMPARE(Snapshot(other), expected);
+        QCOMPARE(ServerTraces(other, {tmp.Params().database}), traces);
+        QCOMPARE(ReadFile(target + "/filmy_obal/1.jpg"), QByteArray("cover of the archive"));
+        QVERIFY(ReadFile(oldDump) != dump); // the one the test changed, not the archive's
     }
 
     // A number or a text in a picture column: on PostgreSQL the column names a large object of the

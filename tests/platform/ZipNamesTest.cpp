@@ -1,3 +1,5 @@
+#include "platform/MappedFile.h"
+#include "platform/UnnamedFile.h"
 #include "platform/zip/ZipExtract.h"
 #include "platform/zip/ZipWrite.h"
 #include "support/TestRegistry.h"
@@ -112,6 +114,51 @@ private slots:
         QVERIFY2(WriteZip(dir.path() + "/own.zip", entries, {}, &error), qPrintable(error));
         QVERIFY2(ExtractZip(dir.path() + "/own.zip", dir.path() + "/t", {}, &error), qPrintable(error));
         QCOMPARE(Files(dir.path() + "/t"), expected);
+    }
+
+    // An entry unpacked into a file of the caller's lands in no folder, the other entries where they go; of
+    // two entries placed alike, the file holds the last, as the folder would. One the archive lacks refuses
+    // the unpacking, and the target stays as it was.
+    void unpacksAnEntryIntoItsFile_data() {
+        QTest::addColumn<QString>("into");
+        QTest::addColumn<QString>("holds"); // empty: refused
+        QTest::newRow("its own name") << "filmy_obal/dump.sql"
+                                      << "DROP TABLE film;";
+        QTest::newRow("placed alike") << "filmy_obal/x/dump.sql"
+                                      << "from Windows";
+        QTest::newRow("missing") << "filmy_obal/none.sql"
+                                 << "";
+    }
+    void unpacksAnEntryIntoItsFile() {
+        QFETCH(QString, into);
+        QFETCH(QString, holds);
+        QTemporaryDir dir;
+        const QString zip = dir.path() + "/a.zip";
+        const QString target = dir.path() + "/t";
+        WriteAll(target + "/keep.txt", "mine");
+        QVERIFY(MakeZip(zip, {{"filmy_obal/dump.sql", "DROP TABLE film;"},
+                              {"filmy_obal/x/dump.sql", "from Unix"},
+                              {"filmy_obal/1.jpg", "cover"},
+                              {"filmy_obal\\x\\dump.sql", "from Windows", false, ZIP_OPSYS_DOS}}));
+        UnnamedFile file;
+        QString error;
+        QVERIFY2(file.Create(dir.path(), &error), qPrintable(error));
+        const bool unpacked = ExtractZip(zip, target, {}, &error, {}, true, {into, &file});
+        QMap<QString, QByteArray> expected{{"keep.txt", "mine"}};
+        if (holds.isEmpty()) {
+            QVERIFY(!unpacked);
+            QCOMPARE(error, "no entry " + into);
+        } else {
+            QVERIFY2(unpacked, qPrintable(error));
+            expected.insert("filmy_obal/1.jpg", "cover");
+            expected.insert("filmy_obal/dump.sql", "DROP TABLE film;");
+            expected.insert("filmy_obal/x/dump.sql", "from Windows");
+            expected.remove(into);
+        }
+        QCOMPARE(Files(target), expected);
+        MappedFile mapped;
+        QVERIFY2(mapped.Open(file.Handle(), &error), qPrintable(error));
+        QCOMPARE(mapped.Bytes(), holds.toUtf8());
     }
 };
 

@@ -5,8 +5,7 @@
 //   the server's own client applying the archive's dump (mariadb < dump.sql, psql -1 -f dump.sql), and
 //   the dialog's path on the same archive: Backup::CheckArchive, UnpackedArchive::Unpack with FindDump,
 //   Backup::RestoreTables (what it does before it runs the dump, the run, the check: told apart by the titles
-//   it shows), the dump
-//   removed and UnpackedArchive::Place,
+//   it shows) and UnpackedArchive::Place,
 // each with its wall time, processor time (all threads) and peak resident memory. A phase's peak counts from
 // what is resident when it starts: the heap keeps what earlier phases freed, as it does in the program, which
 // never trims it. After the client and after the restore the catalogue's tables are summed by the server
@@ -385,22 +384,20 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
             out << "  check archive: " << error << Qt::endl;
             return false;
         }
-        next(QStringLiteral("unpack aside"));
-        Backup::UnpackedArchive unpacked(target);
-        if (!unpacked.Unpack(archiveUsed, {}, &error)) {
-            out << "  unpack: " << error << Qt::endl;
-            return false;
-        }
         const QString found = Backup::FindDump(names, Backup::PictureStem(config));
         if (found.isEmpty()) {
             out << "  no dump in the archive" << Qt::endl;
             return false;
         }
+        next(QStringLiteral("unpack aside"));
+        Backup::UnpackedArchive unpacked(target);
+        if (!unpacked.Unpack(archiveUsed, found, {}, &error)) {
+            out << "  unpack: " << error << Qt::endl;
+            return false;
+        }
         next(QStringLiteral("restore: before the run"));
-        const QString dumpFile = unpacked.File(found);
-        const Backup::TableRestore restore = Backup::RestoreTables(conn, dumpFile, progress);
+        const Backup::TableRestore restore = Backup::RestoreTables(conn, unpacked.Dump(), progress);
         next(QStringLiteral("place"));
-        QFile::remove(dumpFile);
         if (restore.outcome != Backup::TableRestore::Restored) {
             out << "  NOT RESTORED (" << restore.outcome << "): " << restore.error << " "
                 << restore.putBackError << Qt::endl;

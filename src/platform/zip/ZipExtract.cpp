@@ -1,5 +1,7 @@
 #include "platform/zip/ZipExtract.h"
 
+#include "platform/UnnamedFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -196,7 +198,7 @@ QString ZipPlacedName(const QString& stored, bool madeOnWindows) {
 
 bool ExtractZip(const QString& archive, const QString& targetFolder,
                 const std::function<void(const ZipExtractEvent&)>& progress, QString* error,
-                const ZipLimits& limits, bool ownerOnly) {
+                const ZipLimits& limits, bool ownerOnly, const ZipEntryInto& into) {
     SetError(error, QString());
     int openError = 0;
     std::unique_ptr<zip_t, ZipCloser> zip(
@@ -266,8 +268,15 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
     }
 
     int fileCount = 0;
-    for (const Entry& e : entries)
+    bool intoFound = false;
+    for (const Entry& e : entries) {
         if (!e.folder) ++fileCount;
+        if (into.file && !e.folder && e.name == into.placed) intoFound = true;
+    }
+    if (into.file && !intoFound) {
+        SetError(error, QStringLiteral("no entry %1").arg(into.placed));
+        return false;
+    }
     int fileNumber = 0;
     qint64 bytesDone = 0;
     std::vector<char> buffer(64 * 1024);
@@ -283,15 +292,17 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
         ++fileNumber;
         if (progress)
             progress({ZipExtractEvent::NewFile, fileNumber, fileCount, e.name, bytesDone, totalBytes});
-        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        UnnamedFile* own = into.file && e.name == into.placed ? into.file : nullptr;
+        if (!own && !QDir().mkpath(QFileInfo(path).absolutePath())) {
             SetError(error, QStringLiteral("cannot create the folder of %1").arg(e.name));
             return false;
         }
         std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(zip.get(), e.index, 0));
         QFile out(path);
         // A file made for its owner alone is so from its first byte.
-        const bool opened =
-            ownerOnly ? out.open(QIODevice::WriteOnly, kOwnerOnlyFile) : out.open(QIODevice::WriteOnly);
+        const bool opened = own         ? own->Clear()
+                            : ownerOnly ? out.open(QIODevice::WriteOnly, kOwnerOnlyFile)
+                                        : out.open(QIODevice::WriteOnly);
         if (!in || !opened) {
             SetError(error, QStringLiteral("cannot unpack %1").arg(e.name));
             return false;
@@ -308,7 +319,7 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
                 SetError(error, QStringLiteral("entry %1 is longer than stored").arg(e.name));
                 return false;
             }
-            if (out.write(buffer.data(), n) != n) {
+            if (own ? !own->Append(buffer.data(), n) : out.write(buffer.data(), n) != n) {
                 SetError(error, QStringLiteral("cannot write %1").arg(e.name));
                 return false;
             }
@@ -316,7 +327,7 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
             if (progress)
                 progress({ZipExtractEvent::Progress, fileNumber, fileCount, e.name, bytesDone, totalBytes});
         }
-        if (!out.flush()) {
+        if (!own && !out.flush()) {
             SetError(error, QStringLiteral("cannot write %1").arg(e.name));
             return false;
         }

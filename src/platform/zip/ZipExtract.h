@@ -26,14 +26,25 @@ struct ZipLimits {
     qint64 ratioFrom = qint64(16) * 1024 * 1024; // ... once the unpacked size passes this
 };
 
+class UnnamedFile;
+
+// One entry that the unpacking writes into a file of the caller's instead of the target folder (a file no
+// other program can reach, for one whose bytes must stay as they were unpacked).
+struct ZipEntryInto {
+    QString placed;              // the entry, named as ZipPlacedName places it
+    UnnamedFile* file = nullptr; // made and empty; holds the entry's bytes afterwards
+};
+
 // Returns true when every file was unpacked and moved into targetFolder; error then stays empty. The move
 // into the target is all or nothing: when one file cannot be put in place, the files already replaced get
 // their old content back. Staging folders that an interrupted run left beside the target are removed.
 // ownerOnly: every unpacked file is readable and writable by its owner alone (0600), and every folder the
 // unpacking makes is the owner's alone (0700); folders that were there keep their modes.
+// into: the entry it names goes into its file alone (the last of that name, as in the folder), and the
+// archive must hold it.
 bool ExtractZip(const QString& archive, const QString& targetFolder,
                 const std::function<void(const ZipExtractEvent&)>& progress = {}, QString* error = nullptr,
-                const ZipLimits& limits = {}, bool ownerOnly = false);
+                const ZipLimits& limits = {}, bool ownerOnly = false, const ZipEntryInto& into = {});
 
 // Where a stored name lands below the target, "/" separating folders. An entry made on MS-DOS or Windows (its
 // "version made by" says so) separates folders with "\", mixed with "/" in some tools' archives; so does an

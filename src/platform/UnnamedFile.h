@@ -1,0 +1,28 @@
+#pragma once
+// A file of the program's own that no other program can open by a name: it is made in a folder without one
+// (O_TMPFILE), or, where the folder's file system cannot do that, made there for its owner alone under a name
+// of its own and unlinked at once. What is written through it stays as written while the object lives: no
+// other program can change or shorten it, so a mapping of it (MappedFile) holds still. It is gone with the
+// object, and no program the program starts inherits it.
+#include <QString>
+#include <QtGlobal>
+
+class UnnamedFile {
+public:
+    UnnamedFile() = default;
+    ~UnnamedFile();
+    UnnamedFile(const UnnamedFile&) = delete;
+    UnnamedFile& operator=(const UnnamedFile&) = delete;
+
+    // Makes the empty file in the folder; false with *error (the system's words) when it cannot be made.
+    [[nodiscard]] bool Create(const QString& folder, QString* error);
+    // Empties it, for its content to be written anew; false when it cannot be.
+    [[nodiscard]] bool Clear();
+    // Writes the bytes after what it holds; false when not all of them could be written.
+    [[nodiscard]] bool Append(const char* data, qint64 size);
+    // The open file (-1 before Create), for reading or mapping it; it stays the object's.
+    int Handle() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
