@@ -547,11 +547,14 @@ namespace {
 // inside the one transaction.
 constexpr char kRowsSavepointName[] = "obnova_radky";
 constexpr char kRowsSavepoint[] = "SAVEPOINT obnova_radky";
+// Given up once the run was taken: each savepoint left standing is one more subtransaction the server keeps
+// to the end of the transaction, and past a few dozen of them its every row check slows.
+constexpr char kRowsRelease[] = "RELEASE SAVEPOINT obnova_radky";
 
 // What one call sends: a statement of the dump, or a run of its INSERTs into one table with one column list
 // joined into one, their rows one after another; or what the restore sends between them.
 struct Sent {
-    enum class What : quint8 { Statement, RestoreModes, Savepoint };
+    enum class What : quint8 { Statement, RestoreModes, Savepoint, Release };
     What what = What::Statement;
     qsizetype first = 0; // the dump's statements, first to last (a joined run may pass over unsent ones)
     qsizetype last = 0;
@@ -569,6 +572,12 @@ QList<Sent> SendingPlan(const QList<DumpReader::Statement>& statements, bool who
     constexpr qsizetype kBytesAtMost = qsizetype(1) << 20;
     QList<Sent> plan;
     plan.reserve(statements.size() / 8 + 16);
+    // The run behind the last savepoint, open to joining until anything else is sent.
+    bool saved = false;
+    auto release = [&] {
+        if (saved) plan << Sent{Sent::What::Release};
+        saved = false;
+    };
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const DumpReader::Statement& s = statements[i];
         // Inside the one transaction the dump's own begin and commit would cut it in two.
@@ -589,12 +598,17 @@ QList<Sent> SendingPlan(const QList<DumpReader::Statement>& statements, bool who
                     continue;
                 }
             }
+            release();
             // On PostgreSQL a savepoint before each run: one the server refuses, joined or copied, is sent
             // again in parts inside the one transaction.
-            if (pg && at > 0) plan << Sent{Sent::What::Savepoint};
+            if (pg && at > 0) {
+                plan << Sent{Sent::What::Savepoint};
+                saved = true;
+            }
             plan << Sent{Sent::What::Statement, i, i, at, s.rows, s.code.size()};
             continue;
         }
+        release();
         plan << Sent{Sent::What::Statement, i, i};
         // The restore's modes again after each setting of the dump: a mode it sets may not let a value be
         // cut or changed on its way in. Its texts, too, go to the tables in the character set they are
@@ -602,6 +616,7 @@ QList<Sent> SendingPlan(const QList<DumpReader::Statement>& statements, bool who
         // without a word, even in the strict mode.
         if (mysql && s.kind == DumpReader::Statement::Kind::Setting) plan << Sent{Sent::What::RestoreModes};
     }
+    release();
     return plan;
 }
 
@@ -658,6 +673,8 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
             return RestoreModesStatement();
         case Sent::What::Savepoint:
             return QByteArray(kRowsSavepoint);
+        case Sent::What::Release:
+            return QByteArray(kRowsRelease);
         case Sent::What::Statement:
             break;
         }
