@@ -547,11 +547,14 @@ namespace {
 // inside the one transaction.
 constexpr char kRowsSavepointName[] = "obnova_radky";
 constexpr char kRowsSavepoint[] = "SAVEPOINT obnova_radky";
+// Given up once the run was taken: each savepoint left standing is one more subtransaction the server keeps
+// to the end of the transaction, and past a few dozen of them its every row check slows.
+constexpr char kRowsRelease[] = "RELEASE SAVEPOINT obnova_radky";
 
 // What one call sends: a statement of the dump, or a run of its INSERTs into one table with one column list
 // joined into one, their rows one after another; or what the restore sends between them.
 struct Sent {
-    enum class What : quint8 { Statement, RestoreModes, Savepoint };
+    enum class What : quint8 { Statement, RestoreModes, Savepoint, Release };
     What what = What::Statement;
     qsizetype first = 0; // the dump's statements, first to last (a joined run may pass over unsent ones)
     qsizetype last = 0;
@@ -569,6 +572,12 @@ QList<Sent> SendingPlan(const QList<DumpReader::Statement>& statements, bool who
     constexpr qsizetype kBytesAtMost = qsizetype(1) << 20;
     QList<Sent> plan;
     plan.reserve(statements.size() / 8 + 16);
+    // The run behind the last savepoint, open to joining until anything else is sent.
+    bool saved = false;
+    auto release = [&] {
+        if (saved) plan << Sent{Sent::What::Release};
+        saved = false;
+    };
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const DumpReader::Statement& s = statements[i];
         // Inside the one transaction the dump's own begin and commit would cut it in two.
@@ -589,12 +598,17 @@ QList<Sent> SendingPlan(const QList<DumpReader::Statement>& statements, bool who
                     continue;
                 }
             }
+            release();
             // On PostgreSQL a savepoint before each run: one the server refuses, joined or copied, is sent
             // again in parts inside the one transaction.
-            if (pg && at > 0) plan << Sent{Sent::What::Savepoint};
+            if (pg && at > 0) {
+                plan << Sent{Sent::What::Savepoint};
+                saved = true;
+            }
             plan << Sent{Sent::What::Statement, i, i, at, s.rows, s.code.size()};
             continue;
         }
+        release();
         plan << Sent{Sent::What::Statement, i, i};
         // The restore's modes again after each setting of the dump: a mode it sets may not let a value be
         // cut or changed on its way in. Its texts, too, go to the tables in the character set they are
@@ -602,6 +616,7 @@ QList<Sent> SendingPlan(const QList<DumpReader::Statement>& statements, bool who
         // without a word, even in the strict mode.
         if (mysql && s.kind == DumpReader::Statement::Kind::Setting) plan << Sent{Sent::What::RestoreModes};
     }
+    release();
     return plan;
 }
 
@@ -658,6 +673,8 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
             return RestoreModesStatement();
         case Sent::What::Savepoint:
             return QByteArray(kRowsSavepoint);
+        case Sent::What::Release:
+            return QByteArray(kRowsRelease);
         case Sent::What::Statement:
             break;
         }
@@ -1202,6 +1219,13 @@ public:
         row_.append(reinterpret_cast<const char*>(&size), sizeof size);
         row_.append(form);
     }
+    // The same as Add(Tagged(tag, bytes)), without making the form first.
+    void Add(char tag, QByteArrayView bytes) {
+        const quint32 size = qToBigEndian(quint32(bytes.size() + 1));
+        row_.append(reinterpret_cast<const char*>(&size), sizeof size);
+        row_.append(tag);
+        row_.append(bytes);
+    }
     Digest Result() {
         hash_.reset();
         hash_.addData(row_);
@@ -1261,7 +1285,10 @@ private:
 bool DumpRows(const Dump& dump, const QList<TableColumn>& columns, std::span<const qsizetype> fills, int id,
               bool mysql, RowSet<std::pair<qlonglong, Digest>>* claimed, RowSet<Digest>* unnumbered) {
     RowDigest digest;
-    QList<Form> row(columns.size());
+    // Each column's form in a row: its default, or the value the row gives, worked out in the column's own
+    // buffer, which is kept from row to row (a form made anew for each value costs more than its reading).
+    std::vector<const Form*> row(size_t(columns.size()));
+    std::vector<Form> own(size_t(columns.size()));
     QList<bool> given(columns.size());
     // This thread's own copies of the defaults: a value the threads shared would have each of them count its
     // users in the one place, at every row.
@@ -1287,33 +1314,57 @@ bool DumpRows(const Dump& dump, const QList<TableColumn>& columns, std::span<con
                 at << found;
             }
         }
+        // Expected's two commonest forms, written here into the column's buffer: a whole number written
+        // plainly, and a text in UTF-8 into a text column (in MySQL's latin1 it is read otherwise).
+        const bool latin1 = mysql && s.charset.startsWith(QLatin1String("latin1"), Qt::CaseInsensitive);
         for (int r = 0; r < s.rows; ++r) {
             const std::span<const DumpReader::Value> values = s.Row(r);
             for (int i = 0; i < columns.size(); ++i)
-                row[i] = defaults[i];
+                row[size_t(i)] = &defaults.at(i);
             given.fill(false);
             for (size_t v = 0; v < values.size(); ++v) {
                 const int i = at[qsizetype(v)];
                 given[i] = true;
                 const ColumnKind kind = columns[i].kind;
-                // A picture is compared by its digest: taken from the dump without copying its bytes out.
-                row[i] = (kind == ColumnKind::Picture || kind == ColumnKind::Bytes) &&
-                                 values[v].kind != DumpReader::Value::Kind::Null
-                             ? DigestForm(DumpReader::Md5(dump.script, s, values[v], dump.dialect))
-                             : Expected(kind, values[v].kind,
-                                        DumpReader::Bytes(dump.script, s, values[v], dump.dialect), s.charset,
-                                        mysql);
+                const DumpReader::Value& value = values[v];
+                Form& form = own[size_t(i)];
+                row[size_t(i)] = &form;
+                if (value.kind == DumpReader::Value::Kind::Null) {
+                    row[size_t(i)] = &kNull;
+                } else if (kind == ColumnKind::Picture || kind == ColumnKind::Bytes) {
+                    // A picture is compared by its digest: taken from the dump without copying its bytes out.
+                    form = DigestForm(DumpReader::Md5(dump.script, s, value, dump.dialect));
+                } else {
+                    const QByteArray bytes = DumpReader::Bytes(dump.script, s, value, dump.dialect);
+                    const bool text = (kind == ColumnKind::Text || kind == ColumnKind::Other) &&
+                                      !(latin1 && value.kind == DumpReader::Value::Kind::Text);
+                    std::optional<qlonglong> whole;
+                    if (kind == ColumnKind::Integer && value.kind == DumpReader::Value::Kind::Number)
+                        whole = PlainWhole(bytes);
+                    if (whole) {
+                        const quint64 bits = qToBigEndian(quint64(*whole));
+                        form.resize(0);
+                        form += 'I';
+                        form += QByteArrayView(reinterpret_cast<const char*>(&bits), sizeof bits);
+                    } else if (text && bytes.isValidUtf8()) {
+                        form.resize(0);
+                        form += 'T';
+                        form += bytes;
+                    } else {
+                        form = Expected(kind, value.kind, bytes, s.charset, mysql);
+                    }
+                }
             }
             // The server's counter numbers a row without an id, and on MySQL one whose id is NULL; an id 0
             // stays 0 in the restore's session (RestoreModesStatement).
             const bool counted =
-                id >= 0 && columns[id].counter && (!given[id] || (mysql && row[id] == kNull));
+                id >= 0 && columns[id].counter && (!given[id] || (mysql && *row[size_t(id)] == kNull));
             digest.Start();
             for (int i = 0; i < columns.size(); ++i) {
                 if (i == id) continue;
                 // A value the server would change, or a default the check cannot read.
-                if (row[i].isEmpty()) return false;
-                digest.Add(row[i]);
+                if (row[size_t(i)]->isEmpty()) return false;
+                digest.Add(*row[size_t(i)]);
             }
             if (counted) {
                 unnumbered->Add(digest.Result());
@@ -1323,8 +1374,9 @@ bool DumpRows(const Dump& dump, const QList<TableColumn>& columns, std::span<con
                 unnumbered->Add(digest.Result());
                 continue;
             }
-            if (row[id].size() != 9 || !row[id].startsWith('I')) return false;
-            claimed->Add({WholeOf(row[id]), digest.Result()});
+            const Form& number = *row[size_t(id)];
+            if (number.size() != 9 || !number.startsWith('I')) return false;
+            claimed->Add({WholeOf(number), digest.Result()});
         }
     }
     return true;
@@ -1357,8 +1409,23 @@ public:
             for (qsizetype i = 0; i < width; ++i) {
                 if (i == id) continue;
                 const auto [at, length] = places_[r * size_t(width) + size_t(i)];
-                digest.Add(at < 0 ? kNull
-                                  : StoredText(columns[i].kind, QByteArrayView(bytes_).sliced(at, length)));
+                if (at < 0) {
+                    digest.Add(kNull);
+                    continue;
+                }
+                // StoredText's commonest forms, a text and a whole number written plainly, go in without
+                // being made first.
+                const QByteArrayView text = QByteArrayView(bytes_).sliced(at, length);
+                const ColumnKind kind = columns[i].kind;
+                if (kind == ColumnKind::Date || kind == ColumnKind::Text || kind == ColumnKind::Other) {
+                    digest.Add('T', text);
+                } else if (const std::optional<qlonglong> n =
+                               kind == ColumnKind::Integer ? PlainWhole(text) : std::nullopt) {
+                    const quint64 bits = qToBigEndian(quint64(*n));
+                    digest.Add('I', QByteArrayView(reinterpret_cast<const char*>(&bits), sizeof bits));
+                } else {
+                    digest.Add(StoredText(kind, text));
+                }
             }
             out.emplace_back(ids_[r], digest.Result());
         }

@@ -2616,6 +2616,25 @@ private slots:
         QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
     }
 
+    // On PostgreSQL each run of rows goes after a savepoint to go back to, given up once the server took the
+    // run: in the caller's transaction none is left standing when the dump has run, and its rows are there.
+    void runsOfRowsLeaveNoSavepoint() {
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, "PostgreSQL", FilmFixture::Make);
+        QVERIFY(conn.Begin());
+        QStringList log;
+        StatementLog::Set(&log);
+        SqlDump::Dump dump;
+        QString error;
+        const bool ran = RunOwnDumpWith(conn, {}, &dump, &error);
+        StatementLog::Set(nullptr);
+        QVERIFY2(ran, qPrintable(error));
+        QVERIFY(log.count("SAVEPOINT obnova_radky") > 1);
+        QVERIFY(conn.InTransaction());
+        QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
+        QVERIFY(!conn.Exec("RELEASE SAVEPOINT obnova_radky"));
+        QVERIFY(conn.Rollback());
+    }
+
     // PostgreSQL takes a run of rows as a copy only where the server then stores and refuses just what their
     // INSERT does: each literal into a column of each kind, the same INSERT run by the server itself the
     // oracle.
