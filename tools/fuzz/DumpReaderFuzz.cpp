@@ -492,7 +492,8 @@ bool SameReading(const DumpReader::Reading& a, const DumpReader::Reading& b) {
         const DumpReader::Statement& t = b.statements[i];
         if (s.kind != t.kind || s.begin != t.begin || s.end != t.end || s.code != t.code || s.table != t.table ||
             s.rows != t.rows || s.columns != t.columns || s.charset != t.charset ||
-            s.values != t.values)
+            s.values != t.values || s.nameAt != t.nameAt || s.nameEnd != t.nameEnd ||
+            s.otherNames.size() != t.otherNames.size())
             return false;
     }
     return true;
@@ -544,6 +545,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!Runs(items, &tables)) {
             qWarning("a number or a text names a large object: %s", qPrintable(code));
             std::abort();
+        }
+        // Where it names its table, its code names it: a restore puts another name in that place.
+        if (s.nameAt >= 0) {
+            if (s.nameAt >= s.nameEnd || s.nameEnd > s.code.size()) std::abort();
+            const QString name = code.mid(s.nameAt, s.nameEnd - s.nameAt);
+            const QChar quote = mysql ? QLatin1Char('`') : QLatin1Char('"');
+            QString quoted = s.table;
+            quoted.replace(quote, QString(2, quote));
+            if (!name.endsWith(quote + quoted + quote) && !name.endsWith(s.table, Qt::CaseInsensitive)) {
+                qWarning("its table not where it says: %s", qPrintable(code));
+                std::abort();
+            }
         }
         // A statement about a table names one of the catalogue's.
         if (s.kind != DumpReader::Statement::Kind::Setting && s.kind != DumpReader::Statement::Kind::Begins &&
