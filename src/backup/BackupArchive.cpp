@@ -475,7 +475,8 @@ TableRestore RestoreWithTablesAside(const ConnectionParams& params, Connection& 
                 return result;
             }
             result.error =
-                QStringLiteral("Tabulky databáze obsahují zálohu, obnovu se ale nepodařilo dokončit: %1")
+                QStringLiteral("Obnovené tabulky obsahují zálohu, jejich výměnu za tabulky databáze se ale "
+                               "nepodařilo dokončit: %1")
                     .arg(difference);
         }
     }

@@ -1384,7 +1384,8 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
                                                            std::numeric_limits<qint32>::max()));
                 const auto end = qint32(std::min<qsizetype>(CodeAt(piece, asWritten, name.end - 1, true),
                                                             std::numeric_limits<qint32>::max()));
-                if (statement.nameAt < 0) {
+                // The statement's own table first; a LOCK TABLES, which keeps none, tells each of its own.
+                if (statement.nameAt < 0 && name.table == statement.table) {
                     statement.nameAt = at;
                     statement.nameEnd = end;
                 } else {

@@ -90,8 +90,8 @@ struct Statement {
     QByteArray code;
     QString table; // the catalogue table it is about, as the catalogue names it; empty for settings
     // Where that table's name stands in code (quoted or not, with its database where the dump qualifies it),
-    // from nameAt up to nameEnd; -1 when it names none. A LOCK TABLES that names several tells the others in
-    // otherNames. A restore that fills tables under other names puts those names there.
+    // from nameAt up to nameEnd; -1 when it names none. A LOCK TABLES, which has no table of its own, tells
+    // each table it names in otherNames. A restore that fills tables under other names puts those there.
     struct Name {
         qint32 at = -1;
         qint32 end = -1;

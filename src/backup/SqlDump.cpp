@@ -608,8 +608,9 @@ QList<Sent> SendingPlan(const QList<DumpReader::Statement>& statements, bool who
 // A statement's code as it is sent: each table it names that the dump fills under another name (Dump::into)
 // named so. The names stand before its rows, so a joined run's rows follow as they are.
 QByteArray Sendable(const Dump& dump, const DumpReader::Statement& s) {
-    if (dump.into.isEmpty() || s.nameAt < 0) return s.code;
-    QList<DumpReader::Statement::Name> names{{s.nameAt, s.nameEnd, s.table}};
+    if (dump.into.isEmpty() || (s.nameAt < 0 && s.otherNames.isEmpty())) return s.code;
+    QList<DumpReader::Statement::Name> names;
+    if (s.nameAt >= 0) names << DumpReader::Statement::Name{s.nameAt, s.nameEnd, s.table};
     names += s.otherNames;
     QByteArray code;
     qsizetype from = 0;

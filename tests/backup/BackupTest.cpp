@@ -1881,6 +1881,79 @@ private slots:
         QCOMPARE(AllTables(conn).filter(QRegularExpression("^_")), QStringList{"_pred_obnovou_poznamky"});
     }
 
+    // A restore whose program is gone (its session ended with its work on the server) is finished by the
+    // next restore first, under its own title in the progress window, and that restore then goes through.
+    void restoreFinishesOneCutOffFirst() {
+        FILM_WINDOW(tmp, w, "MySQL");
+        Connection& conn = *w.db->UniDatabase;
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dump.sql");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(script.toUtf8());
+        }
+        const QStringList state = CatalogueState(conn);
+        {
+            Connection gone;
+            QVERIFY(gone.Open(tmp.Connection()));
+            QHash<QString, QString> into;
+            bool changed = false;
+            QString error;
+            QVERIFY2(TablesAside::Prepare(gone, {"film", "medium"}, {}, &into, &changed, &error),
+                     qPrintable(error));
+            QVERIFY(gone.Exec("delete from `" + into.value("film") + "`"));
+        }
+        QStringList titles;
+        Backup::Progress progress;
+        progress.title = [&](const QString& title) { titles << title; };
+        const Backup::TableRestore r = Backup::RestoreTables(conn, file, progress);
+        QVERIFY2(r.outcome == Backup::TableRestore::Restored, qPrintable(r.error));
+        QCOMPARE(titles.mid(0, 2), (QStringList{"Dokončuji přerušenou obnovu", "Obnovuji tabulky"}));
+        QCOMPARE(CatalogueState(conn), state);
+        QCOMPARE(AllTables(conn).filter(QRegularExpression("^_")), QStringList{});
+    }
+
+    // The dump's statements reach the tables it fills under their other names wherever a statement names a
+    // table: qualified by the catalogue's database, in a LOCK TABLES of several, in ALTER TABLE … KEYS and
+    // CREATE INDEX … ON; the restore goes through and leaves nothing beside the catalogue's tables.
+    void restoreNamesEveryTableItFills() {
+        FILM_WINDOW(tmp, w, "MySQL");
+        Connection& conn = *w.db->UniDatabase;
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        const QString db = "`" + tmp.Params().database + "`.";
+        const qsizetype rows = script.indexOf("INSERT INTO `film`");
+        QVERIFY(rows > 0);
+        script.insert(script.indexOf("DROP TABLE IF EXISTS `f_herci`"),
+                      "ALTER TABLE " + db +
+                          "`film` ENABLE KEYS;\r\nUNLOCK TABLES;\r\nCREATE INDEX obnova_nazev ON " + db +
+                          "`film` (nazev);\r\n");
+        script.insert(rows, "LOCK TABLES " + db +
+                                "`film` WRITE, c_zeme WRITE, `booklet` WRITE;\r\nALTER TABLE " + db +
+                                "film DISABLE KEYS;\r\n");
+        script.replace(script.indexOf("INSERT INTO `film`"), 18, "INSERT INTO " + db + "`film`");
+        const QStringList state = CatalogueState(conn);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dump.sql");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(script.toUtf8());
+        }
+        const Backup::TableRestore r = Backup::RestoreTables(conn, file, {});
+        QVERIFY2(r.outcome == Backup::TableRestore::Restored, qPrintable(r.error));
+        QCOMPARE(TestDb::Count(conn,
+                               "select count(*) from information_schema.statistics where table_schema = "
+                               "database() and table_name = 'film' and index_name = 'obnova_nazev'"),
+                 1);
+        QCOMPARE(CatalogueState(conn).filter(QRegularExpression("^(?!film)")),
+                 state.filter(QRegularExpression("^(?!film)")));
+        QCOMPARE(AllTables(conn).filter(QRegularExpression("^_")), QStringList{});
+    }
+
     // A table outside the dump's tables that refers by a foreign key to one the dump replaces would follow
     // that table aside: the restore is refused before anything changes, naming it, and the catalogue opens
     // and restores as before once it is gone.

@@ -547,13 +547,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
         // Where it names its table, its code names it: a restore puts another name in that place.
-        if (s.nameAt >= 0) {
-            if (s.nameAt >= s.nameEnd || s.nameEnd > s.code.size()) std::abort();
-            const QString name = code.mid(s.nameAt, s.nameEnd - s.nameAt);
+        QList<DumpReader::Statement::Name> names = s.otherNames;
+        if (s.nameAt >= 0) names.prepend({s.nameAt, s.nameEnd, s.table});
+        qsizetype after = 0;
+        for (const DumpReader::Statement::Name& n : names) {
+            if (n.at < after || n.at >= n.end || n.end > s.code.size()) std::abort();
+            after = n.end;
+            const QString name = code.mid(n.at, n.end - n.at);
             const QChar quote = mysql ? QLatin1Char('`') : QLatin1Char('"');
-            QString quoted = s.table;
+            QString quoted = n.table;
             quoted.replace(quote, QString(2, quote));
-            if (!name.endsWith(quote + quoted + quote) && !name.endsWith(s.table, Qt::CaseInsensitive)) {
+            if (!name.endsWith(quote + quoted + quote) && !name.endsWith(n.table, Qt::CaseInsensitive)) {
                 qWarning("its table not where it says: %s", qPrintable(code));
                 std::abort();
             }
