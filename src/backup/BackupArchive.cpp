@@ -482,7 +482,8 @@ TableRestore RestoreWithTablesAside(const ConnectionParams& params, Connection& 
     }
     // Whatever was left undecided is decided on the server under the claim: on this session while it holds
     // it, else on a fresh one once the server let this one's go (and with it every statement it sent).
-    Title(progress, QStringLiteral("Ruším rozpracovanou obnovu"));
+    Title(progress, answerLost ? QStringLiteral("Zjišťuji, zda server obnovu dokončil")
+                               : QStringLiteral("Ruším rozpracovanou obnovu"));
     QString why;
     bool finished = false;
     if (runner.IsOpen() && !runner.IsLost() && !answerLost) {

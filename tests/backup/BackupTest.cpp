@@ -1954,6 +1954,61 @@ private slots:
         QCOMPARE(AllTables(conn).filter(QRegularExpression("^_")), QStringList{});
     }
 
+    // The answer to the swap lost on its way: the restore learns from the server, once the session that sent
+    // the swap is gone, whether it was taken (the request reached the server) or not (it never did), and
+    // says so; the tables hold the dump or what they held, and nothing is left beside them.
+    void swapWhoseAnswerIsLost_data() {
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("answer lost") << true;
+        QTest::newRow("request lost") << false;
+    }
+    void swapWhoseAnswerIsLost() {
+        QFETCH(bool, taken);
+        FILM_WINDOW(tmp, w, "MySQL");
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        const ScopedWaitLimit waitLimit(20);
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        const QStringList dumped = CatalogueState(conn);
+        QVERIFY(conn.Exec("update film set nazev = 'Po záloze' where id = 2"));
+        const QStringList before = CatalogueState(conn);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dump.sql");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(script.toUtf8());
+        }
+        // Once the restore's own connections are made: the swap is the first of their requests to rename.
+        Backup::Progress progress;
+        QStringList titles;
+        progress.title = [&](const QString& title) {
+            titles << title;
+            if (title != "Ověřuji tabulky") return;
+            if (taken)
+                proxy.LoseAnswerTo("RENAME TABLE");
+            else
+                proxy.LoseRequest("RENAME TABLE");
+        };
+        const Backup::TableRestore r = Backup::RestoreTables(conn, file, progress);
+        QCOMPARE(titles.last(), QString("Zjišťuji, zda server obnovu dokončil"));
+        QCOMPARE(int(r.outcome),
+                 int(taken ? Backup::TableRestore::Restored : Backup::TableRestore::Unchanged));
+        if (!taken)
+            QVERIFY2(
+                r.error.startsWith("Obnovené tabulky obsahují zálohu, jejich výměnu za tabulky databáze se "
+                                   "ale nepodařilo dokončit"),
+                qPrintable(r.error));
+        QVERIFY2(r.putBackError.isEmpty(), qPrintable(r.putBackError));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(CatalogueState(fresh), taken ? dumped : before);
+        QCOMPARE(AllTables(fresh).filter(QRegularExpression("^_")), QStringList{});
+    }
+
     // A table outside the dump's tables that refers by a foreign key to one the dump replaces would follow
     // that table aside: the restore is refused before anything changes, naming it, and the catalogue opens
     // and restores as before once it is gone.
