@@ -2009,6 +2009,42 @@ private slots:
         QCOMPARE(AllTables(fresh).filter(QRegularExpression("^_")), QStringList{});
     }
 
+    // The session that runs a restore ended by the server during the check (its claim goes with it): the
+    // restore does not count, its work is dropped under the claim taken anew, and the catalogue stays as it
+    // was.
+    void restoreWhoseSessionEndsInTheCheck() {
+        FILM_WINDOW(tmp, w, "MySQL");
+        Connection& conn = *w.db->UniDatabase;
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        QVERIFY(conn.Exec("update film set nazev = 'Po záloze' where id = 2"));
+        const QStringList before = CatalogueState(conn);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dump.sql");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(script.toUtf8());
+        }
+        Connection other;
+        QVERIFY(other.Open(tmp.Connection()));
+        QString killed;
+        Backup::Progress progress;
+        progress.title = [&](const QString& title) {
+            if (title != "Ověřuji tabulky") return;
+            killed = TestDb::Value(other, "select is_used_lock('" + TablesAside::ClaimName(other) + "')");
+            if (!other.Exec("kill " + killed)) killed = other.LastError();
+        };
+        const Backup::TableRestore r = Backup::RestoreTables(conn, file, progress);
+        QVERIFY2(killed.toLongLong() > 0, qPrintable(killed));
+        QCOMPARE(int(r.outcome), int(Backup::TableRestore::Unchanged));
+        QVERIFY2(r.putBackError.isEmpty(), qPrintable(r.putBackError));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(CatalogueState(fresh), before);
+        QCOMPARE(AllTables(fresh).filter(QRegularExpression("^_")), QStringList{});
+    }
+
     // A table outside the dump's tables that refers by a foreign key to one the dump replaces would follow
     // that table aside: the restore is refused before anything changes, naming it, and the catalogue opens
     // and restores as before once it is gone.
