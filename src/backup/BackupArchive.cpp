@@ -325,13 +325,6 @@ QString FindDump(const QStringList& names, const QString& ownStem) {
 
 namespace {
 
-// What the dump's connection leaves behind goes with it: on MySQL the rows a dump that turned autocommit off
-// wrote since its last commit, and the locks they hold, which would keep the tables from being put back.
-void EndSession(Connection& runner) {
-    if (runner.IsMySQL() && runner.IsOpen()) (void)runner.Exec(QStringLiteral("ROLLBACK"));
-    runner.Close();
-}
-
 void Title(const Progress& progress, const QString& title) {
     if (progress.title) progress.title(title);
 }
@@ -406,72 +399,140 @@ TableRestore RestoreInOneTransaction(const ConnectionParams& params, Connection&
     return result;
 }
 
-// The text of the wait window while the tables go back: what giving up that wait leaves.
-QString PutBackWaitText(const ConnectionParams& params) {
-    return QStringLiteral(
-               "Vracím tabulky databáze do stavu před obnovou, čekám na odpověď serveru %1…\n\n"
-               "Zrušíte-li čekání, zůstanou tabulky před obnovou uložené na serveru a do databáze se "
-               "vrátí při jejím příštím otevření.")
+// The text of the wait window while the work of a restore that failed before its swap is dropped: what
+// giving up that wait leaves.
+QString DropWaitText(const ConnectionParams& params) {
+    return QStringLiteral("Ruším rozpracovanou obnovu, čekám na odpověď serveru %1…\n\n"
+                          "Zrušíte-li čekání, zůstanou tabulky databáze beze změny a rozpracované tabulky "
+                          "obnovy odstraní ze serveru příští obnova nebo otevření databáze.")
         .arg(Connection::ServerName(params));
 }
 
-// MySQL: the tables the dump changes are kept aside on the server while it runs; they are dropped once the
-// tables hold the dump, and renamed back on any failure, from a fresh connection: whatever the dump holds and
-// wherever it stops, the tables are afterwards as the server held them.
+// The same while the program finds out whether the server took the swap whose answer was lost.
+QString DecideWaitText(const ConnectionParams& params) {
+    return QStringLiteral("Zjišťuji, zda server obnovu dokončil, čekám na odpověď serveru %1…\n\n"
+                          "Zrušíte-li čekání, nebude jisté, zda tabulky databáze obsahují zálohu, nebo stav "
+                          "před obnovou; dokončí to příští otevření databáze.")
+        .arg(Connection::ServerName(params));
+}
+
+QString BusyText() {
+    return QStringLiteral("Databázi právě obnovuje ze zálohy jiný uživatel. Obnova nezačala.");
+}
+
+// The claim is held this long at most for another session's restore to end, before a restore is refused.
+constexpr int kClaimWaitSeconds = 2;
+// A put-back waits this long for the session of the failed run to end (the wait window lets the user give
+// up sooner).
+constexpr int kPutBackClaimSeconds = 60;
+
+// MySQL: the dump runs into shadows of the tables it changes while the catalogue's tables stay as they are
+// for everyone; once the shadows hold the dump, one rename swaps them in (TablesAside). The session that runs
+// the dump holds the catalogue's claim from before anything changes until the swap or the clean-up is done,
+// so no other program's open or restore touches what it works on; a restore whose program is gone is
+// finished first.
 TableRestore RestoreWithTablesAside(const ConnectionParams& params, Connection& runner,
                                     const SqlDump::Dump& dump, const Progress& progress) {
     TableRestore result;
-    // An earlier restore cut off goes back before this one begins.
-    TablesAside::Left left = TablesAside::Left::Nothing;
-    if (!TablesAside::Finish(runner, &left, &result.error)) {
+    bool claimed = false;
+    if (!TablesAside::TakeClaim(runner, kClaimWaitSeconds, &claimed, &result.error) || !claimed) {
+        if (result.error.isEmpty()) result.error = BusyText();
         runner.Close();
         return result;
     }
+    auto done = [&runner] {
+        TablesAside::LetClaimGo(runner);
+        runner.Close();
+    };
+    // An earlier restore whose program is gone is finished before this one begins.
+    bool marked = false;
+    TablesAside::Left left = TablesAside::Left::Nothing;
+    if (!TablesAside::Marked(runner, &marked, &result.error)) {
+        done();
+        return result;
+    }
+    if (marked) {
+        Title(progress, QStringLiteral("Dokončuji přerušenou obnovu"));
+        if (!TablesAside::Finish(runner, &left, &result.error) || !result.error.isEmpty()) {
+            done();
+            return result;
+        }
+    }
     Title(progress, QStringLiteral("Obnovuji tabulky"));
-    bool taken = TablesAside::SetAside(runner, SqlDump::ChangedTables(dump), SqlDump::TablesKeptByDump(dump),
-                                       &result.error) &&
-                 SqlDump::Run(runner, dump, progress.percent, &result.error);
-    EndSession(runner);
+    SqlDump::Dump shadows = dump;
+    bool changed = false;
+    bool taken = TablesAside::Prepare(runner, SqlDump::ChangedTables(dump), SqlDump::TablesKeptByDump(dump),
+                                      &shadows.into, &changed, &result.error) &&
+                 SqlDump::Run(runner, shadows, progress.percent, &result.error);
+    if (!changed) {
+        done();
+        return result;
+    }
+    // What the dump's session holds goes: rows a dump that turned autocommit off wrote since its last
+    // commit, and the tables it locked, which the swap renames.
+    if (runner.IsOpen() && !runner.IsLost()) {
+        (void)runner.Exec(QStringLiteral("ROLLBACK"));
+        (void)runner.Exec(QStringLiteral("UNLOCK TABLES"));
+    }
+    bool answerLost = false;
     if (taken) {
-        // Done only when this catalogue's tables hold the dump's rows, read on a connection that wrote none.
+        // Done only when the shadows hold the dump's rows, read on a connection that wrote none.
         Title(progress, QStringLiteral("Ověřuji tabulky"));
         Connection checker;
+        checker.SetGateless(true);
         QString difference;
         bool unread = true;
         if (!checker.Open(params)) {
             result.error = NotHeldText(checker.LastError(), true);
-        } else if (!SqlDump::Holds(checker, dump, &difference, &unread)) {
+        } else if (!SqlDump::Holds(checker, shadows, &difference, &unread)) {
             result.error = NotHeldText(difference, unread);
-        } else if (!TablesAside::Accept(checker, &difference)) {
-            result.error =
-                QStringLiteral("Tabulky databáze obsahují zálohu, obnovu se ale nepodařilo dokončit: %1")
-                    .arg(difference);
         } else {
-            result.outcome = TableRestore::Restored;
-            return result;
+            checker.Close();
+            if (TablesAside::Accept(runner, &difference, &answerLost)) {
+                result.outcome = TableRestore::Restored;
+                done();
+                return result;
+            }
+            result.error =
+                QStringLiteral("Obnovené tabulky obsahují zálohu, jejich výměnu za tabulky databáze se ale "
+                               "nepodařilo dokončit: %1")
+                    .arg(difference);
         }
     }
-    // Whatever was left undecided is decided on the server: put back, or accepted when the mark of the
-    // acceptance was taken and only its answer was lost.
-    Title(progress, QStringLiteral("Vracím tabulky do stavu před obnovou"));
-    Connection putter;
-    putter.SetWaitText(PutBackWaitText(params));
-    if (!putter.Open(params) || !TablesAside::Finish(putter, &left, &result.putBackError)) {
-        if (result.putBackError.isEmpty()) result.putBackError = putter.LastError();
-        result.outcome = TableRestore::Aside;
-        return result;
+    // Whatever was left undecided is decided on the server under the claim: on this session while it holds
+    // it, else on a fresh one once the server let this one's go (and with it every statement it sent).
+    Title(progress, answerLost ? QStringLiteral("Zjišťuji, zda server obnovu dokončil")
+                               : QStringLiteral("Ruším rozpracovanou obnovu"));
+    QString why;
+    bool finished = false;
+    if (runner.IsOpen() && !runner.IsLost() && !answerLost) {
+        finished = TablesAside::Finish(runner, &left, &why) && why.isEmpty();
+        done();
+    } else {
+        runner.Close();
+        Connection putter;
+        putter.SetGateless(true);
+        putter.SetWaitText(answerLost ? DecideWaitText(params) : DropWaitText(params));
+        bool got = false;
+        if (!putter.Open(params) || !TablesAside::TakeClaim(putter, kPutBackClaimSeconds, &got, &why)) {
+            if (why.isEmpty()) why = putter.LastError();
+        } else if (!got) {
+            why = QStringLiteral("Server po %1 s stále drží spojení nezdařené obnovy.")
+                      .arg(kPutBackClaimSeconds);
+        } else {
+            finished = TablesAside::Finish(putter, &left, &why) && why.isEmpty();
+            TablesAside::LetClaimGo(putter);
+        }
     }
-    switch (left) {
-    case TablesAside::Left::PutBack:
-        result.outcome = TableRestore::PutBack;
-        break;
-    case TablesAside::Left::Accepted:
+    if (finished && left == TablesAside::Left::Accepted) {
+        // The swap was taken; only its answer was lost.
         result.outcome = TableRestore::Restored;
         result.error.clear();
-        break;
-    case TablesAside::Left::Nothing:
-        break;
+        return result;
     }
+    if (!finished) result.putBackError = why;
+    // Before the swap the catalogue's tables were never touched; a lost swap not found taken leaves it open.
+    if (answerLost && !finished) result.outcome = TableRestore::Unknown;
     return result;
 }
 
@@ -499,6 +560,8 @@ TableRestore RestoreTables(Connection& conn, const UnnamedFile& dumpFile, const 
     // The dump may set its session's character set, autocommit and modes: it gets a session of its own, and
     // the catalogue's connection keeps its own settings.
     Connection runner;
+    // Its session holds the catalogue's claim itself.
+    runner.SetGateless(true);
     if (!runner.Open(conn.Params())) {
         result.error = runner.LastError();
         return result;

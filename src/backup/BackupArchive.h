@@ -115,16 +115,20 @@ QString FindDump(const QStringList& names, const QString& ownStem);
 struct TableRestore {
     enum Outcome {
         Restored,  // the tables are those of the dump, read back and compared
-        Unchanged, // nothing was changed (the dump unreadable or refused, or taken back whole by the server)
+        Unchanged, // the catalogue's tables were not changed (the dump unreadable or refused, the restore
+                   // refused before it began, or its work dropped or taken back whole by the server before
+                   // it counted); putBackError, when set, says what of its work waits on the server for the
+                   // next restore or open to drop
         PutBack,   // the dump changed tables, and they are back as they were, as the server held them
         Aside,     // the tables as they were wait aside on the server: they could not be put back now (the
                    // server did not answer) and go back when the catalogue is next opened
-        Unknown,   // the server's answer to the commit was lost and the tables could not be read after it:
-                   // they hold either the whole dump or what they held before
+        Unknown,   // the server's answer to the commit (or the swap) was lost and the tables could not be
+                   // read after it: they hold either the whole dump or what they held before
     };
     Outcome outcome = Unchanged;
     QString error;        // why the restore failed: the failing statement and the server's words
-    QString putBackError; // why the tables could not be put back now (Aside), or read (Unknown)
+    QString putBackError; // why the work could not be dropped or put back now (Unchanged, Aside), or the
+                          // tables read (Unknown)
 };
 
 // Replaces the catalogue's tables by the dump file, read as its bytes (with or without a byte-order mark)
@@ -134,11 +138,11 @@ struct TableRestore {
 // that would end or begin the one transaction it runs in on PostgreSQL is refused before anything is changed,
 // naming that statement. The dump runs on a connection of its own, so that what it sets for its session
 // (its character set, autocommit) stays there. It counts as restored only when the tables it drops, makes
-// or fills hold its rows value for value (SqlDump::Holds); otherwise it is undone whole, by what keeps the
-// tables as they were themselves: on PostgreSQL the one transaction it runs in, checked before the commit;
-// on MySQL, whose table definitions commit by themselves, the tables it changes kept aside on the server
-// (TablesAside) and renamed back. A restore cut off there is put back from a fresh connection at once, or
-// when the catalogue is next opened.
+// or fills hold its rows value for value (SqlDump::Holds); otherwise it never counts: on PostgreSQL it runs
+// in one transaction, checked before the commit; on MySQL, whose table definitions commit by themselves, it
+// runs into shadows of the tables, checked and then swapped in at one moment (TablesAside), while the
+// catalogue's tables stay as they were for every program until then. There the restore holds the
+// catalogue's claim throughout: while another restore holds it, it is refused before anything changes.
 TableRestore RestoreTables(Connection& conn, const UnnamedFile& dumpFile, const Progress& progress);
 
 // Sends the files (local path, remote name) into the remote folder (empty: the login folder). The client is

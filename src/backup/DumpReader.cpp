@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace DumpReader {
@@ -510,6 +511,14 @@ public:
     };
     const Unlike& Unlikeness() const { return unlike_; }
 
+    // The tables the last piece checked names, each by its tokens from first up to end.
+    struct NameTokens {
+        size_t first;
+        size_t end;
+        QString table;
+    };
+    const std::vector<NameTokens>& Names() const { return names_; }
+
     // Whether the piece is one of the shapes; then *out holds what it is.
     bool Check(const Piece& piece, Statement* out, bool* undoes) {
         t_ = &piece.tokens;
@@ -519,6 +528,7 @@ public:
         out->rows = 0;
         *undoes = false;
         unlike_ = {};
+        names_.clear();
         using K = Statement::Kind;
         if (Word("DROP")) {
             if (!Word("TABLE") || (Word("IF") && !Word("EXISTS")) || !Table(out) || !End()) return false;
@@ -663,6 +673,7 @@ private:
 
     // A table of the catalogue: bare, quoted, or qualified by the catalogue's own database (MySQL) or schema.
     bool Table(Statement* out) {
+        const size_t from = at_;
         QString first;
         if (!Peek() || !NameOf(*Peek(), &first)) return false;
         ++at_;
@@ -678,6 +689,7 @@ private:
         if (known < 0) return false;
         // LOCK TABLES names several; each must be one of the catalogue's. The catalogue's name is shared.
         if (out->table.isEmpty()) out->table = c_.tables.at(known);
+        names_.push_back({from, at_, c_.tables.at(known)});
         return true;
     }
 
@@ -1216,6 +1228,7 @@ private:
     // Its columns of a picture type, as compared with the program's (in small letters on MySQL).
     QSet<QString> madePictures_;
     Unlike unlike_;
+    std::vector<NameTokens> names_;
     QStringView type_;
     bool picture_ = false;
 };
@@ -1223,7 +1236,8 @@ private:
 // The piece as it is sent, its tokens one blank apart where anything stood between them. A piece whose tokens
 // stand apart by blanks alone (most do) is its own bytes in the script: those are used, not copied. part
 // holds the script's bytes from base on.
-QByteArray Code(const QByteArray& script, const QString& part, qsizetype base, const Piece& piece) {
+QByteArray Code(const QByteArray& script, const QString& part, qsizetype base, const Piece& piece,
+                bool* asWritten) {
     const auto& ts = piece.tokens;
     // Blanks alone between its tokens (a dump tool's rows each on a line of its own) stay as written: both
     // servers read any run of them as one.
@@ -1239,6 +1253,7 @@ QByteArray Code(const QByteArray& script, const QString& part, qsizetype base, c
     bool own = !ts.empty();
     for (size_t k = 1; own && k < ts.size(); ++k)
         own = ts[k].spaced ? blanks(ts[k - 1].end, ts[k].begin) : ts[k].begin == ts[k - 1].end;
+    *asWritten = own;
     if (own)
         return QByteArray::fromRawData(script.constData() + base + ts.front().begin,
                                        ts.back().end - ts.front().begin);
@@ -1248,6 +1263,17 @@ QByteArray Code(const QByteArray& script, const QString& part, qsizetype base, c
         code += QStringView(part).mid(t.begin, t.end - t.begin);
     }
     return code.toLatin1();
+}
+
+// Where the token k of the piece begins (or, with end, ends) in its code as Code made it.
+qsizetype CodeAt(const Piece& piece, bool asWritten, size_t k, bool end) {
+    const auto& ts = piece.tokens;
+    if (asWritten) return (end ? ts[k].end : ts[k].begin) - ts.front().begin;
+    qsizetype at = 0;
+    for (size_t i = 0; i < k; ++i)
+        at += (i > 0 && ts[i].spaced ? 1 : 0) + (ts[i].end - ts[i].begin);
+    if (k > 0 && ts[k].spaced) ++at;
+    return end ? at + (ts[k].end - ts[k].begin) : at;
 }
 
 // Where the rows of an INSERT begin in its code: just after its VALUES word, before which it names only its
@@ -1351,7 +1377,21 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
             }
             statement.begin = base + piece.begin;
             statement.end = base + piece.end;
-            statement.code = Code(bytes, part, base, piece);
+            bool asWritten = false;
+            statement.code = Code(bytes, part, base, piece, &asWritten);
+            for (const auto& name : shapes.Names()) {
+                const auto at = qint32(std::min<qsizetype>(CodeAt(piece, asWritten, name.first, false),
+                                                           std::numeric_limits<qint32>::max()));
+                const auto end = qint32(std::min<qsizetype>(CodeAt(piece, asWritten, name.end - 1, true),
+                                                            std::numeric_limits<qint32>::max()));
+                // The statement's own table first; a LOCK TABLES, which keeps none, tells each of its own.
+                if (statement.nameAt < 0 && name.table == statement.table) {
+                    statement.nameAt = at;
+                    statement.nameEnd = end;
+                } else {
+                    statement.otherNames << Statement::Name{at, end, name.table};
+                }
+            }
             // Told now, while its bytes are at hand: a restore that looked for it later would bring back a
             // page of the script for each of them.
             if (statement.kind == Statement::Kind::Fill) {

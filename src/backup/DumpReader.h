@@ -89,7 +89,18 @@ struct Statement {
     // the reading's script, not a copy: valid while a reading that holds the script lives.
     QByteArray code;
     QString table; // the catalogue table it is about, as the catalogue names it; empty for settings
-    int rows = 0;  // the rows it inserts
+    // Where that table's name stands in code (quoted or not, with its database where the dump qualifies it),
+    // from nameAt up to nameEnd; -1 when it names none. A LOCK TABLES, which has no table of its own, tells
+    // each table it names in otherNames. A restore that fills tables under other names puts those there.
+    struct Name {
+        qint32 at = -1;
+        qint32 end = -1;
+        QString table;
+    };
+    qint32 nameAt = -1;
+    qint32 nameEnd = -1;
+    QList<Name> otherNames;
+    int rows = 0; // the rows it inserts
     // Fill: where its rows begin in code, just after its VALUES word; -1 where that cannot be told. Its code
     // before that (INSERT, its table and its columns) as a number, the same for statements written alike.
     qsizetype rowsAt = -1;

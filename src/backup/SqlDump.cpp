@@ -620,12 +620,34 @@ QList<Sent> SendingPlan(const QList<DumpReader::Statement>& statements, bool who
     return plan;
 }
 
+// A statement's code as it is sent: each table it names that the dump fills under another name (Dump::into)
+// named so. The names stand before its rows, so a joined run's rows follow as they are.
+QByteArray Sendable(const Dump& dump, const DumpReader::Statement& s) {
+    if (dump.into.isEmpty() || (s.nameAt < 0 && s.otherNames.isEmpty())) return s.code;
+    QList<DumpReader::Statement::Name> names;
+    if (s.nameAt >= 0) names << DumpReader::Statement::Name{s.nameAt, s.nameEnd, s.table};
+    names += s.otherNames;
+    QByteArray code;
+    qsizetype from = 0;
+    for (const auto& name : names) {
+        const auto it = dump.into.constFind(name.table);
+        if (it == dump.into.constEnd()) continue;
+        code += QByteArrayView(s.code).sliced(from, name.at - from);
+        code += '`' + it->toUtf8() + '`';
+        from = name.end;
+    }
+    if (from == 0) return s.code;
+    code += QByteArrayView(s.code).sliced(from);
+    return code;
+}
+
 // What a call of the plan sends: the statement's own bytes, or the run's INSERTs as one.
-QByteArray Joined(const QList<DumpReader::Statement>& statements, const Sent& sent) {
-    const QByteArray& first = statements[sent.first].code;
+QByteArray Joined(const Dump& dump, const Sent& sent) {
+    const QList<DumpReader::Statement>& statements = dump.reading.statements;
+    const QByteArray first = Sendable(dump, statements[sent.first]);
     if (sent.first == sent.last) return first;
     QByteArray joined;
-    joined.reserve(sent.bytes);
+    joined.reserve(sent.bytes + first.size());
     joined += first;
     for (qsizetype k = sent.first + 1; k <= sent.last; ++k) {
         const DumpReader::Statement& s = statements[k];
@@ -704,7 +726,7 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
                 }
             }
         }
-        return Joined(statements, unit);
+        return Joined(dump, unit);
     };
 
     int shown = -1;
@@ -768,7 +790,7 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
         if (back && copied[failed]) {
             copied[failed] = 0;
             targets.insert(statements[unit.first].table, {});
-            if (conn.ExecBytes(Joined(statements, unit))) {
+            if (conn.ExecBytes(Joined(dump, unit))) {
                 start = failed + 1;
                 continue;
             }
@@ -781,7 +803,7 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
         if (back && joined) {
             for (qsizetype k = unit.first; k <= unit.last; ++k) {
                 if (statements[k].kind != DumpReader::Statement::Kind::Fill) continue;
-                if (!conn.ExecBytes(statements[k].code)) {
+                if (!conn.ExecBytes(Sendable(dump, statements[k]))) {
                     culprit = k;
                     why = conn.LastError();
                     break;
@@ -1445,8 +1467,10 @@ private:
 bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const QList<qsizetype>& fills,
                 const QString& against, QString* difference, bool* unread) {
     const bool mysql = conn.IsMySQL();
+    // Where the dump wrote the table's rows.
+    const QString storedIn = dump.into.value(table, table);
     QList<TableColumn> columns;
-    if (!ColumnsOf(conn, table, &columns, difference, unread)) return false;
+    if (!ColumnsOf(conn, storedIn, &columns, difference, unread)) return false;
     const QString differs = QStringLiteral("Tabulka %1 má jiný obsah než %2.").arg(table, against);
     // The id the rows are matched by: the table's whole-number "id".
     int id = -1;
@@ -1512,7 +1536,7 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
         return !dumpDiffers;
     };
     // The table's rows, counted first: with distinct ids it is read in parts along them.
-    const QString from = QuotedName(conn, table);
+    const QString from = QuotedName(conn, storedIn);
     const QString idName = id >= 0 ? QuotedName(conn, columns[id].name) : QString();
     bool ok = false;
     QSqlQuery count = conn.Select(

@@ -7,6 +7,7 @@
 #include "backup/DumpReader.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -44,6 +45,10 @@ struct Dump {
     QByteArray script; // without its byte-order mark
     DumpReader::Reading reading;
     SqlStatements::Dialect dialect = SqlStatements::Dialect::MySQL;
+    // MySQL: the tables its statements write into in place of the catalogue's tables of those names (the
+    // tables a restore fills before it swaps them in); Run sends each such name changed, Holds reads them.
+    // Empty: the catalogue's own tables.
+    QHash<QString, QString> into;
     // The statement as the script writes it, for messages (QuotedStatement).
     QString Text(const DumpReader::Statement& statement) const;
 };

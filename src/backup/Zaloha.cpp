@@ -96,6 +96,11 @@ QString TableRestoreText(const Backup::TableRestore& r, const QString& files) {
     }
     text += QLatin1Char(' ') + files;
     if (!r.error.isEmpty()) text += QStringLiteral("\n\n") + r.error;
+    if (r.outcome == Backup::TableRestore::Unchanged && !r.putBackError.isEmpty())
+        text +=
+            QStringLiteral("\n\nRozpracované tabulky obnovy zůstaly na serveru, odstraní je příští obnova "
+                           "nebo otevření databáze:\n") +
+            r.putBackError;
     if (r.outcome == Backup::TableRestore::Aside)
         text += QStringLiteral("\n\nVrácení tabulek se nezdařilo:\n") + r.putBackError;
     if (r.outcome == Backup::TableRestore::Unknown)

@@ -213,16 +213,22 @@ TFdb* OpenDbWindow(QWidget* messageParent, TFdb* window, const Target& target, c
     // server: they go back before anything reads them, and the user learns why the catalogue is as it was.
     TablesAside::Left left = TablesAside::Left::Nothing;
     QString asideError;
-    if (!TablesAside::Finish(*window->UniDatabase, &left, &asideError))
+    if (!TablesAside::Gate(*window->UniDatabase, &left, &asideError))
         return Fail(messageParent, window,
                     QStringLiteral("Nepodařilo se otevřít databázi %1\nTabulky, které na serveru zůstaly "
                                    "stranou po přerušené obnově ze zálohy, se nepodařilo vrátit.\n%2")
                         .arg(window->windowTitle(), asideError),
                     QStringLiteral("Chyba databáze"));
-    if (left == TablesAside::Left::PutBack) {
+    if (left == TablesAside::Left::PutBack || !asideError.isEmpty()) {
         HideProgress(*window);
-        Ui::Message(messageParent, TablesAside::PutBackOnOpenText(), QStringLiteral("Otevřít databázi"),
-                    Ui::Icon::Warning);
+        // What could not be dropped only waits: the catalogue's tables are whole.
+        const QString said =
+            left == TablesAside::Left::PutBack ? TablesAside::PutBackOnOpenText() : QString();
+        Ui::Message(messageParent,
+                    asideError.isEmpty()
+                        ? said
+                        : (said.isEmpty() ? asideError : said + QStringLiteral("\n\n") + asideError),
+                    QStringLiteral("Otevřít databázi"), Ui::Icon::Warning);
     }
 
     if (target.provider == QLatin1String("SQLite")) {

@@ -562,9 +562,9 @@ private slots:
         delete again;
     }
 
-    // A restore cut off on MySQL left the tables it replaces aside on the server. Opening the catalogue puts
-    // them back while the restore had not been accepted, and says so; once it had been, it only clears away
-    // what was left aside.
+    // A restore cut off on MySQL left its work beside the catalogue's tables on the server. Opening the
+    // catalogue drops it while the restore had not been accepted, and says the restore was cut off; once it
+    // had been, it only clears away what went aside in the swap.
     void finishesAnInterruptedRestore_data() {
         QTest::addColumn<bool>("accepted");
         QTest::newRow("cut off while it ran") << false;
@@ -578,14 +578,21 @@ private slots:
         QVERIFY2(CatalogueFixture::Make(db, QDate(2026, 12, 13), &error), qPrintable(error));
         const QString films = Read(db, "select count(*) from film");
         {
-            // What a restore does up to where it is cut off: the tables aside, a film table of its own.
+            // What a restore does up to where it is cut off: the shadows made, the film table's emptied.
             Connection conn;
             QVERIFY(conn.Open(db.Connection()));
-            QVERIFY2(TablesAside::SetAside(conn, {"film", "medium", "lide"}, {"lide"}, &error),
-                     qPrintable(error));
-            QVERIFY(conn.Exec("delete from film"));
-            // Accepted, and cut off before what was aside went.
-            if (accepted) QVERIFY(conn.Exec("rename table `_obnova_probiha` to `_obnova_prijata`"));
+            QHash<QString, QString> into;
+            bool changed = false;
+            QVERIFY2(
+                TablesAside::Prepare(conn, {"film", "medium", "lide"}, {"lide"}, &into, &changed, &error),
+                qPrintable(error));
+            QVERIFY(conn.Exec("delete from `" + into.value("film") + "`"));
+            // Swapped in, and cut off before what went aside was dropped.
+            if (accepted)
+                QVERIFY(
+                    conn.Exec("rename table film to _pred_obnovou_film, _z_obnovy_film to film, medium to "
+                              "_pred_obnovou_medium, _z_obnovy_medium to medium, lide to _pred_obnovou_lide, "
+                              "_z_obnovy_lide to lide, _obnova_probiha to _obnova_prijata"));
         }
         const TestEnv::DbParams& p = db.Params();
         Frame f;

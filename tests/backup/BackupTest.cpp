@@ -173,6 +173,33 @@ QStringList ServerState(Connection& conn) {
     return out;
 }
 
+// The tables of the catalogue's database, by name.
+QStringList AllTables(Connection& conn) {
+    QStringList tables;
+    bool ok = false;
+    QSqlQuery q =
+        conn.Select("select table_name from information_schema.tables where table_schema = database() "
+                    "order by table_name",
+                    &ok);
+    while (ok && q.next())
+        tables << q.value(0).toString();
+    return tables;
+}
+
+// ServerState of the catalogue's own tables alone, whatever else the database holds beside them.
+QStringList CatalogueState(Connection& conn) {
+    QStringList out;
+    for (const QString& line : ServerState(conn)) {
+        if (line.startsWith("tables: ") || line.startsWith("<error>")) {
+            if (line.startsWith("<error>")) out << line;
+            continue;
+        }
+        const QString table = line.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(':'));
+        if (SqlDump::BackupTables().contains(table)) out << line;
+    }
+    return out;
+}
+
 struct Folders {
     QTemporaryDir root;
     TMyAppConfig config;
@@ -1573,12 +1600,8 @@ private slots:
                 QCOMPARE(opened, dbName);
                 continue;
             }
-            QVERIFY2(
-                said.startsWith(provider == "MySQL"
-                                    ? "Obnova tabulek se nezdařila. Tabulky databáze byly vráceny do stavu "
-                                      "před obnovou."
-                                    : "Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny."),
-                qPrintable(said));
+            QVERIFY2(said.startsWith("Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny."),
+                     qPrintable(said));
             QCOMPARE(Files(serverFolder), pictures);
             QVERIFY2(said.contains("Soubory v adresáři " + QDir::toNativeSeparators(serverFolder) +
                                    " zůstaly beze změny."),
@@ -1601,8 +1624,7 @@ private slots:
         QTest::addColumn<QString>("stop");
         QTest::addColumn<QString>("said"); // how the message begins
         QTest::addColumn<QString>("mentions");
-        const QString back =
-            "Obnova tabulek se nezdařila. Tabulky databáze byly vráceny do stavu před obnovou.";
+        const QString back = "Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.";
         const QString unchanged = "Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.";
         const QString unread = "obnovené tabulky se ale nepodařilo ověřit";
         QTest::newRow("MySQL, a row refused") << "MySQL"
@@ -1613,16 +1635,13 @@ private slots:
                                                    << "late" << back << "DROP TABLE IF EXISTS `booklet`";
         QTest::newRow("MySQL, during the check") << "MySQL"
                                                  << "check" << back << unread;
-        QTest::newRow("MySQL, put back when opened") << "MySQL"
-                                                     << "later"
-                                                     << "Obnova tabulek se nezdařila a tabulky databáze se "
-                                                        "nyní nepodařilo vrátit do stavu před obnovou."
-                                                     << "vrátí při jejím příštím otevření";
-        QTest::newRow("MySQL, both waits given up") << "MySQL"
-                                                    << "cancelled"
-                                                    << "Obnova tabulek se nezdařila a tabulky databáze se "
-                                                       "nyní nepodařilo vrátit do stavu před obnovou."
-                                                    << "Čekání na odpověď serveru";
+        // The restore's work that could not be dropped waits on the server; the catalogue's tables are whole.
+        QTest::newRow("MySQL, put back when opened")
+            << "MySQL"
+            << "later" << unchanged << "odstraní je příští obnova nebo otevření databáze";
+        QTest::newRow("MySQL, both waits given up")
+            << "MySQL"
+            << "cancelled" << unchanged << "Čekání na odpověď serveru";
         QTest::newRow("PostgreSQL, a row refused") << "PostgreSQL"
                                                    << "row" << unchanged << "duplicate key";
         QTest::newRow("PostgreSQL, session ended early") << "PostgreSQL"
@@ -1679,17 +1698,19 @@ private slots:
         const QByteArray q = mysql ? "`" : "\"";
         // The restore's own connections are made after this: what they send is lost as well.
         // (PostgreSQL takes the film rows as a copy, which the message names by the dump's INSERT.)
+        // On MySQL the dump fills the tables' shadows, named so on their way to the server.
+        const QByteArray into = mysql ? "_z_obnovy_" : "";
         if (stop == "early")
-            proxy.LoseEveryRequest((mysql ? "INSERT INTO " : "COPY ") + q + "film" + q, false);
-        if (stop == "late") proxy.LoseEveryRequest("DROP TABLE IF EXISTS " + q + "booklet" + q, false);
+            proxy.LoseEveryRequest((mysql ? "INSERT INTO " : "COPY ") + q + into + "film" + q, false);
+        if (stop == "late") proxy.LoseEveryRequest("DROP TABLE IF EXISTS " + q + into + "booklet" + q, false);
         if (stop == "check") proxy.LoseEveryRequest("information_schema.columns", false);
-        // The dump's first statement and the put-back's drop alike: the server is lost for both.
-        if (stop == "later") proxy.LoseEveryRequest("DROP TABLE IF EXISTS `bonus`", false);
-        // The same server silent, and the user gives up both waits: the put-back's window says what that
+        // The dump's first statement and the drop of its work alike: the server is lost for both.
+        if (stop == "later") proxy.LoseEveryRequest("DROP TABLE IF EXISTS `_z_obnovy_bonus`", false);
+        // The same server silent, and the user gives up both waits: the second window says what that
         // leaves.
         std::optional<WaitPress> press;
         if (stop == "cancelled") {
-            proxy.LoseEveryRequest("DROP TABLE IF EXISTS `bonus`", true);
+            proxy.LoseEveryRequest("DROP TABLE IF EXISTS `_z_obnovy_bonus`", true);
             press.emplace(0);
         }
         QString message;
@@ -1698,23 +1719,362 @@ private slots:
         if (press) {
             QCOMPARE(press->Texts().size(), 2);
             QVERIFY2(press->Texts()[0].startsWith("Čekám na odpověď serveru"), qPrintable(press->Texts()[0]));
-            QVERIFY2(press->Texts()[1].startsWith("Vracím tabulky databáze do stavu před obnovou") &&
-                         press->Texts()[1].contains("vrátí při jejím příštím otevření"),
+            QVERIFY2(press->Texts()[1].startsWith("Ruším rozpracovanou obnovu") &&
+                         press->Texts()[1].contains("zůstanou tabulky databáze beze změny"),
                      qPrintable(press->Texts()[1]));
         }
         QVERIFY2(message.startsWith(said), qPrintable(message));
         QVERIFY2(message.contains(mentions), qPrintable(message));
         if (stop == "later" || stop == "cancelled") {
+            // The catalogue's tables are whole; the restore's work waits beside them.
             QVERIFY(ServerState(other) != before);
-            // The next opening of the catalogue puts the tables back.
+            // The next opening of the catalogue drops it, once the given-up restore's sessions are gone
+            // from the server (they hold the claim until then) and with it anything they still send.
             TablesAside::Left left = TablesAside::Left::Nothing;
             QString error;
             Connection opening;
+            opening.SetGateless(true);
             QVERIFY(opening.Open(tmp.Connection()));
-            QVERIFY2(TablesAside::Finish(opening, &left, &error), qPrintable(error));
+            bool claimed = false;
+            QVERIFY2(TablesAside::TakeClaim(opening, 60, &claimed, &error) && claimed, qPrintable(error));
+            QVERIFY2(TablesAside::Finish(opening, &left, &error) && error.isEmpty(), qPrintable(error));
             QCOMPARE(int(left), int(TablesAside::Left::PutBack));
+            TablesAside::LetClaimGo(opening);
         }
         QCOMPARE(ServerState(other), before);
+    }
+
+    // Two programs on one MariaDB catalogue: while one restores it, stopped in the series or in the check,
+    // the other reads the catalogue as it stood (never the restore's half-filled tables), saves a film's
+    // title and a loan into it, cannot take the restore's claim (so nothing of it finishes the restore) and
+    // is refused a restore of its own. Afterwards each catalogue table holds the dump (the other's work
+    // replaced at the one moment the restore counts, as a commit would) or, when the restore failed, what
+    // it held with the other's work in it.
+    void anotherProgramDuringARestore_data() {
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("series, restored") << "series" << false;
+        QTest::newRow("series, fails") << "series" << true; // a row the server refuses at the series' end
+        QTest::newRow("check, restored") << "check" << false;
+    }
+    void anotherProgramDuringARestore() {
+        QFETCH(QString, moment);
+        QFETCH(bool, fails);
+        FILM_WINDOW(tmp, w, "MySQL");
+        Connection& conn = *w.db->UniDatabase;
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        const QStringList dumped = CatalogueState(conn);
+        QVERIFY(conn.Exec("update film set nazev = 'Po záloze' where id = 2"));
+        const QStringList before = CatalogueState(conn);
+        QVERIFY(before != dumped);
+        if (fails) {
+            const qsizetype at = script.lastIndexOf("INSERT INTO `film`");
+            QVERIFY(at > 0);
+            script += script.mid(at, script.indexOf("\r\n", at) + 2 - at);
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dump.sql");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(script.toUtf8());
+        }
+        // The other program's connections, opened before the restore began.
+        Connection other;
+        QVERIFY(other.Open(tmp.Connection()));
+        Connection otherRestore;
+        QVERIFY(otherRestore.Open(tmp.Connection()));
+        const qlonglong films = TestDb::Count(other, "select count(*) from film");
+
+        bool acted = false;
+        QStringList seen;
+        QStringList afterOther;
+        Backup::TableRestore second;
+        auto act = [&] {
+            if (acted) return;
+            acted = true;
+            seen << TestDb::Value(other, "select nazev from film where id = 2")
+                 << QString::number(TestDb::Count(other, "select count(*) from film"));
+            bool taken = true;
+            QString error;
+            if (!TablesAside::TakeClaim(other, 0, &taken, &error)) seen << error;
+            seen << (taken ? "claimed" : "not claimed");
+            if (!other.Exec("update film set nazev = 'Uložil druhý' where id = 3")) seen << other.LastError();
+            if (!other.Exec(
+                    "insert into z_item (id, zakaznik_id, medium_id, datum_pujcky, cas_pujcky) values "
+                    "(78, 1, 1, '2026-01-02', '10:00:00')"))
+                seen << other.LastError();
+            afterOther = CatalogueState(other);
+            second = Backup::RestoreTables(otherRestore, file, {});
+        };
+        Backup::Progress progress;
+        progress.title = [&](const QString& title) {
+            if (moment == "check" && title == "Ověřuji tabulky") act();
+        };
+        progress.percent = [&](int percent) {
+            if (moment == "series" && percent >= 50) act();
+        };
+        const Backup::TableRestore restore = Backup::RestoreTables(conn, file, progress);
+        QVERIFY(acted);
+        QCOMPARE(seen, (QStringList{"Po záloze", QString::number(films), "not claimed"}));
+        QCOMPARE(int(second.outcome), int(Backup::TableRestore::Unchanged));
+        QVERIFY2(second.error.startsWith("Databázi právě obnovuje ze zálohy jiný uživatel."),
+                 qPrintable(second.error));
+        QCOMPARE(int(restore.outcome),
+                 int(fails ? Backup::TableRestore::Unchanged : Backup::TableRestore::Restored));
+        QVERIFY2(restore.putBackError.isEmpty(), qPrintable(restore.putBackError));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(CatalogueState(fresh), fails ? afterOther : dumped);
+        QCOMPARE(AllTables(fresh).filter(QRegularExpression("^_")), QStringList{});
+    }
+
+    // A restore drops and puts back only what it made itself: a user's table named like the tables a
+    // restore works with stays, row and all, through a restore that is accepted and one that fails, and
+    // through the put-back of a restore of the program's earlier version (which renamed the catalogue's
+    // tables aside and listed only the tables it made) cut off on this catalogue.
+    void restoreTouchesOnlyWhatItMade() {
+        FILM_WINDOW(tmp, w, "MySQL");
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY(conn.Exec("create table _pred_obnovou_poznamky (id int primary key, text varchar(20))"));
+        QVERIFY(conn.Exec("insert into _pred_obnovou_poznamky values (1, 'moje')"));
+        const QString keep = "select count(*) from _pred_obnovou_poznamky where text = 'moje'";
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        QTemporaryDir dir;
+        const QString good = dir.filePath("dobra.sql");
+        const QString bad = dir.filePath("vadna.sql");
+        const qsizetype at = script.lastIndexOf("INSERT INTO `film`");
+        QVERIFY(at > 0);
+        for (const auto& [file, text] :
+             {std::pair{good, script},
+              std::pair{bad, script + script.mid(at, script.indexOf("\r\n", at) + 2 - at)}}) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text.toUtf8());
+        }
+        const QStringList state = CatalogueState(conn);
+        Backup::TableRestore r = Backup::RestoreTables(conn, good, {});
+        QVERIFY2(r.outcome == Backup::TableRestore::Restored, qPrintable(r.error));
+        QCOMPARE(TestDb::Count(conn, keep), 1);
+        r = Backup::RestoreTables(conn, bad, {});
+        QCOMPARE(int(r.outcome), int(Backup::TableRestore::Unchanged));
+        QCOMPARE(TestDb::Count(conn, keep), 1);
+        QCOMPARE(CatalogueState(conn), state);
+
+        // The earlier version cut off in its series: film and medium aside, film made anew and half filled,
+        // c_zeme made by the dump where there was none.
+        TablesAside::SetCatalogueTables(SqlDump::BackupTables());
+        for (const char* sql :
+             {"create table _obnova_probiha (tabulka varchar(64) not null)",
+              "insert into _obnova_probiha values ('c_zeme')", "drop table c_zeme",
+              "rename table film to _pred_obnovou_film, medium to _pred_obnovou_medium",
+              "create table film like _pred_obnovou_film", "create table medium like _pred_obnovou_medium",
+              "insert into film select * from _pred_obnovou_film limit 1", "create table c_zeme (id int)"})
+            QVERIFY2(conn.Exec(sql), qPrintable(QString(sql) + ": " + conn.LastError()));
+        TablesAside::Left left = TablesAside::Left::Nothing;
+        QString error;
+        QVERIFY2(TablesAside::Finish(conn, &left, &error) && error.isEmpty(), qPrintable(error));
+        QCOMPARE(int(left), int(TablesAside::Left::PutBack));
+        QCOMPARE(TestDb::Count(conn, keep), 1);
+        QStringList expected = state.filter(QRegularExpression("^(?!c_zeme)"));
+        QCOMPARE(CatalogueState(conn).filter(QRegularExpression("^(?!c_zeme)")), expected);
+        QCOMPARE(AllTables(conn).filter(QRegularExpression("^_")), QStringList{"_pred_obnovou_poznamky"});
+    }
+
+    // A restore whose program is gone (its session ended with its work on the server) is finished by the
+    // next restore first, under its own title in the progress window, and that restore then goes through.
+    void restoreFinishesOneCutOffFirst() {
+        FILM_WINDOW(tmp, w, "MySQL");
+        Connection& conn = *w.db->UniDatabase;
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dump.sql");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(script.toUtf8());
+        }
+        const QStringList state = CatalogueState(conn);
+        {
+            Connection gone;
+            QVERIFY(gone.Open(tmp.Connection()));
+            QHash<QString, QString> into;
+            bool changed = false;
+            QString error;
+            QVERIFY2(TablesAside::Prepare(gone, {"film", "medium"}, {}, &into, &changed, &error),
+                     qPrintable(error));
+            QVERIFY(gone.Exec("delete from `" + into.value("film") + "`"));
+        }
+        QStringList titles;
+        Backup::Progress progress;
+        progress.title = [&](const QString& title) { titles << title; };
+        const Backup::TableRestore r = Backup::RestoreTables(conn, file, progress);
+        QVERIFY2(r.outcome == Backup::TableRestore::Restored, qPrintable(r.error));
+        QCOMPARE(titles.mid(0, 2), (QStringList{"Dokončuji přerušenou obnovu", "Obnovuji tabulky"}));
+        QCOMPARE(CatalogueState(conn), state);
+        QCOMPARE(AllTables(conn).filter(QRegularExpression("^_")), QStringList{});
+    }
+
+    // The dump's statements reach the tables it fills under their other names wherever a statement names a
+    // table: qualified by the catalogue's database, in a LOCK TABLES of several, in ALTER TABLE … KEYS and
+    // CREATE INDEX … ON; the restore goes through and leaves nothing beside the catalogue's tables.
+    void restoreNamesEveryTableItFills() {
+        FILM_WINDOW(tmp, w, "MySQL");
+        Connection& conn = *w.db->UniDatabase;
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        const QString db = "`" + tmp.Params().database + "`.";
+        const qsizetype rows = script.indexOf("INSERT INTO `film`");
+        QVERIFY(rows > 0);
+        script.insert(script.indexOf("DROP TABLE IF EXISTS `f_herci`"),
+                      "ALTER TABLE " + db +
+                          "`film` ENABLE KEYS;\r\nUNLOCK TABLES;\r\nCREATE INDEX obnova_nazev ON " + db +
+                          "`film` (nazev);\r\n");
+        script.insert(rows, "LOCK TABLES " + db +
+                                "`film` WRITE, c_zeme WRITE, `booklet` WRITE;\r\nALTER TABLE " + db +
+                                "film DISABLE KEYS;\r\n");
+        script.replace(script.indexOf("INSERT INTO `film`"), 18, "INSERT INTO " + db + "`film`");
+        const QStringList state = CatalogueState(conn);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dump.sql");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(script.toUtf8());
+        }
+        const Backup::TableRestore r = Backup::RestoreTables(conn, file, {});
+        QVERIFY2(r.outcome == Backup::TableRestore::Restored, qPrintable(r.error));
+        QCOMPARE(TestDb::Count(conn,
+                               "select count(*) from information_schema.statistics where table_schema = "
+                               "database() and table_name = 'film' and index_name = 'obnova_nazev'"),
+                 1);
+        QCOMPARE(CatalogueState(conn).filter(QRegularExpression("^(?!film)")),
+                 state.filter(QRegularExpression("^(?!film)")));
+        QCOMPARE(AllTables(conn).filter(QRegularExpression("^_")), QStringList{});
+    }
+
+    // The answer to the swap lost on its way: the restore learns from the server, once the session that sent
+    // the swap is gone, whether it was taken (the request reached the server) or not (it never did), and
+    // says so; the tables hold the dump or what they held, and nothing is left beside them.
+    void swapWhoseAnswerIsLost_data() {
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("answer lost") << true;
+        QTest::newRow("request lost") << false;
+    }
+    void swapWhoseAnswerIsLost() {
+        QFETCH(bool, taken);
+        FILM_WINDOW(tmp, w, "MySQL");
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        const ScopedWaitLimit waitLimit(20);
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        const QStringList dumped = CatalogueState(conn);
+        QVERIFY(conn.Exec("update film set nazev = 'Po záloze' where id = 2"));
+        const QStringList before = CatalogueState(conn);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dump.sql");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(script.toUtf8());
+        }
+        // Once the restore's own connections are made: the swap is the first of their requests to rename.
+        Backup::Progress progress;
+        QStringList titles;
+        progress.title = [&](const QString& title) {
+            titles << title;
+            if (title != "Ověřuji tabulky") return;
+            if (taken)
+                proxy.LoseAnswerTo("RENAME TABLE");
+            else
+                proxy.LoseRequest("RENAME TABLE");
+        };
+        const Backup::TableRestore r = Backup::RestoreTables(conn, file, progress);
+        QCOMPARE(titles.last(), QString("Zjišťuji, zda server obnovu dokončil"));
+        QCOMPARE(int(r.outcome),
+                 int(taken ? Backup::TableRestore::Restored : Backup::TableRestore::Unchanged));
+        if (!taken)
+            QVERIFY2(
+                r.error.startsWith("Obnovené tabulky obsahují zálohu, jejich výměnu za tabulky databáze se "
+                                   "ale nepodařilo dokončit"),
+                qPrintable(r.error));
+        QVERIFY2(r.putBackError.isEmpty(), qPrintable(r.putBackError));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(CatalogueState(fresh), taken ? dumped : before);
+        QCOMPARE(AllTables(fresh).filter(QRegularExpression("^_")), QStringList{});
+    }
+
+    // The session that runs a restore ended by the server during the check (its claim goes with it): the
+    // restore does not count, its work is dropped under the claim taken anew, and the catalogue stays as it
+    // was.
+    void restoreWhoseSessionEndsInTheCheck() {
+        FILM_WINDOW(tmp, w, "MySQL");
+        Connection& conn = *w.db->UniDatabase;
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        QVERIFY(conn.Exec("update film set nazev = 'Po záloze' where id = 2"));
+        const QStringList before = CatalogueState(conn);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dump.sql");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(script.toUtf8());
+        }
+        Connection other;
+        QVERIFY(other.Open(tmp.Connection()));
+        QString killed;
+        Backup::Progress progress;
+        progress.title = [&](const QString& title) {
+            if (title != "Ověřuji tabulky") return;
+            killed = TestDb::Value(other, "select is_used_lock('" + TablesAside::ClaimName(other) + "')");
+            if (!other.Exec("kill " + killed)) killed = other.LastError();
+        };
+        const Backup::TableRestore r = Backup::RestoreTables(conn, file, progress);
+        QVERIFY2(killed.toLongLong() > 0, qPrintable(killed));
+        QCOMPARE(int(r.outcome), int(Backup::TableRestore::Unchanged));
+        QVERIFY2(r.putBackError.isEmpty(), qPrintable(r.putBackError));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(CatalogueState(fresh), before);
+        QCOMPARE(AllTables(fresh).filter(QRegularExpression("^_")), QStringList{});
+    }
+
+    // A table outside the dump's tables that refers by a foreign key to one the dump replaces would follow
+    // that table aside: the restore is refused before anything changes, naming it, and the catalogue opens
+    // and restores as before once it is gone.
+    void restoreRefusedForAForeignKeyOfAnotherTable() {
+        FILM_WINDOW(tmp, w, "MySQL");
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY2(conn.Exec("create table medium_poznamky (id int primary key, medium_id int, foreign key "
+                           "(medium_id) references medium(id)) engine=InnoDB"),
+                 qPrintable(conn.LastError()));
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dump.sql");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(script.toUtf8());
+        }
+        QVERIFY(conn.Exec("update film set nazev = 'Po záloze' where id = 2"));
+        const QStringList before = ServerState(conn);
+        Backup::TableRestore r = Backup::RestoreTables(conn, file, {});
+        QCOMPARE(int(r.outcome), int(Backup::TableRestore::Unchanged));
+        QVERIFY2(r.error.startsWith("Tabulka medium_poznamky odkazuje cizím klíčem na tabulku medium"),
+                 qPrintable(r.error));
+        QCOMPARE(ServerState(conn), before);
+        QVERIFY(conn.Exec("drop table medium_poznamky"));
+        r = Backup::RestoreTables(conn, file, {});
+        QVERIFY2(r.outcome == Backup::TableRestore::Restored, qPrintable(r.error));
     }
 
     // Dumps of other tools set their session (autocommit off, another character set, other modes) and may
@@ -1728,8 +2088,7 @@ private slots:
         QTest::addColumn<bool>("fails");      // a later row is there twice
         QTest::addColumn<QString>("said");    // how the message begins, and what else it holds
         QTest::addColumn<QString>("mentions");
-        const QString back =
-            "Obnova tabulek se nezdařila. Tabulky databáze byly vráceny do stavu před obnovou.";
+        const QString back = "Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.";
         const QString unchanged = "Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.";
         const QString restored = "Databáze byla v pořádku obnovena ze zálohy.";
         const QString commitBegin = "COMMIT;\r\nBEGIN;\r\n";
@@ -2405,8 +2764,7 @@ private slots:
         QTest::addColumn<QString>("prelude");
         QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("mentions"); // the server's words: it refused the value, cut nothing
-        const QString back =
-            "Obnova tabulek se nezdařila. Tabulky databáze byly vráceny do stavu před obnovou.";
+        const QString back = "Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.";
         QTest::newRow("MySQL, no modes") << "MySQL"
                                          << "SET sql_mode = '';\r\n"
                                          << back << "Data too long";

@@ -499,7 +499,8 @@ bool SameReading(const DumpReader::Reading& a, const DumpReader::Reading& b) {
         const DumpReader::Statement& t = b.statements[i];
         if (s.kind != t.kind || s.begin != t.begin || s.end != t.end || s.code != t.code || s.table != t.table ||
             s.rows != t.rows || s.columns != t.columns || s.charset != t.charset ||
-            s.values != t.values)
+            s.values != t.values || s.nameAt != t.nameAt || s.nameEnd != t.nameEnd ||
+            s.otherNames.size() != t.otherNames.size())
             return false;
     }
     return true;
@@ -551,6 +552,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!Runs(items, &tables)) {
             qWarning("a number or a text names a large object: %s", qPrintable(code));
             std::abort();
+        }
+        // Where it names its table, its code names it: a restore puts another name in that place.
+        QList<DumpReader::Statement::Name> names = s.otherNames;
+        if (s.nameAt >= 0) names.prepend({s.nameAt, s.nameEnd, s.table});
+        qsizetype after = 0;
+        for (const DumpReader::Statement::Name& n : names) {
+            if (n.at < after || n.at >= n.end || n.end > s.code.size()) std::abort();
+            after = n.end;
+            const QString name = code.mid(n.at, n.end - n.at);
+            const QChar quote = mysql ? QLatin1Char('`') : QLatin1Char('"');
+            QString quoted = n.table;
+            quoted.replace(quote, QString(2, quote));
+            if (!name.endsWith(quote + quoted + quote) && !name.endsWith(n.table, Qt::CaseInsensitive)) {
+                qWarning("its table not where it says: %s", qPrintable(code));
+                std::abort();
+            }
         }
         // A statement about a table names one of the catalogue's.
         if (s.kind != DumpReader::Statement::Kind::Setting && s.kind != DumpReader::Statement::Kind::Begins &&

@@ -5,18 +5,25 @@
 #include <QCryptographicHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
+#include <algorithm>
 
 namespace TablesAside {
 
 namespace {
 
-// A table kept aside is named after the table; the mark is a table of its own, renamed (whole) once the
-// change is accepted. It lists the tables the change makes that were not there before, which a put-back
-// drops.
+// A table's shadow and the name it goes aside under are named after it. The mark is a table of its own,
+// renamed (whole, in the swap) once the change is accepted.
+const QString kShadow = QStringLiteral("_z_obnovy_");
 const QString kAside = QStringLiteral("_pred_obnovou_");
 const QString kRunning = QStringLiteral("_obnova_probiha");
 const QString kAccepted = QStringLiteral("_obnova_prijata");
+
+QStringList& CatalogueTables() {
+    static QStringList tables;
+    return tables;
+}
 
 QString Quoted(const QString& name) {
     return QLatin1Char('`') + name + QLatin1Char('`');
@@ -29,8 +36,15 @@ QString QuotedList(const QStringList& names) {
     return quoted.join(QStringLiteral(", "));
 }
 
+// The program's own statement, as a message quotes it: its start, so that the server's words after it stay
+// within what a log keeps.
+QString Short(const QString& statement) {
+    constexpr qsizetype kShown = 80;
+    return statement.size() > kShown ? statement.left(kShown) + QStringLiteral("…") : statement;
+}
+
 bool Fail(Connection& conn, QString* error, const QString& statement) {
-    if (error) *error = QStringLiteral("%1\n%2").arg(statement, conn.LastError());
+    if (error) *error = QStringLiteral("%1\n%2").arg(Short(statement), conn.LastError());
     return false;
 }
 
@@ -64,67 +78,186 @@ bool CopyCounter(Connection& conn, const QString& from, const QString& to, QStri
     return Run(conn, QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = %2").arg(Quoted(to)).arg(next), error);
 }
 
+// A table the mark lists: its shadow, the name it goes aside under, and whether it was there before.
+struct Listed {
+    QString table;
+    QString shadow;
+    QString aside;
+    bool existed = false;
+};
+
+// What a mark lists. A mark of the program's earlier version has one column, the tables its change made that
+// were not there (*earlier): that version renamed the tables it replaced aside under kAside.
+bool ListOf(Connection& conn, const QString& mark, QList<Listed>* listed, bool* earlier, QString* error) {
+    const QString sql = QStringLiteral("select * from %1").arg(Quoted(mark));
+    bool ok = false;
+    QSqlQuery q = conn.Select(sql, &ok);
+    if (!ok) return Fail(conn, error, sql);
+    const QSqlRecord record = q.record();
+    const int table = record.indexOf(QStringLiteral("tabulka"));
+    const int shadow = record.indexOf(QStringLiteral("nahrada"));
+    const int aside = record.indexOf(QStringLiteral("stranou"));
+    const int existed = record.indexOf(QStringLiteral("byla"));
+    *earlier = shadow < 0;
+    listed->clear();
+    while (q.next()) {
+        Listed l;
+        l.table = q.value(table).toString();
+        if (!*earlier) {
+            l.shadow = q.value(shadow).toString();
+            l.aside = q.value(aside).toString();
+            l.existed = existed >= 0 && q.value(existed).toInt() != 0;
+        }
+        *listed << l;
+    }
+    std::sort(listed->begin(), listed->end(),
+              [](const Listed& a, const Listed& b) { return a.table < b.table; });
+    return true;
+}
+
+// Of these names, those the server holds.
+QStringList Present(const QSet<QString>& present, const QStringList& names) {
+    QStringList out;
+    for (const QString& name : names)
+        if (!name.isEmpty() && present.contains(name) && !out.contains(name)) out << name;
+    return out;
+}
+
+// Drops what is left of a change (the names the server holds), then its mark: the mark goes last, so that a
+// Finish cut off part way still finds what is left. False with *error, the mark kept, when a drop failed.
+bool DropLeft(Connection& conn, const QSet<QString>& present, const QStringList& names, const QString& mark,
+              QString* error) {
+    const QStringList left = Present(present, names);
+    if (!left.isEmpty() && !Run(conn, QStringLiteral("DROP TABLE IF EXISTS ") + QuotedList(left), error))
+        return false;
+    return Run(conn, QStringLiteral("DROP TABLE IF EXISTS ") + Quoted(mark), error);
+}
+
+QString LeftoverText(const QString& error) {
+    return QStringLiteral("Pomocné tabulky přerušené obnovy ze zálohy se nepodařilo ze serveru odstranit; "
+                          "tabulky databáze jsou celé, pomocné tabulky odstraní příští obnova nebo otevření "
+                          "databáze.\n%1")
+        .arg(error);
+}
+
 } // namespace
 
 bool Needed(const Connection& conn) {
     return conn.IsMySQL();
 }
 
-bool SetAside(Connection& conn, const QStringList& tables, const QStringList& keepRows, QString* error) {
+void SetCatalogueTables(const QStringList& tables) {
+    CatalogueTables() = tables;
+}
+
+bool Marked(Connection& conn, bool* marked, QString* error) {
+    *marked = false;
     if (!Needed(conn)) return true;
     QSet<QString> present;
     if (!TablesOf(conn, &present, error)) return false;
-    QStringList there;
-    QStringList missing;
+    *marked = present.contains(kRunning) || present.contains(kAccepted);
+    return true;
+}
+
+bool Prepare(Connection& conn, const QStringList& tables, const QStringList& keepRows,
+             QHash<QString, QString>* into, bool* changed, QString* error) {
+    *changed = false;
+    into->clear();
+    if (!Needed(conn)) return true;
+    QSet<QString> present;
+    if (!TablesOf(conn, &present, error)) return false;
+    // A foreign key of a table the change leaves to one it replaces would follow that table aside and keep
+    // it from being dropped, and would no longer lead to the table that takes its place.
+    const QString keys = QStringLiteral("select table_name, referenced_table_name from "
+                                        "information_schema.referential_constraints where constraint_schema "
+                                        "= database() order by table_name, referenced_table_name");
+    bool ok = false;
+    QSqlQuery q = conn.Select(keys, &ok);
+    if (!ok) return Fail(conn, error, keys);
+    while (q.next()) {
+        const QString from = q.value(0).toString();
+        const QString to = q.value(1).toString();
+        if (tables.contains(to) && !tables.contains(from)) {
+            *error =
+                QStringLiteral("Tabulka %1 odkazuje cizím klíčem na tabulku %2, kterou obnova nahrazuje: "
+                               "obnova by databázi nemohla vrátit celou, a proto nezačala.")
+                    .arg(from, to);
+            return false;
+        }
+    }
+    q = QSqlQuery();
+    QStringList taken;
+    for (const QString& name : {kRunning, kAccepted})
+        if (present.contains(name)) taken << name;
     for (const QString& table : tables)
-        (present.contains(table) ? there : missing) << table;
-    // The mark first: from here on Finish knows what to put back.
-    if (!Run(conn, QStringLiteral("CREATE TABLE %1 (tabulka varchar(64) NOT NULL)").arg(Quoted(kRunning)),
+        taken += Present(present, {kShadow + table, kAside + table});
+    if (!taken.isEmpty()) {
+        *error =
+            QStringLiteral("V databázi je tabulka %1, jejíž jméno obnova potřebuje pro svou práci: obnova "
+                           "proto nezačala.")
+                .arg(taken.first());
+        return false;
+    }
+    // The mark first: from here on Finish knows what to drop.
+    *changed = true;
+    if (!Run(conn,
+             QStringLiteral("CREATE TABLE %1 (vlastnik bigint NOT NULL, tabulka varchar(64) NOT NULL, "
+                            "nahrada varchar(64) NOT NULL, stranou varchar(64) NOT NULL, byla tinyint NOT "
+                            "NULL)")
+                 .arg(Quoted(kRunning)),
              error))
         return false;
-    for (const QString& table : missing)
-        if (!conn.Exec(QStringLiteral("INSERT INTO %1 (tabulka) VALUES (?)").arg(Quoted(kRunning)), {table}))
-            return Fail(conn, error, QStringLiteral("INSERT INTO %1").arg(Quoted(kRunning)));
-    if (there.isEmpty()) return true;
-    QStringList renames;
-    for (const QString& table : there)
-        renames << QStringLiteral("%1 TO %2").arg(Quoted(table), Quoted(kAside + table));
-    if (!Run(conn, QStringLiteral("RENAME TABLE ") + renames.join(QStringLiteral(", ")), error)) return false;
-    // The change begins on the tables as they stood: each there again with its definition, and those it does
-    // not begin by dropping with their rows and their counter.
-    for (const QString& table : there) {
-        if (!Run(conn, QStringLiteral("CREATE TABLE %1 LIKE %2").arg(Quoted(table), Quoted(kAside + table)),
+    for (const QString& table : tables) {
+        const QString sql =
+            QStringLiteral("INSERT INTO %1 (vlastnik, tabulka, nahrada, stranou, byla) VALUES "
+                           "(connection_id(), ?, ?, ?, ?)")
+                .arg(Quoted(kRunning));
+        if (!conn.Exec(sql, {table, kShadow + table, kAside + table, present.contains(table) ? 1 : 0}))
+            return Fail(conn, error, sql);
+        into->insert(table, kShadow + table);
+    }
+    // The change begins on the tables as they stand: each shadow with its table's definition, and those it
+    // does not begin by dropping with their rows and their counter.
+    for (const QString& table : tables) {
+        if (!present.contains(table)) continue;
+        if (!Run(conn, QStringLiteral("CREATE TABLE %1 LIKE %2").arg(Quoted(kShadow + table), Quoted(table)),
                  error))
             return false;
         if (!keepRows.contains(table)) continue;
-        if (!Run(conn,
-                 QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(Quoted(table), Quoted(kAside + table)),
-                 error) ||
-            !CopyCounter(conn, kAside + table, table, error))
+        if (!Run(
+                conn,
+                QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(Quoted(kShadow + table), Quoted(table)),
+                error) ||
+            !CopyCounter(conn, table, kShadow + table, error))
             return false;
     }
     return true;
 }
 
-namespace {
-
-bool DropAside(Connection& conn, const QSet<QString>& present, QString* error) {
-    QStringList aside;
-    for (const QString& name : present)
-        if (name.startsWith(kAside)) aside << name;
-    return aside.isEmpty() || Run(conn, QStringLiteral("DROP TABLE IF EXISTS ") + QuotedList(aside), error);
-}
-
-} // namespace
-
-bool Accept(Connection& conn, QString* error) {
+bool Accept(Connection& conn, QString* error, bool* answerLost) {
+    *answerLost = false;
     if (!Needed(conn)) return true;
-    if (!Run(conn, QStringLiteral("RENAME TABLE %1 TO %2").arg(Quoted(kRunning), Quoted(kAccepted)), error))
+    QList<Listed> listed;
+    bool earlier = false;
+    if (!ListOf(conn, kRunning, &listed, &earlier, error)) return false;
+    QStringList renames;
+    QStringList aside;
+    for (const Listed& l : listed) {
+        if (l.existed) {
+            renames << QStringLiteral("%1 TO %2").arg(Quoted(l.table), Quoted(l.aside));
+            aside << l.aside;
+        }
+        renames << QStringLiteral("%1 TO %2").arg(Quoted(l.shadow), Quoted(l.table));
+    }
+    renames << QStringLiteral("%1 TO %2").arg(Quoted(kRunning), Quoted(kAccepted));
+    // The swap: the catalogue's tables aside, the shadows in their places, the mark accepted, all at once.
+    if (!Run(conn, QStringLiteral("RENAME TABLE ") + renames.join(QStringLiteral(", ")), error)) {
+        *answerLost = conn.IsLost();
         return false;
-    // Accepted: what is left aside now is dropped here, or by the next Finish.
-    QSet<QString> present;
+    }
+    // Accepted: what went aside is dropped now, or by the next Finish.
     QString ignored;
-    if (TablesOf(conn, &present, &ignored) && DropAside(conn, present, &ignored))
+    if (aside.isEmpty() || Run(conn, QStringLiteral("DROP TABLE IF EXISTS ") + QuotedList(aside), &ignored))
         (void)conn.Exec(QStringLiteral("DROP TABLE IF EXISTS ") + Quoted(kAccepted));
     return true;
 }
@@ -134,32 +267,44 @@ bool Finish(Connection& conn, Left* left, QString* error) {
     if (!Needed(conn)) return true;
     QSet<QString> present;
     if (!TablesOf(conn, &present, error)) return false;
-    if (present.contains(kAccepted)) {
-        // The mark goes last, so that a Finish cut off part way still finds what is left.
-        if (!DropAside(conn, present, error) ||
-            !Run(conn, QStringLiteral("DROP TABLE ") + Quoted(kAccepted), error))
-            return false;
+    const bool accepted = present.contains(kAccepted);
+    if (!accepted && !present.contains(kRunning)) return true;
+    const QString mark = accepted ? kAccepted : kRunning;
+    QList<Listed> listed;
+    bool earlier = false;
+    if (!ListOf(conn, mark, &listed, &earlier, error)) return false;
+    if (!earlier) {
+        // Before the swap the catalogue's tables were never touched: the shadows go. After it what went
+        // aside goes. Either way the tables are whole, so a drop the server refuses only waits.
+        QStringList names;
+        for (const Listed& l : listed)
+            names << (accepted ? l.aside : l.shadow);
+        *left = accepted ? Left::Accepted : Left::PutBack;
+        QString why;
+        if (!DropLeft(conn, present, names, mark, &why)) *error = LeftoverText(why);
+        return true;
+    }
+    // A mark of the earlier version: the catalogue's tables it set aside, and those it made that were not
+    // there. Nothing else is touched, whatever its name.
+    QStringList aside;
+    for (const QString& table : CatalogueTables())
+        if (present.contains(kAside + table)) aside << table;
+    if (accepted) {
+        QStringList names;
+        for (const QString& table : aside)
+            names << kAside + table;
+        if (!DropLeft(conn, present, names, mark, error)) return false;
         *left = Left::Accepted;
         return true;
     }
-    if (!present.contains(kRunning)) return true;
-    QStringList drop;
+    QStringList drop = Present(present, aside);
     QStringList renames;
-    for (const QString& name : present) {
-        if (!name.startsWith(kAside)) continue;
-        const QString table = name.mid(kAside.size());
-        drop << table;
-        renames << QStringLiteral("%1 TO %2").arg(Quoted(name), Quoted(table));
-    }
-    const QString listed = QStringLiteral("select tabulka from %1").arg(Quoted(kRunning));
-    bool ok = false;
-    QSqlQuery q = conn.Select(listed, &ok);
-    if (!ok) return Fail(conn, error, listed);
-    while (q.next())
-        if (!drop.contains(q.value(0).toString())) drop << q.value(0).toString();
-    q = QSqlQuery();
+    for (const QString& table : aside)
+        renames << QStringLiteral("%1 TO %2").arg(Quoted(kAside + table), Quoted(table));
+    for (const Listed& l : listed)
+        if (CatalogueTables().contains(l.table) && present.contains(l.table) && !drop.contains(l.table))
+            drop << l.table;
     drop.sort();
-    renames.sort();
     // What the change made goes, then the tables aside come back in one rename: a put-back cut off between
     // the two finds the same tables aside and drops nothing of theirs.
     if ((!drop.isEmpty() && !Run(conn, QStringLiteral("DROP TABLE IF EXISTS ") + QuotedList(drop), error)) ||

@@ -1,12 +1,16 @@
 #pragma once
-// The tables a change replaces whole, kept aside on a MySQL/MariaDB server while it runs. That server
-// commits each table definition by itself, so no transaction can take such a change back: the tables as
-// they were are renamed aside on the server (one RENAME TABLE of all of them, which the server does whole),
-// and renamed back if the change fails, so that every value, every column and every definition comes back
-// as the server held it. A mark on the server says how far the change got, so that a change cut off (the
-// connection lost, the program ended) is finished at the next chance: put back while it ran, its tables
-// aside dropped once it was accepted. PostgreSQL and SQLite take such a change back in their one
-// transaction and keep nothing aside.
+// The tables a change replaces whole, on a MySQL/MariaDB server. That server commits each table definition by
+// itself, so no transaction can take such a change back. The change is written into tables of its own
+// (shadows, made beside the catalogue's tables), while the catalogue's tables stay as they are and other
+// programs go on reading and writing them; once the shadows hold what they should, one RENAME TABLE, which
+// the server does whole, moves the catalogue's tables aside and the shadows into their places, and turns the
+// mark of the change into the mark of its acceptance. That is the moment the change counts, like a commit.
+// The mark lists the session that owns the change and, for each table, its shadow, the name it goes aside
+// under, and whether it was there: a change cut off before the swap is undone by dropping its shadows (the
+// catalogue's tables were never touched), one cut off after it by dropping what went aside. Whoever touches
+// the mark and the tables it lists holds the claim on the catalogue (below). PostgreSQL and SQLite take such
+// a change back in their one transaction and keep nothing aside.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -17,26 +21,39 @@ namespace TablesAside {
 // Whether the tables are kept aside on this server while a change replaces them.
 bool Needed(const Connection& conn);
 
-// Sets the tables aside, then makes each anew as it was (its definition, and the rows of those in
-// keepRows), so that the change begins on the tables as they stand. Call it when Finish found nothing
-// left. False with *error when the server refused any step: what was done is then put back by Finish, on
-// this connection or, when it was lost, on a fresh one.
-[[nodiscard]] bool SetAside(Connection& conn, const QStringList& tables, const QStringList& keepRows,
-                            QString* error);
-// The change is accepted: the mark says so (one rename, whole), and the tables aside are dropped. False
-// with *error when the server did not take the mark; a mark taken but unanswered is read by Finish.
-[[nodiscard]] bool Accept(Connection& conn, QString* error);
+// The catalogue's own tables, as the program knows them: a mark left by the program's earlier version names
+// only the tables it made, and the tables it set aside are put back only when they are the catalogue's.
+void SetCatalogueTables(const QStringList& tables);
+
+// Prepares a change of the tables on a connection that holds the claim, with nothing left of an earlier one
+// (Finish): refused, nothing changed, when a table outside those the change replaces refers by a foreign key
+// to one of them (it would follow that table aside), or when a name the change works under is taken. Then
+// marks the change and makes each table's shadow as the table is (its definition, and the rows and counter
+// of those in keepRows); *into gets each table's shadow, which the change writes instead. False with
+// *error; *changed tells whether anything was made on the server (Finish on this connection undoes it).
+[[nodiscard]] bool Prepare(Connection& conn, const QStringList& tables, const QStringList& keepRows,
+                           QHash<QString, QString>* into, bool* changed, QString* error);
+// The change is accepted on the connection that holds the claim: one rename swaps the shadows in and marks
+// it accepted, then what went aside is dropped (or, when that fails, by the next Finish). False with *error
+// when the swap did not happen or its answer was lost (*answerLost: then Finish, once this session is gone,
+// tells which from the mark).
+[[nodiscard]] bool Accept(Connection& conn, QString* error, bool* answerLost);
 
 // What Finish found left of an earlier change and did with it.
 enum class Left {
     Nothing,  // no change was under way
-    PutBack,  // a change that had not been accepted: its tables are back as they were
+    PutBack,  // a change that had not been accepted: the catalogue's tables are as they were before it
     Accepted, // a change that had been accepted: what it left aside is dropped
 };
-// Finishes a change that is still marked on the server: puts its tables back, or drops what an accepted
-// one left aside. Repeatable: a Finish cut off part way is finished by the next. False with *error when the
-// server could not be read or refused a step; then what stays aside waits for the next Finish.
+// Finishes a change that is still marked on the server, on a connection that holds the claim: drops the
+// shadows of one not accepted, or what an accepted one left aside (a mark of the program's earlier version:
+// renames its tables back, as that version did). Repeatable: a Finish cut off part way is finished by the
+// next. False with *error when the server could not be read or the catalogue's tables could not be made
+// whole. True with *error set when they are whole but what the change left could not all be dropped: it
+// waits for the next Finish and keeps nothing from working.
 [[nodiscard]] bool Finish(Connection& conn, Left* left, QString* error);
+// Whether a change is marked on the server (Finish has work to do); false with *error when unread.
+[[nodiscard]] bool Marked(Connection& conn, bool* marked, QString* error);
 
 // The claim of a change on the catalogue: a named lock of the server, held by the session that runs the
 // change for as long as any session of it can still change the tables, and ended by the server with that
