@@ -7,6 +7,7 @@
 #include "db/Schema.h"
 #include "db/SqlStatements.h"
 #include "platform/Clock.h"
+#include "platform/UnnamedFile.h"
 #include "platform/db/ServerRows.h"
 #include "platform/db/StatementLog.h"
 #include "platform/db/TablesAside.h"
@@ -107,6 +108,26 @@ QMap<QString, int> ZipMethods(const QString& path) {
 }
 
 // Every row of the 37 tables, pictures as their bytes.
+// A dump file restored as the dialog restores one: from a file of the program's own that the unpacking
+// wrote.
+Backup::TableRestore RestoreFile(Connection& conn, const QString& path, const Backup::Progress& progress) {
+    QFile in(path);
+    UnnamedFile dump;
+    QString error;
+    if (!in.open(QIODevice::ReadOnly) || !dump.Create(QFileInfo(path).absolutePath(), &error)) {
+        Backup::TableRestore failed;
+        failed.error = QStringLiteral("%1 %2").arg(in.errorString(), error);
+        return failed;
+    }
+    const QByteArray bytes = in.readAll();
+    if (!dump.Append(bytes.constData(), bytes.size())) {
+        Backup::TableRestore failed;
+        failed.error = QStringLiteral("not written");
+        return failed;
+    }
+    return Backup::RestoreTables(conn, dump, progress);
+}
+
 QStringList Snapshot(Connection& conn) {
     QStringList out;
     for (const QString& name : SqlDump::BackupTables()) {
@@ -1806,7 +1827,7 @@ private slots:
                     "(78, 1, 1, '2026-01-02', '10:00:00')"))
                 seen << other.LastError();
             afterOther = CatalogueState(other);
-            second = Backup::RestoreTables(otherRestore, file, {});
+            second = RestoreFile(otherRestore, file, {});
         };
         Backup::Progress progress;
         progress.title = [&](const QString& title) {
@@ -1815,7 +1836,7 @@ private slots:
         progress.percent = [&](int percent) {
             if (moment == "series" && percent >= 50) act();
         };
-        const Backup::TableRestore restore = Backup::RestoreTables(conn, file, progress);
+        const Backup::TableRestore restore = RestoreFile(conn, file, progress);
         QVERIFY(acted);
         QCOMPARE(seen, (QStringList{"Po záloze", QString::number(films), "not claimed"}));
         QCOMPARE(int(second.outcome), int(Backup::TableRestore::Unchanged));
@@ -1855,10 +1876,10 @@ private slots:
             f.write(text.toUtf8());
         }
         const QStringList state = CatalogueState(conn);
-        Backup::TableRestore r = Backup::RestoreTables(conn, good, {});
+        Backup::TableRestore r = RestoreFile(conn, good, {});
         QVERIFY2(r.outcome == Backup::TableRestore::Restored, qPrintable(r.error));
         QCOMPARE(TestDb::Count(conn, keep), 1);
-        r = Backup::RestoreTables(conn, bad, {});
+        r = RestoreFile(conn, bad, {});
         QCOMPARE(int(r.outcome), int(Backup::TableRestore::Unchanged));
         QCOMPARE(TestDb::Count(conn, keep), 1);
         QCOMPARE(CatalogueState(conn), state);
@@ -1911,7 +1932,7 @@ private slots:
         QStringList titles;
         Backup::Progress progress;
         progress.title = [&](const QString& title) { titles << title; };
-        const Backup::TableRestore r = Backup::RestoreTables(conn, file, progress);
+        const Backup::TableRestore r = RestoreFile(conn, file, progress);
         QVERIFY2(r.outcome == Backup::TableRestore::Restored, qPrintable(r.error));
         QCOMPARE(titles.mid(0, 2), (QStringList{"Dokončuji přerušenou obnovu", "Obnovuji tabulky"}));
         QCOMPARE(CatalogueState(conn), state);
@@ -1945,7 +1966,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(script.toUtf8());
         }
-        const Backup::TableRestore r = Backup::RestoreTables(conn, file, {});
+        const Backup::TableRestore r = RestoreFile(conn, file, {});
         QVERIFY2(r.outcome == Backup::TableRestore::Restored, qPrintable(r.error));
         QCOMPARE(TestDb::Count(conn,
                                "select count(*) from information_schema.statistics where table_schema = "
@@ -1995,7 +2016,7 @@ private slots:
             else
                 proxy.LoseRequest("RENAME TABLE");
         };
-        const Backup::TableRestore r = Backup::RestoreTables(conn, file, progress);
+        const Backup::TableRestore r = RestoreFile(conn, file, progress);
         QCOMPARE(titles.last(), QString("Zjišťuji, zda server obnovu dokončil"));
         QCOMPARE(int(r.outcome),
                  int(taken ? Backup::TableRestore::Restored : Backup::TableRestore::Unchanged));
@@ -2037,7 +2058,7 @@ private slots:
             killed = TestDb::Value(other, "select is_used_lock('" + TablesAside::ClaimName(other) + "')");
             if (!other.Exec("kill " + killed)) killed = other.LastError();
         };
-        const Backup::TableRestore r = Backup::RestoreTables(conn, file, progress);
+        const Backup::TableRestore r = RestoreFile(conn, file, progress);
         QVERIFY2(killed.toLongLong() > 0, qPrintable(killed));
         QCOMPARE(int(r.outcome), int(Backup::TableRestore::Unchanged));
         QVERIFY2(r.putBackError.isEmpty(), qPrintable(r.putBackError));
@@ -2067,13 +2088,13 @@ private slots:
         }
         QVERIFY(conn.Exec("update film set nazev = 'Po záloze' where id = 2"));
         const QStringList before = ServerState(conn);
-        Backup::TableRestore r = Backup::RestoreTables(conn, file, {});
+        Backup::TableRestore r = RestoreFile(conn, file, {});
         QCOMPARE(int(r.outcome), int(Backup::TableRestore::Unchanged));
         QVERIFY2(r.error.startsWith("Tabulka medium_poznamky odkazuje cizím klíčem na tabulku medium"),
                  qPrintable(r.error));
         QCOMPARE(ServerState(conn), before);
         QVERIFY(conn.Exec("drop table medium_poznamky"));
-        r = Backup::RestoreTables(conn, file, {});
+        r = RestoreFile(conn, file, {});
         QVERIFY2(r.outcome == Backup::TableRestore::Restored, qPrintable(r.error));
     }
 
