@@ -5,7 +5,6 @@
 #include "db/SchemaKeys.h"
 #include "db/SchemaUpgrade.h"
 #include "platform/db/Connection.h"
-#include "platform/db/TablesAside.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ProgressWindow.h"
 #include "settings/Appconfig.h"
@@ -173,6 +172,13 @@ static void AddMissingKeys(QWidget* messageParent, TFdb& window) {
     if (window.Progress) window.Progress->show();
 }
 
+void TellGateNotice(QWidget* messageParent, Connection& conn, ProgressWindow* progress) {
+    const QString notice = conn.TakeGateNotice();
+    if (notice.isEmpty()) return;
+    if (progress) progress->hide();
+    Ui::Message(messageParent, notice, QStringLiteral("Otevřít databázi"), Ui::Icon::Warning);
+}
+
 bool CheckVersion(QWidget* messageParent, TFdb& window) {
     if (window.CheckDatabaseVersion()) return true;
     HideProgress(window);
@@ -209,27 +215,7 @@ TFdb* OpenDbWindow(QWidget* messageParent, TFdb* window, const Target& target, c
         return Fail(messageParent, window, text, QStringLiteral("Chyba databáze"));
     }
 
-    // A restore cut off (the connection lost, the program ended) left the tables it replaced aside on the
-    // server: they go back before anything reads them, and the user learns why the catalogue is as it was.
-    TablesAside::Left left = TablesAside::Left::Nothing;
-    QString asideError;
-    if (!TablesAside::Gate(*window->UniDatabase, &left, &asideError))
-        return Fail(messageParent, window,
-                    QStringLiteral("Nepodařilo se otevřít databázi %1\nTabulky, které na serveru zůstaly "
-                                   "stranou po přerušené obnově ze zálohy, se nepodařilo vrátit.\n%2")
-                        .arg(window->windowTitle(), asideError),
-                    QStringLiteral("Chyba databáze"));
-    if (left == TablesAside::Left::PutBack || !asideError.isEmpty()) {
-        HideProgress(*window);
-        // What could not be dropped only waits: the catalogue's tables are whole.
-        const QString said =
-            left == TablesAside::Left::PutBack ? TablesAside::PutBackOnOpenText() : QString();
-        Ui::Message(messageParent,
-                    asideError.isEmpty()
-                        ? said
-                        : (said.isEmpty() ? asideError : said + QStringLiteral("\n\n") + asideError),
-                    QStringLiteral("Otevřít databázi"), Ui::Icon::Warning);
-    }
+    TellGateNotice(messageParent, *window->UniDatabase, window->Progress);
 
     if (target.provider == QLatin1String("SQLite")) {
         window->DbConfig->PictureBase = FilePictureBase(target.database);

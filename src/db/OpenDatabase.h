@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class Connection;
 class ProgressWindow;
 class QWidget;
 class TFdb;
@@ -59,6 +60,11 @@ bool SameFile(const QString& a, const QString& b);
 // window it gets. progressTitle is the progress window's first line ("Otevírám databázi" for a file,
 // "Připojuji se k databázi" for a server).
 TFdb* OpenDbWindow(QWidget* messageParent, TFdb* window, const Target& target, const QString& progressTitle);
+
+// Tells the user, once, what the catalogue's gate finished as the connection opened (a restore another
+// program left cut off, put back): every way of opening a catalogue into a window calls it once its
+// connection is open. The progress window, when given, goes first.
+void TellGateNotice(QWidget* messageParent, Connection& conn, ProgressWindow* progress = nullptr);
 
 // The format test of the protocol on a connected window: true when it may open (an older format upgraded);
 // otherwise the window's progress window is hidden and the user told why ("špatná verze databáze", or the

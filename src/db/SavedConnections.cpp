@@ -141,6 +141,7 @@ bool Connect(const TSavedConnection& c, Connection& conn, TDbConfig& config, QWi
                     QStringLiteral("Chyba databáze"), Ui::Icon::Critical);
         return false;
     }
+    OpenDatabase::TellGateNotice(parent, conn);
     config.PictureBase.clear();
     bool ok = false;
     QSqlQuery q = conn.Select(QStringLiteral("select picturepath from info"), &ok);

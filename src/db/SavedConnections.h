@@ -53,7 +53,8 @@ ConnectionParams ToParams(const TSavedConnection& connection);
 
 // Connects the window's connection to a saved connection and finds its picture folders: config gets
 // Database and PictureBase (the info row's picturepath, empty when it cannot be read), and the three folders
-// are made. False after the message "Nepodařilo se připojit k databázi ..." when connecting failed.
+// are made; what the catalogue's gate finished is told (OpenDatabase::TellGateNotice). False after the
+// message "Nepodařilo se připojit k databázi ..." when connecting failed.
 bool Connect(const TSavedConnection& connection, Connection& conn, TDbConfig& config, QWidget* parent);
 
 } // namespace SavedConnections

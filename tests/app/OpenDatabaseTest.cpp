@@ -562,16 +562,20 @@ private slots:
         delete again;
     }
 
-    // A restore cut off on MySQL left its work beside the catalogue's tables on the server. Opening the
-    // catalogue drops it while the restore had not been accepted, and says the restore was cut off; once it
-    // had been, it only clears away what went aside in the swap.
+    // A restore cut off on MySQL left its work beside the catalogue's tables on the server. Every way of
+    // opening the catalogue drops it while the restore had not been accepted, and says once that the restore
+    // was cut off; once it had been, it only clears away what went aside in the swap.
     void finishesAnInterruptedRestore_data() {
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("cut off while it ran") << false;
-        QTest::newRow("cut off after it was accepted") << true;
+        QTest::addColumn<QString>("way");
+        for (const char* way : {"Otevřít poslední databázi", "Připojit se k databázi", "target"}) {
+            QTest::addRow("cut off while it ran, %s", way) << false << QString::fromUtf8(way);
+            QTest::addRow("cut off after it was accepted, %s", way) << true << QString::fromUtf8(way);
+        }
     }
     void finishesAnInterruptedRestore() {
         QFETCH(bool, accepted);
+        QFETCH(QString, way);
         TestEnv::TempDatabase db("MySQL");
         TAVRINO_REQUIRE_DB(db);
         QString error;
@@ -598,14 +602,41 @@ private slots:
         Frame f;
         DialogScript script;
         script.AutoOkMessages();
-        const Target t = ServerTarget("MySQL", db);
-        QVERIFY(DbWindows::OpenOrActivate(*f.main, t, "Připojuji se k databázi"));
-        QCOMPARE(script.MessageTexts().contains(TablesAside::PutBackOnOpenText()), !accepted);
+        if (way == "Otevřít poslední databázi") {
+            f.UseServer(db);
+            f.Run(f.main->Aotevrilastdb);
+        } else if (way == "Připojit se k databázi") {
+            IniFile ini(SavedConnections::FileName(f.Config().ConnectionsFolder));
+            TSavedConnection saved;
+            saved.Name = p.database;
+            saved.Server = p.host;
+            saved.Database = p.database;
+            saved.Port = QString::number(p.port);
+            saved.User = p.user;
+            saved.Password = p.password;
+            SavedConnections::Append(ini, saved, f.Config().Passphrase);
+            QVERIFY(ini.UpdateFile());
+            script.ModalOf<TFconnectdb>([](TFconnectdb& d) {
+                d.Tree->setCurrentItem(d.Tree->topLevelItem(0));
+                d.SBok->click();
+                return int(QDialog::Accepted);
+            });
+            f.main->AconnectExecute();
+        } else {
+            QVERIFY(DbWindows::OpenOrActivate(*f.main, ServerTarget("MySQL", db), "Připojuji se k databázi"));
+        }
+        QCOMPARE(script.MessageTexts(),
+                 accepted ? QStringList() : QStringList{TablesAside::PutBackOnOpenText()});
+        QCOMPARE(f.Windows().size(), 1);
         QCOMPARE(Read(db,
                       "select count(*) from information_schema.tables where table_schema = database() and "
                       "table_name like '\\_%'"),
                  QString("0"));
         QCOMPARE(Read(db, "select count(*) from film"), accepted ? QString("0") : films);
+        // The window's lists show the catalogue as it stands now.
+        QCoreApplication::processEvents();
+        QCOMPARE(f.main->StatusPanel(0)->text(),
+                 "Počet zobrazených filmů: <b>" + (accepted ? QString("0") : films) + "</b>");
         f.CloseAll();
     }
 

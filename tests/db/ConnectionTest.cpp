@@ -6,6 +6,7 @@
 
 #include "platform/db/DataTable.h"
 #include "platform/db/ServerRows.h"
+#include "platform/db/TablesAside.h"
 #include "platform/ui/WaitWindow.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <memory>
 #include <poll.h>
 
 namespace {
@@ -856,6 +858,95 @@ private slots:
         QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(TestDb::Column(setup, "select n from t order by id"), (QStringList{"6", "0"}));
         conn.Rollback();
+    }
+
+    // Every connection to a MySQL catalogue passes its gate as it opens: while another program's restore
+    // holds the catalogue it waits (its window says why, and "Zrušit" gives the open up; a worker waits
+    // without one), and a restore whose program is gone is put back before anything reads the catalogue.
+    void openWaitsForARestoreAndFinishesItsRemains_data() {
+        QTest::addColumn<QString>("way");
+        for (const char* way : {"window", "Zrušit", "worker"})
+            QTest::newRow(way) << QString::fromUtf8(way);
+    }
+    void openWaitsForARestoreAndFinishesItsRemains() {
+        QFETCH(QString, way);
+        TAVRINO_OPEN_DB(tmp, restorer, "MySQL");
+        QVERIFY(restorer.Exec("create table t (id integer primary key)"));
+        QVERIFY(restorer.Exec("insert into t values (1)"));
+        Connection look; // opened before the restore begins, reads beside it
+        QVERIFY(look.Open(tmp.Connection()));
+        // A restore under way: it holds the claim and writes into a shadow of the table.
+        bool taken = false;
+        QString error;
+        QVERIFY2(TablesAside::TakeClaim(restorer, 0, &taken, &error) && taken, qPrintable(error));
+        QHash<QString, QString> into;
+        bool changed = false;
+        QVERIFY2(TablesAside::Prepare(restorer, {"t"}, {}, &into, &changed, &error), qPrintable(error));
+        const QString shadowThere = QStringLiteral("select count(*) from information_schema.tables where "
+                                                   "table_schema = database() and table_name = '%1'")
+                                        .arg(into.value("t"));
+        // A program of the restore that ends lets the claim go with its session.
+        const auto restorerGone = [&restorer] { restorer.Close(); };
+
+        Connection conn;
+        bool opened = false;
+        QString shownText;
+        if (way == "worker") {
+            QString notice;
+            std::unique_ptr<QThread> worker(QThread::create([&] {
+                Connection own;
+                opened = own.Open(tmp.Connection());
+                notice = own.TakeGateNotice();
+            }));
+            worker->start();
+            QTRY_COMPARE(TestDb::Column(look,
+                                        "select count(*) from information_schema.processlist where db = "
+                                        "database() and info like 'select get_lock(%'"),
+                         QStringList{"1"});
+            QVERIFY(worker->isRunning());
+            restorerGone();
+            QVERIFY(worker->wait(60000));
+            QVERIFY(opened);
+            QCOMPARE(notice, TablesAside::PutBackOnOpenText());
+        } else if (way == U("Zrušit")) {
+            WaitPress press(300);
+            QVERIFY(!conn.Open(tmp.Connection()));
+            QCOMPARE(press.Pressed(), 1);
+            QCOMPARE(press.Texts(), QStringList{TablesAside::GateWaitText()});
+            QCOMPARE(conn.LastError(), TablesAside::GateGivenUpText());
+            // Given up, it changed nothing: the restore goes on as it was.
+            QCOMPARE(TestDb::Column(look, shadowThere), QStringList{"1"});
+            QCOMPARE(TestDb::Column(look, "select count(*) from t"), QStringList{"1"});
+            restorerGone();
+            QVERIFY2(conn.Open(tmp.Connection()), qPrintable(conn.LastError()));
+            QCOMPARE(conn.TakeGateNotice(), TablesAside::PutBackOnOpenText());
+            opened = true;
+        } else {
+            QTimer watch;
+            watch.setInterval(10);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (!restorer.IsOpen() || !w->isVisible() ||
+                        w->objectName() != QLatin1String(Ui::WaitWindowName))
+                        continue;
+                    if (auto* label = w->findChild<QLabel*>("Ltext")) shownText = label->text();
+                    restorerGone();
+                }
+            });
+            watch.start();
+            opened = conn.Open(tmp.Connection());
+            watch.stop();
+            QVERIFY2(opened, qPrintable(conn.LastError()));
+            QCOMPARE(shownText, TablesAside::GateWaitText());
+            // Told once.
+            QCOMPARE(conn.TakeGateNotice(), TablesAside::PutBackOnOpenText());
+            QCOMPARE(conn.TakeGateNotice(), QString());
+        }
+        QVERIFY(opened);
+        QCOMPARE(TestDb::Column(look, "select id from t"), QStringList{"1"});
+        QCOMPARE(TestDb::Column(look, "select count(*) from information_schema.tables where table_schema = "
+                                      "database() and table_name like '\\_%'"),
+                 QStringList{"0"});
     }
 };
 

@@ -2,6 +2,7 @@
 #include "platform/db/NoCaseCollator.h"
 #include "platform/db/ServerRows.h"
 #include "platform/db/StatementLog.h"
+#include "platform/db/TablesAside.h"
 
 #include <QAtomicInt>
 #include <QCollator>
@@ -191,6 +192,17 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
         return false;
     }
     if (server) session_ = CurrentSession();
+    // Nothing reads a catalogue before its gate: a restore another program runs is waited for, one whose
+    // program is gone is finished. A connection that only ends another's session reads nothing.
+    gateNotice_.clear();
+    if (IsMySQL() && !gateless_ && !ender_) {
+        QString why;
+        if (!TablesAside::Gate(*this, &gateNotice_, &why)) {
+            Close();
+            SetError(why);
+            return false;
+        }
+    }
     return true;
 }
 

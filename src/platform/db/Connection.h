@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QThread;
 
@@ -137,6 +138,7 @@ public:
     // server: a wait whose "Zrušit" leaves something the user must know of says so. Empty gives the plain
     // text back.
     void SetWaitText(const QString& text) { waitText_ = text; }
+    const QString& OwnWaitText() const { return waitText_; }
     // Whether a call of the owning thread waits for the server (its window may show): meanwhile the
     // statements of other events on this connection are refused.
     bool WaitsForServer() const { return beside_; }
@@ -149,6 +151,11 @@ public:
     // the gate every other connection to a catalogue passes: it would wait for its own claim.
     void SetGateless(bool gateless) { gateless_ = gateless; }
     bool Gateless() const { return gateless_; }
+    // What the gate finished as the connection last opened (a restore cut off, put back), for whoever opened
+    // it to tell the user once: taking it clears it. Empty when there was nothing.
+    QString TakeGateNotice() { return std::exchange(gateNotice_, QString()); }
+    // Whether the connection was lost because the user ended a wait for its server ("Zrušit").
+    bool WaitCancelled() const { return lost_ && lossCancelled_; }
     void Close();
     bool IsOpen() const;
     const ConnectionParams& Params() const { return params_; }
@@ -329,6 +336,7 @@ private:
     bool beside_ = false;
     bool oneStatementPerCall_ = false;
     bool gateless_ = false;
+    QString gateNotice_;
     QString waitText_;
     // A short connection that ends another's session: its waits are bounded by the connect time-out, and its
     // own session is not ended when it is lost.

@@ -352,20 +352,80 @@ bool ClaimedByOther(Connection& conn, bool* claimed, QString* error) {
     return true;
 }
 
-bool Gate(Connection& conn, Left* left, QString* error) {
-    *left = Left::Nothing;
+namespace {
+
+// Whether another session holds the claim or a mark of a change is left, in one round trip.
+bool AnythingAtTheGate(Connection& conn, bool* something, QString* error) {
+    const QString sql = QStringLiteral("select is_used_lock(?) is not null or exists(select 1 from "
+                                       "information_schema.tables where table_schema = database() and "
+                                       "table_name in (?, ?))");
+    bool ok = false;
+    QSqlQuery q = conn.Select(sql, {ClaimName(conn), kRunning, kAccepted}, &ok);
+    if (!ok || !q.next()) return Fail(conn, error, sql);
+    *something = q.value(0).toInt() == 1;
+    return true;
+}
+
+// How long one wait for the claim lasts: each is a statement the server must answer within the connection's
+// limit of silence, so the gate waits in several.
+int ClaimWaitSeconds() {
+    return std::clamp(Connection::WaitLimitSeconds() / 2, 1, 30);
+}
+
+} // namespace
+
+bool Gate(Connection& conn, QString* notice, QString* error) {
+    notice->clear();
     if (!Needed(conn)) return true;
+    // A failure here is the server lost: its own words say so.
+    const auto lost = [&conn, error] {
+        *error = conn.WaitCancelled() ? GateGivenUpText() : conn.LastError();
+        return false;
+    };
+    bool something = false;
+    QString ignored;
+    if (!AnythingAtTheGate(conn, &something, &ignored)) return lost();
+    if (!something) return true;
+    const QString waitText = conn.OwnWaitText();
+    conn.SetWaitText(GateWaitText());
     bool taken = false;
-    if (!TakeClaim(conn, 0, &taken, error)) return false;
-    if (!taken) return true; // stand-in: the waiting comes with the gate
-    const bool finished = Finish(conn, left, error);
+    bool asked = true;
+    while (asked && !taken)
+        asked = TakeClaim(conn, ClaimWaitSeconds(), &taken, &ignored);
+    conn.SetWaitText(waitText);
+    if (!asked) return lost();
+    Left left = Left::Nothing;
+    QString unfinished;
+    const bool finished = Finish(conn, &left, &unfinished);
     LetClaimGo(conn);
-    return finished;
+    if (!finished && conn.IsLost()) return lost();
+    // The catalogue's own tables stand whole whatever was left beside them: it opens, and the next open
+    // tries again to clear away what could not be dropped now.
+    if (finished && left == Left::PutBack) *notice = PutBackOnOpenText();
+    if (!unfinished.isEmpty())
+        *notice = notice->isEmpty() ? UnfinishedOnOpenText(unfinished)
+                                    : *notice + QStringLiteral("\n\n") + UnfinishedOnOpenText(unfinished);
+    return true;
+}
+
+QString GateWaitText() {
+    return QStringLiteral("Databázi právě obnovuje ze zálohy jiný uživatel…\n\nDatabáze se otevře, jakmile "
+                          "obnova skončí. Zrušíte-li čekání, databáze se neotevře.");
+}
+
+QString GateGivenUpText() {
+    return QStringLiteral("Otevření databáze bylo zrušeno, databázi právě obnovuje ze zálohy jiný uživatel.");
+}
+
+QString UnfinishedOnOpenText(const QString& error) {
+    return QStringLiteral("Obnova databáze ze zálohy byla přerušena a to, co po ní zůstalo na serveru, se "
+                          "nepodařilo uklidit. Program to zkusí znovu při dalším otevření databáze.\n%1")
+        .arg(error);
 }
 
 QString PutBackOnOpenText() {
-    return QStringLiteral("Obnova databáze ze zálohy byla přerušena. Tabulky databáze byly vráceny do stavu "
-                          "před obnovou.");
+    return QStringLiteral(
+        "Obnova databáze ze zálohy byla přerušena. Databáze zůstala ve stavu před obnovou.");
 }
 
 } // namespace TablesAside

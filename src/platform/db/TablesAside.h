@@ -69,12 +69,22 @@ void LetClaimGo(Connection& conn);
 // Whether another session holds the claim now.
 [[nodiscard]] bool ClaimedByOther(Connection& conn, bool* claimed, QString* error);
 
-// The gate every connection to a catalogue passes as it opens, before anything reads the catalogue. While
-// another program's change holds the claim it waits for it; a change whose program is gone is finished
-// (Finish), under the claim. False with *error when the open must fail; *left tells what was finished.
-[[nodiscard]] bool Gate(Connection& conn, Left* left, QString* error);
+// The gate every connection to a catalogue passes as it opens (Connection::Open), before anything reads
+// the catalogue. While another program's change holds the claim it waits for it, in bounded waits one after
+// another, its wait window saying why (its "Zrušit" gives the open up); a change whose program is gone is
+// finished (Finish) under the claim. Costs one round trip when neither a claim nor a mark is there.
+// *notice gets what the user must learn of it (a change put back, or what could not be finished: the
+// catalogue opens all the same), empty when nothing. False with *error when the open must fail: its wait
+// was given up, or the server was lost.
+[[nodiscard]] bool Gate(Connection& conn, QString* notice, QString* error);
+// The wait window's text while the gate waits for another program's change.
+QString GateWaitText();
+// The error of an open given up in that wait.
+QString GateGivenUpText();
 
 // What the user is told when the tables of a restore cut off were put back when the catalogue opened.
 QString PutBackOnOpenText();
+// What the user is told when what a cut-off restore left could not be finished as the catalogue opened.
+QString UnfinishedOnOpenText(const QString& error);
 
 } // namespace TablesAside
