@@ -60,4 +60,7 @@ void ProgressWindow::Redraw() {
     titleLabel_->setText(title_);
     linesLabel_->setText(QStringLiteral("<ul>") + lines_.join(QString()) + QStringLiteral("</ul>"));
     bar_->setValue(std::clamp(progress_, 0, 100));
+    // The step that follows often runs on this thread without handling events: what it is is painted now,
+    // not when the step is over. Painting the small window costs far less than the steps it tells of.
+    if (isVisible()) repaint();
 }
