@@ -32,6 +32,9 @@ QWidget* NewPage(QTabWidget* pages, const char* name, const QString& caption) {
 
 QSplitter* NewSplitter(QWidget* page, QWidget* first, QWidget* second) {
     auto* split = new QSplitter(Qt::Vertical, page);
+    // The user moves the line between the two lists; neither can be dragged away, whatever the parts put
+    // into the splitter later (a card list, a list with its bar).
+    split->setChildrenCollapsible(false);
     split->addWidget(first);
     split->addWidget(second);
     page->layout()->addWidget(split);
@@ -301,21 +304,8 @@ QString DbWindowData::AppendEan13CheckDigit(const QString& text) {
 }
 
 void TFdb::FormShow() {
-    KeepLowerPanes();
     LoadGridLayouts();
     ShowStartPage();
-}
-
-void TFdb::KeepLowerPanes() {
-    // The parts have put the lower lists into holders with their bars by now: the pane is what holds the
-    // list.
-    for (DataGrid* list : {DBGmediumfilm, DBGkolekcemedium, DBGzakpujc}) {
-        QWidget* pane = list;
-        while (pane->parentWidget() && !qobject_cast<QSplitter*>(pane->parentWidget()))
-            pane = pane->parentWidget();
-        if (auto* split = qobject_cast<QSplitter*>(pane->parentWidget()))
-            split->setCollapsible(split->indexOf(pane), false);
-    }
 }
 
 void TFdb::LoadGridLayouts() {

@@ -232,9 +232,6 @@ private:
     // Runs `work` once when the list next loads; a later call with the same key replaces one still waiting.
     void WhenLoaded(DataSet* list, int key, std::function<void()> work);
     std::map<std::pair<const DataSet*, int>, QMetaObject::Connection> whenLoaded_;
-    // The lower pane of the media, collection and contact pages' splitters, with its bars and list, stays
-    // when the user drags the line between the panes down: a drag stops at its smallest size.
-    void KeepLowerPanes();
     void LoadGridLayouts();
     void RememberAsLastDatabase();
     void ShowStartPage();

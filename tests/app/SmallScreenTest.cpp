@@ -1,6 +1,6 @@
 // On a 1024 × 600 screen, smaller than the program is made for, the user still reaches everything: the
 // catalogue window shows every page's tab bars, tool bars, buttons and lists whole in the main window (a page
-// too tall for the room scrolls), the SQL manager gives a query's rows the room, a drag keeps the lower list
+// too tall for the room scrolls), the SQL manager gives a query's rows the room, a drag keeps both lists
 // of the media, collection and contact pages, «Nová databáze» keeps its buttons on the screen on either page,
 // and a message quoting a long statement fits the screen with the whole statement readable.
 #include "app/DbWindowAssembly.h"
@@ -123,8 +123,9 @@ void DragLine(QSplitter* split, int pane, int by) {
 int WholeRows(const QTableView& grid) {
     int whole = 0;
     for (int r = 0; r < grid.model()->rowCount(); ++r) {
-        const QRect cell = grid.visualRect(grid.model()->index(r, 0));
-        whole += cell.isValid() && cell.top() >= 0 && cell.bottom() < grid.viewport()->height();
+        // By the row itself: a list's first column may be hidden.
+        const int top = grid.rowViewportPosition(r);
+        whole += !grid.isRowHidden(r) && top >= 0 && top + grid.rowHeight(r) <= grid.viewport()->height();
     }
     return whole;
 }
@@ -256,18 +257,33 @@ private slots:
                                 .arg(statement->height())));
     }
 
-    // The line between the two lists of the media, collection and contact pages dragged down to the window's
-    // bottom: it stops where the lower list's bars and grid still show, and they do.
-    void lowerListStays_data() {
+    // The line between the two lists of the media, collection and contact pages dragged with the mouse to the
+    // window's bottom, and to its top: it stops where the list it moves towards, with its bars, still shows,
+    // and the upper list keeps a row in view.
+    void panesStay_data() {
         QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("pane"); // the lower pane: its bar and list, or the list alone
-        QTest::newRow("Media") << QStringLiteral("TSmedia") << QStringLiteral("Pmediumfilm");
-        QTest::newRow("Kolekce") << QStringLiteral("TSkolekce") << QStringLiteral("DBGkolekcemedium");
-        QTest::newRow("Kontakty") << QStringLiteral("TSzakaznik") << QStringLiteral("Pzakpujc");
+        QTest::addColumn<QString>("lowerPane"); // its bar and list, or the list alone
+        QTest::addColumn<QString>("upperList");
+        QTest::addColumn<bool>("down");
+        const struct {
+            const char* row;
+            const char* page;
+            const char* lower;
+            const char* upper;
+        } pages[] = {{"Media", "TSmedia", "Pmediumfilm", "DBGmedium"},
+                     {"Kolekce", "TSkolekce", "DBGkolekcemedium", "DBGkolekce"},
+                     {"Kontakty", "TSzakaznik", "Pzakpujc", "DBGzakaznik"}};
+        for (const auto& p : pages)
+            for (bool down : {true, false})
+                QTest::addRow("%s, %s", p.row, down ? "down" : "up")
+                    << QString::fromLatin1(p.page) << QString::fromLatin1(p.lower)
+                    << QString::fromLatin1(p.upper) << down;
     }
-    void lowerListStays() {
+    void panesStay() {
         QFETCH(QString, page);
-        QFETCH(QString, pane);
+        QFETCH(QString, lowerPane);
+        QFETCH(QString, upperList);
+        QFETCH(bool, down);
         if (!OtherScreen::IsScreen(SmallScreen)) {
             QString output;
             QVERIFY2(OtherScreen::Passes(*this, SmallScreen, &output), qPrintable(output));
@@ -279,15 +295,22 @@ private slots:
         auto* shown = desk.window->findChild<QWidget*>(page);
         QVERIFY(shown);
         ShowPage(shown);
-        auto* lower = shown->findChild<QWidget*>(pane);
+        auto* lower = shown->findChild<QWidget*>(lowerPane);
         auto* split = lower ? qobject_cast<QSplitter*>(lower->parentWidget()) : nullptr;
         QVERIFY(split && split->isVisible() && split->indexOf(lower) == split->count() - 1);
-        const QStringList before = Shown(*lower);
+        auto* upper = shown->findChild<QTableView*>(upperList);
+        QVERIFY(upper && upper->isVisible() && split->indexOf(upper) >= 0 &&
+                split->indexOf(upper) < split->count() - 1);
+        QVERIFY2(WholeRows(*upper) > 0, qPrintable(page));
+        QWidget* moved = down ? lower : static_cast<QWidget*>(upper);
+        const QStringList before = Shown(*moved);
         QVERIFY2(!before.isEmpty(), qPrintable(page));
-        DragLine(split, split->count() - 1, desk.main->height());
-        QCOMPARE(Shown(*lower), before);
-        QVERIFY2(lower->height() >= lower->minimumSizeHint().height(),
-                 qPrintable(QStringLiteral("%1 high").arg(lower->height())));
+        DragLine(split, split->count() - 1, down ? desk.main->height() : -desk.main->height());
+        QCOMPARE(Shown(*moved), before);
+        QVERIFY2(moved->height() >= moved->minimumSizeHint().height(),
+                 qPrintable(QStringLiteral("%1 high").arg(moved->height())));
+        QVERIFY2(WholeRows(*upper) > 0,
+                 qPrintable(QStringLiteral("the upper list %1 high").arg(upper->height())));
     }
 
     // «Nová databáze» on either of its pages, at its opening size and at its minimum: the dialog lies on the

@@ -13,6 +13,8 @@
 #include "platform/db/TablesAside.h"
 #include "platform/net/FtpClient.h"
 #include "platform/ui/Inspector.h"
+#include "platform/ui/ProgressWindow.h"
+#include "platform/ui/WaitWindow.h"
 #include "platform/zip/ZipWrite.h"
 #include "settings/Appconfig.h"
 #include "settings/Messages.h"
@@ -23,6 +25,7 @@
 #include "support/TestRegistry.h"
 #include "support/WaitPress.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -30,6 +33,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -1227,6 +1231,53 @@ private slots:
             QVERIFY(!QFile::exists(pictureBase + "_obal/dump.sql"));
             QCOMPARE(QDir(f.config.TempFolder).entryList(QDir::Files), QStringList{});
         }
+    }
+
+    // While a server catalogue's restore checks the tables it wrote, its progress window says so on the
+    // screen: the check runs on the user-interface thread, where nothing else paints the window meanwhile.
+    // Looked at as each statement of the restore sets out.
+    void restoreShowsItsCheck_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void restoreShowsItsCheck() {
+        QFETCH(QString, provider);
+        FILM_WINDOW(tmp, w, provider);
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+        const QString checking = "Ověřuji tabulky";
+        int looks = 0;
+        std::optional<bool> shown; // at the first look during the check: whether the screen shows the window
+        auto look = [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* window = qobject_cast<ProgressWindow*>(top);
+                if (!window || !window->isVisible() || window->Title() != checking) continue;
+                ++looks;
+                if (shown) continue;
+                const QImage painted = window->screen()->grabWindow(window->winId()).toImage();
+                const QImage now = window->grab().toImage();
+                shown = painted.convertToFormat(QImage::Format_RGB32) ==
+                        now.convertToFormat(QImage::Format_RGB32);
+            }
+        };
+        Connection::WaitWindow looking;
+        looking.waitsBeside = [&look] {
+            look();
+            return Ui::WaitsBeside();
+        };
+        looking.show = [](const QString& text, const std::function<bool()>& ended,
+                          const std::function<void()>& stop) {
+            Ui::ShowWaitUntil(nullptr, text, ended, stop);
+        };
+        Connection::InstallWaitWindow(std::move(looking));
+        QString message;
+        const bool restored = d.Restore(w.db.get(), "zaloha.zip", d.script, &message);
+        Ui::InstallServerWaitWindow();
+        QVERIFY(restored);
+        QVERIFY2(message.startsWith("Databáze byla v pořádku obnovena ze zálohy."), qPrintable(message));
+        QVERIFY(looks > 0);
+        QVERIFY2(shown == true, "the progress window on the screen is not the one that says what runs");
     }
 
     // Every file of the picture folders goes into the archive, with or without a dot in its name and at any

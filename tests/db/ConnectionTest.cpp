@@ -584,14 +584,15 @@ private slots:
         }
         if (way == "statement") {
             // The next action connects again to a server that still says nothing: the same window shows
-            // while the opening waits for its time-out.
+            // while the opening waits, and its "Zrušit" ends the opening at once too.
             proxy.Pause(30000);
             QTest::qWait(50);
             press.Reset();
             QVERIFY(!conn.Exec("update t set n=10"));
             proxy.Resume();
             QCOMPARE(press.Pressed(), 1);
-            QVERIFY2(conn.LastError().startsWith(U("Server ") + server + U(" neodpověděl do 5 s")),
+            QVERIFY2(conn.LastError().startsWith(U("Čekání na odpověď serveru ") + server +
+                                                 U(" bylo zrušeno, spojení s ním nebylo navázáno.")),
                      qPrintable(conn.LastError()));
         }
 

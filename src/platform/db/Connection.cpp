@@ -78,12 +78,21 @@ QString WaitText(const QString& server) {
     return QStringLiteral("Čekám na odpověď serveru %1…").arg(server);
 }
 
+// Why an opening failed whose wait the user gave up.
+QString OpenGivenUpText(const ConnectionParams& params) {
+    return QStringLiteral("Čekání na odpověď serveru %1 bylo zrušeno, spojení s ním nebylo navázáno.")
+        .arg(Connection::ServerName(params));
+}
+
 // The helper threads of the user-interface thread's calls. One is enough but while a wait handles events, a
 // window may wait on another connection: it gets a thread of its own.
 QThreadPool* CallThreads() {
     static QThreadPool* const pool = [] {
-        auto* p = new QThreadPool(); // outlives the application; every call has ended by then
+        auto* p = new QThreadPool(); // outlives the application
         p->setMaxThreadCount(8);
+        // Every call has ended as the program ends but an opening whose wait the user gave up, bounded by the
+        // connect time-out: it lets go of its driver while the program's database registry still stands.
+        if (QCoreApplication::instance()) qAddPostRoutine([] { CallThreads()->waitForDone(); });
         return p;
     }();
     return pool;
@@ -163,9 +172,30 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
     QElapsedTimer opening;
     opening.start();
     // A server that takes the connection and says nothing holds the opening up to the time-out: a wait as
-    // any other, so that the windows keep painting and show whom the program waits for.
+    // any other, so that the windows keep painting and show whom the program waits for. Its "Zrušit" has no
+    // connection to close yet, so the opening runs on a handle of its own that the user may leave behind:
+    // when it ends, its helper thread closes whatever it opened and lets the connection's old name go.
+    struct Opening {
+        QSqlDatabase handle;
+        QString name;
+        bool left = false;
+        ~Opening() {
+            handle = QSqlDatabase();
+            if (left) QSqlDatabase::removeDatabase(name);
+        }
+    };
+    auto attempt = std::make_shared<Opening>();
+    attempt->handle = db_;
+    attempt->name = name_;
     Wait wait(*this);
-    if (!wait.Run([this] { return db_.open(); })) {
+    if (!wait.RunOrLeave([attempt] { return attempt->handle.open(); })) {
+        if (wait.Left()) {
+            db_ = QSqlDatabase();
+            name_ = NewConnectionName();
+            attempt->left = true;
+            SetError(OpenGivenUpText(params));
+            return false;
+        }
         if (!server) SetError(db_.lastError().text());
         // The drivers report a time-out in their own words, each differently; the time it took says it for
         // both.
@@ -546,6 +576,14 @@ Connection::Wait::Wait(Connection& connection)
 }
 
 bool Connection::Wait::Run(const std::function<bool()>& call) {
+    return RunBeside(call, false);
+}
+
+bool Connection::Wait::RunOrLeave(std::function<bool()> call) {
+    return RunBeside(std::move(call), true);
+}
+
+bool Connection::Wait::RunBeside(std::function<bool()> call, bool mayLeave) {
     Connection& c = connection_;
     if (c.IsSQLite()) return call();
     // Taken before the call: the socket is the library's while the call runs.
@@ -553,23 +591,26 @@ bool Connection::Wait::Run(const std::function<bool()>& call) {
     foundClosed_ = ServerEnded(socket);
     const WaitWindow& window = WaitWindowHook();
     if (!window.waitsBeside || !window.show || !window.waitsBeside()) return call();
+    // Shared by both threads: the call and what it holds go with the last of them, also when this one has
+    // gone on without it.
     struct State {
         std::mutex mutex;
         std::condition_variable ended;
+        std::function<bool()> call;
         bool done = false;
         bool ok = false;
+        bool left = false;
     };
     const auto state = std::make_shared<State>();
-    const auto done = [&state] {
-        std::lock_guard<std::mutex> lock(state->mutex);
-        return state->done;
-    };
-    QStringList* const log = statementLog;
+    state->call = std::move(call);
+    // A call that may be left behind is no call of the connection's: the connection may be gone when it ends.
+    QStringList* const log = mayLeave ? nullptr : statementLog;
+    const Connection* const calling = mayLeave ? nullptr : &c;
     c.beside_ = true;
-    CallThreads()->start([state, &call, &c, log] {
+    CallThreads()->start([state, calling, log] {
         statementLog = log;
-        callingFor = &c;
-        const bool ok = call();
+        callingFor = calling;
+        const bool ok = state->call();
         callingFor = nullptr;
         statementLog = nullptr;
         std::lock_guard<std::mutex> lock(state->mutex);
@@ -583,17 +624,26 @@ bool Connection::Wait::Run(const std::function<bool()>& call) {
         state->ended.wait_for(lock, std::chrono::milliseconds(kWaitWindowAfterMs),
                               [&state] { return state->done; });
     }
-    if (!done()) {
-        window.show(c.waitText_.isEmpty() ? WaitText(ServerName(c.params_)) : c.waitText_, done,
-                    [this, socket] {
+    const auto over = [&state] {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        return state->done || state->left;
+    };
+    if (!over()) {
+        window.show(c.waitText_.isEmpty() ? WaitText(ServerName(c.params_)) : c.waitText_, over,
+                    [this, socket, &state, mayLeave] {
                         // The library's wait wakes to a closed connection and returns.
                         cancelled_ = true;
                         if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+                        // One that has no connection yet to close is not waited for.
+                        std::lock_guard<std::mutex> lock(state->mutex);
+                        if (mayLeave && !state->done) state->left = true;
                     });
         std::unique_lock<std::mutex> lock(state->mutex);
-        state->ended.wait(lock, [&state] { return state->done; });
+        state->ended.wait(lock, [&state] { return state->done || state->left; });
+        left_ = state->left;
     }
     c.beside_ = false;
+    if (left_) return false;
     // A call that lost the connection on the helper thread left the end of the hold to this thread.
     if (c.lost_ && *c.holdOff_) c.HoldOff();
     // An answer that came just as the user gave up: its connection, shut down, is given up all the same.

@@ -38,8 +38,9 @@ public:
     // On SQLite, "collate NOCASE" compares Czech-aware and case-insensitively, with accents kept (Ch = ch,
     // Č = č, Á != A), and orders in Czech alphabetical order.
     // A server that does not answer (a firewall dropping packets, a host that is down, a port that takes the
-    // connection and says nothing) fails the open after kConnectTimeoutSeconds. A server connection that
-    // fails leaves a Czech LastError() that names the server. A MySQL connection sends the server no file of
+    // connection and says nothing) fails the open after kConnectTimeoutSeconds; a user who gives up the wait
+    // for it ("Zrušit") fails it at once, and LastError() says so. A server connection that fails leaves a
+    // Czech LastError() that names the server. A MySQL connection sends the server no file of
     // this computer, whatever a statement asks for (LOAD DATA LOCAL fails).
     bool Open(const ConnectionParams& params, bool create = false);
     static constexpr int kConnectTimeoutSeconds = 5;
@@ -100,6 +101,11 @@ public:
         // its "Zrušit" gives the connection up (lost, as below), so that the call returns at once. Elsewhere
         // (a worker's own connection, SQLite) the call runs here as it is.
         bool Run(const std::function<bool()>& call);
+        // The same for a call that holds whatever it uses itself (an opening on a handle of its own): there
+        // "Zrušit" ends the wait at once and leaves the call to end on its helper thread, which lets go of
+        // what the call holds once it returns. False then, and Left() says so.
+        bool RunOrLeave(std::function<bool()> call);
+        bool Left() const { return left_; }
         // Makes count calls one after another, until one returns false, as Run makes one: the window shows
         // while one call has waited kWaitWindowAfterMs and goes when it is answered. answered(n) hears on
         // this thread that n calls are done, at each hundredth part and at the end. The number of calls that
@@ -111,10 +117,12 @@ public:
         bool Broke(QString* error, const QString& nativeCode = QString());
 
     private:
+        bool RunBeside(std::function<bool()> call, bool mayLeave);
         Connection& connection_;
         SocketWatch watch_;
         QElapsedTimer clock_;
         bool cancelled_ = false;
+        bool left_ = false;
         // Whether the server had ended the connection before the call sent anything.
         bool foundClosed_ = false;
     };

@@ -57,7 +57,16 @@ void ProgressWindow::EndUpdate() {
 
 void ProgressWindow::Redraw() {
     if (updating_ > 0) return;
-    titleLabel_->setText(title_);
-    linesLabel_->setText(QStringLiteral("<ul>") + lines_.join(QString()) + QStringLiteral("</ul>"));
+    // The step that follows often runs on this thread without handling events: what it is is painted now,
+    // not when the step is over. Only what changed is painted, so that a caller that tells of every file
+    // pays for little more than the text it changed (the bar paints a new value at once itself).
+    const bool shown = isVisible();
+    const auto show = [shown](QLabel* label, const QString& text) {
+        if (label->text() == text) return;
+        label->setText(text);
+        if (shown) label->repaint();
+    };
+    show(titleLabel_, title_);
+    show(linesLabel_, QStringLiteral("<ul>") + lines_.join(QString()) + QStringLiteral("</ul>"));
     bar_->setValue(std::clamp(progress_, 0, 100));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The progress window of long operations (opening and creating databases, conversions): a title line, a
-// list of steps given as HTML list items, and a bar in percent.
+// list of steps given as HTML list items, and a bar in percent. A change shown is on the screen when the call
+// returns, also when the caller goes on without handling events.
 #include <QStringList>
 #include <QWidget>
 
