@@ -9,8 +9,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +35,51 @@ QMap<QString, QByteArray> Files(const QString& folder) {
                    f.open(QIODevice::ReadOnly) ? f.readAll() : "<unread>");
     }
     return out;
+}
+
+// An archive large enough to be unpacked by several threads: files of bytes that do not compress, a folder
+// entry among them, and near the start a large file that compresses well, so that it takes longest to
+// unpack. `damaged` names files whose stored data gets a byte changed near its end.
+std::vector<ZipFixtureEntry> BigArchive(const QString& path, const QStringList& damaged = {}) {
+    QRandomGenerator random(7);
+    std::vector<ZipFixtureEntry> entries;
+    auto add = [&](const QString& name, qsizetype size) {
+        QByteArray data(size, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32*>(data.data()), size / 4);
+        entries.push_back({name, data});
+    };
+    add("a/00.bin", 512 * 1024);
+    entries.push_back({"a/01.bin", QByteArray("0123456789abcdef").repeated(24 * 1024 * 1024 / 16)});
+    entries.push_back({"a/prazdna/", {}});
+    for (int i = 2; i < 12; ++i)
+        add(QString("a/%1.bin").arg(i, 2, 10, QChar('0')), 512 * 1024);
+    add("a/dump.sql", 1024 * 1024);
+    if (!MakeZip(path, entries)) return {};
+    std::vector<zip_uint64_t> stored;
+    int err = 0;
+    zip_t* z = zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &err);
+    if (!z) return {};
+    for (const QString& name : damaged) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(z, name.toUtf8().constData(), 0, &st) != 0) return {};
+        stored.push_back(st.comp_size);
+    }
+    zip_discard(z);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return {};
+    QByteArray bytes = f.readAll();
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const QByteArray name = damaged.at(qsizetype(i)).toUtf8();
+        // The local header comes first: 30 bytes, the name, the extra field, then the data.
+        const qsizetype header = bytes.indexOf(name) - 30;
+        const int extra = uchar(bytes[header + 28]) | uchar(bytes[header + 29]) << 8;
+        const qsizetype at = header + 30 + name.size() + extra + qsizetype(stored[i]) * 9 / 10;
+        bytes[at] = char(bytes[at] ^ 0x5a);
+    }
+    f.seek(0);
+    f.write(bytes);
+    return entries;
 }
 
 } // namespace
@@ -159,6 +207,83 @@ private slots:
         MappedFile mapped;
         QVERIFY2(mapped.Open(file.Handle(), &error), qPrintable(error));
         QCOMPARE(mapped.Bytes(), holds.toUtf8());
+    }
+
+    // A large archive is unpacked by several threads: every file whole and the owner's alone, the chosen
+    // entry in its file only, and the progress heard on the calling thread, file by file in the archive's
+    // order, the bytes growing to the whole.
+    void unpacksALargeArchiveWhole() {
+        QTemporaryDir dir;
+        const QString zip = dir.path() + "/a.zip";
+        const QString target = dir.path() + "/t";
+        const std::vector<ZipFixtureEntry> entries = BigArchive(zip);
+        QVERIFY(!entries.empty());
+        UnnamedFile file;
+        QString error;
+        QVERIFY2(file.Create(dir.path(), &error), qPrintable(error));
+        QStringList announced;
+        QList<qint64> bytes;
+        bool elsewhere = false;
+        const bool unpacked =
+            ExtractZip(zip, target,
+                       [&](const ZipExtractEvent& e) {
+                           elsewhere |= QThread::currentThread() != thread();
+                           if (e.kind == ZipExtractEvent::NewFile) {
+                               announced
+                                   << QString("%1/%2 %3").arg(e.fileNumber).arg(e.fileCount).arg(e.fileName);
+                               bytes << e.bytesDone;
+                           } else if (e.kind == ZipExtractEvent::Progress) {
+                               bytes << e.bytesDone;
+                           } else {
+                               bytes << e.bytesDone << e.bytesTotal;
+                           }
+                       },
+                       &error, {}, true, {"a/dump.sql", &file});
+        QVERIFY2(unpacked, qPrintable(error));
+        QVERIFY(!elsewhere);
+        QMap<QString, QByteArray> expected;
+        QStringList inOrder;
+        qint64 total = 0;
+        for (const ZipFixtureEntry& e : entries) {
+            if (e.name.endsWith('/')) continue;
+            inOrder << QString("%1/%2 %3").arg(inOrder.size() + 1).arg(entries.size() - 1).arg(e.name);
+            total += e.data.size();
+            if (e.name != "a/dump.sql") expected.insert(e.name, e.data);
+        }
+        QCOMPARE(announced, inOrder);
+        QVERIFY(std::is_sorted(bytes.begin(), bytes.end()));
+        QCOMPARE(bytes.last(), total);
+        QCOMPARE(bytes.at(bytes.size() - 2), total);
+        QCOMPARE(Files(target), expected);
+        // What the owner may do, without the same said of the user running the test.
+        const QFileDevice::Permissions OwnerAsUser{QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                   QFileDevice::ExeUser};
+        const QFileDevice::Permissions OwnerOnly{QFileDevice::ReadOwner | QFileDevice::WriteOwner};
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(QFile(target + '/' + it.key()).permissions() & ~OwnerAsUser, OwnerOnly);
+        MappedFile mapped;
+        QVERIFY2(mapped.Open(file.Handle(), &error), qPrintable(error));
+        QCOMPARE(mapped.Bytes(), entries.back().data);
+    }
+
+    // Damaged entries among those that unpack at once: the error names the first of them in the archive's
+    // order, whichever failed first (the large one, taken first, is likely to fail last), and nothing is
+    // placed or left beside the target.
+    void aDamagedEntryAmongManyPlacesNothing() {
+        QTemporaryDir dir;
+        const QString zip = dir.path() + "/a.zip";
+        const QString target = dir.path() + "/t";
+        WriteAll(target + "/keep.txt", "mine");
+        WriteAll(target + "/a/00.bin", "old");
+        QVERIFY(!BigArchive(zip, {"a/01.bin", "a/09.bin"}).empty());
+        UnnamedFile file;
+        QString error;
+        QVERIFY2(file.Create(dir.path(), &error), qPrintable(error));
+        QVERIFY(!ExtractZip(zip, target, {}, &error, {}, true, {"a/dump.sql", &file}));
+        QCOMPARE(error, "damaged entry a/01.bin");
+        QCOMPARE(Files(target), (QMap<QString, QByteArray>{{"keep.txt", "mine"}, {"a/00.bin", "old"}}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"a.zip", "t"}));
     }
 };
 

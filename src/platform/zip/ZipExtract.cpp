@@ -7,11 +7,22 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <vector>
 #include <zip.h>
 
 namespace {
@@ -172,6 +183,249 @@ bool MoveTree(const QString& from, const QString& to, const QString& backup, boo
     return true;
 }
 
+struct Entry {
+    zip_uint64_t index;
+    QByteArray stored; // the name as the archive holds it
+    QString name;      // where it lands (ZipPlacedName)
+    bool folder;
+    qint64 size;
+    zip_uint32_t crc;
+};
+
+using Progress = std::function<void(const ZipExtractEvent&)>;
+
+// Unpacks one entry below `staging`: a folder is made, a file written (into `own` when given). The entry may
+// come to at most `room` bytes; chunk() hears of every piece written, and returning false from it stops the
+// entry. An empty text when it came out whole (or was stopped), else what went wrong.
+QString UnpackEntry(zip_t* zip, const Entry& e, const QString& staging, bool ownerOnly, UnnamedFile* own,
+                    qint64 room, const std::function<bool(qint64)>& chunk) {
+    const QString path = staging + QLatin1Char('/') + e.name;
+    if (e.folder) return QDir().mkpath(path) ? QString() : QStringLiteral("cannot create %1").arg(e.name);
+    if (!own && !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return QStringLiteral("cannot create the folder of %1").arg(e.name);
+    std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(zip, e.index, 0));
+    QFile out(path);
+    // A file made for its owner alone is so from its first byte.
+    const bool opened = own         ? own->Clear()
+                        : ownerOnly ? out.open(QIODevice::WriteOnly, kOwnerOnlyFile)
+                                    : out.open(QIODevice::WriteOnly);
+    if (!in || !opened) return QStringLiteral("cannot unpack %1").arg(e.name);
+    std::vector<char> buffer(64 * 1024);
+    qint64 done = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
+        if (n < 0) return QStringLiteral("damaged entry %1").arg(e.name);
+        if (n == 0) break;
+        // The stored sizes were checked; the data itself must not run past them either.
+        if (done + n > room) return QStringLiteral("entry %1 is longer than stored").arg(e.name);
+        if (own ? !own->Append(buffer.data(), n) : out.write(buffer.data(), n) != n)
+            return QStringLiteral("cannot write %1").arg(e.name);
+        done += n;
+        if (!chunk(n)) return QString();
+    }
+    if (!own && !out.flush()) return QStringLiteral("cannot write %1").arg(e.name);
+    return QString();
+}
+
+UnnamedFile* OwnFile(const ZipEntryInto& into, const Entry& e) {
+    return into.file && !e.folder && e.name == into.placed ? into.file : nullptr;
+}
+
+// Every entry in the archive's order on this thread, reporting as it goes; stops at the first that fails.
+bool UnpackInTurn(zip_t* zip, const std::vector<Entry>& entries, const QString& staging, bool ownerOnly,
+                  const ZipEntryInto& into, qint64 totalBytes, int fileCount, const Progress& progress,
+                  qint64* bytesDone, QString* error) {
+    int fileNumber = 0;
+    for (const Entry& e : entries) {
+        if (!e.folder) {
+            ++fileNumber;
+            if (progress)
+                progress({ZipExtractEvent::NewFile, fileNumber, fileCount, e.name, *bytesDone, totalBytes});
+        }
+        const QString failed =
+            UnpackEntry(zip, e, staging, ownerOnly, OwnFile(into, e), totalBytes - *bytesDone, [&](qint64 n) {
+                *bytesDone += n;
+                if (progress)
+                    progress(
+                        {ZipExtractEvent::Progress, fileNumber, fileCount, e.name, *bytesDone, totalBytes});
+                return true;
+            });
+        if (!failed.isEmpty()) {
+            SetError(error, failed);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Below this many bytes outside the largest file, more threads gain less than they cost to start.
+constexpr qint64 kBytesForThreads = qint64(4) * 1024 * 1024;
+
+// How many threads unpack the entries: one for a small archive, and one where two entries would land on
+// the same file or one on another's folder, since then the archive's order decides what stays.
+int UnpackThreads(const std::vector<Entry>& entries, int fileCount, qint64 totalBytes) {
+    qint64 largest = 0;
+    for (const Entry& e : entries)
+        if (!e.folder) largest = std::max(largest, e.size);
+    const int threads = std::min({4, QThread::idealThreadCount(), fileCount});
+    if (threads < 2 || totalBytes - largest < kBytesForThreads) return 1;
+    QSet<QString> files;
+    QSet<QString> folders;
+    for (const Entry& e : entries) {
+        const QString clean = QDir::cleanPath(e.name);
+        if (e.folder) {
+            folders.insert(clean);
+        } else {
+            // A name that QFile would read otherwise ("a//b", "a/./b") is left to the archive's order.
+            if (clean != e.name || clean == QStringLiteral(".") || files.contains(clean)) return 1;
+            files.insert(clean);
+        }
+        for (qsizetype slash = clean.lastIndexOf(QLatin1Char('/')); slash > 0;
+             slash = clean.lastIndexOf(QLatin1Char('/'), slash - 1))
+            folders.insert(clean.left(slash));
+    }
+    for (const QString& folder : std::as_const(folders))
+        if (files.contains(folder)) return 1;
+    return threads;
+}
+
+// The entries on several threads at once, each reading the archive through its own handle; the largest
+// files go first, so that none of them is left to run alone at the end. What the unpacking reports is
+// reported on this thread, file by file in the archive's order. When entries fail, the error is that of
+// the first of them in the archive's order, as unpacking them in turn would give: the entries after it
+// are stopped, the ones before it still run.
+bool UnpackAtOnce(const QString& archive, const std::vector<Entry>& entries, int threads,
+                  const QString& staging, bool ownerOnly, const ZipEntryInto& into, qint64 totalBytes,
+                  int fileCount, const Progress& progress, qint64* bytesDone, QString* error) {
+    const qsizetype count = qsizetype(entries.size());
+    // Where each entry may come to: what the stored sizes of the files before it leave.
+    std::vector<qint64> room(static_cast<size_t>(count), 0);
+    qint64 before = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        room[size_t(i)] = totalBytes - before;
+        if (!entries[size_t(i)].folder) before += entries[size_t(i)].size;
+    }
+    std::vector<qsizetype> order(static_cast<size_t>(count));
+    for (qsizetype i = 0; i < count; ++i)
+        order[size_t(i)] = i;
+    const qint64 big = totalBytes / (qint64(threads) * 4);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const qint64 sa = entries[size_t(a)].folder ? 0 : entries[size_t(a)].size;
+        const qint64 sb = entries[size_t(b)].folder ? 0 : entries[size_t(b)].size;
+        return (sa >= big && sb < big) || (sa >= big && sb >= big && sa > sb);
+    });
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<char> finished(static_cast<size_t>(count), 0); // under lock
+    qsizetype finishedCount = 0;                               // under lock
+    // Each written by the worker that ran the entry, read once they all ended.
+    std::vector<QString> failures(static_cast<size_t>(count));
+    std::atomic<qsizetype> next{0};            // into order
+    std::atomic<qsizetype> firstFailed{count}; // the entries after it are not worth unpacking
+    std::atomic<bool> abandoned{false};        // none is
+    std::atomic<qint64> written{0};
+
+    auto wanted = [&](qsizetype i) { return i < firstFailed.load() && !abandoned.load(); };
+    auto fail = [&](qsizetype i, const QString& text) {
+        failures[size_t(i)] = text;
+        qsizetype seen = firstFailed.load();
+        while (i < seen && !firstFailed.compare_exchange_weak(seen, i)) {
+        }
+    };
+    auto work = [&] {
+        // Opened again by its name: each entry is taken only as the first reading judged it.
+        int openError = 0;
+        std::unique_ptr<zip_t, ZipCloser> own(
+            zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &openError));
+        for (qsizetype taken = next++; taken < count; taken = next++) {
+            const qsizetype i = order[size_t(taken)];
+            const Entry& e = entries[size_t(i)];
+            if (wanted(i)) {
+                zip_stat_t st;
+                zip_stat_init(&st);
+                if (!own || zip_stat_index(own.get(), e.index, ZIP_FL_ENC_GUESS, &st) != 0 ||
+                    !(st.valid & ZIP_STAT_NAME) || std::strcmp(st.name, e.stored.constData()) != 0 ||
+                    qint64((st.valid & ZIP_STAT_SIZE) ? st.size : 0) != e.size ||
+                    ((st.valid & ZIP_STAT_CRC) ? st.crc : 0) != e.crc) {
+                    fail(i, QStringLiteral("cannot unpack %1").arg(e.name));
+                } else {
+                    const QString failed = UnpackEntry(own.get(), e, staging, ownerOnly, OwnFile(into, e),
+                                                       room[size_t(i)], [&](qint64 n) {
+                                                           written += n;
+                                                           return wanted(i);
+                                                       });
+                    if (!failed.isEmpty()) fail(i, failed);
+                }
+            }
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                finished[size_t(i)] = 1;
+                ++finishedCount;
+            }
+            changed.notify_one();
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        // However this scope is left, the workers stop before what they write into goes.
+        struct Abandon {
+            std::atomic<bool>& abandoned;
+            ~Abandon() { abandoned = true; }
+        };
+        const Abandon abandon{abandoned};
+        for (int t = 0; t < threads; ++t) {
+            try {
+                workers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break; // the system gives no more threads: those started do the work
+            }
+        }
+        if (workers.empty()) work();
+
+        // Each file is reported once those before it came out (up to the first that failed), and the bytes
+        // as they grow.
+        qsizetype reported = 0; // the entries before it were reported
+        int fileNumber = 0;
+        QString current;
+        qint64 bytesReported = 0;
+        qsizetype seenFinished = 0;
+        for (bool allDone = false; !allDone;) {
+            qsizetype upTo = 0; // the first entry not finished
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait_for(hold, std::chrono::milliseconds(50),
+                                 [&] { return finishedCount != seenFinished; });
+                seenFinished = finishedCount;
+                while (upTo < count && finished[size_t(upTo)])
+                    ++upTo;
+                allDone = finishedCount == count;
+            }
+            if (!progress) continue;
+            const qint64 now = written.load();
+            for (const qsizetype last = std::min({upTo, firstFailed.load(), count - 1}); reported <= last;
+                 ++reported) {
+                const Entry& e = entries[size_t(reported)];
+                if (e.folder) continue;
+                current = e.name;
+                progress(
+                    {ZipExtractEvent::NewFile, ++fileNumber, fileCount, current, bytesReported, totalBytes});
+            }
+            if (now != bytesReported && fileNumber > 0) {
+                bytesReported = now;
+                progress({ZipExtractEvent::Progress, fileNumber, fileCount, current, now, totalBytes});
+            }
+        }
+    }
+    *bytesDone = written.load();
+    const qsizetype first = firstFailed.load();
+    if (first < count) {
+        SetError(error, failures[size_t(first)]);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool IsSafeZipEntryName(const QString& placed) {
@@ -212,12 +466,6 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
     }
 
     // Check every entry before anything is written.
-    struct Entry {
-        zip_uint64_t index;
-        QString name;
-        bool folder;
-        qint64 size;
-    };
     std::vector<Entry> entries;
     qint64 totalBytes = 0;
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
@@ -239,7 +487,8 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
         }
         const bool folder = name.endsWith(QLatin1Char('/'));
         const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
-        entries.push_back({zip_uint64_t(i), name, folder, size});
+        entries.push_back({zip_uint64_t(i), QByteArray(st.name), name, folder, size,
+                           (st.valid & ZIP_STAT_CRC) ? st.crc : 0});
         if (!folder) totalBytes += size;
         if (size < 0 || totalBytes > limits.maxBytes) {
             SetError(error, QStringLiteral("the archive unpacks to more than %1 bytes").arg(limits.maxBytes));
@@ -277,63 +526,17 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
         SetError(error, QStringLiteral("no entry %1").arg(into.placed));
         return false;
     }
-    int fileNumber = 0;
     qint64 bytesDone = 0;
-    std::vector<char> buffer(64 * 1024);
-    for (const Entry& e : entries) {
-        const QString path = staging.path() + QLatin1Char('/') + e.name;
-        if (e.folder) {
-            if (!QDir().mkpath(path)) {
-                SetError(error, QStringLiteral("cannot create %1").arg(e.name));
-                return false;
-            }
-            continue;
-        }
-        ++fileNumber;
-        if (progress)
-            progress({ZipExtractEvent::NewFile, fileNumber, fileCount, e.name, bytesDone, totalBytes});
-        UnnamedFile* own = into.file && e.name == into.placed ? into.file : nullptr;
-        if (!own && !QDir().mkpath(QFileInfo(path).absolutePath())) {
-            SetError(error, QStringLiteral("cannot create the folder of %1").arg(e.name));
-            return false;
-        }
-        std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(zip.get(), e.index, 0));
-        QFile out(path);
-        // A file made for its owner alone is so from its first byte.
-        const bool opened = own         ? own->Clear()
-                            : ownerOnly ? out.open(QIODevice::WriteOnly, kOwnerOnlyFile)
-                                        : out.open(QIODevice::WriteOnly);
-        if (!in || !opened) {
-            SetError(error, QStringLiteral("cannot unpack %1").arg(e.name));
-            return false;
-        }
-        for (;;) {
-            const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
-            if (n < 0) {
-                SetError(error, QStringLiteral("damaged entry %1").arg(e.name));
-                return false;
-            }
-            if (n == 0) break;
-            // The stored sizes were checked; the data itself must not run past them either.
-            if (bytesDone + n > totalBytes || bytesDone + n > limits.maxBytes) {
-                SetError(error, QStringLiteral("entry %1 is longer than stored").arg(e.name));
-                return false;
-            }
-            if (own ? !own->Append(buffer.data(), n) : out.write(buffer.data(), n) != n) {
-                SetError(error, QStringLiteral("cannot write %1").arg(e.name));
-                return false;
-            }
-            bytesDone += n;
-            if (progress)
-                progress({ZipExtractEvent::Progress, fileNumber, fileCount, e.name, bytesDone, totalBytes});
-        }
-        if (!own && !out.flush()) {
-            SetError(error, QStringLiteral("cannot write %1").arg(e.name));
-            return false;
-        }
-    }
+    const int threads = UnpackThreads(entries, fileCount, totalBytes);
+    const bool unpacked =
+        threads > 1
+            ? UnpackAtOnce(archive, entries, threads, staging.path(), ownerOnly, into,
+                           std::min(totalBytes, limits.maxBytes), fileCount, progress, &bytesDone, error)
+            : UnpackInTurn(zip.get(), entries, staging.path(), ownerOnly, into,
+                           std::min(totalBytes, limits.maxBytes), fileCount, progress, &bytesDone, error);
+    if (!unpacked) return false;
     if (progress)
-        progress({ZipExtractEvent::EndOfBatch, fileNumber, fileCount, QString(), bytesDone, totalBytes});
+        progress({ZipExtractEvent::EndOfBatch, fileCount, fileCount, QString(), bytesDone, totalBytes});
     return MoveTree(staging.path(), QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath()),
                     backup.path(), ownerOnly, error);
 }
