@@ -124,6 +124,29 @@ Target ServerTarget(const QString& provider, const TestEnv::TempDatabase& db) {
     return t;
 }
 
+// «Připojit se k databázi» with a connection saved for the catalogue (type 1 PostgreSQL, 0 MySQL), picked in
+// its dialog.
+bool ConnectThroughSavedConnection(Frame& f, DialogScript& script, const TestEnv::DbParams& p, int type) {
+    IniFile ini(SavedConnections::FileName(f.Config().ConnectionsFolder));
+    TSavedConnection saved;
+    saved.Name = p.database;
+    saved.Type = type;
+    saved.Server = p.host;
+    saved.Database = p.database;
+    saved.Port = QString::number(p.port);
+    saved.User = p.user;
+    saved.Password = p.password;
+    SavedConnections::Append(ini, saved, f.Config().Passphrase);
+    if (!ini.UpdateFile()) return false;
+    script.ModalOf<TFconnectdb>([](TFconnectdb& d) {
+        d.Tree->setCurrentItem(d.Tree->topLevelItem(0));
+        d.SBok->click();
+        return int(QDialog::Accepted);
+    });
+    f.main->AconnectExecute();
+    return true;
+}
+
 } // namespace
 
 class OpenDatabaseTest : public QObject {
@@ -606,22 +629,7 @@ private slots:
             f.UseServer(db);
             f.Run(f.main->Aotevrilastdb);
         } else if (way == "Připojit se k databázi") {
-            IniFile ini(SavedConnections::FileName(f.Config().ConnectionsFolder));
-            TSavedConnection saved;
-            saved.Name = p.database;
-            saved.Server = p.host;
-            saved.Database = p.database;
-            saved.Port = QString::number(p.port);
-            saved.User = p.user;
-            saved.Password = p.password;
-            SavedConnections::Append(ini, saved, f.Config().Passphrase);
-            QVERIFY(ini.UpdateFile());
-            script.ModalOf<TFconnectdb>([](TFconnectdb& d) {
-                d.Tree->setCurrentItem(d.Tree->topLevelItem(0));
-                d.SBok->click();
-                return int(QDialog::Accepted);
-            });
-            f.main->AconnectExecute();
+            QVERIFY(ConnectThroughSavedConnection(f, script, p, 0));
         } else {
             QVERIFY(DbWindows::OpenOrActivate(*f.main, ServerTarget("MySQL", db), "Připojuji se k databázi"));
         }
@@ -663,25 +671,7 @@ private slots:
         if (provider == "SQLite") return;
 
         // A saved connection.
-        {
-            IniFile ini(SavedConnections::FileName(f.Config().ConnectionsFolder));
-            TSavedConnection saved;
-            saved.Name = p.database;
-            saved.Type = provider == "MySQL" ? 0 : 1;
-            saved.Server = p.host;
-            saved.Database = p.database;
-            saved.Port = QString::number(p.port);
-            saved.User = p.user;
-            saved.Password = p.password;
-            SavedConnections::Append(ini, saved, f.Config().Passphrase);
-            QVERIFY(ini.UpdateFile());
-        }
-        script.ModalOf<TFconnectdb>([](TFconnectdb& d) {
-            d.Tree->setCurrentItem(d.Tree->topLevelItem(0));
-            d.SBok->click();
-            return int(QDialog::Accepted);
-        });
-        f.main->AconnectExecute();
+        QVERIFY(ConnectThroughSavedConnection(f, script, p, provider == "MySQL" ? 0 : 1));
         QCoreApplication::processEvents();
         QVERIFY2(script.MessageTexts().isEmpty(), qPrintable(script.MessageTexts().join("; ")));
         QCOMPARE(f.Windows().size(), 1);

@@ -225,6 +225,13 @@ QStringList CatalogueState(Connection& conn) {
     return out;
 }
 
+// The catalogue's tables as a connection of its own reads them, then any table a restore left beside them.
+QStringList StateSeenAfresh(const ConnectionParams& params) {
+    Connection fresh;
+    if (!fresh.Open(params)) return {fresh.LastError()};
+    return CatalogueState(fresh) + AllTables(fresh).filter(QRegularExpression("^_"));
+}
+
 struct Folders {
     QTemporaryDir root;
     TMyAppConfig config;
@@ -1896,10 +1903,7 @@ private slots:
         QCOMPARE(int(restore.outcome),
                  int(fails ? Backup::TableRestore::Unchanged : Backup::TableRestore::Restored));
         QVERIFY2(restore.putBackError.isEmpty(), qPrintable(restore.putBackError));
-        Connection fresh;
-        QVERIFY(fresh.Open(tmp.Connection()));
-        QCOMPARE(CatalogueState(fresh), fails ? afterOther : dumped);
-        QCOMPARE(AllTables(fresh).filter(QRegularExpression("^_")), QStringList{});
+        QCOMPARE(StateSeenAfresh(tmp.Connection()), fails ? afterOther : dumped);
     }
 
     // A restore drops and puts back only what it made itself: a user's table named like the tables a
@@ -2077,10 +2081,7 @@ private slots:
                                    "ale nepodařilo dokončit"),
                 qPrintable(r.error));
         QVERIFY2(r.putBackError.isEmpty(), qPrintable(r.putBackError));
-        Connection fresh;
-        QVERIFY(fresh.Open(tmp.Connection()));
-        QCOMPARE(CatalogueState(fresh), taken ? dumped : before);
-        QCOMPARE(AllTables(fresh).filter(QRegularExpression("^_")), QStringList{});
+        QCOMPARE(StateSeenAfresh(tmp.Connection()), taken ? dumped : before);
     }
 
     // The session that runs a restore ended by the server during the check (its claim goes with it): the
@@ -2113,10 +2114,7 @@ private slots:
         QVERIFY2(killed.toLongLong() > 0, qPrintable(killed));
         QCOMPARE(int(r.outcome), int(Backup::TableRestore::Unchanged));
         QVERIFY2(r.putBackError.isEmpty(), qPrintable(r.putBackError));
-        Connection fresh;
-        QVERIFY(fresh.Open(tmp.Connection()));
-        QCOMPARE(CatalogueState(fresh), before);
-        QCOMPARE(AllTables(fresh).filter(QRegularExpression("^_")), QStringList{});
+        QCOMPARE(StateSeenAfresh(tmp.Connection()), before);
     }
 
     // A table outside the dump's tables that refers by a foreign key to one the dump replaces would follow
