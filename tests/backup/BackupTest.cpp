@@ -161,7 +161,7 @@ QStringList Snapshot(Connection& conn) {
 // Every table of the catalogue's database as the server holds it: its definition (its counter included) and
 // a digest of all its rows computed by the server itself, so that nothing passes through a driver's
 // conversion; and the names of all the tables there, so that nothing left aside goes unseen.
-QStringList ServerState(Connection& conn) {
+QStringList ServerState(Connection& conn, const QStringList* only = nullptr) {
     QStringList out;
     const bool mysql = conn.IsMySQL();
     bool ok = false;
@@ -173,7 +173,7 @@ QStringList ServerState(Connection& conn) {
     if (!ok) return {"<error> " + conn.LastError()};
     QStringList tables;
     while (names.next())
-        tables << names.value(0).toString();
+        if (!only || only->contains(names.value(0).toString())) tables << names.value(0).toString();
     names = QSqlQuery();
     out << "tables: " + tables.join(',');
     for (const QString& table : tables) {
@@ -211,10 +211,11 @@ QStringList AllTables(Connection& conn) {
     return tables;
 }
 
-// ServerState of the catalogue's own tables alone, whatever else the database holds beside them.
+// ServerState of the catalogue's own tables alone, whatever else the database holds beside them: a table a
+// running restore holds locked beside them is not read.
 QStringList CatalogueState(Connection& conn) {
     QStringList out;
-    for (const QString& line : ServerState(conn)) {
+    for (const QString& line : ServerState(conn, &SqlDump::BackupTables())) {
         if (line.startsWith("tables: ") || line.startsWith("<error>")) {
             if (line.startsWith("<error>")) out << line;
             continue;
