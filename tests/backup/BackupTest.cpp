@@ -112,6 +112,12 @@ QMap<QString, int> ZipMethods(const QString& path) {
 }
 
 // Every row of the 37 tables, pictures as their bytes.
+// The script written to the file as UTF-8.
+bool WriteScript(const QString& path, const QString& script) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(script.toUtf8()) == script.toUtf8().size();
+}
+
 // A dump file restored as the dialog restores one: from a file of the program's own that the unpacking
 // wrote.
 Backup::TableRestore RestoreFile(Connection& conn, const QString& path, const Backup::Progress& progress) {
@@ -1855,11 +1861,7 @@ private slots:
         }
         QTemporaryDir dir;
         const QString file = dir.filePath("dump.sql");
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(script.toUtf8());
-        }
+        QVERIFY(WriteScript(file, script));
         // The other program's connections, opened before the restore began.
         Connection other;
         QVERIFY(other.Open(tmp.Connection()));
@@ -1969,11 +1971,7 @@ private slots:
         QVERIFY(SqlDump::Script(conn, &script));
         QTemporaryDir dir;
         const QString file = dir.filePath("dump.sql");
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(script.toUtf8());
-        }
+        QVERIFY(WriteScript(file, script));
         const QStringList state = CatalogueState(conn);
         {
             Connection gone;
@@ -2017,11 +2015,7 @@ private slots:
         const QStringList state = CatalogueState(conn);
         QTemporaryDir dir;
         const QString file = dir.filePath("dump.sql");
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(script.toUtf8());
-        }
+        QVERIFY(WriteScript(file, script));
         const Backup::TableRestore r = RestoreFile(conn, file, {});
         QVERIFY2(r.outcome == Backup::TableRestore::Restored, qPrintable(r.error));
         QCOMPARE(TestDb::Count(conn,
@@ -2056,11 +2050,7 @@ private slots:
         const QStringList before = CatalogueState(conn);
         QTemporaryDir dir;
         const QString file = dir.filePath("dump.sql");
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(script.toUtf8());
-        }
+        QVERIFY(WriteScript(file, script));
         // Once the restore's own connections are made: the swap is the first of their requests to rename.
         Backup::Progress progress;
         QStringList titles;
@@ -2097,11 +2087,7 @@ private slots:
         const QStringList before = CatalogueState(conn);
         QTemporaryDir dir;
         const QString file = dir.filePath("dump.sql");
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(script.toUtf8());
-        }
+        QVERIFY(WriteScript(file, script));
         Connection other;
         QVERIFY(other.Open(tmp.Connection()));
         QString killed;
@@ -2131,11 +2117,7 @@ private slots:
         QVERIFY(SqlDump::Script(conn, &script));
         QTemporaryDir dir;
         const QString file = dir.filePath("dump.sql");
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(script.toUtf8());
-        }
+        QVERIFY(WriteScript(file, script));
         QVERIFY(conn.Exec("update film set nazev = 'Po záloze' where id = 2"));
         const QStringList before = ServerState(conn);
         Backup::TableRestore r = RestoreFile(conn, file, {});
