@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QtEndian>
 #include <algorithm>
 
 namespace {
@@ -284,6 +285,71 @@ private slots:
         QCOMPARE(Files(target), (QMap<QString, QByteArray>{{"keep.txt", "mine"}, {"a/00.bin", "old"}}));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{"a.zip", "t"}));
+    }
+
+    // A deflated entry comes out only whole: its data, the CRC-32 and the length the archive gives for it,
+    // and the end of its deflate stream must agree, else the archive is refused as damaged and nothing is
+    // placed.
+    void aDeflatedEntryComesOutWhole_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("error"); // empty: unpacked
+        QTest::newRow("as made") << ""
+                                 << "";
+        // This change makes the stream run on past the length.
+        QTest::newRow("a byte of its data changed") << "data"
+                                                    << "entry a/film.txt is longer than stored";
+        QTest::newRow("another CRC-32 stored") << "crc"
+                                               << "damaged entry a/film.txt";
+        QTest::newRow("stored as longer") << "longer"
+                                          << "damaged entry a/film.txt";
+        QTest::newRow("stored as shorter") << "shorter"
+                                           << "entry a/film.txt is longer than stored";
+        QTest::newRow("its stream cut short") << "cut"
+                                              << "damaged entry a/film.txt";
+    }
+    void aDeflatedEntryComesOutWhole() {
+        QFETCH(QString, change);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString zip = dir.path() + "/a.zip";
+        const QString target = dir.path() + "/t";
+        // Several of the inflater's pieces long, and compressible, so that it is stored deflated.
+        QByteArray text;
+        for (int i = 0; text.size() < 900 * 1024; ++i)
+            text += QByteArray::number(i) + " Na samotě u lesa; Pelíšky\n";
+        QVERIFY(MakeZip(zip, {{"a/film.txt", text}}));
+        QFile f(zip);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const qsizetype local = bytes.indexOf("PK\x03\x04");
+        const qsizetype central = bytes.indexOf("PK\x01\x02");
+        QVERIFY(local == 0 && central > 0);
+        QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 8), quint16(ZIP_CM_DEFLATE));
+        // The same field of the local header and of the central directory.
+        auto patch = [&](int localAt, quint32 value) {
+            qToLittleEndian(value, bytes.data() + local + localAt);
+            qToLittleEndian(value, bytes.data() + central + localAt + 2);
+        };
+        const quint32 crc = qFromLittleEndian<quint32>(bytes.constData() + 14);
+        const quint32 packed = qFromLittleEndian<quint32>(bytes.constData() + 18);
+        if (change == "data") bytes[30 + 10 + packed / 2] = char(bytes[30 + 10 + packed / 2] ^ 0x5a);
+        if (change == "crc") patch(14, crc ^ 1);
+        if (change == "longer") patch(22, quint32(text.size() + 1));
+        if (change == "shorter") patch(22, quint32(text.size() - 1));
+        if (change == "cut") patch(18, packed / 2);
+        f.seek(0);
+        f.write(bytes);
+        f.close();
+        QString why;
+        const bool unpacked = ExtractZip(zip, target, {}, &why);
+        if (error.isEmpty()) {
+            QVERIFY2(unpacked, qPrintable(why));
+            QCOMPARE(Files(target), (QMap<QString, QByteArray>{{"a/film.txt", text}}));
+        } else {
+            QVERIFY(!unpacked);
+            QCOMPARE(why, error);
+            QVERIFY(Files(target).isEmpty());
+        }
     }
 };
 

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <isa-l/igzip_lib.h>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,11 @@ bool IsLink(const Origin& o) {
 
 void SetError(QString* error, const QString& text) {
     if (error) *error = text;
+}
+
+bool Fail(QString* error, const QString& text) {
+    SetError(error, text);
+    return false;
 }
 
 constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -190,9 +196,49 @@ struct Entry {
     bool folder;
     qint64 size;
     zip_uint32_t crc;
+    bool deflated; // stored with deflate and not encrypted: inflated by Inflate
 };
 
 using Progress = std::function<void(const ZipExtractEvent&)>;
+
+// Inflates a deflated entry read as its stored bytes (zip_fopen_index with ZIP_FL_COMPRESSED), handing each
+// piece to write(), which may end it. The entry must come out whole: its deflate stream ends, and its length
+// and CRC-32 are those the archive gives. A catalogue's dump is one stream of hundreds of megabytes, which
+// this inflater takes in a fraction of the time libzip's takes, the restore waiting on it.
+bool Inflate(zip_file_t* in, const Entry& e, const std::function<bool(const char*, qint64, QString*)>& write,
+             QString* failed) {
+    const QString damaged = QStringLiteral("damaged entry %1").arg(e.name);
+    auto state = std::make_unique<inflate_state>();
+    isal_inflate_init(state.get());
+    state->crc_flag = ISAL_GZIP_NO_HDR; // a raw stream, its CRC-32 kept in state->crc
+    std::vector<uint8_t> input(256 * 1024);
+    std::vector<uint8_t> output(256 * 1024);
+    bool inputEnded = false;
+    qint64 total = 0;
+    while (state->block_state != ISAL_BLOCK_FINISH) {
+        if (state->avail_in == 0 && !inputEnded) {
+            const zip_int64_t n = zip_fread(in, input.data(), input.size());
+            if (n < 0) return Fail(failed, damaged);
+            inputEnded = n == 0;
+            state->next_in = input.data();
+            state->avail_in = uint32_t(n);
+        }
+        const uint32_t before = state->avail_in;
+        state->next_out = output.data();
+        state->avail_out = uint32_t(output.size());
+        if (isal_inflate(state.get()) < 0) return Fail(failed, damaged);
+        const qint64 produced = qint64(output.size()) - state->avail_out;
+        // A stream cut short: its input is all taken and nothing more comes out.
+        if (produced == 0 && state->avail_in == before && (inputEnded || before != 0) &&
+            state->block_state != ISAL_BLOCK_FINISH)
+            return Fail(failed, damaged);
+        total += produced;
+        if (produced > 0 && !write(reinterpret_cast<const char*>(output.data()), produced, failed))
+            return false;
+    }
+    if (total != e.size || state->crc != e.crc) return Fail(failed, damaged);
+    return true;
+}
 
 // Unpacks one entry below `staging`: a folder is made, a file written (into `own` when given). The entry may
 // come to at most `room` bytes; chunk() hears of every piece written, and returning false from it stops the
@@ -203,25 +249,43 @@ QString UnpackEntry(zip_t* zip, const Entry& e, const QString& staging, bool own
     if (e.folder) return QDir().mkpath(path) ? QString() : QStringLiteral("cannot create %1").arg(e.name);
     if (!own && !QDir().mkpath(QFileInfo(path).absolutePath()))
         return QStringLiteral("cannot create the folder of %1").arg(e.name);
-    std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(zip, e.index, 0));
+    std::unique_ptr<zip_file_t, ZipFileCloser> in(
+        zip_fopen_index(zip, e.index, e.deflated ? ZIP_FL_COMPRESSED : 0));
     QFile out(path);
     // A file made for its owner alone is so from its first byte.
     const bool opened = own         ? own->Clear()
                         : ownerOnly ? out.open(QIODevice::WriteOnly, kOwnerOnlyFile)
                                     : out.open(QIODevice::WriteOnly);
     if (!in || !opened) return QStringLiteral("cannot unpack %1").arg(e.name);
-    std::vector<char> buffer(64 * 1024);
+    const QString damaged = QStringLiteral("damaged entry %1").arg(e.name);
     qint64 done = 0;
-    for (;;) {
-        const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
-        if (n < 0) return QStringLiteral("damaged entry %1").arg(e.name);
-        if (n == 0) break;
+    bool stopped = false;
+    // Each piece as it comes out: false ends the entry (stopped tells whether chunk() stopped it).
+    auto write = [&](const char* data, qint64 n, QString* failed) {
         // The stored sizes were checked; the data itself must not run past them either.
-        if (done + n > room) return QStringLiteral("entry %1 is longer than stored").arg(e.name);
-        if (own ? !own->Append(buffer.data(), n) : out.write(buffer.data(), n) != n)
-            return QStringLiteral("cannot write %1").arg(e.name);
+        if (done + n > room) {
+            *failed = QStringLiteral("entry %1 is longer than stored").arg(e.name);
+            return false;
+        }
+        if (own ? !own->Append(data, n) : out.write(data, n) != n) {
+            *failed = QStringLiteral("cannot write %1").arg(e.name);
+            return false;
+        }
         done += n;
-        if (!chunk(n)) return QString();
+        stopped = !chunk(n);
+        return !stopped;
+    };
+    QString failed;
+    if (e.deflated) {
+        if (!Inflate(in.get(), e, write, &failed)) return stopped ? QString() : failed;
+    } else {
+        std::vector<char> buffer(64 * 1024);
+        for (;;) {
+            const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
+            if (n < 0) return damaged;
+            if (n == 0) break;
+            if (!write(buffer.data(), n, &failed)) return stopped ? QString() : failed;
+        }
     }
     if (!own && !out.flush()) return QStringLiteral("cannot write %1").arg(e.name);
     return QString();
@@ -487,8 +551,10 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
         }
         const bool folder = name.endsWith(QLatin1Char('/'));
         const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+        const bool deflated = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
+                              (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_NONE;
         entries.push_back({zip_uint64_t(i), QByteArray(st.name), name, folder, size,
-                           (st.valid & ZIP_STAT_CRC) ? st.crc : 0});
+                           (st.valid & ZIP_STAT_CRC) ? st.crc : 0, deflated});
         if (!folder) totalBytes += size;
         if (size < 0 || totalBytes > limits.maxBytes) {
             SetError(error, QStringLiteral("the archive unpacks to more than %1 bytes").arg(limits.maxBytes));
