@@ -16,8 +16,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <condition_variable>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace Backup {
 
@@ -426,6 +433,107 @@ constexpr int kClaimWaitSeconds = 2;
 // up sooner).
 constexpr int kPutBackClaimSeconds = 60;
 
+// Checks, beside the run and on a connection of its own, each table the run is done with
+// (SqlDump::SettledAfter), so that the check after the run is left with the tables filled last. A table found
+// to hold the dump stays so: no later statement of the dump names it, and the rows read were committed. One
+// not found so (a dump that turned autocommit off commits at its end) is read again after the run, as are
+// those not reached.
+constexpr qsizetype kCheckedBesideFrom = qsizetype(8) << 20;
+qsizetype checkedBesideFrom = kCheckedBesideFrom;
+
+class TablesCheckedBeside {
+public:
+    TablesCheckedBeside(const ConnectionParams& params, const SqlDump::Dump& dump)
+        : settled_(SqlDump::SettledAfter(dump)) {
+        // For a small dump the connection would cost more than the check it takes over.
+        if (dump.script.size() < checkedBesideFrom) return;
+        thread_.reset(QThread::create([this, params, &dump] { Work(params, dump); }));
+        thread_->start();
+    }
+    // The run's session must hold no table locked by then: the table under way is read to its end.
+    ~TablesCheckedBeside() {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        if (thread_) thread_->wait();
+    }
+    TablesCheckedBeside(const TablesCheckedBeside&) = delete;
+    TablesCheckedBeside& operator=(const TablesCheckedBeside&) = delete;
+
+    // On the run's thread: every statement before this one was taken.
+    void Taken(qsizetype statements) {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            taken_ = std::max(taken_, statements);
+        }
+        changed_.notify_all();
+    }
+
+    // Begins no other table, and gives the tables the caller is left to check now: neither found to hold
+    // the dump nor under way.
+    QStringList Leave(const SqlDump::Dump& dump) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        stop_ = true;
+        changed_.notify_all();
+        QStringList left;
+        for (const QString& table : SqlDump::ChangedTables(dump))
+            if (!held_.contains(table) && table != underWay_) left << table;
+        return left;
+    }
+
+    // Once left: waits for the table under way, the window painted meanwhile, and gives it when it was not
+    // found to hold the dump.
+    QStringList Rest() {
+        if (thread_)
+            while (!thread_->wait(20))
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const std::lock_guard<std::mutex> hold(lock_);
+        return underWay_.isEmpty() || held_.contains(underWay_) ? QStringList() : QStringList{underWay_};
+    }
+
+private:
+    void Work(const ConnectionParams& params, const SqlDump::Dump& dump) {
+        Connection checker;
+        checker.SetGateless(true);
+        // Only committed rows are read, whatever the server's own default; a lock met is waited for a while
+        // only, the table then left to the check after the run.
+        if (!checker.Open(params) ||
+            !checker.Exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")) ||
+            !checker.Exec(
+                QStringLiteral("SET SESSION lock_wait_timeout = 10, innodb_lock_wait_timeout = 10")))
+            return;
+        QList<std::pair<qsizetype, QString>> order;
+        for (auto it = settled_.cbegin(); it != settled_.cend(); ++it)
+            order << std::pair{it.value(), it.key()};
+        std::sort(order.begin(), order.end());
+        for (const auto& [after, table] : order) {
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                changed_.wait(hold, [&, after = after] { return stop_ || taken_ >= after; });
+                if (stop_) return;
+                underWay_ = table;
+            }
+            QString difference;
+            bool unread = false;
+            if (SqlDump::Holds(checker, dump, {table}, &difference, &unread)) {
+                const std::lock_guard<std::mutex> hold(lock_);
+                held_.insert(table);
+            }
+        }
+    }
+
+    const QHash<QString, qsizetype> settled_;
+    std::unique_ptr<QThread> thread_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    qsizetype taken_ = 0; // under lock_
+    bool stop_ = false;   // under lock_
+    QSet<QString> held_;  // under lock_
+    QString underWay_;    // under lock_: the last table begun
+};
+
 // MySQL: the dump runs into shadows of the tables it changes while the catalogue's tables stay as they are
 // for everyone; once the shadows hold the dump, one rename swaps them in (TablesAside). The session that runs
 // the dump holds the catalogue's claim from before anything changes until the swap or the clean-up is done,
@@ -462,14 +570,19 @@ TableRestore RestoreWithTablesAside(const ConnectionParams& params, Connection& 
     SqlDump::Dump shadows = dump;
     bool changed = false;
     bool taken = TablesAside::Prepare(runner, SqlDump::ChangedTables(dump), SqlDump::TablesKeptByDump(dump),
-                                      &shadows.into, &changed, &result.error) &&
-                 SqlDump::Run(runner, shadows, progress.percent, &result.error);
+                                      &shadows.into, &changed, &result.error);
+    std::optional<TablesCheckedBeside> beside;
+    if (taken) {
+        beside.emplace(params, shadows);
+        taken = SqlDump::Run(runner, shadows, progress.percent, &result.error,
+                             [&beside](qsizetype statements) { beside->Taken(statements); });
+    }
     if (!changed) {
         done();
         return result;
     }
-    // What the dump's session holds goes: rows a dump that turned autocommit off wrote since its last
-    // commit, and the tables it locked, which the swap renames.
+    // What the dump's session holds goes, before the check beside the run is waited for: rows a dump that
+    // turned autocommit off wrote since its last commit, and the tables it locked, which the swap renames.
     if (runner.IsOpen() && !runner.IsLost()) {
         (void)runner.Exec(QStringLiteral("ROLLBACK"));
         (void)runner.Exec(QStringLiteral("UNLOCK TABLES"));
@@ -484,7 +597,8 @@ TableRestore RestoreWithTablesAside(const ConnectionParams& params, Connection& 
         bool unread = true;
         if (!checker.Open(params)) {
             result.error = NotHeldText(checker.LastError(), true);
-        } else if (!SqlDump::Holds(checker, shadows, &difference, &unread)) {
+        } else if (!SqlDump::Holds(checker, shadows, beside->Leave(shadows), &difference, &unread) ||
+                   !SqlDump::Holds(checker, shadows, beside->Rest(), &difference, &unread)) {
             result.error = NotHeldText(difference, unread);
         } else {
             checker.Close();
@@ -499,6 +613,7 @@ TableRestore RestoreWithTablesAside(const ConnectionParams& params, Connection& 
                     .arg(difference);
         }
     }
+    beside.reset();
     // Whatever was left undecided is decided on the server under the claim: on this session while it holds
     // it, else on a fresh one once the server let this one's go (and with it every statement it sent).
     Title(progress, answerLost ? QStringLiteral("Zjišťuji, zda server obnovu dokončil")
@@ -569,6 +684,10 @@ TableRestore RestoreTables(Connection& conn, const UnnamedFile& dumpFile, const 
     if (progress.line) progress.line(QString());
     return TablesAside::Needed(runner) ? RestoreWithTablesAside(conn.Params(), runner, dump, progress)
                                        : RestoreInOneTransaction(conn.Params(), runner, dump, progress);
+}
+
+void SetCheckedBesideFrom(qsizetype bytes) {
+    checkedBesideFrom = bytes > 0 ? bytes : kCheckedBesideFrom;
 }
 
 bool SendFiles(FtpClient& ftp, const QString& remoteFolder, const QList<QPair<QString, QString>>& files,

@@ -143,7 +143,11 @@ struct TableRestore {
 // runs into shadows of the tables, checked and then swapped in at one moment (TablesAside), while the
 // catalogue's tables stay as they were for every program until then. There the restore holds the
 // catalogue's claim throughout: while another restore holds it, it is refused before anything changes.
+// On MySQL each table the run is done with is checked beside the rest of the run, on a connection of its
+// own, for a dump of at least 8 MiB; the check after the run reads the others.
 TableRestore RestoreTables(Connection& conn, const UnnamedFile& dumpFile, const Progress& progress);
+// The least dump checked beside its run (tests set it small, so that their dumps are; 0 restores it).
+void SetCheckedBesideFrom(qsizetype bytes);
 
 // Sends the files (local path, remote name) into the remote folder (empty: the login folder). The client is
 // connected already. A local file that is missing is skipped and named in *skipped. False with *error when

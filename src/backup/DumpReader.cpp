@@ -1322,6 +1322,7 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
     // the statement fits; the last part reaches the script's end, and there the reading is as of the whole.
     QString part;
     Shapes shapes(part, catalogue);
+    Piece piece; // its tokens' room kept from one statement to the next
     // The heads of its INSERTs: a few, one for each table and column list.
     QHash<QByteArray, int> heads;
     const bool utf8Only = catalogue.dialect == Dialect::PostgreSQL;
@@ -1348,9 +1349,14 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
             }
             checked = upTo;
         }
-        part = QString::fromLatin1(bytes.constData() + base, end - base);
+        // Each part into the same memory: a new one for each would be fresh pages of the system's, each
+        // paid for as it is first written.
+        part.resize(end - base);
+        char16_t* const into = reinterpret_cast<char16_t*>(part.data());
+        const auto* const from = reinterpret_cast<const uchar*>(bytes.constData() + base);
+        for (qsizetype k = 0; k < end - base; ++k)
+            into[k] = from[k];
         Lexer lexer(part, catalogue, at - base);
-        Piece piece;
         bool read = false;
         for (;;) {
             const bool more = lexer.Next(&piece);

@@ -660,8 +660,8 @@ QByteArray Joined(const Dump& dump, const Sent& sent) {
 
 } // namespace
 
-bool Run(Connection& conn, const Dump& dump, const std::function<void(int percent)>& progress,
-         QString* error) {
+bool Run(Connection& conn, const Dump& dump, const std::function<void(int percent)>& progress, QString* error,
+         const std::function<void(qsizetype statementsTaken)>& taken) {
     const QList<DumpReader::Statement>& statements = dump.reading.statements;
     Place before;
     if (!SessionPlace(conn, &before, error)) return false;
@@ -766,6 +766,9 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
             [&](qsizetype done) {
                 const int percent = int((start + done) * 100 / std::max<qsizetype>(plan.size(), 1));
                 if (progress && percent != shown) progress(shown = percent);
+                // The restore's own calls between the dump's stand after a statement that was taken.
+                if (taken && done > 0 && plan[start + done - 1].what == Sent::What::Statement)
+                    taken(plan[start + done - 1].last + 1);
             },
             &failed);
         // Asked again before their next rows (the part may have run on past a table made again).
@@ -831,6 +834,7 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
     if (conn.IsMySQL() && !conn.InTransaction() && !conn.Exec(QStringLiteral("COMMIT")))
         return Fail(error, QStringLiteral("COMMIT\n%1").arg(conn.LastError()));
     if (progress && shown < 100) progress(100);
+    if (taken) taken(statements.size());
     return true;
 }
 
@@ -864,6 +868,40 @@ QStringList TablesKeptByDump(const Dump& dump) {
     for (const QString& table : ChangedTables(dump))
         if (kept.contains(table)) out << table;
     return out;
+}
+
+QHash<QString, qsizetype> SettledAfter(const Dump& dump) {
+    const QList<DumpReader::Statement>& statements = dump.reading.statements;
+    // LOCK TABLES and UNLOCK TABLES, which let go what the session locked before (ALTER TABLE … KEYS is a
+    // statement of the same kind).
+    auto word = [](const DumpReader::Statement& s) {
+        return s.kind == DumpReader::Statement::Kind::Lock ? s.code.trimmed().left(6).toUpper()
+                                                           : QByteArray();
+    };
+    QHash<QString, qsizetype> last;
+    QSet<QString> locked;
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const DumpReader::Statement& s = statements[i];
+        const bool lock = word(s).startsWith("LOCK");
+        if (!s.table.isEmpty()) last[s.table] = i;
+        if (lock && !s.table.isEmpty()) locked.insert(s.table);
+        for (const DumpReader::Statement::Name& name : s.otherNames) {
+            last[name.table] = i;
+            if (lock) locked.insert(name.table);
+        }
+    }
+    QHash<QString, qsizetype> settled;
+    for (const QString& table : ChangedTables(dump)) {
+        qsizetype after = last.value(table) + 1;
+        if (locked.contains(table)) {
+            while (after < statements.size() && !word(statements[after]).startsWith("LOCK") &&
+                   !word(statements[after]).startsWith("UNLOCK"))
+                ++after;
+            after = std::min<qsizetype>(after + 1, statements.size());
+        }
+        settled.insert(table, after);
+    }
+    return settled;
 }
 
 namespace {
@@ -1669,8 +1707,8 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
     return true;
 }
 
-bool TablesHold(Connection& conn, const Dump& dump, const QString& against, QString* difference,
-                bool* unread) {
+bool TablesHold(Connection& conn, const Dump& dump, const QStringList& tables, const QString& against,
+                QString* difference, bool* unread) {
     bool ignored = false;
     if (!unread) unread = &ignored;
     *unread = false;
@@ -1680,14 +1718,16 @@ bool TablesHold(Connection& conn, const Dump& dump, const QString& against, QStr
         if (dump.reading.statements[i].kind == DumpReader::Statement::Kind::Fill)
             fills[dump.reading.statements[i].table] << i;
     for (const QString& table : ChangedTables(dump))
-        if (!TableHolds(conn, dump, table, fills.value(table), against, difference, unread)) return false;
+        if (tables.contains(table) &&
+            !TableHolds(conn, dump, table, fills.value(table), against, difference, unread))
+            return false;
     return true;
 }
 
 } // namespace
 
 bool Matches(Connection& conn, const Dump& dump, QString* difference, const QString& against) {
-    return TablesHold(conn, dump, against, difference, nullptr);
+    return TablesHold(conn, dump, ChangedTables(dump), against, difference, nullptr);
 }
 
 bool Matches(Connection& conn, const QString& script, QString* difference, const QString& against) {
@@ -1696,7 +1736,11 @@ bool Matches(Connection& conn, const QString& script, QString* difference, const
 }
 
 bool Holds(Connection& conn, const Dump& dump, QString* difference, bool* unread) {
-    return TablesHold(conn, dump, QStringLiteral("v záloze"), difference, unread);
+    return Holds(conn, dump, ChangedTables(dump), difference, unread);
+}
+
+bool Holds(Connection& conn, const Dump& dump, const QStringList& tables, QString* difference, bool* unread) {
+    return TablesHold(conn, dump, tables, QStringLiteral("v záloze"), difference, unread);
 }
 
 } // namespace SqlDump

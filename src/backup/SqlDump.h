@@ -83,8 +83,11 @@ bool RunsAsOneTransaction(const Connection& conn);
 // False with the failing statement and the server's words in *error, and false (rolled back where it is its
 // own transaction) when the dump left its session in another database or schema than it began in. On MySQL
 // what a dump that turned autocommit off wrote last is committed at its end.
+// taken, when given, hears on this thread, as the server takes them, that every statement of the dump before
+// the one it names was run.
 [[nodiscard]] bool Run(Connection& conn, const Dump& dump,
-                       const std::function<void(int percent)>& progress = {}, QString* error = nullptr);
+                       const std::function<void(int percent)>& progress = {}, QString* error = nullptr,
+                       const std::function<void(qsizetype statementsTaken)>& taken = {});
 // The script read (Read) and run.
 [[nodiscard]] bool Run(Connection& conn, const QString& script,
                        const std::function<void(int percent)>& progress = {}, QString* error = nullptr);
@@ -94,6 +97,10 @@ QStringList ChangedTables(const Dump& dump);
 // Of those, the ones whose first statement in the dump is not their drop: the dump changes them as they
 // stand.
 QStringList TablesKeptByDump(const Dump& dump);
+// For each table the dump changes, how many of its statements must have run before no later one changes the
+// table or holds it locked: past its last statement that names it, and where a LOCK TABLES named it, past
+// the next LOCK or UNLOCK TABLES, which lets it go (the dump's end when none does).
+QHash<QString, qsizetype> SettledAfter(const Dump& dump);
 
 // Whether the tables the dump drops, makes or fills hold just the rows it inserts: each stored row matched
 // with exactly one row of the dump over all the table's columns, a column an INSERT leaves out with what the
@@ -114,5 +121,8 @@ bool Matches(Connection& conn, const QString& script, QString* difference,
 // unread, when given, tells a table that could not be read (the connection lost, the server silent) from
 // one that differs: then the tables were not compared at all.
 bool Holds(Connection& conn, const Dump& dump, QString* difference, bool* unread = nullptr);
+// The same for those of the tables the dump changes that are named, in the backup's order.
+bool Holds(Connection& conn, const Dump& dump, const QStringList& tables, QString* difference,
+           bool* unread = nullptr);
 
 } // namespace SqlDump

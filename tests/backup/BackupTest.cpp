@@ -682,6 +682,10 @@ QStringList Described(const DumpReader::Reading& reading) {
 class BackupTest : public QObject {
     Q_OBJECT
 private slots:
+    // Every restore's tables are checked beside its run as the run is done with them, as a large one's are.
+    void init() { Backup::SetCheckedBesideFrom(1); }
+    void cleanup() { Backup::SetCheckedBesideFrom(0); }
+
     void proposedNames_data() {
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QStringList>("existing");
@@ -1257,6 +1261,8 @@ private slots:
     }
     void restoreShowsItsCheck() {
         QFETCH(QString, provider);
+        // The check after the run, which the window shows, reads every table of a small dump.
+        Backup::SetCheckedBesideFrom(0);
         FILM_WINDOW(tmp, w, provider);
         ForeignDump d;
         QVERIFY(d.SetUp(*w.db, tmp));
