@@ -282,13 +282,95 @@ bool Unpack(const QString& archive, const QString& folder, const Progress& progr
     return UnpackInto(archive, folder, progress, error, {});
 }
 
+// Reads a dump for a catalogue on a thread of its own while the unpacking writes it (ZipEntryInto::growing),
+// each part of it once its bytes are written: what is read is what stays in the file, which no other
+// program can change.
+class DumpReadBeside {
+public:
+    DumpReadBeside(DumpReader::Catalogue catalogue, const UnnamedFile& file)
+        : catalogue_(std::move(catalogue)), unnamed_(file) {
+        thread_.reset(QThread::create([this] { Work(); }));
+        thread_->start();
+    }
+    ~DumpReadBeside() {
+        End();
+        thread_->wait();
+    }
+    DumpReadBeside(const DumpReadBeside&) = delete;
+    DumpReadBeside& operator=(const DumpReadBeside&) = delete;
+
+    // On the thread that writes the file: its length is set and so many of its bytes are written.
+    void Grown(qint64 written) {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            begun_ = true;
+            written_ = std::max(written_, written);
+        }
+        changed_.notify_all();
+    }
+    // No more bytes come.
+    void End() {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            ended_ = true;
+        }
+        changed_.notify_all();
+    }
+    // Once ended: waits for the reading, the windows painted meanwhile; false when it did not read the whole.
+    bool Finished(const SqlDump::Dump** dump, QString* error) {
+        while (!thread_->wait(20))
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!whole_) return false;
+        *dump = passed_ ? &dump_ : nullptr;
+        *error = error_;
+        return true;
+    }
+
+private:
+    bool WaitFor(qsizetype upTo) {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [&] { return written_ >= upTo || ended_; });
+        return written_ >= upTo;
+    }
+    void Work() {
+        {
+            std::unique_lock<std::mutex> hold(lock_);
+            changed_.wait(hold, [&] { return begun_ || ended_; });
+            if (!begun_) return;
+        }
+        QString why;
+        if (!mapped_.Open(unnamed_.Handle(), &why) || mapped_.Bytes().isEmpty() ||
+            !WaitFor(std::min<qsizetype>(3, mapped_.Bytes().size())))
+            return;
+        const qsizetype mark = mapped_.Bytes().startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        passed_ = SqlDump::Read(catalogue_, mapped_.Bytes(mark), &dump_, &error_,
+                                [this, mark](qsizetype upTo) { return WaitFor(upTo + mark); });
+        whole_ = !dump_.reading.cut;
+    }
+
+    const DumpReader::Catalogue catalogue_;
+    const UnnamedFile& unnamed_;
+    MappedFile mapped_;
+    std::unique_ptr<QThread> thread_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool begun_ = false; // under lock_
+    bool ended_ = false; // under lock_
+    qint64 written_ = 0; // under lock_
+    // Written by the reading's thread, read once it ended.
+    SqlDump::Dump dump_;
+    QString error_;
+    bool passed_ = false;
+    bool whole_ = false;
+};
+
 UnpackedArchive::UnpackedArchive(const QString& folder)
     : folder_(folder), dump_(std::make_unique<UnnamedFile>()) {}
 
 UnpackedArchive::~UnpackedArchive() = default;
 
 bool UnpackedArchive::Unpack(const QString& archive, const QString& dump, const Progress& progress,
-                             QString* error) {
+                             QString* error, Connection* readFor) {
     // Beside the folder, so that moving the files in is a rename on the same file system; named as the
     // unpacking's own staging folders, so that one a crash left behind is cleared with them.
     const QString parent = QFileInfo(QDir::cleanPath(QFileInfo(folder_).absoluteFilePath())).absolutePath();
@@ -306,11 +388,25 @@ bool UnpackedArchive::Unpack(const QString& archive, const QString& dump, const 
         if (!dump_->Create(aside_->path(), &why))
             return Fail(error, QStringLiteral("V adresáři %1 nelze vytvořit dočasný soubor.\n%2")
                                    .arg(QDir::toNativeSeparators(parent), why));
-        into = {dump, dump_.get()};
+        into = {dump, dump_.get(), {}};
+        // Read as it comes out: the reading takes about as long as the unpacking. Where the catalogue cannot
+        // be told now, the restore reads the dump afterwards and says why it cannot.
+        DumpReader::Catalogue catalogue;
+        if (readFor && SqlDump::CatalogueFor(*readFor, &catalogue, &why)) {
+            reading_ = std::make_unique<DumpReadBeside>(std::move(catalogue), *dump_);
+            readFor_ = readFor;
+            into.growing = [reading = reading_.get()](qint64 written) { reading->Grown(written); };
+        }
     }
     // A file whose place in the folder is taken by a folder fails the restore now, before the tables change.
-    return UnpackInto(archive, aside_->path(), progress, error, into) &&
-           ZipFilesFit(aside_->path(), folder_, error);
+    const bool unpacked = UnpackInto(archive, aside_->path(), progress, error, into) &&
+                          ZipFilesFit(aside_->path(), folder_, error);
+    if (reading_) reading_->End();
+    return unpacked;
+}
+
+bool UnpackedArchive::ReadBeside(const Connection& conn, const SqlDump::Dump** dump, QString* error) const {
+    return reading_ && readFor_ == &conn && reading_->Finished(dump, error);
 }
 
 bool UnpackedArchive::Place(QString* error) {
@@ -651,6 +747,22 @@ TableRestore RestoreWithTablesAside(const ConnectionParams& params, Connection& 
     return result;
 }
 
+TableRestore RestoreRead(Connection& conn, const SqlDump::Dump& dump, const Progress& progress) {
+    TableRestore result;
+    // The dump may set its session's character set, autocommit and modes: it gets a session of its own, and
+    // the catalogue's connection keeps its own settings.
+    Connection runner;
+    // Its session holds the catalogue's claim itself.
+    runner.SetGateless(true);
+    if (!runner.Open(conn.Params())) {
+        result.error = runner.LastError();
+        return result;
+    }
+    if (progress.line) progress.line(QString());
+    return TablesAside::Needed(runner) ? RestoreWithTablesAside(conn.Params(), runner, dump, progress)
+                                       : RestoreInOneTransaction(conn.Params(), runner, dump, progress);
+}
+
 } // namespace
 
 TableRestore RestoreTables(Connection& conn, const UnnamedFile& dumpFile, const Progress& progress) {
@@ -671,19 +783,17 @@ TableRestore RestoreTables(Connection& conn, const UnnamedFile& dumpFile, const 
     const bool mark = file.Bytes().startsWith("\xEF\xBB\xBF");
     SqlDump::Dump dump;
     if (!SqlDump::Read(conn, file.Bytes(mark ? 3 : 0), &dump, &result.error)) return result;
+    return RestoreRead(conn, dump, progress);
+}
 
-    // The dump may set its session's character set, autocommit and modes: it gets a session of its own, and
-    // the catalogue's connection keeps its own settings.
-    Connection runner;
-    // Its session holds the catalogue's claim itself.
-    runner.SetGateless(true);
-    if (!runner.Open(conn.Params())) {
-        result.error = runner.LastError();
-        return result;
-    }
-    if (progress.line) progress.line(QString());
-    return TablesAside::Needed(runner) ? RestoreWithTablesAside(conn.Params(), runner, dump, progress)
-                                       : RestoreInOneTransaction(conn.Params(), runner, dump, progress);
+TableRestore RestoreTables(Connection& conn, const UnpackedArchive& unpacked, const Progress& progress) {
+    const SqlDump::Dump* dump = nullptr;
+    QString refused;
+    if (!unpacked.ReadBeside(conn, &dump, &refused)) return RestoreTables(conn, unpacked.Dump(), progress);
+    if (dump) return RestoreRead(conn, *dump, progress);
+    TableRestore result;
+    result.error = refused;
+    return result;
 }
 
 void SetCheckedBesideFrom(qsizetype bytes) {

@@ -3,6 +3,7 @@
 // of a server catalogue, with the cover, disc-print and gallery folders), the settings archive, their names,
 // unpacking an archive for a restore, running a server catalogue's dump back, and sending archives by FTP.
 // Progress goes to the caller's callbacks.
+#include "backup/SqlDump.h"
 #include "platform/zip/ZipWrite.h"
 
 #include <QDate>
@@ -80,6 +81,8 @@ bool CheckArchive(const QString& archive, QStringList* names, QString* error);
 // owner alone, and so do the folders the unpacking makes.
 bool Unpack(const QString& archive, const QString& folder, const Progress& progress, QString* error);
 
+class DumpReadBeside;
+
 // An archive unpacked aside, into a new folder beside the folder it is for: nothing in that folder changes
 // until Place moves the files in, all or nothing. What was not placed goes with the object.
 class UnpackedArchive {
@@ -93,10 +96,16 @@ public:
     // place of one in the folder is taken by a folder (or its folder's by a file). The entry named dump (as
     // FindDump gives it; none when empty) goes into a file that no other program can open or change
     // (Dump), never into the folder: it holds the whole catalogue in clear text.
+    // readFor: the dump is also read for that connection's catalogue as it comes out, beside the
+    // unpacking, for RestoreTables to take (ReadBeside).
     [[nodiscard]] bool Unpack(const QString& archive, const QString& dump, const Progress& progress,
-                              QString* error);
+                              QString* error, Connection* readFor = nullptr);
     // The unpacked dump, for RestoreTables; its handle is -1 when there was none.
     const UnnamedFile& Dump() const { return *dump_; }
+    // The dump as it was read beside the unpacking for conn, once that reading ended (the windows painted
+    // meanwhile): false when it was not read whole so (then it is read from Dump()); true with *dump, or
+    // with *dump null and *error when the dump was refused.
+    bool ReadBeside(const Connection& conn, const SqlDump::Dump** dump, QString* error) const;
     // Moves the unpacked files into the folder, replacing files of the same name; false with *error, and the
     // folder as it was, when one could not be put in place.
     [[nodiscard]] bool Place(QString* error);
@@ -105,6 +114,9 @@ private:
     QString folder_;
     std::unique_ptr<QTemporaryDir> aside_;
     std::unique_ptr<UnnamedFile> dump_;
+    // Gone before the file it reads.
+    std::unique_ptr<DumpReadBeside> reading_;
+    const Connection* readFor_ = nullptr;
 };
 
 // The dump among an archive's names as CheckArchive gives them: the one entry "<stem>_obal/dump.sql", the
@@ -146,6 +158,8 @@ struct TableRestore {
 // On MySQL each table the run is done with is checked beside the rest of the run, on a connection of its
 // own, for a dump of at least 8 MiB; the check after the run reads the others.
 TableRestore RestoreTables(Connection& conn, const UnnamedFile& dumpFile, const Progress& progress);
+// The same for an unpacked archive's dump, taking the reading made beside the unpacking where there is one.
+TableRestore RestoreTables(Connection& conn, const UnpackedArchive& unpacked, const Progress& progress);
 // The least dump checked beside its run (tests set it small, so that their dumps are; 0 restores it).
 void SetCheckedBesideFrom(qsizetype bytes);
 

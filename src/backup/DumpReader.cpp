@@ -1308,7 +1308,8 @@ QString AsBytes(const QString& name) {
 
 } // namespace
 
-Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype partSize) {
+Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype partSize,
+             const std::function<bool(qsizetype upTo)>& waitFor) {
     Reading reading;
     reading.script = bytes;
     Catalogue catalogue = described;
@@ -1336,6 +1337,11 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
         const qsizetype base = at == 0 ? 0 : bytes.lastIndexOf('\n', at - 1) + 1;
         const qsizetype end = at + size < n ? at + size : n;
         const bool last = end == n;
+        // The part, and the few bytes after it that the check of its last character looks at.
+        if (waitFor && !waitFor(std::min(end + 4, n))) {
+            reading.cut = true;
+            return reading;
+        }
         // Checked as each part is read, not all at once beforehand: that would bring the whole file into
         // memory faster than it is let go again.
         if (utf8Only && end > checked) {

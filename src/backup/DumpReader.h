@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <type_traits>
 
@@ -159,13 +160,19 @@ struct Reading {
     bool refusedPictureType = false;
     // PostgreSQL: the script holds bytes that are not UTF-8, the only encoding the server reads it in.
     bool notUtf8 = false;
-    bool Passed() const { return refusedBegin < 0 && !notUtf8; }
+    // The script's bytes stopped coming before its end (Read's waitFor): nothing of the reading counts.
+    bool cut = false;
+    bool Passed() const { return refusedBegin < 0 && !notUtf8 && !cut; }
 };
 
 // Reads the whole script (a byte-order mark at its start left out by the caller). Names in the catalogue are
 // compared with the script's bytes in UTF-8. The script is held as text about partSize bytes at a time (tests
 // make it small; the reading is the same).
-Reading Read(const QByteArray& script, const Catalogue& catalogue, qsizetype partSize = qsizetype(4) << 20);
+// waitFor, when given, is asked before the reading looks at the script's bytes up to a place (exclusive) and
+// waits until they are there: a script read while it is being written. False from it, when they will not
+// come, ends the reading as cut.
+Reading Read(const QByteArray& script, const Catalogue& catalogue, qsizetype partSize = qsizetype(4) << 20,
+             const std::function<bool(qsizetype upTo)>& waitFor = {});
 
 // The bytes a text or a number of an INSERT stands for: its escapes and doubled quotes read as the server
 // reads them (on MySQL in the restore's modes, on PostgreSQL with standard_conforming_strings on). For a

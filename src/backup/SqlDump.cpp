@@ -417,10 +417,7 @@ bool SessionPlace(Connection& conn, Place* place, QString* error) {
     return true;
 }
 
-namespace {
-
-// The catalogue a dump is read for: its server, its place, its tables and their columns.
-bool CatalogueOf(Connection& conn, DumpReader::Catalogue* catalogue, QString* error) {
+bool CatalogueFor(Connection& conn, DumpReader::Catalogue* catalogue, QString* error) {
     Place place;
     if (!SessionPlace(conn, &place, error)) return false;
     catalogue->dialect = SqlStatements::DialectOf(conn);
@@ -454,8 +451,6 @@ bool CatalogueOf(Connection& conn, DumpReader::Catalogue* catalogue, QString* er
     return true;
 }
 
-} // namespace
-
 QString QuotedStatement(const QString& statement) {
     // A picture's bytes or a long row would fill the message; "…" tells the user the statement goes on.
     const QString text = statement.trimmed();
@@ -488,15 +483,20 @@ QString TableUnlikeTheProgramText(const QString& table, const QStringList& colum
 }
 
 bool Read(Connection& conn, QByteArray script, Dump* dump, QString* error) {
+    DumpReader::Catalogue catalogue;
+    if (!CatalogueFor(conn, &catalogue, error)) return false;
     // Taken over, not copied: a catalogue's dump is a large part of the memory a restore takes.
     if (script.startsWith("\xEF\xBB\xBF")) script.remove(0, 3);
+    return Read(catalogue, std::move(script), dump, error);
+}
+
+bool Read(const DumpReader::Catalogue& catalogue, QByteArray script, Dump* dump, QString* error,
+          const std::function<bool(qsizetype upTo)>& waitFor) {
     dump->script = std::move(script);
-    dump->reading = {};
-    DumpReader::Catalogue catalogue;
-    if (!CatalogueOf(conn, &catalogue, error)) return false;
     dump->dialect = catalogue.dialect;
-    dump->reading = DumpReader::Read(dump->script, catalogue);
+    dump->reading = DumpReader::Read(dump->script, catalogue, qsizetype(4) << 20, waitFor);
     const DumpReader::Reading& r = dump->reading;
+    if (r.cut) return Fail(error, QStringLiteral("Zálohu databáze se nepodařilo rozbalit z archivu celou."));
     // PostgreSQL reads a dump in UTF-8 alone (the only client_encoding the reader lets it set): other bytes
     // would be refused or read otherwise there, part way through.
     if (r.notUtf8)

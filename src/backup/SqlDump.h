@@ -67,6 +67,13 @@ QString TableUnlikeTheProgramText(const QString& table, const QStringList& colum
 // only encoding its server is let read it in), when it holds no table of the catalogue, or when the
 // catalogue's place could not be read: then nothing may run.
 [[nodiscard]] bool Read(Connection& conn, QByteArray script, Dump* dump, QString* error);
+// The catalogue a dump is read for: the connection's server, place and tables and their columns.
+[[nodiscard]] bool CatalogueFor(Connection& conn, DumpReader::Catalogue* catalogue, QString* error);
+// Reads the script (without its byte-order mark) for that catalogue, on any thread; waitFor as
+// DumpReader::Read takes it, for a script read while it is written (false, and the reading cut, when its
+// bytes stop coming).
+[[nodiscard]] bool Read(const DumpReader::Catalogue& catalogue, QByteArray script, Dump* dump, QString* error,
+                        const std::function<bool(qsizetype upTo)>& waitFor = {});
 // The same for a script of the program's own (UTF-8).
 [[nodiscard]] bool Read(Connection& conn, const QString& script, Dump* dump, QString* error);
 

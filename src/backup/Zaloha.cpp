@@ -422,7 +422,7 @@ void TFzaloha::RestoreServerCatalogue(const QString& archive, const QStringList&
     const QString dump = Backup::FindDump(names, Backup::PictureStem(*db->DbConfig));
     Backup::UnpackedArchive unpacked(target);
     QString error;
-    const bool ok = unpacked.Unpack(archive, dump, progress, &error);
+    const bool ok = unpacked.Unpack(archive, dump, progress, &error, db->UniDatabase.get());
     PB->hide();
     const QString filesUnchanged =
         QStringLiteral("Soubory v adresáři %1 zůstaly beze změny.").arg(QDir::toNativeSeparators(target));
@@ -431,8 +431,7 @@ void TFzaloha::RestoreServerCatalogue(const QString& archive, const QStringList&
         return;
     }
     if (!dump.isEmpty()) {
-        const Backup::TableRestore restore =
-            Backup::RestoreTables(*db->UniDatabase, unpacked.Dump(), progress);
+        const Backup::TableRestore restore = Backup::RestoreTables(*db->UniDatabase, unpacked, progress);
         PB->hide();
         if (restore.outcome != Backup::TableRestore::Restored) {
             Warn(TableRestoreText(restore, filesUnchanged), 1);

@@ -49,6 +49,10 @@ bool UnnamedFile::Clear() {
     return fd_ >= 0 && ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0;
 }
 
+bool UnnamedFile::Lengthen(qint64 size) {
+    return fd_ >= 0 && ::ftruncate(fd_, off_t(size)) == 0;
+}
+
 bool UnnamedFile::Append(const char* data, qint64 size) {
     if (fd_ < 0) return false;
     while (size > 0) {

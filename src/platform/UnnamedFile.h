@@ -18,7 +18,10 @@ public:
     [[nodiscard]] bool Create(const QString& folder, QString* error);
     // Empties it, for its content to be written anew; false when it cannot be.
     [[nodiscard]] bool Clear();
-    // Writes the bytes after what it holds; false when not all of them could be written.
+    // Makes it that long, its bytes zero until written, so that a mapping of the whole can be read while it
+    // is written; what is appended still follows what was written. False when it cannot be.
+    [[nodiscard]] bool Lengthen(qint64 size);
+    // Writes the bytes after what was written; false when not all of them could be written.
     [[nodiscard]] bool Append(const char* data, qint64 size);
     // The open file (-1 before Create), for reading or mapping it; it stays the object's.
     int Handle() const { return fd_; }

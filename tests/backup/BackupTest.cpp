@@ -2554,7 +2554,7 @@ private slots:
         QVERIFY2(Backup::CheckArchive(archive, &names, &error), qPrintable(error));
         Backup::UnpackedArchive unpacked(target);
         QVERIFY2(unpacked.Unpack(archive, Backup::FindDump(names, Backup::PictureStem(*w.db->DbConfig)), {},
-                                 &error),
+                                 &error, &conn),
                  qPrintable(error));
         int changed = -1;
         auto once = [&] {
@@ -2564,7 +2564,7 @@ private slots:
         progress.title = [&](const QString&) { once(); };
         progress.line = [&](const QString&) { once(); };
         progress.percent = [&](int) { once(); };
-        const Backup::TableRestore restored = Backup::RestoreTables(conn, unpacked.Dump(), progress);
+        const Backup::TableRestore restored = Backup::RestoreTables(conn, unpacked, progress);
         QVERIFY2(changed >= 2, qPrintable(QString::number(changed)));
         QVERIFY2(restored.outcome == Backup::TableRestore::Restored, qPrintable(restored.error));
         QVERIFY2(unpacked.Place(&error), qPrintable(error));

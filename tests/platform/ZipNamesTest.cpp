@@ -15,6 +15,8 @@
 #include <QThread>
 #include <QtEndian>
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -192,7 +194,7 @@ private slots:
         UnnamedFile file;
         QString error;
         QVERIFY2(file.Create(dir.path(), &error), qPrintable(error));
-        const bool unpacked = ExtractZip(zip, target, {}, &error, {}, true, {into, &file});
+        const bool unpacked = ExtractZip(zip, target, {}, &error, {}, true, {into, &file, {}});
         QMap<QString, QByteArray> expected{{"keep.txt", "mine"}};
         if (holds.isEmpty()) {
             QVERIFY(!unpacked);
@@ -208,6 +210,51 @@ private slots:
         MappedFile mapped;
         QVERIFY2(mapped.Open(file.Handle(), &error), qPrintable(error));
         QCOMPARE(mapped.Bytes(), holds.toUtf8());
+    }
+
+    // The entry's file can be read while it is written: it has its whole length before its first byte, and
+    // what is heard, from 0 up to that length, is written there already. An entry whose name comes twice is
+    // written twice over, so nothing is heard of it.
+    void growingIsHeardAsItIsWritten_data() {
+        QTest::addColumn<bool>("twice");
+        QTest::newRow("one entry") << false;
+        QTest::newRow("two of the name") << true;
+    }
+    void growingIsHeardAsItIsWritten() {
+        QFETCH(bool, twice);
+        QTemporaryDir dir;
+        const QString zip = dir.path() + "/a.zip";
+        QByteArray dump;
+        for (int i = 0; dump.size() < 3 * 1024 * 1024; ++i)
+            dump += "INSERT INTO film VALUES (" + QByteArray::number(i) + ");\n";
+        std::vector<ZipFixtureEntry> entries{{"a/dump.sql", dump}, {"a/1.jpg", "cover"}};
+        // Placed where the first goes: "\\" separates in an archive made on Windows.
+        if (twice) entries.push_back({"a\\dump.sql", "DROP TABLE film;", false, ZIP_OPSYS_DOS});
+        QVERIFY(MakeZip(zip, entries));
+        UnnamedFile file;
+        QString error;
+        QVERIFY2(file.Create(dir.path(), &error), qPrintable(error));
+        QList<qint64> heard;
+        bool asHeard = true; // the file's length and its bytes up to what was heard, at each
+        const auto growing = [&](qint64 written) {
+            heard << written;
+            struct stat st;
+            QByteArray bytes(written, Qt::Uninitialized);
+            asHeard = asHeard && ::fstat(file.Handle(), &st) == 0 && st.st_size == dump.size() &&
+                      ::pread(file.Handle(), bytes.data(), size_t(written), 0) == written &&
+                      bytes == dump.first(written);
+        };
+        QVERIFY2(ExtractZip(zip, dir.path() + "/t", {}, &error, {}, true, {"a/dump.sql", &file, growing}),
+                 qPrintable(error));
+        if (twice) {
+            QVERIFY(heard.isEmpty());
+            return;
+        }
+        QVERIFY(asHeard);
+        QVERIFY(heard.size() > 2);
+        QCOMPARE(heard.first(), 0);
+        QCOMPARE(heard.last(), dump.size());
+        QVERIFY(std::is_sorted(heard.begin(), heard.end()));
     }
 
     // A large archive is unpacked by several threads: every file whole and the owner's alone, the chosen
@@ -239,7 +286,7 @@ private slots:
                                bytes << e.bytesDone << e.bytesTotal;
                            }
                        },
-                       &error, {}, true, {"a/dump.sql", &file});
+                       &error, {}, true, {"a/dump.sql", &file, {}});
         QVERIFY2(unpacked, qPrintable(error));
         QVERIFY(!elsewhere);
         QMap<QString, QByteArray> expected;
@@ -280,7 +327,7 @@ private slots:
         UnnamedFile file;
         QString error;
         QVERIFY2(file.Create(dir.path(), &error), qPrintable(error));
-        QVERIFY(!ExtractZip(zip, target, {}, &error, {}, true, {"a/dump.sql", &file}));
+        QVERIFY(!ExtractZip(zip, target, {}, &error, {}, true, {"a/dump.sql", &file, {}}));
         QCOMPARE(error, "damaged entry a/01.bin");
         QCOMPARE(Files(target), (QMap<QString, QByteArray>{{"keep.txt", "mine"}, {"a/00.bin", "old"}}));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -391,12 +391,12 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
         }
         next(QStringLiteral("unpack aside"));
         Backup::UnpackedArchive unpacked(target);
-        if (!unpacked.Unpack(archiveUsed, found, {}, &error)) {
+        if (!unpacked.Unpack(archiveUsed, found, {}, &error, &conn)) {
             out << "  unpack: " << error << Qt::endl;
             return false;
         }
         next(QStringLiteral("restore: before the run"));
-        const Backup::TableRestore restore = Backup::RestoreTables(conn, unpacked.Dump(), progress);
+        const Backup::TableRestore restore = Backup::RestoreTables(conn, unpacked, progress);
         next(QStringLiteral("place"));
         if (restore.outcome != Backup::TableRestore::Restored) {
             out << "  NOT RESTORED (" << restore.outcome << "): " << restore.error << " "

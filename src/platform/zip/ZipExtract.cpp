@@ -244,7 +244,8 @@ bool Inflate(zip_file_t* in, const Entry& e, const std::function<bool(const char
 // come to at most `room` bytes; chunk() hears of every piece written, and returning false from it stops the
 // entry. An empty text when it came out whole (or was stopped), else what went wrong.
 QString UnpackEntry(zip_t* zip, const Entry& e, const QString& staging, bool ownerOnly, UnnamedFile* own,
-                    qint64 room, const std::function<bool(qint64)>& chunk) {
+                    const std::function<void(qint64)>& growing, qint64 room,
+                    const std::function<bool(qint64)>& chunk) {
     const QString path = staging + QLatin1Char('/') + e.name;
     if (e.folder) return QDir().mkpath(path) ? QString() : QStringLiteral("cannot create %1").arg(e.name);
     if (!own && !QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -253,7 +254,7 @@ QString UnpackEntry(zip_t* zip, const Entry& e, const QString& staging, bool own
         zip_fopen_index(zip, e.index, e.deflated ? ZIP_FL_COMPRESSED : 0));
     QFile out(path);
     // A file made for its owner alone is so from its first byte.
-    const bool opened = own         ? own->Clear()
+    const bool opened = own         ? own->Clear() && (!growing || own->Lengthen(e.size))
                         : ownerOnly ? out.open(QIODevice::WriteOnly, kOwnerOnlyFile)
                                     : out.open(QIODevice::WriteOnly);
     if (!in || !opened) return QStringLiteral("cannot unpack %1").arg(e.name);
@@ -272,9 +273,11 @@ QString UnpackEntry(zip_t* zip, const Entry& e, const QString& staging, bool own
             return false;
         }
         done += n;
+        if (growing) growing(done);
         stopped = !chunk(n);
         return !stopped;
     };
+    if (growing) growing(0);
     QString failed;
     if (e.deflated) {
         if (!Inflate(in.get(), e, write, &failed)) return stopped ? QString() : failed;
@@ -295,6 +298,10 @@ UnnamedFile* OwnFile(const ZipEntryInto& into, const Entry& e) {
     return into.file && !e.folder && e.name == into.placed ? into.file : nullptr;
 }
 
+std::function<void(qint64)> GrowingOf(const ZipEntryInto& into, const Entry& e) {
+    return OwnFile(into, e) ? into.growing : std::function<void(qint64)>();
+}
+
 // Every entry in the archive's order on this thread, reporting as it goes; stops at the first that fails.
 bool UnpackInTurn(zip_t* zip, const std::vector<Entry>& entries, const QString& staging, bool ownerOnly,
                   const ZipEntryInto& into, qint64 totalBytes, int fileCount, const Progress& progress,
@@ -306,14 +313,14 @@ bool UnpackInTurn(zip_t* zip, const std::vector<Entry>& entries, const QString& 
             if (progress)
                 progress({ZipExtractEvent::NewFile, fileNumber, fileCount, e.name, *bytesDone, totalBytes});
         }
-        const QString failed =
-            UnpackEntry(zip, e, staging, ownerOnly, OwnFile(into, e), totalBytes - *bytesDone, [&](qint64 n) {
-                *bytesDone += n;
-                if (progress)
-                    progress(
-                        {ZipExtractEvent::Progress, fileNumber, fileCount, e.name, *bytesDone, totalBytes});
-                return true;
-            });
+        const QString failed = UnpackEntry(zip, e, staging, ownerOnly, OwnFile(into, e), GrowingOf(into, e),
+                                           totalBytes - *bytesDone, [&](qint64 n) {
+                                               *bytesDone += n;
+                                               if (progress)
+                                                   progress({ZipExtractEvent::Progress, fileNumber, fileCount,
+                                                             e.name, *bytesDone, totalBytes});
+                                               return true;
+                                           });
         if (!failed.isEmpty()) {
             SetError(error, failed);
             return false;
@@ -415,7 +422,7 @@ bool UnpackAtOnce(const QString& archive, const std::vector<Entry>& entries, int
                     fail(i, QStringLiteral("cannot unpack %1").arg(e.name));
                 } else {
                     const QString failed = UnpackEntry(own.get(), e, staging, ownerOnly, OwnFile(into, e),
-                                                       room[size_t(i)], [&](qint64 n) {
+                                                       GrowingOf(into, e), room[size_t(i)], [&](qint64 n) {
                                                            written += n;
                                                            return wanted(i);
                                                        });
@@ -583,11 +590,14 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
     }
 
     int fileCount = 0;
-    bool intoFound = false;
+    int intoFound = 0;
     for (const Entry& e : entries) {
         if (!e.folder) ++fileCount;
-        if (into.file && !e.folder && e.name == into.placed) intoFound = true;
+        if (into.file && !e.folder && e.name == into.placed) ++intoFound;
     }
+    // Where several entries go into the file in turn, what a reader saw of one would not stay.
+    ZipEntryInto used = into;
+    if (intoFound != 1) used.growing = {};
     if (into.file && !intoFound) {
         SetError(error, QStringLiteral("no entry %1").arg(into.placed));
         return false;
@@ -596,9 +606,9 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
     const int threads = UnpackThreads(entries, fileCount, totalBytes);
     const bool unpacked =
         threads > 1
-            ? UnpackAtOnce(archive, entries, threads, staging.path(), ownerOnly, into,
+            ? UnpackAtOnce(archive, entries, threads, staging.path(), ownerOnly, used,
                            std::min(totalBytes, limits.maxBytes), fileCount, progress, &bytesDone, error)
-            : UnpackInTurn(zip.get(), entries, staging.path(), ownerOnly, into,
+            : UnpackInTurn(zip.get(), entries, staging.path(), ownerOnly, used,
                            std::min(totalBytes, limits.maxBytes), fileCount, progress, &bytesDone, error);
     if (!unpacked) return false;
     if (progress)

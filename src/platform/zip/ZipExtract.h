@@ -33,6 +33,10 @@ class UnnamedFile;
 struct ZipEntryInto {
     QString placed;              // the entry, named as ZipPlacedName places it
     UnnamedFile* file = nullptr; // made and empty; holds the entry's bytes afterwards
+    // When given, and the archive holds one entry of that name: the file is made its stored length before
+    // anything is written (UnnamedFile::Lengthen), and this hears, on the thread that writes it, how many of
+    // its bytes are written, first 0 and then each time more are, so that it can be read while it comes out.
+    std::function<void(qint64 written)> growing;
 };
 
 // Returns true when every file was unpacked and moved into targetFolder; error then stays empty. The move
