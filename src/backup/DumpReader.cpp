@@ -9,6 +9,9 @@
 #include <cstring>
 #include <limits>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace DumpReader {
 
@@ -1301,6 +1304,21 @@ qsizetype RowsAt(const QByteArray& code) {
     return -1;
 }
 
+// Each byte as the character of its number.
+void Widen(const uchar* from, char16_t* into, qsizetype n) {
+    qsizetype k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 16 <= n; k += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(into + k), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(into + k + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; k < n; ++k)
+        into[k] = from[k];
+}
+
 // A name of the catalogue as the script's bytes write it.
 QString AsBytes(const QString& name) {
     return QString::fromLatin1(name.toUtf8());
@@ -1358,10 +1376,8 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
         // Each part into the same memory: a new one for each would be fresh pages of the system's, each
         // paid for as it is first written.
         part.resize(end - base);
-        char16_t* const into = reinterpret_cast<char16_t*>(part.data());
-        const auto* const from = reinterpret_cast<const uchar*>(bytes.constData() + base);
-        for (qsizetype k = 0; k < end - base; ++k)
-            into[k] = from[k];
+        Widen(reinterpret_cast<const uchar*>(bytes.constData() + base),
+              reinterpret_cast<char16_t*>(part.data()), end - base);
         Lexer lexer(part, catalogue, at - base);
         bool read = false;
         for (;;) {

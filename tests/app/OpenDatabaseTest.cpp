@@ -124,10 +124,8 @@ Target ServerTarget(const QString& provider, const TestEnv::TempDatabase& db) {
     return t;
 }
 
-// «Připojit se k databázi» with a connection saved for the catalogue (type 1 PostgreSQL, 0 MySQL), picked in
-// its dialog.
-bool ConnectThroughSavedConnection(Frame& f, DialogScript& script, const TestEnv::DbParams& p, int type) {
-    IniFile ini(SavedConnections::FileName(f.Config().ConnectionsFolder));
+// The connection to the test database among the saved ones, named as the database (type 1: PostgreSQL).
+void SaveConnection(Frame& f, IniFile& ini, const TestEnv::DbParams& p, int type) {
     TSavedConnection saved;
     saved.Name = p.database;
     saved.Type = type;
@@ -137,6 +135,13 @@ bool ConnectThroughSavedConnection(Frame& f, DialogScript& script, const TestEnv
     saved.User = p.user;
     saved.Password = p.password;
     SavedConnections::Append(ini, saved, f.Config().Passphrase);
+}
+
+// «Připojit se k databázi» with a connection saved for the catalogue (type 1 PostgreSQL, 0 MySQL), picked in
+// its dialog.
+bool ConnectThroughSavedConnection(Frame& f, DialogScript& script, const TestEnv::DbParams& p, int type) {
+    IniFile ini(SavedConnections::FileName(f.Config().ConnectionsFolder));
+    SaveConnection(f, ini, p, type);
     if (!ini.UpdateFile()) return false;
     script.ModalOf<TFconnectdb>([](TFconnectdb& d) {
         d.Tree->setCurrentItem(d.Tree->topLevelItem(0));
@@ -480,17 +485,8 @@ private slots:
         QVERIFY(SetPicturePath(old, f.folders.Root() + "/../sbirka"));
         {
             IniFile ini(SavedConnections::FileName(f.Config().ConnectionsFolder));
-            for (const TestEnv::TempDatabase* db : {&old, &other}) {
-                const TestEnv::DbParams& p = db->Params();
-                TSavedConnection saved;
-                saved.Name = p.database;
-                saved.Server = p.host;
-                saved.Database = p.database;
-                saved.Port = QString::number(p.port);
-                saved.User = p.user;
-                saved.Password = p.password;
-                SavedConnections::Append(ini, saved, f.Config().Passphrase);
-            }
+            for (const TestEnv::TempDatabase* db : {&old, &other})
+                SaveConnection(f, ini, db->Params(), 0);
             QVERIFY(ini.UpdateFile());
         }
         DialogScript script;
