@@ -601,8 +601,10 @@ private:
                 QStringLiteral("SET SESSION lock_wait_timeout = 10, innodb_lock_wait_timeout = 10")))
             return;
         QList<std::pair<qsizetype, QString>> order;
+        // A table the run is done with only at its end is left to the check after the run, which reads a
+        // large one on several connections at once.
         for (auto it = settled_.cbegin(); it != settled_.cend(); ++it)
-            order << std::pair{it.value(), it.key()};
+            if (it.value() < dump.reading.statements.size()) order << std::pair{it.value(), it.key()};
         std::sort(order.begin(), order.end());
         for (const auto& [after, table] : order) {
             {
@@ -613,7 +615,7 @@ private:
             }
             QString difference;
             bool unread = false;
-            if (SqlDump::Holds(checker, dump, {table}, &difference, &unread)) {
+            if (SqlDump::Holds(checker, dump, {table}, &difference, &unread, false)) {
                 const std::lock_guard<std::mutex> hold(lock_);
                 held_.insert(table);
             }

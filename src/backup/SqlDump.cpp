@@ -26,6 +26,7 @@
 #include <deque>
 #include <future>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <thread>
@@ -1498,12 +1499,89 @@ private:
     std::vector<qlonglong> ids_;
 };
 
+// The stored rows of a table whose ids stand from `from` up to before `below` (either end open), read on a
+// MySQL connection in the server's text a part at a time along the ids, each batch worked out on a thread of
+// its own while the next is read.
+struct StoredRange {
+    std::vector<std::pair<qlonglong, Digest>> rows;
+    std::optional<QString> error; // why it could not be read
+    bool withoutId = false;       // a row without an id (the reading stopped there)
+    bool read = false;            // read to its end in the server's text
+};
+
+StoredRange ReadRange(Connection& conn, const QString& sql, const QString& idName,
+                      const QList<TableColumn>& columns, int id, std::optional<qlonglong> from,
+                      std::optional<qlonglong> below, int part) {
+    StoredRange range;
+    constexpr qsizetype kBatchRows = 1000;
+    TextRows batch;
+    std::deque<std::future<std::vector<std::pair<qlonglong, Digest>>>> underWay;
+    auto collect = [&](size_t left) {
+        for (; underWay.size() > left; underWay.pop_front())
+            for (const auto& row : underWay.front().get())
+                range.rows.push_back(row);
+    };
+    auto send = [&] {
+        if (batch.Rows() == 0) return;
+        underWay.push_back(std::async(std::launch::async, [&columns, id, rows = std::move(batch)] {
+            return rows.Digests(columns, id);
+        }));
+        batch = TextRows();
+        collect(3);
+    };
+    std::optional<qlonglong> after;
+    for (bool more = true; more;) {
+        QStringList where;
+        if (from) where << QStringLiteral("%1 >= %2").arg(idName).arg(*from);
+        if (below) where << QStringLiteral("%1 < %2").arg(idName).arg(*below);
+        if (after) where << QStringLiteral("%1 > %2").arg(idName).arg(*after);
+        QString statement = sql;
+        if (!where.isEmpty()) statement += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+        statement += QStringLiteral(" order by %1 limit %2").arg(idName).arg(part);
+        int read = 0;
+        QString why;
+        const std::optional<bool> raw = ServerRows::ReadText(
+            &conn, statement,
+            [&](const char* const* values, const unsigned long* lengths) {
+                ++read;
+                if (!values[id]) {
+                    range.withoutId = true;
+                    return false;
+                }
+                const qlonglong number = QByteArrayView(values[id], qsizetype(lengths[id])).toLongLong();
+                after = number;
+                batch.Add(number, values, lengths, columns.size());
+                if (batch.Rows() >= kBatchRows) send();
+                return true;
+            },
+            &why);
+        send();
+        if (!raw) {
+            collect(0);
+            return range;
+        }
+        if (!*raw) {
+            collect(0);
+            range.error = why;
+            return range;
+        }
+        more = !range.withoutId && read == part;
+    }
+    collect(0);
+    range.read = true;
+    return range;
+}
+
+// A table of this many rows or more is read on several connections at once, each a range of its ids: the
+// server works out each connection's digests of its pictures on a thread of its own.
+constexpr qlonglong kRowsForRanges = 4000;
+
 // Whether the table holds just the dump's rows: each stored row matched with exactly one row of the dump
 // over all the table's columns. A row that gives its id is matched by it; one that leaves the id to the
 // server's counter matches a stored row whose id no row of the dump gives. Only digests of the rows are
 // kept, and the table is read back a part at a time.
 bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const QList<qsizetype>& fills,
-                const QString& against, QString* difference, bool* unread) {
+                bool inRanges, const QString& against, QString* difference, bool* unread) {
     const bool mysql = conn.IsMySQL();
     // Where the dump wrote the table's rows.
     const QString storedIn = dump.into.value(table, table);
@@ -1620,6 +1698,54 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
         batch = TextRows();
         collect(3);
     };
+    // A large table of distinct ids, on MySQL and outside a transaction (whose rows other sessions could not
+    // see), is read in ranges of its ids on connections of their own; where any of them cannot be read so,
+    // the table is read here.
+    bool ranged = false;
+    const int ranges = std::clamp(QThread::idealThreadCount(), 1, 4);
+    if (inRanges && parts && mysql && !conn.InTransaction() && rows >= kRowsForRanges && ranges > 1) {
+        // The ids where the ranges meet.
+        std::vector<qlonglong> bounds;
+        for (int k = 1; k < ranges; ++k) {
+            QSqlQuery at = conn.Select(QStringLiteral("select %1 from %2 order by %1 limit 1 offset %3")
+                                           .arg(idName, from)
+                                           .arg(rows * k / ranges),
+                                       &ok);
+            if (!ok || !at.next()) break;
+            bounds.push_back(at.value(0).toLongLong());
+        }
+        if (bounds.size() == size_t(ranges - 1) && std::is_sorted(bounds.begin(), bounds.end())) {
+            std::vector<StoredRange> read(static_cast<size_t>(ranges));
+            std::vector<std::unique_ptr<QThread>> readers;
+            const ConnectionParams params = conn.Params();
+            const bool gateless = conn.Gateless();
+            for (int k = 0; k < ranges; ++k) {
+                const std::optional<qlonglong> lo =
+                    k > 0 ? std::optional(bounds[size_t(k - 1)]) : std::nullopt;
+                const std::optional<qlonglong> hi =
+                    k < ranges - 1 ? std::optional(bounds[size_t(k)]) : std::nullopt;
+                readers.emplace_back(QThread::create([&, k, lo, hi] {
+                    Connection own;
+                    own.SetGateless(gateless);
+                    if (!own.Open(params)) {
+                        read[size_t(k)].error = own.LastError();
+                        return;
+                    }
+                    read[size_t(k)] = ReadRange(own, sql, idName, columns, id, lo, hi, part);
+                }));
+                readers.back()->start();
+            }
+            for (const auto& reader : readers)
+                reader->wait();
+            ranged = std::all_of(read.begin(), read.end(), [](const StoredRange& r) { return r.read; });
+            if (ranged)
+                for (const StoredRange& r : read) {
+                    withoutId = withoutId || r.withoutId;
+                    stored.insert(stored.end(), r.rows.begin(), r.rows.end());
+                }
+        }
+    }
+
     RowDigest digest;
     // A stored row: its id (where the table has one) and the digest of its other values.
     auto keep = [&](bool idNull, qlonglong number) {
@@ -1632,7 +1758,7 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
         stored.emplace_back(number, digest.Result());
         return true;
     };
-    for (bool more = true; more;) {
+    for (bool more = !ranged; more;) {
         QString statement = sql;
         if (parts) {
             if (after) statement += QStringLiteral(" where %1 > %2").arg(idName).arg(*after);
@@ -1698,6 +1824,8 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
         return Fail(difference, QStringLiteral("%1: %2").arg(table, *readError));
     }
     if (withoutId) return Fail(difference, differs);
+    // Rows that came or went between the count and the reading.
+    if (qsizetype(stored.size()) != rows) return Fail(difference, differs);
     for (const auto& [number, values] : stored) {
         // A row whose id the dump gives is that row; any other is one the counter numbered.
         const bool byId = id >= 0 && claimed.Size() > 0 && claimed.HasFirst(number);
@@ -1707,8 +1835,8 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
     return true;
 }
 
-bool TablesHold(Connection& conn, const Dump& dump, const QStringList& tables, const QString& against,
-                QString* difference, bool* unread) {
+bool TablesHold(Connection& conn, const Dump& dump, const QStringList& tables, bool inRanges,
+                const QString& against, QString* difference, bool* unread) {
     bool ignored = false;
     if (!unread) unread = &ignored;
     *unread = false;
@@ -1719,7 +1847,7 @@ bool TablesHold(Connection& conn, const Dump& dump, const QStringList& tables, c
             fills[dump.reading.statements[i].table] << i;
     for (const QString& table : ChangedTables(dump))
         if (tables.contains(table) &&
-            !TableHolds(conn, dump, table, fills.value(table), against, difference, unread))
+            !TableHolds(conn, dump, table, fills.value(table), inRanges, against, difference, unread))
             return false;
     return true;
 }
@@ -1727,7 +1855,7 @@ bool TablesHold(Connection& conn, const Dump& dump, const QStringList& tables, c
 } // namespace
 
 bool Matches(Connection& conn, const Dump& dump, QString* difference, const QString& against) {
-    return TablesHold(conn, dump, ChangedTables(dump), against, difference, nullptr);
+    return TablesHold(conn, dump, ChangedTables(dump), true, against, difference, nullptr);
 }
 
 bool Matches(Connection& conn, const QString& script, QString* difference, const QString& against) {
@@ -1739,8 +1867,9 @@ bool Holds(Connection& conn, const Dump& dump, QString* difference, bool* unread
     return Holds(conn, dump, ChangedTables(dump), difference, unread);
 }
 
-bool Holds(Connection& conn, const Dump& dump, const QStringList& tables, QString* difference, bool* unread) {
-    return TablesHold(conn, dump, tables, QStringLiteral("v záloze"), difference, unread);
+bool Holds(Connection& conn, const Dump& dump, const QStringList& tables, QString* difference, bool* unread,
+           bool inRanges) {
+    return TablesHold(conn, dump, tables, inRanges, QStringLiteral("v záloze"), difference, unread);
 }
 
 } // namespace SqlDump

@@ -128,8 +128,10 @@ bool Matches(Connection& conn, const QString& script, QString* difference,
 // unread, when given, tells a table that could not be read (the connection lost, the server silent) from
 // one that differs: then the tables were not compared at all.
 bool Holds(Connection& conn, const Dump& dump, QString* difference, bool* unread = nullptr);
-// The same for those of the tables the dump changes that are named, in the backup's order.
+// The same for those of the tables the dump changes that are named, in the backup's order. A large table is
+// read on several connections at once, each a range of its ids, where the connection is a MySQL one outside a
+// transaction, unless inRanges is false (a check beside other work, which is not waited on).
 bool Holds(Connection& conn, const Dump& dump, const QStringList& tables, QString* difference,
-           bool* unread = nullptr);
+           bool* unread = nullptr, bool inRanges = true);
 
 } // namespace SqlDump

@@ -2934,6 +2934,50 @@ private slots:
         }
     }
 
+    // A MySQL table of many rows is read back on several connections at once, each a range of its ids: a
+    // change in any range, a row gone or one more is found as it is when the table is read whole.
+    void aLargeTableIsReadInRanges() {
+        FILM_WINDOW(tmp, w, "MySQL");
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY(conn.Exec("insert into f_zanr (zanr_id, film_id) values (1, 1)"));
+        for (int i = 0; i < 13; ++i)
+            QVERIFY(
+                conn.Exec("insert into f_zanr (zanr_id, film_id) select zanr_id + 1, film_id from f_zanr"));
+        QVERIFY(TestDb::Count(conn, "select count(*) from f_zanr") >= 8000);
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        SqlDump::Dump dump;
+        QString error;
+        QVERIFY2(SqlDump::Read(conn, script, &dump, &error), qPrintable(error));
+        QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
+        const QString differs = "Tabulka f_zanr má jiný obsah než v záloze.";
+        const qlonglong rows = TestDb::Count(conn, "select count(*) from f_zanr");
+        const QString counted =
+            QString("V tabulce f_zanr je řádků: %1, v záloze: %2.").arg(rows - 1).arg(rows);
+        const QString more = QString("V tabulce f_zanr je řádků: %1, v záloze: %2.").arg(rows + 1).arg(rows);
+        // Rows of the first, an inner and the last range.
+        const struct {
+            QString change;
+            QString said;
+        } changes[] = {
+            {"update f_zanr set zanr_id = zanr_id + 1 order by id limit 1", differs},
+            {"update f_zanr set film_id = film_id + 1 where id = (select id from (select id from f_zanr "
+             "order by id limit 1 offset " +
+                 QString::number(rows / 2) + ") x)",
+             differs},
+            {"update f_zanr set zanr_id = 0 order by id desc limit 1", differs},
+            {"delete from f_zanr order by id limit 1", counted},
+            {"insert into f_zanr (zanr_id, film_id) values (7, 7)", more},
+        };
+        for (const auto& c : changes) {
+            QVERIFY2(conn.Exec(c.change), qPrintable(conn.LastError()));
+            QVERIFY(!SqlDump::Holds(conn, dump, &error));
+            QCOMPARE(error, c.said);
+            QVERIFY2(SqlDump::Run(conn, script, {}, &error), qPrintable(error));
+            QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
+        }
+    }
+
     // A server's dump holds the float numbers as typed (the MariaDB driver reads them to six digits), and
     // running it gives every number back as it was.
     void dumpKeepsFloatNumbers_data() {
