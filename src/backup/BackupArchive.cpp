@@ -432,6 +432,10 @@ void Title(const Progress& progress, const QString& title) {
     if (progress.title) progress.title(title);
 }
 
+QString RestoringTablesTitle() {
+    return QStringLiteral("Obnovuji tabulky");
+}
+
 // Why a dump that ran is not taken: the tables differ from it, or they could not be read to be compared.
 QString NotHeldText(const QString& difference, bool unread) {
     return unread
@@ -450,7 +454,7 @@ TableRestore RestoreInOneTransaction(const ConnectionParams& params, Connection&
         result.error = runner.LastError();
         return result;
     }
-    Title(progress, QStringLiteral("Obnovuji tabulky"));
+    Title(progress, RestoringTablesTitle());
     bool taken = SqlDump::Run(runner, dump, progress.percent, &result.error);
     if (taken) {
         // Read in the transaction that wrote them: only what it holds now is committed.
@@ -664,7 +668,7 @@ TableRestore RestoreWithTablesAside(const ConnectionParams& params, Connection& 
             return result;
         }
     }
-    Title(progress, QStringLiteral("Obnovuji tabulky"));
+    Title(progress, RestoringTablesTitle());
     SqlDump::Dump shadows = dump;
     bool changed = false;
     bool taken = TablesAside::Prepare(runner, SqlDump::ChangedTables(dump), SqlDump::TablesKeptByDump(dump),
@@ -789,6 +793,10 @@ TableRestore RestoreTables(Connection& conn, const UnnamedFile& dumpFile, const 
 }
 
 TableRestore RestoreTables(Connection& conn, const UnpackedArchive& unpacked, const Progress& progress) {
+    // The window says what goes on while the reading of the dump ends after the unpacking.
+    Title(progress, RestoringTablesTitle());
+    if (progress.line) progress.line(QString());
+    if (progress.percent) progress.percent(0);
     const SqlDump::Dump* dump = nullptr;
     QString refused;
     if (!unpacked.ReadBeside(conn, &dump, &refused)) return RestoreTables(conn, unpacked.Dump(), progress);
