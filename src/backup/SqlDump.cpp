@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ServerRows.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QHash>
@@ -1499,6 +1500,42 @@ private:
     std::vector<qlonglong> ids_;
 };
 
+// Rows read in the server's text, gathered in batches, each worked out on a thread of its own while the next
+// is read (a wide table's values cost more to work out than to read); a few at most are under way. Their ids
+// and digests go into the list given, in the order read.
+class DigestedBatches {
+public:
+    DigestedBatches(const QList<TableColumn>& columns, int id,
+                    std::vector<std::pair<qlonglong, Digest>>* into)
+        : columns_(columns), id_(id), into_(into) {}
+    void Add(qlonglong number, const char* const* values, const unsigned long* lengths) {
+        batch_.Add(number, values, lengths, columns_.size());
+        if (batch_.Rows() >= kBatchRows) Send();
+    }
+    // The rows added so far go to be worked out.
+    void Send() {
+        if (batch_.Rows() == 0) return;
+        underWay_.push_back(std::async(
+            std::launch::async, [this, rows = std::move(batch_)] { return rows.Digests(columns_, id_); }));
+        batch_ = TextRows();
+        Collect(3);
+    }
+    // Waits for every batch sent.
+    void Collect(size_t left = 0) {
+        for (; underWay_.size() > left; underWay_.pop_front())
+            for (const auto& row : underWay_.front().get())
+                into_->push_back(row);
+    }
+
+private:
+    static constexpr qsizetype kBatchRows = 1000;
+    const QList<TableColumn>& columns_;
+    const int id_;
+    std::vector<std::pair<qlonglong, Digest>>* const into_;
+    TextRows batch_;
+    std::deque<std::future<std::vector<std::pair<qlonglong, Digest>>>> underWay_;
+};
+
 // The stored rows of a table whose ids stand from `from` up to before `below` (either end open), read on a
 // MySQL connection in the server's text a part at a time along the ids, each batch worked out on a thread of
 // its own while the next is read.
@@ -1513,22 +1550,7 @@ StoredRange ReadRange(Connection& conn, const QString& sql, const QString& idNam
                       const QList<TableColumn>& columns, int id, std::optional<qlonglong> from,
                       std::optional<qlonglong> below, int part) {
     StoredRange range;
-    constexpr qsizetype kBatchRows = 1000;
-    TextRows batch;
-    std::deque<std::future<std::vector<std::pair<qlonglong, Digest>>>> underWay;
-    auto collect = [&](size_t left) {
-        for (; underWay.size() > left; underWay.pop_front())
-            for (const auto& row : underWay.front().get())
-                range.rows.push_back(row);
-    };
-    auto send = [&] {
-        if (batch.Rows() == 0) return;
-        underWay.push_back(std::async(std::launch::async, [&columns, id, rows = std::move(batch)] {
-            return rows.Digests(columns, id);
-        }));
-        batch = TextRows();
-        collect(3);
-    };
+    DigestedBatches batches(columns, id, &range.rows);
     std::optional<qlonglong> after;
     for (bool more = true; more;) {
         QStringList where;
@@ -1550,24 +1572,23 @@ StoredRange ReadRange(Connection& conn, const QString& sql, const QString& idNam
                 }
                 const qlonglong number = QByteArrayView(values[id], qsizetype(lengths[id])).toLongLong();
                 after = number;
-                batch.Add(number, values, lengths, columns.size());
-                if (batch.Rows() >= kBatchRows) send();
+                batches.Add(number, values, lengths);
                 return true;
             },
             &why);
-        send();
+        batches.Send();
         if (!raw) {
-            collect(0);
+            batches.Collect();
             return range;
         }
         if (!*raw) {
-            collect(0);
+            batches.Collect();
             range.error = why;
             return range;
         }
         more = !range.withoutId && read == part;
     }
-    collect(0);
+    batches.Collect();
     range.read = true;
     return range;
 }
@@ -1680,24 +1701,7 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
     const int part = 2000;
     const QString sql = QStringLiteral("select %1 from %2").arg(select.join(QLatin1Char(',')), from);
     std::optional<qlonglong> after;
-    // Batches of rows read in the server's text, each worked out on a thread of its own while the next is
-    // read: a wide table's values cost more to work out than to read. A few at most are under way.
-    constexpr qsizetype kBatchRows = 1000;
-    TextRows batch;
-    std::deque<std::future<std::vector<std::pair<qlonglong, Digest>>>> underWay;
-    auto collect = [&](size_t left) {
-        for (; underWay.size() > left; underWay.pop_front())
-            for (const auto& row : underWay.front().get())
-                stored.push_back(row);
-    };
-    auto send = [&] {
-        if (batch.Rows() == 0) return;
-        underWay.push_back(std::async(std::launch::async, [&columns, id, rows = std::move(batch)] {
-            return rows.Digests(columns, id);
-        }));
-        batch = TextRows();
-        collect(3);
-    };
+    DigestedBatches batches(columns, id, &stored);
     // A large table of distinct ids, on MySQL and outside a transaction (whose rows other sessions could not
     // see), is read in ranges of its ids on connections of their own; where any of them cannot be read so,
     // the table is read here.
@@ -1735,8 +1739,10 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
                 }));
                 readers.back()->start();
             }
+            // The caller's windows are painted meanwhile, as a connection's own wait paints them.
             for (const auto& reader : readers)
-                reader->wait();
+                while (!reader->wait(20))
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             ranged = std::all_of(read.begin(), read.end(), [](const StoredRange& r) { return r.read; });
             if (ranged)
                 for (const StoredRange& r : read) {
@@ -1781,12 +1787,11 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
                 const qlonglong number =
                     id >= 0 ? QByteArrayView(values[id], qsizetype(lengths[id])).toLongLong() : 0;
                 if (id >= 0) after = number;
-                batch.Add(number, values, lengths, columns.size());
-                if (batch.Rows() >= kBatchRows) send();
+                batches.Add(number, values, lengths);
                 return true;
             },
             &why);
-        send();
+        batches.Send();
         if (raw && !*raw) {
             readError = why;
             break;
@@ -1809,7 +1814,7 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
         more = !withoutId && parts && read == part;
     }
 
-    collect(0);
+    batches.Collect();
     // What differs is told in the order it is found in: the dump, the count of rows, the rows themselves.
     if (!dumpRead()) return Fail(difference, differs);
     const qsizetype expected = claimed.Size() + unnumbered.Size();
@@ -1840,13 +1845,15 @@ bool TablesHold(Connection& conn, const Dump& dump, const QStringList& tables, b
     bool ignored = false;
     if (!unread) unread = &ignored;
     *unread = false;
-    // The statements that fill each table.
+    // The statements that fill each table asked for (a check beside the run asks for one at a time).
+    const QSet<QString> wanted(tables.begin(), tables.end());
     QHash<QString, QList<qsizetype>> fills;
     for (qsizetype i = 0; i < dump.reading.statements.size(); ++i)
-        if (dump.reading.statements[i].kind == DumpReader::Statement::Kind::Fill)
+        if (dump.reading.statements[i].kind == DumpReader::Statement::Kind::Fill &&
+            wanted.contains(dump.reading.statements[i].table))
             fills[dump.reading.statements[i].table] << i;
     for (const QString& table : ChangedTables(dump))
-        if (tables.contains(table) &&
+        if (wanted.contains(table) &&
             !TableHolds(conn, dump, table, fills.value(table), inRanges, against, difference, unread))
             return false;
     return true;
