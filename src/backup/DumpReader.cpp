@@ -2,12 +2,18 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -429,7 +435,7 @@ private:
 class Shapes {
 public:
     Shapes(const QString& script, const Catalogue& catalogue)
-        : s_(script), c_(catalogue), mysql_(catalogue.dialect == Dialect::MySQL),
+        : s_(&script), c_(catalogue), mysql_(catalogue.dialect == Dialect::MySQL),
           exists_(catalogue.tables.begin(), catalogue.tables.end()) {
         for (auto it = c_.columns.begin(); it != c_.columns.end(); ++it)
             order_.insert(it.key(), it.value());
@@ -522,6 +528,33 @@ public:
     };
     const std::vector<NameTokens>& Names() const { return names_; }
 
+    // The tokens of the pieces checked from now on stand in this text.
+    void Over(const QString& script) { s_ = &script; }
+    // What the statements checked so far leave behind, taken from another's checks; the texts both check
+    // are read by the same catalogue.
+    void TakeStateOf(const Shapes& other) {
+        saved_ = other.saved_;
+        charset_ = other.charset_;
+        savedCharset_ = other.savedCharset_;
+        exists_ = other.exists_;
+        order_ = other.order_;
+        oids_ = other.oids_;
+        named_ = other.named_;
+    }
+    // Whether the last INSERT checked named its columns.
+    bool Listed() const { return listed_; }
+    // An INSERT's check reads no more of what came before than the columns its values go to where it
+    // names none, the columns that name large objects, and the character set: another's check of it
+    // stands here when these are the same.
+    bool ReadsFillAlike(const Statement& fill, bool listed, const QSet<QString>& oids) {
+        if (fill.charset != charset_ || oids != oids_.value(fill.table)) return false;
+        if (listed) return true;
+        const auto known = order_.constFind(fill.table);
+        return known != order_.constEnd() && *known == fill.columns;
+    }
+    // The columns that name large objects an INSERT into the table checks its values by.
+    QSet<QString> Oids(const QString& table) const { return oids_.value(table); }
+
     // Whether the piece is one of the shapes; then *out holds what it is.
     bool Check(const Piece& piece, Statement* out, bool* undoes) {
         t_ = &piece.tokens;
@@ -607,7 +640,7 @@ private:
     const Token* Peek(size_t ahead = 0) const {
         return at_ + ahead < t_->size() ? &(*t_)[at_ + ahead] : nullptr;
     }
-    QStringView Source(const Token& t) const { return QStringView(s_).mid(t.begin, t.end - t.begin); }
+    QStringView Source(const Token& t) const { return QStringView(*s_).mid(t.begin, t.end - t.begin); }
     bool End() const { return at_ == t_->size(); }
 
     // The next token is of that kind: taken.
@@ -633,7 +666,7 @@ private:
     }
     bool Symbol(char c) {
         const auto* t = Peek();
-        if (!t || t->kind != Kind::Symbol || t->end != t->begin + 1 || s_.at(t->begin) != QLatin1Char(c))
+        if (!t || t->kind != Kind::Symbol || t->end != t->begin + 1 || s_->at(t->begin) != QLatin1Char(c))
             return false;
         ++at_;
         return true;
@@ -642,8 +675,8 @@ private:
     // The letters of a quoted text or name; empty with *plain false when the text holds an escape, which no
     // value compared here has.
     QString Unquoted(const Token& t, bool* plain = nullptr) const {
-        const QStringView inner = QStringView(s_).mid(t.begin + 1, t.end - t.begin - 2);
-        const QChar quote = s_.at(t.begin);
+        const QStringView inner = QStringView(*s_).mid(t.begin + 1, t.end - t.begin - 2);
+        const QChar quote = s_->at(t.begin);
         QString out;
         out.reserve(inner.size());
         bool clean = !(mysql_ && t.kind == Kind::Text && inner.contains(QLatin1Char('\\')));
@@ -666,6 +699,19 @@ private:
         return true;
     }
 
+    // The name as NameOf gives it, as a view of the text where the text writes it so (no doubled quote in
+    // it, and on PostgreSQL no capital letter in a name without quotes); false where it does not.
+    bool NameView(const Token& t, QStringView* view) const {
+        if (t.kind == Kind::Name) {
+            *view = QStringView(*s_).mid(t.begin + 1, t.end - t.begin - 2);
+            return !view->contains(s_->at(t.begin));
+        }
+        if (t.kind != Kind::Word) return false;
+        *view = Source(t);
+        return mysql_ || std::none_of(view->begin(), view->end(),
+                                      [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); });
+    }
+
     // One name (of an index or a column): any word or quoted name.
     bool NameToken() {
         const auto* t = Peek();
@@ -677,6 +723,18 @@ private:
     // A table of the catalogue: bare, quoted, or qualified by the catalogue's own database (MySQL) or schema.
     bool Table(Statement* out) {
         const size_t from = at_;
+        // Most name a catalogue table as it is named, without their database: found without a copy.
+        QStringView view;
+        if (Peek() && NameView(*Peek(), &view) &&
+            !(Peek(1) && Peek(1)->kind == Kind::Symbol && Source(*Peek(1)) == u".")) {
+            for (const QString& table : c_.tables)
+                if (view == table) {
+                    ++at_;
+                    if (out->table.isEmpty()) out->table = table;
+                    names_.push_back({from, at_, table});
+                    return true;
+                }
+        }
         QString first;
         if (!Peek() || !NameOf(*Peek(), &first)) return false;
         ++at_;
@@ -885,19 +943,34 @@ private:
     // INSERT INTO t [(columns)] VALUES (literals), …
     bool Insert(Statement* out) {
         if (!Word("INTO") || !Table(out)) return false;
+        listed_ = Peek() && Peek()->kind == Kind::Symbol && Source(*Peek()) == u"(";
         if (Symbol('(')) {
-            do {
-                QString column;
-                if (!Peek() || !NameOf(*Peek(), &column) || !NameToken()) return false;
-                out->columns << column;
-            } while (Symbol(','));
-            if (!Symbol(')')) return false;
-            // A dump names the same columns for row after row of a table: the list is kept once.
+            // A dump names the same columns for row after row of a table: the list is kept once, and told
+            // without a copy of each name where it is the list the last INSERT named.
             QStringList& named = named_[out->table];
-            if (named == out->columns)
+            const size_t first = at_;
+            qsizetype same = 0;
+            bool closed = false;
+            for (QStringView view;
+                 same < named.size() && Peek() && NameView(*Peek(), &view) && view == named.at(same);) {
+                ++at_;
+                ++same;
+                if (Symbol(',')) continue;
+                closed = Symbol(')');
+                break;
+            }
+            if (closed && same == named.size()) {
                 out->columns = named;
-            else
+            } else {
+                at_ = first;
+                do {
+                    QString column;
+                    if (!Peek() || !NameOf(*Peek(), &column) || !NameToken()) return false;
+                    out->columns << column;
+                } while (Symbol(','));
+                if (!Symbol(')')) return false;
                 named = out->columns;
+            }
         } else {
             // Where the values go must be known: else a number could land in a picture.
             const auto made = order_.constFind(out->table);
@@ -1202,7 +1275,7 @@ private:
         return false;
     }
 
-    const QString& s_;
+    const QString* s_; // the text the tokens stand in
     const Catalogue& c_;
     const bool mysql_;
     const std::vector<Token>* t_ = nullptr;
@@ -1234,6 +1307,7 @@ private:
     std::vector<NameTokens> names_;
     QStringView type_;
     bool picture_ = false;
+    bool listed_ = false;
 };
 
 // The piece as it is sent, its tokens one blank apart where anything stood between them. A piece whose tokens
@@ -1324,6 +1398,161 @@ QString AsBytes(const QString& name) {
     return QString::fromLatin1(name.toUtf8());
 }
 
+// What the reading of a piece that passed adds to its statement while the piece's text is at hand: where it
+// stands, its code, where its tables are named in that code, and where an INSERT's rows begin.
+void Complete(Statement* statement, const Piece& piece, const std::vector<Shapes::NameTokens>& names,
+              const QByteArray& bytes, const QString& part, qsizetype base) {
+    statement->begin = base + piece.begin;
+    statement->end = base + piece.end;
+    bool asWritten = false;
+    statement->code = Code(bytes, part, base, piece, &asWritten);
+    for (const auto& name : names) {
+        const auto at = qint32(std::min<qsizetype>(CodeAt(piece, asWritten, name.first, false),
+                                                   std::numeric_limits<qint32>::max()));
+        const auto end = qint32(std::min<qsizetype>(CodeAt(piece, asWritten, name.end - 1, true),
+                                                    std::numeric_limits<qint32>::max()));
+        // The statement's own table first; a LOCK TABLES, which keeps none, tells each of its own.
+        if (statement->nameAt < 0 && name.table == statement->table) {
+            statement->nameAt = at;
+            statement->nameEnd = end;
+        } else {
+            statement->otherNames << Statement::Name{at, end, name.table};
+        }
+    }
+    // Told now, while its bytes are at hand: a restore that looked for it later would bring back a page of
+    // the script for each of them.
+    if (statement->kind == Statement::Kind::Fill) statement->rowsAt = RowsAt(statement->code);
+}
+
+// Past a statement's ";" the lexer may look a character or two ahead.
+constexpr qsizetype kMargin = 8;
+
+// A stretch of the script, read apart from the rest so that stretches are read on several threads at once.
+// Its pieces are read from a place where a statement may begin up to the first that would begin at or past
+// its stop. Each piece is checked as well, by the shapes of the statements known when the stretch began; an
+// INSERT found so is kept with what its check read, any other piece only by its place, to be checked again
+// in order. The reading in order takes a stretch's pieces from the first place where it stands itself: from
+// one place the lexer reads alike, whatever came before.
+struct Stretch {
+    qsizetype from = 0;
+    qsizetype stop = 0;
+    // from is a guess: just after a ";" that ends a line, which may stand inside a text.
+    bool guessed = false;
+    // PostgreSQL: whether the bytes from checkFrom up to checkTo are UTF-8. The stretches' ranges cover
+    // the script once.
+    qsizetype checkFrom = 0;
+    qsizetype checkTo = 0;
+    bool notUtf8 = false;
+    bool cut = false;
+    // A guess whose last piece ran far on past its stop: the reading in order reads it again itself.
+    bool gaveUp = false;
+    // Past the place endAt only blanks and comments stand, to the script's end.
+    qsizetype endAt = -1;
+    QString part; // the script's bytes from base on, as text
+    qsizetype base = 0;
+    struct Item {
+        qsizetype at = 0;   // where the piece is looked for
+        qsizetype next = 0; // where the piece after it is
+        bool skip = false;  // blanks and comments before a ";"
+        // An INSERT that passed, and what its check read of the statements before it.
+        bool filled = false;
+        bool listed = false;
+        QSet<QString> oids;
+        Statement statement;
+    };
+    std::vector<Item> items;
+    // The heads of its INSERTs that passed, each once: their statements' head is a place in this list.
+    QList<QByteArray> heads;
+};
+
+void ReadStretch(Stretch* s, const QByteArray& bytes, const Catalogue& catalogue, const Shapes& known,
+                 qsizetype partSize, const std::function<bool(qsizetype upTo)>& waitFor,
+                 const std::atomic<bool>& abandoned) {
+    const qsizetype n = bytes.size();
+    if (catalogue.dialect == Dialect::PostgreSQL && s->checkTo > s->checkFrom) {
+        if (waitFor && !waitFor(s->checkTo)) {
+            s->cut = true;
+            return;
+        }
+        s->notUtf8 =
+            !QByteArrayView(bytes.constData() + s->checkFrom, s->checkTo - s->checkFrom).isValidUtf8();
+    }
+    qsizetype at = s->from;
+    if (at >= s->stop) return;
+    // From the start of a line, or from the line's end that a stretch begins at: a client command is told by
+    // what stands before it on its line.
+    s->base =
+        at == 0 || bytes.at(at) == '\n' || bytes.at(at) == '\r' ? at : bytes.lastIndexOf('\n', at - 1) + 1;
+    const qsizetype base = s->base;
+    QString& part = s->part;
+    Shapes shapes(part, catalogue);
+    shapes.TakeStateOf(known);
+    Piece piece; // its tokens' room kept from one statement to the next
+    QHash<QByteArray, int> heads;
+    qsizetype end = std::min(n, s->stop + std::max<qsizetype>(partSize / 4, kMargin));
+    qsizetype widened = 0;
+    for (;;) {
+        // The part, and the few bytes after it that the check of its last character looks at.
+        if (waitFor && !waitFor(std::min(end + 4, n))) {
+            s->cut = true;
+            return;
+        }
+        const bool last = end == n;
+        part.resize(end - base);
+        Widen(reinterpret_cast<const uchar*>(bytes.constData() + base + widened),
+              reinterpret_cast<char16_t*>(part.data()) + widened, end - base - widened);
+        widened = end - base;
+        Lexer lexer(part, catalogue, at - base);
+        bool grow = false;
+        while (at < s->stop) {
+            if (abandoned.load(std::memory_order_relaxed)) return;
+            const bool more = lexer.Next(&piece);
+            // A piece the part's end may cut is read again in a larger part.
+            if (!last && (!more || piece.unreadable || piece.end + kMargin >= part.size())) {
+                grow = true;
+                break;
+            }
+            if (!more) {
+                s->endAt = at;
+                return;
+            }
+            Stretch::Item item;
+            item.at = at;
+            item.next = base + lexer.Position();
+            item.skip = piece.tokens.empty() && !piece.unreadable;
+            bool undoes = false;
+            if (!item.skip && !piece.unreadable && shapes.Check(piece, &item.statement, &undoes) &&
+                item.statement.kind == Statement::Kind::Fill) {
+                Complete(&item.statement, piece, shapes.Names(), bytes, part, base);
+                if (item.statement.rowsAt > 0) {
+                    const QByteArray head = item.statement.code.first(item.statement.rowsAt);
+                    auto known = heads.constFind(head);
+                    if (known == heads.constEnd()) {
+                        known = heads.insert(head, int(s->heads.size()));
+                        s->heads << head;
+                    }
+                    item.statement.head = *known;
+                }
+                item.filled = true;
+                item.listed = shapes.Listed();
+                item.oids = shapes.Oids(item.statement.table);
+            } else {
+                item.statement = {};
+            }
+            at = item.next;
+            s->items.push_back(std::move(item));
+            // The reading ends at a piece it cannot read.
+            if (piece.unreadable) return;
+        }
+        if (!grow) return;
+        if (s->guessed && end - s->stop > std::max<qsizetype>(partSize, 1) * 2) {
+            s->gaveUp = true;
+            return;
+        }
+        end = std::min(n, end + std::max<qsizetype>(end - base, 1));
+    }
+}
+
 } // namespace
 
 Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype partSize,
@@ -1334,66 +1563,153 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
     catalogue.database = AsBytes(described.database);
     catalogue.schema = AsBytes(described.schema);
     // One character for each byte: the lexers of both servers read the bytes of the character sets a dump
-    // may name so, and nothing is replaced on the way. The script is held as such text a part at a time, so
-    // that a large one never stands in memory twice: each part from the start of a line (a client command
-    // is told by what stands before it on its line), read up to its last statement that ends well inside
-    // it. A statement that runs on past that is read again in the next part, which is made larger until
-    // the statement fits; the last part reaches the script's end, and there the reading is as of the whole.
-    QString part;
-    Shapes shapes(part, catalogue);
-    Piece piece; // its tokens' room kept from one statement to the next
+    // may name so, and nothing is replaced on the way. The script is held as such text a stretch at a time,
+    // so that a large one never stands in memory twice; a large script's stretches are read on several
+    // threads at once, a few ahead of the one whose pieces are taken. Each stretch is about partSize bytes
+    // and ends just after a ";" at the end of a line; a statement that runs on past its end is read whole
+    // there all the same.
+    const qsizetype n = bytes.size();
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int ahead = n >= 2 * partSize && n >= (qsizetype(1) << 20) ? int(std::min(8u, cores)) : 0;
+    // Read ahead, stretches are smaller: several stand in memory at once.
+    const qsizetype size = std::max<qsizetype>(ahead > 0 ? partSize / 4 : partSize, 1);
+    const QString none;
+    Shapes shapes(none, catalogue);
     // The heads of its INSERTs: a few, one for each table and column list.
     QHash<QByteArray, int> heads;
+    std::atomic<bool> abandoned = false;
+    // Where the next stretch is to begin: just after the first ";" that ends a line from `from` on.
+    qsizetype nextFrom = 0;
+    const auto guess = [&](qsizetype from) {
+        constexpr qsizetype kLook = qsizetype(1) << 20;
+        const char* data = bytes.constData();
+        for (qsizetype looked = from; looked < n;) {
+            const qsizetype upTo = std::min(n, looked + kLook);
+            if (waitFor && !waitFor(upTo)) return n;
+            for (const char* line = data + looked;
+                 (line = static_cast<const char*>(std::memchr(line, '\n', size_t(data + upTo - line))));
+                 ++line) {
+                const qsizetype at = line - data;
+                if (at - 1 >= from && data[at - 1] == ';') return at;
+                if (at - 2 >= from && data[at - 1] == '\r' && data[at - 2] == ';') return at - 1;
+            }
+            looked = upTo;
+        }
+        return n;
+    };
+    struct Job {
+        std::unique_ptr<Stretch> stretch;
+        std::unique_ptr<Shapes> known;
+        std::thread thread;
+    };
+    std::deque<Job> jobs;
+    std::vector<QString> spare;
+    const auto begin = [&](bool onThread) {
+        Job job;
+        job.stretch = std::make_unique<Stretch>();
+        Stretch& s = *job.stretch;
+        s.from = s.checkFrom = nextFrom;
+        s.guessed = nextFrom > 0;
+        s.stop = s.checkTo = nextFrom + size >= n ? n : guess(nextFrom + size);
+        nextFrom = s.stop;
+        // Into the memory of a stretch read before: new memory is fresh pages of the system's, each paid
+        // for as it is first written.
+        if (!spare.empty()) {
+            s.part = std::move(spare.back());
+            spare.pop_back();
+        }
+        job.known = std::make_unique<Shapes>(none, catalogue);
+        job.known->TakeStateOf(shapes);
+        // Where no thread can be had, the stretch is read when its turn comes.
+        if (onThread) {
+            try {
+                job.thread = std::thread([&, s = job.stretch.get(), known = job.known.get()] {
+                    ReadStretch(s, bytes, catalogue, *known, size, waitFor, abandoned);
+                });
+            } catch (const std::system_error&) {
+            }
+        }
+        jobs.push_back(std::move(job));
+    };
+    // Whatever way the reading ends, the threads still reading end first.
+    const auto stopped = qScopeGuard([&] {
+        abandoned = true;
+        for (Job& job : jobs)
+            if (job.thread.joinable()) job.thread.join();
+    });
     const bool utf8Only = catalogue.dialect == Dialect::PostgreSQL;
-    qsizetype checked = 0;
-    const qsizetype n = bytes.size();
-    // Past a statement's ";" the lexer may look a character or two ahead.
-    constexpr qsizetype kMargin = 8;
-    qsizetype at = 0;
-    qsizetype size = std::max<qsizetype>(partSize, 1);
+    Piece piece;
+    qsizetype at = 0; // where the next piece is looked for
     for (;;) {
-        const qsizetype base = at == 0 ? 0 : bytes.lastIndexOf('\n', at - 1) + 1;
-        const qsizetype end = at + size < n ? at + size : n;
-        const bool last = end == n;
-        // The part, and the few bytes after it that the check of its last character looks at.
-        if (waitFor && !waitFor(std::min(end + 4, n))) {
+        while (nextFrom < n && int(jobs.size()) < std::max(ahead, 1))
+            begin(ahead > 0);
+        if (jobs.empty()) return reading;
+        Job job = std::move(jobs.front());
+        jobs.pop_front();
+        if (job.thread.joinable())
+            job.thread.join();
+        else
+            ReadStretch(job.stretch.get(), bytes, catalogue, *job.known, size, waitFor, abandoned);
+        Stretch* s = job.stretch.get();
+        if (s->cut) {
             reading.cut = true;
             return reading;
         }
-        // Checked as each part is read, not all at once beforehand: that would bring the whole file into
-        // memory faster than it is let go again.
-        if (utf8Only && end > checked) {
-            // A character the part's end cuts is checked whole with the next part.
-            qsizetype upTo = end;
-            for (int k = 0; k < 3 && !last && upTo > checked && (uchar(bytes.at(upTo)) & 0xC0) == 0x80; ++k)
-                --upTo;
-            if (!QByteArrayView(bytes.constData() + checked, upTo - checked).isValidUtf8()) {
-                reading.notUtf8 = true;
-                return reading;
-            }
-            checked = upTo;
+        if (utf8Only && s->notUtf8) {
+            reading.notUtf8 = true;
+            return reading;
         }
-        // Each part into the same memory: a new one for each would be fresh pages of the system's, each
-        // paid for as it is first written.
-        part.resize(end - base);
-        Widen(reinterpret_cast<const uchar*>(bytes.constData() + base),
-              reinterpret_cast<char16_t*>(part.data()), end - base);
-        Lexer lexer(part, catalogue, at - base);
-        bool read = false;
-        for (;;) {
-            const bool more = lexer.Next(&piece);
-            if (!last && (!more || piece.unreadable || piece.end + kMargin >= part.size())) break;
-            if (!more) return reading;
-            if (piece.tokens.empty() && !piece.unreadable) {
-                at = base + lexer.Position();
-                read = true;
+        // The pieces from where the reading stands.
+        std::unique_ptr<Stretch> again;
+        size_t k = s->items.size();
+        if (at < s->stop && at != s->endAt) {
+            const auto found =
+                std::lower_bound(s->items.begin(), s->items.end(), at,
+                                 [](const Stretch::Item& item, qsizetype place) { return item.at < place; });
+            if (s->gaveUp || found == s->items.end() || found->at != at) {
+                again = std::make_unique<Stretch>();
+                again->from = at;
+                again->stop = s->stop;
+                ReadStretch(again.get(), bytes, catalogue, shapes, size, waitFor, abandoned);
+                if (again->cut) {
+                    reading.cut = true;
+                    return reading;
+                }
+                s = again.get();
+                k = 0;
+            } else {
+                k = size_t(found - s->items.begin());
+            }
+        }
+        shapes.Over(s->part);
+        // The stretch's own numbers of its INSERTs' heads, as the reading numbers them.
+        std::vector<int> headOf(size_t(s->heads.size()), -1);
+        const auto numbered = [&heads](const QByteArray& head) {
+            auto known = heads.constFind(head);
+            if (known == heads.constEnd()) known = heads.insert(head, int(heads.size()));
+            return *known;
+        };
+        for (; k < s->items.size(); ++k) {
+            Stretch::Item& item = s->items[k];
+            at = item.next;
+            if (item.skip) continue;
+            if (item.filled && shapes.ReadsFillAlike(item.statement, item.listed, item.oids)) {
+                if (item.statement.head >= 0) {
+                    int& head = headOf[size_t(item.statement.head)];
+                    if (head < 0) head = numbered(s->heads.at(item.statement.head));
+                    item.statement.head = head;
+                }
+                reading.statements << std::move(item.statement);
                 continue;
             }
+            // Checked here, after the statements before it: read again from its place.
             Statement statement;
+            Lexer lexer(s->part, catalogue, item.at - s->base);
+            lexer.Next(&piece);
             bool undoes = false;
             if (piece.unreadable || !shapes.Check(piece, &statement, &undoes)) {
-                reading.refusedBegin = base + piece.begin;
-                reading.refusedEnd = base + piece.end;
+                reading.refusedBegin = s->base + piece.begin;
+                reading.refusedEnd = s->base + piece.end;
                 reading.refusedUndoes = undoes;
                 reading.refusedNamesElsewhere = !piece.unreadable && shapes.NamesElsewhere(piece);
                 if (!piece.unreadable) {
@@ -1403,39 +1719,19 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
                 }
                 return reading;
             }
-            statement.begin = base + piece.begin;
-            statement.end = base + piece.end;
-            bool asWritten = false;
-            statement.code = Code(bytes, part, base, piece, &asWritten);
-            for (const auto& name : shapes.Names()) {
-                const auto at = qint32(std::min<qsizetype>(CodeAt(piece, asWritten, name.first, false),
-                                                           std::numeric_limits<qint32>::max()));
-                const auto end = qint32(std::min<qsizetype>(CodeAt(piece, asWritten, name.end - 1, true),
-                                                            std::numeric_limits<qint32>::max()));
-                // The statement's own table first; a LOCK TABLES, which keeps none, tells each of its own.
-                if (statement.nameAt < 0 && name.table == statement.table) {
-                    statement.nameAt = at;
-                    statement.nameEnd = end;
-                } else {
-                    statement.otherNames << Statement::Name{at, end, name.table};
-                }
-            }
-            // Told now, while its bytes are at hand: a restore that looked for it later would bring back a
-            // page of the script for each of them.
-            if (statement.kind == Statement::Kind::Fill) {
-                statement.rowsAt = RowsAt(statement.code);
-                if (statement.rowsAt > 0) {
-                    const QByteArray head = statement.code.first(statement.rowsAt);
-                    auto known = heads.constFind(head);
-                    if (known == heads.constEnd()) known = heads.insert(head, int(heads.size()));
-                    statement.head = *known;
-                }
-            }
+            Complete(&statement, piece, shapes.Names(), bytes, s->part, s->base);
+            if (statement.kind == Statement::Kind::Fill && statement.rowsAt > 0)
+                statement.head = numbered(statement.code.first(statement.rowsAt));
             reading.statements << std::move(statement);
-            at = base + lexer.Position();
-            read = true;
         }
-        size = read ? std::max<qsizetype>(partSize, 1) : size * 2;
+        if (at == s->endAt) {
+            // Nothing but blanks and comments follow; the bytes past this stretch are checked still.
+            const qsizetype from = job.stretch->checkTo;
+            if (utf8Only && from < n && !QByteArrayView(bytes.constData() + from, n - from).isValidUtf8())
+                reading.notUtf8 = true;
+            return reading;
+        }
+        spare.push_back(std::move(job.stretch->part));
     }
 }
 

@@ -39,8 +39,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 #include <zip.h>
 
@@ -1017,6 +1021,93 @@ private slots:
         for (qsizetype part = 1; part <= script.size(); ++part) {
             const DumpReader::Reading reading = DumpReader::Read(script, catalogue, part);
             QVERIFY2(reading.notUtf8 == !utf8 && reading.Passed() == utf8, qPrintable(QString::number(part)));
+        }
+    }
+
+    // A large dump is read in stretches on several threads, each from a guessed place and by what was known
+    // when it began; it reads as it reads whole. Texts and comments hold ";" at a line's end, so guesses
+    // fall inside them; the dump makes a table anew with its columns in another order and changes the
+    // character set part way, so INSERTs read ahead read them otherwise.
+    void readsALargeDumpOnThreadsAsWhole_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QString>("ends");
+        QTest::newRow("MySQL") << "MySQL" << QByteArray() << "passed";
+        QTest::newRow("MySQL, refused at the end")
+            << "MySQL" << QByteArray("DROP DATABASE x;\n") << "refused";
+        QTest::newRow("PostgreSQL") << "PostgreSQL" << QByteArray() << "passed";
+        QTest::newRow("PostgreSQL, not UTF-8 at the end")
+            << "PostgreSQL" << QByteArray("-- \xC5;\n") << "not UTF-8";
+    }
+    void readsALargeDumpOnThreadsAsWhole() {
+        QFETCH(QString, provider);
+        QFETCH(QByteArray, tail);
+        QFETCH(QString, ends);
+        const bool mysql = provider == "MySQL";
+        DumpReader::Catalogue catalogue;
+        catalogue.dialect = mysql ? SqlStatements::Dialect::MySQL : SqlStatements::Dialect::PostgreSQL;
+        catalogue.serverVersion = mysql ? 101119 : 150000;
+        catalogue.database = "filmy";
+        catalogue.schema = "public";
+        catalogue.tables = SqlDump::BackupTables();
+        catalogue.columns["film"] = QStringList{"id", "nazev"};
+        // As the server holds it before the dump makes it anew as the program does.
+        catalogue.columns["booklet"] = QStringList{"minibooklet", "booklet", "film_id", "id"};
+        const QByteArray made =
+            Schema::CreateTableStatement(*Schema::FindTable("booklet"), provider).toUtf8().trimmed();
+        QByteArray script;
+        const auto rows = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                script += "INSERT INTO film (id, nazev) VALUES (" + QByteArray::number(i) + ", 'a;\nb;\r\n" +
+                          QByteArray(i % 97, 'x') + "');\n";
+                if (i % 5 == 0) script += "/* c;\n d; */ -- e;\n\n";
+                if (i % 3 == 0)
+                    script += "INSERT INTO booklet VALUES (" + QByteArray::number(i) + ", " +
+                              QByteArray::number(i) + ", NULL, NULL);\r\n";
+            }
+        };
+        rows(0, 6000);
+        script += "DROP TABLE booklet;\n" + made + ";\n";
+        rows(6000, 12000);
+        if (mysql) script += "SET NAMES latin1;\n";
+        rows(12000, 18000);
+        script += tail;
+        QVERIFY(script.size() > (qsizetype(1) << 20));
+        const DumpReader::Reading whole = DumpReader::Read(script, catalogue, script.size() + 1);
+        QCOMPARE(whole.notUtf8 ? "not UTF-8" : whole.Passed() ? "passed" : "refused", ends);
+        for (const qsizetype part : {qsizetype(4096), qsizetype(65536), qsizetype(300007)}) {
+            const DumpReader::Reading parts = DumpReader::Read(script, catalogue, part);
+            QCOMPARE(parts.notUtf8, whole.notUtf8);
+            if (!whole.notUtf8) QCOMPARE(Described(parts), Described(whole));
+        }
+        // Read as it is written: the threads wait for their bytes, and a script that stops coming is cut.
+        for (const qsizetype comes : {script.size(), script.size() / 2}) {
+            std::mutex lock;
+            std::condition_variable grown;
+            qsizetype written = 0;
+            bool ended = false;
+            std::thread writer([&] {
+                for (qsizetype at = 0; at < comes;) {
+                    at = std::min(comes, at + 50000);
+                    {
+                        const std::lock_guard<std::mutex> hold(lock);
+                        written = at;
+                    }
+                    grown.notify_all();
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+                const std::lock_guard<std::mutex> hold(lock);
+                ended = true;
+                grown.notify_all();
+            });
+            const DumpReader::Reading read = DumpReader::Read(script, catalogue, 65536, [&](qsizetype upTo) {
+                std::unique_lock<std::mutex> hold(lock);
+                grown.wait(hold, [&] { return written >= upTo || ended; });
+                return written >= upTo;
+            });
+            writer.join();
+            QCOMPARE(read.cut, comes < script.size());
+            if (!read.cut && !whole.notUtf8) QCOMPARE(Described(read), Described(whole));
         }
     }
 
