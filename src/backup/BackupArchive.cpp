@@ -671,8 +671,9 @@ TableRestore RestoreWithTablesAside(const ConnectionParams& params, Connection& 
     Title(progress, RestoringTablesTitle());
     SqlDump::Dump shadows = dump;
     bool changed = false;
-    bool taken = TablesAside::Prepare(runner, SqlDump::ChangedTables(dump), SqlDump::TablesKeptByDump(dump),
-                                      &shadows.into, &changed, &result.error);
+    bool taken =
+        TablesAside::Prepare(runner, SqlDump::ChangedTables(dump), SqlDump::TablesKeptByDump(dump),
+                             &shadows.into, &changed, &result.error, SqlDump::TablesMadeAnewByDump(dump));
     std::optional<TablesCheckedBeside> beside;
     if (taken) {
         beside.emplace(params, shadows);

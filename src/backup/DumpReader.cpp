@@ -8,10 +8,12 @@
 #include <array>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -1467,7 +1469,7 @@ struct Stretch {
 
 void ReadStretch(Stretch* s, const QByteArray& bytes, const Catalogue& catalogue, const Shapes& known,
                  qsizetype partSize, const std::function<bool(qsizetype upTo)>& waitFor,
-                 const std::atomic<bool>& abandoned) {
+                 const std::atomic<bool>& abandoned, Piece* room) {
     const qsizetype n = bytes.size();
     if (catalogue.dialect == Dialect::PostgreSQL && s->checkTo > s->checkFrom) {
         if (waitFor && !waitFor(s->checkTo)) {
@@ -1487,9 +1489,10 @@ void ReadStretch(Stretch* s, const QByteArray& bytes, const Catalogue& catalogue
     QString& part = s->part;
     Shapes shapes(part, catalogue);
     shapes.TakeStateOf(known);
-    Piece piece; // its tokens' room kept from one statement to the next
+    Piece& piece = *room; // its tokens' room kept from one statement to the next
     QHash<QByteArray, int> heads;
-    qsizetype end = std::min(n, s->stop + std::max<qsizetype>(partSize / 4, kMargin));
+    // Past its stop only the piece under way there is read, as far as it runs.
+    qsizetype end = std::min(n, s->stop + std::clamp<qsizetype>(partSize / 4, kMargin, qsizetype(64) << 10));
     qsizetype widened = 0;
     for (;;) {
         // The part, and the few bytes after it that the check of its last character looks at.
@@ -1570,7 +1573,8 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
     // there all the same.
     const qsizetype n = bytes.size();
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int ahead = n >= 2 * partSize && n >= (qsizetype(1) << 20) ? int(std::min(8u, cores)) : 0;
+    // A few threads: each holds its stretch and the tokens of its longest statement.
+    const int ahead = n >= 2 * partSize && n >= (qsizetype(1) << 20) ? int(std::min(4u, cores)) : 0;
     // Read ahead, stretches are smaller: several stand in memory at once.
     const qsizetype size = std::max<qsizetype>(ahead > 0 ? partSize / 4 : partSize, 1);
     const QString none;
@@ -1600,14 +1604,61 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
     struct Job {
         std::unique_ptr<Stretch> stretch;
         std::unique_ptr<Shapes> known;
-        std::thread thread;
+        bool taken = false; // under lock
+        bool read = false;  // under lock
     };
-    std::deque<Job> jobs;
+    std::deque<std::unique_ptr<Job>> jobs;
     std::vector<QString> spare;
-    const auto begin = [&](bool onThread) {
-        Job job;
-        job.stretch = std::make_unique<Stretch>();
-        Stretch& s = *job.stretch;
+    // The threads that read ahead take the stretches begun in order; each keeps its tokens' room from one
+    // to the next.
+    std::mutex lock;
+    std::condition_variable wake, done;
+    std::deque<Job*> waiting; // under lock
+    bool closing = false;     // under lock
+    std::vector<std::thread> readers;
+    const auto readAhead = [&] {
+        Piece room;
+        for (;;) {
+            Job* job = nullptr;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                wake.wait(hold, [&] { return closing || !waiting.empty(); });
+                if (closing) return;
+                job = waiting.front();
+                waiting.pop_front();
+                job->taken = true;
+            }
+            ReadStretch(job->stretch.get(), bytes, catalogue, *job->known, size, waitFor, abandoned, &room);
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                job->read = true;
+            }
+            done.notify_all();
+        }
+    };
+    // Whatever way the reading ends, the threads end first.
+    const auto stopped = qScopeGuard([&] {
+        abandoned = true;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            closing = true;
+        }
+        wake.notify_all();
+        for (std::thread& reader : readers)
+            reader.join();
+    });
+    // Where no thread can be had, the stretches are read here as their turn comes.
+    for (int k = 0; k < ahead; ++k) {
+        try {
+            readers.emplace_back(readAhead);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    const auto begin = [&] {
+        auto job = std::make_unique<Job>();
+        job->stretch = std::make_unique<Stretch>();
+        Stretch& s = *job->stretch;
         s.from = s.checkFrom = nextFrom;
         s.guessed = nextFrom > 0;
         s.stop = s.checkTo = nextFrom + size >= n ? n : guess(nextFrom + size);
@@ -1618,39 +1669,39 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
             s.part = std::move(spare.back());
             spare.pop_back();
         }
-        job.known = std::make_unique<Shapes>(none, catalogue);
-        job.known->TakeStateOf(shapes);
-        // Where no thread can be had, the stretch is read when its turn comes.
-        if (onThread) {
-            try {
-                job.thread = std::thread([&, s = job.stretch.get(), known = job.known.get()] {
-                    ReadStretch(s, bytes, catalogue, *known, size, waitFor, abandoned);
-                });
-            } catch (const std::system_error&) {
+        job->known = std::make_unique<Shapes>(none, catalogue);
+        job->known->TakeStateOf(shapes);
+        if (!readers.empty()) {
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                waiting.push_back(job.get());
             }
+            wake.notify_one();
         }
         jobs.push_back(std::move(job));
     };
-    // Whatever way the reading ends, the threads still reading end first.
-    const auto stopped = qScopeGuard([&] {
-        abandoned = true;
-        for (Job& job : jobs)
-            if (job.thread.joinable()) job.thread.join();
-    });
     const bool utf8Only = catalogue.dialect == Dialect::PostgreSQL;
     Piece piece;
     qsizetype at = 0; // where the next piece is looked for
     for (;;) {
-        while (nextFrom < n && int(jobs.size()) < std::max(ahead, 1))
-            begin(ahead > 0);
+        while (nextFrom < n && int(jobs.size()) < int(readers.size()) + 1)
+            begin();
         if (jobs.empty()) return reading;
-        Job job = std::move(jobs.front());
+        const std::unique_ptr<Job> job = std::move(jobs.front());
         jobs.pop_front();
-        if (job.thread.joinable())
-            job.thread.join();
-        else
-            ReadStretch(job.stretch.get(), bytes, catalogue, *job.known, size, waitFor, abandoned);
-        Stretch* s = job.stretch.get();
+        bool here = readers.empty();
+        if (!here) {
+            std::unique_lock<std::mutex> hold(lock);
+            done.wait(hold, [&] { return job->read || !job->taken; });
+            // Not taken yet: it is the first waiting, and is read here.
+            if (!job->taken) {
+                waiting.pop_front();
+                here = true;
+            }
+        }
+        if (here)
+            ReadStretch(job->stretch.get(), bytes, catalogue, *job->known, size, waitFor, abandoned, &piece);
+        Stretch* s = job->stretch.get();
         if (s->cut) {
             reading.cut = true;
             return reading;
@@ -1670,7 +1721,7 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
                 again = std::make_unique<Stretch>();
                 again->from = at;
                 again->stop = s->stop;
-                ReadStretch(again.get(), bytes, catalogue, shapes, size, waitFor, abandoned);
+                ReadStretch(again.get(), bytes, catalogue, shapes, size, waitFor, abandoned, &piece);
                 if (again->cut) {
                     reading.cut = true;
                     return reading;
@@ -1726,12 +1777,12 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
         }
         if (at == s->endAt) {
             // Nothing but blanks and comments follow; the bytes past this stretch are checked still.
-            const qsizetype from = job.stretch->checkTo;
+            const qsizetype from = job->stretch->checkTo;
             if (utf8Only && from < n && !QByteArrayView(bytes.constData() + from, n - from).isValidUtf8())
                 reading.notUtf8 = true;
             return reading;
         }
-        spare.push_back(std::move(job.stretch->part));
+        spare.push_back(std::move(job->stretch->part));
     }
 }
 

@@ -872,6 +872,26 @@ QStringList TablesKeptByDump(const Dump& dump) {
     return out;
 }
 
+QStringList TablesMadeAnewByDump(const Dump& dump) {
+    QSet<QString> seen;
+    QSet<QString> anew;
+    for (const DumpReader::Statement& s : dump.reading.statements) {
+        // A LOCK TABLES names its tables among the others.
+        const bool first = !s.table.isEmpty() && !seen.contains(s.table);
+        if (first && s.kind == DumpReader::Statement::Kind::Drop &&
+            QString::fromLatin1(s.code).simplified().startsWith(QLatin1String("DROP TABLE IF EXISTS "),
+                                                                Qt::CaseInsensitive))
+            anew.insert(s.table);
+        if (!s.table.isEmpty()) seen.insert(s.table);
+        for (const DumpReader::Statement::Name& name : s.otherNames)
+            seen.insert(name.table);
+    }
+    QStringList out;
+    for (const QString& table : ChangedTables(dump))
+        if (anew.contains(table)) out << table;
+    return out;
+}
+
 QHash<QString, qsizetype> SettledAfter(const Dump& dump) {
     const QList<DumpReader::Statement>& statements = dump.reading.statements;
     // LOCK TABLES and UNLOCK TABLES, which let go what the session locked before (ALTER TABLE … KEYS is a

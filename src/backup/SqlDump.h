@@ -104,6 +104,9 @@ QStringList ChangedTables(const Dump& dump);
 // Of those, the ones whose first statement in the dump is not their drop: the dump changes them as they
 // stand.
 QStringList TablesKeptByDump(const Dump& dump);
+// Of those, the ones the dump first names in a DROP TABLE IF EXISTS: it makes them anew whatever stands
+// under their names.
+QStringList TablesMadeAnewByDump(const Dump& dump);
 // For each table the dump changes, how many of its statements must have run before no later one changes the
 // table or holds it locked: past its last statement that names it, and where a LOCK TABLES named it, past
 // the next LOCK or UNLOCK TABLES, which lets it go (the dump's end when none does).

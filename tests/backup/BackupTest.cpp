@@ -1024,6 +1024,40 @@ private slots:
         }
     }
 
+    // A restore on MariaDB makes no shadow beforehand of a table the dump first drops if it is there: the
+    // dump makes it itself. Any other first statement about the table needs the shadow there.
+    void tablesMadeAnewAreThoseFirstDroppedIfThere() {
+        DumpReader::Catalogue catalogue;
+        catalogue.serverVersion = 101119;
+        catalogue.database = "filmy";
+        catalogue.tables = SqlDump::BackupTables();
+        catalogue.columns["booklet"] = QStringList{"id", "film_id", "booklet", "minibooklet"};
+        const QByteArray made =
+            Schema::CreateTableStatement(*Schema::FindTable("booklet"), "MySQL").toUtf8().trimmed() + ";\n";
+        const QByteArray fill = "INSERT INTO booklet VALUES (1, 1, NULL, NULL);\n";
+        const struct {
+            const char* name;
+            QByteArray script;
+            QStringList anew;
+        } cases[] = {
+            {"dropped if there", "DROP TABLE IF EXISTS `booklet`;\n" + made + fill, {"booklet"}},
+            {"in a comment the server runs",
+             "/*!40000 DROP TABLE IF EXISTS booklet*/;\n" + made,
+             {"booklet"}},
+            {"dropped", "DROP TABLE booklet;\n" + made + fill, {}},
+            {"locked first",
+             "LOCK TABLES booklet WRITE;\nDROP TABLE IF EXISTS booklet;\n" + made + "UNLOCK TABLES;\n",
+             {}},
+            {"filled first", fill + "DROP TABLE IF EXISTS booklet;\n" + made, {}},
+        };
+        for (const auto& c : cases) {
+            SqlDump::Dump dump;
+            QString error;
+            QVERIFY2(SqlDump::Read(catalogue, c.script, &dump, &error), qPrintable(c.name + (": " + error)));
+            QCOMPARE(SqlDump::TablesMadeAnewByDump(dump), c.anew);
+        }
+    }
+
     // A large dump is read in stretches on several threads, each from a guessed place and by what was known
     // when it began; it reads as it reads whole. Texts and comments hold ";" at a line's end, so guesses
     // fall inside them; the dump makes a table anew with its columns in another order and changes the
@@ -1887,13 +1921,14 @@ private slots:
             proxy.LoseEveryRequest((mysql ? "INSERT INTO " : "COPY ") + q + into + "film" + q, false);
         if (stop == "late") proxy.LoseEveryRequest("DROP TABLE IF EXISTS " + q + into + "booklet" + q, false);
         if (stop == "check") proxy.LoseEveryRequest("information_schema.columns", false);
-        // The dump's first statement and the drop of its work alike: the server is lost for both.
-        if (stop == "later") proxy.LoseEveryRequest("DROP TABLE IF EXISTS `_z_obnovy_bonus`", false);
+        // The dump's first statement (which drops a shadow) and the drop of the restore's work alike: the
+        // server is lost for both.
+        if (stop == "later") proxy.LoseEveryRequest("DROP TABLE IF EXISTS `_", false);
         // The same server silent, and the user gives up both waits: the second window says what that
         // leaves.
         std::optional<WaitPress> press;
         if (stop == "cancelled") {
-            proxy.LoseEveryRequest("DROP TABLE IF EXISTS `_z_obnovy_bonus`", true);
+            proxy.LoseEveryRequest("DROP TABLE IF EXISTS `_", true);
             press.emplace(0);
         }
         QString message;

@@ -160,7 +160,7 @@ bool Marked(Connection& conn, bool* marked, QString* error) {
 }
 
 bool Prepare(Connection& conn, const QStringList& tables, const QStringList& keepRows,
-             QHash<QString, QString>* into, bool* changed, QString* error) {
+             QHash<QString, QString>* into, bool* changed, QString* error, const QStringList& madeAnew) {
     *changed = false;
     into->clear();
     if (!Needed(conn)) return true;
@@ -207,19 +207,24 @@ bool Prepare(Connection& conn, const QStringList& tables, const QStringList& kee
                  .arg(Quoted(kRunning)),
              error))
         return false;
-    for (const QString& table : tables) {
+    // Its rows in one statement: each would be a commit of its own.
+    if (!tables.isEmpty()) {
+        QStringList rows;
+        QVariantList values;
+        for (const QString& table : tables) {
+            rows << QStringLiteral("(connection_id(), ?, ?, ?, ?)");
+            values << table << kShadow + table << kAside + table << (present.contains(table) ? 1 : 0);
+            into->insert(table, kShadow + table);
+        }
         const QString sql =
-            QStringLiteral("INSERT INTO %1 (vlastnik, tabulka, nahrada, stranou, byla) VALUES "
-                           "(connection_id(), ?, ?, ?, ?)")
-                .arg(Quoted(kRunning));
-        if (!conn.Exec(sql, {table, kShadow + table, kAside + table, present.contains(table) ? 1 : 0}))
-            return Fail(conn, error, sql);
-        into->insert(table, kShadow + table);
+            QStringLiteral("INSERT INTO %1 (vlastnik, tabulka, nahrada, stranou, byla) VALUES %2")
+                .arg(Quoted(kRunning), rows.join(QStringLiteral(", ")));
+        if (!conn.Exec(sql, values)) return Fail(conn, error, sql);
     }
     // The change begins on the tables as they stand: each shadow with its table's definition, and those it
     // does not begin by dropping with their rows and their counter.
     for (const QString& table : tables) {
-        if (!present.contains(table)) continue;
+        if (!present.contains(table) || madeAnew.contains(table)) continue;
         if (!Run(conn, QStringLiteral("CREATE TABLE %1 LIKE %2").arg(Quoted(kShadow + table), Quoted(table)),
                  error))
             return false;

@@ -29,10 +29,12 @@ void SetCatalogueTables(const QStringList& tables);
 // (Finish): refused, nothing changed, when a table outside those the change replaces refers by a foreign key
 // to one of them (it would follow that table aside), or when a name the change works under is taken. Then
 // marks the change and makes each table's shadow as the table is (its definition, and the rows and counter
-// of those in keepRows); *into gets each table's shadow, which the change writes instead. False with
-// *error; *changed tells whether anything was made on the server (Finish on this connection undoes it).
+// of those in keepRows), but for those in madeAnew, which the change drops first if they are there and makes
+// itself; *into gets each table's shadow, which the change writes instead. False with *error; *changed tells
+// whether anything was made on the server (Finish on this connection undoes it).
 [[nodiscard]] bool Prepare(Connection& conn, const QStringList& tables, const QStringList& keepRows,
-                           QHash<QString, QString>* into, bool* changed, QString* error);
+                           QHash<QString, QString>* into, bool* changed, QString* error,
+                           const QStringList& madeAnew = {});
 // The change is accepted on the connection that holds the claim: one rename swaps the shadows in and marks
 // it accepted, then what went aside is dropped (or, when that fails, by the next Finish). False with *error
 // when the swap did not happen or its answer was lost (*answerLost: then Finish, once this session is gone,
