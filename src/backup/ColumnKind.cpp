@@ -85,7 +85,10 @@ QString ReadExpression(const Connection& conn, ColumnKind kind, const QString& n
 
 QString DateText(const Connection& conn, const QVariant& read) {
     const QString text = read.toString();
-    if (!conn.IsPostgreSQL()) return text;
+    return conn.IsPostgreSQL() ? PgDateText(text) : text;
+}
+
+QString PgDateText(const QString& text) {
     bool number = false;
     const qint64 days = text.toLongLong(&number);
     // infinity, -infinity

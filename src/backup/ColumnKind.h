@@ -31,6 +31,8 @@ QString ReadExpression(const Connection& conn, ColumnKind kind, const QString& n
 // A date as read with ReadExpression, in the form its server reads back as that date ("2011-02-31" and
 // "0000-00-00" on MariaDB; "2011-08-12", "0044-03-15 BC", "300000-01-01", "infinity" on PostgreSQL).
 QString DateText(const Connection& conn, const QVariant& read);
+// The same for a PostgreSQL date read so, as its server's text.
+QString PgDateText(const QString& read);
 
 // On MySQL the modes a restore's session writes in, set before a dump and again after each of its settings
 // (the dump's own modes kept beside them): strict, so that no value is cut or changed on its way in;

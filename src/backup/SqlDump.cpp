@@ -1211,6 +1211,62 @@ Form Stored(const Connection& conn, ColumnKind kind, const QVariant& v) {
     return Tagged('T', v.toString().toUtf8());
 }
 
+// PostgreSQL's text of a bytea (hex, or the older escape form) as its bytes.
+QByteArray PgBytes(QByteArrayView text) {
+    if (text.startsWith("\\x")) return QByteArray::fromHex(text.sliced(2).toByteArray());
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto octal = [&](qsizetype k) { return k < text.size() && text[k] >= '0' && text[k] <= '7'; };
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+        } else if (text[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+            out += char(((text[i + 1] - '0') << 6) | ((text[i + 2] - '0') << 3) | (text[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// A PostgreSQL value read with ReadExpression as its server's text, in the form Stored gives the driver's.
+Form StoredPgText(ColumnKind kind, QByteArrayView text) {
+    switch (kind) {
+    case ColumnKind::Integer: {
+        if (const std::optional<qlonglong> n = PlainWhole(text)) return WholeForm(*n);
+        bool ok = false;
+        const qlonglong n = text.toLongLong(&ok);
+        return ok ? WholeForm(n) : Tagged('T', text);
+    }
+    case ColumnKind::Single: {
+        const QByteArray b = PgBytes(text);
+        if (b.size() != 4) return Tagged('T', b);
+        return SingleForm(std::bit_cast<float>(qFromBigEndian<quint32>(b.constData())));
+    }
+    case ColumnKind::Double: {
+        const QByteArray b = PgBytes(text);
+        if (b.size() != 8) return Tagged('T', b);
+        return DoubleForm(std::bit_cast<double>(qFromBigEndian<quint64>(b.constData())));
+    }
+    case ColumnKind::Picture:
+    case ColumnKind::Bytes:
+        return Tagged('B', text);
+    case ColumnKind::Time: {
+        const QString written = QString::fromUtf8(text);
+        const Form time = TimeForm(written, true);
+        return time.isEmpty() ? Tagged('T', text) : time;
+    }
+    case ColumnKind::Date:
+        return Tagged('T', PgDateText(QString::fromUtf8(text)).toUtf8());
+    case ColumnKind::Text:
+    case ColumnKind::Other:
+        break;
+    }
+    return Tagged('T', text);
+}
+
 // A column of a table as the server has it.
 struct TableColumn {
     QString name;
@@ -1464,7 +1520,7 @@ bool DumpRows(const Dump& dump, const QList<TableColumn>& columns, std::span<con
     return true;
 }
 
-// Rows as a MySQL server gives them in text, kept in one block: their ids, and each value's place (-1 for
+// Rows as a server gives them in text, kept in one block: their ids, and each value's place (-1 for
 // NULL).
 class TextRows {
 public:
@@ -1481,7 +1537,8 @@ public:
     }
     qsizetype Rows() const { return qsizetype(ids_.size()); }
     // Each row's id and the digest of its other values as the server holds them (StoredText).
-    std::vector<std::pair<qlonglong, Digest>> Digests(const QList<TableColumn>& columns, int id) const {
+    std::vector<std::pair<qlonglong, Digest>> Digests(const QList<TableColumn>& columns, int id,
+                                                      bool mysql) const {
         std::vector<std::pair<qlonglong, Digest>> out;
         out.reserve(ids_.size());
         RowDigest digest;
@@ -1499,14 +1556,15 @@ public:
                 // being made first.
                 const QByteArrayView text = QByteArrayView(bytes_).sliced(at, length);
                 const ColumnKind kind = columns[i].kind;
-                if (kind == ColumnKind::Date || kind == ColumnKind::Text || kind == ColumnKind::Other) {
+                if ((mysql && kind == ColumnKind::Date) || kind == ColumnKind::Text ||
+                    kind == ColumnKind::Other) {
                     digest.Add('T', text);
                 } else if (const std::optional<qlonglong> n =
                                kind == ColumnKind::Integer ? PlainWhole(text) : std::nullopt) {
                     const quint64 bits = qToBigEndian(quint64(*n));
                     digest.Add('I', QByteArrayView(reinterpret_cast<const char*>(&bits), sizeof bits));
                 } else {
-                    digest.Add(StoredText(kind, text));
+                    digest.Add(mysql ? StoredText(kind, text) : StoredPgText(kind, text));
                 }
             }
             out.emplace_back(ids_[r], digest.Result());
@@ -1525,9 +1583,9 @@ private:
 // and digests go into the list given, in the order read.
 class DigestedBatches {
 public:
-    DigestedBatches(const QList<TableColumn>& columns, int id,
+    DigestedBatches(const QList<TableColumn>& columns, int id, bool mysql,
                     std::vector<std::pair<qlonglong, Digest>>* into)
-        : columns_(columns), id_(id), into_(into) {}
+        : columns_(columns), id_(id), mysql_(mysql), into_(into) {}
     void Add(qlonglong number, const char* const* values, const unsigned long* lengths) {
         batch_.Add(number, values, lengths, columns_.size());
         if (batch_.Rows() >= kBatchRows) Send();
@@ -1535,8 +1593,9 @@ public:
     // The rows added so far go to be worked out.
     void Send() {
         if (batch_.Rows() == 0) return;
-        underWay_.push_back(std::async(
-            std::launch::async, [this, rows = std::move(batch_)] { return rows.Digests(columns_, id_); }));
+        underWay_.push_back(std::async(std::launch::async, [this, rows = std::move(batch_)] {
+            return rows.Digests(columns_, id_, mysql_);
+        }));
         batch_ = TextRows();
         Collect(3);
     }
@@ -1551,6 +1610,7 @@ private:
     static constexpr qsizetype kBatchRows = 1000;
     const QList<TableColumn>& columns_;
     const int id_;
+    const bool mysql_;
     std::vector<std::pair<qlonglong, Digest>>* const into_;
     TextRows batch_;
     std::deque<std::future<std::vector<std::pair<qlonglong, Digest>>>> underWay_;
@@ -1570,7 +1630,7 @@ StoredRange ReadRange(Connection& conn, const QString& sql, const QString& idNam
                       const QList<TableColumn>& columns, int id, std::optional<qlonglong> from,
                       std::optional<qlonglong> below, int part) {
     StoredRange range;
-    DigestedBatches batches(columns, id, &range.rows);
+    DigestedBatches batches(columns, id, true, &range.rows);
     std::optional<qlonglong> after;
     for (bool more = true; more;) {
         QStringList where;
@@ -1721,7 +1781,7 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
     const int part = 2000;
     const QString sql = QStringLiteral("select %1 from %2").arg(select.join(QLatin1Char(',')), from);
     std::optional<qlonglong> after;
-    DigestedBatches batches(columns, id, &stored);
+    DigestedBatches batches(columns, id, mysql, &stored);
     // A large table of distinct ids, on MySQL and outside a transaction (whose rows other sessions could not
     // see), is read in ranges of its ids on connections of their own; where any of them cannot be read so,
     // the table is read here.
@@ -1791,8 +1851,8 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
             statement += QStringLiteral(" order by %1 limit %2").arg(idName).arg(part);
         }
         int read = 0;
-        // MySQL's rows are read in the server's text, without a value object per cell, and their forms
-        // worked out in batches beside the reading.
+        // The rows are read in the server's text, without a value object per cell, and their forms worked
+        // out in batches beside the reading.
         QString why;
         const std::optional<bool> raw = ServerRows::ReadText(
             &conn, statement,

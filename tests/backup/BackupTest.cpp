@@ -3050,6 +3050,10 @@ private slots:
             {"film", [&] { return conn.Exec("update film set nazev = 'Obecná ško' where id = 2"); }},
             {"booklet", [&] { return conn.Exec("update booklet set film_id = film_id + 1 where " + first); }},
             {"booklet", [&] { return conn.WritePicture("booklet", "booklet", first, otherByte); }},
+            {"film",
+             [&] {
+                 return conn.Exec("update film set v_cislo2 = coalesce(v_cislo2, 0) + 0.25 where id = 2");
+             }},
         };
         for (const auto& c : changes) {
             QVERIFY(c.change());
@@ -3057,6 +3061,14 @@ private slots:
             QCOMPARE(error, QString("Tabulka %1 má jiný obsah než v záloze.").arg(c.table));
             QVERIFY2(SqlDump::Run(conn, older, {}, &error), qPrintable(error));
             QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
+        }
+        // PostgreSQL's older text of bytes (a number is read as its bytes) reads the same.
+        if (provider == "PostgreSQL") {
+            QVERIFY(conn.Exec("SET bytea_output = 'escape'"));
+            QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
+            QVERIFY(conn.Exec("update film set v_cislo2 = coalesce(v_cislo2, 0) + 0.25 where id = 2"));
+            QVERIFY(!SqlDump::Holds(conn, dump, &error));
+            QVERIFY(conn.Exec("RESET bytea_output"));
         }
     }
 

@@ -686,6 +686,81 @@ PGconn* PgHandle(const PqFunctions& pq, Connection* connection) {
                : nullptr;
 }
 
+// A PostgreSQL statement's rows in the server's text, for ReadText: each part of a check is small, so its
+// result comes whole. Inside a transaction too: a failure there leaves the transaction failed, which the
+// caller then gives up.
+std::optional<bool>
+ReadPgText(Connection* connection, const QString& sql,
+           const std::function<bool(const char* const* values, const unsigned long* lengths)>& row,
+           QString* error) {
+    const PqFunctions* pq = Pq();
+    const auto handle = [&]() -> PGconn* {
+        PGconn* pg = pq ? PgConn(connection) : nullptr;
+        if (!pg || pq->PQstatus(pg) != CONNECTION_OK || pq->PQisBusy(pg)) return nullptr;
+        const PGTransactionStatusType state = pq->PQtransactionStatus(pg);
+        return state == PQTRANS_IDLE || state == PQTRANS_INTRANS ? pg : nullptr;
+    };
+    if (!handle()) return std::nullopt;
+    if (!connection->Ready()) {
+        *error = connection->LastError();
+        return false;
+    }
+    const QByteArray text = sql.toUtf8();
+    const auto read = [&] {
+        PGconn* pg = handle();
+        if (!pg) {
+            *error = connection->LastError();
+            return false;
+        }
+        QString code;
+        Connection::Wait wait(*connection);
+        const bool ran = wait.Run([&] {
+            if (!pq->PQsendQuery(pg, text.constData())) {
+                PgError(*pq, pg, nullptr, {error, &code});
+                return false;
+            }
+            bool more = true, failed = false;
+            std::vector<const char*> values;
+            std::vector<unsigned long> lengths;
+            while (PGresult* res = pq->PQgetResult(pg)) {
+                const ExecStatusType status = pq->PQresultStatus(res);
+                if (status == PGRES_TUPLES_OK) {
+                    const int width = pq->PQnfields(res);
+                    values.resize(size_t(width));
+                    lengths.resize(size_t(width));
+                    // Once stopped, the rest is let go with the result.
+                    for (int r = 0; more && !failed && r < pq->PQntuples(res); ++r) {
+                        for (int i = 0; i < width; ++i) {
+                            const bool null = pq->PQgetisnull(res, r, i);
+                            values[size_t(i)] = null ? nullptr : pq->PQgetvalue(res, r, i);
+                            lengths[size_t(i)] = null ? 0 : (unsigned long)pq->PQgetlength(res, r, i);
+                        }
+                        more = row(values.data(), lengths.data());
+                    }
+                } else if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY && !failed) {
+                    failed = true;
+                    PgError(*pq, pg, res, {error, &code});
+                }
+                pq->PQclear(res);
+            }
+            return !failed;
+        });
+        if (ran) return true;
+        if (!wait.Broke(error, code)) *error = connection->ReaderFailed(*error, code);
+        return false;
+    };
+    if (read()) return true;
+    // As the connection's own reads: outside a transaction, a statement that found the connection closed
+    // runs once more on a new one.
+    if (connection->InTransaction()) return false;
+    if (!connection->ReadAgainAfterLoss(sql)) {
+        *error = connection->LastError();
+        return false;
+    }
+    error->clear();
+    return read();
+}
+
 } // namespace
 
 namespace ServerRows {
@@ -838,8 +913,9 @@ ReadText(Connection* connection, const QString& sql,
          const std::function<bool(const char* const* values, const unsigned long* lengths)>& row,
          QString* error) {
     const QSqlDriver* driver = connection->Database().driver();
-    if (!enabled.loadRelaxed() || !driver || !connection->CallsFromHere() || !connection->IsMySQL())
-        return std::nullopt;
+    if (!enabled.loadRelaxed() || !driver || !connection->CallsFromHere()) return std::nullopt;
+    if (connection->IsPostgreSQL()) return ReadPgText(connection, sql, row, error);
+    if (!connection->IsMySQL()) return std::nullopt;
     const MysqlFunctions* api = Mysql();
     MYSQL* my = api ? MysqlHandle(connection) : nullptr;
     if (!my) return std::nullopt;
