@@ -354,6 +354,41 @@ private slots:
         QCOMPARE(table.columns[0].TextOf(3), QString::fromUtf8("Samotáři"));
         QVERIFY(conn.Commit());
     }
+
+    // Rows read in the server's text by a statement that found its connection closed by the server (a
+    // session it ended while idle) come from a new connection, read through that connection's own handle.
+    void textReadAgainAfterLoss_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void textReadAgainAfterLoss() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, setup, provider);
+        const bool pg = setup.IsPostgreSQL();
+        QVERIFY(setup.Exec("create table t (id integer, nazev varchar(20))"));
+        QVERIFY(setup.Exec("insert into t values (1, 'Kolja'), (5, 'Pupendo')"));
+        Connection conn;
+        QVERIFY2(conn.Open(tmp.Connection()), qPrintable(conn.LastError()));
+        const QString session =
+            TestDb::Value(conn, pg ? "select pg_backend_pid()" : "select connection_id()");
+        QVERIFY(setup.Exec(pg ? "select pg_terminate_backend(" + session + ")" : "kill " + session));
+        const QString gone = pg ? "select count(*) from pg_stat_activity where pid = " + session
+                                : "select count(*) from information_schema.processlist where id = " + session;
+        QTRY_COMPARE(TestDb::Count(setup, gone), 0);
+        QStringList read;
+        QString error;
+        const std::optional<bool> ran = ServerRows::ReadText(
+            &conn, "select nazev from t order by id",
+            [&](const char* const* values, const unsigned long* lengths) {
+                read << QString::fromUtf8(values[0], qsizetype(lengths[0]));
+                return true;
+            },
+            &error);
+        QVERIFY(ran.has_value());
+        QVERIFY2(*ran, qPrintable(error));
+        QCOMPARE(read, (QStringList{"Kolja", "Pupendo"}));
+    }
 };
 
 TAVRINO_TEST(ServerRowsTest)

@@ -686,6 +686,32 @@ PGconn* PgHandle(const PqFunctions& pq, Connection* connection) {
                : nullptr;
 }
 
+// One reading of a statement through a client library, the user's wait shown: `begin`, on the connection's
+// thread, takes the handle of the attempt (false when there is none), and `call` reads beside the wait. A
+// statement that found the connection closed never reached the server and gave no row: it runs once more
+// on a new connection, with that connection's handle, as the connection's own reads do.
+bool ReadWaiting(Connection* connection, const QString& sql, QString* error,
+                 const std::function<bool()>& begin, const std::function<bool(QString* code)>& call) {
+    const auto read = [&] {
+        if (!begin()) {
+            *error = connection->LastError();
+            return false;
+        }
+        QString code;
+        Connection::Wait wait(*connection);
+        if (wait.Run([&] { return call(&code); })) return true;
+        if (!wait.Broke(error, code)) *error = connection->ReaderFailed(*error, code);
+        return false;
+    };
+    if (read()) return true;
+    if (!connection->ReadAgainAfterLoss(sql)) {
+        *error = connection->LastError(); // why connecting again failed, when it was tried
+        return false;
+    }
+    error->clear();
+    return read();
+}
+
 // A PostgreSQL statement's rows in the server's text, for ReadText: each part of a check is small, so its
 // result comes whole. Inside a transaction too: a failure there leaves the transaction failed, which the
 // caller then gives up.
@@ -706,17 +732,12 @@ ReadPgText(Connection* connection, const QString& sql,
         return false;
     }
     const QByteArray text = sql.toUtf8();
-    const auto read = [&] {
-        PGconn* pg = handle();
-        if (!pg) {
-            *error = connection->LastError();
-            return false;
-        }
-        QString code;
-        Connection::Wait wait(*connection);
-        const bool ran = wait.Run([&] {
+    PGconn* pg = nullptr;
+    return ReadWaiting(
+        connection, sql, error, [&] { return (pg = handle()) != nullptr; },
+        [&](QString* code) {
             if (!pq->PQsendQuery(pg, text.constData())) {
-                PgError(*pq, pg, nullptr, {error, &code});
+                PgError(*pq, pg, nullptr, {error, code});
                 return false;
             }
             bool more = true, failed = false;
@@ -739,26 +760,12 @@ ReadPgText(Connection* connection, const QString& sql,
                     }
                 } else if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY && !failed) {
                     failed = true;
-                    PgError(*pq, pg, res, {error, &code});
+                    PgError(*pq, pg, res, {error, code});
                 }
                 pq->PQclear(res);
             }
             return !failed;
         });
-        if (ran) return true;
-        if (!wait.Broke(error, code)) *error = connection->ReaderFailed(*error, code);
-        return false;
-    };
-    if (read()) return true;
-    // As the connection's own reads: outside a transaction, a statement that found the connection closed
-    // runs once more on a new one.
-    if (connection->InTransaction()) return false;
-    if (!connection->ReadAgainAfterLoss(sql)) {
-        *error = connection->LastError();
-        return false;
-    }
-    error->clear();
-    return read();
 }
 
 } // namespace
@@ -924,18 +931,17 @@ ReadText(Connection* connection, const QString& sql,
         return false;
     }
     const QByteArray text = sql.toUtf8();
-    const auto read = [&] {
-        QString code;
-        Connection::Wait wait(*connection);
-        const bool ran = wait.Run([&] {
+    return ReadWaiting(
+        connection, sql, error, [&] { return (my = MysqlHandle(connection)) != nullptr; },
+        [&](QString* code) {
             if (api->mysql_real_query(my, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
-                MysqlError(*api, my, {error, &code});
+                MysqlError(*api, my, {error, code});
                 return false;
             }
             MYSQL_RES* res = api->mysql_use_result(my);
             if (!res) {
                 if (api->mysql_field_count(my) == 0) return true;
-                MysqlError(*api, my, {error, &code});
+                MysqlError(*api, my, {error, code});
                 return false;
             }
             bool more = true;
@@ -944,23 +950,10 @@ ReadText(Connection* connection, const QString& sql,
                 if (more) more = row(values, api->mysql_fetch_lengths(res));
             }
             const bool failed = api->mysql_errno(my) != 0;
-            if (failed) MysqlError(*api, my, {error, &code});
+            if (failed) MysqlError(*api, my, {error, code});
             api->mysql_free_result(res);
             return !failed;
         });
-        if (ran) return true;
-        if (!wait.Broke(error, code)) *error = connection->ReaderFailed(*error, code);
-        return false;
-    };
-    if (read()) return true;
-    // A statement that found the connection closed never reached the server, and gave no row: it runs once
-    // more on a new connection, as the connection's own reads do.
-    if (!connection->ReadAgainAfterLoss(sql)) {
-        *error = connection->LastError(); // why connecting again failed, when it was tried
-        return false;
-    }
-    error->clear();
-    return read();
 }
 
 std::optional<bool> Load(Connection* connection, const QString& sql, Table* into, QString* error,
