@@ -569,7 +569,9 @@ public:
         names_.clear();
         using K = Statement::Kind;
         if (Word("DROP")) {
-            if (!Word("TABLE") || (Word("IF") && !Word("EXISTS")) || !Table(out) || !End()) return false;
+            if (!Word("TABLE")) return false;
+            out->ifThere = Word("IF");
+            if ((out->ifThere && !Word("EXISTS")) || !Table(out) || !End()) return false;
             exists_.remove(out->table);
             return As(out, K::Drop);
         }

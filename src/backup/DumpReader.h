@@ -101,7 +101,8 @@ struct Statement {
     qint32 nameAt = -1;
     qint32 nameEnd = -1;
     QList<Name> otherNames;
-    int rows = 0; // the rows it inserts
+    int rows = 0;         // the rows it inserts
+    bool ifThere = false; // Drop: only if the table is there (IF EXISTS)
     // Fill: where its rows begin in code, just after its VALUES word; -1 where that cannot be told. Its code
     // before that (INSERT, its table and its columns) as a number, the same for statements written alike.
     qsizetype rowsAt = -1;

@@ -876,13 +876,10 @@ QStringList TablesMadeAnewByDump(const Dump& dump) {
     QSet<QString> seen;
     QSet<QString> anew;
     for (const DumpReader::Statement& s : dump.reading.statements) {
-        // A LOCK TABLES names its tables among the others.
         const bool first = !s.table.isEmpty() && !seen.contains(s.table);
-        if (first && s.kind == DumpReader::Statement::Kind::Drop &&
-            QString::fromLatin1(s.code).simplified().startsWith(QLatin1String("DROP TABLE IF EXISTS "),
-                                                                Qt::CaseInsensitive))
-            anew.insert(s.table);
+        if (first && s.kind == DumpReader::Statement::Kind::Drop && s.ifThere) anew.insert(s.table);
         if (!s.table.isEmpty()) seen.insert(s.table);
+        // A LOCK TABLES names its tables among the others.
         for (const DumpReader::Statement::Name& name : s.otherNames)
             seen.insert(name.table);
     }
@@ -1174,6 +1171,16 @@ Form StoredText(ColumnKind kind, QByteArrayView text) {
     return Tagged('T', text);
 }
 
+// A PostgreSQL real or double as read with ReadExpression, its bytes (float4send, float8send), in the form of
+// its number.
+Form NumberBytesForm(ColumnKind kind, const QByteArray& b) {
+    if (kind == ColumnKind::Single)
+        return b.size() == 4 ? SingleForm(std::bit_cast<float>(qFromBigEndian<quint32>(b.constData())))
+                             : Tagged('T', b);
+    return b.size() == 8 ? DoubleForm(std::bit_cast<double>(qFromBigEndian<quint64>(b.constData())))
+                         : Tagged('T', b);
+}
+
 // A value as read with ReadExpression, in the same form.
 Form Stored(const Connection& conn, ColumnKind kind, const QVariant& v) {
     if (v.isNull()) return kNull;
@@ -1184,16 +1191,9 @@ Form Stored(const Connection& conn, ColumnKind kind, const QVariant& v) {
         const qlonglong n = v.toLongLong(&ok);
         return ok ? WholeForm(n) : Tagged('T', v.toString().toUtf8());
     }
-    case ColumnKind::Single: {
-        const QByteArray b = v.toByteArray();
-        if (b.size() != 4) return Tagged('T', b);
-        return SingleForm(std::bit_cast<float>(qFromBigEndian<quint32>(b.constData())));
-    }
-    case ColumnKind::Double: {
-        const QByteArray b = v.toByteArray();
-        if (b.size() != 8) return Tagged('T', b);
-        return DoubleForm(std::bit_cast<double>(qFromBigEndian<quint64>(b.constData())));
-    }
+    case ColumnKind::Single:
+    case ColumnKind::Double:
+        return NumberBytesForm(kind, v.toByteArray());
     case ColumnKind::Picture:
     case ColumnKind::Bytes:
         // The server's digest of the bytes (CheckExpression).
@@ -1211,60 +1211,18 @@ Form Stored(const Connection& conn, ColumnKind kind, const QVariant& v) {
     return Tagged('T', v.toString().toUtf8());
 }
 
-// PostgreSQL's text of a bytea (hex, or the older escape form) as its bytes.
-QByteArray PgBytes(QByteArrayView text) {
-    if (text.startsWith("\\x")) return QByteArray::fromHex(text.sliced(2).toByteArray());
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto octal = [&](qsizetype k) { return k < text.size() && text[k] >= '0' && text[k] <= '7'; };
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
-            out += '\\';
-            ++i;
-        } else if (text[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
-            out += char(((text[i + 1] - '0') << 6) | ((text[i + 2] - '0') << 3) | (text[i + 3] - '0'));
-            i += 3;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// A PostgreSQL value read with ReadExpression as its server's text, in the form Stored gives the driver's.
+// A PostgreSQL value read with ReadExpression as its server's text, in the form Stored gives the driver's:
+// as MySQL's text gives it, but for a number, which comes as its bytes, and a date, as its days.
 Form StoredPgText(ColumnKind kind, QByteArrayView text) {
     switch (kind) {
-    case ColumnKind::Integer: {
-        if (const std::optional<qlonglong> n = PlainWhole(text)) return WholeForm(*n);
-        bool ok = false;
-        const qlonglong n = text.toLongLong(&ok);
-        return ok ? WholeForm(n) : Tagged('T', text);
-    }
-    case ColumnKind::Single: {
-        const QByteArray b = PgBytes(text);
-        if (b.size() != 4) return Tagged('T', b);
-        return SingleForm(std::bit_cast<float>(qFromBigEndian<quint32>(b.constData())));
-    }
-    case ColumnKind::Double: {
-        const QByteArray b = PgBytes(text);
-        if (b.size() != 8) return Tagged('T', b);
-        return DoubleForm(std::bit_cast<double>(qFromBigEndian<quint64>(b.constData())));
-    }
-    case ColumnKind::Picture:
-    case ColumnKind::Bytes:
-        return Tagged('B', text);
-    case ColumnKind::Time: {
-        const QString written = QString::fromUtf8(text);
-        const Form time = TimeForm(written, true);
-        return time.isEmpty() ? Tagged('T', text) : time;
-    }
+    case ColumnKind::Single:
+    case ColumnKind::Double:
+        return NumberBytesForm(kind, ServerRows::PgBytes(text.toByteArray()));
     case ColumnKind::Date:
         return Tagged('T', PgDateText(QString::fromUtf8(text)).toUtf8());
-    case ColumnKind::Text:
-    case ColumnKind::Other:
-        break;
+    default:
+        return StoredText(kind, text);
     }
-    return Tagged('T', text);
 }
 
 // A column of a table as the server has it.

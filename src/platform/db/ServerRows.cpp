@@ -772,6 +772,18 @@ ReadPgText(Connection* connection, const QString& sql,
 
 namespace ServerRows {
 
+QByteArray PgBytes(const QByteArray& text) {
+    const PqFunctions* pq = Pq();
+    if (!pq) return {};
+    size_t length = 0;
+    unsigned char* raw =
+        pq->PQunescapeBytea(reinterpret_cast<const unsigned char*>(text.constData()), &length);
+    if (!raw) return {};
+    QByteArray bytes(reinterpret_cast<const char*>(raw), qsizetype(length));
+    pq->PQfreemem(raw);
+    return bytes;
+}
+
 int PgSocket(Connection* connection) {
     if (!connection->IsPostgreSQL() || !connection->Database().driver()) return -1;
     const PqFunctions* pq = Pq();

@@ -37,6 +37,10 @@ ReadText(Connection* connection, const QString& sql,
          const std::function<bool(const char* const* values, const unsigned long* lengths)>& row,
          QString* error);
 
+// A PostgreSQL bytea as ReadText gives its text (hex, or the older escape form), as its bytes: decoded by the
+// client library, as the driver decodes it. Empty without the library.
+QByteArray PgBytes(const QByteArray& text);
+
 // The connection's own bounds need two things only the client libraries tell (this file is the one that
 // speaks to them): the socket of a PostgreSQL connection (-1 for another or when there is none), and whether
 // a server connection's last failure broke it (the server went away or stopped answering), so that it must
