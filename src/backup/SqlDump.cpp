@@ -2,6 +2,7 @@
 
 #include "backup/ColumnKind.h"
 #include "backup/CopyRows.h"
+#include "backup/FillsBeside.h"
 #include "db/Schema.h"
 #include "db/SqlStatements.h"
 #include "platform/db/Connection.h"
@@ -660,6 +661,157 @@ QByteArray Joined(const Dump& dump, const Sent& sent) {
     return joined;
 }
 
+// A long run of a table's rows that may go on several connections at once (FillsBeside): the plan's calls
+// from up to before to, each an INSERT into the table, which the restore fills in place of the catalogue's.
+struct Stretch {
+    qsizetype from = 0;
+    qsizetype to = 0;
+    QString table;
+};
+constexpr qsizetype kStretchCallsAtLeast = 2;
+constexpr qsizetype kStretchBytesAtLeast = qsizetype(1) << 20;
+
+bool BeginsWithWord(const QByteArray& code, const char* word) {
+    const qsizetype n = qsizetype(std::strlen(word));
+    return code.size() >= n && QByteArrayView(code).first(n).compare(word, Qt::CaseInsensitive) == 0 &&
+           (code.size() == n || !std::isalnum(static_cast<unsigned char>(code[n])));
+}
+
+// The stretches of a dump, where its order is the only one it could have: a dump that begins, ends or turns
+// off its own transactions (autocommit) could undo rows a helper's session had already taken for good.
+std::vector<Stretch> Stretches(const Dump& dump, const QList<Sent>& plan) {
+    const QList<DumpReader::Statement>& statements = dump.reading.statements;
+    for (const DumpReader::Statement& s : statements)
+        if (s.kind == DumpReader::Statement::Kind::Begins ||
+            (s.kind == DumpReader::Statement::Kind::Setting && s.code.toLower().contains("autocommit")))
+            return {};
+    auto fillOf = [&](qsizetype k) -> const DumpReader::Statement* {
+        const Sent& unit = plan[k];
+        if (unit.what != Sent::What::Statement || unit.rowsAt <= 0) return nullptr;
+        const DumpReader::Statement& s = statements[unit.first];
+        return s.kind == DumpReader::Statement::Kind::Fill && dump.into.contains(s.table) ? &s : nullptr;
+    };
+    std::vector<Stretch> out;
+    for (qsizetype k = 0; k < plan.size();) {
+        const DumpReader::Statement* first = fillOf(k);
+        if (!first) {
+            ++k;
+            continue;
+        }
+        qsizetype to = k;
+        qsizetype bytes = 0;
+        for (const DumpReader::Statement* s = first; s && s->table == first->table;
+             s = to < plan.size() ? fillOf(to) : nullptr)
+            bytes += plan[to++].bytes;
+        if (to - k >= kStretchCallsAtLeast && bytes >= kStretchBytesAtLeast)
+            out.push_back({k, to, first->table});
+        k = to;
+    }
+    return out;
+}
+
+// Whether the stretch's rows store alike in any order: each of them gives the table's automatic id (column,
+// as the server names it; none when empty) a number above 0, which the server takes as it is. An id left to
+// the server's counter would be numbered in the order the sessions happen to send their rows.
+bool OrderFree(const Dump& dump, const QList<Sent>& plan, const Stretch& stretch, const QString& column) {
+    if (column.isEmpty()) return true;
+    const QList<DumpReader::Statement>& statements = dump.reading.statements;
+    for (qsizetype k = stretch.from; k < stretch.to; ++k)
+        for (qsizetype i = plan[k].first; i <= plan[k].last; ++i) {
+            const DumpReader::Statement& s = statements[i];
+            if (s.kind != DumpReader::Statement::Kind::Fill) continue;
+            qsizetype at = -1;
+            for (qsizetype c = 0; at < 0 && c < s.columns.size(); ++c)
+                if (s.columns[c].compare(column, Qt::CaseInsensitive) == 0) at = c;
+            if (at < 0) return false;
+            for (qsizetype r = 0; r < s.rows; ++r) {
+                const DumpReader::Value& v = s.Row(r)[size_t(at)];
+                if (v.kind != DumpReader::Value::Kind::Number) return false;
+                const QByteArrayView number =
+                    QByteArrayView(dump.reading.script).sliced(s.Begin(v), s.End(v) - s.Begin(v));
+                bool above = false;
+                for (const char c : number) {
+                    if (c < '0' || c > '9') return false;
+                    above = above || c != '0';
+                }
+                if (!above) return false;
+            }
+        }
+    return true;
+}
+
+// A joined INSERT the server refused, its statements sent again one by one to tell which of them it was:
+// that one's index, its refusal in *why; the run's first when each was taken (*why kept). The server kept
+// none of the joined statement's rows (MySQL undoes a failed statement whole, PostgreSQL goes back to the
+// savepoint before it), so no row it wrote is sent again.
+qsizetype Culprit(Connection& conn, const Dump& dump, const Sent& unit, QString* why) {
+    const QList<DumpReader::Statement>& statements = dump.reading.statements;
+    for (qsizetype k = unit.first; k <= unit.last; ++k) {
+        if (statements[k].kind != DumpReader::Statement::Kind::Fill) continue;
+        if (!conn.ExecBytes(Sendable(dump, statements[k]))) {
+            *why = conn.LastError();
+            return k;
+        }
+    }
+    return unit.first;
+}
+
+enum class Beside { NotSo, Sent, Failed };
+
+// Sends the stretch on several connections at once where that stores what sending it here would: else
+// NotSo, and nothing was sent. Failed with the dump's statement that failed in *culprit and why in *why.
+Beside SendStretch(Connection& conn, const Dump& dump, const QList<Sent>& plan, const Stretch& stretch,
+                   const std::function<void(qsizetype taken)>& progress, qsizetype* culprit, QString* why) {
+    const int helpers = std::clamp(QThread::idealThreadCount(), 1, 4) - 1;
+    if (helpers < 1) return Beside::NotSo;
+    const QList<DumpReader::Statement>& statements = dump.reading.statements;
+    // What brings a fresh session to where this one stands: the restore's modes and the dump's settings, in
+    // their order. And the tables this one holds locked, which no other session could write.
+    QList<QByteArray> settings{RestoreModesStatement()};
+    qsizetype lock = -1;
+    for (qsizetype k = 0; k < stretch.from; ++k) {
+        const Sent& unit = plan[k];
+        if (unit.what == Sent::What::RestoreModes) settings << RestoreModesStatement();
+        if (unit.what != Sent::What::Statement) continue;
+        const DumpReader::Statement& s = statements[unit.first];
+        if (s.kind == DumpReader::Statement::Kind::Setting) settings << Sendable(dump, s);
+        if (s.kind == DumpReader::Statement::Kind::Lock && BeginsWithWord(s.code, "UNLOCK")) lock = -1;
+        if (s.kind == DumpReader::Statement::Kind::Lock && BeginsWithWord(s.code, "LOCK")) lock = unit.first;
+    }
+    // A lock of other tables only: this session could not write the table, and says so as it tries.
+    if (lock >= 0 &&
+        std::none_of(statements[lock].otherNames.begin(), statements[lock].otherNames.end(),
+                     [&](const DumpReader::Statement::Name& n) { return n.table == stretch.table; }))
+        return Beside::NotSo;
+    bool ok = false;
+    QSqlQuery counter = conn.Select(QStringLiteral("select column_name from information_schema.columns where "
+                                                   "table_schema = database() and table_name = ? and "
+                                                   "extra like '%auto_increment%'"),
+                                    {dump.into.value(stretch.table)}, &ok);
+    if (!ok) return Beside::NotSo;
+    const QString column = counter.next() ? counter.value(0).toString() : QString();
+    counter = QSqlQuery();
+    if (!OrderFree(dump, plan, stretch, column)) return Beside::NotSo;
+    // The lock is let go while the rows go in beside, and taken again after them.
+    auto lockFailed = [&] {
+        *culprit = lock;
+        *why = conn.LastError();
+        return Beside::Failed;
+    };
+    if (lock >= 0 && !conn.ExecBytes(QByteArrayLiteral("UNLOCK TABLES"))) return lockFailed();
+    const FillsBeside::Outcome outcome = FillsBeside::Send(
+        conn, helpers, settings, stretch.to - stretch.from,
+        [&](qsizetype i) { return Joined(dump, plan[stretch.from + i]); }, progress);
+    if (outcome.failed >= 0) {
+        const Sent& unit = plan[stretch.from + outcome.failed];
+        *why = outcome.why;
+        *culprit = unit.first != unit.last && !conn.IsLost() ? Culprit(conn, dump, unit, why) : unit.first;
+        return Beside::Failed;
+    }
+    if (lock >= 0 && !conn.ExecBytes(Sendable(dump, statements[lock]))) return lockFailed();
+    return Beside::Sent;
+}
+
 } // namespace
 
 bool Run(Connection& conn, const Dump& dump, const std::function<void(int percent)>& progress, QString* error,
@@ -732,8 +884,32 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
     };
 
     int shown = -1;
+    auto tell = [&](qsizetype done) {
+        const int percent = int(done * 100 / std::max<qsizetype>(plan.size(), 1));
+        if (progress && percent != shown) progress(shown = percent);
+    };
+    // On MySQL a long run of rows into a table the restore fills in place of the catalogue's may go on
+    // several connections at once.
+    const std::vector<Stretch> stretches =
+        conn.IsMySQL() && !conn.InTransaction() ? Stretches(dump, plan) : std::vector<Stretch>{};
+    size_t nextStretch = 0;
     qsizetype start = 0;
     while (start < plan.size()) {
+        if (nextStretch < stretches.size() && stretches[nextStretch].from == start) {
+            const Stretch& stretch = stretches[nextStretch++];
+            qsizetype culprit = -1;
+            QString why;
+            const Beside sent = SendStretch(
+                conn, dump, plan, stretch, [&](qsizetype taken) { tell(stretch.from + taken); }, &culprit,
+                &why);
+            if (sent == Beside::Failed)
+                return Fail(error, QStringLiteral("%1\n%2").arg(dump.Text(statements[culprit]), why));
+            if (sent == Beside::Sent) {
+                start = stretch.to;
+                if (taken) taken(plan[start - 1].last + 1);
+                continue;
+            }
+        }
         // This part of the series ends before the rows of a table whose columns are not known as they will be
         // then: not asked yet, or made again by a statement of this part.
         if (pg)
@@ -748,7 +924,7 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
         qsizetype end = start;
         for (; end < plan.size(); ++end) {
             if (!pg) {
-                end = plan.size();
+                end = nextStretch < stretches.size() ? stretches[nextStretch].from : plan.size();
                 break;
             }
             if (const DumpReader::Statement* rows = rowsOf(end);
@@ -766,8 +942,7 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
         const bool ran = conn.ExecBytesSeries(
             end - start, [&](qsizetype i) { return send(start + i); },
             [&](qsizetype done) {
-                const int percent = int((start + done) * 100 / std::max<qsizetype>(plan.size(), 1));
-                if (progress && percent != shown) progress(shown = percent);
+                tell(start + done);
                 // The restore's own calls between the dump's stand after a statement that was taken.
                 if (taken && done > 0 && plan[start + done - 1].what == Sent::What::Statement)
                     taken(plan[start + done - 1].last + 1);
@@ -802,19 +977,7 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
             why = conn.LastError();
             back = joined && backToSavepoint();
         }
-        // A joined INSERT the server refused: its statements one by one tell which of them it was. The server
-        // kept none of its rows (MySQL undoes a failed statement whole, PostgreSQL goes back to the savepoint
-        // before it), so no row it wrote is sent again.
-        if (back && joined) {
-            for (qsizetype k = unit.first; k <= unit.last; ++k) {
-                if (statements[k].kind != DumpReader::Statement::Kind::Fill) continue;
-                if (!conn.ExecBytes(Sendable(dump, statements[k]))) {
-                    culprit = k;
-                    why = conn.LastError();
-                    break;
-                }
-            }
-        }
+        if (back && joined) culprit = Culprit(conn, dump, unit, &why);
         if (transaction) conn.Rollback();
         return Fail(error, QStringLiteral("%1\n%2").arg(dump.Text(statements[culprit]), why));
     }

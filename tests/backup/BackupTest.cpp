@@ -1,5 +1,6 @@
 #include "backup/BackupArchive.h"
 #include "backup/DumpReader.h"
+#include "backup/FillsBeside.h"
 #include "backup/SqlDump.h"
 #include "backup/Zaloha.h"
 #include "catalogue/Radek.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMap>
@@ -3213,6 +3215,149 @@ private slots:
         QCOMPARE(TestDb::Column(conn, "select dvd_nazev from c_zanr where id > 900 order by id"),
                  QStringList({"žánr 901", "žánr 902", "žánr 903", "žánr 905"}));
         QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
+    }
+
+    // Statements sent beside one another: each once, on sessions brought to where the caller's stands; after
+    // a refusal no further one begins and the first refused is told; the caller's connection lost gives the
+    // helpers up at once, and no session of theirs stays on the server.
+    void statementsGoBesideOnSessionsLikeTheCallers() {
+        TAVRINO_OPEN_DB(tmp, conn, "MySQL");
+        QVERIFY(conn.Exec("create table beside (n int primary key, session bigint, zone varchar(10))"));
+        QVERIFY(conn.Exec("SET time_zone = '+03:00'"));
+        const QList<QByteArray> settings{"SET time_zone = '+03:00'"};
+        auto statement = [](qsizetype i, const char* wait = "0.03") {
+            return QByteArray("INSERT INTO beside SELECT ") + QByteArray::number(i) +
+                   ", CONNECTION_ID(), @@session.time_zone FROM (SELECT SLEEP(" + wait + ")) s";
+        };
+        qsizetype told = 0;
+        FillsBeside::Outcome out = FillsBeside::Send(
+            conn, 3, settings, 24, [&](qsizetype i) { return statement(i); }, [&](qsizetype n) { told = n; });
+        QCOMPARE(out.failed, qsizetype(-1));
+        QCOMPARE(told, qsizetype(24));
+        QCOMPARE(TestDb::Count(conn, "select count(*) from beside"), 24);
+        QVERIFY(TestDb::Count(conn, "select count(distinct session) from beside") > 1);
+        QCOMPARE(TestDb::Column(conn, "select distinct zone from beside"), QStringList{"+03:00"});
+
+        QVERIFY(conn.Exec("delete from beside"));
+        out = FillsBeside::Send(conn, 3, settings, 24,
+                                [&](qsizetype i) {
+                                    return i == 10 ? QByteArray("INSERT INTO nothere VALUES (1)")
+                                                   : statement(i);
+                                },
+                                {});
+        QCOMPARE(out.failed, qsizetype(10));
+        QVERIFY2(out.why.contains("nothere"), qPrintable(out.why));
+        QCOMPARE(TestDb::Count(conn, "select count(*) from beside where n < 10"), 10);
+        QVERIFY(TestDb::Count(conn, "select count(*) from beside where n > 10") <= 6);
+
+        // The caller's session ended by the server while every sender waits.
+        QVERIFY(conn.Exec("delete from beside"));
+        const qint64 caller = conn.ServerSession().id;
+        std::thread ender([&tmp, caller] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            Connection other;
+            if (other.Open(tmp.Connection())) other.Exec(QString("KILL %1").arg(caller));
+        });
+        QElapsedTimer clock;
+        clock.start();
+        out = FillsBeside::Send(conn, 3, settings, 8, [&](qsizetype i) { return statement(i, "20"); }, {});
+        ender.join();
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(out.failed >= 0);
+        QVERIFY(conn.IsLost());
+        Connection look;
+        QVERIFY(look.Open(tmp.Connection()));
+        QTRY_COMPARE_WITH_TIMEOUT(TestDb::Count(look, "select count(*) from information_schema.processlist "
+                                                      "where info like 'INSERT INTO beside%'"),
+                                  0, 10000);
+    }
+
+    // A long run of a table's rows goes on several sessions only where their order cannot change what is
+    // stored: ids each row gives, also under the dump's lock and in its character set; ids left to the
+    // counter go in the dump's order on one session. A refused row fails the restore with its statement
+    // named, the catalogue as it was.
+    void rowsBesideStoreWhatTheDumpSays_data() {
+        QTest::addColumn<bool>("idsGiven");
+        QTest::addColumn<QByteArray>("before"); // the rows' prelude and end
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<int>("refused"); // the INSERT holding a text too long, -1 none
+        QTest::newRow("ids given") << true << QByteArray() << QByteArray() << -1;
+        QTest::newRow("ids left to the counter") << false << QByteArray() << QByteArray() << -1;
+        QTest::newRow("locked, in latin1")
+            << true
+            << QByteArray("SET NAMES latin1;\r\nLOCK TABLES `c_zanr` WRITE;\r\n"
+                          "ALTER TABLE `c_zanr` DISABLE KEYS;\r\n")
+            << QByteArray("ALTER TABLE `c_zanr` ENABLE KEYS;\r\nUNLOCK "
+                          "TABLES;\r\nSET NAMES utf8mb4;\r\n")
+            << -1;
+        QTest::newRow("a row refused") << true << QByteArray() << QByteArray() << 27;
+    }
+    void rowsBesideStoreWhatTheDumpSays() {
+        QFETCH(bool, idsGiven);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(int, refused);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, "MySQL", FilmFixture::Make);
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        QByteArray bytes = script.toUtf8();
+        const qsizetype next = bytes.indexOf("DROP TABLE IF EXISTS `c_zeme`");
+        QVERIFY(next > 0);
+        // 60 INSERTs of a thousand rows, over a mebibyte: ids from 1001 on, texts with a letter beyond ASCII
+        // in the set the dump names (latin1 where it says so).
+        const bool latin1 = before.contains("latin1");
+        const QByteArray letter = latin1 ? QByteArray("\xe1") : QByteArray("\xc3\xa1");
+        QByteArray rows = before;
+        for (int k = 0; k < 60; ++k) {
+            rows += "INSERT INTO `c_zanr` (`id`,`dvd_nazev`) VALUES ";
+            for (int r = 0; r < 1000; ++r) {
+                const int n = 1001 + k * 1000 + r;
+                const QByteArray text = k == refused && r == 500
+                                            ? QByteArray(31, 'x')
+                                            : "N" + letter + "zev " + QByteArray::number(n);
+                rows += (r ? "," : "") + QByteArray("(") + (idsGiven ? QByteArray::number(n) : "NULL") +
+                        ",'" + text + "')";
+            }
+            rows += ";\r\n";
+        }
+        rows += after;
+        bytes.insert(next, rows);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dump.sql");
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        }
+        const QStringList state = CatalogueState(conn);
+        const int known = TestDb::Count(conn, "select count(*) from c_zanr");
+        QStringList log;
+        StatementLog::Set(&log);
+        const Backup::TableRestore r = RestoreFile(conn, file, {});
+        StatementLog::Set(nullptr);
+        if (refused >= 0) {
+            QVERIFY(r.outcome != Backup::TableRestore::Restored);
+            const QByteArray first = "VALUES (" + QByteArray::number(1001 + refused * 1000) + ",";
+            QVERIFY2(r.error.contains(QString::fromLatin1(first)) && r.error.contains("too long"),
+                     qPrintable(r.error));
+            QCOMPARE(CatalogueState(conn), state);
+            return;
+        }
+        QVERIFY2(r.outcome == Backup::TableRestore::Restored, qPrintable(r.error));
+        QCOMPARE(TestDb::Count(conn, "select count(*) from c_zanr"), known + 60000);
+        // Each row's id and text as the dump gives them, in its order where the counter numbers them.
+        const int shift =
+            TestDb::Count(conn, "select min(id) from c_zanr where dvd_nazev like 'Název %'") - 1001;
+        QCOMPARE(TestDb::Count(
+                     conn, QString("select count(*) from c_zanr where dvd_nazev = concat('Název ', id - %1)")
+                               .arg(shift)),
+                 60000);
+        const qsizetype here = std::count_if(log.begin(), log.end(), [](const QString& statement) {
+            return statement.startsWith("INSERT INTO `_z_obnovy_c_zanr` (`id`,`dvd_nazev`) VALUES ");
+        });
+        if (!idsGiven)
+            QVERIFY2(here >= 60, qPrintable(QString::number(here)));
+        else if (QThread::idealThreadCount() > 1)
+            QVERIFY2(here < 60, qPrintable(QString::number(here)));
     }
 
     // On PostgreSQL each run of rows goes after a savepoint to go back to, given up once the server took the
