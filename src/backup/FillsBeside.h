@@ -7,26 +7,41 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class Connection;
+class QThread;
 
-namespace FillsBeside {
+class FillsBeside {
+public:
+    // Helpers connections of their own, opened like conn (on threads of their own, from now on) to send
+    // beside it. A helper that cannot open sends nothing; the rest go on without it.
+    FillsBeside(Connection& conn, int helpers);
+    // Every helper's session has ended: no statement of it is left on the server.
+    ~FillsBeside();
+    FillsBeside(const FillsBeside&) = delete;
+    FillsBeside& operator=(const FillsBeside&) = delete;
 
-// The first statement the server refused, and why; index -1 when every one was taken.
-struct Outcome {
-    qsizetype failed = -1;
-    QString why;
+    // The first statement the server refused, and why; index -1 when every one was taken.
+    struct Outcome {
+        qsizetype failed = -1;
+        QString why;
+    };
+    // Sends the count statements, statement(i) each, on the connection and on the helpers ready by then,
+    // each taking the next one not yet sent until none is left. A helper's session is first brought to where
+    // the connection's stands by settings, every setting its session took from its start in order (a helper
+    // sends those it has not sent yet); a helper that cannot take them, or whose statement was refused, sends
+    // nothing more. After a refusal no statement is begun; those under way end. When the connection was lost
+    // (its server gone, its wait given up) the helpers' connections are given up at once. statement is called
+    // on the helpers' threads. progress hears on this thread how many were taken.
+    Outcome Send(const QList<QByteArray>& settings, qsizetype count,
+                 const std::function<QByteArray(qsizetype)>& statement,
+                 const std::function<void(qsizetype taken)>& progress);
+
+private:
+    struct Shared;
+    Connection& conn_;
+    std::shared_ptr<Shared> shared_;
+    std::vector<std::unique_ptr<QThread>> threads_;
 };
-
-// Sends the count statements, statement(i) each, on conn and on up to helpers connections of their own
-// opened like it, each taking the next one not yet sent until none is left. A helper's session is first
-// brought to where conn's stands by the settings, in order; a helper that cannot open or take them sends
-// nothing, and the rest go on without it. After a refusal no statement is begun; those under way end. Every
-// helper's session has ended when it returns, so no statement of it is left on the server; when conn was lost
-// (its server gone, its wait given up) the helpers' connections are given up at once. statement is called on
-// the helpers' threads. progress hears on this thread how many were taken.
-Outcome Send(Connection& conn, int helpers, const QList<QByteArray>& settings, qsizetype count,
-             const std::function<QByteArray(qsizetype)>& statement,
-             const std::function<void(qsizetype taken)>& progress);
-
-} // namespace FillsBeside

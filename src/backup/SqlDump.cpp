@@ -760,10 +760,12 @@ enum class Beside { NotSo, Sent, Failed };
 
 // Sends the stretch on several connections at once where that stores what sending it here would: else
 // NotSo, and nothing was sent. Failed with the dump's statement that failed in *culprit and why in *why.
+// The helpers, opened at the first stretch sent so, stay for the run's later ones.
 Beside SendStretch(Connection& conn, const Dump& dump, const QList<Sent>& plan, const Stretch& stretch,
-                   const std::function<void(qsizetype taken)>& progress, qsizetype* culprit, QString* why) {
-    const int helpers = std::clamp(QThread::idealThreadCount(), 1, 4) - 1;
-    if (helpers < 1) return Beside::NotSo;
+                   std::optional<FillsBeside>& helpers, const std::function<void(qsizetype taken)>& progress,
+                   qsizetype* culprit, QString* why) {
+    const int more = std::clamp(QThread::idealThreadCount(), 1, 4) - 1;
+    if (more < 1) return Beside::NotSo;
     const QList<DumpReader::Statement>& statements = dump.reading.statements;
     // What brings a fresh session to where this one stands: the restore's modes and the dump's settings, in
     // their order. And the tables this one holds locked, which no other session could write.
@@ -799,8 +801,9 @@ Beside SendStretch(Connection& conn, const Dump& dump, const QList<Sent>& plan, 
         return Beside::Failed;
     };
     if (lock >= 0 && !conn.ExecBytes(QByteArrayLiteral("UNLOCK TABLES"))) return lockFailed();
-    const FillsBeside::Outcome outcome = FillsBeside::Send(
-        conn, helpers, settings, stretch.to - stretch.from,
+    if (!helpers) helpers.emplace(conn, more);
+    const FillsBeside::Outcome outcome = helpers->Send(
+        settings, stretch.to - stretch.from,
         [&](qsizetype i) { return Joined(dump, plan[stretch.from + i]); }, progress);
     if (outcome.failed >= 0) {
         const Sent& unit = plan[stretch.from + outcome.failed];
@@ -893,6 +896,7 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
     const std::vector<Stretch> stretches =
         conn.IsMySQL() && !conn.InTransaction() ? Stretches(dump, plan) : std::vector<Stretch>{};
     size_t nextStretch = 0;
+    std::optional<FillsBeside> helpers;
     qsizetype start = 0;
     while (start < plan.size()) {
         if (nextStretch < stretches.size() && stretches[nextStretch].from == start) {
@@ -900,8 +904,8 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
             qsizetype culprit = -1;
             QString why;
             const Beside sent = SendStretch(
-                conn, dump, plan, stretch, [&](qsizetype taken) { tell(stretch.from + taken); }, &culprit,
-                &why);
+                conn, dump, plan, stretch, helpers, [&](qsizetype taken) { tell(stretch.from + taken); },
+                &culprit, &why);
             if (sent == Beside::Failed)
                 return Fail(error, QStringLiteral("%1\n%2").arg(dump.Text(statements[culprit]), why));
             if (sent == Beside::Sent) {

@@ -3217,9 +3217,9 @@ private slots:
         QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
     }
 
-    // Statements sent beside one another: each once, on sessions brought to where the caller's stands; after
-    // a refusal no further one begins and the first refused is told; the caller's connection lost gives the
-    // helpers up at once, and no session of theirs stays on the server.
+    // Statements sent beside one another: each once, on sessions brought to where the caller's stands, also
+    // for a later series; after a refusal no further one begins and the first refused is told; the caller's
+    // connection lost gives the helpers up at once, and no session of theirs stays on the server.
     void statementsGoBesideOnSessionsLikeTheCallers() {
         TAVRINO_OPEN_DB(tmp, conn, "MySQL");
         QVERIFY(conn.Exec("create table beside (n int primary key, session bigint, zone varchar(10))"));
@@ -3230,21 +3230,30 @@ private slots:
                    ", CONNECTION_ID(), @@session.time_zone FROM (SELECT SLEEP(" + wait + ")) s";
         };
         qsizetype told = 0;
-        FillsBeside::Outcome out = FillsBeside::Send(
-            conn, 3, settings, 24, [&](qsizetype i) { return statement(i); }, [&](qsizetype n) { told = n; });
+        std::optional<FillsBeside> beside(std::in_place, conn, 3);
+        FillsBeside::Outcome out = beside->Send(
+            settings, 24, [&](qsizetype i) { return statement(i); }, [&](qsizetype n) { told = n; });
         QCOMPARE(out.failed, qsizetype(-1));
         QCOMPARE(told, qsizetype(24));
         QCOMPARE(TestDb::Count(conn, "select count(*) from beside"), 24);
         QVERIFY(TestDb::Count(conn, "select count(distinct session) from beside") > 1);
         QCOMPARE(TestDb::Column(conn, "select distinct zone from beside"), QStringList{"+03:00"});
 
+        // The helpers stay for the next statements, and take the settings made since.
         QVERIFY(conn.Exec("delete from beside"));
-        out = FillsBeside::Send(conn, 3, settings, 24,
-                                [&](qsizetype i) {
-                                    return i == 10 ? QByteArray("INSERT INTO nothere VALUES (1)")
-                                                   : statement(i);
-                                },
-                                {});
+        QVERIFY(conn.Exec("SET time_zone = '+04:00'"));
+        const QList<QByteArray> later = settings + QList<QByteArray>{"SET time_zone = '+04:00'"};
+        out = beside->Send(later, 24, [&](qsizetype i) { return statement(i); }, {});
+        QCOMPARE(out.failed, qsizetype(-1));
+        QVERIFY(TestDb::Count(conn, "select count(distinct session) from beside") > 1);
+        QCOMPARE(TestDb::Column(conn, "select distinct zone from beside"), QStringList{"+04:00"});
+
+        QVERIFY(conn.Exec("delete from beside"));
+        out = beside->Send(later, 24,
+                           [&](qsizetype i) {
+                               return i == 10 ? QByteArray("INSERT INTO nothere VALUES (1)") : statement(i);
+                           },
+                           {});
         QCOMPARE(out.failed, qsizetype(10));
         QVERIFY2(out.why.contains("nothere"), qPrintable(out.why));
         QCOMPARE(TestDb::Count(conn, "select count(*) from beside where n < 10"), 10);
@@ -3260,7 +3269,9 @@ private slots:
         });
         QElapsedTimer clock;
         clock.start();
-        out = FillsBeside::Send(conn, 3, settings, 8, [&](qsizetype i) { return statement(i, "20"); }, {});
+        beside.emplace(conn, 3);
+        out = beside->Send(later, 8, [&](qsizetype i) { return statement(i, "20"); }, {});
+        beside.reset();
         ender.join();
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(out.failed >= 0);
