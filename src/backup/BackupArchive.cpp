@@ -455,7 +455,11 @@ TableRestore RestoreInOneTransaction(const ConnectionParams& params, Connection&
         return result;
     }
     Title(progress, RestoringTablesTitle());
-    bool taken = SqlDump::Run(runner, dump, progress.percent, &result.error);
+    // The pictures of the tables the dump replaces are let go with them: else each restore would leave them
+    // on the server, named by nobody.
+    QList<qint64> pictures;
+    bool taken = SqlDump::HeldPictures(runner, dump, &pictures, &result.error) &&
+                 SqlDump::Run(runner, dump, progress.percent, &result.error);
     if (taken) {
         // Read in the transaction that wrote them: only what it holds now is committed.
         Title(progress, QStringLiteral("Ověřuji tabulky"));
@@ -464,6 +468,8 @@ TableRestore RestoreInOneTransaction(const ConnectionParams& params, Connection&
         taken = SqlDump::Holds(runner, dump, &difference, &unread);
         if (!taken) result.error = NotHeldText(difference, unread);
     }
+    // One not let go stays behind, as it did before; the restore stands.
+    if (QString kept; taken) (void)SqlDump::LetGoOfPictures(runner, pictures, &kept);
     if (!taken) {
         runner.Rollback();
         runner.Close();

@@ -2084,4 +2084,65 @@ bool Holds(Connection& conn, const Dump& dump, const QStringList& tables, QStrin
     return TablesHold(conn, dump, tables, inRanges, QStringLiteral("v záloze"), difference, unread);
 }
 
+namespace {
+
+// Each picture column of the catalogue: (table, column).
+QList<std::pair<QString, QString>> PictureColumns() {
+    QList<std::pair<QString, QString>> out;
+    for (const QString& name : BackupTables())
+        if (const Schema::Table* table = Schema::FindTable(name))
+            for (const Schema::Column& c : table->columns)
+                if (!c.type) out.push_back({name, QString::fromLatin1(c.name)});
+    return out;
+}
+
+} // namespace
+
+bool HeldPictures(Connection& conn, const Dump& dump, QList<qint64>* objects, QString* error) {
+    objects->clear();
+    if (!conn.IsPostgreSQL()) return true;
+    const QStringList changed = ChangedTables(dump);
+    for (const auto& [table, column] : PictureColumns()) {
+        if (!changed.contains(table)) continue;
+        bool ok = false;
+        QSqlQuery q = conn.Select(QStringLiteral("select distinct %1 from %2 where %1 is not null")
+                                      .arg(QuotedName(conn, column), QuotedName(conn, table)),
+                                  &ok);
+        if (!ok) return Fail(error, conn.LastError());
+        while (q.next())
+            objects->append(q.value(0).toLongLong());
+    }
+    return true;
+}
+
+bool LetGoOfPictures(Connection& conn, const QList<qint64>& objects, QString* error) {
+    if (!conn.IsPostgreSQL() || objects.isEmpty()) return true;
+    QStringList numbers;
+    numbers.reserve(objects.size());
+    for (const qint64 object : objects)
+        numbers << QString::number(object);
+    QStringList named;
+    for (const auto& [table, column] : PictureColumns())
+        named << QStringLiteral("not exists (select 1 from %1 where %2 = o)")
+                     .arg(QuotedName(conn, table), QuotedName(conn, column));
+    // Another user's object stays: only its owner may remove it. A refusal undoes only this, in a caller's
+    // transaction.
+    const bool inside = conn.InTransaction();
+    if (inside && !conn.ExecBytes(QByteArrayLiteral("SAVEPOINT obnova_obrazky")))
+        return Fail(error, conn.LastError());
+    bool ok = false;
+    conn.Select(QStringLiteral("select lo_unlink(o) from unnest(?::oid[]) as o where %1 and exists (select 1 "
+                               "from pg_largeobject_metadata m where m.oid = o and pg_has_role(m.lomowner, "
+                               "'USAGE'))")
+                    .arg(named.join(QStringLiteral(" and "))),
+                {QStringLiteral("{%1}").arg(numbers.join(QLatin1Char(',')))}, &ok);
+    if (!ok) {
+        Fail(error, conn.LastError());
+        if (inside) (void)conn.ExecBytes(QByteArrayLiteral("ROLLBACK TO SAVEPOINT obnova_obrazky"));
+        return false;
+    }
+    return !inside || conn.ExecBytes(QByteArrayLiteral("RELEASE SAVEPOINT obnova_obrazky")) ||
+           Fail(error, conn.LastError());
+}
+
 } // namespace SqlDump

@@ -99,6 +99,15 @@ bool RunsAsOneTransaction(const Connection& conn);
 [[nodiscard]] bool Run(Connection& conn, const QString& script,
                        const std::function<void(int percent)>& progress = {}, QString* error = nullptr);
 
+// PostgreSQL: a picture is a large object, which belongs to the database, not to the row or the table that
+// names it: a table the dump drops leaves its pictures behind, named by nobody. HeldPictures gives the
+// objects the pictures of the tables the dump changes name before it runs; LetGoOfPictures, in the same
+// transaction after it, removes those of them no picture of the catalogue names any more and the session's
+// user may remove. False with *error when they could not be read, or not removed (then a caller's
+// transaction stands as it stood before the call). Elsewhere nothing to do.
+bool HeldPictures(Connection& conn, const Dump& dump, QList<qint64>* objects, QString* error);
+[[nodiscard]] bool LetGoOfPictures(Connection& conn, const QList<qint64>& objects, QString* error);
+
 // The tables a dump drops, makes or fills, in the backup's order: the only ones it changes.
 QStringList ChangedTables(const Dump& dump);
 // Of those, the ones whose first statement in the dump is not their drop: the dump changes them as they

@@ -3283,6 +3283,33 @@ private slots:
                                   0, 10000);
     }
 
+    // On PostgreSQL the pictures of the tables a restore replaces go with them: a restore leaves as many
+    // large objects as the catalogue's pictures name, and an object the catalogue never named stays.
+    void restoreLetsGoOfReplacedPictures() {
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, "PostgreSQL", FilmFixture::Make);
+        QVERIFY(ReplaceEveryPicture(conn));
+        const QString named = "select count(booklet) + count(minibooklet) from booklet";
+        const QString objects = "select count(*) from pg_largeobject_metadata";
+        const int pictures = TestDb::Count(conn, named);
+        QVERIFY(pictures > 0);
+        const QString other = TestDb::Value(conn, "select lo_from_bytea(0, 'jiný'::bytea)");
+        const int before = TestDb::Count(conn, objects);
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dump.sql");
+        QVERIFY(WriteScript(file, script));
+        for (int round = 0; round < 2; ++round) {
+            const Backup::TableRestore r = RestoreFile(conn, file, {});
+            QVERIFY2(r.outcome == Backup::TableRestore::Restored, qPrintable(r.error));
+            QCOMPARE(TestDb::Count(conn, named), pictures);
+            QCOMPARE(TestDb::Count(conn, objects), before);
+        }
+        QCOMPARE(TestDb::Count(conn, "select count(*) from pg_largeobject_metadata where oid = " + other), 1);
+        QCOMPARE(conn.ReadPicture("booklet", "booklet", "id = (select min(id) from booklet)"),
+                 QByteArray("nový obrázek"));
+    }
+
     // A long run of a table's rows goes on several sessions only where their order cannot change what is
     // stored: ids each row gives, also under the dump's lock and in its character set; ids left to the
     // counter go in the dump's order on one session. A refused row fails the restore with its statement
