@@ -344,6 +344,9 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
     }
 
     bool ran = false;
+    // Each side starts with the disk's writes of what came before done (the unpacking, the other side's
+    // run): else the later side pays for the earlier one's writes, which the system flushes meanwhile.
+    ::sync();
     const Figures client = Client(params, dump, &ran);
     Print(client);
     if (!ran) {
@@ -373,6 +376,7 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
                                                            : QStringLiteral("restore: ") + title;
         if (what != current) next(what);
     };
+    ::sync();
     const double wholeCpu = BenchFigures::ProcessorMs();
     QElapsedTimer whole;
     whole.start();
