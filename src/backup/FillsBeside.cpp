@@ -32,9 +32,9 @@ struct FillsBeside::Shared {
     std::atomic<qsizetype> taken{0}; // statements the server took
     std::atomic<bool> stop{false};
 
-    void Refused(qsizetype index, const QString& why) {
+    void Refused(qsizetype index, const QString& why, bool lost) {
         const std::lock_guard<std::mutex> hold(mutex);
-        if (outcome.failed < 0 || index < outcome.failed) outcome = Outcome{index, why};
+        if (outcome.failed < 0 || index < outcome.failed) outcome = Outcome{index, why, lost};
         stop = true;
     }
     // One sender's share: the next statement not yet taken, until none is left or one was refused (false
@@ -45,7 +45,7 @@ struct FillsBeside::Shared {
             const qsizetype i = next++;
             if (i >= count) return true;
             if (!on.ExecBytes(statementOf(i))) {
-                Refused(i, on.LastError());
+                Refused(i, on.LastError(), on.IsLost());
                 return false;
             }
             ++taken;

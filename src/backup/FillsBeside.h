@@ -23,10 +23,12 @@ public:
     FillsBeside(const FillsBeside&) = delete;
     FillsBeside& operator=(const FillsBeside&) = delete;
 
-    // The first statement the server refused, and why; index -1 when every one was taken.
+    // The first statement the server refused, and why; index -1 when every one was taken. lost: its
+    // connection was lost with it, so the server may have taken it all the same.
     struct Outcome {
         qsizetype failed = -1;
         QString why;
+        bool lost = false;
     };
     // Sends the count statements, statement(i) each, on the connection and on the helpers ready by then,
     // each taking the next one not yet sent until none is left. A helper's session is first brought to where

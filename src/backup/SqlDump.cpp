@@ -546,6 +546,20 @@ bool Read(Connection& conn, const QString& script, Dump* dump, QString* error) {
 
 namespace {
 
+// What a statement of the Lock kind does to the session's locks: LOCK TABLES takes them (letting go those
+// held before), UNLOCK TABLES lets them go, ALTER TABLE … KEYS does neither.
+enum class LockStep { None, Takes, LetsGo };
+LockStep LockStepOf(const DumpReader::Statement& s) {
+    if (s.kind != DumpReader::Statement::Kind::Lock) return LockStep::None;
+    const QByteArray code = s.code.trimmed();
+    auto begins = [&](QByteArrayView word) {
+        return code.size() >= word.size() &&
+               QByteArrayView(code).first(word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
+               (code.size() == word.size() || !std::isalnum(static_cast<unsigned char>(code[word.size()])));
+    };
+    return begins("LOCK") ? LockStep::Takes : begins("UNLOCK") ? LockStep::LetsGo : LockStep::None;
+}
+
 // The savepoint before each joined INSERT on PostgreSQL, so that one the server refuses can be taken apart
 // inside the one transaction.
 constexpr char kRowsSavepointName[] = "obnova_radky";
@@ -671,12 +685,6 @@ struct Stretch {
 constexpr qsizetype kStretchCallsAtLeast = 2;
 constexpr qsizetype kStretchBytesAtLeast = qsizetype(1) << 20;
 
-bool BeginsWithWord(const QByteArray& code, const char* word) {
-    const qsizetype n = qsizetype(std::strlen(word));
-    return code.size() >= n && QByteArrayView(code).first(n).compare(word, Qt::CaseInsensitive) == 0 &&
-           (code.size() == n || !std::isalnum(static_cast<unsigned char>(code[n])));
-}
-
 // The stretches of a dump, where its order is the only one it could have: a dump that begins, ends or turns
 // off its own transactions (autocommit) could undo rows a helper's session had already taken for good.
 std::vector<Stretch> Stretches(const Dump& dump, const QList<Sent>& plan) {
@@ -777,8 +785,8 @@ Beside SendStretch(Connection& conn, const Dump& dump, const QList<Sent>& plan, 
         if (unit.what != Sent::What::Statement) continue;
         const DumpReader::Statement& s = statements[unit.first];
         if (s.kind == DumpReader::Statement::Kind::Setting) settings << Sendable(dump, s);
-        if (s.kind == DumpReader::Statement::Kind::Lock && BeginsWithWord(s.code, "UNLOCK")) lock = -1;
-        if (s.kind == DumpReader::Statement::Kind::Lock && BeginsWithWord(s.code, "LOCK")) lock = unit.first;
+        if (LockStepOf(s) == LockStep::LetsGo) lock = -1;
+        if (LockStepOf(s) == LockStep::Takes) lock = unit.first;
     }
     // A lock of other tables only: this session could not write the table, and says so as it tries.
     if (lock >= 0 &&
@@ -808,7 +816,9 @@ Beside SendStretch(Connection& conn, const Dump& dump, const QList<Sent>& plan, 
     if (outcome.failed >= 0) {
         const Sent& unit = plan[stretch.from + outcome.failed];
         *why = outcome.why;
-        *culprit = unit.first != unit.last && !conn.IsLost() ? Culprit(conn, dump, unit, why) : unit.first;
+        // A statement whose connection was lost may have been taken all the same: it is not sent again.
+        *culprit = unit.first != unit.last && !outcome.lost && !conn.IsLost() ? Culprit(conn, dump, unit, why)
+                                                                              : unit.first;
         return Beside::Failed;
     }
     if (lock >= 0 && !conn.ExecBytes(Sendable(dump, statements[lock]))) return lockFailed();
@@ -1058,17 +1068,11 @@ QStringList TablesMadeAnewByDump(const Dump& dump) {
 
 QHash<QString, qsizetype> SettledAfter(const Dump& dump) {
     const QList<DumpReader::Statement>& statements = dump.reading.statements;
-    // LOCK TABLES and UNLOCK TABLES, which let go what the session locked before (ALTER TABLE … KEYS is a
-    // statement of the same kind).
-    auto word = [](const DumpReader::Statement& s) {
-        return s.kind == DumpReader::Statement::Kind::Lock ? s.code.trimmed().left(6).toUpper()
-                                                           : QByteArray();
-    };
     QHash<QString, qsizetype> last;
     QSet<QString> locked;
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const DumpReader::Statement& s = statements[i];
-        const bool lock = word(s).startsWith("LOCK");
+        const bool lock = LockStepOf(s) == LockStep::Takes;
         if (!s.table.isEmpty()) last[s.table] = i;
         if (lock && !s.table.isEmpty()) locked.insert(s.table);
         for (const DumpReader::Statement::Name& name : s.otherNames) {
@@ -1080,8 +1084,7 @@ QHash<QString, qsizetype> SettledAfter(const Dump& dump) {
     for (const QString& table : ChangedTables(dump)) {
         qsizetype after = last.value(table) + 1;
         if (locked.contains(table)) {
-            while (after < statements.size() && !word(statements[after]).startsWith("LOCK") &&
-                   !word(statements[after]).startsWith("UNLOCK"))
+            while (after < statements.size() && LockStepOf(statements[after]) == LockStep::None)
                 ++after;
             after = std::min<qsizetype>(after + 1, statements.size());
         }
