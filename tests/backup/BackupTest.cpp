@@ -3262,10 +3262,21 @@ private slots:
         // The caller's session ended by the server while every sender waits.
         QVERIFY(conn.Exec("delete from beside"));
         const qint64 caller = conn.ServerSession().id;
+        // Ended once the caller and a helper are each in their statement.
         std::thread ender([&tmp, caller] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
             Connection other;
-            if (other.Open(tmp.Connection())) other.Exec(QString("KILL %1").arg(caller));
+            if (!other.Open(tmp.Connection())) return;
+            QElapsedTimer waited;
+            waited.start();
+            while (
+                waited.elapsed() < 10000 &&
+                (TestDb::Count(other, QString("select count(*) from information_schema.processlist where "
+                                              "id = %1 and info like 'INSERT INTO beside%'")
+                                          .arg(caller)) < 1 ||
+                 TestDb::Count(other, "select count(*) from information_schema.processlist where info like "
+                                      "'INSERT INTO beside%'") < 2))
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            other.Exec(QString("KILL %1").arg(caller));
         });
         QElapsedTimer clock;
         clock.start();
