@@ -77,6 +77,17 @@ bool IsHexDigit(QChar c) {
     return c.unicode() < 256 && kNibbles[c.unicode()] >= 0;
 }
 
+// The bytes of hex digits the reading has seen are digits, two a byte: a picture's hundreds of kilobytes
+// are decoded many times faster than a general decoder's way, which looks at each digit for what it is.
+QByteArray FromDigits(QByteArrayView digits) {
+    QByteArray out(digits.size() / 2, Qt::Uninitialized);
+    const auto* in = reinterpret_cast<const uchar*>(digits.data());
+    char* to = out.data();
+    for (qsizetype k = 0; k < out.size(); ++k, in += 2)
+        to[k] = char(kNibbles[in[0]] << 4 | kNibbles[in[1]]);
+    return out;
+}
+
 // A character of a name without quotes: both servers take every character beyond ASCII as one.
 bool IsNameChar(QChar c) {
     return IsLetter(c) || IsDigit(c) || c == QLatin1Char('_') || c == QLatin1Char('$') || c.unicode() >= 0x80;
@@ -1810,9 +1821,9 @@ QByteArray Bytes(const QByteArray& script, Value::Kind kind, qsizetype begin, qs
         return number;
     }
     case Value::Kind::Hex:
-        return QByteArray::fromHex(source.sliced(2, source.size() - 3).toByteArray());
+        return FromDigits(source.sliced(2, source.size() - 3));
     case Value::Kind::Picture:
-        return QByteArray::fromHex(source.sliced(1, source.size() - 2).toByteArray());
+        return FromDigits(source.sliced(1, source.size() - 2));
     case Value::Kind::Text:
     case Value::Kind::EscapedText:
         break;

@@ -675,6 +675,57 @@ QByteArray Joined(const Dump& dump, const Sent& sent) {
     return joined;
 }
 
+// A run of INSERTs on PostgreSQL whose rows hold pictures, as one INSERT with each picture's bytes bound
+// beside its text ($1, $2, …): reading a picture's hex and decoding it is most of the server's work on a
+// catalogue of pictures, and the text of a joined run is copied whole more than once on its way through the
+// server. Every other value is the script's own bytes, as the reading judged them. None where the run holds
+// no picture or its rows cannot be told.
+std::optional<Connection::SeriesStatement> PicturesBound(const Dump& dump, const Sent& unit) {
+    constexpr qsizetype kValuesAtMost = 65535;
+    using Kind = DumpReader::Value::Kind;
+    const QList<DumpReader::Statement>& statements = dump.reading.statements;
+    const DumpReader::Statement& first = statements[unit.first];
+    if (!dump.into.isEmpty() || unit.rowsAt <= 0 || unit.rowsAt > first.code.size()) return std::nullopt;
+    qsizetype pictures = 0;
+    for (qsizetype k = unit.first; k <= unit.last; ++k)
+        if (const DumpReader::Statement& s = statements[k]; s.kind == DumpReader::Statement::Kind::Fill)
+            for (qsizetype i = 0; i < qsizetype(s.rows) * s.columns.size(); ++i)
+                pictures += s.values[i].kind == Kind::Picture;
+    if (pictures == 0 || pictures > kValuesAtMost) return std::nullopt;
+    const QByteArray& script = dump.reading.script;
+    Connection::SeriesStatement out;
+    QByteArray& text = out.statement;
+    text += QByteArrayView(first.code).first(unit.rowsAt);
+    out.byteaValues.reserve(pictures);
+    bool firstRow = true;
+    for (qsizetype k = unit.first; k <= unit.last; ++k) {
+        const DumpReader::Statement& s = statements[k];
+        if (s.kind != DumpReader::Statement::Kind::Fill) continue;
+        for (qsizetype row = 0; row < s.rows; ++row) {
+            text += firstRow ? " (" : ",(";
+            firstRow = false;
+            bool firstValue = true;
+            for (const DumpReader::Value& v : s.Row(row)) {
+                if (!firstValue) text += ',';
+                firstValue = false;
+                const qsizetype begin = s.Begin(v);
+                const qsizetype end = s.End(v);
+                if (begin < 0 || end > script.size() || end < begin) return std::nullopt;
+                if (v.kind == Kind::Picture) {
+                    out.byteaValues << DumpReader::Bytes(script, s, v, dump.dialect);
+                    text += "lo_from_bytea(0, $" + QByteArray::number(out.byteaValues.size()) + ')';
+                } else if (v.kind == Kind::Null) {
+                    text += "NULL";
+                } else {
+                    text += QByteArrayView(script.constData() + begin, end - begin);
+                }
+            }
+            text += ')';
+        }
+    }
+    return out;
+}
+
 // A long run of a table's rows that may go on several connections at once (FillsBeside): the plan's calls
 // from up to before to, each an INSERT into the table, which the restore fills in place of the catalogue's.
 struct Stretch {
@@ -893,6 +944,8 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
                 }
             }
         }
+        if (pg && rowsOf(k))
+            if (std::optional<Connection::SeriesStatement> bound = PicturesBound(dump, unit)) return *bound;
         return Joined(dump, unit);
     };
 

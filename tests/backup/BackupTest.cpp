@@ -3217,6 +3217,52 @@ private slots:
         QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
     }
 
+    // On PostgreSQL a run of picture rows goes as one statement with the pictures' bytes bound beside its
+    // text: every value is stored as the dump writes it, whatever its form (a text, an escaped text or a
+    // number with a comment in a number column, an empty picture, two in a row, a NULL); a row the server
+    // refuses is still named by its own INSERT, and nothing of the run stays.
+    void picturesGoBoundBesideTheirRows() {
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, "PostgreSQL", FilmFixture::Make);
+        const QString head =
+            "INSERT INTO \"booklet\" (\"id\",\"film_id\",\"booklet\",\"minibooklet\") VALUES ";
+        auto picture = [](const QString& hex) {
+            return QString("lo_from_bytea(0, decode('%1', 'hex'))").arg(hex);
+        };
+        const QString large = QString("ffd8") + QString("0123456789abcdef").repeated(4096);
+        QString tail = head + QString("(901,'1',%1,NULL);\r\n").arg(picture(""));
+        tail += head + QString("(902,1 /* jedna */,%1,%2),(903,- 1,%3,NULL);\r\n")
+                           .arg(picture("00ff27"), picture("5c"), picture(large));
+        tail += head + QString("(904,E'\\x31',NULL,%1);\r\n").arg(picture("FFD8"));
+        QStringList log;
+        StatementLog::Set(&log);
+        SqlDump::Dump dump;
+        QString error;
+        const bool ran = RunOwnDumpWith(conn, tail, &dump, &error);
+        StatementLog::Set(nullptr);
+        QVERIFY2(ran, qPrintable(error));
+        QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
+        QCOMPARE(TestDb::Column(conn, "select concat_ws(' ', id, film_id, encode(lo_get(booklet), 'hex'), "
+                                      "coalesce(encode(lo_get(minibooklet), 'hex'), 'NULL')) "
+                                      "from booklet where id > 900 order by id"),
+                 QStringList({"901 1  NULL", "902 1 00ff27 5c", "903 -1 " + large + " NULL", "904 1 ffd8"}));
+        QVERIFY(TestDb::Value(conn, "select booklet is null from booklet where id = 904") == "true");
+        // The pictures went as bytes: no statement sent carries their hex.
+        QVERIFY(std::any_of(log.begin(), log.end(),
+                            [](const QString& s) { return s.contains("lo_from_bytea(0, $2)"); }));
+        QVERIFY(std::none_of(log.begin(), log.end(),
+                             [](const QString& s) { return s.contains("decode('00ff27'"); }));
+
+        const int objects = TestDb::Count(conn, "select count(*) from pg_largeobject_metadata");
+        const QString refused = head + QString("(912,1,%1,NULL)").arg(picture("aa"));
+        const QString again =
+            head + QString("(911,1,%1,NULL);\r\n").arg(picture("bb")) + refused + ",(911,1,NULL,NULL);\r\n";
+        QVERIFY(!RunOwnDumpWith(conn, again, &dump, &error));
+        QVERIFY2(error.startsWith(refused + ",(911,1,NULL,NULL)\n"), qPrintable(error));
+        QVERIFY2(error.contains("booklet_pkey"), qPrintable(error));
+        QCOMPARE(TestDb::Count(conn, "select count(*) from booklet where id > 900"), 4);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from pg_largeobject_metadata"), objects);
+    }
+
     // Statements sent beside one another: each once, on sessions brought to where the caller's stands, also
     // for a later series; after a refusal no further one begins and the first refused is told; the caller's
     // connection lost gives the helpers up at once, and no session of theirs stays on the server.

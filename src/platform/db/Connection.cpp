@@ -849,8 +849,8 @@ bool Connection::ExecBytesSeries(qsizetype count, const std::function<SeriesStat
             const SeriesStatement sent = statements(i);
             const QByteArray& statement = sent.statement;
             *failed = i;
-            if (sent.copyRows) {
-                SetError(QStringLiteral("SQLite takes no copy"));
+            if (sent.copyRows || !sent.byteaValues.isEmpty()) {
+                SetError(QStringLiteral("SQLite takes no copy and no bound bytes here"));
                 return false;
             }
             if (!statement.isValidUtf8()) {
@@ -881,13 +881,13 @@ bool Connection::ExecBytesSeries(qsizetype count, const std::function<SeriesStat
                 unreadable = true;
                 return false;
             }
-            if (mysql && sent.copyRows) {
-                why = QStringLiteral("MySQL takes no copy");
+            if (mysql && (sent.copyRows || !sent.byteaValues.isEmpty())) {
+                why = QStringLiteral("MySQL takes no copy and no bound bytes here");
                 return false;
             }
             return mysql ? ServerRows::RunBytes(this, statement, &why, &code)
                          : ServerRows::RunPgBytes(this, statement, sent.copyRows ? &*sent.copyRows : nullptr,
-                                                  &why, &code);
+                                                  &why, &code, sent.byteaValues);
         },
         progress);
     rowsAffected_ = -1;

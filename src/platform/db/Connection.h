@@ -205,6 +205,9 @@ public:
         SeriesStatement(QByteArray s = {}) : statement(std::move(s)) {}
         QByteArray statement;
         std::optional<QByteArray> copyRows;
+        // PostgreSQL: bytes bound to the statement's $1, $2, … as bytea, sent as they are (no text of
+        // them for the server to read and decode).
+        QList<QByteArray> byteaValues;
     };
     // The same for count statements that statement(i) makes as they are sent, on the thread that sends them:
     // a long series never stands in memory whole.

@@ -862,7 +862,7 @@ bool RunPgBytes(Connection* connection, const QByteArray& statement, QString* er
 }
 
 bool RunPgBytes(Connection* connection, const QByteArray& statement, const QByteArray* copyRows,
-                QString* error, QString* code) {
+                QString* error, QString* code, const QList<QByteArray>& byteaValues) {
     const PqFunctions* pq = connection->Database().driver() ? Pq() : nullptr;
     PGconn* pg = pq ? PgConn(connection) : nullptr;
     ReadFailure failure{error, code};
@@ -873,7 +873,22 @@ bool RunPgBytes(Connection* connection, const QByteArray& statement, const QByte
     // The extended protocol, even without parameters: the server takes one statement in it, never several.
     // A copy ends in the NUL the library reads to.
     const QByteArray text(statement.constData(), statement.size());
-    PGresult* res = pq->PQexecParams(pg, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    // The protocol counts a call's values in 16 bits.
+    if (byteaValues.size() > 65535) {
+        failure.Set(QStringLiteral("Too many values for one statement"), QString());
+        return false;
+    }
+    constexpr Oid kBytea = 17;
+    const int n = int(byteaValues.size());
+    std::vector<Oid> types(n, kBytea);
+    std::vector<const char*> values(n);
+    std::vector<int> lengths(n), formats(n, 1);
+    for (int i = 0; i < n; ++i) {
+        values[i] = byteaValues[i].constData();
+        lengths[i] = int(byteaValues[i].size());
+    }
+    PGresult* res = pq->PQexecParams(pg, text.constData(), n, types.data(), values.data(), lengths.data(),
+                                     formats.data(), 0);
     if (!res) {
         PgError(*pq, pg, nullptr, failure);
         return false;

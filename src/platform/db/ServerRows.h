@@ -5,6 +5,7 @@
 // would (the same kinds, the same numbers, dates and texts), so the two ways of reading are interchangeable,
 // but for single-precision numbers: the driver gives a MariaDB float to six digits and a PostgreSQL real
 // from its shortest text (2^31 as 2147483600); here both come as SingleAsTyped gives them.
+#include <QList>
 #include <functional>
 #include <optional>
 
@@ -69,8 +70,9 @@ bool RunPgBytes(Connection* connection, const QByteArray& statement, QString* er
 // The same for a "COPY … FROM STDIN" that reads copyRows, its rows in COPY's text form (a row a line, its
 // values between tabs, "\N" for NULL, a backslash, tab, line feed and carriage return escaped). A statement
 // that begins no copy with rows given, or a copy without them, fails and leaves the connection usable.
+// byteaValues are bound to the statement's $1, $2, … as bytea, in the binary form.
 bool RunPgBytes(Connection* connection, const QByteArray& statement, const QByteArray* copyRows,
-                QString* error, QString* code);
+                QString* error, QString* code, const QList<QByteArray>& byteaValues = {});
 
 // A single-precision number (a MariaDB float, a PostgreSQL real) as the user typed it: the shortest decimal
 // that gives the same number (12345.67, not 12345.669921875), and a whole number as it is (2147483648, which
