@@ -919,6 +919,8 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
             break;
         }
         if (pg && rowsOf(k)) {
+            // Rows with pictures never go as a copy, which takes no picture.
+            if (std::optional<Connection::SeriesStatement> bound = PicturesBound(dump, unit)) return *bound;
             const DumpReader::Statement& first = statements[unit.first];
             const CopyRows::Target target = targets.value(first.table);
             QByteArray name;
@@ -944,8 +946,6 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
                 }
             }
         }
-        if (pg && rowsOf(k))
-            if (std::optional<Connection::SeriesStatement> bound = PicturesBound(dump, unit)) return *bound;
         return Joined(dump, unit);
     };
 

@@ -105,7 +105,7 @@ bool RunsAsOneTransaction(const Connection& conn);
 // transaction after it, removes those of them no picture of the catalogue names any more and the session's
 // user may remove. False with *error when they could not be read, or not removed (then a caller's
 // transaction stands as it stood before the call). Elsewhere nothing to do.
-bool HeldPictures(Connection& conn, const Dump& dump, QList<qint64>* objects, QString* error);
+[[nodiscard]] bool HeldPictures(Connection& conn, const Dump& dump, QList<qint64>* objects, QString* error);
 [[nodiscard]] bool LetGoOfPictures(Connection& conn, const QList<qint64>& objects, QString* error);
 
 // The tables a dump drops, makes or fills, in the backup's order: the only ones it changes.

@@ -9,11 +9,13 @@
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QTime>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <libpq-fe.h>
+#include <limits>
 #include <mutex>
 #include <mysql.h>
 #include <string_view>
@@ -873,9 +875,12 @@ bool RunPgBytes(Connection* connection, const QByteArray& statement, const QByte
     // The extended protocol, even without parameters: the server takes one statement in it, never several.
     // A copy ends in the NUL the library reads to.
     const QByteArray text(statement.constData(), statement.size());
-    // The protocol counts a call's values in 16 bits.
-    if (byteaValues.size() > 65535) {
-        failure.Set(QStringLiteral("Too many values for one statement"), QString());
+    // The protocol counts a call's values in 16 bits and each value's bytes in 32: a longer one would go cut
+    // short without a word.
+    if (byteaValues.size() > 65535 ||
+        std::any_of(byteaValues.begin(), byteaValues.end(),
+                    [](const QByteArray& v) { return v.size() > std::numeric_limits<int>::max(); })) {
+        failure.Set(QStringLiteral("Too many or too long values for one statement"), QString());
         return false;
     }
     constexpr Oid kBytea = 17;
