@@ -445,11 +445,26 @@ QString NotHeldText(const QString& difference, bool unread) {
                      .arg(difference);
 }
 
+QString BusyText() {
+    return QStringLiteral("Databázi právě obnovuje ze zálohy jiný uživatel. Obnova nezačala.");
+}
+
+// The claim is held this long at most for another session's restore to end, before a restore is refused.
+constexpr int kClaimWaitSeconds = 2;
+
 // PostgreSQL: the dump and the check of what it wrote in one transaction, committed only when the tables
 // hold the dump; anything else is rolled back, and the tables stay as they were.
 TableRestore RestoreInOneTransaction(const ConnectionParams& params, Connection& runner,
                                      const SqlDump::Dump& dump, const Progress& progress) {
     TableRestore result;
+    // The claim, as on MySQL: a second restore is refused, and every other program's open waits at its gate
+    // with words that say why, until the commit or the rollback.
+    bool claimed = false;
+    if (!TablesAside::TakeClaim(runner, kClaimWaitSeconds, &claimed, &result.error) || !claimed) {
+        if (result.error.isEmpty()) result.error = BusyText();
+        runner.Close();
+        return result;
+    }
     if (!runner.Begin()) {
         result.error = runner.LastError();
         return result;
@@ -476,6 +491,7 @@ TableRestore RestoreInOneTransaction(const ConnectionParams& params, Connection&
         return result;
     }
     if (runner.Commit()) {
+        TablesAside::LetClaimGo(runner);
         result.outcome = TableRestore::Restored;
         return result;
     }
@@ -485,7 +501,9 @@ TableRestore RestoreInOneTransaction(const ConnectionParams& params, Connection&
     // is gone, what the tables hold tells which.
     const Connection::Session session = runner.LostCommitSession();
     runner.Close();
+    // The session that sent the commit may still hold the claim: the checker waits for that session itself.
     Connection checker;
+    checker.SetGateless(true);
     QString difference;
     bool unread = true;
     if (!checker.Open(params)) {
@@ -529,12 +547,6 @@ QString DecideWaitText(const ConnectionParams& params) {
         .arg(Connection::ServerName(params));
 }
 
-QString BusyText() {
-    return QStringLiteral("Databázi právě obnovuje ze zálohy jiný uživatel. Obnova nezačala.");
-}
-
-// The claim is held this long at most for another session's restore to end, before a restore is refused.
-constexpr int kClaimWaitSeconds = 2;
 // A put-back waits this long for the session of the failed run to end (the wait window lets the user give
 // up sooner).
 constexpr int kPutBackClaimSeconds = 60;
@@ -711,7 +723,7 @@ TableRestore RestoreWithTablesAside(const ConnectionParams& params, Connection& 
             result.error = NotHeldText(difference, unread);
         } else {
             checker.Close();
-            if (TablesAside::Accept(runner, &difference, &answerLost)) {
+            if (TablesAside::Accept(runner, &difference, &answerLost, SqlDump::TablesKeptByDump(dump))) {
                 result.outcome = TableRestore::Restored;
                 done();
                 return result;

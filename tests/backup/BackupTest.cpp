@@ -41,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -2043,6 +2044,125 @@ private slots:
         QCOMPARE(StateSeenAfresh(tmp.Connection()), fails ? afterOther : dumped);
     }
 
+    // A dump that only fills a table (no DROP or CREATE of it) adds its rows to the table as it stands when
+    // the restore counts: a row another user saved there while the restore ran stays, and so does one saved
+    // while the swap waits (it lands in the table that took the old one's place). The case: the
+    // table was empty when the restore began.
+    void rowsSavedDuringADataOnlyRestoreStay() {
+        FILM_WINDOW(tmp, w, "MySQL");
+        Connection& conn = *w.db->UniDatabase;
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        QStringList rows;
+        for (const QString& line : script.split("\r\n"))
+            if (line.startsWith("INSERT INTO `c_zeme`")) rows << line;
+        QVERIFY(!rows.isEmpty());
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dump.sql");
+        QVERIFY(WriteScript(file, rows.join("\r\n") + "\r\n"));
+        const QStringList dumped =
+            TestDb::Column(conn, "select concat(id, ' ', coalesce(nazev, '')) from c_zeme "
+                                 "order by id");
+        QVERIFY(conn.Exec("delete from c_zeme"));
+        const QString ids = "select id from c_zeme where id in (9001, 9002) order by id";
+        const QString waiting = "select count(*) from information_schema.processlist where state = 'Waiting "
+                                "for table metadata lock' and info like '%1%'";
+        // The other users' connections are made before the restore holds the catalogue.
+        Connection other;
+        QVERIFY(other.Open(tmp.Connection()));
+        std::atomic<int> ready = 0;
+        std::atomic<bool> go = false;
+        std::atomic<bool> reading = false;
+        QString readerError;
+        QString writerError;
+        const auto waitFor = [](const std::atomic<bool>& flag) {
+            while (!flag)
+                QThread::msleep(5);
+        };
+        // A reader in a transaction keeps the swap waiting for the table once the restore lets go of it; a
+        // writer comes meanwhile, and the reader ends once the writer waits too.
+        std::unique_ptr<QThread> reader(QThread::create([&] {
+            Connection r;
+            Connection look;
+            const bool opened = r.Open(tmp.Connection()) && look.Open(tmp.Connection());
+            ++ready;
+            waitFor(go);
+            if (!opened || !r.Begin() || TestDb::Count(r, "select count(*) from c_zeme") < 0) {
+                readerError = r.LastError() + look.LastError();
+                reading = true;
+                return;
+            }
+            reading = true;
+            QElapsedTimer clock;
+            clock.start();
+            while (TestDb::Count(look, waiting.arg("insert into c_zeme")) < 1 && clock.elapsed() < 60000)
+                QThread::msleep(10);
+            r.Commit();
+        }));
+        std::unique_ptr<QThread> writer(QThread::create([&] {
+            Connection look;
+            Connection wr;
+            const bool opened = look.Open(tmp.Connection()) && wr.Open(tmp.Connection());
+            ++ready;
+            waitFor(go);
+            if (!opened) {
+                writerError = look.LastError() + wr.LastError();
+                return;
+            }
+            QElapsedTimer clock;
+            clock.start();
+            while (TestDb::Count(look, waiting.arg("RENAME TABLE")) < 1 && clock.elapsed() < 60000)
+                QThread::msleep(10);
+            if (!wr.Exec("insert into c_zeme (id, nazev) values (9002, 'Při výměně')"))
+                writerError = wr.LastError();
+        }));
+        reader->start();
+        writer->start();
+        // Whatever fails first, the threads end before what they use goes.
+        struct Ended {
+            std::atomic<bool>& go;
+            QThread& reader;
+            QThread& writer;
+            ~Ended() {
+                go = true;
+                reader.wait();
+                writer.wait();
+            }
+        } ended{go, *reader, *writer};
+        QTRY_COMPARE(ready.load(), 2);
+        bool acted = false;
+        Backup::Progress progress;
+        progress.title = [&](const QString& title) {
+            if (acted || title != "Ověřuji tabulky") return;
+            acted = true;
+            if (!other.Exec("insert into c_zeme (id, nazev) values (9001, 'Za běhu')"))
+                readerError = other.LastError();
+            go = true;
+            waitFor(reading);
+        };
+        const Backup::TableRestore r = RestoreFile(conn, file, progress);
+        QVERIFY(acted);
+        QVERIFY(reader->wait(60000));
+        QVERIFY(writer->wait(60000));
+        QVERIFY2(readerError.isEmpty() && writerError.isEmpty(), qPrintable(readerError + writerError));
+        QVERIFY2(r.outcome == Backup::TableRestore::Restored, qPrintable(r.error));
+        QCOMPARE(TestDb::Column(conn, ids), (QStringList{"9001", "9002"}));
+        QCOMPARE(TestDb::Column(conn,
+                                "select concat(id, ' ', coalesce(nazev, '')) from c_zeme where id < 9001 "
+                                "order by id"),
+                 dumped);
+        QCOMPARE(AllTables(conn).filter(QRegularExpression("^_")), QStringList{});
+
+        // Rows of the table whose keys the dump's rows have too: nothing changes, and the words say which
+        // table.
+        const QStringList before = CatalogueState(conn);
+        const Backup::TableRestore again = RestoreFile(conn, file, {});
+        QCOMPARE(int(again.outcome), int(Backup::TableRestore::Unchanged));
+        QVERIFY2(again.error.contains("c_zeme"), qPrintable(again.error));
+        QCOMPARE(CatalogueState(conn), before);
+        QCOMPARE(AllTables(conn).filter(QRegularExpression("^_")), QStringList{});
+    }
+
     // A restore drops and puts back only what it made itself: a user's table named like the tables a
     // restore works with stays, row and all, through a restore that is accepted and one that fails, and
     // through the put-back of a restore of the program's earlier version (which renamed the catalogue's
@@ -2094,6 +2214,43 @@ private slots:
         QStringList expected = state.filter(QRegularExpression("^(?!c_zeme)"));
         QCOMPARE(CatalogueState(conn).filter(QRegularExpression("^(?!c_zeme)")), expected);
         QCOMPARE(AllTables(conn).filter(QRegularExpression("^_")), QStringList{"_pred_obnovou_poznamky"});
+    }
+
+    // A user's table named as a restore's mark, in a shape the program never writes, is no mark: an open
+    // tells of no restore and leaves it, row and all, and a restore, which needs the name, is refused before
+    // anything changes, naming it.
+    void userTableNamedAsAMarkIsLeftAlone_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("running") << "_obnova_probiha";
+        QTest::newRow("accepted") << "_obnova_prijata";
+    }
+    void userTableNamedAsAMarkIsLeftAlone() {
+        QFETCH(QString, name);
+        FILM_WINDOW(tmp, w, "MySQL");
+        Connection& conn = *w.db->UniDatabase;
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dump.sql");
+        QVERIFY(WriteScript(file, script));
+        QVERIFY(conn.Exec("create table " + name + " (id int primary key, poznamka varchar(20))"));
+        QVERIFY(conn.Exec("insert into " + name + " values (1, 'moje')"));
+        QVERIFY(conn.Exec("update film set nazev = 'Po záloze' where id = 2"));
+        const QStringList before = ServerState(conn);
+        Connection other;
+        QVERIFY2(other.Open(tmp.Connection()), qPrintable(other.LastError()));
+        QCOMPARE(other.TakeGateNotice(), QString());
+        TablesAside::Left left = TablesAside::Left::PutBack;
+        QString error;
+        QVERIFY2(TablesAside::Finish(other, &left, &error) && error.isEmpty(), qPrintable(error));
+        QCOMPARE(int(left), int(TablesAside::Left::Nothing));
+        bool marked = true;
+        QVERIFY(TablesAside::Marked(other, &marked, &error));
+        QVERIFY(!marked);
+        const Backup::TableRestore r = RestoreFile(conn, file, {});
+        QCOMPARE(int(r.outcome), int(Backup::TableRestore::Unchanged));
+        QVERIFY2(r.error.contains(name), qPrintable(r.error));
+        QCOMPARE(ServerState(conn), before);
     }
 
     // A restore whose program is gone (its session ended with its work on the server) is finished by the
@@ -2240,12 +2397,27 @@ private slots:
 
     // A table outside the dump's tables that refers by a foreign key to one the dump replaces would follow
     // that table aside: the restore is refused before anything changes, naming it, and the catalogue opens
-    // and restores as before once it is gone.
+    // and restores as before once it is gone. The table may stand in another database of the server.
+    void restoreRefusedForAForeignKeyOfAnotherTable_data() {
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("same database") << false;
+        QTest::newRow("another database") << true;
+    }
     void restoreRefusedForAForeignKeyOfAnotherTable() {
+        QFETCH(bool, elsewhere);
         FILM_WINDOW(tmp, w, "MySQL");
         Connection& conn = *w.db->UniDatabase;
-        QVERIFY2(conn.Exec("create table medium_poznamky (id int primary key, medium_id int, foreign key "
-                           "(medium_id) references medium(id)) engine=InnoDB"),
+        const QString other = tmp.Params().database + "_jina";
+        const QString table = elsewhere ? other + ".medium_poznamky" : QString("medium_poznamky");
+        struct Dropped {
+            Connection& conn;
+            QString database;
+            ~Dropped() { (void)conn.Exec("drop database if exists " + database); }
+        } dropped{conn, other};
+        if (elsewhere) QVERIFY2(conn.Exec("create database " + other), qPrintable(conn.LastError()));
+        QVERIFY2(conn.Exec("create table " + table +
+                           " (id int primary key, medium_id int, foreign key (medium_id) references " +
+                           tmp.Params().database + ".medium(id)) engine=InnoDB"),
                  qPrintable(conn.LastError()));
         QString script;
         QVERIFY(SqlDump::Script(conn, &script));
@@ -2256,10 +2428,10 @@ private slots:
         const QStringList before = ServerState(conn);
         Backup::TableRestore r = RestoreFile(conn, file, {});
         QCOMPARE(int(r.outcome), int(Backup::TableRestore::Unchanged));
-        QVERIFY2(r.error.startsWith("Tabulka medium_poznamky odkazuje cizím klíčem na tabulku medium"),
+        QVERIFY2(r.error.startsWith("Tabulka " + table + " odkazuje cizím klíčem na tabulku medium"),
                  qPrintable(r.error));
         QCOMPARE(ServerState(conn), before);
-        QVERIFY(conn.Exec("drop table medium_poznamky"));
+        QVERIFY(conn.Exec("drop table " + table));
         r = RestoreFile(conn, file, {});
         QVERIFY2(r.outcome == Backup::TableRestore::Restored, qPrintable(r.error));
     }
@@ -3365,6 +3537,76 @@ private slots:
         QCOMPARE(TestDb::Count(conn, "select count(*) from pg_largeobject_metadata where oid = " + other), 1);
         QCOMPARE(conn.ReadPicture("booklet", "booklet", "id = (select min(id) from booklet)"),
                  QByteArray("nový obrázek"));
+    }
+
+    // A large object is a value any table may hold: the pictures a user's own tables name (a copy of the
+    // booklets in an oid column, a picture in a column of a type made on oid, as lo is) stay through a
+    // restore that replaces the tables that named them too; the restore's own leave as before.
+    void restoreKeepsPicturesOtherTablesName() {
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, "PostgreSQL", FilmFixture::Make);
+        QVERIFY(ReplaceEveryPicture(conn));
+        for (const char* sql :
+             {"create table obrazky_kopie as select film_id, booklet from booklet", "create schema archiv",
+              "create domain archiv.lo as oid", "create table archiv.obrazy (id int, obraz archiv.lo)",
+              "insert into archiv.obrazy select id, minibooklet from booklet where minibooklet is not null "
+              "order by id limit 1"})
+            QVERIFY2(conn.Exec(sql), qPrintable(QString(sql) + ": " + conn.LastError()));
+        const QString kept = "select count(distinct o) from (select booklet o from obrazky_kopie union all "
+                             "select obraz from archiv.obrazy) k where o is not null";
+        const QString missing =
+            "select count(*) from (select booklet o from obrazky_kopie union all select "
+            "obraz from archiv.obrazy) k where o is not null and not exists (select 1 from "
+            "pg_largeobject_metadata m where m.oid = k.o)";
+        const int named = TestDb::Count(conn, kept);
+        QVERIFY(named > 1);
+        const QString objects = "select count(*) from pg_largeobject_metadata";
+        const int before = TestDb::Count(conn, objects);
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dump.sql");
+        QVERIFY(WriteScript(file, script));
+        for (int round = 0; round < 2; ++round) {
+            const Backup::TableRestore r = RestoreFile(conn, file, {});
+            QVERIFY2(r.outcome == Backup::TableRestore::Restored, qPrintable(r.error));
+            QCOMPARE(TestDb::Count(conn, missing), 0);
+            QCOMPARE(TestDb::Count(conn, objects), before + named);
+        }
+    }
+
+    // On PostgreSQL a restore holds the catalogue's claim from its start to its commit: a second restore
+    // meanwhile is refused, in the words MariaDB's refusal has, and the first goes through.
+    void secondRestoreRefusedOnPostgreSQL() {
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, "PostgreSQL", FilmFixture::Make);
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dump.sql");
+        QVERIFY(WriteScript(file, script));
+        const QString title = "select nazev from film where id = 2";
+        const QString dumped = TestDb::Value(conn, title);
+        QVERIFY(conn.Exec("update film set nazev = 'Po záloze' where id = 2"));
+        Connection other;
+        QVERIFY(other.Open(tmp.Connection()));
+        bool acted = false;
+        bool claimed = false;
+        Backup::TableRestore second;
+        Backup::Progress progress;
+        progress.title = [&](const QString& title) {
+            if (acted || title != "Ověřuji tabulky") return;
+            acted = true;
+            QString error;
+            if (!TablesAside::ClaimedByOther(other, &claimed, &error)) qWarning() << error;
+            second = RestoreFile(other, file, {});
+        };
+        const Backup::TableRestore r = RestoreFile(conn, file, progress);
+        QVERIFY(acted);
+        QVERIFY(claimed);
+        QCOMPARE(int(second.outcome), int(Backup::TableRestore::Unchanged));
+        QVERIFY2(second.error.startsWith("Databázi právě obnovuje ze zálohy jiný uživatel."),
+                 qPrintable(second.error));
+        QVERIFY2(r.outcome == Backup::TableRestore::Restored, qPrintable(r.error));
+        QCOMPARE(TestDb::Value(conn, title), dumped);
     }
 
     // A long run of a table's rows goes on several sessions only where their order cannot change what is

@@ -949,6 +949,55 @@ private slots:
                                       "database() and table_name like '\\_%'"),
                  QStringList{"0"});
     }
+
+    // The claim is the catalogue's as the server names it: on a server that folds the case of names, a
+    // restore that opened the catalogue as "T…" and a user who opens it as "t…" meet at one claim; on
+    // PostgreSQL the restore's claim holds the other user's open at the gate with the same words, and its
+    // "Zrušit" gives the open up. A second restore is refused; once the restore's program is gone, the
+    // catalogue opens.
+    void claimIsTheCataloguesAsTheServerNamesIt_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << QStringLiteral("MySQL");
+        QTest::newRow("MySQL, names folded") << QString::fromLatin1(TestEnv::kFoldedMySQL);
+        QTest::newRow("PostgreSQL") << QStringLiteral("PostgreSQL");
+    }
+    void claimIsTheCataloguesAsTheServerNamesIt() {
+        QFETCH(QString, provider);
+        TestEnv::TempDatabase tmp(provider);
+        TAVRINO_REQUIRE_DB(tmp);
+        ConnectionParams typedOneWay = tmp.Connection();
+        ConnectionParams typedOtherWay = tmp.Connection();
+        if (provider == QLatin1String(TestEnv::kFoldedMySQL))
+            typedOneWay.database = typedOneWay.database.toUpper();
+        Connection restorer;
+        QVERIFY2(restorer.Open(typedOneWay), qPrintable(restorer.LastError()));
+        Connection look; // opened before the restore began
+        QVERIFY2(look.Open(typedOtherWay), qPrintable(look.LastError()));
+        bool taken = false;
+        QString error;
+        QVERIFY2(TablesAside::TakeClaim(restorer, 0, &taken, &error) && taken, qPrintable(error));
+
+        bool claimed = false;
+        QVERIFY2(TablesAside::ClaimedByOther(look, &claimed, &error), qPrintable(error));
+        QVERIFY(claimed);
+        QVERIFY2(TablesAside::TakeClaim(look, 0, &taken, &error), qPrintable(error));
+        QVERIFY(!taken);
+        {
+            Connection conn;
+            WaitPress press(300);
+            QVERIFY(!conn.Open(typedOtherWay));
+            QCOMPARE(press.Pressed(), 1);
+            QCOMPARE(press.Texts(), QStringList{TablesAside::GateWaitText()});
+            QCOMPARE(conn.LastError(), TablesAside::GateGivenUpText());
+        }
+        restorer.Close();
+        Connection conn;
+        QVERIFY2(conn.Open(typedOtherWay), qPrintable(conn.LastError()));
+        QCOMPARE(conn.TakeGateNotice(), QString());
+        QVERIFY2(TablesAside::TakeClaim(look, 0, &taken, &error), qPrintable(error));
+        QVERIFY(taken);
+        TablesAside::LetClaimGo(look);
+    }
 };
 
 TAVRINO_TEST(ConnectionTest)

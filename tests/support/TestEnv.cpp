@@ -51,12 +51,14 @@ void TempFolders::SetPortable(const QString& value) const {
 }
 
 bool ServerParams(const QString& provider, DbParams* out) {
-    const char* prefix = provider == QLatin1String("MySQL") ? "TAVRINO_MYSQL_" : "TAVRINO_PG_";
+    const char* prefix = provider == QLatin1String("MySQL")        ? "TAVRINO_MYSQL_"
+                         : provider == QLatin1String(kFoldedMySQL) ? "TAVRINO_MYSQL_FOLDED_"
+                                                                   : "TAVRINO_PG_";
     auto env = [prefix](const char* name) {
         return qEnvironmentVariable((QByteArray(prefix) + name).constData());
     };
     if (env("HOST").isEmpty()) return false;
-    out->provider = provider;
+    out->provider = provider == QLatin1String(kFoldedMySQL) ? QStringLiteral("MySQL") : provider;
     out->host = env("HOST");
     out->port = env("PORT").toInt();
     out->user = env("USER");
@@ -105,7 +107,7 @@ TempDatabase::TempDatabase(const QString& provider) {
         } else {
             QSqlQuery q(db);
             const QString stmt =
-                provider == QLatin1String("MySQL")
+                admin_.provider == QLatin1String("MySQL")
                     ? QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_czech_ci")
                     : QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0");
             if (q.exec(stmt.arg(params_.database)))

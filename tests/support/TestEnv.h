@@ -40,6 +40,9 @@ struct DbParams {
     QString database;
 };
 
+// The second MariaDB server of ./test, which folds the case of names (lower_case_table_names=1, as a server
+// set up on Windows): a provider name for ServerParams and TempDatabase, whose connections say "MySQL".
+inline constexpr char kFoldedMySQL[] = "MySQL:folded";
 // The server that ./test started, from the environment; false when none is configured.
 bool ServerParams(const QString& provider, DbParams* out);
 

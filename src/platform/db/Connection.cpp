@@ -225,7 +225,7 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
     // Nothing reads a catalogue before its gate: a restore another program runs is waited for, one whose
     // program is gone is finished. A connection that only ends another's session reads nothing.
     gateNotice_.clear();
-    if (IsMySQL() && !gateless_ && !ender_) {
+    if (server && !gateless_ && !ender_) {
         QString why;
         if (!TablesAside::Gate(*this, &gateNotice_, &why)) {
             Close();

@@ -2,12 +2,18 @@
 
 #include "platform/db/Connection.h"
 
-#include <QCryptographicHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QVariant>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 namespace TablesAside {
 
@@ -52,8 +58,14 @@ bool Fail(Connection& conn, QString* error, const QString& statement) {
     return conn.Exec(statement) || Fail(conn, error, statement);
 }
 
-// The tables of the catalogue's database, as the server names them.
-bool TablesOf(Connection& conn, QSet<QString>* tables, QString* error) {
+// The columns of a mark as the program writes it, in their order: this version's, and the earlier version's
+// one column. A table of a mark's name with other columns is a user's own and is left alone.
+const QString kMarkShape = QStringLiteral("vlastnik,tabulka,nahrada,stranou,byla");
+const QString kEarlierMarkShape = QStringLiteral("tabulka");
+
+// The tables of the catalogue's database, as the server names them. A table of a mark's name counts only in
+// the shape the program writes (*foreign gets those in another shape).
+bool TablesOf(Connection& conn, QSet<QString>* tables, QString* error, QStringList* foreign = nullptr) {
     const QString sql =
         QStringLiteral("select table_name from information_schema.tables where table_schema = database()");
     bool ok = false;
@@ -62,6 +74,23 @@ bool TablesOf(Connection& conn, QSet<QString>* tables, QString* error) {
     tables->clear();
     while (q.next())
         tables->insert(q.value(0).toString());
+    q = QSqlQuery();
+    if (foreign) foreign->clear();
+    for (const QString& mark : {kRunning, kAccepted}) {
+        if (!tables->contains(mark)) continue;
+        const QString columns = QStringLiteral("select * from %1 limit 0").arg(Quoted(mark));
+        q = conn.Select(columns, &ok);
+        if (!ok) return Fail(conn, error, columns);
+        const QSqlRecord record = q.record();
+        QStringList names;
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i).toLower();
+        q = QSqlQuery();
+        const QString shape = names.join(QLatin1Char(','));
+        if (shape == kMarkShape || shape == kEarlierMarkShape) continue;
+        tables->remove(mark);
+        if (foreign) *foreign << mark;
+    }
     return true;
 }
 
@@ -165,19 +194,24 @@ bool Prepare(Connection& conn, const QStringList& tables, const QStringList& kee
     into->clear();
     if (!Needed(conn)) return true;
     QSet<QString> present;
-    if (!TablesOf(conn, &present, error)) return false;
+    QStringList foreign;
+    if (!TablesOf(conn, &present, error, &foreign)) return false;
     // A foreign key of a table the change leaves to one it replaces would follow that table aside and keep
-    // it from being dropped, and would no longer lead to the table that takes its place.
-    const QString keys = QStringLiteral("select table_name, referenced_table_name from "
-                                        "information_schema.referential_constraints where constraint_schema "
-                                        "= database() order by table_name, referenced_table_name");
+    // it from being dropped, and would no longer lead to the table that takes its place. Such a key may
+    // stand in any database of the server.
+    const QString keys = QStringLiteral(
+        "select table_name, referenced_table_name, constraint_schema, constraint_schema = database() from "
+        "information_schema.referential_constraints where unique_constraint_schema = database() order by "
+        "constraint_schema, table_name, referenced_table_name");
     bool ok = false;
     QSqlQuery q = conn.Select(keys, &ok);
     if (!ok) return Fail(conn, error, keys);
     while (q.next()) {
-        const QString from = q.value(0).toString();
+        const bool here = q.value(3).toInt() == 1;
+        const QString from =
+            here ? q.value(0).toString() : q.value(2).toString() + QLatin1Char('.') + q.value(0).toString();
         const QString to = q.value(1).toString();
-        if (tables.contains(to) && !tables.contains(from)) {
+        if (tables.contains(to) && !(here && tables.contains(from))) {
             *error =
                 QStringLiteral("Tabulka %1 odkazuje cizím klíčem na tabulku %2, kterou obnova nahrazuje: "
                                "obnova by databázi nemohla vrátit celou, a proto nezačala.")
@@ -186,7 +220,7 @@ bool Prepare(Connection& conn, const QStringList& tables, const QStringList& kee
         }
     }
     q = QSqlQuery();
-    QStringList taken;
+    QStringList taken = foreign;
     for (const QString& name : {kRunning, kAccepted})
         if (present.contains(name)) taken << name;
     for (const QString& table : tables)
@@ -222,24 +256,129 @@ bool Prepare(Connection& conn, const QStringList& tables, const QStringList& kee
         if (!conn.Exec(sql, values)) return Fail(conn, error, sql);
     }
     // The change begins on the tables as they stand: each shadow with its table's definition, and those it
-    // does not begin by dropping with their rows and their counter.
+    // does not begin by dropping with their counter. Their rows are added at the swap, as the table holds
+    // them then (Accept): a row another user saves meanwhile is kept.
     for (const QString& table : tables) {
         if (!present.contains(table) || madeAnew.contains(table)) continue;
         if (!Run(conn, QStringLiteral("CREATE TABLE %1 LIKE %2").arg(Quoted(kShadow + table), Quoted(table)),
                  error))
             return false;
-        if (!keepRows.contains(table)) continue;
-        if (!Run(
-                conn,
-                QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(Quoted(kShadow + table), Quoted(table)),
-                error) ||
-            !CopyCounter(conn, table, kShadow + table, error))
-            return false;
+        if (keepRows.contains(table) && !CopyCounter(conn, table, kShadow + table, error)) return false;
     }
     return true;
 }
 
-bool Accept(Connection& conn, QString* error, bool* answerLost) {
+namespace {
+
+// The tables a change fills as they stand, held against every writer from before their rows are added to
+// their shadows until the swap's rename takes them: each by a session of its own (a read lock lets the rows
+// be read, and keeps every writer waiting), let go only once the rename waits for that very table. The
+// server lets a waiting rename go before the writers that wait for the same table, so a writer held
+// meanwhile writes into the table that took the place of the one it waited for: no row saved while the
+// change ran is left behind in a table that goes aside. The rename takes its tables one after another,
+// waiting at each: a table is let go only when a reading that may not wait is refused there, which only a
+// waiting rename (or another change of the table's definition) does to a reading.
+class HeldUntilTheSwap {
+public:
+    HeldUntilTheSwap(const ConnectionParams& params, const QStringList& tables)
+        : params_(params), tables_(tables) {
+        thread_.reset(QThread::create([this] { Work(); }));
+        thread_->start();
+    }
+    ~HeldUntilTheSwap() {
+        Swapped();
+        thread_->wait();
+    }
+    HeldUntilTheSwap(const HeldUntilTheSwap&) = delete;
+    HeldUntilTheSwap& operator=(const HeldUntilTheSwap&) = delete;
+
+    // Whether every table is held; *error says why not.
+    bool Held(QString* error) {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [this] { return state_ != State::Taking; });
+        if (state_ == State::Failed) *error = error_;
+        return state_ == State::Holding;
+    }
+    // The swap was answered, or will not be sent: nothing is held for it any longer.
+    void Swapped() {
+        const std::lock_guard<std::mutex> hold(lock_);
+        swapped_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    enum class State { Taking, Holding, Failed };
+
+    void Work() {
+        // Under the claim of the change: they only read the tables the change replaces.
+        std::vector<std::unique_ptr<Connection>> holders;
+        Connection probe;
+        probe.SetGateless(true);
+        QString why;
+        const auto opened = [&why](Connection& c, const ConnectionParams& params) {
+            if (c.Open(params)) return true;
+            why = c.LastError();
+            return false;
+        };
+        bool ok =
+            opened(probe, params_) && Run(probe, QStringLiteral("SET SESSION lock_wait_timeout = 0"), &why);
+        for (const QString& table : tables_) {
+            if (!ok) break;
+            holders.push_back(std::make_unique<Connection>());
+            Connection& holder = *holders.back();
+            holder.SetGateless(true);
+            ok = opened(holder, params_) &&
+                 Run(holder,
+                     QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(Connection::kLockWaitSeconds),
+                     &why) &&
+                 Run(holder, QStringLiteral("LOCK TABLES %1 READ").arg(Quoted(table)), &why);
+        }
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            state_ = ok ? State::Holding : State::Failed;
+            error_ = why;
+            changed_.notify_all();
+        }
+        if (!ok) return;
+        QList<qsizetype> held;
+        for (qsizetype i = 0; i < tables_.size(); ++i)
+            held << i;
+        while (!held.isEmpty()) {
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                if (changed_.wait_for(hold, std::chrono::milliseconds(5), [this] { return swapped_; })) break;
+            }
+            for (qsizetype k = 0; k < held.size(); ++k) {
+                const qsizetype i = held[k];
+                if (probe.Exec(QStringLiteral("SELECT 1 FROM %1 WHERE FALSE").arg(Quoted(tables_[i]))))
+                    continue;
+                if (probe.IsLost()) return; // the holders' sessions end with their connections
+                (void)holders[i]->Exec(QStringLiteral("UNLOCK TABLES"));
+                held.removeAt(k--);
+            }
+        }
+        for (const auto& holder : holders)
+            (void)holder->Exec(QStringLiteral("UNLOCK TABLES"));
+    }
+
+    const ConnectionParams params_;
+    const QStringList tables_;
+    std::unique_ptr<QThread> thread_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    State state_ = State::Taking; // under lock_
+    QString error_;               // under lock_
+    bool swapped_ = false;        // under lock_
+};
+
+QString RowsNotAddedText(const QString& table, const QString& why) {
+    return QStringLiteral("Řádky, které tabulka %1 má, se k řádkům ze zálohy nepodařilo přidat.\n%2")
+        .arg(table, why);
+}
+
+} // namespace
+
+bool Accept(Connection& conn, QString* error, bool* answerLost, const QStringList& keepRows) {
     *answerLost = false;
     if (!Needed(conn)) return true;
     QList<Listed> listed;
@@ -247,16 +386,40 @@ bool Accept(Connection& conn, QString* error, bool* answerLost) {
     if (!ListOf(conn, kRunning, &listed, &earlier, error)) return false;
     QStringList renames;
     QStringList aside;
+    QList<Listed> kept;
     for (const Listed& l : listed) {
         if (l.existed) {
             renames << QStringLiteral("%1 TO %2").arg(Quoted(l.table), Quoted(l.aside));
             aside << l.aside;
+            if (keepRows.contains(l.table)) kept << l;
         }
         renames << QStringLiteral("%1 TO %2").arg(Quoted(l.shadow), Quoted(l.table));
     }
     renames << QStringLiteral("%1 TO %2").arg(Quoted(kRunning), Quoted(kAccepted));
+    // The rows of the tables the change fills as they stand, as they are now, with no writer until the swap.
+    std::optional<HeldUntilTheSwap> held;
+    if (!kept.isEmpty()) {
+        QStringList tables;
+        for (const Listed& l : kept)
+            tables << l.table;
+        held.emplace(conn.Params(), tables);
+        if (!held->Held(error)) return false;
+        for (const Listed& l : kept) {
+            QString why;
+            if (!Run(conn,
+                     QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(Quoted(l.shadow), Quoted(l.table)),
+                     &why) ||
+                !CopyCounter(conn, l.table, l.shadow, &why)) {
+                *error = RowsNotAddedText(l.table, why);
+                return false;
+            }
+        }
+    }
     // The swap: the catalogue's tables aside, the shadows in their places, the mark accepted, all at once.
-    if (!Run(conn, QStringLiteral("RENAME TABLE ") + renames.join(QStringLiteral(", ")), error)) {
+    const bool swapped =
+        Run(conn, QStringLiteral("RENAME TABLE ") + renames.join(QStringLiteral(", ")), error);
+    held.reset();
+    if (!swapped) {
         *answerLost = conn.IsLost();
         return false;
     }
@@ -321,39 +484,111 @@ bool Finish(Connection& conn, Left* left, QString* error) {
     return true;
 }
 
-QString ClaimName(const Connection& conn) {
-    // A lock's name holds at most 64 characters, a database's name as many: the digest stands for it.
-    return QStringLiteral("tavrino_obnova_") +
-           QString::fromLatin1(
-               QCryptographicHash::hash(conn.Params().database.toUtf8(), QCryptographicHash::Md5).toHex());
+namespace {
+
+// MySQL/MariaDB: the claim is a named lock, named after the catalogue's database as the server names it: a
+// server that folds the case of names (lower_case_table_names) takes "Filmy" and "filmy" for one database, so
+// the name is folded as it folds it. A lock's name holds at most 64 characters, a database's name as many:
+// the digest stands for it.
+const QString kClaimName = QStringLiteral(
+    "concat('tavrino_obnova_', md5(if(@@lower_case_table_names = 0, database(), lower(database()))))");
+
+// PostgreSQL: the claim is an advisory lock of the session. The server keeps such locks per database, so one
+// key serves every catalogue; the two halves of the key as pg_locks shows them.
+constexpr int kClaimKey1 = 1952544370;
+constexpr int kClaimKey2 = 7299694;
+QString ClaimKey() {
+    return QStringLiteral("%1, %2").arg(kClaimKey1).arg(kClaimKey2);
+}
+
+bool Claimable(const Connection& conn) {
+    return conn.IsMySQL() || conn.IsPostgreSQL();
+}
+
+[[nodiscard]] bool One(Connection& conn, const QString& sql, QVariant* value, QString* error) {
+    bool ok = false;
+    QSqlQuery q = conn.Select(sql, &ok);
+    if (!ok || !q.next()) return Fail(conn, error, sql);
+    *value = q.value(0);
+    return true;
+}
+
+// PostgreSQL: waits up to waitSeconds for the advisory lock, in one statement the server ends once the wait
+// is over (lock_timeout), so that the wait is a statement as any other. The session's own limit is set back
+// after it.
+bool TakePgClaim(Connection& conn, int waitSeconds, bool* taken, QString* error) {
+    QVariant value;
+    if (waitSeconds <= 0) {
+        if (!One(conn, QStringLiteral("select pg_try_advisory_lock(%1)").arg(ClaimKey()), &value, error))
+            return false;
+        *taken = value.toBool();
+        return true;
+    }
+    if (!Run(conn, QStringLiteral("SET lock_timeout = '%1s'").arg(waitSeconds), error)) return false;
+    QString why;
+    const bool got = One(conn, QStringLiteral("select pg_advisory_lock(%1)").arg(ClaimKey()), &value, &why);
+    if (conn.IsLost()) {
+        *error = why;
+        return false;
+    }
+    // A wait that ran out is told from any other failure by asking once more, without waiting.
+    if (!got && !One(conn, QStringLiteral("select pg_try_advisory_lock(%1)").arg(ClaimKey()), &value, error))
+        return false;
+    *taken = got || value.toBool();
+    return Run(conn, QStringLiteral("SET lock_timeout = '%1s'").arg(Connection::kLockWaitSeconds), error);
+}
+
+} // namespace
+
+QString ClaimName(Connection& conn) {
+    QVariant value;
+    QString ignored;
+    return conn.IsMySQL() && One(conn, QStringLiteral("select ") + kClaimName, &value, &ignored)
+               ? value.toString()
+               : QString();
 }
 
 bool TakeClaim(Connection& conn, int waitSeconds, bool* taken, QString* error) {
     *taken = false;
-    if (!Needed(conn)) {
+    if (!Claimable(conn)) {
         *taken = true;
         return true;
     }
-    const QString sql = QStringLiteral("select get_lock(?, ?)");
+    if (conn.IsPostgreSQL()) return TakePgClaim(conn, waitSeconds, taken, error);
+    const QString sql = QStringLiteral("select get_lock(%1, ?)").arg(kClaimName);
     bool ok = false;
-    QSqlQuery q = conn.Select(sql, {ClaimName(conn), waitSeconds}, &ok);
+    QSqlQuery q = conn.Select(sql, {waitSeconds}, &ok);
     if (!ok || !q.next()) return Fail(conn, error, sql);
     *taken = q.value(0).toInt() == 1;
     return true;
 }
 
 void LetClaimGo(Connection& conn) {
-    if (Needed(conn)) (void)conn.Exec(QStringLiteral("do release_lock(?)"), {ClaimName(conn)});
+    if (conn.IsMySQL()) (void)conn.Exec(QStringLiteral("do release_lock(%1)").arg(kClaimName));
+    if (conn.IsPostgreSQL()) (void)conn.Exec(QStringLiteral("select pg_advisory_unlock(%1)").arg(ClaimKey()));
 }
+
+namespace {
+
+// Whether another session holds the claim, as a condition of a statement.
+QString HeldByOther(const Connection& conn) {
+    if (conn.IsMySQL())
+        return QStringLiteral("coalesce(is_used_lock(%1) <> connection_id(), 0)").arg(kClaimName);
+    return QStringLiteral("exists(select 1 from pg_locks where locktype = 'advisory' and database = (select "
+                          "oid from pg_database where datname = current_database()) and classid = %1 and "
+                          "objid = %2 and objsubid = 2 and granted and pid <> pg_backend_pid())")
+        .arg(kClaimKey1)
+        .arg(kClaimKey2);
+}
+
+} // namespace
 
 bool ClaimedByOther(Connection& conn, bool* claimed, QString* error) {
     *claimed = false;
-    if (!Needed(conn)) return true;
-    const QString sql = QStringLiteral("select coalesce(is_used_lock(?) <> connection_id(), 0)");
-    bool ok = false;
-    QSqlQuery q = conn.Select(sql, {ClaimName(conn)}, &ok);
-    if (!ok || !q.next()) return Fail(conn, error, sql);
-    *claimed = q.value(0).toInt() == 1;
+    if (!Claimable(conn)) return true;
+    QVariant value;
+    if (!One(conn, QStringLiteral("select ") + HeldByOther(conn), &value, error)) return false;
+    *claimed = value.toBool();
     return true;
 }
 
@@ -361,11 +596,18 @@ namespace {
 
 // Whether another session holds the claim or a mark of a change is left, in one round trip.
 bool AnythingAtTheGate(Connection& conn, bool* something, QString* error) {
-    const QString sql = QStringLiteral("select is_used_lock(?) is not null or exists(select 1 from "
+    if (conn.IsPostgreSQL()) {
+        QVariant value;
+        if (!One(conn, QStringLiteral("select ") + HeldByOther(conn), &value, error)) return false;
+        *something = value.toBool();
+        return true;
+    }
+    const QString sql = QStringLiteral("select is_used_lock(%1) is not null or exists(select 1 from "
                                        "information_schema.tables where table_schema = database() and "
-                                       "table_name in (?, ?))");
+                                       "table_name in (?, ?))")
+                            .arg(kClaimName);
     bool ok = false;
-    QSqlQuery q = conn.Select(sql, {ClaimName(conn), kRunning, kAccepted}, &ok);
+    QSqlQuery q = conn.Select(sql, {kRunning, kAccepted}, &ok);
     if (!ok || !q.next()) return Fail(conn, error, sql);
     *something = q.value(0).toInt() == 1;
     return true;
@@ -381,7 +623,7 @@ int ClaimWaitSeconds() {
 
 bool Gate(Connection& conn, QString* notice, QString* error) {
     notice->clear();
-    if (!Needed(conn)) return true;
+    if (!Claimable(conn)) return true;
     // A failure here is the server lost: its own words say so.
     const auto lost = [&conn, error] {
         *error = conn.WaitCancelled() ? GateGivenUpText() : conn.LastError();

@@ -26,20 +26,26 @@ bool Needed(const Connection& conn);
 void SetCatalogueTables(const QStringList& tables);
 
 // Prepares a change of the tables on a connection that holds the claim, with nothing left of an earlier one
-// (Finish): refused, nothing changed, when a table outside those the change replaces refers by a foreign key
-// to one of them (it would follow that table aside), or when a name the change works under is taken. Then
-// marks the change and makes each table's shadow as the table is (its definition, and the rows and counter
-// of those in keepRows), but for those in madeAnew, which the change drops first if they are there and makes
-// itself; *into gets each table's shadow, which the change writes instead. False with *error; *changed tells
+// (Finish): refused, nothing changed, when a table of any database of the server outside those the change
+// replaces refers by a foreign key to one of them (it would follow that table aside), or when a name the
+// change works under is taken (also by a table of a mark's name that is no mark of the program's). Then
+// marks the change and makes each table's shadow with the table's definition (and the counter of those in
+// keepRows, which the change fills as they stand: Accept adds their rows), but for those in madeAnew, which
+// the change drops first if they are there and makes itself; *into gets each table's shadow, which the change
+// writes instead. False with *error; *changed tells
 // whether anything was made on the server (Finish on this connection undoes it).
 [[nodiscard]] bool Prepare(Connection& conn, const QStringList& tables, const QStringList& keepRows,
                            QHash<QString, QString>* into, bool* changed, QString* error,
                            const QStringList& madeAnew = {});
-// The change is accepted on the connection that holds the claim: one rename swaps the shadows in and marks
-// it accepted, then what went aside is dropped (or, when that fails, by the next Finish). False with *error
-// when the swap did not happen or its answer was lost (*answerLost: then Finish, once this session is gone,
-// tells which from the mark).
-[[nodiscard]] bool Accept(Connection& conn, QString* error, bool* answerLost);
+// The change is accepted on the connection that holds the claim: the rows the tables in keepRows hold now
+// are added to their shadows (no writer changes those tables from then until the swap, and a writer held
+// meanwhile writes into the table that takes their place), one rename swaps the shadows in and marks it
+// accepted, then what went aside is dropped (or, when that fails, by the next Finish). False with *error when
+// those rows could not be added (a row there has a key that a row of the change has too), or when the swap
+// did not happen or its answer was lost (*answerLost: then Finish, once this session is gone, tells which
+// from the mark).
+[[nodiscard]] bool Accept(Connection& conn, QString* error, bool* answerLost,
+                          const QStringList& keepRows = {});
 
 // What Finish found left of an earlier change and did with it.
 enum class Left {
@@ -57,12 +63,14 @@ enum class Left {
 // Whether a change is marked on the server (Finish has work to do); false with *error when unread.
 [[nodiscard]] bool Marked(Connection& conn, bool* marked, QString* error);
 
-// The claim of a change on the catalogue: a named lock of the server, held by the session that runs the
-// change for as long as any session of it can still change the tables, and ended by the server with that
-// session (a program that died or lost its network lets go). Whoever holds it owns the mark and the tables
-// aside; nobody else touches them meanwhile. One claim per catalogue database, whatever program or account
-// takes it.
-QString ClaimName(const Connection& conn);
+// The claim of a change on the catalogue: held by the session that runs the change for as long as any
+// session of it can still change the tables, and ended by the server with that session (a program that died
+// or lost its network lets go). Whoever holds it owns the mark and the tables aside; nobody else touches them
+// meanwhile. One claim per catalogue database as the server names it (on MySQL/MariaDB a named lock, named
+// after the database as the server folds its name; on PostgreSQL an advisory lock, which the server keeps
+// per database), whatever program or account takes it and however the user typed the database's name.
+// The MySQL/MariaDB lock's name, as the server works it out for this connection's database.
+QString ClaimName(Connection& conn);
 // Takes the claim on this connection's session, waiting up to waitSeconds for another session to let it go
 // (0: not at all). *taken tells whether it was got; false with *error when the server could not be asked.
 [[nodiscard]] bool TakeClaim(Connection& conn, int waitSeconds, bool* taken, QString* error);
