@@ -1555,8 +1555,13 @@ private slots:
             QVERIFY2(script.MessageTexts().last().startsWith("Databáze byla v pořádku obnovena ze zálohy."),
                      qPrintable(script.MessageTexts().join('\n')));
         }
-        QCOMPARE(pictures(fresh.path()).keys(), tree.keys());
-        QCOMPARE(pictures(fresh.path()), tree);
+        // A server catalogue's dump comes back beside its covers.
+        QMap<QString, QByteArray> restored = tree;
+        if (provider != "SQLite")
+            restored.insert("filmy_obal/dump.sql",
+                            ZipEntry(f.config.BackupFolder + "obrazky.zip", "filmy_obal/dump.sql"));
+        QCOMPARE(pictures(fresh.path()).keys(), restored.keys());
+        QCOMPARE(pictures(fresh.path()), restored);
         if (provider == "SQLite")
             QVERIFY(QFile::exists(fresh.path() + "/" + QFileInfo(tmp.Params().database).fileName()));
         // The catalogue and its pictures, and the folders made for them, are their owner's alone.
