@@ -364,6 +364,33 @@ private:
     bool whole_ = false;
 };
 
+namespace {
+
+// Keeps the dump's place among the unpacked files (name as FindDump gives it) with an empty file the owner's
+// alone, its folders made the owner's alone too.
+bool HoldPlace(const QString& aside, const QString& name, QString* error) {
+    const QString path = QDir(aside).filePath(name);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder) ||
+        !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return Fail(
+            error,
+            QStringLiteral("V adresáři %1 nelze vytvořit adresář.").arg(QDir::toNativeSeparators(aside)));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        return Fail(error, QStringLiteral("Soubor %1 nelze vytvořit.\n%2")
+                               .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return true;
+}
+
+QString DumpNotWrittenText(const QString& path, const QString& why) {
+    return QStringLiteral("Zálohu databáze nelze zapsat do souboru %1.\n%2")
+        .arg(QDir::toNativeSeparators(path), why);
+}
+
+} // namespace
+
 UnpackedArchive::UnpackedArchive(const QString& folder)
     : folder_(folder), dump_(std::make_unique<UnnamedFile>()) {}
 
@@ -398,8 +425,11 @@ bool UnpackedArchive::Unpack(const QString& archive, const QString& dump, const 
             into.growing = [reading = reading_.get()](qint64 written) { reading->Grown(written); };
         }
     }
-    // A file whose place in the folder is taken by a folder fails the restore now, before the tables change.
+    // A file whose place in the folder is taken by a folder fails the restore now, before the tables change;
+    // the dump's place too, kept aside by an empty file until Place writes it.
+    dumpName_ = dump;
     const bool unpacked = UnpackInto(archive, aside_->path(), progress, error, into) &&
+                          (dump.isEmpty() || HoldPlace(aside_->path(), dump, error)) &&
                           ZipFilesFit(aside_->path(), folder_, error);
     if (reading_) reading_->End();
     return unpacked;
@@ -411,6 +441,15 @@ bool UnpackedArchive::ReadBeside(const Connection& conn, const SqlDump::Dump** d
 
 bool UnpackedArchive::Place(QString* error) {
     if (!aside_) return Fail(error, QStringLiteral("Archiv nebyl rozbalen."));
+    // The dump goes in as the restore judged and sent it, from its file of no name: whatever stands aside
+    // under its name now is not taken.
+    if (!dumpName_.isEmpty()) {
+        const QString placed = QDir(aside_->path()).filePath(dumpName_);
+        if (QFile stale(placed); (stale.exists() || QFileInfo(placed).isSymLink()) && !stale.remove())
+            return Fail(error, DumpNotWrittenText(placed, stale.errorString()));
+        QString why;
+        if (!dump_->WriteCopy(placed, &why)) return Fail(error, DumpNotWrittenText(placed, why));
+    }
     return MoveZipFiles(aside_->path(), folder_, true, error);
 }
 

@@ -95,7 +95,8 @@ public:
     // Unpacks every entry aside (as Unpack does); false with *error when any could not be, or when the
     // place of one in the folder is taken by a folder (or its folder's by a file). The entry named dump (as
     // FindDump gives it; none when empty) goes into a file that no other program can open or change
-    // (Dump), never into the folder: it holds the whole catalogue in clear text.
+    // (Dump), so that what the restore judges and sends stays as it was judged; Place writes it into the
+    // folder from there.
     // readFor: the dump is also read for that connection's catalogue as it comes out, beside the
     // unpacking, for RestoreTables to take (ReadBeside).
     [[nodiscard]] bool Unpack(const QString& archive, const QString& dump, const Progress& progress,
@@ -106,12 +107,14 @@ public:
     // meanwhile): false when it was not read whole so (then it is read from Dump()); true with *dump, or
     // with *dump null and *error when the dump was refused.
     bool ReadBeside(const Connection& conn, const SqlDump::Dump** dump, QString* error) const;
-    // Moves the unpacked files into the folder, replacing files of the same name; false with *error, and the
-    // folder as it was, when one could not be put in place.
+    // Moves the unpacked files into the folder, replacing files of the same name, the dump among them as
+    // Dump() holds it, readable by its owner alone (it holds the whole catalogue in clear text); false with
+    // *error, and the folder as it was, when one could not be put in place.
     [[nodiscard]] bool Place(QString* error);
 
 private:
     QString folder_;
+    QString dumpName_;
     std::unique_ptr<QTemporaryDir> aside_;
     std::unique_ptr<UnnamedFile> dump_;
     // Gone before the file it reads.

@@ -464,6 +464,26 @@ QString Dump::Text(const DumpReader::Statement& statement) const {
     return QuotedStatement(QString::fromUtf8(script.mid(statement.begin, statement.end - statement.begin)));
 }
 
+QString Dump::Named(const QString& words) const {
+    const auto inName = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    QString named = words;
+    for (auto it = into.cbegin(); it != into.cend(); ++it) {
+        const QString& written = it.value();
+        if (written.isEmpty() || written == it.key()) continue;
+        for (qsizetype at = named.indexOf(written); at >= 0; at = named.indexOf(written, at)) {
+            const qsizetype end = at + written.size();
+            // Only the whole name: "_z_x" is no part of "_z_x_y".
+            if ((at > 0 && inName(named[at - 1])) || (end < named.size() && inName(named[end]))) {
+                at = end;
+                continue;
+            }
+            named.replace(at, written.size(), it.key());
+            at += it.key().size();
+        }
+    }
+    return named;
+}
+
 QString StatementNotInBackupText() {
     return QStringLiteral(
         "Záloha obsahuje příkaz, který záloha databáze neobsahuje, a nelze ji proto obnovit:");
@@ -970,7 +990,8 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
                 conn, dump, plan, stretch, helpers, [&](qsizetype taken) { tell(stretch.from + taken); },
                 &culprit, &why);
             if (sent == Beside::Failed)
-                return Fail(error, QStringLiteral("%1\n%2").arg(dump.Text(statements[culprit]), why));
+                return Fail(error,
+                            QStringLiteral("%1\n%2").arg(dump.Text(statements[culprit]), dump.Named(why)));
             if (sent == Beside::Sent) {
                 start = stretch.to;
                 if (taken) taken(plan[start - 1].last + 1);
@@ -1046,7 +1067,7 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
         }
         if (back && joined) culprit = Culprit(conn, dump, unit, &why);
         if (transaction) conn.Rollback();
-        return Fail(error, QStringLiteral("%1\n%2").arg(dump.Text(statements[culprit]), why));
+        return Fail(error, QStringLiteral("%1\n%2").arg(dump.Text(statements[culprit]), dump.Named(why)));
     }
     // What the dump wrote counts only when it wrote where it began: a dump that moved its session to
     // another database or schema is not committed.
@@ -1868,7 +1889,8 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
     // Where the dump wrote the table's rows.
     const QString storedIn = dump.into.value(table, table);
     QList<TableColumn> columns;
-    if (!ColumnsOf(conn, storedIn, &columns, difference, unread)) return false;
+    if (!ColumnsOf(conn, storedIn, &columns, difference, unread))
+        return difference && Fail(difference, dump.Named(*difference));
     const QString differs = QStringLiteral("Tabulka %1 má jiný obsah než %2.").arg(table, against);
     // The id the rows are matched by: the table's whole-number "id".
     int id = -1;
@@ -1944,7 +1966,7 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
     if (!ok || !count.next()) {
         if (!dumpRead()) return Fail(difference, differs);
         *unread = true;
-        return Fail(difference, QStringLiteral("%1: %2").arg(table, conn.LastError()));
+        return Fail(difference, QStringLiteral("%1: %2").arg(table, dump.Named(conn.LastError())));
     }
     const qlonglong rows = count.value(0).toLongLong();
     const bool parts = id >= 0 && count.value(1).toLongLong() == rows;
@@ -2087,7 +2109,7 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
                                     .arg(expected));
     if (readError) {
         *unread = true;
-        return Fail(difference, QStringLiteral("%1: %2").arg(table, *readError));
+        return Fail(difference, QStringLiteral("%1: %2").arg(table, dump.Named(*readError)));
     }
     if (withoutId) return Fail(difference, differs);
     // Rows that came or went between the count and the reading.

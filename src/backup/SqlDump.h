@@ -51,6 +51,9 @@ struct Dump {
     QHash<QString, QString> into;
     // The statement as the script writes it, for messages (QuotedStatement).
     QString Text(const DumpReader::Statement& statement) const;
+    // Words about the tables it writes into (a server's message), each table of into named as the catalogue's
+    // table it stands for: the user knows the catalogue's tables, not where the restore fills them.
+    QString Named(const QString& words) const;
 };
 // A statement as a message quotes it: without the blanks around it, and cut to its first 200 characters
 // with "…" after them when it is longer.

@@ -179,6 +179,14 @@ void TellGateNotice(QWidget* messageParent, Connection& conn, ProgressWindow* pr
     Ui::Message(messageParent, notice, QStringLiteral("Otevřít databázi"), Ui::Icon::Warning);
 }
 
+bool TellGivenUp(QWidget* messageParent, const Connection& conn, const QString& database) {
+    if (!conn.OpenGivenUp()) return false;
+    Ui::Message(messageParent,
+                QStringLiteral("Databáze %1 nebyla otevřena.\n%2").arg(database, conn.LastError()),
+                QStringLiteral("Otevřít databázi"), Ui::Icon::Information);
+    return true;
+}
+
 bool CheckVersion(QWidget* messageParent, TFdb& window) {
     if (window.CheckDatabaseVersion()) return true;
     HideProgress(window);
@@ -209,6 +217,11 @@ TFdb* OpenDbWindow(QWidget* messageParent, TFdb* window, const Target& target, c
     // Never creates a file: a path that names no database is a failure to connect. A server's failure says
     // which server and why (it did not answer, it refused), under the message.
     if (!window->UniDatabase->Open(params, false)) {
+        HideProgress(*window);
+        if (TellGivenUp(messageParent, *window->UniDatabase, window->windowTitle())) {
+            delete window;
+            return nullptr;
+        }
         QString text = QStringLiteral("Nepodařilo se otevřít databázi ") + window->windowTitle();
         if (target.provider != QLatin1String("SQLite"))
             text += QLatin1Char('\n') + window->UniDatabase->LastError();

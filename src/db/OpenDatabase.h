@@ -66,6 +66,11 @@ TFdb* OpenDbWindow(QWidget* messageParent, TFdb* window, const Target& target, c
 // connection is open. The progress window, when given, goes first.
 void TellGateNotice(QWidget* messageParent, Connection& conn, ProgressWindow* progress = nullptr);
 
+// Tells the user of an open whose wait the user gave up ("Zrušit"), naming the database: the user's choice,
+// no fault, told as information under the open's own caption. False, and nothing told, when the connection's
+// last open failed otherwise.
+bool TellGivenUp(QWidget* messageParent, const Connection& conn, const QString& database);
+
 // The format test of the protocol on a connected window: true when it may open (an older format upgraded);
 // otherwise the window's progress window is hidden and the user told why ("špatná verze databáze", or the
 // upgrade step that failed).

@@ -135,6 +135,7 @@ bool Connect(const TSavedConnection& c, Connection& conn, TDbConfig& config, QWi
     ConnectionParams p = ToParams(c);
     p.database = config.Database;
     if (!conn.Open(p)) {
+        if (OpenDatabase::TellGivenUp(parent, conn, config.Database)) return false;
         Ui::Message(parent,
                     QStringLiteral("Nepodařilo se připojit k databázi ") + config.Database +
                         QLatin1Char('\n') + conn.LastError(),

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -63,4 +64,41 @@ bool UnnamedFile::Append(const char* data, qint64 size) {
         size -= n;
     }
     return true;
+}
+
+bool UnnamedFile::WriteCopy(const QString& path, QString* error) const {
+    const auto fail = [error](int why) {
+        if (error) *error = SystemWords(why);
+        return false;
+    };
+    if (fd_ < 0) return fail(EBADF);
+    const QByteArray name = QFile::encodeName(path);
+    const int out =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (out < 0) return fail(errno);
+    // Read by its offset: what reads or maps this file meanwhile keeps its own place.
+    int why = 0;
+    std::vector<char> buffer(std::size_t(1) << 20);
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) why = errno;
+        if (n <= 0) break;
+        for (ssize_t done = 0; done < n && why == 0;) {
+            const ssize_t w = ::write(out, buffer.data() + done, std::size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0)
+                why = w < 0 ? errno : EIO;
+            else
+                done += w;
+        }
+        if (why != 0) break;
+        at += n;
+    }
+    // A mode the process's mask took nothing from, whatever it is: the owner's alone, no more and no less.
+    if (why == 0 && ::fchmod(out, S_IRUSR | S_IWUSR) != 0) why = errno;
+    if (::close(out) != 0 && why == 0) why = errno;
+    if (why == 0) return true;
+    ::unlink(name.constData());
+    return fail(why);
 }

@@ -23,6 +23,10 @@ public:
     [[nodiscard]] bool Lengthen(qint64 size);
     // Writes the bytes after what was written; false when not all of them could be written.
     [[nodiscard]] bool Append(const char* data, qint64 size);
+    // Writes its bytes, from the first, into a new file of that name (none may stand there, not even a link),
+    // readable and writable by its owner alone; false with *error (the system's words), and no file left,
+    // when not all of them could be written.
+    [[nodiscard]] bool WriteCopy(const QString& path, QString* error) const;
     // The open file (-1 before Create), for reading or mapping it; it stays the object's.
     int Handle() const { return fd_; }
 

@@ -19,6 +19,7 @@
 #include "support/OldCatalogue.h"
 #include "support/TestEnv.h"
 #include "support/TestRegistry.h"
+#include "support/WaitPress.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -641,6 +642,80 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(f.main->StatusPanel(0)->text(),
                  "Počet zobrazených filmů: <b>" + (accepted ? QString("0") : films) + "</b>");
+        f.CloseAll();
+    }
+
+    // An open that the user gave up ("Zrušit") while another program restores the catalogue is the user's
+    // choice: it is told as information under the open's own caption, not as an error, whichever way the
+    // catalogue was opened, and no window is left.
+    void givenUpOpenIsNoError_data() {
+        QTest::addColumn<QString>("way");
+        for (const char* way : {"Otevřít poslední databázi", "Připojit se k databázi", "target"})
+            QTest::newRow(way) << QString::fromUtf8(way);
+    }
+    void givenUpOpenIsNoError() {
+        QFETCH(QString, way);
+        TestEnv::TempDatabase db("MySQL");
+        TAVRINO_REQUIRE_DB(db);
+        QString error;
+        QVERIFY2(MakeCatalogue(db, nullptr, &error), qPrintable(error));
+        // Another program's restore holds the catalogue's claim.
+        Connection restorer;
+        restorer.SetGateless(true);
+        QVERIFY(restorer.Open(db.Connection()));
+        bool taken = false;
+        QVERIFY2(TablesAside::TakeClaim(restorer, 0, &taken, &error) && taken, qPrintable(error));
+        Frame f;
+        DialogScript script;
+        script.AutoOkMessages();
+        WaitPress press(300);
+        if (way == "Otevřít poslední databázi") {
+            f.UseServer(db);
+            f.Run(f.main->Aotevrilastdb);
+        } else if (way == "Připojit se k databázi") {
+            QVERIFY(ConnectThroughSavedConnection(f, script, db.Params(), 0));
+        } else {
+            QVERIFY(
+                !DbWindows::OpenOrActivate(*f.main, ServerTarget("MySQL", db), "Připojuji se k databázi"));
+        }
+        QCOMPARE(press.Pressed(), 1);
+        QCOMPARE(press.Texts(), QStringList{TablesAside::GateWaitText()});
+        QList<Ui::Request> told;
+        for (const Ui::Request& r : script.Asked)
+            if (r.kind == Ui::Request::Message) told << r;
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().caption, QString("Otevřít databázi"));
+        QCOMPARE(told.first().icon, Ui::Icon::Information);
+        QCOMPARE(told.first().text,
+                 QString("Databáze %1 nebyla otevřena.\n%2")
+                     .arg(way == "Připojit se k databázi" ? db.Params().database
+                                                          : ServerTarget("MySQL", db).Caption(),
+                          TablesAside::GateGivenUpText()));
+        QCOMPARE(f.Windows().size(), 0);
+        QVERIFY(f.main->SplashNovadb->isHidden());
+    }
+
+    // The progress window of an open stands over the middle of the main window, wherever that stands.
+    void progressStandsOverTheMainWindow() {
+        TestEnv::TempDatabase db("SQLite");
+        TAVRINO_REQUIRE_DB(db);
+        QString error;
+        QVERIFY2(MakeCatalogue(db, nullptr, &error), qPrintable(error));
+        Frame f;
+        DialogScript script;
+        const QPoint to(260, 140);
+        f.main->move(to);
+        QTRY_COMPARE(f.main->pos(), to);
+        f.main->DroppedDatabasePending = true;
+        f.main->DroppedDatabasePath = db.Params().database;
+        f.Run(f.main->Aotevridb);
+        QVERIFY2(script.Asked.isEmpty(), qPrintable(script.MessageTexts().join("; ")));
+        QCOMPARE(f.Windows().size(), 1);
+        // Where it stood while it was shown.
+        ProgressWindow* splash = f.main->SplashNovadb;
+        QCOMPARE(splash->Title(), QString("Otevírám databázi"));
+        const QPoint off = splash->geometry().center() - f.main->mapToGlobal(f.main->rect().center());
+        QVERIFY2(off.manhattanLength() <= 2, qPrintable(QString("%1, %2").arg(off.x()).arg(off.y())));
         f.CloseAll();
     }
 

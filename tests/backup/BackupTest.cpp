@@ -31,6 +31,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
@@ -47,6 +48,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <zip.h>
@@ -83,6 +85,12 @@ QFileDevice::Permissions OthersPermissions(const QString& path) {
             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
 }
 
+// The permission bits of a file (0600: its owner's alone).
+int ModeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
 // An archive made the way other tools make them: entries with their bytes, names as given, each marked as
 // made on the system madeOn (ZIP_OPSYS_DOS for the Windows program's archives); stored: not packed, each
 // entry's bytes as they are in the archive.
@@ -116,6 +124,23 @@ QMap<QString, int> ZipMethods(const QString& path) {
     }
     zip_discard(z);
     return out;
+}
+
+// The bytes of the archive's entry of that name ("<missing>" when it has none).
+QByteArray ZipEntry(const QString& path, const QString& name) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z) return "<missing>";
+    QByteArray bytes = "<missing>";
+    zip_stat_t st;
+    if (zip_stat(z, name.toUtf8().constData(), 0, &st) == 0)
+        if (zip_file_t* file = zip_fopen(z, name.toUtf8().constData(), 0)) {
+            bytes.resize(qsizetype(st.size));
+            if (zip_fread(file, bytes.data(), st.size) != zip_int64_t(st.size)) bytes = "<missing>";
+            zip_fclose(file);
+        }
+    zip_discard(z);
+    return bytes;
 }
 
 // Every row of the 37 tables, pictures as their bytes.
@@ -1361,8 +1386,12 @@ private slots:
             QVERIFY2(script.MessageTexts().last().startsWith("Databáze byla v pořádku obnovena ze zálohy."),
                      qPrintable(script.MessageTexts().join('\n')));
         }
-        QCOMPARE(Files(pictureRoot).keys(), pictures.keys());
-        QCOMPARE(Files(pictureRoot), pictures);
+        // A server catalogue's dump comes back into its cover folder beside the pictures.
+        QMap<QString, QByteArray> restored = pictures;
+        if (provider != "SQLite")
+            restored.insert("filmy_obal/dump.sql", ZipEntry(archive, "filmy_obal/dump.sql"));
+        QCOMPARE(Files(pictureRoot).keys(), restored.keys());
+        QCOMPARE(Files(pictureRoot), restored);
         Connection again;
         QVERIFY(again.Open(tmp.Connection()));
         QCOMPARE(Snapshot(again), tables);
@@ -1373,8 +1402,7 @@ private slots:
             QCOMPARE(opened, QString("<none>"));
             QVERIFY(window);
             QCOMPARE(window->UQfilm->RecordCount(), 2);
-            // Neither the unpacked dump nor the safety dump stays behind.
-            QVERIFY(!QFile::exists(pictureBase + "_obal/dump.sql"));
+            // No dump stays behind in the temporary folder.
             QCOMPARE(QDir(f.config.TempFolder).entryList(QDir::Files), QStringList{});
         }
     }
@@ -1426,6 +1454,52 @@ private slots:
         QVERIFY2(message.startsWith("Databáze byla v pořádku obnovena ze zálohy."), qPrintable(message));
         QVERIFY(looks > 0);
         QVERIFY2(shown == true, "the progress window on the screen is not the one that says what runs");
+    }
+
+    // A restore that first finishes one cut off says so in its progress window, the title longer than the
+    // one the window was sized for, whole: looked at as each statement of that finishing sets out.
+    void progressTitleOfTheFinishingStandsWhole() {
+        FILM_WINDOW(tmp, w, "MySQL");
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+        {
+            Connection gone;
+            QVERIFY(gone.Open(tmp.Connection()));
+            QHash<QString, QString> into;
+            bool changed = false;
+            QString error;
+            QVERIFY2(TablesAside::Prepare(gone, {"film", "medium"}, {}, &into, &changed, &error),
+                     qPrintable(error));
+        }
+        const QString finishing = "Dokončuji přerušenou obnovu";
+        QStringList cut; // the title as each look found it cut: its width, the width it needs
+        int looks = 0;
+        Connection::WaitWindow looking;
+        looking.waitsBeside = [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* window = qobject_cast<ProgressWindow*>(top);
+                if (!window || !window->isVisible() || window->Title() != finishing) continue;
+                ++looks;
+                const QLabel* title = window->findChildren<QLabel*>().value(0);
+                if (!title || title->text() != finishing)
+                    cut << "no title";
+                else if (title->width() < title->sizeHint().width())
+                    cut << QString("%1 < %2").arg(title->width()).arg(title->sizeHint().width());
+            }
+            return Ui::WaitsBeside();
+        };
+        looking.show = [](const QString& text, const std::function<bool()>& ended,
+                          const std::function<void()>& stop) {
+            Ui::ShowWaitUntil(nullptr, text, ended, stop);
+        };
+        Connection::InstallWaitWindow(std::move(looking));
+        QString message;
+        const bool restored = d.Restore(w.db.get(), "zaloha.zip", d.script, &message);
+        Ui::InstallServerWaitWindow();
+        QVERIFY(restored);
+        QVERIFY2(message.startsWith("Databáze byla v pořádku obnovena ze zálohy."), qPrintable(message));
+        QVERIFY(looks > 0);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
     }
 
     // Every file of the picture folders goes into the archive, with or without a dot in its name and at any
@@ -1482,8 +1556,13 @@ private slots:
             QVERIFY2(script.MessageTexts().last().startsWith("Databáze byla v pořádku obnovena ze zálohy."),
                      qPrintable(script.MessageTexts().join('\n')));
         }
-        QCOMPARE(pictures(fresh.path()).keys(), tree.keys());
-        QCOMPARE(pictures(fresh.path()), tree);
+        // A server catalogue's dump comes back beside its covers.
+        QMap<QString, QByteArray> restored = tree;
+        if (provider != "SQLite")
+            restored.insert("filmy_obal/dump.sql",
+                            ZipEntry(f.config.BackupFolder + "obrazky.zip", "filmy_obal/dump.sql"));
+        QCOMPARE(pictures(fresh.path()).keys(), restored.keys());
+        QCOMPARE(pictures(fresh.path()), restored);
         if (provider == "SQLite")
             QVERIFY(QFile::exists(fresh.path() + "/" + QFileInfo(tmp.Params().database).fileName()));
         // The catalogue and its pictures, and the folders made for them, are their owner's alone.
@@ -1667,6 +1746,9 @@ private slots:
             QVERIFY2(Backup::BuildDatabaseArchive(*w.db->UniDatabase, *w.db->DbConfig, {}, archive,
                                                   f.config.TempFolder, f.config.ProgramFolder, {}, &error),
                      qPrintable(error));
+            // A server catalogue's dump comes back into the cover folder.
+            if (provider != "SQLite")
+                expected.insert("filmy_obal/dump.sql", ZipEntry(archive, "filmy_obal/dump.sql"));
         } else if (kind == "Windows program") {
             QVERIFY(MakeZip(
                 archive,
@@ -1745,7 +1827,9 @@ private slots:
         QVERIFY(TestDb::Count(conn, "select count(*) from medium") > 0);
         QCOMPARE(ReadFile(target.path() + "/filmy_obal/x/1.jpg"), QByteArray("pic"));
         QVERIFY(QFile::exists(target.path() + "/filmy_obal/extra.sql"));
-        QVERIFY(!QFile::exists(target.path() + "/filmy_obal/dump.sql"));
+        // The dump is there with the other files, the catalogue in clear text for its owner alone.
+        QCOMPARE(ReadFile(target.path() + "/filmy_obal/dump.sql"), dump);
+        QCOMPARE(ModeOf(target.path() + "/filmy_obal/dump.sql"), 0600);
     }
 
     // A restore that breaks off part way leaves the catalogue as it was, row for row, also when it is tried
@@ -2784,7 +2868,8 @@ private slots:
     // version left in the target. At the restore's first word after the unpacking each of them that holds the
     // dump is overwritten in place, its last CREATE INDEX turned into a CREATE USER of the same length, or
     // cut to half its length. The restore goes on with the dump as it read it: the tables are what a restore
-    // of the untouched archive made of them, no account is made, and the dump lands in no folder.
+    // of the untouched archive made of them, no account is made, and the dump placed in the folder is the one
+    // it read.
     void dumpChangedDuringTheRestore_data() {
         QTest::addColumn<QString>("provider");
         QTest::addColumn<bool>("cut");
@@ -2871,7 +2956,9 @@ private slots:
         QCOMPARE(Snapshot(other), expected);
         QCOMPARE(ServerTraces(other, {tmp.Params().database}), traces);
         QCOMPARE(ReadFile(target + "/filmy_obal/1.jpg"), QByteArray("cover of the archive"));
-        QVERIFY(ReadFile(oldDump) != dump); // the one the test changed, not the archive's
+        // The dump placed is the one the restore judged and sent, not what the files on disk hold now.
+        QCOMPARE(ReadFile(oldDump), dump);
+        QCOMPARE(ModeOf(oldDump), 0600);
     }
 
     // A number or a text in a picture column: on PostgreSQL the column names a large object of the
@@ -3154,6 +3241,43 @@ private slots:
         const qsizetype begin = dump.lastIndexOf("\r\n", at) + 2;
         const QString statement = dump.mid(begin, dump.indexOf(";\r\n", at) - begin);
         QVERIFY2(text.contains(statement.left(200) + "…\n"), qPrintable(text));
+        Connection fresh;
+        QVERIFY(fresh.Open(tmp.Connection()));
+        QCOMPARE(Snapshot(fresh), d.before);
+    }
+
+    // On MariaDB a restore fills tables of its own beside the catalogue's, which the user never meets: a
+    // restore that fails names the catalogue's tables, in the program's words and in the server's it quotes.
+    // A film's year the server refuses names its table; a table the dump drops at its end is missing.
+    void failedRestoreNamesTheCatalogueTables_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("mentions");
+        QTest::newRow("the server's words") << "year"
+                                            << "`film`";
+        QTest::newRow("the program's words") << "drop"
+                                             << "Tabulka booklet v databázi není.";
+    }
+    void failedRestoreNamesTheCatalogueTables() {
+        QFETCH(QString, fault);
+        QFETCH(QString, mentions);
+        FILM_WINDOW(tmp, w, "MySQL");
+        ForeignDump d;
+        QVERIFY(d.SetUp(*w.db, tmp));
+        QString dump = d.script;
+        if (fault == "year") {
+            const qsizetype at = dump.indexOf("'Kolja'");
+            QVERIFY(at > 0);
+            const qsizetype year = dump.indexOf(",1996,", at);
+            QVERIFY(year > at && year < dump.indexOf("\r\n", at));
+            dump.replace(year, 6, ",'rok 1996',");
+        } else {
+            dump += "DROP TABLE `booklet`;\r\n";
+        }
+        QString said;
+        QVERIFY(d.Restore(w.db.get(), "vadna.zip", dump, &said));
+        QVERIFY2(said.startsWith("Obnova tabulek se nezdařila. Tabulky databáze zůstaly beze změny.") &&
+                     said.contains(mentions) && !said.contains("_z_obnovy_"),
+                 qPrintable(said));
         Connection fresh;
         QVERIFY(fresh.Open(tmp.Connection()));
         QCOMPARE(Snapshot(fresh), d.before);
@@ -4159,8 +4283,8 @@ private slots:
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("obstacle");
         for (const char* provider : {"MySQL", "PostgreSQL"})
-            for (const char* obstacle :
-                 {"folder in place of a file", "read-only folder", "read-only file system"})
+            for (const char* obstacle : {"folder in place of a file", "folder in place of the dump",
+                                         "read-only folder", "read-only file system"})
                 QTest::newRow(qPrintable(QString(provider) + ", " + obstacle)) << provider << obstacle;
     }
     void restoreThatCannotPlaceItsFilesChangesNoTable() {
@@ -4184,6 +4308,9 @@ private slots:
         } else if (obstacle == "read-only file system") {
             entry = "filmy_galerie/mnt/3.jpg";
             QVERIFY(QFile::link("/proc", target + "/filmy_galerie/mnt"));
+        } else if (obstacle == "folder in place of the dump") {
+            entry = "filmy_obal/3.jpg";
+            QVERIFY(QDir().mkpath(target + "/filmy_obal/dump.sql"));
         }
         struct Writable {
             QString folder;

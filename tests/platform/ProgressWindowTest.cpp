@@ -2,9 +2,11 @@
 #include "support/TestRegistry.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -47,6 +49,47 @@ private slots:
         const QImage after = AsItStands(window);
         QVERIFY(after != before);
         QVERIFY(OnScreen(window) == after);
+    }
+
+    // A title longer than the one the window was sized for comes while it is shown, and the step after it
+    // runs without handling events: the window widens about its middle at once, and the title stands whole.
+    void longerTitleStandsWhole() {
+        ProgressWindow window;
+        window.SetTitle(QStringLiteral("Obnovuji tabulky"));
+        window.adjustSize();
+        window.move(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* title = window.findChildren<QLabel*>().value(0);
+        QVERIFY(title && title->text() == window.Title());
+        const int middle = window.geometry().center().x();
+        window.SetTitle(QStringLiteral("Dokončuji přerušenou obnovu, čekám na odpověď serveru"));
+        QVERIFY2(title->width() >= title->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(title->width()).arg(title->sizeHint().width())));
+        QVERIFY2(std::abs(window.geometry().center().x() - middle) <= 1,
+                 qPrintable(QStringLiteral("%1, was %2").arg(window.geometry().center().x()).arg(middle)));
+        QCOMPARE(OnScreen(window), AsItStands(window));
+    }
+
+    // Shown, it stands over the middle of the window it works for, wherever that stands.
+    void standsOverItsWindow() {
+        QWidget main;
+        main.resize(900, 700);
+        main.move(350, 120);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        auto* window = new ProgressWindow(&main);
+        window->SetTitle(QStringLiteral("Připojuji se k databázi"));
+        for (const QPoint& to : {QPoint(350, 120), QPoint(40, 60)}) {
+            main.move(to);
+            QTRY_COMPARE(main.pos(), to);
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            const QPoint off = window->geometry().center() - main.mapToGlobal(main.rect().center());
+            QVERIFY2(off.manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("%1, %2").arg(off.x()).arg(off.y())));
+            window->hide();
+        }
     }
 };
 

@@ -139,6 +139,7 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
     Close();
     params_ = params;
     lastError_.clear();
+    openGivenUp_ = false;
     lastInsertId_ = -1;
     lastInsertIdPending_ = false;
     waitLimitSeconds_ = ender_ ? kConnectTimeoutSeconds : WaitLimitSeconds();
@@ -193,6 +194,7 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
             db_ = QSqlDatabase();
             name_ = NewConnectionName();
             attempt->left = true;
+            openGivenUp_ = true;
             SetError(OpenGivenUpText(params));
             return false;
         }
@@ -217,6 +219,7 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
     if (ready && oneStatementPerCall_) ready = RefuseMultiStatements();
     if (!ready) {
         const QString why = lastError_;
+        openGivenUp_ = WaitCancelled();
         Close();
         SetError(why);
         return false;
@@ -228,6 +231,7 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
     if (server && !gateless_ && !ender_) {
         QString why;
         if (!TablesAside::Gate(*this, &gateNotice_, &why)) {
+            openGivenUp_ = WaitCancelled();
             Close();
             SetError(why);
             return false;

@@ -164,6 +164,8 @@ public:
     QString TakeGateNotice() { return std::exchange(gateNotice_, QString()); }
     // Whether the connection was lost because the user ended a wait for its server ("Zrušit").
     bool WaitCancelled() const { return lost_ && lossCancelled_; }
+    // Whether the last Open failed because the user gave up its wait ("Zrušit"): the user's choice, no fault.
+    bool OpenGivenUp() const { return openGivenUp_; }
     void Close();
     bool IsOpen() const;
     const ConnectionParams& Params() const { return params_; }
@@ -348,6 +350,7 @@ private:
     bool oneStatementPerCall_ = false;
     bool gateless_ = false;
     QString gateNotice_;
+    bool openGivenUp_ = false;
     QString waitText_;
     // A short connection that ends another's session: its waits are bounded by the connect time-out, and its
     // own session is not ended when it is lost.

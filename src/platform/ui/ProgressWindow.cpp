@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 ProgressWindow::ProgressWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
@@ -22,6 +23,14 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt:
     layout->addWidget(linesLabel_, 1);
     layout->addWidget(bar_);
     resize(420, 300);
+}
+
+void ProgressWindow::showEvent(QShowEvent* event) {
+    // Over the middle of the window it works for, wherever that stands.
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!event->spontaneous() && over && over->isVisible())
+        move(over->mapToGlobal(over->rect().center()) - QPoint(width() / 2, height() / 2));
+    QWidget::showEvent(event);
 }
 
 void ProgressWindow::SetTitle(const QString& text) {
@@ -66,6 +75,19 @@ void ProgressWindow::Redraw() {
         label->setText(text);
         if (shown) label->repaint();
     };
+    if (shown && titleLabel_->text() != title_) {
+        titleLabel_->setText(title_);
+        // A longer title than the window was sized for widens it at once, about its middle: the step that
+        // follows would leave it painted cut.
+        if (titleLabel_->width() < titleLabel_->sizeHint().width()) {
+            const int before = width();
+            layout()->activate();
+            move(x() - (width() - before) / 2, y());
+            repaint();
+        } else {
+            titleLabel_->repaint();
+        }
+    }
     show(titleLabel_, title_);
     show(linesLabel_, QStringLiteral("<ul>") + lines_.join(QString()) + QStringLiteral("</ul>"));
     bar_->setValue(std::clamp(progress_, 0, 100));

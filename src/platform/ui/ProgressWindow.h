@@ -1,7 +1,8 @@
 #pragma once
 // The progress window of long operations (opening and creating databases, conversions): a title line, a
 // list of steps given as HTML list items, and a bar in percent. A change shown is on the screen when the call
-// returns, also when the caller goes on without handling events.
+// returns, also when the caller goes on without handling events. It stands over the window it works for (its
+// parent's) as it is shown, and widens for a longer title, which it shows whole.
 #include <QStringList>
 #include <QWidget>
 
@@ -25,6 +26,9 @@ public:
     // Changes between BeginUpdate and EndUpdate are drawn once, at EndUpdate.
     void BeginUpdate();
     void EndUpdate();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Redraw();
