@@ -164,10 +164,15 @@ public:
         const std::lock_guard<std::mutex> lock(state_->mutex);
         return state_->stopped;
     }
-    // A stop wakes the waiting thread this way (a call with no socket yet, run beside it), after the socket.
+    // A stop wakes the waiting thread this way (a call with no socket yet, run beside it), after the socket;
+    // at once when it came since the call began.
     void WakeAlso(std::function<void()> wake) {
         if (!state_) return;
         const std::lock_guard<std::mutex> lock(state_->mutex);
+        if (state_->stopped) {
+            wake();
+            return;
+        }
         state_->wake = [shut = std::move(state_->wake), wake = std::move(wake)] {
             if (shut) shut();
             wake();
