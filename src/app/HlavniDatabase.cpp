@@ -223,18 +223,17 @@ void TFTAVR::AconnectExecute() {
             delete window;
             return;
         }
+        // Named before anything fails: a message names the catalogue that did not open.
+        window->setWindowTitle(window->DbConfig->Database + QLatin1Char('@') +
+                               window->UniDatabase->Params().server);
         // Its format is tested, and an older one upgraded, before the lists are loaded.
         if (!OpenDatabase::CheckVersion(this, *window)) {
             delete window;
             return;
         }
         ShowProgress(SplashNovadb, QStringLiteral("Připojuji se k databázi"));
-        window->RestoreSortOnOpen = true;
-        window->OpenAllTables(true);
-        window->RestoreSortOnOpen = false;
-
-        window->setWindowTitle(window->DbConfig->Database + QLatin1Char('@') +
-                               window->UniDatabase->Params().server);
+        window = OpenDatabase::OpenLists(this, window);
+        if (!window) return;
         // Showing the window updates the main actions.
         DbWindows::ShowDbWindow(*this, window);
         return;

@@ -607,13 +607,16 @@ public:
         thread_.reset(QThread::create([this, params, &dump] { Work(params, dump); }));
         thread_->start();
     }
-    // The run's session must hold no table locked by then: the table under way is read to its end.
+    // A restore that ends here without the check beside (it failed, or its wait was given up) waits for no
+    // statement of the check: the check's connection is stopped, its session ended on the server, so that
+    // a server that stopped answering holds nobody up.
     ~TablesCheckedBeside() {
         {
             const std::lock_guard<std::mutex> hold(lock_);
             stop_ = true;
         }
         changed_.notify_all();
+        stopSwitch_.Stop();
         if (thread_) thread_->wait();
     }
     TablesCheckedBeside(const TablesCheckedBeside&) = delete;
@@ -654,6 +657,7 @@ private:
     void Work(const ConnectionParams& params, const SqlDump::Dump& dump) {
         Connection checker;
         checker.SetGateless(true);
+        checker.ObeyStop(stopSwitch_);
         // Only committed rows are read, whatever the server's own default; a lock met is waited for a while
         // only, the table then left to the check after the run.
         if (!checker.Open(params) ||
@@ -684,6 +688,7 @@ private:
     }
 
     const QHash<QString, qsizetype> settled_;
+    const Connection::StopSwitch stopSwitch_;
     std::unique_ptr<QThread> thread_;
     std::mutex lock_;
     std::condition_variable changed_;

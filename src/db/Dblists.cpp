@@ -305,37 +305,39 @@ bool TFdb::OpenAllTables(bool showProgress) {
     // has been painted.
     const IdleWork::Hold hold;
     bool result = true;
+    // A connection lost on the way (its wait given up, its server gone) ends the loading there: each list
+    // after it would connect and wait for the server again. The lists not reached stay as they were.
     auto step = [&](bool ok) {
         if (!ok) result = false;
+        return !UniDatabase->IsLost();
     };
     auto progress = [&](const QString& text, int percent) {
         if (showProgress) ShowSplashProgress(text, percent);
     };
     PrepareStatementParts();
     progress(QStringLiteral("Načítám tabulky"), 5);
-    step(OpenCollectionQuery());
+    if (!step(OpenCollectionQuery())) return false;
     progress(QString(), 25);
-    step(OpenFilmQuery());
+    if (!step(OpenFilmQuery())) return false;
     progress(QString(), 40);
-    step(OpenMediumQuery());
+    if (!step(OpenMediumQuery())) return false;
     progress(QString(), 50);
-    step(OpenPeopleQuery());
+    if (!step(OpenPeopleQuery())) return false;
     progress(QString(), 75);
-    step(OpenCodeListQuery(CodeList::Bonus));
-    step(OpenCodeListQuery(CodeList::Kanal));
-    step(OpenAudioLanguageQuery());
+    if (!step(OpenCodeListQuery(CodeList::Bonus)) || !step(OpenCodeListQuery(CodeList::Kanal)) ||
+        !step(OpenAudioLanguageQuery()))
+        return false;
     for (CodeList list :
          {CodeList::Zanr, CodeList::Lokace, CodeList::Medium, CodeList::Format, CodeList::Norma,
           CodeList::Menu, CodeList::Distributor, CodeList::Edice, CodeList::Status, CodeList::Typ,
           CodeList::Stav, CodeList::Soutez, CodeList::Kategorie})
-        step(OpenCodeListQuery(list));
-    step(OpenBarcodePartQueries());
-    step(OpenCodeListQuery(CodeList::Zeme));
+        if (!step(OpenCodeListQuery(list))) return false;
+    if (!step(OpenBarcodePartQueries()) || !step(OpenCodeListQuery(CodeList::Zeme))) return false;
     progress(QString(), 90);
-    step(OpenContactQuery());
+    if (!step(OpenContactQuery())) return false;
     progress(QString(), 100);
     // A booklet table that does not answer fails the opening like any other list.
-    step(OpenBookletTable());
+    if (!step(OpenBookletTable())) return false;
 
     if (RestoreSortOnOpen && result) {
         // The film list's saved order; the others were given theirs as they opened.

@@ -39,6 +39,23 @@ TFdb* Fail(QWidget* messageParent, TFdb* window, const QString& text, const QStr
     return nullptr;
 }
 
+// Why a server catalogue did not open: its connection failed, or was lost on the way (its wait given up, its
+// server gone), in the connection's own words.
+QString ConnectionFailedText(const TFdb& window) {
+    return QStringLiteral("Nepodařilo se otevřít databázi ") + window.windowTitle() + QLatin1Char('\n') +
+           window.UniDatabase->LastError();
+}
+
+QString ConnectionFailedCaption() {
+    return QStringLiteral("Chyba databáze");
+}
+
+// The opening ends at the first step that lost its connection: each step after it would connect and wait
+// again (a wait given up ends the whole opening), and the window would open on what was never read.
+bool Lost(const TFdb& window) {
+    return window.UniDatabase->IsLost();
+}
+
 } // namespace
 
 QString Target::Caption() const {
@@ -159,6 +176,7 @@ void MakePictureFolders(const QString& base) {
 // one, and the user is told which they are, as rows there can no longer be told apart by their id.
 static void AddMissingKeys(QWidget* messageParent, TFdb& window) {
     const SchemaKeys::Result keys = SchemaKeys::AddMissingIdKeys(*window.UniDatabase);
+    if (Lost(window)) return; // the opening ends, saying why
     QStringList lines;
     if (!keys.duplicates.isEmpty())
         lines << QStringLiteral("Tabulky %1 obsahují více záznamů se stejným číslem (id), klíč na id jim "
@@ -190,6 +208,11 @@ bool TellGivenUp(QWidget* messageParent, const Connection& conn, const QString& 
 bool CheckVersion(QWidget* messageParent, TFdb& window) {
     if (window.CheckDatabaseVersion()) return true;
     HideProgress(window);
+    if (Lost(window)) {
+        Ui::Message(messageParent, ConnectionFailedText(window), ConnectionFailedCaption(),
+                    Ui::Icon::Critical);
+        return false;
+    }
     const QString text =
         window.UpgradeError.isEmpty()
             ? QStringLiteral("Nepodařilo se otevřít databázi, špatná verze databáze")
@@ -222,10 +245,11 @@ TFdb* OpenDbWindow(QWidget* messageParent, TFdb* window, const Target& target, c
             delete window;
             return nullptr;
         }
-        QString text = QStringLiteral("Nepodařilo se otevřít databázi ") + window->windowTitle();
         if (target.provider != QLatin1String("SQLite"))
-            text += QLatin1Char('\n') + window->UniDatabase->LastError();
-        return Fail(messageParent, window, text, QStringLiteral("Chyba databáze"));
+            return Fail(messageParent, window, ConnectionFailedText(*window), ConnectionFailedCaption());
+        return Fail(messageParent, window,
+                    QStringLiteral("Nepodařilo se otevřít databázi ") + window->windowTitle(),
+                    ConnectionFailedCaption());
     }
 
     TellGateNotice(messageParent, *window->UniDatabase, window->Progress);
@@ -235,6 +259,8 @@ TFdb* OpenDbWindow(QWidget* messageParent, TFdb* window, const Target& target, c
     } else {
         bool ran = false;
         QSqlQuery q = window->UniDatabase->Select(QStringLiteral("select picturepath from info"), &ran);
+        if (Lost(*window))
+            return Fail(messageParent, window, ConnectionFailedText(*window), ConnectionFailedCaption());
         window->DbConfig->PictureBase =
             ran && q.next() ? ServerPictureBase(q.value(0).toString()) : QString();
     }
@@ -252,10 +278,17 @@ TFdb* OpenDbWindow(QWidget* messageParent, TFdb* window, const Target& target, c
     // Only a catalogue of ours gets its picture folders beside it.
     MakePictureFolders(window->DbConfig->PictureBase);
     AddMissingKeys(messageParent, *window);
+    if (Lost(*window))
+        return Fail(messageParent, window, ConnectionFailedText(*window), ConnectionFailedCaption());
+    return OpenLists(messageParent, window);
+}
 
+TFdb* OpenLists(QWidget* messageParent, TFdb* window) {
     window->RestoreSortOnOpen = true;
     const bool listsOpen = window->OpenAllTables(true);
     window->RestoreSortOnOpen = false;
+    if (Lost(*window))
+        return Fail(messageParent, window, ConnectionFailedText(*window), ConnectionFailedCaption());
     if (!listsOpen)
         return Fail(messageParent, window, QStringLiteral("Nepodařilo se otevřít databázi"),
                     QStringLiteral("Chyba"));

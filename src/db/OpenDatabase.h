@@ -72,8 +72,14 @@ void TellGateNotice(QWidget* messageParent, Connection& conn, ProgressWindow* pr
 bool TellGivenUp(QWidget* messageParent, const Connection& conn, const QString& database);
 
 // The format test of the protocol on a connected window: true when it may open (an older format upgraded);
-// otherwise the window's progress window is hidden and the user told why ("špatná verze databáze", or the
-// upgrade step that failed).
+// otherwise the window's progress window is hidden and the user told why ("špatná verze databáze", the
+// upgrade step that failed, or the connection lost on the way: its wait given up, its server gone).
 bool CheckVersion(QWidget* messageParent, TFdb& window);
+
+// The end of the protocol on a connected window whose format was accepted: its lists loaded, the saved
+// order given. A list that could not be read fails the opening as OpenDbWindow fails (the window deleted,
+// nullptr); a connection lost on the way ends it at once, saying why, and no window opens on lists that were
+// never read.
+TFdb* OpenLists(QWidget* messageParent, TFdb* window);
 
 } // namespace OpenDatabase

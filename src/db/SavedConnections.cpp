@@ -134,18 +134,24 @@ bool Connect(const TSavedConnection& c, Connection& conn, TDbConfig& config, QWi
     conn.Close();
     ConnectionParams p = ToParams(c);
     p.database = config.Database;
-    if (!conn.Open(p)) {
-        if (OpenDatabase::TellGivenUp(parent, conn, config.Database)) return false;
+    // A connection that failed, or was lost on the way (its wait given up, its server gone): nothing more is
+    // asked of the server.
+    auto failed = [&] {
         Ui::Message(parent,
                     QStringLiteral("Nepodařilo se připojit k databázi ") + config.Database +
                         QLatin1Char('\n') + conn.LastError(),
                     QStringLiteral("Chyba databáze"), Ui::Icon::Critical);
         return false;
+    };
+    if (!conn.Open(p)) {
+        if (OpenDatabase::TellGivenUp(parent, conn, config.Database)) return false;
+        return failed();
     }
     OpenDatabase::TellGateNotice(parent, conn);
     config.PictureBase.clear();
     bool ok = false;
     QSqlQuery q = conn.Select(QStringLiteral("select picturepath from info"), &ok);
+    if (conn.IsLost()) return failed();
     if (ok && q.next()) {
         const int i = q.record().indexOf(QStringLiteral("picturepath"));
         // The folders are made on this computer wherever the server's row says: only an absolute path

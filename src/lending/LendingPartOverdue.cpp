@@ -26,7 +26,8 @@ void LendingPart::CreateOverdueCheck() {
     connect(TimerVypExe, &QTimer::timeout, this, &LendingPart::TimerVypExeTimer);
 }
 
-// A run still going when the window closes is told to stop and waited for; its result is dropped.
+// A run still going when the window closes is stopped, wherever it waits for the server (at the gate behind
+// another user's restore too), and its thread, ending at once, waited for; its result is dropped.
 void LendingPart::StopOverdueCheck() {
     if (ThreadVyp && !ThreadVyp->AllFinished()) {
         ThreadVyp->Terminate();

@@ -17,8 +17,10 @@ QString ThresholdText(const QDate& date) {
 }
 } // namespace
 
-bool FindOverdueLoans(const ConnectionParams& params, const QDate& today, int days, QString* error) {
+bool FindOverdueLoans(const ConnectionParams& params, const QDate& today, int days, QString* error,
+                      const Connection::StopSwitch* stop) {
     Connection conn;
+    if (stop) conn.ObeyStop(*stop);
     if (!conn.Open(params)) {
         if (error) *error = conn.LastError();
         return false;
@@ -46,8 +48,9 @@ bool OverdueCheck::Start(const ConnectionParams& params, const QDate& today, int
     if (!AllFinished()) return false;
     ClearFinished();
     stop_ = false;
-    thread_ = QThread::create([this, params, today, days] {
-        const bool overdue = FindOverdueLoans(params, today, days);
+    stopSwitch_ = Connection::StopSwitch();
+    thread_ = QThread::create([this, params, today, days, stopSwitch = stopSwitch_] {
+        const bool overdue = FindOverdueLoans(params, today, days, nullptr, &stopSwitch);
         if (overdue && !stop_) {
             // The hand-over: the result reaches the user-interface thread as a queued call, which is
             // dropped when this object is gone by then.
@@ -69,6 +72,8 @@ bool OverdueCheck::AllFinished() const {
 
 void OverdueCheck::Terminate() {
     stop_ = true;
+    // Its connection may wait at the gate for another program's restore, however long that takes.
+    stopSwitch_.Stop();
 }
 
 void OverdueCheck::WaitFor() {

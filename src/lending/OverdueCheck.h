@@ -13,8 +13,10 @@
 class QThread;
 
 // Runs the overdue statement (loans, not reservations, lent on or before today less the given days) on a
-// connection opened for the purpose; true when it returned a row. A failure gives false and *error.
-bool FindOverdueLoans(const ConnectionParams& params, const QDate& today, int days, QString* error = nullptr);
+// connection opened for the purpose; true when it returned a row. A failure gives false and *error. A stop
+// switch thrown ends it at once, wherever it waits (its connection's gate too).
+bool FindOverdueLoans(const ConnectionParams& params, const QDate& today, int days, QString* error = nullptr,
+                      const Connection::StopSwitch* stop = nullptr);
 
 class OverdueCheck : public QObject {
     Q_OBJECT
@@ -26,7 +28,7 @@ public:
     // when the run found overdue loans (and was not asked to stop).
     bool Start(const ConnectionParams& params, const QDate& today, int days);
     bool AllFinished() const;
-    // Asks the run to stop: its result is dropped.
+    // Stops the run: its wait for the server ends at once, and its result is dropped.
     void Terminate();
     // Waits for the run while the program's events are still handled.
     void WaitFor();
@@ -39,4 +41,6 @@ signals:
 private:
     QThread* thread_ = nullptr;
     std::atomic<bool> stop_{false};
+    // The run's own: a switch once thrown stays so.
+    Connection::StopSwitch stopSwitch_;
 };

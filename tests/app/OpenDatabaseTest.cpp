@@ -2,6 +2,8 @@
 #include "app/DbWindowAssembly.h"
 #include "app/DbWindows.h"
 #include "app/Hlavni.h"
+#include "backup/BackupArchive.h"
+#include "backup/SqlDump.h"
 #include "db/Connectdb.h"
 #include "db/Dbhlavni.h"
 #include "db/DefaultCodeLists.h"
@@ -9,6 +11,7 @@
 #include "db/SavedConnections.h"
 #include "lending/LendingPart.h"
 #include "platform/Ini.h"
+#include "platform/UnnamedFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/TablesAside.h"
@@ -30,6 +33,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -717,6 +721,58 @@ private slots:
         const QPoint off = splash->geometry().center() - f.main->mapToGlobal(f.main->rect().center());
         QVERIFY2(off.manhattanLength() <= 2, qPrintable(QString("%1, %2").arg(off.x()).arg(off.y())));
         f.CloseAll();
+
+    // PostgreSQL: another user's restore holds the catalogue's tables in its transaction while this program
+    // opens the catalogue. «Zrušit» in the open's wait gives the whole open up at once, saying so: no other
+    // wait follows, no window opens on lists that were never read, the open's statement ends on the server,
+    // and the restore goes on to its end (no deadlock with what the open held).
+    void openGivenUpBesideARestore() {
+        TestEnv::TempDatabase db("PostgreSQL");
+        TAVRINO_REQUIRE_DB(db);
+        QString error;
+        QVERIFY2(CatalogueFixture::Make(db, QDate(2026, 12, 13), &error), qPrintable(error));
+        Connection conn, look;
+        QVERIFY(conn.Open(db.Connection()));
+        QVERIFY(look.Open(db.Connection()));
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        QTemporaryDir dir;
+        UnnamedFile dump;
+        QVERIFY2(dump.Create(dir.path(), &error), qPrintable(error));
+        const QByteArray bytes = script.toUtf8();
+        QVERIFY(dump.Append(bytes.constData(), bytes.size()));
+        Frame f;
+        DialogScript dialogs;
+        dialogs.AutoOkMessages();
+        const QString waiting =
+            "select count(*) from pg_stat_activity where datname = current_database() and "
+            "wait_event_type = 'Lock'";
+        bool acted = false, opened = true;
+        int pressed = 0;
+        QStringList said;
+        Backup::Progress progress;
+        progress.title = [&](const QString& title) {
+            // The restore's transaction holds every table it filled until it commits after its check.
+            if (title != "Ověřuji tabulky" || acted) return;
+            acted = true;
+            WaitPress press(0);
+            opened =
+                DbWindows::OpenOrActivate(*f.main, ServerTarget("PostgreSQL", db), "Připojuji se k databázi");
+            pressed = press.Pressed();
+            said = dialogs.MessageTexts();
+            QTRY_COMPARE(OldCatalogue::Read(look, waiting), QString("0"));
+        };
+        const Backup::TableRestore restore = Backup::RestoreTables(conn, dump, progress);
+        QVERIFY(acted);
+        QVERIFY(!opened);
+        QCOMPARE(pressed, 1);
+        QCOMPARE(f.Windows().size(), 0);
+        QCOMPARE(f.Counted(), 0);
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].startsWith("Nepodařilo se otevřít databázi") && said[0].contains("zrušeno"),
+                 qPrintable(said[0]));
+        QVERIFY2(restore.error.isEmpty(), qPrintable(restore.error));
+        QCOMPARE(int(restore.outcome), int(Backup::TableRestore::Restored));
     }
 
     // Whichever way a catalogue is opened, the status bar counts the films its list shows.

@@ -2479,6 +2479,68 @@ private slots:
         QCOMPARE(StateSeenAfresh(tmp.Connection()), before);
     }
 
+    // «Zrušit» in a restore's wait while the server says nothing, the check beside the run waiting for it as
+    // well: the restore answers at once, waiting for no statement of that check (which would wait up to the
+    // limit of silence), the catalogue stays as it was, and every session of the restore, the check's too,
+    // is ended on the server.
+    void restoreGivenUpBesideItsWaitingCheck() {
+        FILM_WINDOW(tmp, w, "MySQL");
+        StallProxy proxy(tmp.Params().host, tmp.Params().port);
+        QVERIFY(proxy.Port() > 0);
+        // Far above what the answer may take: the check's statement, which nothing else ends, waits this
+        // long.
+        const ScopedWaitLimit waitLimit(30);
+        Connection& conn = *w.db->UniDatabase;
+        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
+        QString script;
+        QVERIFY(SqlDump::Script(conn, &script));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dump.sql");
+        QVERIFY(WriteScript(file, script));
+        Connection other;
+        QVERIFY(other.Open(tmp.Connection()));
+        const QStringList before = CatalogueState(other);
+        const QString sessions =
+            "select id from information_schema.processlist where db = database() and id <> "
+            "connection_id() order by id";
+        const QStringList sessionsBefore = TestDb::Column(other, sessions);
+
+        // The network carries nothing more on the check's connection from its set-up on, and then nothing
+        // of the dump's rows: the run waits for the server as the check does.
+        proxy.LoseEveryRequest("lock_wait_timeout = 10", true);
+        bool stalled = false;
+        Backup::Progress progress;
+        progress.percent = [&](int) {
+            if (stalled) return;
+            stalled = true;
+            QTRY_VERIFY(proxy.Lost() == 1);
+            proxy.LoseEveryRequest("INSERT INTO", true);
+        };
+        WaitPress press(0);
+        QElapsedTimer clock;
+        qint64 pressedAt = -1;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (pressedAt < 0 && press.Pressed() > 0) pressedAt = clock.elapsed();
+        });
+        clock.start();
+        watch.start();
+        const Backup::TableRestore restore = RestoreFile(conn, file, progress);
+        const qint64 answeredAt = clock.elapsed();
+        watch.stop();
+        proxy.Carry();
+        QVERIFY(stalled);
+        QVERIFY(press.Pressed() >= 1);
+        QVERIFY2(press.Texts()[0].startsWith("Čekám na odpověď serveru"), qPrintable(press.Texts()[0]));
+        QVERIFY2(pressedAt >= 0 && answeredAt - pressedAt < 5000,
+                 qPrintable(QStringLiteral("%1 %2").arg(pressedAt).arg(answeredAt)));
+        QCOMPARE(int(restore.outcome), int(Backup::TableRestore::Unchanged));
+        QVERIFY2(restore.error.contains("Čekání na odpověď serveru"), qPrintable(restore.error));
+        QTRY_COMPARE_WITH_TIMEOUT(TestDb::Column(other, sessions), sessionsBefore, 20000);
+        QCOMPARE(CatalogueState(other), before);
+    }
+
     // A table outside the dump's tables that refers by a foreign key to one the dump replaces would follow
     // that table aside: the restore is refused before anything changes, naming it, and the catalogue opens
     // and restores as before once it is gone. The table may stand in another database of the server.

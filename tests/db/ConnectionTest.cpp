@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <memory>
 #include <poll.h>
 
@@ -602,6 +603,80 @@ private slots:
         // closes, as a network can.
         QCOMPARE(TestDb::Column(setup, way == "commit" ? "select n from t where id = 1" : "select n from t"),
                  QStringList{"10"});
+    }
+
+    // A worker's connection stopped from another thread: the call it waits in ends at once (a statement
+    // waiting for a row another session holds, an opening that a server never answers) as a wait given up,
+    // every later call fails at once, and the session it had is ended on the server.
+    void stoppedFromAnotherThread_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("way");
+        for (const char* provider : {"MySQL", "PostgreSQL"})
+            for (const char* way : {"statement", "opening"})
+                QTest::addRow("%s, %s", provider, way) << QString(provider) << QString(way);
+    }
+    void stoppedFromAnotherThread() {
+        QFETCH(QString, provider);
+        QFETCH(QString, way);
+        TAVRINO_OPEN_DB(tmp, setup, provider);
+        QVERIFY(setup.Exec("create table t (id integer primary key, n integer)"));
+        QVERIFY(setup.Exec("insert into t values (1, 0)"));
+        Connection holder;
+        QVERIFY(holder.Open(tmp.Connection()));
+        QVERIFY(holder.Begin());
+        QVERIFY(holder.Exec("update t set n = 1 where id = 1"));
+        DeadPort silent(DeadPort::Silent);
+        ConnectionParams params = tmp.Connection();
+        if (way == "opening") {
+            params.server = "127.0.0.1";
+            params.port = silent.Port();
+        }
+        const Connection::StopSwitch stop;
+        std::atomic<bool> done{false};
+        bool ran = true, after = true;
+        QString error;
+        Connection::Session session;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            Connection conn;
+            conn.ObeyStop(stop);
+            ran = conn.Open(params);
+            if (ran) {
+                session = conn.ServerSession();
+                ran = conn.Exec("update t set n = 2 where id = 1");
+            }
+            error = conn.LastError();
+            after = conn.Exec("update t set n = 3 where id = 1");
+            done = true;
+        }));
+        worker->start();
+        const QString waiting =
+            provider == "MySQL"
+                ? "select count(*) from information_schema.processlist where info like 'update t set n = 2%'"
+                : "select count(*) from pg_stat_activity where wait_event_type = 'Lock' and query like "
+                  "'update t set n = 2%'";
+        if (way == "opening")
+            QTRY_COMPARE(silent.Clients(), 1);
+        else
+            QTRY_COMPARE(TestDb::Value(setup, waiting), QString("1"));
+        stop.Stop();
+        // Well below what either wait takes by itself: the connect time-out, the wait for a held row.
+        QTRY_VERIFY_WITH_TIMEOUT(done.load(), 3000);
+        worker->wait();
+        QVERIFY(!ran);
+        QVERIFY2(error.startsWith(U("Čekání na odpověď serveru ")) && error.contains(U("bylo zrušeno")),
+                 qPrintable(error));
+        QVERIFY(!after);
+        if (way == "statement") {
+            QVERIFY(session.id > 0);
+            const QString kept =
+                provider == "MySQL"
+                    ? "select count(*) from information_schema.processlist where id = " +
+                          QString::number(session.id)
+                    : "select count(*) from pg_stat_activity where pid = " + QString::number(session.id);
+            QTRY_COMPARE(TestDb::Value(setup, kept), QString("0"));
+        }
+        QVERIFY(holder.Rollback());
+        QCOMPARE(TestDb::Column(setup, "select n from t"), QStringList{"0"});
     }
 
     // A server that restarted: the statement that finds the connection gone fails in Czech, the next one

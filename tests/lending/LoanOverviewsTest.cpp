@@ -5,6 +5,7 @@
 #include "film/FilmPart.h"
 #include "lending/LendingPart.h"
 #include "lending/LoanBook.h"
+#include "lending/OverdueCheck.h"
 #include "lending/Pujcit.h"
 #include "lending/Vypdnu.h"
 #include "media/Addmedium.h"
@@ -12,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/TablesAside.h"
 #include "platform/ui/PlacementStorage.h"
 #include "settings/Appconfig.h"
 #include "support/DialogScript.h"
@@ -21,6 +23,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QHeaderView>
@@ -284,6 +287,49 @@ private slots:
         o.Item(3, 2, false, 40);
         w.Lending->ThreadTimerTimer();
         QVERIFY(!found.wait(1500));
+    }
+
+    // A window closed while its overdue check waits at the catalogue's gate behind another user's restore
+    // (which holds the claim): the check stops at once, its wait ended on the server too, the window closes
+    // without waiting for that restore, and nothing is reported.
+    void closedWhileItsOverdueCheckWaitsAtTheGate() {
+        Window o("MySQL");
+        TAVRINO_REQUIRE_DB(o.db);
+        QVERIFY2(o.Open(2), qPrintable(o.error));
+        TFdb& w = o.w;
+        o.config.OverdueDays = 7;
+        o.Item(3, 1, false, 7);
+        // Opened before the claim is taken: a connection opened after it would wait at the gate too.
+        Connection restore, look;
+        QVERIFY(restore.Open(o.db.Connection()));
+        QVERIFY(look.Open(o.db.Connection()));
+        bool claimed = false;
+        QString error;
+        QVERIFY2(TablesAside::TakeClaim(restore, 0, &claimed, &error) && claimed, qPrintable(error));
+        // The restore ends by itself a while later, so that a close that waits for it comes back (and fails
+        // here).
+        bool restored = false;
+        QTimer restoreEnds;
+        restoreEnds.setSingleShot(true);
+        QObject::connect(&restoreEnds, &QTimer::timeout, [&] {
+            TablesAside::LetClaimGo(restore);
+            restored = true;
+        });
+        restoreEnds.start(20000);
+        QSignalSpy found(&w, &TFdb::overdueLoansFound);
+        w.Lending->ThreadTimerTimer();
+        const QString atTheGate = "select count(*) from information_schema.processlist where info like "
+                                  "'select get_lock(%' and id <> connection_id()";
+        QTRY_COMPARE(Count(look, atTheGate), 1);
+
+        QVERIFY(w.close());
+        QVERIFY(!restored);
+        QVERIFY(w.Lending->ThreadVyp->AllFinished());
+        QTRY_COMPARE(Count(look, atTheGate), 0);
+        restoreEnds.stop();
+        TablesAside::LetClaimGo(restore);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(found.count(), 0);
     }
 
     // A return the database refuses is said in the overdue window, once for "Vrátit vše" too, and the loans

@@ -197,6 +197,7 @@ void StallProxy::Run() {
                     if (!lostWords_.isEmpty() &&
                         QByteArray::fromRawData(buffer, size_t(n)).contains(lostWords_)) {
                         // Never reaches the server, which keeps its end as it is.
+                        ++lost_;
                         if (lostSilently_)
                             p.mode = Mode::Cut;
                         else

@@ -22,6 +22,7 @@
 //              request that holds these words never reaches the server: silently, its connection carries
 //              nothing more either way, and the client waits for an answer in vain (Cut()); otherwise the
 //              connection breaks in its place (LoseRequest()). Carry() ends it: the network carries again.
+//              Lost() counts the requests it kept from the server.
 #include <QByteArray>
 #include <QString>
 #include <atomic>
@@ -53,6 +54,7 @@ public:
     void LoseRequest(const QByteArray& words);
     void LoseEveryRequest(const QByteArray& words, bool silently);
     void Carry();
+    int Lost() const { return lost_; }
 
 private:
     enum class Mode { Relay, LoseAnswer, LoseRequest, Cut };
@@ -81,6 +83,7 @@ private:
     std::mutex lostMutex_;
     QByteArray lostWords_; // LoseEveryRequest: the requests meant; empty when none
     bool lostSilently_ = false;
+    std::atomic<int> lost_{0};
     std::vector<Pair> pairs_; // the relay thread's own
     std::thread thread_;
 };

@@ -18,10 +18,12 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 QString NewConnectionName() {
@@ -111,6 +113,84 @@ QThreadPool* SessionEnders() {
 }
 } // namespace
 
+struct Connection::StopSwitch::State {
+    std::mutex mutex;
+    bool stopped = false;
+    // What wakes the call under way, while one runs.
+    std::function<void()> wake;
+};
+
+Connection::StopSwitch::StopSwitch() : state_(std::make_shared<State>()) {}
+
+void Connection::StopSwitch::Stop() const {
+    const std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->stopped = true;
+    if (state_->wake) state_->wake();
+}
+
+bool Connection::StopSwitch::Stopped() const {
+    const std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->stopped;
+}
+
+// While a call runs, a stop shuts the connection's socket down: the client library's wait wakes to a closed
+// connection and returns. The socket is held through a descriptor of its own, so that the number shut down
+// is this socket's even when the library closes its own descriptor as the call fails and another thread's
+// next socket takes that number.
+class Connection::StopReach {
+public:
+    StopReach(std::shared_ptr<StopSwitch::State> state, int socket) : state_(std::move(state)) {
+        if (!state_) return;
+        const std::lock_guard<std::mutex> lock(state_->mutex);
+        if (state_->stopped) {
+            refused_ = true;
+            return;
+        }
+        if (socket >= 0) own_ = ::fcntl(socket, F_DUPFD_CLOEXEC, 0);
+        if (own_ >= 0) state_->wake = [own = own_] { ::shutdown(own, SHUT_RDWR); };
+    }
+    ~StopReach() {
+        if (!state_) return;
+        const std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->wake = nullptr;
+        if (own_ >= 0) ::close(own_);
+    }
+    StopReach(const StopReach&) = delete;
+    StopReach& operator=(const StopReach&) = delete;
+    // Thrown before the call: it is not made.
+    bool Refused() const { return refused_; }
+    bool Stopped() const {
+        if (!state_) return false;
+        const std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->stopped;
+    }
+    // A stop wakes the waiting thread this way (a call with no socket yet, run beside it), after the socket;
+    // at once when it came since the call began.
+    void WakeAlso(std::function<void()> wake) {
+        if (!state_) return;
+        const std::lock_guard<std::mutex> lock(state_->mutex);
+        if (state_->stopped) {
+            wake();
+            return;
+        }
+        state_->wake = [shut = std::move(state_->wake), wake = std::move(wake)] {
+            if (shut) shut();
+            wake();
+        };
+    }
+
+private:
+    std::shared_ptr<StopSwitch::State> state_;
+    int own_ = -1;
+    bool refused_ = false;
+};
+
+bool Connection::StopThrown() const {
+    if (!stopSwitch_) return false;
+    const std::lock_guard<std::mutex> lock(stopSwitch_->mutex);
+    return stopSwitch_->stopped;
+}
+
 int Connection::WaitLimitSeconds() {
     return waitLimitSeconds.loadRelaxed();
 }
@@ -195,6 +275,10 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
             name_ = NewConnectionName();
             attempt->left = true;
             openGivenUp_ = true;
+            SetError(OpenGivenUpText(params));
+            return false;
+        }
+        if (StopThrown()) {
             SetError(OpenGivenUpText(params));
             return false;
         }
@@ -593,8 +677,28 @@ bool Connection::Wait::RunBeside(std::function<bool()> call, bool mayLeave) {
     // Taken before the call: the socket is the library's while the call runs.
     const int socket = ServerRows::Socket(&c);
     foundClosed_ = ServerEnded(socket);
+    StopReach reach(c.stopSwitch_, socket);
+    if (reach.Refused()) {
+        cancelled_ = true;
+        return false;
+    }
     const WaitWindow& window = WaitWindowHook();
-    if (!window.waitsBeside || !window.show || !window.waitsBeside()) return call();
+    const bool shown = window.waitsBeside && window.show && window.waitsBeside();
+    // An opening that a stop may end has no socket yet to shut down: it runs beside the thread that waits for
+    // it, window or none, and a stop leaves it there.
+    const bool leftOnStop = mayLeave && c.stopSwitch_;
+    if (!shown && !leftOnStop) {
+        const bool ok = call();
+        if (reach.Stopped()) {
+            cancelled_ = true;
+            // An answer that came just as the stop did: its connection, shut down, is given up all the same.
+            if (ok && socket >= 0) {
+                QString why;
+                Broke(&why);
+            }
+        }
+        return ok;
+    }
     // Shared by both threads: the call and what it holds go with the last of them, also when this one has
     // gone on without it.
     struct State {
@@ -622,31 +726,42 @@ bool Connection::Wait::RunBeside(std::function<bool()> call, bool mayLeave) {
         state->done = true;
         state->ended.notify_all();
     });
-    {
-        // An answer in time shows nothing and lets no event in between.
-        std::unique_lock<std::mutex> lock(state->mutex);
-        state->ended.wait_for(lock, std::chrono::milliseconds(kWaitWindowAfterMs),
-                              [&state] { return state->done; });
-    }
+    if (leftOnStop)
+        reach.WakeAlso([state] {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            if (!state->done) state->left = true;
+            state->ended.notify_all();
+        });
     const auto over = [&state] {
         std::lock_guard<std::mutex> lock(state->mutex);
         return state->done || state->left;
     };
+    {
+        // An answer in time shows nothing and lets no event in between.
+        std::unique_lock<std::mutex> lock(state->mutex);
+        state->ended.wait_for(lock, std::chrono::milliseconds(kWaitWindowAfterMs),
+                              [&state] { return state->done || state->left; });
+    }
     if (!over()) {
-        window.show(c.waitText_.isEmpty() ? WaitText(ServerName(c.params_)) : c.waitText_, over,
-                    [this, socket, &state, mayLeave] {
-                        // The library's wait wakes to a closed connection and returns.
-                        cancelled_ = true;
-                        if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
-                        // One that has no connection yet to close is not waited for.
-                        std::lock_guard<std::mutex> lock(state->mutex);
-                        if (mayLeave && !state->done) state->left = true;
-                    });
+        if (shown)
+            window.show(c.waitText_.isEmpty() ? WaitText(ServerName(c.params_)) : c.waitText_, over,
+                        [this, socket, &state, mayLeave] {
+                            // The library's wait wakes to a closed connection and returns.
+                            cancelled_ = true;
+                            if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+                            // One that has no connection yet to close is not waited for.
+                            std::lock_guard<std::mutex> lock(state->mutex);
+                            if (mayLeave && !state->done) state->left = true;
+                        });
         std::unique_lock<std::mutex> lock(state->mutex);
         state->ended.wait(lock, [&state] { return state->done || state->left; });
+    }
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
         left_ = state->left;
     }
     c.beside_ = false;
+    if (reach.Stopped()) cancelled_ = true;
     if (left_) return false;
     // A call that lost the connection on the helper thread left the end of the hold to this thread.
     if (c.lost_ && *c.holdOff_) c.HoldOff();
@@ -666,12 +781,25 @@ qsizetype Connection::Wait::RunSeries(qsizetype count, const std::function<bool(
     const WaitWindow& window = WaitWindowHook();
     const int socket = c.IsSQLite() ? -1 : ServerRows::Socket(&c);
     if (!c.IsSQLite()) foundClosed_ = ServerEnded(socket);
+    StopReach reach(c.stopSwitch_, socket);
+    if (reach.Refused()) {
+        cancelled_ = true;
+        return 0;
+    }
     if (c.IsSQLite() || !window.waitsBeside || !window.show || !window.waitsBeside()) {
-        for (qsizetype i = 0; i < count; ++i) {
-            if (!call(i)) return i;
+        qsizetype i = 0;
+        for (; i < count; ++i) {
+            if (!call(i)) break;
             if (answered && ((i + 1) % step == 0 || i + 1 == count)) answered(i + 1);
         }
-        return count;
+        if (reach.Stopped()) {
+            cancelled_ = true;
+            if (i == count && socket >= 0) {
+                QString why;
+                Broke(&why);
+            }
+        }
+        return i;
     }
     using Clock = std::chrono::steady_clock;
     struct State {
@@ -749,6 +877,7 @@ qsizetype Connection::Wait::RunSeries(qsizetype count, const std::function<bool(
     const qsizetype reached = state->answered;
     lock.unlock();
     c.beside_ = false;
+    if (reach.Stopped()) cancelled_ = true;
     // A call that lost the connection on the helper thread left the end of the hold to this thread.
     if (c.lost_ && *c.holdOff_) c.HoldOff();
     // An answer that came just as the user gave up: its connection, shut down, is given up all the same.

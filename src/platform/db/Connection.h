@@ -118,6 +118,7 @@ public:
 
     private:
         bool RunBeside(std::function<bool()> call, bool mayLeave);
+        bool RunHere(std::function<bool()> call, bool mayLeave, int socket);
         Connection& connection_;
         SocketWatch watch_;
         QElapsedTimer clock_;
@@ -162,10 +163,29 @@ public:
     // What the gate finished as the connection last opened (a restore cut off, put back), for whoever opened
     // it to tell the user once: taking it clears it. Empty when there was nothing.
     QString TakeGateNotice() { return std::exchange(gateNotice_, QString()); }
-    // Whether the connection was lost because the user ended a wait for its server ("Zrušit").
+    // Whether the connection was lost because the user ended a wait for its server ("Zrušit"), or its stop
+    // switch was thrown.
     bool WaitCancelled() const { return lost_ && lossCancelled_; }
     // Whether the last Open failed because the user gave up its wait ("Zrušit"): the user's choice, no fault.
     bool OpenGivenUp() const { return openGivenUp_; }
+
+    // Stops the work of a connection that another thread waits for (a worker told to stop, a helper of a
+    // change given up), from any thread: the call the connection makes ends at once, as a wait the user gave
+    // up does (the connection lost, its session ended on the server from a short connection of its own), and
+    // every later call fails at once, an opening too. Nothing then waits for the server on its behalf.
+    class StopSwitch {
+    public:
+        StopSwitch();
+        void Stop() const;
+        bool Stopped() const;
+
+    private:
+        friend class Connection;
+        struct State;
+        std::shared_ptr<State> state_;
+    };
+    // The connection obeys the switch from now on; set on its own thread, before it opens.
+    void ObeyStop(const StopSwitch& stopSwitch) { stopSwitch_ = stopSwitch.state_; }
     void Close();
     bool IsOpen() const;
     const ConnectionParams& Params() const { return params_; }
@@ -355,4 +375,9 @@ private:
     // A short connection that ends another's session: its waits are bounded by the connect time-out, and its
     // own session is not ended when it is lost.
     bool ender_ = false;
+    // The switch that stops this connection's calls from another thread; none for most.
+    std::shared_ptr<StopSwitch::State> stopSwitch_;
+    // Lets the stop switch reach one call (or series) while it runs.
+    class StopReach;
+    bool StopThrown() const;
 };
