@@ -513,11 +513,33 @@ bool Read(Connection& conn, QByteArray script, Dump* dump, QString* error) {
     return Read(catalogue, std::move(script), dump, error);
 }
 
+namespace {
+
+// Dump::changed of the statements read.
+QList<Dump::Changed> ChangedOf(const QList<DumpReader::Statement>& statements) {
+    QHash<QString, QList<qsizetype>> fills;
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const DumpReader::Statement& s = statements[i];
+        if (s.kind != DumpReader::Statement::Kind::Drop && s.kind != DumpReader::Statement::Kind::Create &&
+            s.kind != DumpReader::Statement::Kind::Fill)
+            continue;
+        QList<qsizetype>& own = fills[s.table];
+        if (s.kind == DumpReader::Statement::Kind::Fill) own << i;
+    }
+    QList<Dump::Changed> changed;
+    for (const QString& table : BackupTables())
+        if (const auto it = fills.constFind(table); it != fills.cend()) changed.append({table, *it});
+    return changed;
+}
+
+} // namespace
+
 bool Read(const DumpReader::Catalogue& catalogue, QByteArray script, Dump* dump, QString* error,
           const std::function<bool(qsizetype upTo)>& waitFor) {
     dump->script = std::move(script);
     dump->dialect = catalogue.dialect;
     dump->reading = DumpReader::Read(dump->script, catalogue, qsizetype(4) << 20, waitFor);
+    dump->changed = ChangedOf(dump->reading.statements);
     const DumpReader::Reading& r = dump->reading;
     if (r.cut) return Fail(error, QStringLiteral("Zálohu databáze se nepodařilo rozbalit z archivu celou."));
     // PostgreSQL reads a dump in UTF-8 alone (the only client_encoding the reader lets it set): other bytes
@@ -1098,14 +1120,9 @@ bool Run(Connection& conn, const QString& script, const std::function<void(int p
 }
 
 QStringList ChangedTables(const Dump& dump) {
-    QSet<QString> changed;
-    for (const DumpReader::Statement& s : dump.reading.statements)
-        if (s.kind == DumpReader::Statement::Kind::Drop || s.kind == DumpReader::Statement::Kind::Create ||
-            s.kind == DumpReader::Statement::Kind::Fill)
-            changed.insert(s.table);
     QStringList out;
-    for (const QString& table : BackupTables())
-        if (changed.contains(table)) out << table;
+    for (const Dump::Changed& changed : dump.changed)
+        out << changed.table;
     return out;
 }
 
@@ -2128,16 +2145,11 @@ bool TablesHold(Connection& conn, const Dump& dump, const QStringList& tables, b
     bool ignored = false;
     if (!unread) unread = &ignored;
     *unread = false;
-    // The statements that fill each table asked for (a check beside the run asks for one at a time).
+    // A check beside the run asks for one table at a time.
     const QSet<QString> wanted(tables.begin(), tables.end());
-    QHash<QString, QList<qsizetype>> fills;
-    for (qsizetype i = 0; i < dump.reading.statements.size(); ++i)
-        if (dump.reading.statements[i].kind == DumpReader::Statement::Kind::Fill &&
-            wanted.contains(dump.reading.statements[i].table))
-            fills[dump.reading.statements[i].table] << i;
-    for (const QString& table : ChangedTables(dump))
-        if (wanted.contains(table) &&
-            !TableHolds(conn, dump, table, fills.value(table), inRanges, against, difference, unread))
+    for (const Dump::Changed& changed : dump.changed)
+        if (wanted.contains(changed.table) &&
+            !TableHolds(conn, dump, changed.table, changed.fills, inRanges, against, difference, unread))
             return false;
     return true;
 }

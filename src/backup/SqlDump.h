@@ -49,6 +49,14 @@ struct Dump {
     // tables a restore fills before it swaps them in); Run sends each such name changed, Holds reads them.
     // Empty: the catalogue's own tables.
     QHash<QString, QString> into;
+    // The tables its statements drop, make or fill, in the backup's order, each with the places in
+    // reading.statements of the statements that fill it: found once as it is read (Read), so that a check
+    // asking for one table at a time does not go through every statement of the dump again for each.
+    struct Changed {
+        QString table;
+        QList<qsizetype> fills;
+    };
+    QList<Changed> changed;
     // The statement as the script writes it, for messages (QuotedStatement).
     QString Text(const DumpReader::Statement& statement) const;
     // Words about the tables it writes into (a server's message), each table of into named as the catalogue's

@@ -8,9 +8,11 @@
 //   it shows) and UnpackedArchive::Place,
 // each with its wall time, processor time (all threads) and peak resident memory. A phase's peak counts from
 // what is resident when it starts: the heap keeps what earlier phases freed, as it does in the program, which
-// never trims it. After the client and after the restore the catalogue's tables are summed by the server
-// itself, the same way both times (CHECKSUM TABLE on MariaDB; on PostgreSQL an md5 of each table's rows in
-// order, a picture by the md5 of its large object's bytes), and the benchmark says whether they are equal.
+// never trims it. The catalogue's tables are summed by the server itself as built, and again after each
+// side, the same way each time (CHECKSUM TABLE on MariaDB; on PostgreSQL an md5 of each table's rows in
+// order, a picture by the md5 of its large object's bytes); before each side a row of every table that has
+// one is deleted, so that a side which wrote nothing, or left a table out, is told apart from one that
+// brought the catalogue back: the benchmark says for each side whether its tables equal those as built.
 // The load average is printed at the start and the end. Server waits go beside a helper thread, as in the
 // program.
 // Usage: bench_restore [films] [mysql|pg|both]   (defaults 50000, both); the servers are those the test
@@ -228,17 +230,46 @@ bool TableSums(const ConnectionParams& params, QMap<QString, QString>* sums, QSt
 }
 
 // Whether the two sums of the tables are equal; the tables that differ where not.
-QString Compared(const QMap<QString, QString>& client, const QMap<QString, QString>& restore) {
+QString Compared(const QMap<QString, QString>& built, const QMap<QString, QString>& after) {
     QStringList differ;
-    for (auto it = client.begin(); it != client.end(); ++it)
-        if (restore.value(it.key(), QStringLiteral("<missing>")) != it.value()) differ << it.key();
-    for (auto it = restore.begin(); it != restore.end(); ++it)
-        if (!client.contains(it.key())) differ << it.key();
-    if (differ.isEmpty()) return QStringLiteral("equal (%1 tables)").arg(client.size());
+    for (auto it = built.begin(); it != built.end(); ++it)
+        if (after.value(it.key(), QStringLiteral("<missing>")) != it.value()) differ << it.key();
+    for (auto it = after.begin(); it != after.end(); ++it)
+        if (!built.contains(it.key())) differ << it.key();
+    if (differ.isEmpty()) return QStringLiteral("equal (%1 tables)").arg(built.size());
     return QStringLiteral("DIFFERENT in %1 of %2 tables: %3")
         .arg(differ.size())
-        .arg(client.size())
+        .arg(built.size())
         .arg(differ.join(QStringLiteral(", ")));
+}
+
+// Deletes one row of each of the catalogue's tables that has one, then tells how many tables no longer
+// equal those as built; false with *error when a table could not be changed or summed.
+bool ChangeTables(const ConnectionParams& params, const QMap<QString, QString>& built, int* changed,
+                  QString* error) {
+    Connection conn;
+    if (!conn.Open(params)) {
+        *error = conn.LastError();
+        return false;
+    }
+    for (auto it = built.begin(); it != built.end(); ++it) {
+        const QString sql =
+            conn.IsMySQL()
+                ? QStringLiteral("delete from `%1` limit 1").arg(it.key())
+                : QStringLiteral("delete from \"%1\" where ctid = (select ctid from \"%1\" limit 1)")
+                      .arg(it.key());
+        if (!conn.Exec(sql)) {
+            *error = it.key() + QStringLiteral(": ") + conn.LastError();
+            return false;
+        }
+    }
+    conn.Close();
+    QMap<QString, QString> now;
+    if (!TableSums(params, &now, error)) return false;
+    *changed = 0;
+    for (auto it = built.begin(); it != built.end(); ++it)
+        if (now.value(it.key()) != it.value()) ++*changed;
+    return true;
 }
 
 bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
@@ -343,6 +374,24 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
         QFile::copy(dump, copy);
     }
 
+    // The tables as built, which each side must bring back; each side begins with them changed.
+    QMap<QString, QString> built, afterClient, afterRestore;
+    if (!TableSums(params, &built, &error)) {
+        out << "  the tables as built could not be summed: " << error << Qt::endl;
+        return false;
+    }
+    auto change = [&](const char* side) {
+        int changed = 0;
+        if (!ChangeTables(params, built, &changed, &error)) {
+            out << "  the tables could not be changed before " << side << ": " << error << Qt::endl;
+            return false;
+        }
+        out << "  before " << side << " " << changed << " of " << built.size()
+            << " tables changed (a row deleted)" << Qt::endl;
+        return true;
+    };
+    if (!change("the client")) return false;
+
     bool ran = false;
     // Each side starts with the disk's writes of what came before done (the unpacking, the other side's
     // run): else the later side pays for the earlier one's writes, which the system flushes meanwhile.
@@ -354,11 +403,13 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
         return false;
     }
     QFile::remove(dump);
-    QMap<QString, QString> afterClient, afterRestore;
     if (!TableSums(params, &afterClient, &error)) {
         out << "  the tables after the client could not be summed: " << error << Qt::endl;
         return false;
     }
+    const QString clientCompared = Compared(built, afterClient);
+    out << "  tables after the client and as built: " << clientCompared << Qt::endl;
+    if (!change("the restore")) return false;
 
     // The dialog's path, as TFzaloha::RestoreServerCatalogue takes it, each step a phase; the restore's own
     // phases are told apart by the titles it shows.
@@ -427,9 +478,9 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
         out << "  the tables after the restore could not be summed: " << error << Qt::endl;
         return false;
     }
-    const QString compared = Compared(afterClient, afterRestore);
-    out << "  tables after the client and after the restore: " << compared << Qt::endl;
-    return compared.startsWith(QLatin1String("equal"));
+    const QString compared = Compared(built, afterRestore);
+    out << "  tables after the restore and as built: " << compared << Qt::endl;
+    return clientCompared.startsWith(QLatin1String("equal")) && compared.startsWith(QLatin1String("equal"));
 }
 
 } // namespace
