@@ -721,11 +721,12 @@ private slots:
         const QPoint off = splash->geometry().center() - f.main->mapToGlobal(f.main->rect().center());
         QVERIFY2(off.manhattanLength() <= 2, qPrintable(QString("%1, %2").arg(off.x()).arg(off.y())));
         f.CloseAll();
+    }
 
-    // PostgreSQL: another user's restore holds the catalogue's tables in its transaction while this program
-    // opens the catalogue. «Zrušit» in the open's wait gives the whole open up at once, saying so: no other
-    // wait follows, no window opens on lists that were never read, the open's statement ends on the server,
-    // and the restore goes on to its end (no deadlock with what the open held).
+    // PostgreSQL: another user's restore holds the catalogue's claim and its tables in its transaction while
+    // this program opens the catalogue. «Zrušit» in the open's wait gives the whole open up at once, saying
+    // so: no other wait follows, no window opens on lists that were never read, the open's statement ends on
+    // the server, and the restore goes on to its end (no deadlock with what the open held).
     void openGivenUpBesideARestore() {
         TestEnv::TempDatabase db("PostgreSQL");
         TAVRINO_REQUIRE_DB(db);
@@ -769,8 +770,9 @@ private slots:
         QCOMPARE(f.Windows().size(), 0);
         QCOMPARE(f.Counted(), 0);
         QCOMPARE(said.size(), 1);
-        QVERIFY2(said[0].startsWith("Nepodařilo se otevřít databázi") && said[0].contains("zrušeno"),
-                 qPrintable(said[0]));
+        // The restore's claim holds the open at its gate, which says why, as on MariaDB.
+        QCOMPARE(said[0], QString("Databáze %1 nebyla otevřena.\n%2")
+                              .arg(ServerTarget("PostgreSQL", db).Caption(), TablesAside::GateGivenUpText()));
         QVERIFY2(restore.error.isEmpty(), qPrintable(restore.error));
         QCOMPARE(int(restore.outcome), int(Backup::TableRestore::Restored));
     }
