@@ -2,6 +2,7 @@
 #include "app/Instance.h"
 #include "app/ReadyNotice.h"
 #include "backup/SqlDump.h"
+#include "platform/Heap.h"
 #include "platform/db/TablesAside.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/KeyInputWarmUp.h"
@@ -13,6 +14,7 @@
 #include <QTranslator>
 
 int main(int argc, char* argv[]) {
+    Heap::KeepOneHeap();
     Application app(argc, argv);
     // A restore cut off by the program's earlier version is put back for the catalogue's own tables alone.
     TablesAside::SetCatalogueTables(SqlDump::BackupTables());

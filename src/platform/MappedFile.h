@@ -1,9 +1,10 @@
 #pragma once
 // A file read where it lies, through a mapping of it into memory, for a file far larger than what should
 // stand in memory at once (a restore's dump of hundreds of megabytes of pictures). The pages read are let go
-// again every few hundredths of a second, so that the process holds about what it reads now, whatever the
-// file's size; a page read again comes back from the system's file cache. The file must not change or shrink
-// while it is mapped: only a file no other program can reach (UnnamedFile) is read so.
+// again as soon as the process holds a few megabytes more of its files' pages, so that it holds about what it
+// reads now, whatever the file's size and however it picks its bytes; a page read again comes back from the
+// system's file cache. The file must not change or shrink while it is mapped: only a file no other program
+// can reach (UnnamedFile) is read so.
 #include <QByteArray>
 #include <QString>
 #include <condition_variable>

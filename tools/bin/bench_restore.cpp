@@ -20,6 +20,7 @@
 #include "BenchFigures.h"
 #include "backup/BackupArchive.h"
 #include "db/DbwindowData.h"
+#include "platform/Heap.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/WaitWindow.h"
 #include "platform/zip/ZipWrite.h"
@@ -486,6 +487,8 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the program keeps its heap.
+    Heap::KeepOneHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // BENCH_NO_WAIT_WINDOW=1: server calls made on the calling thread, for comparison.
