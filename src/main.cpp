@@ -1,9 +1,8 @@
 #include "app/Hlavni.h"
 #include "app/Instance.h"
 #include "app/ReadyNotice.h"
-#include "backup/SqlDump.h"
+#include "backup/BackupCommands.h"
 #include "platform/Heap.h"
-#include "platform/db/TablesAside.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/KeyInputWarmUp.h"
 #include "platform/ui/WaitWindow.h"
@@ -17,7 +16,7 @@ int main(int argc, char* argv[]) {
     Heap::KeepOneHeap();
     Application app(argc, argv);
     // A restore cut off by the program's earlier version is put back for the catalogue's own tables alone.
-    TablesAside::SetCatalogueTables(SqlDump::BackupTables());
+    BackupCommands::KnowCatalogueTables();
     // A call on a server that keeps the windows waiting shows whom they wait for and can be ended.
     Ui::InstallServerWaitWindow();
     QApplication::setApplicationName(QStringLiteral("Tavrino"));

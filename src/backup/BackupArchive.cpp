@@ -1,5 +1,8 @@
 #include "backup/BackupArchive.h"
 
+#include "backup/DumpCheck.h"
+#include "backup/DumpPictures.h"
+#include "backup/DumpRun.h"
 #include "backup/SqlDump.h"
 #include "db/DbwindowData.h"
 #include "platform/MappedFile.h"

@@ -24,6 +24,10 @@ struct TBackupWindowActions {
 
 namespace BackupCommands {
 
+// Tells the tables put aside (TablesAside) which tables are the catalogue's: the backup's list. Called once
+// at the program's start.
+void KnowCatalogueTables();
+
 // "Zálohování a obnova" on the database window, modally. A restore of the database file closes the window
 // through actions.closeDatabaseWindow (true when it is gone) and opens the restored file through
 // actions.openDatabase (an empty name opens the last database); a restore of the settings calls

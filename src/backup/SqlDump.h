@@ -1,9 +1,12 @@
 #pragma once
-// The SQL dump of a server catalogue for its backup, and running such a dump back. The script holds, for each
-// of the 37 catalogue tables in the backup order, a drop statement, the table's definition with its indexes,
-// and its rows; names are quoted in the server's way. It is written in the dialect of the connection's
-// server (MySQL/MariaDB or PostgreSQL) as UTF-8 text with a byte-order mark and CR LF line ends, one
-// statement per line. Pictures travel as hexadecimal bytes; on PostgreSQL they become large objects again.
+// The SQL dump of a server catalogue for its backup, and a dump as a restore reads it. The script holds, for
+// each of the 37 catalogue tables in the backup order, a drop statement, the table's definition with its
+// indexes, and its rows; names are quoted in the server's way. It is written in the dialect of the
+// connection's server (MySQL/MariaDB or PostgreSQL) as UTF-8 text with a byte-order mark and CR LF line ends,
+// one statement per line. Pictures travel as hexadecimal bytes; on PostgreSQL they become large objects
+// again. What a restore does with a read dump has rooms of its own: DumpRun.h runs it on the server,
+// DumpCheck.h checks value for value that the tables hold its rows, and DumpPictures.h looks after the large
+// objects of the pictures on PostgreSQL.
 #include "backup/DumpReader.h"
 
 #include <QByteArray>
@@ -88,37 +91,6 @@ QString TableUnlikeTheProgramText(const QString& table, const QStringList& colum
 // The same for a script of the program's own (UTF-8).
 [[nodiscard]] bool Read(Connection& conn, const QString& script, Dump* dump, QString* error);
 
-// True when Run takes a script whole or not at all on this server (PostgreSQL). MySQL commits each table
-// definition by itself, so there a failure leaves the tables up to the failing statement replaced.
-bool RunsAsOneTransaction(const Connection& conn);
-
-// Runs a dump on the connection as it was read, its bytes as the dump holds them, one statement a call, in
-// the session modes it was read in (on MySQL with the restore's modes, RestoreModesStatement, before the
-// dump and again after each of its settings, so that no value is cut or changed on its way in), in one
-// transaction where the server allows it (RunsAsOneTransaction): there the dump's own statements that begin
-// or commit a transaction are left out, so that it is taken whole or not at all. A caller that began that
-// transaction itself commits or rolls it back; otherwise Run does. percent goes from 0 to 100.
-// False with the failing statement and the server's words in *error, and false (rolled back where it is its
-// own transaction) when the dump left its session in another database or schema than it began in. On MySQL
-// what a dump that turned autocommit off wrote last is committed at its end.
-// taken, when given, hears on this thread, as the server takes them, that every statement of the dump before
-// the one it names was run.
-[[nodiscard]] bool Run(Connection& conn, const Dump& dump,
-                       const std::function<void(int percent)>& progress = {}, QString* error = nullptr,
-                       const std::function<void(qsizetype statementsTaken)>& taken = {});
-// The script read (Read) and run.
-[[nodiscard]] bool Run(Connection& conn, const QString& script,
-                       const std::function<void(int percent)>& progress = {}, QString* error = nullptr);
-
-// PostgreSQL: a picture is a large object, which belongs to the database, not to the row or the table that
-// names it: a table the dump drops leaves its pictures behind, named by nobody. HeldPictures gives the
-// objects the pictures of the tables the dump changes name before it runs; LetGoOfPictures, in the same
-// transaction after it, removes those of them no picture of the catalogue names any more and the session's
-// user may remove. False with *error when they could not be read, or not removed (then a caller's
-// transaction stands as it stood before the call). Elsewhere nothing to do.
-[[nodiscard]] bool HeldPictures(Connection& conn, const Dump& dump, QList<qint64>* objects, QString* error);
-[[nodiscard]] bool LetGoOfPictures(Connection& conn, const QList<qint64>& objects, QString* error);
-
 // The tables a dump drops, makes or fills, in the backup's order: the only ones it changes.
 QStringList ChangedTables(const Dump& dump);
 // Of those, the ones whose first statement in the dump is not their drop: the dump changes them as they
@@ -127,34 +99,5 @@ QStringList TablesKeptByDump(const Dump& dump);
 // Of those, the ones the dump first names in a DROP TABLE IF EXISTS: it makes them anew whatever stands
 // under their names.
 QStringList TablesMadeAnewByDump(const Dump& dump);
-// For each table the dump changes, how many of its statements must have run before no later one changes the
-// table or holds it locked: past its last statement that names it, and where a LOCK TABLES named it, past
-// the next LOCK or UNLOCK TABLES, which lets it go (the dump's end when none does).
-QHash<QString, qsizetype> SettledAfter(const Dump& dump);
-
-// Whether the tables the dump drops, makes or fills hold just the rows it inserts: each stored row matched
-// with exactly one row of the dump over all the table's columns, a column an INSERT leaves out with what the
-// server fills in (its default; an id left to the server's counter matches any id no row of the dump gives).
-// Each literal is taken as a strict server takes it into its column in the restore's session: a text in the
-// character set the dump wrote it in, a number as its number (a PostgreSQL double as a double, a MariaDB
-// float as a single, -0 apart from 0 where the server keeps it, NaN equal to NaN), a date or a time as its
-// value, a picture byte for byte. A value the server would have to cut or change counts as a difference.
-// Works for a dump of any form the reader takes, and keeps only a digest of each row: the tables are read
-// back a part at a time. The other tables are not looked at. False with the first table that differs (its
-// rows counted in both when they differ in number) or why the tables could not be read in *difference,
-// which names the dump by against: Holds "v záloze", Matches by default "v kopii před obnovou" (the copy
-// made before a restore).
-bool Matches(Connection& conn, const Dump& dump, QString* difference,
-             const QString& against = QStringLiteral("v kopii před obnovou"));
-bool Matches(Connection& conn, const QString& script, QString* difference,
-             const QString& against = QStringLiteral("v kopii před obnovou"));
-// unread, when given, tells a table that could not be read (the connection lost, the server silent) from
-// one that differs: then the tables were not compared at all.
-bool Holds(Connection& conn, const Dump& dump, QString* difference, bool* unread = nullptr);
-// The same for those of the tables the dump changes that are named, in the backup's order. A large table is
-// read on several connections at once, each a range of its ids, where the connection is a MySQL one outside a
-// transaction, unless inRanges is false (a check beside other work, which is not waited on).
-bool Holds(Connection& conn, const Dump& dump, const QStringList& tables, QString* difference,
-           bool* unread = nullptr, bool inRanges = true);
 
 } // namespace SqlDump

@@ -1,5 +1,7 @@
 #include "backup/BackupArchive.h"
+#include "backup/DumpCheck.h"
 #include "backup/DumpReader.h"
+#include "backup/DumpRun.h"
 #include "backup/FillsBeside.h"
 #include "backup/SqlDump.h"
 #include "backup/Zaloha.h"
