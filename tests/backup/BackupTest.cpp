@@ -505,6 +505,26 @@ struct ForeignDump {
     }
 };
 
+// Restores the foreign dump through the dialog's path, with a wait window that hands look each visible
+// progress window titled title as each statement of the restore sets out; the restore's result and message.
+bool RestoreLookingAt(ForeignDump& d, TFdb* db, const QString& title,
+                      const std::function<void(ProgressWindow&)>& look, QString* message) {
+    Connection::WaitWindow looking;
+    looking.waitsBeside = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<ProgressWindow*>(top);
+                window && window->isVisible() && window->Title() == title)
+                look(*window);
+        return Ui::WaitsBeside();
+    };
+    looking.show = [](const QString& text, const std::function<bool()>& ended,
+                      const std::function<void()>& stop) { Ui::ShowWaitUntil(nullptr, text, ended, stop); };
+    Connection::InstallWaitWindow(std::move(looking));
+    const bool restored = d.Restore(db, "zaloha.zip", d.script, message);
+    Ui::InstallServerWaitWindow();
+    return restored;
+}
+
 // The catalogue's own dump with statements after it, read and run on its connection as a restore runs it:
 // false, with the reason in *error, where the reading or the run failed.
 bool RunOwnDumpWith(Connection& conn, const QString& tail, SqlDump::Dump* dump, QString* error) {
@@ -1427,31 +1447,18 @@ private slots:
         const QString checking = "Ověřuji tabulky";
         int looks = 0;
         std::optional<bool> shown; // at the first look during the check: whether the screen shows the window
-        auto look = [&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* window = qobject_cast<ProgressWindow*>(top);
-                if (!window || !window->isVisible() || window->Title() != checking) continue;
+        QString message;
+        const bool restored = RestoreLookingAt(
+            d, w.db.get(), checking,
+            [&](ProgressWindow& window) {
                 ++looks;
-                if (shown) continue;
-                const QImage painted = window->screen()->grabWindow(window->winId()).toImage();
-                const QImage now = window->grab().toImage();
+                if (shown) return;
+                const QImage painted = window.screen()->grabWindow(window.winId()).toImage();
+                const QImage now = window.grab().toImage();
                 shown = painted.convertToFormat(QImage::Format_RGB32) ==
                         now.convertToFormat(QImage::Format_RGB32);
-            }
-        };
-        Connection::WaitWindow looking;
-        looking.waitsBeside = [&look] {
-            look();
-            return Ui::WaitsBeside();
-        };
-        looking.show = [](const QString& text, const std::function<bool()>& ended,
-                          const std::function<void()>& stop) {
-            Ui::ShowWaitUntil(nullptr, text, ended, stop);
-        };
-        Connection::InstallWaitWindow(std::move(looking));
-        QString message;
-        const bool restored = d.Restore(w.db.get(), "zaloha.zip", d.script, &message);
-        Ui::InstallServerWaitWindow();
+            },
+            &message);
         QVERIFY(restored);
         QVERIFY2(message.startsWith("Databáze byla v pořádku obnovena ze zálohy."), qPrintable(message));
         QVERIFY(looks > 0);
@@ -1476,28 +1483,18 @@ private slots:
         const QString finishing = "Dokončuji přerušenou obnovu";
         QStringList cut; // the title as each look found it cut: its width, the width it needs
         int looks = 0;
-        Connection::WaitWindow looking;
-        looking.waitsBeside = [&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* window = qobject_cast<ProgressWindow*>(top);
-                if (!window || !window->isVisible() || window->Title() != finishing) continue;
+        QString message;
+        const bool restored = RestoreLookingAt(
+            d, w.db.get(), finishing,
+            [&](ProgressWindow& window) {
                 ++looks;
-                const QLabel* title = window->findChildren<QLabel*>().value(0);
+                const QLabel* title = window.findChildren<QLabel*>().value(0);
                 if (!title || title->text() != finishing)
                     cut << "no title";
                 else if (title->width() < title->sizeHint().width())
                     cut << QString("%1 < %2").arg(title->width()).arg(title->sizeHint().width());
-            }
-            return Ui::WaitsBeside();
-        };
-        looking.show = [](const QString& text, const std::function<bool()>& ended,
-                          const std::function<void()>& stop) {
-            Ui::ShowWaitUntil(nullptr, text, ended, stop);
-        };
-        Connection::InstallWaitWindow(std::move(looking));
-        QString message;
-        const bool restored = d.Restore(w.db.get(), "zaloha.zip", d.script, &message);
-        Ui::InstallServerWaitWindow();
+            },
+            &message);
         QVERIFY(restored);
         QVERIFY2(message.startsWith("Databáze byla v pořádku obnovena ze zálohy."), qPrintable(message));
         QVERIFY(looks > 0);
