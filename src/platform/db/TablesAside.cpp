@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -287,6 +288,12 @@ public:
     }
     ~HeldUntilTheSwap() {
         Swapped();
+        // Sessions still waiting for their locks are not waited for: their statements end at once, and
+        // their sessions on the server.
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            if (state_ == State::Taking) stop_.Stop();
+        }
         thread_->wait();
     }
     HeldUntilTheSwap(const HeldUntilTheSwap&) = delete;
@@ -295,7 +302,13 @@ public:
     // Whether every table is held; *error says why not.
     bool Held(QString* error) {
         std::unique_lock<std::mutex> hold(lock_);
-        changed_.wait(hold, [this] { return state_ != State::Taking; });
+        // A writer's open transaction keeps a lock from being taken for a while: the windows paint meanwhile.
+        while (!changed_.wait_for(hold, std::chrono::milliseconds(20),
+                                  [this] { return state_ != State::Taking; })) {
+            hold.unlock();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            hold.lock();
+        }
         if (state_ == State::Failed) *error = error_;
         return state_ == State::Holding;
     }
@@ -314,6 +327,7 @@ private:
         std::vector<std::unique_ptr<Connection>> holders;
         Connection probe;
         probe.SetGateless(true);
+        probe.ObeyStop(stop_);
         QString why;
         const auto opened = [&why](Connection& c, const ConnectionParams& params) {
             if (c.Open(params)) return true;
@@ -327,6 +341,7 @@ private:
             holders.push_back(std::make_unique<Connection>());
             Connection& holder = *holders.back();
             holder.SetGateless(true);
+            holder.ObeyStop(stop_);
             ok = opened(holder, params_) &&
                  Run(holder,
                      QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(Connection::kLockWaitSeconds),
@@ -363,6 +378,7 @@ private:
 
     const ConnectionParams params_;
     const QStringList tables_;
+    const Connection::StopSwitch stop_;
     std::unique_ptr<QThread> thread_;
     std::mutex lock_;
     std::condition_variable changed_;
