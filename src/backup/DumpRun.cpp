@@ -59,10 +59,11 @@ struct Sent {
 // The calls that send a dump. The servers take rows far faster a thousand a statement than one: a run of
 // INSERTs into one table, written alike up to their rows, goes as one, up to a thousand rows or a
 // mebibyte. Nothing else is joined: a setting, a table's definition or any other statement stands between
-// two runs, as the dump has it.
+// two runs, as the dump has it. On PostgreSQL a run mostly goes as a copy, which costs the server a round
+// trip and a start of its own each: there a run takes up to twenty thousand rows or eight mebibytes.
 QList<Sent> SendingPlan(const QList<DumpReader::Statement>& statements, bool whole, bool mysql, bool pg) {
-    constexpr qsizetype kRowsAtMost = 1000;
-    constexpr qsizetype kBytesAtMost = qsizetype(1) << 20;
+    const qsizetype kRowsAtMost = pg ? 20000 : 1000;
+    const qsizetype kBytesAtMost = qsizetype(pg ? 8 : 1) << 20;
     QList<Sent> plan;
     plan.reserve(statements.size() / 8 + 16);
     // The run behind the last savepoint, open to joining until anything else is sent.
@@ -71,12 +72,32 @@ QList<Sent> SendingPlan(const QList<DumpReader::Statement>& statements, bool who
         if (saved) plan << Sent{Sent::What::Release};
         saved = false;
     };
+    // PostgreSQL: the indexes a dump makes on a table just before filling it are made after its rows, as the
+    // server's own dump tool does: an index built once over the rows costs a fraction of one kept up to date
+    // row by row. They wait only for the fills of their table that follow them; any other statement has them
+    // sent first.
+    QList<qsizetype> heldIndexes;
+    auto sendHeld = [&] {
+        for (const qsizetype index : heldIndexes)
+            plan << Sent{Sent::What::Statement, index, index};
+        heldIndexes.clear();
+    };
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const DumpReader::Statement& s = statements[i];
         // Inside the one transaction the dump's own begin and commit would cut it in two.
         if (s.kind == DumpReader::Statement::Kind::Unsent ||
             (whole && s.kind == DumpReader::Statement::Kind::Begins))
             continue;
+        if (!heldIndexes.isEmpty() &&
+            !((s.kind == DumpReader::Statement::Kind::Fill || s.kind == DumpReader::Statement::Kind::Index) &&
+              s.table == statements[heldIndexes.first()].table)) {
+            release();
+            sendHeld();
+        }
+        if (pg && s.kind == DumpReader::Statement::Kind::Index) {
+            heldIndexes << i;
+            continue;
+        }
         if (s.kind == DumpReader::Statement::Kind::Fill) {
             const qsizetype at = s.rowsAt;
             if (at > 0 && !plan.isEmpty()) {
@@ -110,7 +131,28 @@ QList<Sent> SendingPlan(const QList<DumpReader::Statement>& statements, bool who
         if (mysql && s.kind == DumpReader::Statement::Kind::Setting) plan << Sent{Sent::What::RestoreModes};
     }
     release();
+    sendHeld();
     return plan;
+}
+
+// For each call of the plan, how many of the dump's statements stand before the first one not sent once it
+// ran: a table's indexes may go after its rows, so a call's own statements do not tell it.
+std::vector<qsizetype> TakenAfter(const QList<Sent>& plan, qsizetype count) {
+    // The statements no call sends count as sent from the start.
+    std::vector<char> sent(size_t(count), 1);
+    for (const Sent& unit : plan)
+        if (unit.what == Sent::What::Statement)
+            std::fill(sent.begin() + unit.first, sent.begin() + unit.last + 1, 0);
+    std::vector<qsizetype> out(size_t(plan.size()));
+    qsizetype low = 0;
+    for (qsizetype k = 0; k < plan.size(); ++k) {
+        if (const Sent& unit = plan[k]; unit.what == Sent::What::Statement)
+            std::fill(sent.begin() + unit.first, sent.begin() + unit.last + 1, 1);
+        while (low < count && sent[size_t(low)])
+            ++low;
+        out[size_t(k)] = low;
+    }
+    return out;
 }
 
 // A statement's code as it is sent: each table it names that the dump fills under another name (Dump::into)
@@ -371,6 +413,8 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
     if (transaction && !conn.Begin()) return Fail(error, conn.LastError());
     const bool pg = conn.IsPostgreSQL();
     const QList<Sent> plan = SendingPlan(statements, whole, conn.IsMySQL(), pg);
+    const std::vector<qsizetype> takenAfter =
+        taken ? TakenAfter(plan, statements.size()) : std::vector<qsizetype>{};
 
     // On PostgreSQL a run of rows goes as COPY where its table's columns allow it (CopyRows): the series
     // stops before the first rows of each table made or filled to ask the server for its columns.
@@ -450,7 +494,7 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
                             QStringLiteral("%1\n%2").arg(dump.Text(statements[culprit]), dump.Named(why)));
             if (sent == Beside::Sent) {
                 start = stretch.to;
-                if (taken) taken(plan[start - 1].last + 1);
+                if (taken) taken(takenAfter[size_t(start - 1)]);
                 continue;
             }
         }
@@ -489,7 +533,7 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
                 tell(start + done);
                 // The restore's own calls between the dump's stand after a statement that was taken.
                 if (taken && done > 0 && plan[start + done - 1].what == Sent::What::Statement)
-                    taken(plan[start + done - 1].last + 1);
+                    taken(takenAfter[size_t(start + done - 1)]);
             },
             &failed);
         // Asked again before their next rows (the part may have run on past a table made again).

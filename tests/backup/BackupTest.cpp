@@ -3620,6 +3620,75 @@ private slots:
         QCOMPARE(TestDb::Count(conn, "select count(*) from pg_largeobject_metadata"), objects);
     }
 
+    // On PostgreSQL the indexes a dump makes before a table's rows are made after them: each index goes
+    // after the last rows of its table and before anything else of the dump. An index the rows break (a
+    // unique one over two equal names) is refused in its own words, the restore is told nothing past it was
+    // taken, and nothing of the run stays.
+    void indexesAreMadeAfterTheirRows() {
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, "PostgreSQL", FilmFixture::Make);
+        QStringList log;
+        StatementLog::Set(&log);
+        SqlDump::Dump dump;
+        QString error;
+        const bool ran = RunOwnDumpWith(conn, {}, &dump, &error);
+        StatementLog::Set(nullptr);
+        QVERIFY2(ran, qPrintable(error));
+        QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
+        // The dump's other statements, each with its table.
+        QHash<QString, QString> others;
+        for (const DumpReader::Statement& s : dump.reading.statements)
+            if (s.kind != DumpReader::Statement::Kind::Index)
+                others.insert(QString::fromUtf8(s.code), s.table);
+        int indexes = 0;
+        for (const DumpReader::Statement& s : dump.reading.statements) {
+            if (s.kind != DumpReader::Statement::Kind::Index) continue;
+            ++indexes;
+            const qsizetype at = log.indexOf(QString::fromUtf8(s.code));
+            QVERIFY2(at > 0, s.code.constData());
+            const QString rows = QString("\"%1\"").arg(s.table);
+            qsizetype lastRows = -1;
+            for (qsizetype k = 0; k < log.size(); ++k)
+                if (log[k].startsWith("COPY " + rows + " ") || log[k].startsWith("INSERT INTO " + rows + " "))
+                    lastRows = k;
+            QVERIFY2(lastRows < at, s.code.constData());
+            // The dump's statement sent last before it is of its own table.
+            qsizetype before = at - 1;
+            while (before >= 0 && !others.contains(log[before]))
+                --before;
+            QVERIFY(before >= 0);
+            QCOMPARE(others.value(log[before]), s.table);
+        }
+        QVERIFY(indexes > 3);
+
+        QString script;
+        QVERIFY2(SqlDump::Script(conn, &script, {}, &error), qPrintable(error));
+        const QString unique = "CREATE UNIQUE INDEX obnova_jedinecne ON \"c_zanr\"(nazev);";
+        const qsizetype made = script.indexOf("create table c_zanr", 0, Qt::CaseInsensitive);
+        QVERIFY(made > 0);
+        script.insert(script.indexOf("\r\n", made) + 2, unique + "\r\n");
+        // The last row of c_zanr again under another id: its name twice.
+        const qsizetype lastRow = script.lastIndexOf("INSERT INTO \"c_zanr\"");
+        QVERIFY(lastRow > made);
+        const QString row = script.mid(lastRow, script.indexOf("\r\n", lastRow) + 2 - lastRow);
+        script.insert(lastRow + row.size(),
+                      QString(row).replace(QRegularExpression("VALUES \\([0-9]+,"), "VALUES (9001,"));
+        const QStringList before =
+            TestDb::Column(conn, "select concat_ws(' ', id, nazev) from c_zanr order by id");
+        QVERIFY2(SqlDump::Read(conn, script, &dump, &error), qPrintable(error));
+        qsizetype indexAt = -1;
+        for (qsizetype k = 0; k < dump.reading.statements.size(); ++k)
+            if (dump.reading.statements[k].code.contains("obnova_jedinecne")) indexAt = k;
+        QVERIFY(indexAt > 0);
+        qsizetype taken = 0;
+        QVERIFY(!SqlDump::Run(conn, dump, {}, &error, [&](qsizetype t) { taken = std::max(taken, t); }));
+        QVERIFY2(error.startsWith(unique.chopped(1) + "\n"), qPrintable(error));
+        QVERIFY2(error.contains("obnova_jedinecne"), qPrintable(error));
+        QVERIFY2(taken <= indexAt, qPrintable(QString("%1 > %2").arg(taken).arg(indexAt)));
+        QCOMPARE(TestDb::Column(conn, "select concat_ws(' ', id, nazev) from c_zanr order by id"), before);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from pg_indexes where indexname = 'obnova_jedinecne'"),
+                 0);
+    }
+
     // Statements sent beside one another: each once, on sessions brought to where the caller's stands, also
     // for a later series; after a refusal no further one begins and the first refused is told; the caller's
     // connection lost gives the helpers up at once, and no session of theirs stays on the server.

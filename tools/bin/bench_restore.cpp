@@ -1,8 +1,10 @@
 // Benchmark of restoring a server catalogue from its own backup along the whole path of the backup dialog's
 // "Obnovit": the catalogue of bench_dataset (made by it on first use, in the database
 // "bench_restore_<films>", "bench_restore_<films>_<kb>kb" when BENCH_BOOKLET_KB gives every film a booklet
-// picture of that size), backed up into an archive, then
-//   the server's own client applying the archive's dump (mariadb < dump.sql, psql -1 -f dump.sql), and
+// picture of that size), backed up into an archive, then three sides, each bringing the catalogue back:
+//   the server's own client applying the archive's dump (mariadb < dump.sql, psql -1 -f dump.sql),
+//   the server's fastest form of the same rows (MariaDB: the tables as mariadb-dump --tab makes them, filled
+//   by LOAD DATA INFILE; PostgreSQL: pg_dump's script, COPY with the keys and indexes made after), and
 //   the dialog's path on the same archive: Backup::CheckArchive, UnpackedArchive::Unpack with FindDump,
 //   Backup::RestoreTables (what it does before it runs the dump, the run, the check: told apart by the titles
 //   it shows) and UnpackedArchive::Place,
@@ -13,10 +15,13 @@
 // order, a picture by the md5 of its large object's bytes); before each side a row of every table that has
 // one is deleted, so that a side which wrote nothing, or left a table out, is told apart from one that
 // brought the catalogue back: the benchmark says for each side whether its tables equal those as built.
-// The load average is printed at the start and the end. Server waits go beside a helper thread, as in the
-// program.
-// Usage: bench_restore [films] [mysql|pg|both]   (defaults 50000, both); the servers are those the test
-// variables TAVRINO_MYSQL_* and TAVRINO_PG_* name (tools/servers.sh).
+// The sides run in rounds, each with a number of busy loops beside it (BENCH_BUSY, "0,16" by default: idle,
+// then with 16 processes that keep a processor busy each); the end prints the rounds side by side, the
+// restore's wall time over the client's and over the fastest form's.
+// The load average is printed at the start and the end, and at each round. Server waits go beside a helper
+// thread, as in the program.
+// Usage: [BENCH_BUSY=0,16] bench_restore [films] [mysql|pg|both]   (defaults 50000, both); the servers are
+// those the test variables TAVRINO_MYSQL_* and TAVRINO_PG_* name (tools/servers.sh).
 #include "BenchFigures.h"
 #include "backup/BackupArchive.h"
 #include "db/DbwindowData.h"
@@ -36,7 +41,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -273,7 +280,108 @@ bool ChangeTables(const ConnectionParams& params, const QMap<QString, QString>& 
     return true;
 }
 
-bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
+// Processes that each keep a processor busy, beside a round of the sides: the machine of a user who has other
+// work running. They end with the object.
+class BusyLoops {
+public:
+    explicit BusyLoops(int count) {
+        char sh[] = "/bin/sh", c[] = "-c", loop[] = "while :; do :; done";
+        char* argv[] = {sh, c, loop, nullptr};
+        for (int i = 0; i < count; ++i) {
+            pid_t pid = 0;
+            if (posix_spawn(&pid, sh, nullptr, nullptr, argv, environ) == 0) pids_.push_back(pid);
+        }
+    }
+    ~BusyLoops() {
+        for (pid_t pid : pids_)
+            ::kill(pid, SIGKILL);
+        for (pid_t pid : pids_)
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+    }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+private:
+    std::vector<pid_t> pids_;
+};
+
+// Runs a program with its output thrown away; false with its error output in *error when it failed.
+bool RunTool(const QString& program, const QStringList& arguments, const QString& passwordVariable,
+             const QString& password, QString* error) {
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(passwordVariable, password);
+    tool.setProcessEnvironment(env);
+    tool.setStandardOutputFile(QProcess::nullDevice());
+    tool.start(program, arguments);
+    if (tool.waitForFinished(-1) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
+        return true;
+    *error = program + QStringLiteral(": ") + QString::fromLocal8Bit(tool.readAllStandardError());
+    return false;
+}
+
+// The server's fastest form of the catalogue's rows, made from the tables as built, as a script for the
+// server's own client (in *script):
+//   MariaDB: each table made as mariadb-dump --tab writes it, then filled by LOAD DATA INFILE from the rows
+//   the server wrote out (the server reads them itself, no client in between);
+//   PostgreSQL: pg_dump's plain script, which fills each table by COPY and makes its keys and indexes after
+//   the rows, its large objects with them.
+bool FastestForm(const ConnectionParams& p, const QStringList& tables, const QString& folder, QString* script,
+                 QString* error) {
+    QDir().mkpath(folder);
+    const QString port = QString::number(p.port);
+    *script = QDir(folder).filePath(QStringLiteral("fastest.sql"));
+    if (p.provider != QLatin1String("MySQL"))
+        return RunTool(QStringLiteral("pg_dump"),
+                       {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                        QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("-h"),
+                        p.server, QStringLiteral("-p"), port, QStringLiteral("-U"), p.user,
+                        QStringLiteral("-d"), p.database, QStringLiteral("-f"), *script},
+                       QStringLiteral("PGPASSWORD"), p.password, error);
+    // The server writes the rows' files itself.
+    QFile::setPermissions(folder, QFile::Permissions(0x7777));
+    if (!RunTool(QStringLiteral("mariadb-dump"),
+                 {QStringLiteral("--no-defaults"), QStringLiteral("--host=") + p.server,
+                  QStringLiteral("--port=") + port, QStringLiteral("--protocol=TCP"),
+                  QStringLiteral("--user=") + p.user, QStringLiteral("--tab=") + folder, p.database},
+                 QStringLiteral("MYSQL_PWD"), p.password, error))
+        return false;
+    QFile out(*script);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = out.errorString();
+        return false;
+    }
+    out.write("SET foreign_key_checks = 0;\n");
+    for (const QString& table : tables) {
+        QFile made(QDir(folder).filePath(table + QStringLiteral(".sql")));
+        if (!made.open(QIODevice::ReadOnly)) {
+            *error = made.fileName() + QStringLiteral(": ") + made.errorString();
+            return false;
+        }
+        out.write(made.readAll());
+        out.write(QStringLiteral("\nLOAD DATA INFILE '%1' INTO TABLE `%2` CHARACTER SET utf8mb4;\n")
+                      .arg(QDir(folder).filePath(table + QStringLiteral(".txt")), table)
+                      .toUtf8());
+    }
+    return true;
+}
+
+// One side's figures and whether its tables equal those as built afterwards.
+struct Side {
+    Figures figures;
+    bool equal = false;
+};
+
+// The three sides of one round, and the restore's run alone.
+struct Round {
+    int busy = 0;
+    Side client, fastest, restore;
+    Figures run{QStringLiteral("restore: run")};
+};
+
+bool Bench(const QString& provider, int films, const QTemporaryDir& dir, const QList<int>& loads,
+           QList<Round>* rounds) {
     const int bookletKb = qEnvironmentVariableIntValue("BENCH_BOOKLET_KB");
     const QString database = QStringLiteral("bench_restore_%1").arg(films) +
                              (bookletKb > 0 ? QStringLiteral("_%1kb").arg(bookletKb) : QString());
@@ -376,112 +484,160 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir) {
     }
 
     // The tables as built, which each side must bring back; each side begins with them changed.
-    QMap<QString, QString> built, afterClient, afterRestore;
+    QMap<QString, QString> built;
     if (!TableSums(params, &built, &error)) {
         out << "  the tables as built could not be summed: " << error << Qt::endl;
         return false;
     }
-    auto change = [&](const char* side) {
+    QString fastestScript;
+    if (!FastestForm(params, built.keys(), work + QStringLiteral("/fastest"), &fastestScript, &error)) {
+        out << "  the fastest form could not be made: " << error << Qt::endl;
+        return false;
+    }
+    // Changes the tables, lets a side bring them back and tells whether it did.
+    auto side = [&](const QString& name, const std::function<Figures(bool* ran)>& bring, Side* result) {
         int changed = 0;
         if (!ChangeTables(params, built, &changed, &error)) {
-            out << "  the tables could not be changed before " << side << ": " << error << Qt::endl;
+            out << "  the tables could not be changed before " << name << ": " << error << Qt::endl;
             return false;
         }
-        out << "  before " << side << " " << changed << " of " << built.size()
+        out << "  before " << name << " " << changed << " of " << built.size()
             << " tables changed (a row deleted)" << Qt::endl;
+        // Each side starts with the disk's writes of what came before done (the unpacking, the other side's
+        // run): else the later side pays for the earlier one's writes, which the system flushes meanwhile.
+        ::sync();
+        bool ran = false;
+        result->figures = bring(&ran);
+        if (!ran) {
+            out << "  " << name << " failed" << Qt::endl;
+            return false;
+        }
+        QMap<QString, QString> after;
+        if (!TableSums(params, &after, &error)) {
+            out << "  the tables after " << name << " could not be summed: " << error << Qt::endl;
+            return false;
+        }
+        const QString compared = Compared(built, after);
+        result->equal = compared.startsWith(QLatin1String("equal"));
+        out << "  tables after " << name << " and as built: " << compared << Qt::endl;
         return true;
     };
-    if (!change("the client")) return false;
 
-    bool ran = false;
-    // Each side starts with the disk's writes of what came before done (the unpacking, the other side's
-    // run): else the later side pays for the earlier one's writes, which the system flushes meanwhile.
-    ::sync();
-    const Figures client = Client(params, dump, &ran);
-    Print(client);
-    if (!ran) {
-        out << "  the client failed" << Qt::endl;
-        return false;
+    bool good = true;
+    for (const int busy : loads) {
+        Round round;
+        round.busy = busy;
+        out << (busy == 0 ? QStringLiteral(" idle") : QStringLiteral(" with %1 busy loops beside").arg(busy))
+            << ", load average " << BenchFigures::LoadAverage() << Qt::endl;
+        const BusyLoops loops(busy);
+        const bool sidesRan =
+            side(
+                QStringLiteral("the client"),
+                [&](bool* ran) {
+                    const Figures f = Client(params, dump, ran);
+                    Print(f);
+                    return f;
+                },
+                &round.client) &&
+            side(
+                QStringLiteral("the fastest form"),
+                [&](bool* ran) {
+                    Figures f = Client(params, fastestScript, ran);
+                    f.what = provider == QLatin1String("MySQL") ? QStringLiteral("LOAD DATA")
+                                                                : QStringLiteral("COPY, indexes after");
+                    Print(f);
+                    return f;
+                },
+                &round.fastest) &&
+            side(
+                QStringLiteral("the restore"),
+                [&](bool* ran) {
+                    // The dialog's path, as TFzaloha::RestoreServerCatalogue takes it, each step a phase;
+                    // the restore's own phases are told apart by the titles it shows.
+                    std::vector<Figures> phases;
+                    QString current;
+                    auto next = [&](const QString& what) {
+                        if (!current.isEmpty()) phases.push_back(phase.Stop(current));
+                        current = what;
+                        phase.Start();
+                    };
+                    Backup::Progress progress;
+                    progress.title = [&](const QString& title) {
+                        const QString what = title == u"Obnovuji tabulky" ? QStringLiteral("restore: run")
+                                             : title == u"Ověřuji tabulky"
+                                                 ? QStringLiteral("restore: check")
+                                                 : QStringLiteral("restore: ") + title;
+                        if (what != current) next(what);
+                    };
+                    const double wholeCpu = BenchFigures::ProcessorMs();
+                    QElapsedTimer whole;
+                    whole.start();
+                    *ran = false;
+                    {
+                        next(QStringLiteral("check archive"));
+                        QStringList names;
+                        Backup::UnpackedArchive unpacked(target);
+                        QString found;
+                        if (!Backup::CheckArchive(archiveUsed, &names, &error)) {
+                            out << "  check archive: " << error << Qt::endl;
+                        } else if (found = Backup::FindDump(names, Backup::PictureStem(config));
+                                   found.isEmpty()) {
+                            out << "  no dump in the archive" << Qt::endl;
+                        } else {
+                            next(QStringLiteral("unpack aside"));
+                            if (!unpacked.Unpack(archiveUsed, found, {}, &error, &conn)) {
+                                out << "  unpack: " << error << Qt::endl;
+                            } else {
+                                next(QStringLiteral("restore: before the run"));
+                                const Backup::TableRestore restore =
+                                    Backup::RestoreTables(conn, unpacked, progress);
+                                next(QStringLiteral("place"));
+                                if (restore.outcome != Backup::TableRestore::Restored) {
+                                    out << "  NOT RESTORED (" << restore.outcome << "): " << restore.error
+                                        << " " << restore.putBackError << Qt::endl;
+                                } else if (!unpacked.Place(&error)) {
+                                    out << "  place: " << error << Qt::endl;
+                                } else {
+                                    *ran = true;
+                                }
+                            }
+                        }
+                        phases.push_back(phase.Stop(current));
+                    } // the files not placed go with the unpacked archive, as they do with the dialog
+                    Figures total{QStringLiteral("whole path"), double(whole.nsecsElapsed()) / 1e6,
+                                  BenchFigures::ProcessorMs() - wholeCpu, 0};
+                    for (const Figures& f : phases) {
+                        Print(f);
+                        total.peakKb = qMax(total.peakKb, f.peakKb);
+                        if (f.what == round.run.what) round.run = f;
+                    }
+                    Print(total);
+                    return total;
+                },
+                &round.restore);
+        if (!sidesRan) return false;
+        good = good && round.client.equal && round.fastest.equal && round.restore.equal;
+        rounds->push_back(round);
     }
-    QFile::remove(dump);
-    if (!TableSums(params, &afterClient, &error)) {
-        out << "  the tables after the client could not be summed: " << error << Qt::endl;
-        return false;
-    }
-    const QString clientCompared = Compared(built, afterClient);
-    out << "  tables after the client and as built: " << clientCompared << Qt::endl;
-    if (!change("the restore")) return false;
+    return good;
+}
 
-    // The dialog's path, as TFzaloha::RestoreServerCatalogue takes it, each step a phase; the restore's own
-    // phases are told apart by the titles it shows.
-    std::vector<Figures> phases;
-    QString current;
-    auto next = [&](const QString& what) {
-        if (!current.isEmpty()) phases.push_back(phase.Stop(current));
-        current = what;
-        phase.Start();
-    };
-    Backup::Progress progress;
-    progress.title = [&](const QString& title) {
-        const QString what = title == u"Obnovuji tabulky"  ? QStringLiteral("restore: run")
-                             : title == u"Ověřuji tabulky" ? QStringLiteral("restore: check")
-                                                           : QStringLiteral("restore: ") + title;
-        if (what != current) next(what);
-    };
-    ::sync();
-    const double wholeCpu = BenchFigures::ProcessorMs();
-    QElapsedTimer whole;
-    whole.start();
-    bool restored = false;
-    {
-        next(QStringLiteral("check archive"));
-        QStringList names;
-        if (!Backup::CheckArchive(archiveUsed, &names, &error)) {
-            out << "  check archive: " << error << Qt::endl;
-            return false;
-        }
-        const QString found = Backup::FindDump(names, Backup::PictureStem(config));
-        if (found.isEmpty()) {
-            out << "  no dump in the archive" << Qt::endl;
-            return false;
-        }
-        next(QStringLiteral("unpack aside"));
-        Backup::UnpackedArchive unpacked(target);
-        if (!unpacked.Unpack(archiveUsed, found, {}, &error, &conn)) {
-            out << "  unpack: " << error << Qt::endl;
-            return false;
-        }
-        next(QStringLiteral("restore: before the run"));
-        const Backup::TableRestore restore = Backup::RestoreTables(conn, unpacked, progress);
-        next(QStringLiteral("place"));
-        if (restore.outcome != Backup::TableRestore::Restored) {
-            out << "  NOT RESTORED (" << restore.outcome << "): " << restore.error << " "
-                << restore.putBackError << Qt::endl;
-        } else if (!unpacked.Place(&error)) {
-            out << "  place: " << error << Qt::endl;
-        } else {
-            restored = true;
-        }
-        phases.push_back(phase.Stop(current));
-    } // the files not placed go with the unpacked archive, as they do with the dialog
-    Figures total{QStringLiteral("whole path"), double(whole.nsecsElapsed()) / 1e6,
-                  BenchFigures::ProcessorMs() - wholeCpu, 0};
-    for (const Figures& f : phases) {
-        Print(f);
-        total.peakKb = qMax(total.peakKb, f.peakKb);
+// The rounds side by side: the whole restore and its run against the client and the fastest form.
+void Summary(const QString& provider, const QList<Round>& rounds) {
+    out << provider << ": the restore against the client and the fastest form" << Qt::endl;
+    for (const Round& r : rounds) {
+        const Figures &w = r.restore.figures, &c = r.client.figures, &f = r.fastest.figures;
+        out << QString::asprintf(
+                   "  %-16s restore wall %6.1f s, processor %6.1f s, peak %5lld MB; client %6.1f s; fastest "
+                   "%6.1f s"
+                   "; restore / client %.2f, / fastest %.2f; run alone / fastest %.2f; tables %s",
+                   qPrintable(r.busy == 0 ? QStringLiteral("idle")
+                                          : QStringLiteral("%1 busy loops").arg(r.busy)),
+                   w.wallMs / 1000, w.cpuMs / 1000, w.peakKb / 1024, c.wallMs / 1000, f.wallMs / 1000,
+                   w.wallMs / c.wallMs, w.wallMs / f.wallMs, r.run.wallMs / f.wallMs,
+                   r.client.equal && r.fastest.equal && r.restore.equal ? "equal" : "DIFFERENT")
+            << Qt::endl;
     }
-    Print(total);
-    if (!restored) return false;
-    out << QString::asprintf("  path / client: wall %.2f, processor %.2f; peak %lld MB",
-                             total.wallMs / client.wallMs, total.cpuMs / client.cpuMs, total.peakKb / 1024)
-        << Qt::endl;
-    if (!TableSums(params, &afterRestore, &error)) {
-        out << "  the tables after the restore could not be summed: " << error << Qt::endl;
-        return false;
-    }
-    const QString compared = Compared(built, afterRestore);
-    out << "  tables after the restore and as built: " << compared << Qt::endl;
-    return clientCompared.startsWith(QLatin1String("equal")) && compared.startsWith(QLatin1String("equal"));
 }
 
 } // namespace
@@ -495,15 +651,31 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("BENCH_NO_WAIT_WINDOW")) Ui::InstallServerWaitWindow();
     const int films = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50000;
     const QString which = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("both");
-    if (films <= 0 || !QStringList{"mysql", "pg", "both"}.contains(which)) {
-        out << "usage: bench_restore [films] [mysql|pg|both]" << Qt::endl;
+    // BENCH_BUSY: the rounds, each the number of busy loops beside it ("0,16": idle, then with 16).
+    QList<int> loads;
+    bool loadsRead = true;
+    for (const QString& n :
+         qEnvironmentVariable("BENCH_BUSY", QStringLiteral("0,16")).split(QLatin1Char(','))) {
+        bool ok = false;
+        loads << n.trimmed().toInt(&ok);
+        loadsRead = loadsRead && ok && loads.last() >= 0;
+    }
+    if (films <= 0 || !QStringList{"mysql", "pg", "both"}.contains(which) || !loadsRead) {
+        out << "usage: [BENCH_BUSY=0,16] bench_restore [films] [mysql|pg|both]" << Qt::endl;
         return 1;
     }
     out << "load average at the start " << BenchFigures::LoadAverage() << Qt::endl;
     QTemporaryDir dir;
+    // The server writes the fastest form's rows into it.
+    QFile::setPermissions(dir.path(), QFile::Permissions(0x7777));
     bool good = true;
-    if (which != QLatin1String("pg")) good = Bench(QStringLiteral("MySQL"), films, dir) && good;
-    if (which != QLatin1String("mysql")) good = Bench(QStringLiteral("PostgreSQL"), films, dir) && good;
+    QList<Round> mysql, pg;
+    if (which != QLatin1String("pg"))
+        good = Bench(QStringLiteral("MySQL"), films, dir, loads, &mysql) && good;
+    if (which != QLatin1String("mysql"))
+        good = Bench(QStringLiteral("PostgreSQL"), films, dir, loads, &pg) && good;
+    if (!mysql.isEmpty()) Summary(QStringLiteral("MySQL"), mysql);
+    if (!pg.isEmpty()) Summary(QStringLiteral("PostgreSQL"), pg);
     out << "load average at the end " << BenchFigures::LoadAverage() << Qt::endl;
     return good ? 0 : 1;
 }
