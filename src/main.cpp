@@ -13,7 +13,7 @@
 #include <QTranslator>
 
 int main(int argc, char* argv[]) {
-    Heap::KeepOneHeap();
+    Heap::KeepFewHeaps();
     Application app(argc, argv);
     // A restore cut off by the program's earlier version is put back for the catalogue's own tables alone.
     BackupCommands::KnowCatalogueTables();

@@ -60,10 +60,10 @@ struct Sent {
 // INSERTs into one table, written alike up to their rows, goes as one, up to a thousand rows or a
 // mebibyte. Nothing else is joined: a setting, a table's definition or any other statement stands between
 // two runs, as the dump has it. On PostgreSQL a run mostly goes as a copy, which costs the server a round
-// trip and a start of its own each: there a run takes up to twenty thousand rows or eight mebibytes.
+// trip and a start of its own each: there a run takes up to ten thousand rows or four mebibytes.
 QList<Sent> SendingPlan(const QList<DumpReader::Statement>& statements, bool whole, bool mysql, bool pg) {
-    const qsizetype kRowsAtMost = pg ? 20000 : 1000;
-    const qsizetype kBytesAtMost = qsizetype(pg ? 8 : 1) << 20;
+    const qsizetype kRowsAtMost = pg ? 10000 : 1000;
+    const qsizetype kBytesAtMost = qsizetype(pg ? 4 : 1) << 20;
     QList<Sent> plan;
     plan.reserve(statements.size() / 8 + 16);
     // The run behind the last savepoint, open to joining until anything else is sent.

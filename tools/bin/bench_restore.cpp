@@ -644,7 +644,7 @@ void Summary(const QString& provider, const QList<Round>& rounds) {
 
 int main(int argc, char** argv) {
     // As the program keeps its heap.
-    Heap::KeepOneHeap();
+    Heap::KeepFewHeaps();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // BENCH_NO_WAIT_WINDOW=1: server calls made on the calling thread, for comparison.
