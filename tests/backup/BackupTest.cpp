@@ -533,6 +533,15 @@ bool RunOwnDumpWith(Connection& conn, const QString& tail, SqlDump::Dump* dump, 
            SqlDump::Run(conn, *dump, {}, error);
 }
 
+// The same, with each statement sent written into *log.
+bool RunOwnDumpLogged(Connection& conn, const QString& tail, SqlDump::Dump* dump, QStringList* log,
+                      QString* error) {
+    StatementLog::Set(log);
+    const bool ran = RunOwnDumpWith(conn, tail, dump, error);
+    StatementLog::Set(nullptr);
+    return ran;
+}
+
 // Another catalogue on the same server as the test's: a database of its own on MySQL, the schema "jina" of
 // the same database on PostgreSQL; its connection works there.
 struct OtherCatalogue {
@@ -3591,11 +3600,9 @@ private slots:
                            .arg(picture("00ff27"), picture("5c"), picture(large));
         tail += head + QString("(904,E'\\x31',NULL,%1);\r\n").arg(picture("FFD8"));
         QStringList log;
-        StatementLog::Set(&log);
         SqlDump::Dump dump;
         QString error;
-        const bool ran = RunOwnDumpWith(conn, tail, &dump, &error);
-        StatementLog::Set(nullptr);
+        const bool ran = RunOwnDumpLogged(conn, tail, &dump, &log, &error);
         QVERIFY2(ran, qPrintable(error));
         QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
         QCOMPARE(TestDb::Column(conn, "select concat_ws(' ', id, film_id, encode(lo_get(booklet), 'hex'), "
@@ -3627,11 +3634,9 @@ private slots:
     void indexesAreMadeAfterTheirRows() {
         TAVRINO_OPEN_CATALOGUE(tmp, conn, "PostgreSQL", FilmFixture::Make);
         QStringList log;
-        StatementLog::Set(&log);
         SqlDump::Dump dump;
         QString error;
-        const bool ran = RunOwnDumpWith(conn, {}, &dump, &error);
-        StatementLog::Set(nullptr);
+        const bool ran = RunOwnDumpLogged(conn, {}, &dump, &log, &error);
         QVERIFY2(ran, qPrintable(error));
         QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
         // The dump's other statements, each with its table.
@@ -3957,11 +3962,9 @@ private slots:
         TAVRINO_OPEN_CATALOGUE(tmp, conn, "PostgreSQL", FilmFixture::Make);
         QVERIFY(conn.Begin());
         QStringList log;
-        StatementLog::Set(&log);
         SqlDump::Dump dump;
         QString error;
-        const bool ran = RunOwnDumpWith(conn, {}, &dump, &error);
-        StatementLog::Set(nullptr);
+        const bool ran = RunOwnDumpLogged(conn, {}, &dump, &log, &error);
         QVERIFY2(ran, qPrintable(error));
         QVERIFY(log.count("SAVEPOINT obnova_radky") > 1);
         QVERIFY(conn.InTransaction());
