@@ -677,6 +677,19 @@ private:
     std::deque<std::future<std::vector<std::pair<qlonglong, Digest>>>> underWay_;
 };
 
+// The statement that reads the next part of a table along its ids: up to part rows past after, of those from
+// `from` up to before `below` (each of the three open when not given), in the order of their ids.
+QString NextPart(const QString& sql, const QString& idName, std::optional<qlonglong> from,
+                 std::optional<qlonglong> below, std::optional<qlonglong> after, int part) {
+    QStringList where;
+    if (from) where << QStringLiteral("%1 >= %2").arg(idName).arg(*from);
+    if (below) where << QStringLiteral("%1 < %2").arg(idName).arg(*below);
+    if (after) where << QStringLiteral("%1 > %2").arg(idName).arg(*after);
+    QString statement = sql;
+    if (!where.isEmpty()) statement += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    return statement + QStringLiteral(" order by %1 limit %2").arg(idName).arg(part);
+}
+
 // The stored rows of a table whose ids stand from `from` up to before `below` (either end open), read on a
 // MySQL connection in the server's text a part at a time along the ids, each batch worked out on a thread of
 // its own while the next is read.
@@ -694,13 +707,7 @@ StoredRange ReadRange(Connection& conn, const QString& sql, const QString& idNam
     DigestedBatches batches(columns, id, true, &range.rows);
     std::optional<qlonglong> after;
     for (bool more = true; more;) {
-        QStringList where;
-        if (from) where << QStringLiteral("%1 >= %2").arg(idName).arg(*from);
-        if (below) where << QStringLiteral("%1 < %2").arg(idName).arg(*below);
-        if (after) where << QStringLiteral("%1 > %2").arg(idName).arg(*after);
-        QString statement = sql;
-        if (!where.isEmpty()) statement += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
-        statement += QStringLiteral(" order by %1 limit %2").arg(idName).arg(part);
+        const QString statement = NextPart(sql, idName, from, below, after, part);
         int read = 0;
         QString why;
         const std::optional<bool> raw = ServerRows::ReadText(
@@ -907,11 +914,7 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
         return true;
     };
     for (bool more = !ranged; more;) {
-        QString statement = sql;
-        if (parts) {
-            if (after) statement += QStringLiteral(" where %1 > %2").arg(idName).arg(*after);
-            statement += QStringLiteral(" order by %1 limit %2").arg(idName).arg(part);
-        }
+        const QString statement = parts ? NextPart(sql, idName, {}, {}, after, part) : sql;
         int read = 0;
         // The rows are read in the server's text, without a value object per cell, and their forms worked
         // out in batches beside the reading.
