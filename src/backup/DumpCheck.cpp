@@ -5,6 +5,7 @@
 #include "backup/ColumnKind.h"
 #include "backup/SqlDumpShared.h"
 #include "db/SqlStatements.h"
+#include "platform/crypto/SipHash.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ServerRows.h"
 
@@ -405,8 +406,9 @@ bool ColumnsOf(Connection& conn, const QString& table, QList<TableColumn>* colum
     return true;
 }
 
-// A row's values but its id, in a 128-bit digest (the first bits of a BLAKE2b hash).
-using Digest = std::array<quint64, 2>;
+// A row's values but its id, in a 128-bit digest: keyed by the process's secret, so that no dump can be
+// written whose rows hash as the server's other rows do.
+using Digest = SipHash::Result;
 
 class RowDigest {
 public:
@@ -425,18 +427,11 @@ public:
         row_.append(tag);
         row_.append(bytes);
     }
-    Digest Result() {
-        hash_.reset();
-        hash_.addData(row_);
-        const QByteArrayView bytes = hash_.resultView();
-        Digest d;
-        std::memcpy(d.data(), bytes.data(), sizeof d);
-        return d;
-    }
+    Digest Result() const { return SipHash::Hash128(key_, row_); }
 
 private:
     QByteArray row_;
-    QCryptographicHash hash_{QCryptographicHash::Blake2b_160};
+    const SipHash::Key& key_ = SipHash::ProcessKey();
 };
 
 // Rows each taken once: a sorted list of keys and, at the first of each run of equal keys, how many of that
@@ -534,7 +529,12 @@ bool DumpRows(const Dump& dump, const QList<TableColumn>& columns, std::span<con
                     // A picture is compared by its digest: taken from the dump without copying its bytes out.
                     form = DigestForm(DumpReader::Md5(dump.script, s, value, dump.dialect));
                 } else {
-                    const QByteArray bytes = DumpReader::Bytes(dump.script, s, value, dump.dialect);
+                    // Most values are their bytes in the dump: those are looked at where they stand.
+                    const std::optional<QByteArrayView> plain =
+                        DumpReader::AsWritten(dump.script, s, value, dump.dialect);
+                    QByteArray read;
+                    if (!plain) read = DumpReader::Bytes(dump.script, s, value, dump.dialect);
+                    const QByteArrayView bytes = plain ? *plain : QByteArrayView(read);
                     const bool text = (kind == ColumnKind::Text || kind == ColumnKind::Other) &&
                                       !(latin1 && value.kind == DumpReader::Value::Kind::Text);
                     std::optional<qlonglong> whole;
@@ -550,7 +550,7 @@ bool DumpRows(const Dump& dump, const QList<TableColumn>& columns, std::span<con
                         form += 'T';
                         form += bytes;
                     } else {
-                        form = Expected(kind, value.kind, bytes, s.charset, mysql);
+                        form = Expected(kind, value.kind, plain ? plain->toByteArray() : read, s.charset, mysql);
                     }
                 }
             }

@@ -992,11 +992,13 @@ private:
             if (made == order_.constEnd()) return false;
             out->columns = *made;
         }
-        const QSet<QString>& oids = oids_[out->table];
+        // Only a table with picture columns on PostgreSQL has any.
+        const auto oidsFound = oids_.constFind(out->table);
+        const QSet<QString>* oids =
+            oidsFound == oids_.constEnd() || oidsFound->isEmpty() ? nullptr : &*oidsFound;
         if (!Word("VALUES")) return false;
-        // Most INSERTs of a dump give one row: room for just that one (a dump holds hundreds of thousands).
         const qsizetype width = out->columns.size();
-        out->values.reserve(width);
+        values_.clear();
         wide_.clear();
         do {
             if (!Symbol('(')) return false;
@@ -1006,7 +1008,7 @@ private:
                 qsizetype begin = 0, end = 0;
                 if (given >= width || !Literal(&kind, &begin, &end)) return false;
                 // A number or a text would name a large object, perhaps another catalogue's picture.
-                if (oids.contains(out->columns.at(given)) && kind != DumpReader::Value::Kind::Null &&
+                if (oids && oids->contains(out->columns.at(given)) && kind != DumpReader::Value::Kind::Null &&
                     kind != DumpReader::Value::Kind::Picture)
                     return false;
                 Add(out, kind, begin - begin_, end - begin_);
@@ -1018,11 +1020,24 @@ private:
         for (const qint64 place : std::as_const(wide_)) {
             DumpReader::Value slot;
             std::memcpy(static_cast<void*>(&slot), &place, sizeof slot);
-            out->values << slot;
+            values_.push_back(slot);
         }
-        // Room left over by a list of many rows is given back.
-        if (out->rows > 1 || !wide_.isEmpty()) out->values.squeeze();
-        return End();
+        if (!End()) return false;
+        Keep(out);
+        return true;
+    }
+
+    // The statement's values into the block under way, or a new one where they do not fit.
+    void Keep(Statement* out) {
+        constexpr size_t kBlock = 8192;
+        if (!block_ || block_->capacity() - block_->size() < values_.size()) {
+            block_ = std::make_shared<std::vector<DumpReader::Value>>();
+            block_->reserve(std::max(kBlock, values_.size()));
+        }
+        const size_t at = block_->size();
+        block_->insert(block_->end(), values_.begin(), values_.end());
+        out->values = std::span<const DumpReader::Value>(block_->data() + at, values_.size());
+        out->valuesBlock = block_;
     }
 
     // A value of the statement, from begin to end of it; one that does not fit the value's 8 bytes has its
@@ -1038,7 +1053,7 @@ private:
             v.length = DumpReader::Value::kWide;
             wide_ << begin << end;
         }
-        out->values << v;
+        values_.push_back(v);
     }
 
     bool Literal(DumpReader::Value::Kind* kind, qsizetype* begin, qsizetype* end) {
@@ -1298,6 +1313,10 @@ private:
     // Where the piece being checked begins, and the places of its values too wide for a value, begin and end.
     qsizetype begin_ = 0;
     QList<qint64> wide_;
+    // An INSERT's values as its check reads them, and the block they are kept in once it passes: this
+    // check's own, never another's (TakeStateOf leaves it), as each is under way on a thread of its own.
+    std::vector<DumpReader::Value> values_;
+    std::shared_ptr<std::vector<DumpReader::Value>> block_;
     // MySQL user variables holding a setting's value kept aside: variable -> setting, both in small letters.
     QHash<QString, QString> saved_;
     // The character set the session reads texts in (the restore's session begins in utf8mb4), and the one
@@ -1622,6 +1641,7 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
     };
     std::deque<std::unique_ptr<Job>> jobs;
     std::vector<QString> spare;
+    std::vector<std::vector<Stretch::Item>> spareItems;
     // The threads that read ahead take the stretches begun in order; each keeps its tokens' room from one
     // to the next.
     std::mutex lock;
@@ -1681,6 +1701,10 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
         if (!spare.empty()) {
             s.part = std::move(spare.back());
             spare.pop_back();
+        }
+        if (!spareItems.empty()) {
+            s.items = std::move(spareItems.back());
+            spareItems.pop_back();
         }
         job->known = std::make_unique<Shapes>(none, catalogue);
         job->known->TakeStateOf(shapes);
@@ -1796,12 +1820,52 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
             return reading;
         }
         spare.push_back(std::move(job->stretch->part));
+        job->stretch->items.clear();
+        spareItems.push_back(std::move(job->stretch->items));
     }
 }
 
 QByteArray Bytes(const QByteArray& script, const Statement& statement, const Value& value,
                  SqlStatements::Dialect dialect) {
     return Bytes(script, value.kind, statement.Begin(value), statement.End(value), dialect);
+}
+
+namespace {
+
+// The number's own token, after its sign and what stood between them.
+QByteArrayView NumberToken(QByteArrayView source) {
+    qsizetype k = source.size();
+    while (k > 0 && QByteArrayView("0123456789.eE+-").contains(source.at(k - 1)))
+        --k;
+    return source.sliced(k);
+}
+
+// The text between a literal's quotes, as written.
+QByteArrayView Quoted(QByteArrayView source, bool escaped) {
+    return source.sliced(escaped ? 2 : 1, source.size() - (escaped ? 3 : 2));
+}
+
+// Most texts hold no doubled quote and no escape: their bytes are what they stand for.
+bool Plain(QByteArrayView written, char quote, bool escaped, bool mysql) {
+    return !written.contains(quote) && ((!mysql && !escaped) || !written.contains('\\'));
+}
+
+} // namespace
+
+std::optional<QByteArrayView> AsWritten(const QByteArray& script, const Statement& statement, const Value& value,
+                                        SqlStatements::Dialect dialect) {
+    const qsizetype begin = statement.Begin(value);
+    const QByteArrayView source(script.constData() + begin, statement.End(value) - begin);
+    if (value.kind == Value::Kind::Number) {
+        const QByteArrayView number = NumberToken(source);
+        if (!number.startsWith('-') && source.startsWith('-')) return std::nullopt;
+        return number;
+    }
+    if (value.kind != Value::Kind::Text && value.kind != Value::Kind::EscapedText) return std::nullopt;
+    const bool escaped = value.kind == Value::Kind::EscapedText;
+    const QByteArrayView written = Quoted(source, escaped);
+    if (!Plain(written, source.at(escaped ? 1 : 0), escaped, dialect == Dialect::MySQL)) return std::nullopt;
+    return written;
 }
 
 QByteArray Bytes(const QByteArray& script, Value::Kind kind, qsizetype begin, qsizetype end,
@@ -1812,11 +1876,7 @@ QByteArray Bytes(const QByteArray& script, Value::Kind kind, qsizetype begin, qs
     case Value::Kind::Null:
         return {};
     case Value::Kind::Number: {
-        // The number's own token, after its sign and what stood between them.
-        qsizetype k = source.size();
-        while (k > 0 && QByteArrayView("0123456789.eE+-").contains(source.at(k - 1)))
-            --k;
-        QByteArray number = source.sliced(k).toByteArray();
+        QByteArray number = NumberToken(source).toByteArray();
         if (!number.startsWith('-') && source.startsWith('-')) number.prepend('-');
         return number;
     }
@@ -1830,10 +1890,8 @@ QByteArray Bytes(const QByteArray& script, Value::Kind kind, qsizetype begin, qs
     }
     const bool escaped = kind == Value::Kind::EscapedText;
     const char quote = source.at(escaped ? 1 : 0);
-    const QByteArrayView written = source.sliced(escaped ? 2 : 1, source.size() - (escaped ? 3 : 2));
-    // Most texts hold no doubled quote and no escape: their bytes are what they stand for.
-    if (!written.contains(quote) && ((!mysql && !escaped) || !written.contains('\\')))
-        return written.toByteArray();
+    const QByteArrayView written = Quoted(source, escaped);
+    if (Plain(written, quote, escaped, mysql)) return written.toByteArray();
     const QByteArray inner = written.toByteArray();
     QByteArray out;
     out.reserve(inner.size());

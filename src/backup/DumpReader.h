@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <type_traits>
 
@@ -111,12 +113,15 @@ struct Statement {
     // written in (the session's character_set_client when it runs).
     QStringList columns;
     // Its rows' values one after another, columns.size() of them a row (Row), then the places of its wide
-    // values, two for each (as the reading writes them: Begin and End read them).
-    QList<Value> values;
+    // values, two for each (as the reading writes them: Begin and End read them). They stand in a block
+    // shared by the statements read together, which valuesBlock keeps: a dump's hundreds of thousands of
+    // INSERTs would otherwise cost as many allocations, made by several threads at once.
+    std::span<const Value> values;
+    std::shared_ptr<const void> valuesBlock;
     QString charset;
 
     std::span<const Value> Row(qsizetype row) const {
-        return {values.constData() + row * columns.size(), size_t(columns.size())};
+        return values.subspan(size_t(row * columns.size()), size_t(columns.size()));
     }
     // Where a value of its rows stands in the script.
     qsizetype Begin(const Value& value) const { return begin + Place(value, 0); }
@@ -129,7 +134,7 @@ private:
     qsizetype Place(const Value& value, int which) const {
         if (!Wide(value)) return value.offset;
         qint64 place = 0;
-        std::memcpy(&place, &values[qsizetype(rows) * columns.size() + 2 * qsizetype(value.offset) + which],
+        std::memcpy(&place, &values[size_t(qsizetype(rows) * columns.size() + 2 * qsizetype(value.offset) + which)],
                     sizeof place);
         return place;
     }
@@ -181,6 +186,10 @@ Reading Read(const QByteArray& script, const Catalogue& catalogue, qsizetype par
 // Hex or a Picture, its bytes; empty for NULL.
 QByteArray Bytes(const QByteArray& script, const Statement& statement, const Value& value,
                  SqlStatements::Dialect dialect);
+// The same, without a copy, for a text or a number whose bytes stand in the script as they are (no escape, no
+// doubled quote, nothing between a sign and its digits): a view of the script; nullopt for any other value.
+std::optional<QByteArrayView> AsWritten(const QByteArray& script, const Statement& statement, const Value& value,
+                                        SqlStatements::Dialect dialect);
 // The same for a literal of that kind from begin to end of the script.
 QByteArray Bytes(const QByteArray& script, Value::Kind kind, qsizetype begin, qsizetype end,
                  SqlStatements::Dialect dialect);

@@ -499,7 +499,7 @@ bool SameReading(const DumpReader::Reading& a, const DumpReader::Reading& b) {
         const DumpReader::Statement& t = b.statements[i];
         if (s.kind != t.kind || s.begin != t.begin || s.end != t.end || s.code != t.code || s.table != t.table ||
             s.rows != t.rows || s.columns != t.columns || s.charset != t.charset ||
-            s.values != t.values || s.nameAt != t.nameAt || s.nameEnd != t.nameEnd ||
+            !std::ranges::equal(s.values, t.values) || s.nameAt != t.nameAt || s.nameEnd != t.nameEnd ||
             s.otherNames.size() != t.otherNames.size())
             return false;
     }
@@ -536,7 +536,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const DumpReader::Statement& s : reading.statements) {
         if (s.begin < 0 || s.end > script.size() || s.begin > s.end) std::abort();
         // Each value of its rows stands inside it.
-        if (s.values.size() < qsizetype(s.rows) * s.columns.size()) std::abort();
+        if (qsizetype(s.values.size()) < qsizetype(s.rows) * s.columns.size()) std::abort();
         for (int r = 0; r < s.rows; ++r)
             for (const DumpReader::Value& v : s.Row(r))
                 if (s.Begin(v) < s.begin || s.End(v) > s.end || s.Begin(v) >= s.End(v)) std::abort();
