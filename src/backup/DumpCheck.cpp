@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -57,8 +58,8 @@ Form WholeForm(qlonglong n) {
 }
 
 // The number of a WholeForm.
-qlonglong WholeOf(const Form& form) {
-    return qlonglong(qFromBigEndian<quint64>(form.constData() + 1));
+qlonglong WholeOf(QByteArrayView form) {
+    return qlonglong(qFromBigEndian<quint64>(form.data() + 1));
 }
 
 // A double by its bits: -0 is not 0, and every NaN is the one NaN.
@@ -414,23 +415,23 @@ class RowDigest {
 public:
     // A row's forms are gathered and hashed at once: a hash called for each value of a wide table costs more
     // than the hashing itself.
-    void Start() { row_.resize(0); }
-    void Add(const Form& form) {
+    void Start() { row_.clear(); }
+    void Add(QByteArrayView form) {
         const quint32 size = qToBigEndian(quint32(form.size()));
         row_.append(reinterpret_cast<const char*>(&size), sizeof size);
-        row_.append(form);
+        row_.append(form.data(), size_t(form.size()));
     }
     // The same as Add(Tagged(tag, bytes)), without making the form first.
     void Add(char tag, QByteArrayView bytes) {
         const quint32 size = qToBigEndian(quint32(bytes.size() + 1));
         row_.append(reinterpret_cast<const char*>(&size), sizeof size);
-        row_.append(tag);
-        row_.append(bytes);
+        row_ += tag;
+        row_.append(bytes.data(), size_t(bytes.size()));
     }
-    Digest Result() const { return SipHash::Hash128(key_, row_); }
+    Digest Result() const { return SipHash::Hash128(key_, QByteArrayView(row_.data(), qsizetype(row_.size()))); }
 
 private:
-    QByteArray row_;
+    std::string row_;
     const SipHash::Key& key_ = SipHash::ProcessKey();
 };
 
@@ -481,8 +482,15 @@ bool DumpRows(const Dump& dump, const QList<TableColumn>& columns, std::span<con
     RowDigest digest;
     // Each column's form in a row: its default, or the value the row gives, worked out in the column's own
     // buffer, which is kept from row to row (a form made anew for each value costs more than its reading).
-    std::vector<const Form*> row(size_t(columns.size()));
+    // A value's form in a row, seen where it stands (the dump, a default, the column's buffer); a text
+    // written plainly is its bytes in the dump behind a tag, never copied.
+    struct Part {
+        char tag = 0; // 0: bytes are the whole form
+        QByteArrayView bytes;
+    };
+    std::vector<Part> row(size_t(columns.size()));
     std::vector<Form> own(size_t(columns.size()));
+    std::vector<std::array<char, 9>> wholes(size_t(columns.size()));
     QList<bool> given(columns.size());
     // This thread's own copies of the defaults: a value the threads shared would have each of them count its
     // users in the one place, at every row.
@@ -514,7 +522,7 @@ bool DumpRows(const Dump& dump, const QList<TableColumn>& columns, std::span<con
         for (int r = 0; r < s.rows; ++r) {
             const std::span<const DumpReader::Value> values = s.Row(r);
             for (int i = 0; i < columns.size(); ++i)
-                row[size_t(i)] = &defaults.at(i);
+                row[size_t(i)] = {0, defaults.at(i)};
             given.fill(false);
             for (size_t v = 0; v < values.size(); ++v) {
                 const int i = at[qsizetype(v)];
@@ -522,12 +530,13 @@ bool DumpRows(const Dump& dump, const QList<TableColumn>& columns, std::span<con
                 const ColumnKind kind = columns[i].kind;
                 const DumpReader::Value& value = values[v];
                 Form& form = own[size_t(i)];
-                row[size_t(i)] = &form;
+                Part& part = row[size_t(i)];
                 if (value.kind == DumpReader::Value::Kind::Null) {
-                    row[size_t(i)] = &kNull;
+                    part = {0, kNull};
                 } else if (kind == ColumnKind::Picture || kind == ColumnKind::Bytes) {
                     // A picture is compared by its digest: taken from the dump without copying its bytes out.
                     form = DigestForm(DumpReader::Md5(dump.script, s, value, dump.dialect));
+                    part = {0, form};
                 } else {
                     // Most values are their bytes in the dump: those are looked at where they stand.
                     const std::optional<QByteArrayView> plain =
@@ -541,29 +550,34 @@ bool DumpRows(const Dump& dump, const QList<TableColumn>& columns, std::span<con
                     if (kind == ColumnKind::Integer && value.kind == DumpReader::Value::Kind::Number)
                         whole = PlainWhole(bytes);
                     if (whole) {
-                        const quint64 bits = qToBigEndian(quint64(*whole));
-                        form.resize(0);
-                        form += 'I';
-                        form += QByteArrayView(reinterpret_cast<const char*>(&bits), sizeof bits);
+                        std::array<char, 9>& bits = wholes[size_t(i)];
+                        bits[0] = 'I';
+                        qToBigEndian(quint64(*whole), bits.data() + 1);
+                        part = {0, QByteArrayView(bits.data(), qsizetype(bits.size()))};
                     } else if (text && bytes.isValidUtf8()) {
-                        form.resize(0);
-                        form += 'T';
-                        form += bytes;
+                        if (!plain) form = std::move(read);
+                        part = {'T', plain ? *plain : QByteArrayView(form)};
                     } else {
                         form = Expected(kind, value.kind, plain ? plain->toByteArray() : read, s.charset, mysql);
+                        part = {0, form};
                     }
                 }
             }
             // The server's counter numbers a row without an id, and on MySQL one whose id is NULL; an id 0
             // stays 0 in the restore's session (RestoreModesStatement).
             const bool counted =
-                id >= 0 && columns[id].counter && (!given[id] || (mysql && *row[size_t(id)] == kNull));
+                id >= 0 && columns[id].counter &&
+                (!given[id] || (mysql && row[size_t(id)].tag == 0 && row[size_t(id)].bytes == kNull));
             digest.Start();
             for (int i = 0; i < columns.size(); ++i) {
                 if (i == id) continue;
+                const Part& part = row[size_t(i)];
                 // A value the server would change, or a default the check cannot read.
-                if (row[size_t(i)]->isEmpty()) return false;
-                digest.Add(*row[size_t(i)]);
+                if (part.tag == 0 && part.bytes.isEmpty()) return false;
+                if (part.tag)
+                    digest.Add(part.tag, part.bytes);
+                else
+                    digest.Add(part.bytes);
             }
             if (counted) {
                 unnumbered->Add(digest.Result());
@@ -573,9 +587,9 @@ bool DumpRows(const Dump& dump, const QList<TableColumn>& columns, std::span<con
                 unnumbered->Add(digest.Result());
                 continue;
             }
-            const Form& number = *row[size_t(id)];
-            if (number.size() != 9 || !number.startsWith('I')) return false;
-            claimed->Add({WholeOf(number), digest.Result()});
+            const Part& number = row[size_t(id)];
+            if (number.tag != 0 || number.bytes.size() != 9 || !number.bytes.startsWith('I')) return false;
+            claimed->Add({WholeOf(number.bytes), digest.Result()});
         }
     }
     return true;
@@ -592,8 +606,8 @@ public:
                 places_.emplace_back(-1, 0);
                 continue;
             }
-            places_.emplace_back(bytes_.size(), qsizetype(lengths[i]));
-            bytes_.append(values[i], qsizetype(lengths[i]));
+            places_.emplace_back(qsizetype(bytes_.size()), qsizetype(lengths[i]));
+            bytes_.append(values[i], size_t(lengths[i]));
         }
     }
     qsizetype Rows() const { return qsizetype(ids_.size()); }
@@ -615,7 +629,7 @@ public:
                 }
                 // StoredText's commonest forms, a text and a whole number written plainly, go in without
                 // being made first.
-                const QByteArrayView text = QByteArrayView(bytes_).sliced(at, length);
+                const QByteArrayView text(bytes_.data() + at, length);
                 const ColumnKind kind = columns[i].kind;
                 if ((mysql && kind == ColumnKind::Date) || kind == ColumnKind::Text ||
                     kind == ColumnKind::Other) {
@@ -634,7 +648,7 @@ public:
     }
 
 private:
-    QByteArray bytes_;
+    std::string bytes_;
     std::vector<std::pair<qsizetype, qsizetype>> places_;
     std::vector<qlonglong> ids_;
 };

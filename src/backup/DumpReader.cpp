@@ -1834,8 +1834,11 @@ namespace {
 
 // The number's own token, after its sign and what stood between them.
 QByteArrayView NumberToken(QByteArrayView source) {
+    const auto inNumber = [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+    };
     qsizetype k = source.size();
-    while (k > 0 && QByteArrayView("0123456789.eE+-").contains(source.at(k - 1)))
+    while (k > 0 && inNumber(source.at(k - 1)))
         --k;
     return source.sliced(k);
 }
