@@ -1523,6 +1523,7 @@ void ReadStretch(Stretch* s, const QByteArray& bytes, const Catalogue& catalogue
     shapes.TakeStateOf(known);
     Piece& piece = *room; // its tokens' room kept from one statement to the next
     QHash<QByteArray, int> heads;
+    int lastHead = -1;
     // Past its stop only the piece under way there is read, as far as it runs.
     qsizetype end = std::min(n, s->stop + std::clamp<qsizetype>(partSize / 4, kMargin, qsizetype(64) << 10));
     qsizetype widened = 0;
@@ -1551,7 +1552,8 @@ void ReadStretch(Stretch* s, const QByteArray& bytes, const Catalogue& catalogue
                 s->endAt = at;
                 return;
             }
-            Stretch::Item item;
+            // Made in its place in the list: a dump's hundreds of thousands of statements are not moved.
+            Stretch::Item& item = s->items.emplace_back();
             item.at = at;
             item.next = base + lexer.Position();
             item.skip = piece.tokens.empty() && !piece.unreadable;
@@ -1560,13 +1562,18 @@ void ReadStretch(Stretch* s, const QByteArray& bytes, const Catalogue& catalogue
                 item.statement.kind == Statement::Kind::Fill) {
                 Complete(&item.statement, piece, shapes.Names(), bytes, part, base);
                 if (item.statement.rowsAt > 0) {
-                    const QByteArray head = item.statement.code.first(item.statement.rowsAt);
-                    auto known = heads.constFind(head);
-                    if (known == heads.constEnd()) {
-                        known = heads.insert(head, int(s->heads.size()));
-                        s->heads << head;
+                    // Mostly the head of the INSERT before it, told without a copy.
+                    const QByteArrayView head = QByteArrayView(item.statement.code).first(item.statement.rowsAt);
+                    if (lastHead < 0 || head != QByteArrayView(s->heads.at(lastHead))) {
+                        const QByteArray copied = head.toByteArray();
+                        auto known = heads.constFind(copied);
+                        if (known == heads.constEnd()) {
+                            known = heads.insert(copied, int(s->heads.size()));
+                            s->heads << copied;
+                        }
+                        lastHead = *known;
                     }
-                    item.statement.head = *known;
+                    item.statement.head = lastHead;
                 }
                 item.filled = true;
                 item.listed = shapes.Listed();
@@ -1575,7 +1582,6 @@ void ReadStretch(Stretch* s, const QByteArray& bytes, const Catalogue& catalogue
                 item.statement = {};
             }
             at = item.next;
-            s->items.push_back(std::move(item));
             // The reading ends at a piece it cannot read.
             if (piece.unreadable) return;
         }
@@ -1837,6 +1843,8 @@ QByteArrayView NumberToken(QByteArrayView source) {
     const auto inNumber = [](char c) {
         return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
     };
+    // Without a sign it is all the token.
+    if (!source.isEmpty() && source.front() >= '0' && source.front() <= '9') return source;
     qsizetype k = source.size();
     while (k > 0 && inNumber(source.at(k - 1)))
         --k;
