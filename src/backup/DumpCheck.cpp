@@ -428,7 +428,9 @@ public:
         row_ += tag;
         row_.append(bytes.data(), size_t(bytes.size()));
     }
-    Digest Result() const { return SipHash::Hash128(key_, QByteArrayView(row_.data(), qsizetype(row_.size()))); }
+    Digest Result() const {
+        return SipHash::Hash128(key_, QByteArrayView(row_.data(), qsizetype(row_.size())));
+    }
 
 private:
     std::string row_;
@@ -558,7 +560,8 @@ bool DumpRows(const Dump& dump, const QList<TableColumn>& columns, std::span<con
                         if (!plain) form = std::move(read);
                         part = {'T', plain ? *plain : QByteArrayView(form)};
                     } else {
-                        form = Expected(kind, value.kind, plain ? plain->toByteArray() : read, s.charset, mysql);
+                        form =
+                            Expected(kind, value.kind, plain ? plain->toByteArray() : read, s.charset, mysql);
                         part = {0, form};
                     }
                 }

@@ -1563,7 +1563,8 @@ void ReadStretch(Stretch* s, const QByteArray& bytes, const Catalogue& catalogue
                 Complete(&item.statement, piece, shapes.Names(), bytes, part, base);
                 if (item.statement.rowsAt > 0) {
                     // Mostly the head of the INSERT before it, told without a copy.
-                    const QByteArrayView head = QByteArrayView(item.statement.code).first(item.statement.rowsAt);
+                    const QByteArrayView head =
+                        QByteArrayView(item.statement.code).first(item.statement.rowsAt);
                     if (lastHead < 0 || head != QByteArrayView(s->heads.at(lastHead))) {
                         const QByteArray copied = head.toByteArray();
                         auto known = heads.constFind(copied);
@@ -1863,8 +1864,8 @@ bool Plain(QByteArrayView written, char quote, bool escaped, bool mysql) {
 
 } // namespace
 
-std::optional<QByteArrayView> AsWritten(const QByteArray& script, const Statement& statement, const Value& value,
-                                        SqlStatements::Dialect dialect) {
+std::optional<QByteArrayView> AsWritten(const QByteArray& script, const Statement& statement,
+                                        const Value& value, SqlStatements::Dialect dialect) {
     const qsizetype begin = statement.Begin(value);
     const QByteArrayView source(script.constData() + begin, statement.End(value) - begin);
     if (value.kind == Value::Kind::Number) {

@@ -134,7 +134,8 @@ private:
     qsizetype Place(const Value& value, int which) const {
         if (!Wide(value)) return value.offset;
         qint64 place = 0;
-        std::memcpy(&place, &values[size_t(qsizetype(rows) * columns.size() + 2 * qsizetype(value.offset) + which)],
+        std::memcpy(&place,
+                    &values[size_t(qsizetype(rows) * columns.size() + 2 * qsizetype(value.offset) + which)],
                     sizeof place);
         return place;
     }
@@ -188,8 +189,8 @@ QByteArray Bytes(const QByteArray& script, const Statement& statement, const Val
                  SqlStatements::Dialect dialect);
 // The same, without a copy, for a text or a number whose bytes stand in the script as they are (no escape, no
 // doubled quote, nothing between a sign and its digits): a view of the script; nullopt for any other value.
-std::optional<QByteArrayView> AsWritten(const QByteArray& script, const Statement& statement, const Value& value,
-                                        SqlStatements::Dialect dialect);
+std::optional<QByteArrayView> AsWritten(const QByteArray& script, const Statement& statement,
+                                        const Value& value, SqlStatements::Dialect dialect);
 // The same for a literal of that kind from begin to end of the script.
 QByteArray Bytes(const QByteArray& script, Value::Kind kind, qsizetype begin, qsizetype end,
                  SqlStatements::Dialect dialect);

@@ -29,7 +29,8 @@ private slots:
         }
         QCOMPARE(seen.size(), input.size() + 1);
         QVERIFY(SipHash::Hash128(key, "film") != SipHash::Hash128({1, 3}, "film"));
-        QCOMPARE(SipHash::Hash128(SipHash::ProcessKey(), "film"), SipHash::Hash128(SipHash::ProcessKey(), "film"));
+        QCOMPARE(SipHash::Hash128(SipHash::ProcessKey(), "film"),
+                 SipHash::Hash128(SipHash::ProcessKey(), "film"));
     }
 };
 
