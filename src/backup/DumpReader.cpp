@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cctype>
 #include <condition_variable>
 #include <cstring>
@@ -44,6 +45,9 @@ struct Token {
     bool spaced; // blanks or a comment stood before it
     qsizetype begin;
     qsizetype end;
+    // A text or a name whose quotes hold neither an escape nor a doubled quote: its bytes are what it stands
+    // for.
+    bool plain = false;
 };
 
 struct Piece {
@@ -119,6 +123,27 @@ QString Folded(QStringView word) {
     for (QChar& c : out)
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
     return out;
+}
+
+// The first place from `from` on where a quoted text or name stops to be looked at: its quote, a NUL, or
+// (where it escapes) a backslash; n when none. Eight characters at a time: a dump's texts are long.
+qsizetype QuoteStop(const char16_t* text, qsizetype from, qsizetype n, char16_t quote, bool backslash) {
+    qsizetype k = from;
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi16(short(quote));
+    const __m128i backslashes = _mm_set1_epi16(backslash ? short('\\') : short(0));
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 8 <= n; k += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
+        const __m128i stops =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chars, quotes), _mm_cmpeq_epi16(chars, zero)),
+                         _mm_cmpeq_epi16(chars, backslashes));
+        if (const int mask = _mm_movemask_epi8(stops)) return k + (std::countr_zero(unsigned(mask)) >> 1);
+    }
+#endif
+    for (; k < n; ++k)
+        if (text[k] == quote || text[k] == 0 || (backslash && text[k] == u'\\')) return k;
+    return n;
 }
 
 // Cuts the script into pieces at each ";" that stands outside texts and comments, and each piece into
@@ -309,21 +334,26 @@ private:
 
     // The end of the quoted text or name that opens at `at`, after its closing quote; -1 when it does not
     // close. A doubled quote stands for itself; with backslash, a backslash takes the next character.
-    qsizetype QuotedEnd(qsizetype at, bool backslash) const {
-        const QChar quote = s_.at(at);
-        for (qsizetype k = at + 1; k < n_; ++k) {
-            const QChar c = s_.at(k);
-            if (c.unicode() == 0) return -1;
-            if (backslash && c == QLatin1Char('\\')) {
-                if (++k >= n_ || s_.at(k).unicode() == 0) return -1;
+    qsizetype QuotedEnd(qsizetype at, bool backslash, bool* plain = nullptr) const {
+        const char16_t quote = s_.at(at).unicode();
+        const auto* text = reinterpret_cast<const char16_t*>(s_.constData());
+        bool escaped = false;
+        for (qsizetype k = at + 1;;) {
+            k = QuoteStop(text, k, n_, quote, backslash);
+            if (k >= n_ || text[k] == 0) return -1;
+            if (text[k] != quote) { // a backslash, and the character it escapes
+                escaped = true;
+                if (++k >= n_ || text[k] == 0) return -1;
+                ++k;
                 continue;
             }
-            if (c == quote) {
-                if (At(k + 1) != quote) return k + 1;
-                ++k;
+            if (At(k + 1) != QChar(quote)) {
+                if (plain) *plain = !escaped;
+                return k + 1;
             }
+            escaped = true; // a doubled quote
+            k += 2;
         }
-        return -1;
     }
 
     // The delimiter of a PostgreSQL text in dollar quotes at i_ ("$$" or "$tag$"), or empty.
@@ -336,9 +366,9 @@ private:
         return s_.mid(i_, k - i_ + 1);
     }
 
-    void Push(Piece* piece, Kind kind, qsizetype end) {
+    void Push(Piece* piece, Kind kind, qsizetype end, bool plain = false) {
         if (piece->tokens.empty()) piece->begin = inRun_ ? runOpen_ : i_;
-        piece->tokens.push_back({kind, spaced_, i_, end});
+        piece->tokens.push_back({kind, spaced_, i_, end, plain});
         spaced_ = false;
         i_ = end;
     }
@@ -381,9 +411,10 @@ private:
                     return true;
                 }
                 if (!mysql_ && (c == QLatin1Char('E') || c == QLatin1Char('e'))) {
-                    const qsizetype end = QuotedEnd(k, true);
+                    bool plain = false;
+                    const qsizetype end = QuotedEnd(k, true, &plain);
                     if (end < 0) return false;
-                    Push(piece, Kind::EscapedText, end);
+                    Push(piece, Kind::EscapedText, end, plain);
                     return true;
                 }
             }
@@ -393,9 +424,10 @@ private:
         if (c == QLatin1Char('\'') || c == QLatin1Char('"') || (mysql_ && c == QLatin1Char('`'))) {
             // Texts: a backslash escapes on MySQL; names: only a doubled quote.
             const bool text = c == QLatin1Char('\'') || (mysql_ && c == QLatin1Char('"'));
-            const qsizetype end = QuotedEnd(i_, mysql_ && text);
+            bool plain = false;
+            const qsizetype end = QuotedEnd(i_, mysql_ && text, &plain);
             if (end < 0) return false;
-            Push(piece, text ? Kind::Text : Kind::Name, end);
+            Push(piece, text ? Kind::Text : Kind::Name, end, plain);
             return true;
         }
         if (!mysql_ && c == QLatin1Char('$')) {
@@ -719,7 +751,8 @@ private:
     bool NameView(const Token& t, QStringView* view) const {
         if (t.kind == Kind::Name) {
             *view = QStringView(*s_).mid(t.begin + 1, t.end - t.begin - 2);
-            return !view->contains(s_->at(t.begin));
+            // A doubled quote inside would have to be read as one.
+            return t.plain;
         }
         if (t.kind != Kind::Word) return false;
         *view = Source(t);
@@ -742,13 +775,18 @@ private:
         QStringView view;
         if (Peek() && NameView(*Peek(), &view) &&
             !(Peek(1) && Peek(1)->kind == Kind::Symbol && Source(*Peek(1)) == u".")) {
-            for (const QString& table : c_.tables)
-                if (view == table) {
-                    ++at_;
-                    if (out->table.isEmpty()) out->table = table;
-                    names_.push_back({from, at_, table});
-                    return true;
-                }
+            // Mostly the table the statement before named.
+            const qsizetype count = c_.tables.size();
+            for (qsizetype k = 0; k < count; ++k) {
+                const qsizetype at = (lastTable_ + k) % count;
+                const QString& table = c_.tables.at(at);
+                if (view != table) continue;
+                lastTable_ = at;
+                ++at_;
+                if (out->table.isEmpty()) out->table = table;
+                names_.push_back({from, at_, table});
+                return true;
+            }
         }
         QString first;
         if (!Peek() || !NameOf(*Peek(), &first)) return false;
@@ -1006,12 +1044,16 @@ private:
             do {
                 DumpReader::Value::Kind kind;
                 qsizetype begin = 0, end = 0;
+                const auto* token = Peek();
                 if (given >= width || !Literal(&kind, &begin, &end)) return false;
+                const bool plain =
+                    (kind == DumpReader::Value::Kind::Text || kind == DumpReader::Value::Kind::EscapedText) &&
+                    token->plain;
                 // A number or a text would name a large object, perhaps another catalogue's picture.
                 if (oids && oids->contains(out->columns.at(given)) && kind != DumpReader::Value::Kind::Null &&
                     kind != DumpReader::Value::Kind::Picture)
                     return false;
-                Add(out, kind, begin - begin_, end - begin_);
+                Add(out, kind, begin - begin_, end - begin_, plain);
                 ++given;
             } while (Symbol(','));
             if (!Symbol(')') || given != width) return false;
@@ -1042,9 +1084,10 @@ private:
 
     // A value of the statement, from begin to end of it; one that does not fit the value's 8 bytes has its
     // place written after the rows.
-    void Add(Statement* out, DumpReader::Value::Kind kind, qsizetype begin, qsizetype end) {
+    void Add(Statement* out, DumpReader::Value::Kind kind, qsizetype begin, qsizetype end, bool plain) {
         DumpReader::Value v;
         v.kind = kind;
+        v.plain = plain;
         if (begin <= qsizetype(UINT32_MAX) && end - begin < qsizetype(DumpReader::Value::kWide)) {
             v.offset = quint32(begin);
             v.length = quint32(end - begin);
@@ -1313,6 +1356,7 @@ private:
     // Where the piece being checked begins, and the places of its values too wide for a value, begin and end.
     qsizetype begin_ = 0;
     QList<qint64> wide_;
+    qsizetype lastTable_ = 0; // the catalogue table the last statement named, looked at first
     // An INSERT's values as its check reads them, and the block they are kept in once it passes: this
     // check's own, never another's (TakeStateOf leaves it), as each is under way on a thread of its own.
     std::vector<DumpReader::Value> values_;
@@ -1876,7 +1920,9 @@ std::optional<QByteArrayView> AsWritten(const QByteArray& script, const Statemen
     if (value.kind != Value::Kind::Text && value.kind != Value::Kind::EscapedText) return std::nullopt;
     const bool escaped = value.kind == Value::Kind::EscapedText;
     const QByteArrayView written = Quoted(source, escaped);
-    if (!Plain(written, source.at(escaped ? 1 : 0), escaped, dialect == Dialect::MySQL)) return std::nullopt;
+    // The reading saw it plain already; else it is looked at.
+    if (!value.plain && !Plain(written, source.at(escaped ? 1 : 0), escaped, dialect == Dialect::MySQL))
+        return std::nullopt;
     return written;
 }
 

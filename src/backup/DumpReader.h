@@ -62,7 +62,9 @@ struct Value {
     // A value longer than the length holds (a picture of hundreds of megabytes), or standing further than the
     // offset reaches, has this length; its offset then counts its place among the statement's wide values.
     static constexpr quint32 kWide = (quint32(1) << 28) - 1;
-    Kind kind : 4 = Kind::Null;
+    Kind kind : 3 = Kind::Null;
+    // A text the reading saw hold neither an escape nor a doubled quote: its bytes are what it stands for.
+    bool plain : 1 = false;
     quint32 length : 28 = 0;
     quint32 offset = 0;
     friend bool operator==(const Value&, const Value&) = default;

@@ -538,8 +538,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Each value of its rows stands inside it.
         if (qsizetype(s.values.size()) < qsizetype(s.rows) * s.columns.size()) std::abort();
         for (int r = 0; r < s.rows; ++r)
-            for (const DumpReader::Value& v : s.Row(r))
+            for (const DumpReader::Value& v : s.Row(r)) {
                 if (s.Begin(v) < s.begin || s.End(v) > s.end || s.Begin(v) >= s.End(v)) std::abort();
+                // A text read as plain stands for its bytes between the quotes, as they are.
+                if (const auto seen = DumpReader::AsWritten(script, s, v, catalogue.dialect);
+                    v.plain && (!seen || *seen != QByteArrayView(DumpReader::Bytes(script, s, v, catalogue.dialect))))
+                    std::abort();
+            }
         // Each byte one character, as the reader reads them.
         const QString code = QString::fromLatin1(s.code);
         const QString skeleton = Skeleton(code, catalogue);
