@@ -1449,8 +1449,10 @@ qsizetype RowsAt(const QByteArray& code) {
         qsizetype j = i;
         while (j < code.size() && (std::isalnum(uchar(code[j])) || code[j] == '_' || code[j] == '$'))
             ++j;
-        const QByteArray word = code.mid(i, j - i).toUpper();
-        if (word == "VALUES" || word == "VALUE") return j;
+        const QByteArrayView word = QByteArrayView(code).sliced(i, j - i);
+        if (word.compare("VALUES", Qt::CaseInsensitive) == 0 ||
+            word.compare("VALUE", Qt::CaseInsensitive) == 0)
+            return j;
         i = j - 1;
     }
     return -1;
