@@ -482,10 +482,9 @@ private:
 bool DumpRows(const Dump& dump, const QList<TableColumn>& columns, std::span<const qsizetype> fills, int id,
               bool mysql, RowSet<std::pair<qlonglong, Digest>>* claimed, RowSet<Digest>* unnumbered) {
     RowDigest digest;
-    // Each column's form in a row: its default, or the value the row gives, worked out in the column's own
-    // buffer, which is kept from row to row (a form made anew for each value costs more than its reading).
-    // A value's form in a row, seen where it stands (the dump, a default, the column's buffer); a text
-    // written plainly is its bytes in the dump behind a tag, never copied.
+    // Each column's form in a row, seen where it stands: its default, the value's bytes in the dump behind a
+    // tag (a text written plainly, never copied), or a form worked out in the column's own buffer, which is
+    // kept from row to row (a form made anew for each value costs more than its reading).
     struct Part {
         char tag = 0; // 0: bytes are the whole form
         QByteArrayView bytes;
