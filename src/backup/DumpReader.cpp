@@ -8,7 +8,6 @@
 #include <array>
 #include <atomic>
 #include <bit>
-#include <cctype>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -566,10 +565,12 @@ public:
     const Unlike& Unlikeness() const { return unlike_; }
 
     // The tables the last piece checked names, each by its tokens from first up to end.
+    // The table is the catalogue's own name, which outlives the reading: a counted copy for each statement
+    // would have every reader thread count the users of the same few names.
     struct NameTokens {
         size_t first;
         size_t end;
-        QString table;
+        const QString* table;
     };
     const std::vector<NameTokens>& Names() const { return names_; }
 
@@ -784,7 +785,7 @@ private:
                 lastTable_ = at;
                 ++at_;
                 if (out->table.isEmpty()) out->table = table;
-                names_.push_back({from, at_, table});
+                names_.push_back({from, at_, &table});
                 return true;
             }
         }
@@ -803,7 +804,7 @@ private:
         if (known < 0) return false;
         // LOCK TABLES names several; each must be one of the catalogue's. The catalogue's name is shared.
         if (out->table.isEmpty()) out->table = c_.tables.at(known);
-        names_.push_back({from, at_, c_.tables.at(known)});
+        names_.push_back({from, at_, &c_.tables.at(known)});
         return true;
     }
 
@@ -1432,8 +1433,13 @@ qsizetype CodeAt(const Piece& piece, bool asWritten, size_t k, bool end) {
 }
 
 // Where the rows of an INSERT begin in its code: just after its VALUES word, before which it names only its
-// table and its columns. -1 where that cannot be told.
-qsizetype RowsAt(const QByteArray& code) {
+// table and its columns. -1 where that cannot be told. An INSERT written as the one before it up to that
+// one's rows (head, the code before them) has its own in the same place: nothing before them reads
+// otherwise, and its VALUES word ends there as well.
+qsizetype RowsAt(const QByteArray& code, const QByteArray* head = nullptr) {
+    const auto wordByte = [](char c) { return IsNameChar(QChar::fromLatin1(c)); };
+    if (head && code.size() > head->size() && code.startsWith(*head) && !wordByte(code[head->size()]))
+        return head->size();
     for (qsizetype i = 0; i < code.size(); ++i) {
         const char c = code[i];
         if (c == '`' || c == '"') {
@@ -1445,9 +1451,9 @@ qsizetype RowsAt(const QByteArray& code) {
         }
         // A text before the rows: not a plain INSERT.
         if (c == '\'') return -1;
-        if (!std::isalpha(uchar(c)) && c != '_') continue;
+        if (!IsLetter(QChar::fromLatin1(c)) && c != '_') continue;
         qsizetype j = i;
-        while (j < code.size() && (std::isalnum(uchar(code[j])) || code[j] == '_' || code[j] == '$'))
+        while (j < code.size() && wordByte(code[j]))
             ++j;
         const QByteArrayView word = QByteArrayView(code).sliced(i, j - i);
         if (word.compare("VALUES", Qt::CaseInsensitive) == 0 ||
@@ -1481,7 +1487,7 @@ QString AsBytes(const QString& name) {
 // What the reading of a piece that passed adds to its statement while the piece's text is at hand: where it
 // stands, its code, where its tables are named in that code, and where an INSERT's rows begin.
 void Complete(Statement* statement, const Piece& piece, const std::vector<Shapes::NameTokens>& names,
-              const QByteArray& bytes, const QString& part, qsizetype base) {
+              const QByteArray& bytes, const QString& part, qsizetype base, const QByteArray* head = nullptr) {
     statement->begin = base + piece.begin;
     statement->end = base + piece.end;
     bool asWritten = false;
@@ -1492,16 +1498,16 @@ void Complete(Statement* statement, const Piece& piece, const std::vector<Shapes
         const auto end = qint32(std::min<qsizetype>(CodeAt(piece, asWritten, name.end - 1, true),
                                                     std::numeric_limits<qint32>::max()));
         // The statement's own table first; a LOCK TABLES, which keeps none, tells each of its own.
-        if (statement->nameAt < 0 && name.table == statement->table) {
+        if (statement->nameAt < 0 && *name.table == statement->table) {
             statement->nameAt = at;
             statement->nameEnd = end;
         } else {
-            statement->otherNames << Statement::Name{at, end, name.table};
+            statement->otherNames << Statement::Name{at, end, *name.table};
         }
     }
     // Told now, while its bytes are at hand: a restore that looked for it later would bring back a page of
     // the script for each of them.
-    if (statement->kind == Statement::Kind::Fill) statement->rowsAt = RowsAt(statement->code);
+    if (statement->kind == Statement::Kind::Fill) statement->rowsAt = RowsAt(statement->code, head);
 }
 
 // Past a statement's ";" the lexer may look a character or two ahead.
@@ -1606,7 +1612,8 @@ void ReadStretch(Stretch* s, const QByteArray& bytes, const Catalogue& catalogue
             bool undoes = false;
             if (!item.skip && !piece.unreadable && shapes.Check(piece, &item.statement, &undoes) &&
                 item.statement.kind == Statement::Kind::Fill) {
-                Complete(&item.statement, piece, shapes.Names(), bytes, part, base);
+                Complete(&item.statement, piece, shapes.Names(), bytes, part, base,
+                         lastHead >= 0 ? &s->heads.at(lastHead) : nullptr);
                 if (item.statement.rowsAt > 0) {
                     // Mostly the head of the INSERT before it, told without a copy.
                     const QByteArrayView head =
