@@ -27,6 +27,10 @@ namespace {
 
 using Dialect = SqlStatements::Dialect;
 
+// The script's bytes as the lexer and the checks read them: each byte one character, as both servers read
+// the character sets a dump may name. They are looked at where they stand, never widened or copied.
+using Text = QLatin1StringView;
+
 enum class Kind : unsigned char {
     Word,           // a name or key word without quotes
     Name,           // a quoted name: `x` (MySQL), "x" (PostgreSQL)
@@ -97,11 +101,11 @@ bool IsNameChar(QChar c) {
 }
 
 // Letters compared as the servers compare key words: ASCII letters in either case, nothing else folded.
-bool SameWord(QStringView a, const char* b) {
+template <typename View> bool SameWord(const View& a, const char* b) {
     qsizetype i = 0;
     for (; b[i]; ++i) {
         if (i >= a.size()) return false;
-        const char16_t c = a[i].unicode();
+        const char16_t c = QChar(a[i]).unicode();
         const char16_t lower = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
         const char want = b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] + 32) : b[i];
         if (lower != char16_t(want)) return false;
@@ -109,39 +113,41 @@ bool SameWord(QStringView a, const char* b) {
     return i == a.size();
 }
 
-template <typename Words> bool OneOf(QStringView a, const Words& words) {
-    return std::any_of(std::begin(words), std::end(words), [a](const char* w) { return SameWord(a, w); });
+template <typename View, typename Words> bool OneOf(const View& a, const Words& words) {
+    return std::any_of(std::begin(words), std::end(words), [&a](const char* w) { return SameWord(a, w); });
 }
-bool OneOf(QStringView a, std::initializer_list<const char*> words) {
-    return OneOf<std::initializer_list<const char*>>(a, words);
+template <typename View> bool OneOf(const View& a, std::initializer_list<const char*> words) {
+    return OneOf<View, std::initializer_list<const char*>>(a, words);
 }
 
 // PostgreSQL folds the ASCII letters of a name without quotes to small ones.
-QString Folded(QStringView word) {
-    QString out = word.toString();
+QString Folded(QString out) {
     for (QChar& c : out)
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
     return out;
 }
+QString Folded(Text word) {
+    return Folded(word.toString());
+}
 
 // The first place from `from` on where a quoted text or name stops to be looked at: its quote, a NUL, or
-// (where it escapes) a backslash; n when none. Eight characters at a time: a dump's texts are long.
-qsizetype QuoteStop(const char16_t* text, qsizetype from, qsizetype n, char16_t quote, bool backslash) {
+// (where it escapes) a backslash; n when none. Sixteen bytes at a time: a dump's texts are long.
+qsizetype QuoteStop(const char* text, qsizetype from, qsizetype n, char quote, bool backslash) {
     qsizetype k = from;
 #if defined(__SSE2__)
-    const __m128i quotes = _mm_set1_epi16(short(quote));
-    const __m128i backslashes = _mm_set1_epi16(backslash ? short('\\') : short(0));
+    const __m128i quotes = _mm_set1_epi8(quote);
+    const __m128i backslashes = _mm_set1_epi8(backslash ? '\\' : '\0');
     const __m128i zero = _mm_setzero_si128();
-    for (; k + 8 <= n; k += 8) {
+    for (; k + 16 <= n; k += 16) {
         const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
         const __m128i stops =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chars, quotes), _mm_cmpeq_epi16(chars, zero)),
-                         _mm_cmpeq_epi16(chars, backslashes));
-        if (const int mask = _mm_movemask_epi8(stops)) return k + (std::countr_zero(unsigned(mask)) >> 1);
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, quotes), _mm_cmpeq_epi8(chars, zero)),
+                         _mm_cmpeq_epi8(chars, backslashes));
+        if (const int mask = _mm_movemask_epi8(stops)) return k + std::countr_zero(unsigned(mask));
     }
 #endif
     for (; k < n; ++k)
-        if (text[k] == quote || text[k] == 0 || (backslash && text[k] == u'\\')) return k;
+        if (text[k] == quote || text[k] == 0 || (backslash && text[k] == '\\')) return k;
     return n;
 }
 
@@ -150,7 +156,7 @@ qsizetype QuoteStop(const char16_t* text, qsizetype from, qsizetype n, char16_t 
 class Lexer {
 public:
     // Reads from `from` on, a place where a statement may begin.
-    Lexer(const QString& script, const Catalogue& catalogue, qsizetype from = 0)
+    Lexer(Text script, const Catalogue& catalogue, qsizetype from = 0)
         : s_(script), n_(script.size()), mysql_(catalogue.dialect == Dialect::MySQL),
           version_(catalogue.serverVersion), mariadb_(catalogue.mariadb), i_(from) {}
 
@@ -212,11 +218,11 @@ public:
     }
 
 private:
-    QChar At(qsizetype i) const { return i < n_ ? s_.at(i) : QChar(); }
+    QChar At(qsizetype i) const { return i < n_ ? QChar(s_.at(i)) : QChar(); }
     // The end of the run of hexadecimal digits that starts at i (a picture's thousands of them).
     qsizetype HexEnd(qsizetype i) const {
-        const QChar* text = s_.constData();
-        while (i < n_ && IsHexDigit(text[i]))
+        const char* text = s_.data();
+        while (i < n_ && kNibbles[uchar(text[i])] >= 0)
             ++i;
         return i;
     }
@@ -266,7 +272,7 @@ private:
                 }
                 // Passed over, the server lets one comment stand inside: read as sure only without one.
                 const qsizetype end = s_.indexOf(QLatin1String("*/"), k);
-                if (end < 0 || QStringView(s_).mid(k, end - k).contains(QLatin1String("/*"))) return false;
+                if (end < 0 || s_.mid(k, end - k).contains(QLatin1String("/*"))) return false;
                 i_ = end + 2;
                 spaced_ = true;
                 return true;
@@ -315,7 +321,7 @@ private:
         const qsizetype word = k;
         while (k < n_ && IsLetter(s_.at(k)))
             ++k;
-        if (!OneOf(QStringView(s_).mid(word, k - word), {"restrict", "unrestrict"})) return false;
+        if (!OneOf(s_.mid(word, k - word), {"restrict", "unrestrict"})) return false;
         const qsizetype blanks = k;
         while (k < n_ && (s_.at(k) == QLatin1Char(' ') || s_.at(k) == QLatin1Char('\t')))
             ++k;
@@ -334,8 +340,8 @@ private:
     // The end of the quoted text or name that opens at `at`, after its closing quote; -1 when it does not
     // close. A doubled quote stands for itself; with backslash, a backslash takes the next character.
     qsizetype QuotedEnd(qsizetype at, bool backslash, bool* plain = nullptr) const {
-        const char16_t quote = s_.at(at).unicode();
-        const auto* text = reinterpret_cast<const char16_t*>(s_.constData());
+        const char quote = s_.at(at).toLatin1();
+        const char* text = s_.data();
         bool escaped = false;
         for (qsizetype k = at + 1;;) {
             k = QuoteStop(text, k, n_, quote, backslash);
@@ -346,7 +352,7 @@ private:
                 ++k;
                 continue;
             }
-            if (At(k + 1) != QChar(quote)) {
+            if (k + 1 >= n_ || text[k + 1] != quote) {
                 if (plain) *plain = !escaped;
                 return k + 1;
             }
@@ -356,7 +362,7 @@ private:
     }
 
     // The delimiter of a PostgreSQL text in dollar quotes at i_ ("$$" or "$tag$"), or empty.
-    QString DollarTag() const {
+    Text DollarTag() const {
         qsizetype k = i_ + 1;
         if (IsDigit(At(k))) return {};
         while (k < n_ && s_.at(k) != QLatin1Char('$') && IsNameChar(s_.at(k)))
@@ -430,7 +436,7 @@ private:
             return true;
         }
         if (!mysql_ && c == QLatin1Char('$')) {
-            const QString tag = DollarTag();
+            const Text tag = DollarTag();
             if (!tag.isEmpty()) {
                 const qsizetype close = s_.indexOf(tag, i_ + tag.size());
                 if (close < 0) return false;
@@ -464,7 +470,7 @@ private:
         return true;
     }
 
-    const QString& s_;
+    const Text s_;
     const qsizetype n_;
     const bool mysql_;
     const int version_;
@@ -478,9 +484,14 @@ private:
 // The shapes of a catalogue dump's statements, read off a piece's tokens.
 class Shapes {
 public:
-    Shapes(const QString& script, const Catalogue& catalogue)
-        : s_(&script), c_(catalogue), mysql_(catalogue.dialect == Dialect::MySQL),
+    Shapes(Text script, const Catalogue& catalogue)
+        : s_(script), c_(catalogue), mysql_(catalogue.dialect == Dialect::MySQL),
           exists_(catalogue.tables.begin(), catalogue.tables.end()) {
+        for (const QString& table : c_.tables)
+            tableBytes_ << (std::all_of(table.begin(), table.end(),
+                                        [](QChar c) { return c.unicode() < 0x80; })
+                                ? table.toLatin1()
+                                : QByteArray());
         for (auto it = c_.columns.begin(); it != c_.columns.end(); ++it)
             order_.insert(it.key(), it.value());
         if (!mysql_)
@@ -526,7 +537,7 @@ public:
                     return true;
             }
             if (t.kind != Kind::Word && !(t.kind == Kind::Name || t.kind == Kind::Text)) continue;
-            const QStringView word = Source(t);
+            const Text word = Source(t);
             const bool searchPath = (t.kind == Kind::Word && SameWord(word, "search_path")) ||
                                     ((t.kind == Kind::Name || t.kind == Kind::Text) &&
                                      Unquoted(t) == QLatin1String("search_path"));
@@ -575,7 +586,7 @@ public:
     const std::vector<NameTokens>& Names() const { return names_; }
 
     // The tokens of the pieces checked from now on stand in this text.
-    void Over(const QString& script) { s_ = &script; }
+    void Over(Text script) { s_ = script; }
     // What the statements checked so far leave behind, taken from another's checks; the texts both check
     // are read by the same catalogue.
     void TakeStateOf(const Shapes& other) {
@@ -593,7 +604,9 @@ public:
     // names none, the columns that name large objects, and the character set: another's check of it
     // stands here when these are the same.
     bool ReadsFillAlike(const Statement& fill, bool listed, const QSet<QString>& oids) {
-        if (fill.charset != charset_ || oids != oids_.value(fill.table)) return false;
+        const auto checked = oids_.constFind(fill.table);
+        if (fill.charset != charset_ || (checked == oids_.constEnd() ? !oids.isEmpty() : oids != *checked))
+            return false;
         if (listed) return true;
         const auto known = order_.constFind(fill.table);
         return known != order_.constEnd() && *known == fill.columns;
@@ -688,11 +701,11 @@ private:
     const Token* Peek(size_t ahead = 0) const {
         return at_ + ahead < t_->size() ? &(*t_)[at_ + ahead] : nullptr;
     }
-    QStringView Source(const Token& t) const { return QStringView(*s_).mid(t.begin, t.end - t.begin); }
+    Text Source(const Token& t) const { return s_.mid(t.begin, t.end - t.begin); }
     bool End() const { return at_ == t_->size(); }
 
     // The next token is of that kind: taken.
-    bool Is(Kind kind, QStringView* source = nullptr) {
+    bool Is(Kind kind, Text* source = nullptr) {
         const auto* t = Peek();
         if (!t || t->kind != kind) return false;
         if (source) *source = Source(*t);
@@ -714,7 +727,7 @@ private:
     }
     bool Symbol(char c) {
         const auto* t = Peek();
-        if (!t || t->kind != Kind::Symbol || t->end != t->begin + 1 || s_->at(t->begin) != QLatin1Char(c))
+        if (!t || t->kind != Kind::Symbol || t->end != t->begin + 1 || s_.at(t->begin) != QLatin1Char(c))
             return false;
         ++at_;
         return true;
@@ -723,8 +736,8 @@ private:
     // The letters of a quoted text or name; empty with *plain false when the text holds an escape, which no
     // value compared here has.
     QString Unquoted(const Token& t, bool* plain = nullptr) const {
-        const QStringView inner = QStringView(*s_).mid(t.begin + 1, t.end - t.begin - 2);
-        const QChar quote = s_->at(t.begin);
+        const Text inner = s_.mid(t.begin + 1, t.end - t.begin - 2);
+        const QChar quote = s_.at(t.begin);
         QString out;
         out.reserve(inner.size());
         bool clean = !(mysql_ && t.kind == Kind::Text && inner.contains(QLatin1Char('\\')));
@@ -749,9 +762,9 @@ private:
 
     // The name as NameOf gives it, as a view of the text where the text writes it so (no doubled quote in
     // it, and on PostgreSQL no capital letter in a name without quotes); false where it does not.
-    bool NameView(const Token& t, QStringView* view) const {
+    bool NameView(const Token& t, Text* view) const {
         if (t.kind == Kind::Name) {
-            *view = QStringView(*s_).mid(t.begin + 1, t.end - t.begin - 2);
+            *view = s_.mid(t.begin + 1, t.end - t.begin - 2);
             // A doubled quote inside would have to be read as one.
             return t.plain;
         }
@@ -773,7 +786,7 @@ private:
     bool Table(Statement* out) {
         const size_t from = at_;
         // Most name a catalogue table as it is named, without their database: found without a copy.
-        QStringView view;
+        Text view;
         if (Peek() && NameView(*Peek(), &view) &&
             !(Peek(1) && Peek(1)->kind == Kind::Symbol && Source(*Peek(1)) == u".")) {
             // Mostly the table the statement before named.
@@ -781,7 +794,8 @@ private:
             for (qsizetype k = 0; k < count; ++k) {
                 const qsizetype at = (lastTable_ + k) % count;
                 const QString& table = c_.tables.at(at);
-                if (view != table) continue;
+                const QByteArray& bytes = tableBytes_.at(at);
+                if (bytes.isEmpty() ? view != table : view != QLatin1StringView(bytes)) continue;
                 lastTable_ = at;
                 ++at_;
                 if (out->table.isEmpty()) out->table = table;
@@ -932,7 +946,7 @@ private:
     bool ColumnType() {
         const auto* t = Peek();
         if (!t || t->kind != Kind::Word) return false;
-        const QStringView type = Source(*t);
+        const Text type = Source(*t);
         type_ = type;
         if (!OneOf(type,
                    {"int",      "integer",  "smallint",   "tinyint",  "mediumint", "bigint",     "serial",
@@ -1001,12 +1015,12 @@ private:
         if (Symbol('(')) {
             // A dump names the same columns for row after row of a table: the list is kept once, and told
             // without a copy of each name where it is the list the last INSERT named.
-            QStringList& named = named_[out->table];
+            Named& named = named_[out->table];
             const size_t first = at_;
             qsizetype same = 0;
             bool closed = false;
-            for (QStringView view;
-                 same < named.size() && Peek() && NameView(*Peek(), &view) && view == named.at(same);) {
+            for (Text view; same < named.size() && Peek() && NameView(*Peek(), &view) &&
+                            view == QLatin1StringView(named.bytes.at(same));) {
                 ++at_;
                 ++same;
                 if (Symbol(',')) continue;
@@ -1014,7 +1028,7 @@ private:
                 break;
             }
             if (closed && same == named.size()) {
-                out->columns = named;
+                out->columns = named.columns;
             } else {
                 at_ = first;
                 do {
@@ -1023,7 +1037,11 @@ private:
                     out->columns << column;
                 } while (Symbol(','));
                 if (!Symbol(')')) return false;
-                named = out->columns;
+                named.columns = out->columns;
+                named.bytes.clear();
+                // Each name's characters are the script's bytes.
+                for (const QString& column : std::as_const(out->columns))
+                    named.bytes << column.toLatin1();
             }
         } else {
             // Where the values go must be known: else a number could land in a picture.
@@ -1112,20 +1130,20 @@ private:
         if (Word("NULL")) return as(DumpReader::Value::Kind::Null);
         if (Number()) return as(DumpReader::Value::Kind::Number);
         if (Is(Kind::Text)) return as(DumpReader::Value::Kind::Text);
-        QStringView bytes;
+        Text bytes;
         if (mysql_)
             return Is(Kind::Hex, &bytes) && (bytes.size() - 3) % 2 == 0 && as(DumpReader::Value::Kind::Hex);
         if (Is(Kind::EscapedText)) return as(DumpReader::Value::Kind::EscapedText);
         // A picture as the program writes it: lo_from_bytea(0, decode('…', 'hex')).
-        QStringView zero;
+        Text zero;
         if (!Exactly("lo_from_bytea") || !Symbol('(') || !Is(Kind::Number, &zero) ||
             zero != QLatin1String("0") || !Symbol(',') || !Exactly("decode") || !Symbol('('))
             return false;
         const auto* hex = Peek();
         if (!hex || !Is(Kind::Text)) return false;
-        const QStringView digits = Source(*hex).mid(1, hex->end - hex->begin - 2);
+        const Text digits = Source(*hex).mid(1, hex->end - hex->begin - 2);
         if (digits.size() % 2 != 0 || !std::all_of(digits.begin(), digits.end(), IsHexDigit)) return false;
-        QStringView how;
+        Text how;
         if (!Symbol(',') || !Is(Kind::Text, &how) || how != QLatin1String("'hex'") || !Symbol(')') ||
             !Symbol(')'))
             return false;
@@ -1137,7 +1155,7 @@ private:
 
     // SELECT setval(pg_get_serial_sequence('t', 'id'), (SELECT MAX(id) FROM t)), as the program writes it.
     bool Counter(Statement* out) {
-        QStringView id;
+        Text id;
         const auto* named = Peek(4);
         if (!Exactly("setval") || !Symbol('(') || !Exactly("pg_get_serial_sequence") || !Symbol('(') ||
             !Is(Kind::Text) || !Symbol(',') || !Is(Kind::Text, &id) || id != QLatin1String("'id'") ||
@@ -1151,7 +1169,7 @@ private:
     // The dump tool's SELECT pg_catalog.set_config('search_path', '', false).
     bool EmptySearchPath() {
         if (Exactly("pg_catalog") && !Symbol('.')) return false;
-        QStringView name, value;
+        Text name, value;
         return Exactly("set_config") && Symbol('(') && Is(Kind::Text, &name) &&
                name == QLatin1String("'search_path'") && Symbol(',') && Is(Kind::Text, &value) &&
                value == QLatin1String("''") && Symbol(',') && Exactly("false") && Symbol(')') && End();
@@ -1234,7 +1252,7 @@ private:
 
     // A setting named on the left of "=": SESSION x, @@x, @@session.x; never one of the whole server.
     bool MysqlSettingName(QString* name) {
-        QStringView variable;
+        Text variable;
         if (Is(Kind::ServerVariable, &variable)) {
             variable = variable.mid(2);
             for (const char* scope : {"session.", "local."})
@@ -1264,7 +1282,7 @@ private:
                     return false;
                 continue;
             }
-            QStringView user;
+            Text user;
             if (Is(Kind::UserVariable, &user)) {
                 // A tool's dump keeps a setting's value aside to give it back at its end.
                 QString setting;
@@ -1349,7 +1367,7 @@ private:
         return false;
     }
 
-    const QString* s_; // the text the tokens stand in
+    Text s_; // the text the tokens stand in
     const Catalogue& c_;
     const bool mysql_;
     const std::vector<Token>* t_ = nullptr;
@@ -1375,8 +1393,16 @@ private:
     // and those of a table the dump makes once it made it.
     QHash<QString, QStringList> order_;
     QHash<QString, QSet<QString>> oids_;
-    // The columns the last INSERT into each table named.
-    QHash<QString, QStringList> named_;
+    // The columns the last INSERT into each table named, and their bytes, as compared with the next's.
+    struct Named {
+        QStringList columns;
+        QList<QByteArray> bytes;
+        qsizetype size() const { return columns.size(); }
+    };
+    QHash<QString, Named> named_;
+    // The catalogue's table names as the script's bytes write them, where they are ASCII (all the program's
+    // are); empty for any other, which is compared as text.
+    QList<QByteArray> tableBytes_;
     // The table being made: its columns, those that name large objects, the type and kind of its last.
     QStringList made_;
     QSet<QString> madeOids_;
@@ -1384,7 +1410,7 @@ private:
     QSet<QString> madePictures_;
     Unlike unlike_;
     std::vector<NameTokens> names_;
-    QStringView type_;
+    Text type_;
     bool picture_ = false;
     bool listed_ = false;
 };
@@ -1392,17 +1418,14 @@ private:
 // The piece as it is sent, its tokens one blank apart where anything stood between them. A piece whose tokens
 // stand apart by blanks alone (most do) is its own bytes in the script: those are used, not copied. part
 // holds the script's bytes from base on.
-QByteArray Code(const QByteArray& script, const QString& part, qsizetype base, const Piece& piece,
-                bool* asWritten) {
+QByteArray Code(const QByteArray& script, Text part, qsizetype base, const Piece& piece, bool* asWritten) {
     const auto& ts = piece.tokens;
     // Blanks alone between its tokens (a dump tool's rows each on a line of its own) stay as written: both
     // servers read any run of them as one.
     const auto blanks = [&](qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to; ++k) {
-            const QChar c = part.at(k);
-            if (c != QLatin1Char(' ') && c != QLatin1Char('\n') && c != QLatin1Char('\r') &&
-                c != QLatin1Char('\t'))
-                return false;
+            const char c = part.data()[k];
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return false;
         }
         return to > from;
     };
@@ -1413,12 +1436,12 @@ QByteArray Code(const QByteArray& script, const QString& part, qsizetype base, c
     if (own)
         return QByteArray::fromRawData(script.constData() + base + ts.front().begin,
                                        ts.back().end - ts.front().begin);
-    QString code;
+    QByteArray code;
     for (const auto& t : ts) {
-        if (!code.isEmpty() && t.spaced) code += QLatin1Char(' ');
-        code += QStringView(part).mid(t.begin, t.end - t.begin);
+        if (!code.isEmpty() && t.spaced) code += ' ';
+        code.append(part.data() + t.begin, t.end - t.begin);
     }
-    return code.toLatin1();
+    return code;
 }
 
 // Where the token k of the piece begins (or, with end, ends) in its code as Code made it.
@@ -1464,21 +1487,6 @@ qsizetype RowsAt(const QByteArray& code, const QByteArray* head = nullptr) {
     return -1;
 }
 
-// Each byte as the character of its number.
-void Widen(const uchar* from, char16_t* into, qsizetype n) {
-    qsizetype k = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; k + 16 <= n; k += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(into + k), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(into + k + 8), _mm_unpackhi_epi8(bytes, zero));
-    }
-#endif
-    for (; k < n; ++k)
-        into[k] = from[k];
-}
-
 // A name of the catalogue as the script's bytes write it.
 QString AsBytes(const QString& name) {
     return QString::fromLatin1(name.toUtf8());
@@ -1487,7 +1495,7 @@ QString AsBytes(const QString& name) {
 // What the reading of a piece that passed adds to its statement while the piece's text is at hand: where it
 // stands, its code, where its tables are named in that code, and where an INSERT's rows begin.
 void Complete(Statement* statement, const Piece& piece, const std::vector<Shapes::NameTokens>& names,
-              const QByteArray& bytes, const QString& part, qsizetype base, const QByteArray* head = nullptr) {
+              const QByteArray& bytes, Text part, qsizetype base, const QByteArray* head = nullptr) {
     statement->begin = base + piece.begin;
     statement->end = base + piece.end;
     bool asWritten = false;
@@ -1534,7 +1542,7 @@ struct Stretch {
     bool gaveUp = false;
     // Past the place endAt only blanks and comments stand, to the script's end.
     qsizetype endAt = -1;
-    QString part; // the script's bytes from base on, as text
+    Text part; // the script's bytes from base on, as far as the reading looked
     qsizetype base = 0;
     struct Item {
         qsizetype at = 0;   // where the piece is looked for
@@ -1570,7 +1578,7 @@ void ReadStretch(Stretch* s, const QByteArray& bytes, const Catalogue& catalogue
     s->base =
         at == 0 || bytes.at(at) == '\n' || bytes.at(at) == '\r' ? at : bytes.lastIndexOf('\n', at - 1) + 1;
     const qsizetype base = s->base;
-    QString& part = s->part;
+    Text& part = s->part;
     Shapes shapes(part, catalogue);
     shapes.TakeStateOf(known);
     Piece& piece = *room; // its tokens' room kept from one statement to the next
@@ -1578,7 +1586,6 @@ void ReadStretch(Stretch* s, const QByteArray& bytes, const Catalogue& catalogue
     int lastHead = -1;
     // Past its stop only the piece under way there is read, as far as it runs.
     qsizetype end = std::min(n, s->stop + std::clamp<qsizetype>(partSize / 4, kMargin, qsizetype(64) << 10));
-    qsizetype widened = 0;
     for (;;) {
         // The part, and the few bytes after it that the check of its last character looks at.
         if (waitFor && !waitFor(std::min(end + 4, n))) {
@@ -1586,10 +1593,8 @@ void ReadStretch(Stretch* s, const QByteArray& bytes, const Catalogue& catalogue
             return;
         }
         const bool last = end == n;
-        part.resize(end - base);
-        Widen(reinterpret_cast<const uchar*>(bytes.constData() + base + widened),
-              reinterpret_cast<char16_t*>(part.data()) + widened, end - base - widened);
-        widened = end - base;
+        part = Text(bytes.constData() + base, end - base);
+        shapes.Over(part);
         Lexer lexer(part, catalogue, at - base);
         bool grow = false;
         while (at < s->stop) {
@@ -1658,19 +1663,17 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
     catalogue.database = AsBytes(described.database);
     catalogue.schema = AsBytes(described.schema);
     // One character for each byte: the lexers of both servers read the bytes of the character sets a dump
-    // may name so, and nothing is replaced on the way. The script is held as such text a stretch at a time,
-    // so that a large one never stands in memory twice; a large script's stretches are read on several
-    // threads at once, a few ahead of the one whose pieces are taken. Each stretch is about partSize bytes
-    // and ends just after a ";" at the end of a line; a statement that runs on past its end is read whole
-    // there all the same.
+    // may name so, and nothing is replaced on the way. The script is read where it stands, a stretch at a
+    // time; a large script's stretches are read on several threads at once, a few ahead of the one whose
+    // pieces are taken. Each stretch is about partSize bytes and ends just after a ";" at the end of a line;
+    // a statement that runs on past its end is read whole there all the same.
     const qsizetype n = bytes.size();
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     // A few threads: each holds its stretch and the tokens of its longest statement.
     const int ahead = n >= 2 * partSize && n >= (qsizetype(1) << 20) ? int(std::min(4u, cores)) : 0;
     // Read ahead, stretches are smaller: several stand in memory at once.
     const qsizetype size = std::max<qsizetype>(ahead > 0 ? partSize / 4 : partSize, 1);
-    const QString none;
-    Shapes shapes(none, catalogue);
+    Shapes shapes(Text(), catalogue);
     // The heads of its INSERTs: a few, one for each table and column list.
     QHash<QByteArray, int> heads;
     std::atomic<bool> abandoned = false;
@@ -1700,7 +1703,6 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
         bool read = false;  // under lock
     };
     std::deque<std::unique_ptr<Job>> jobs;
-    std::vector<QString> spare;
     std::vector<std::vector<Stretch::Item>> spareItems;
     // The threads that read ahead take the stretches begun in order; each keeps its tokens' room from one
     // to the next.
@@ -1758,15 +1760,11 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
         nextFrom = s.stop;
         // Into the memory of a stretch read before: new memory is fresh pages of the system's, each paid
         // for as it is first written.
-        if (!spare.empty()) {
-            s.part = std::move(spare.back());
-            spare.pop_back();
-        }
         if (!spareItems.empty()) {
             s.items = std::move(spareItems.back());
             spareItems.pop_back();
         }
-        job->known = std::make_unique<Shapes>(none, catalogue);
+        job->known = std::make_unique<Shapes>(Text(), catalogue);
         job->known->TakeStateOf(shapes);
         if (!readers.empty()) {
             {
@@ -1879,7 +1877,6 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
                 reading.notUtf8 = true;
             return reading;
         }
-        spare.push_back(std::move(job->stretch->part));
         job->stretch->items.clear();
         spareItems.push_back(std::move(job->stretch->items));
     }

@@ -175,9 +175,9 @@ struct Reading {
 };
 
 // Reads the whole script (a byte-order mark at its start left out by the caller). Names in the catalogue are
-// compared with the script's bytes in UTF-8. The script is held as text about partSize bytes at a time (tests
+// compared with the script's bytes in UTF-8. The script is looked at about partSize bytes at a time (tests
 // make it small; the reading is the same); a script of a megabyte or more is read on several threads at once,
-// in stretches of a quarter of that, a few of them held at once.
+// in stretches of a quarter of that, a few of them at once.
 // waitFor, when given, is asked before the reading looks at the script's bytes up to a place (exclusive) and
 // waits until they are there: a script read while it is being written. False from it, when they will not
 // come, ends the reading as cut.
