@@ -21,7 +21,8 @@
 // The load average is printed at the start and the end, and at each round. Server waits go beside a helper
 // thread, as in the program.
 // Usage: [BENCH_BUSY=0,16] bench_restore [films] [mysql|pg|both]   (defaults 50000, both); the servers are
-// those the test variables TAVRINO_MYSQL_* and TAVRINO_PG_* name (tools/servers.sh).
+// those the test variables TAVRINO_MYSQL_* and TAVRINO_PG_* name (tools/servers.sh). BENCH_ONLY_RESTORE=1
+// runs the restore's side alone.
 #include "BenchFigures.h"
 #include "backup/BackupArchive.h"
 #include "db/DbwindowData.h"
@@ -371,6 +372,7 @@ bool FastestForm(const ConnectionParams& p, const QStringList& tables, const QSt
 struct Side {
     Figures figures;
     bool equal = false;
+    bool ran = false;
 };
 
 // The three sides of one round, and the restore's run alone.
@@ -378,6 +380,12 @@ struct Round {
     int busy = 0;
     Side client, fastest, restore;
     Figures run{QStringLiteral("restore: run")};
+    // Every side that ran brought the catalogue back as built.
+    bool Equal() const {
+        for (const Side* s : {&client, &fastest, &restore})
+            if (s->ran && !s->equal) return false;
+        return true;
+    }
 };
 
 bool Bench(const QString& provider, int films, const QTemporaryDir& dir, const QList<int>& loads,
@@ -524,31 +532,34 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir, const Q
     };
 
     bool good = true;
+    // BENCH_ONLY_RESTORE=1: the restore's side alone, for measuring it again and again.
+    const bool onlyRestore = qEnvironmentVariableIntValue("BENCH_ONLY_RESTORE") > 0;
     for (const int busy : loads) {
         Round round;
         round.busy = busy;
         out << (busy == 0 ? QStringLiteral(" idle") : QStringLiteral(" with %1 busy loops beside").arg(busy))
             << ", load average " << BenchFigures::LoadAverage() << Qt::endl;
         const BusyLoops loops(busy);
+        // A side the server's own client runs: the dump, or the fastest form of its rows.
+        auto clientSide = [&](const QString& name, const QString& script, const QString& what, Side* result) {
+            result->ran = true;
+            return side(
+                name,
+                [&](bool* ran) {
+                    Figures f = Client(params, script, ran);
+                    if (!what.isEmpty()) f.what = what;
+                    Print(f);
+                    return f;
+                },
+                result);
+        };
         const bool sidesRan =
-            side(
-                QStringLiteral("the client"),
-                [&](bool* ran) {
-                    const Figures f = Client(params, dump, ran);
-                    Print(f);
-                    return f;
-                },
-                &round.client) &&
-            side(
-                QStringLiteral("the fastest form"),
-                [&](bool* ran) {
-                    Figures f = Client(params, fastestScript, ran);
-                    f.what = provider == QLatin1String("MySQL") ? QStringLiteral("LOAD DATA")
-                                                                : QStringLiteral("COPY, indexes after");
-                    Print(f);
-                    return f;
-                },
-                &round.fastest) &&
+            (onlyRestore ||
+             (clientSide(QStringLiteral("the client"), dump, QString(), &round.client) &&
+              clientSide(QStringLiteral("the fastest form"), fastestScript,
+                         provider == QLatin1String("MySQL") ? QStringLiteral("LOAD DATA")
+                                                            : QStringLiteral("COPY, indexes after"),
+                         &round.fastest))) &&
             side(
                 QStringLiteral("the restore"),
                 [&](bool* ran) {
@@ -616,7 +627,8 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir, const Q
                 },
                 &round.restore);
         if (!sidesRan) return false;
-        good = good && round.client.equal && round.fastest.equal && round.restore.equal;
+        round.restore.ran = true;
+        good = good && round.Equal();
         rounds->push_back(round);
     }
     return good;
@@ -628,15 +640,15 @@ void Summary(const QString& provider, const QList<Round>& rounds) {
     for (const Round& r : rounds) {
         const Figures &w = r.restore.figures, &c = r.client.figures, &f = r.fastest.figures;
         out << QString::asprintf(
-                   "  %-16s restore wall %6.1f s, processor %6.1f s, peak %5lld MB; client %6.1f s; fastest "
-                   "%6.1f s"
-                   "; restore / client %.2f, / fastest %.2f; run alone / fastest %.2f; tables %s",
-                   qPrintable(r.busy == 0 ? QStringLiteral("idle")
-                                          : QStringLiteral("%1 busy loops").arg(r.busy)),
-                   w.wallMs / 1000, w.cpuMs / 1000, w.peakKb / 1024, c.wallMs / 1000, f.wallMs / 1000,
-                   w.wallMs / c.wallMs, w.wallMs / f.wallMs, r.run.wallMs / f.wallMs,
-                   r.client.equal && r.fastest.equal && r.restore.equal ? "equal" : "DIFFERENT")
-            << Qt::endl;
+            "  %-16s restore wall %6.1f s, processor %6.1f s, peak %5lld MB",
+            qPrintable(r.busy == 0 ? QStringLiteral("idle") : QStringLiteral("%1 busy loops").arg(r.busy)),
+            w.wallMs / 1000, w.cpuMs / 1000, w.peakKb / 1024);
+        if (r.client.ran && r.fastest.ran)
+            out << QString::asprintf("; client %6.1f s; fastest %6.1f s; restore / client %.2f, / fastest "
+                                     "%.2f; run alone / fastest %.2f",
+                                     c.wallMs / 1000, f.wallMs / 1000, w.wallMs / c.wallMs,
+                                     w.wallMs / f.wallMs, r.run.wallMs / f.wallMs);
+        out << "; tables " << (r.Equal() ? "equal" : "DIFFERENT") << Qt::endl;
     }
 }
 
