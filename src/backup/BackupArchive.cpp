@@ -4,6 +4,7 @@
 #include "backup/DumpPictures.h"
 #include "backup/DumpRun.h"
 #include "backup/SqlDump.h"
+#include "backup/SqlDumpShared.h"
 #include "db/DbwindowData.h"
 #include "platform/MappedFile.h"
 #include "platform/UnnamedFile.h"
@@ -491,6 +492,47 @@ QString BusyText() {
     return QStringLiteral("Databázi právě obnovuje ze zálohy jiný uživatel. Obnova nezačala.");
 }
 
+// A dump that only fills a table (it neither drops nor makes it) is restored into that table while it holds
+// no rows, on every server alike: the check that the tables hold the dump would find the table's own rows
+// beside the dump's, and adding them anyway would mix the user's rows with a backup's.
+QString TableHoldsRowsText(const QString& table) {
+    return QStringLiteral(
+               "Záloha tabulku %1 nevytváří, jen do ní přidává řádky, a tabulka už řádky obsahuje: "
+               "obnova proto nezačala. Takovou zálohu lze obnovit jen do prázdné tabulky.")
+        .arg(table);
+}
+
+// Refused, with *error, when a table the dump only fills holds rows. lock: each such table is held first
+// against other writers until the transaction ends, so that what the check reads after the run is the
+// dump's rows alone (on MySQL rows saved meanwhile are added at the swap instead).
+bool FilledTablesEmpty(Connection& conn, const SqlDump::Dump& dump, bool lock, QString* error) {
+    const QStringList filled = SqlDump::TablesKeptByDump(dump);
+    if (filled.isEmpty()) return true;
+    SqlDump::Place place;
+    if (!SqlDump::SessionPlace(conn, &place, error)) return false;
+    const QString sql =
+        QStringLiteral("select table_name from information_schema.tables where table_schema = ?");
+    bool ok = false;
+    QSqlQuery q = conn.Select(sql, {place.schema}, &ok);
+    if (!ok) return SqlDump::Fail(error, conn.LastError());
+    QSet<QString> present;
+    while (q.next())
+        present.insert(q.value(0).toString());
+    q = QSqlQuery();
+    for (const QString& table : filled) {
+        if (!present.contains(table)) continue;
+        const QString name =
+            SqlDump::QuotedName(conn, place.schema) + QLatin1Char('.') + SqlDump::QuotedName(conn, table);
+        if (lock && !conn.Exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(name)))
+            return SqlDump::Fail(error, conn.LastError());
+        q = conn.Select(QStringLiteral("select exists(select 1 from %1)").arg(name), &ok);
+        if (!ok || !q.next()) return SqlDump::Fail(error, conn.LastError());
+        if (q.value(0).toBool()) return SqlDump::Fail(error, TableHoldsRowsText(table));
+        q = QSqlQuery();
+    }
+    return true;
+}
+
 // The claim is held this long at most for another session's restore to end, before a restore is refused.
 constexpr int kClaimWaitSeconds = 2;
 
@@ -515,7 +557,8 @@ TableRestore RestoreInOneTransaction(const ConnectionParams& params, Connection&
     // The pictures of the tables the dump replaces are let go with them: else each restore would leave them
     // on the server, named by nobody.
     QList<qint64> pictures;
-    bool taken = SqlDump::HeldPictures(runner, dump, &pictures, &result.error) &&
+    bool taken = FilledTablesEmpty(runner, dump, true, &result.error) &&
+                 SqlDump::HeldPictures(runner, dump, &pictures, &result.error) &&
                  SqlDump::Run(runner, dump, progress.percent, &result.error);
     if (taken) {
         // Read in the transaction that wrote them: only what it holds now is committed.
@@ -733,6 +776,10 @@ TableRestore RestoreWithTablesAside(const ConnectionParams& params, Connection& 
             return result;
         }
     }
+    if (!FilledTablesEmpty(runner, dump, false, &result.error)) {
+        done();
+        return result;
+    }
     Title(progress, RestoringTablesTitle());
     SqlDump::Dump shadows = dump;
     bool changed = false;
@@ -775,10 +822,7 @@ TableRestore RestoreWithTablesAside(const ConnectionParams& params, Connection& 
                 done();
                 return result;
             }
-            result.error =
-                QStringLiteral("Obnovené tabulky obsahují zálohu, jejich výměnu za tabulky databáze se ale "
-                               "nepodařilo dokončit: %1")
-                    .arg(difference);
+            result.error = difference;
         }
     }
     beside.reset();

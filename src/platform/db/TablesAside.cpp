@@ -170,6 +170,54 @@ QString LeftoverText(const QString& error) {
         .arg(error);
 }
 
+// What a table the change fills as it stands has of its own that its shadow would not carry.
+QString TriggerNotCarriedText(const QString& table, const QString& trigger) {
+    return QStringLiteral("Tabulka %1 má spoušť %2. Záloha do tabulky %1 jen přidává řádky, obnova by ji "
+                          "při tom o spoušť připravila, a proto nezačala.")
+        .arg(table, trigger);
+}
+
+QString KeyNotCarriedText(const QString& table, const QString& key, const QString& to) {
+    return QStringLiteral("Tabulka %1 odkazuje cizím klíčem %2 na tabulku %3. Záloha do tabulky %1 jen "
+                          "přidává řádky, obnova by ji při tom o klíč připravila, a proto nezačala.")
+        .arg(table, key, to);
+}
+
+// Refused, with *error naming it, when a table the change fills as it stands (keepRows, present) has a
+// trigger or a foreign key to any table.
+bool ShadowsCarryAll(Connection& conn, const QSet<QString>& present, const QStringList& keepRows,
+                     QString* error) {
+    if (Present(present, keepRows).isEmpty()) return true;
+    const QString triggers =
+        QStringLiteral("select event_object_table, trigger_name from information_schema.triggers where "
+                       "event_object_schema = database() order by event_object_table, trigger_name");
+    bool ok = false;
+    QSqlQuery q = conn.Select(triggers, &ok);
+    if (!ok) return Fail(conn, error, triggers);
+    while (q.next()) {
+        const QString table = q.value(0).toString();
+        if (!keepRows.contains(table)) continue;
+        *error = TriggerNotCarriedText(table, q.value(1).toString());
+        return false;
+    }
+    const QString keys = QStringLiteral(
+        "select table_name, constraint_name, referenced_table_name, unique_constraint_schema = database(), "
+        "unique_constraint_schema from information_schema.referential_constraints where constraint_schema = "
+        "database() order by table_name, constraint_name");
+    q = conn.Select(keys, &ok);
+    if (!ok) return Fail(conn, error, keys);
+    while (q.next()) {
+        const QString table = q.value(0).toString();
+        if (!keepRows.contains(table)) continue;
+        const QString to = q.value(3).toInt() == 1
+                               ? q.value(2).toString()
+                               : q.value(4).toString() + QLatin1Char('.') + q.value(2).toString();
+        *error = KeyNotCarriedText(table, q.value(1).toString(), to);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool Needed(const Connection& conn) {
@@ -221,6 +269,14 @@ bool Prepare(Connection& conn, const QStringList& tables, const QStringList& kee
         }
     }
     q = QSqlQuery();
+    // A table the change fills as it stands is replaced by a shadow made LIKE it, which has its columns,
+    // indexes and counter but neither its triggers nor its foreign keys. They cannot go with the shadow:
+    // their names are the database's and the table keeps them until the swap, a trigger would write into
+    // the user's other tables as the rows go into the shadow, where no undo of the change reaches, and a key
+    // of the shadow would follow a table the change replaces aside. Filling the table itself could not be
+    // undone once the change has swapped its other tables. So the change does not begin, and says what
+    // would be lost.
+    if (!ShadowsCarryAll(conn, present, keepRows, error)) return false;
     QStringList taken = foreign;
     for (const QString& name : {kRunning, kAccepted})
         if (present.contains(name)) taken << name;
@@ -387,9 +443,74 @@ private:
     bool swapped_ = false;        // under lock_
 };
 
+// Why the rows other users saved meanwhile in a table the change fills as it stands were not added to the
+// change's rows: the server's words, or, where a key of the table is what refused them, that key and its
+// values. The table is the catalogue's: the user never meets its shadow.
 QString RowsNotAddedText(const QString& table, const QString& why) {
-    return QStringLiteral("Řádky, které tabulka %1 má, se k řádkům ze zálohy nepodařilo přidat.\n%2")
+    return QStringLiteral("Řádky, které do tabulky %1 mezitím uložili jiní uživatelé, se k řádkům ze zálohy "
+                          "nepodařilo přidat.\n%2")
         .arg(table, why);
+}
+
+QString KeyClashText(const QString& table, const QString& key, const QString& values) {
+    return QStringLiteral("Řádky ze zálohy nelze přidat do tabulky %1: řádek, který do ní mezitím uložil "
+                          "jiný uživatel, má stejný %2 (%3) jako řádek ze zálohy.")
+        .arg(table,
+             key == QLatin1String("PRIMARY") ? QStringLiteral("primární klíč")
+                                             : QStringLiteral("jedinečný klíč %1").arg(key),
+             values);
+}
+
+// The first unique key of the table that a row of its shadow has the values of too, in the words of
+// KeyClashText; empty when none is found.
+QString KeyClash(Connection& conn, const QString& table, const QString& shadow) {
+    const QString sql = QStringLiteral(
+        "select index_name, column_name from information_schema.statistics where table_schema = database() "
+        "and table_name = ? and non_unique = 0 order by index_name <> 'PRIMARY', index_name, seq_in_index");
+    bool ok = false;
+    QSqlQuery q = conn.Select(sql, {table}, &ok);
+    if (!ok) return {};
+    QList<std::pair<QString, QStringList>> keys;
+    while (q.next()) {
+        if (keys.isEmpty() || keys.last().first != q.value(0).toString())
+            keys.append(std::pair(q.value(0).toString(), QStringList()));
+        keys.last().second << q.value(1).toString();
+    }
+    q = QSqlQuery();
+    for (const auto& [key, columns] : keys) {
+        QStringList read;
+        QStringList same;
+        for (const QString& column : columns) {
+            read << QStringLiteral("t.") + Quoted(column);
+            same << QStringLiteral("t.%1 = s.%1").arg(Quoted(column));
+        }
+        q = conn.Select(QStringLiteral("select %1 from %2 t join %3 s on %4 limit 1")
+                            .arg(read.join(QStringLiteral(", ")), Quoted(table), Quoted(shadow),
+                                 same.join(QStringLiteral(" and "))),
+                        &ok);
+        if (!ok) return {};
+        if (!q.next()) continue;
+        QStringList values;
+        for (int i = 0; i < columns.size(); ++i)
+            values << QStringLiteral("%1 = %2").arg(columns[i], q.value(i).toString());
+        return KeyClashText(table, key, values.join(QStringLiteral(", ")));
+    }
+    return {};
+}
+
+// The tables the change fills as they stand could not be held against other writers for their rows to be
+// added: nothing was swapped.
+QString KeptNotHeldText(const QStringList& tables, const QString& why) {
+    return QStringLiteral("Řádky, které do tabulek %1 mezitím uložili jiní uživatelé, nebylo možné přidat k "
+                          "řádkům ze zálohy: tabulky se nepodařilo uzamknout proti dalšímu zápisu.\n%2")
+        .arg(tables.join(QStringLiteral(", ")), why);
+}
+
+// A swap the server refused, or whose answer was lost.
+QString SwapNotDoneText(const QString& why) {
+    return QStringLiteral("Obnovené tabulky obsahují zálohu, jejich výměnu za tabulky databáze se ale "
+                          "nepodařilo dokončit: %1")
+        .arg(why);
 }
 
 } // namespace
@@ -419,24 +540,32 @@ bool Accept(Connection& conn, QString* error, bool* answerLost, const QStringLis
         for (const Listed& l : kept)
             tables << l.table;
         held.emplace(conn.Params(), tables);
-        if (!held->Held(error)) return false;
+        if (QString why; !held->Held(&why)) {
+            *error = KeptNotHeldText(tables, why);
+            return false;
+        }
         for (const Listed& l : kept) {
-            QString why;
-            if (!Run(conn,
-                     QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(Quoted(l.shadow), Quoted(l.table)),
-                     &why) ||
-                !CopyCounter(conn, l.table, l.shadow, &why)) {
-                *error = RowsNotAddedText(l.table, why);
+            if (!conn.Exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2")
+                               .arg(Quoted(l.shadow), Quoted(l.table)))) {
+                const QString why = conn.LastError();
+                const QString clash = conn.IsLost() ? QString() : KeyClash(conn, l.table, l.shadow);
+                *error = clash.isEmpty() ? RowsNotAddedText(l.table, why) : clash;
+                return false;
+            }
+            if (QString ignored; !CopyCounter(conn, l.table, l.shadow, &ignored)) {
+                *error = RowsNotAddedText(l.table, conn.LastError());
                 return false;
             }
         }
     }
     // The swap: the catalogue's tables aside, the shadows in their places, the mark accepted, all at once.
+    QString why;
     const bool swapped =
-        Run(conn, QStringLiteral("RENAME TABLE ") + renames.join(QStringLiteral(", ")), error);
+        Run(conn, QStringLiteral("RENAME TABLE ") + renames.join(QStringLiteral(", ")), &why);
     held.reset();
     if (!swapped) {
         *answerLost = conn.IsLost();
+        *error = SwapNotDoneText(why);
         return false;
     }
     // Accepted: what went aside is dropped now, or by the next Finish.

@@ -27,7 +27,8 @@ void SetCatalogueTables(const QStringList& tables);
 
 // Prepares a change of the tables on a connection that holds the claim, with nothing left of an earlier one
 // (Finish): refused, nothing changed, when a table of any database of the server outside those the change
-// replaces refers by a foreign key to one of them (it would follow that table aside), or when a name the
+// replaces refers by a foreign key to one of them (it would follow that table aside), when a table in
+// keepRows has a trigger or a foreign key (its shadow would not carry them), or when a name the
 // change works under is taken (also by a table of a mark's name that is no mark of the program's). Then
 // marks the change and makes each table's shadow with the table's definition (and the counter of those in
 // keepRows, which the change fills as they stand: Accept adds their rows), but for those in madeAnew, which
@@ -40,10 +41,10 @@ void SetCatalogueTables(const QStringList& tables);
 // The change is accepted on the connection that holds the claim: the rows the tables in keepRows hold now
 // are added to their shadows (no writer changes those tables from then until the swap, and a writer held
 // meanwhile writes into the table that takes their place), one rename swaps the shadows in and marks it
-// accepted, then what went aside is dropped (or, when that fails, by the next Finish). False with *error when
-// those rows could not be added (a row there has a key that a row of the change has too), or when the swap
-// did not happen or its answer was lost (*answerLost: then Finish, once this session is gone, tells which
-// from the mark).
+// accepted, then what went aside is dropped (or, when that fails, by the next Finish). False with *error, the
+// words the user reads, when those rows could not be added (a row there has a key that a row of the change
+// has too: that key and its values named), or when the swap did not happen or its answer was lost
+// (*answerLost: then Finish, once this session is gone, tells which from the mark).
 [[nodiscard]] bool Accept(Connection& conn, QString* error, bool* answerLost,
                           const QStringList& keepRows = {});
 
