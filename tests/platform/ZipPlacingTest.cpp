@@ -127,6 +127,23 @@ private slots:
         QCOMPARE(ModeOf(target + "/keep.txt"), 0600);
     }
 
+    // A folder on a file system that takes no file is found before anything is placed, and named.
+    void aReadOnlyFileSystemIsFoundFirst() {
+        QTemporaryDir dir;
+        const QString target = dir.path() + "/target";
+        QVERIFY(QDir().mkpath(target + "/sub"));
+        OwnFileSystem mounted;
+        if (!mounted.Mount(target + "/sub", "ro,size=64k"))
+            QSKIP("no file system of its own can be mounted here");
+        WriteAll(target + "/a.txt", "old a");
+        const QString zip = dir.path() + "/a.zip";
+        QVERIFY(MakeZip(zip, {{"a.txt", "new a"}, {"sub/b/c.txt", "new c"}}));
+        QString error;
+        QVERIFY(!ExtractZip(zip, target, {}, &error));
+        QCOMPARE(error, "cannot write in " + target + "/sub");
+        QCOMPARE(Entries(target), (QMap<QString, QByteArray>{{"a.txt", "old a"}, {"sub/", ""}}));
+    }
+
     // A file that cannot be written whole (its file system is full) undoes every move made before it: the
     // files it replaced are back under their names as they were, mode and all, and nothing set aside or
     // made is left.
