@@ -388,11 +388,6 @@ bool HoldPlace(const QString& aside, const QString& name, QString* error) {
     return true;
 }
 
-QString DumpNotWrittenText(const QString& path, const QString& why) {
-    return QStringLiteral("Zálohu databáze nelze zapsat do souboru %1.\n%2")
-        .arg(QDir::toNativeSeparators(path), why);
-}
-
 } // namespace
 
 UnpackedArchive::UnpackedArchive(const QString& folder)
@@ -445,16 +440,10 @@ bool UnpackedArchive::ReadBeside(const Connection& conn, const SqlDump::Dump** d
 
 bool UnpackedArchive::Place(QString* error) {
     if (!aside_) return Fail(error, QStringLiteral("Archiv nebyl rozbalen."));
-    // The dump goes in as the restore judged and sent it, from its file of no name: whatever stands aside
-    // under its name now is not taken.
-    if (!dumpName_.isEmpty()) {
-        const QString placed = QDir(aside_->path()).filePath(dumpName_);
-        if (QFile stale(placed); (stale.exists() || QFileInfo(placed).isSymLink()) && !stale.remove())
-            return Fail(error, DumpNotWrittenText(placed, stale.errorString()));
-        QString why;
-        if (!dump_->WriteCopy(placed, &why)) return Fail(error, DumpNotWrittenText(placed, why));
-    }
-    return MoveZipFiles(aside_->path(), folder_, true, error);
+    // The dump goes in as the restore judged and sent it: its file of no name is given its name in the
+    // folder, and whatever stands aside under that name now is not taken.
+    return MoveZipFiles(aside_->path(), folder_, true, error,
+                        {dumpName_, dumpName_.isEmpty() ? nullptr : dump_.get()});
 }
 
 QString FindDump(const QStringList& names, const QString& ownStem) {

@@ -93,10 +93,10 @@ public:
     UnpackedArchive& operator=(const UnpackedArchive&) = delete;
 
     // Unpacks every entry aside (as Unpack does); false with *error when any could not be, or when the
-    // place of one in the folder is taken by a folder (or its folder's by a file). The entry named dump (as
-    // FindDump gives it; none when empty) goes into a file that no other program can open or change
-    // (Dump), so that what the restore judges and sends stays as it was judged; Place writes it into the
-    // folder from there.
+    // place of one in the folder is taken by a folder (or its folder's by a file or a link). The entry named
+    // dump (as FindDump gives it; none when empty) goes into a file that no other program can open or change
+    // (Dump), so that what the restore judges and sends stays as it was judged; Place gives it its name in
+    // the folder from there.
     // readFor: the dump is also read for that connection's catalogue as it comes out, beside the
     // unpacking, for RestoreTables to take (ReadBeside).
     [[nodiscard]] bool Unpack(const QString& archive, const QString& dump, const Progress& progress,
@@ -108,8 +108,10 @@ public:
     // with *dump null and *error when the dump was refused.
     bool ReadBeside(const Connection& conn, const SqlDump::Dump** dump, QString* error) const;
     // Moves the unpacked files into the folder, replacing files of the same name, the dump among them as
-    // Dump() holds it, readable by its owner alone (it holds the whole catalogue in clear text); false with
-    // *error, and the folder as it was, when one could not be put in place.
+    // Dump() holds it (that file itself where it shares the folder's file system), readable by its owner
+    // alone (it holds the whole catalogue in clear text). Nothing goes through a link: a folder below the
+    // folder that is one is refused, a file that is one is replaced. False with *error, and the folder as
+    // it was, when one could not be put in place.
     [[nodiscard]] bool Place(QString* error);
 
 private:

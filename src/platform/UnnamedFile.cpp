@@ -1,12 +1,13 @@
 #include "platform/UnnamedFile.h"
 
+#include "platform/FileCopy.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -27,7 +28,7 @@ bool UnnamedFile::Create(const QString& folder, QString* error) {
     }
     const QByteArray dir = QFile::encodeName(folder);
     fd_ = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd_ >= 0) return true;
+    if (fd_ >= 0) return OwnersAlone(error);
     // A file system without files of no name (or an older kernel, which reads the flags as a folder's) gets a
     // file made new for its owner alone, which loses its name before anything is written into it.
     QByteArray name = dir + "/.tavrino-unnamed-XXXXXX";
@@ -43,7 +44,18 @@ bool UnnamedFile::Create(const QString& folder, QString* error) {
         if (error) *error = SystemWords(why);
         return false;
     }
-    return true;
+    return OwnersAlone(error);
+}
+
+bool UnnamedFile::OwnersAlone(QString* error) {
+    // A mode the process's mask took nothing from, whatever it is: the owner's alone, no more and no less,
+    // as it is when it gets a name (PlaceIn).
+    if (::fchmod(fd_, S_IRUSR | S_IWUSR) == 0) return true;
+    const int why = errno;
+    ::close(fd_);
+    fd_ = -1;
+    if (error) *error = SystemWords(why);
+    return false;
 }
 
 bool UnnamedFile::Clear() {
@@ -66,39 +78,17 @@ bool UnnamedFile::Append(const char* data, qint64 size) {
     return true;
 }
 
-bool UnnamedFile::WriteCopy(const QString& path, QString* error) const {
+bool UnnamedFile::PlaceIn(int folder, const QByteArray& name, QString* error) const {
     const auto fail = [error](int why) {
         if (error) *error = SystemWords(why);
         return false;
     };
     if (fd_ < 0) return fail(EBADF);
-    const QByteArray name = QFile::encodeName(path);
-    const int out =
-        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (out < 0) return fail(errno);
-    // Read by its offset: what reads or maps this file meanwhile keeps its own place.
+    // A file made without a name takes one through its handle; one that had a name and lost it, or one on
+    // another file system, cannot, and its bytes are copied.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+    if (::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno == EEXIST) return fail(EEXIST);
     int why = 0;
-    std::vector<char> buffer(std::size_t(1) << 20);
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) why = errno;
-        if (n <= 0) break;
-        for (ssize_t done = 0; done < n && why == 0;) {
-            const ssize_t w = ::write(out, buffer.data() + done, std::size_t(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0)
-                why = w < 0 ? errno : EIO;
-            else
-                done += w;
-        }
-        if (why != 0) break;
-        at += n;
-    }
-    // A mode the process's mask took nothing from, whatever it is: the owner's alone, no more and no less.
-    if (why == 0 && ::fchmod(out, S_IRUSR | S_IWUSR) != 0) why = errno;
-    if (::close(out) != 0 && why == 0) why = errno;
-    if (why == 0) return true;
-    ::unlink(name.constData());
-    return fail(why);
+    return CopyFileInto(fd_, folder, name, S_IRUSR | S_IWUSR, &why) || fail(why);
 }

@@ -1,5 +1,6 @@
 #include "platform/zip/ZipExtract.h"
 
+#include "platform/FileCopy.h"
 #include "platform/UnnamedFile.h"
 
 #include <QDateTime>
@@ -7,22 +8,29 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <isa-l/igzip_lib.h>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 #include <zip.h>
 
@@ -69,8 +77,6 @@ bool Fail(QString* error, const QString& text) {
 }
 
 constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOwnerOnlyFolder =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 const QString kStagingPrefix = QStringLiteral(".tavrino-unpack-");
 
@@ -97,95 +103,311 @@ QStringList FilesBelow(const QString& from) {
     return files;
 }
 
-// Whether a file can be made in the folder: tried, since the permission bits do not tell (the owner of
-// everything writes past them, a read-only file system refuses all).
-bool CanWriteIn(const QString& folder) {
-    QTemporaryFile probe(folder + QStringLiteral("/.tavrino-probe-XXXXXX"));
-    return probe.open();
+QString SystemWords(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// What can be seen beforehand of a move: a file whose place is a folder, or whose folder is a file, and a
-// folder it writes into (or the nearest one that exists, for a folder it makes) that takes no file.
-bool Fits(const QStringList& files, const QString& to, QString* error) {
-    QStringList folders; // where the move makes a file or a folder: each tried once
-    for (const QString& rel : files) {
-        const QString target = to + QLatin1Char('/') + rel;
-        if (QFileInfo(target).isDir()) {
-            SetError(error, QStringLiteral("%1 is a folder").arg(target));
+// A file or folder held open, closed with the object.
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(int fd) : fd_(fd) {}
+    ~Handle() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Handle(Handle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Handle& operator=(Handle&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    int Fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+// A name no entry of an archive is given, for something set aside or tried in a folder for a moment.
+QByteArray PassingName(const char* kind) {
+    return ".tavrino-" + QByteArray(kind) + "-" +
+           QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+}
+
+// Whether a file can be made in the open folder: tried, since the permission bits do not tell (the owner of
+// everything writes past them, a read-only file system refuses all).
+bool CanWriteIn(int folder) {
+    const int unnamed = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (unnamed >= 0) {
+        ::close(unnamed);
+        return true;
+    }
+    // A file system without files of no name (an older kernel reads the flags as a folder's): one named.
+    if (errno != EOPNOTSUPP && errno != EISDIR) return false;
+    for (;;) {
+        const QByteArray name = PassingName("probe");
+        const int named = ::openat(folder, name.constData(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (named < 0 && errno == EEXIST) continue;
+        if (named < 0) return false;
+        ::close(named);
+        ::unlinkat(folder, name.constData(), 0);
+        return true;
+    }
+}
+
+// A folder opened to work in it, not to read it: a folder whose names the program may not list still takes
+// files.
+constexpr int kFolderHandle = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// The folders below a folder, each opened once, through the folder above it and never through a link: what
+// is done in them is done through these handles, so that no link another user of the computer made in them
+// (in place of a folder or meanwhile) leads anything elsewhere. The folder itself is the one the caller
+// chose, taken as its name leads.
+class Folders {
+public:
+    explicit Folders(const QString& top) : top_(top) {}
+
+    // Opens the folder itself; false with *why (the system's error number) when it cannot be.
+    bool Open(int* why) {
+        const int fd = ::open(QFile::encodeName(top_).constData(), kFolderHandle);
+        if (fd < 0) {
+            *why = errno;
             return false;
         }
-        for (QString up = QFileInfo(target).absolutePath(); up.size() > to.size();
-             up = QFileInfo(up).absolutePath())
-            if (QFileInfo(up).exists() && !QFileInfo(up).isDir()) {
-                SetError(error, QStringLiteral("%1 is not a folder").arg(up));
-                return false;
+        open_.emplace(QString(), Handle(fd));
+        return true;
+    }
+
+    // The path of a folder below (relative, "" for the folder itself), as the user reads it.
+    QString Shown(const QString& rel) const { return rel.isEmpty() ? top_ : top_ + QLatin1Char('/') + rel; }
+
+    // The open folder below; -1 with *error when a part of it is a link or no folder, or cannot be opened.
+    // make: a part that is missing is made (the owner's alone when ownerOnly), else it gives -1 with *error
+    // left empty and *nearest (when given) the deepest part that exists.
+    int Below(const QString& rel, bool make, bool ownerOnly, QString* nearest, QString* error) {
+        if (const auto found = open_.find(rel); found != open_.end()) return found->second.Fd();
+        const qsizetype slash = rel.lastIndexOf(QLatin1Char('/'));
+        const QString parentRel = slash < 0 ? QString() : rel.left(slash);
+        const int parent = Below(parentRel, make, ownerOnly, nearest, error);
+        if (parent < 0) return -1;
+        const QByteArray name = QFile::encodeName(rel.mid(slash + 1));
+        int fd = OpenIn(parent, name);
+        if (fd < 0 && errno == ENOENT) {
+            if (!make) {
+                if (nearest) *nearest = parentRel;
+                return -1;
             }
-        QString up = QFileInfo(target).absolutePath();
+            if (::mkdirat(parent, name.constData(), ownerOnly ? S_IRWXU : S_IRWXU | S_IRWXG | S_IRWXO) == 0) {
+                made_ << rel;
+            } else if (errno != EEXIST) {
+                *error =
+                    QStringLiteral("cannot create the folder %1: %2").arg(Shown(rel), SystemWords(errno));
+                return -1;
+            }
+            fd = OpenIn(parent, name);
+        }
+        if (fd < 0) {
+            *error = NotAFolder(parent, name, rel, errno);
+            return -1;
+        }
+        open_.emplace(rel, Handle(fd));
+        return fd;
+    }
+
+    // Removes the folders made here, the last made first, each only while it is empty.
+    void RemoveMade() {
+        for (auto rel = made_.crbegin(); rel != made_.crend(); ++rel) {
+            const qsizetype slash = rel->lastIndexOf(QLatin1Char('/'));
+            const auto parent = open_.find(slash < 0 ? QString() : rel->left(slash));
+            if (parent != open_.end())
+                ::unlinkat(parent->second.Fd(), QFile::encodeName(rel->mid(slash + 1)).constData(),
+                           AT_REMOVEDIR);
+        }
+        made_.clear();
+    }
+
+private:
+    static int OpenIn(int parent, const QByteArray& name) {
+        return ::openat(parent, name.constData(), kFolderHandle | O_NOFOLLOW);
+    }
+
+    // What stands where a folder was to be gone into, in words.
+    QString NotAFolder(int parent, const QByteArray& name, const QString& rel, int why) const {
+        struct stat st;
+        if (::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(st.st_mode))
+                return QStringLiteral("%1 is a link, not a folder: nothing is placed through it")
+                    .arg(Shown(rel));
+            if (!S_ISDIR(st.st_mode)) return QStringLiteral("%1 is not a folder").arg(Shown(rel));
+        }
+        return QStringLiteral("cannot open the folder %1: %2").arg(Shown(rel), SystemWords(why));
+    }
+
+    QString top_;
+    std::map<QString, Handle> open_; // by the path below the folder, "" the folder itself
+    QStringList made_;
+};
+
+// The folder part of a path below a folder ("" when the file is in the folder itself), and its file's name.
+QString FolderPart(const QString& rel) {
+    const qsizetype slash = rel.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : rel.left(slash);
+}
+
+QByteArray NamePart(const QString& rel) {
+    return QFile::encodeName(rel.mid(rel.lastIndexOf(QLatin1Char('/')) + 1));
+}
+
+// What can be seen beforehand of a move: a file whose place is a folder, a folder on the way that is a link
+// or a file, and a folder it writes into (or the nearest one that exists, for a folder it makes) that takes
+// no file. A target folder that does not exist yet is made: the nearest folder above it that exists must
+// take one.
+bool Fits(const QStringList& files, const QString& to, QString* error) {
+    Folders target(to);
+    int why = 0;
+    if (!target.Open(&why)) {
+        if (why != ENOENT)
+            return Fail(error, QStringLiteral("cannot open the folder %1: %2").arg(to, SystemWords(why)));
+        QString up = to;
         while (!QFileInfo::exists(up) && QFileInfo(up).absolutePath() != up)
             up = QFileInfo(up).absolutePath();
-        if (!folders.contains(up)) folders << up;
+        const Handle above(::open(QFile::encodeName(up).constData(), kFolderHandle));
+        return (above.Fd() >= 0 && CanWriteIn(above.Fd())) ||
+               Fail(error, QStringLiteral("cannot write in %1").arg(up));
     }
-    for (const QString& folder : folders)
-        if (!CanWriteIn(folder)) {
-            SetError(error, QStringLiteral("cannot write in %1").arg(folder));
-            return false;
+    std::set<QString> tried; // the folders tried for a file, each once
+    for (const QString& rel : files) {
+        QString nearest;
+        QString failed;
+        const int folder = target.Below(FolderPart(rel), false, false, &nearest, &failed);
+        if (!failed.isEmpty()) return Fail(error, failed);
+        if (folder >= 0) {
+            struct stat st;
+            if (::fstatat(folder, NamePart(rel).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISDIR(st.st_mode))
+                return Fail(error, QStringLiteral("%1 is a folder").arg(target.Shown(rel)));
+            nearest = FolderPart(rel);
         }
+        if (!tried.insert(nearest).second) continue;
+        const int in = target.Below(nearest, false, false, nullptr, &failed);
+        if (in < 0 || !CanWriteIn(in))
+            return Fail(error, QStringLiteral("cannot write in %1").arg(target.Shown(nearest)));
+    }
     return true;
 }
 
-// Moves every file of `from` into `to`, making folders as needed and replacing files of the same name.
-// A replaced file is first set aside in `backup`; when any step fails, every move made so far is undone,
-// so the target holds either all the new files or none of them. ownerOnly: the folders it makes are the
-// owner's alone.
-bool MoveTree(const QString& from, const QString& to, const QString& backup, bool ownerOnly, QString* error) {
-    const QStringList files = FilesBelow(from);
+// Sets aside what stands under the name in the open folder (a link as it is, never followed), under a name of
+// its own in the same folder, so that it can come back without a copy; false with errno when it cannot be.
+bool SetAside(int folder, const QByteArray& name, QByteArray* aside) {
+    for (;;) {
+        *aside = PassingName("aside");
+        if (::renameat2(folder, name.constData(), folder, aside->constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == EEXIST) continue;
+        // A file system that cannot be asked to keep a name: the name made up here is no other's.
+        if (errno == EINVAL && ::renameat(folder, name.constData(), folder, aside->constData()) == 0)
+            return true;
+        aside->clear();
+        return false;
+    }
+}
+
+// Moves a file of one open folder into another under the same name. Across file systems, where no rename
+// can, its bytes go into a new file made there (none may stand under the name, not even a link), with the
+// file's own mode; the file itself stays behind.
+bool MoveFile(int from, int to, const QByteArray& name, int* why) {
+    if (::renameat(from, name.constData(), to, name.constData()) == 0) return true;
+    if (errno != EXDEV) {
+        *why = errno;
+        return false;
+    }
+    const Handle source(::openat(from, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (source.Fd() < 0 || ::fstat(source.Fd(), &st) != 0) {
+        *why = errno;
+        return false;
+    }
+    return CopyFileInto(source.Fd(), to, name, unsigned(st.st_mode & 07777), why);
+}
+
+// Moves every file of `from` into `to`, making folders as needed and replacing files of the same name, all
+// through folders opened once and never through a link (a folder on the way that is one is refused; a file
+// that is one is replaced as it is). A replaced file is first set aside beside itself; when any step fails,
+// every move made so far is undone, so the target holds either all the new files or none of them.
+// ownerOnly: the folders it makes are the owner's alone. own: that file is placed from its file of no name,
+// whatever stands under its name in `from`.
+bool MoveTree(const QString& from, const QString& to, bool ownerOnly, const ZipPlaceFrom& own,
+              QString* error) {
+    QStringList files = FilesBelow(from);
+    if (own.file && !files.contains(own.placed)) {
+        files << own.placed;
+        files.sort();
+    }
     // What can be seen beforehand is refused before anything is touched.
     if (!Fits(files, to, error)) return false;
 
+    Folders target(to);
+    Folders source(from);
+    int why = 0;
+    if (!target.Open(&why) || !source.Open(&why))
+        return Fail(error, QStringLiteral("cannot open the folders of the move: %1").arg(SystemWords(why)));
     struct Done {
-        QString target;
-        QString saved; // where the old file waits; empty when there was none
+        int folder; // held open by target
+        QByteArray name;
+        QByteArray aside; // where the old file waits in the same folder; empty when there was none
     };
     std::vector<Done> done;
-    QStringList madeFolders;
     auto undo = [&] {
         for (auto d = done.rbegin(); d != done.rend(); ++d) {
-            QFile::remove(d->target);
-            if (!d->saved.isEmpty()) QFile::rename(d->saved, d->target);
+            ::unlinkat(d->folder, d->name.constData(), 0);
+            if (!d->aside.isEmpty())
+                ::renameat(d->folder, d->aside.constData(), d->folder, d->name.constData());
         }
-        for (auto f = madeFolders.crbegin(); f != madeFolders.crend(); ++f)
-            QDir().rmdir(*f); // only what this run made, and only while empty
+        target.RemoveMade(); // only what this run made, and only while empty
         return false;
     };
     for (const QString& rel : files) {
-        const QString path = from + QLatin1Char('/') + rel;
-        const QString target = to + QLatin1Char('/') + rel;
-        QStringList missing;
-        for (QString up = QFileInfo(target).absolutePath(); !QFileInfo::exists(up);
-             up = QFileInfo(up).absolutePath())
-            missing.prepend(up);
-        for (const QString& folder : missing) {
-            if (!(ownerOnly ? QDir().mkdir(folder, kOwnerOnlyFolder) : QDir().mkdir(folder))) {
-                SetError(error, QStringLiteral("cannot create the folder of %1").arg(target));
+        const QString shown = target.Shown(rel);
+        QString failed;
+        const int in = target.Below(FolderPart(rel), true, ownerOnly, nullptr, &failed);
+        if (in < 0) {
+            SetError(error, failed);
+            return undo();
+        }
+        Done d{in, NamePart(rel), QByteArray()};
+        struct stat st;
+        if (::fstatat(in, d.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISDIR(st.st_mode)) {
+                SetError(error, QStringLiteral("%1 is a folder").arg(shown));
                 return undo();
             }
-            madeFolders << folder;
-        }
-        Done d{target, QString()};
-        if (QFileInfo::exists(target)) {
-            d.saved = backup + QLatin1Char('/') + QString::number(done.size());
-            if (!QFile::rename(target, d.saved)) {
-                SetError(error, QStringLiteral("cannot replace %1").arg(target));
+            if (!SetAside(in, d.name, &d.aside)) {
+                const QString words = SystemWords(errno);
+                SetError(error, (S_ISLNK(st.st_mode) ? QStringLiteral("cannot set the link %1 aside: %2")
+                                                     : QStringLiteral("cannot replace %1: %2"))
+                                    .arg(shown, words));
                 return undo();
             }
+        } else if (errno != ENOENT) {
+            SetError(error, QStringLiteral("cannot replace %1: %2").arg(shown, SystemWords(errno)));
+            return undo();
         }
-        if (!QFile::rename(path, target)) {
-            if (!d.saved.isEmpty()) QFile::rename(d.saved, target);
-            SetError(error, QStringLiteral("cannot move %1").arg(target));
+        bool moved = false;
+        if (own.file && rel == own.placed) {
+            moved = own.file->PlaceIn(in, d.name, &failed);
+        } else {
+            const int out = source.Below(FolderPart(rel), false, false, nullptr, &failed);
+            moved = out >= 0 && MoveFile(out, in, d.name, &why);
+            if (!moved && failed.isEmpty()) failed = SystemWords(out >= 0 ? why : ENOENT);
+        }
+        if (!moved) {
+            if (!d.aside.isEmpty()) ::renameat(in, d.aside.constData(), in, d.name.constData());
+            SetError(error, QStringLiteral("cannot move %1: %2").arg(shown, failed));
             return undo();
         }
         done.push_back(d);
     }
+    for (const Done& d : done)
+        if (!d.aside.isEmpty()) ::unlinkat(d.folder, d.aside.constData(), 0);
     return true;
 }
 
@@ -583,8 +805,7 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
     const QString parent = QFileInfo(QDir::cleanPath(targetFolder)).absolutePath();
     RemoveStaleStaging(parent);
     QTemporaryDir staging(parent + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
-    QTemporaryDir backup(parent + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
-    if (!staging.isValid() || !backup.isValid()) {
+    if (!staging.isValid()) {
         SetError(error, QStringLiteral("cannot create a temporary folder in %1").arg(parent));
         return false;
     }
@@ -613,24 +834,19 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
     if (!unpacked) return false;
     if (progress)
         progress({ZipExtractEvent::EndOfBatch, fileCount, fileCount, QString(), bytesDone, totalBytes});
-    return MoveTree(staging.path(), QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath()),
-                    backup.path(), ownerOnly, error);
+    return MoveTree(staging.path(), QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath()), ownerOnly,
+                    {}, error);
 }
 
-bool MoveZipFiles(const QString& from, const QString& to, bool ownerOnly, QString* error) {
+bool MoveZipFiles(const QString& from, const QString& to, bool ownerOnly, QString* error,
+                  const ZipPlaceFrom& own) {
     SetError(error, QString());
     const QString target = QDir::cleanPath(QFileInfo(to).absoluteFilePath());
     if (!QDir().mkpath(target)) {
         SetError(error, QStringLiteral("cannot create %1").arg(target));
         return false;
     }
-    const QString parent = QFileInfo(target).absolutePath();
-    QTemporaryDir backup(parent + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
-    if (!backup.isValid()) {
-        SetError(error, QStringLiteral("cannot create a temporary folder in %1").arg(parent));
-        return false;
-    }
-    return MoveTree(QDir::cleanPath(from), target, backup.path(), ownerOnly, error);
+    return MoveTree(QDir::cleanPath(from), target, ownerOnly, own, error);
 }
 
 bool ZipFilesFit(const QString& from, const QString& to, QString* error) {

@@ -41,7 +41,9 @@ struct ZipEntryInto {
 
 // Returns true when every file was unpacked and moved into targetFolder; error then stays empty. The move
 // into the target is all or nothing: when one file cannot be put in place, the files already replaced get
-// their old content back. Staging folders that an interrupted run left beside the target are removed.
+// their old content back. It goes through the target's folders opened one by one, never through a link: a
+// folder below the target that is a link is refused, a file that is one is replaced as it is, and nothing is
+// written through a name. Staging folders that an interrupted run left beside the target are removed.
 // ownerOnly: every unpacked file is readable and writable by its owner alone (0600), and every folder the
 // unpacking makes is the owner's alone (0700); folders that were there keep their modes.
 // into: the entry it names goes into its file alone (the last of that name, as in the folder), and the
@@ -60,12 +62,22 @@ QString ZipPlacedName(const QString& stored, bool madeOnWindows);
 // part, an absolute name, a drive letter).
 bool IsSafeZipEntryName(const QString& placed);
 
+// One file that MoveZipFiles places from the caller's file of no name (UnnamedFile::PlaceIn: the file itself
+// where it shares the target's file system) instead of from `from`, whatever stands under its name there.
+struct ZipPlaceFrom {
+    QString placed;                    // below the target, "/" separating folders
+    const UnnamedFile* file = nullptr; // none: every file comes from `from`
+};
+
 // Moves every file below `from` into `to` (made when missing), replacing files of the same name: all or
-// nothing, as ExtractZip puts its files in place. ownerOnly: the folders it makes are the owner's alone.
-bool MoveZipFiles(const QString& from, const QString& to, bool ownerOnly, QString* error = nullptr);
-// Whether MoveZipFiles would find every file's place free of a folder, every folder's place free of a file,
-// and every folder it writes in (or, for one it makes, the nearest that exists) writable, tried by making a
-// file there; false with *error naming the first that is not.
+// nothing, and never through a link, as ExtractZip puts its files in place (across file systems a file's
+// bytes are copied into a file made new in its folder). ownerOnly: the folders it makes are the owner's
+// alone.
+bool MoveZipFiles(const QString& from, const QString& to, bool ownerOnly, QString* error = nullptr,
+                  const ZipPlaceFrom& own = {});
+// Whether MoveZipFiles would find every file's place free of a folder, every folder on the way a folder and
+// no link, and every folder it writes in (or, for one it makes, the nearest that exists) writable, tried by
+// making a file there; false with *error naming the first that is not.
 bool ZipFilesFit(const QString& from, const QString& to, QString* error = nullptr);
 
 struct ZipEntryName {
