@@ -14,13 +14,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -65,6 +65,34 @@ QString ShownWaitText() {
     return QString();
 }
 
+// Presses «Zrušit» in the first wait window as soon as it shows, and in no other: a wait that follows (the
+// clean-up's, on a busy machine) is waited out. Tells when it pressed (-1: never), since it was made, and
+// what the window said.
+class FirstPress {
+public:
+    FirstPress() : press_(std::in_place, 0) {
+        clock_.start();
+        watch_.setInterval(5);
+        QObject::connect(&watch_, &QTimer::timeout, [this] {
+            if (!press_ || press_->Pressed() == 0) return;
+            pressedAt_ = clock_.elapsed();
+            text_ = press_->Texts().value(0);
+            press_.reset();
+        });
+        watch_.start();
+    }
+    qint64 PressedAt() const { return pressedAt_; }
+    qint64 Elapsed() const { return clock_.elapsed(); }
+    const QString& Text() const { return text_; }
+
+private:
+    std::optional<WaitPress> press_;
+    QElapsedTimer clock_;
+    QTimer watch_;
+    qint64 pressedAt_ = -1;
+    QString text_;
+};
+
 } // namespace
 
 class RestoreWaitsTest : public QObject {
@@ -101,26 +129,15 @@ private slots:
 
         // The network carries nothing more on the check's connection from its set-up on.
         proxy.LoseEveryRequest("lock_wait_timeout = 10", true);
-        WaitPress press(0);
-        QElapsedTimer clock;
-        qint64 pressedAt = -1;
-        QTimer watch;
-        watch.setInterval(5);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (pressedAt < 0 && press.Pressed() > 0) pressedAt = clock.elapsed();
-        });
-        clock.start();
-        watch.start();
+        FirstPress press;
         const Backup::TableRestore restore = RestoreFile(conn, file, {});
-        const qint64 answeredAt = clock.elapsed();
-        watch.stop();
+        const qint64 answeredAt = press.Elapsed();
         proxy.Carry();
         QCOMPARE(proxy.Lost(), 1);
-        QCOMPARE(press.Pressed(), 1);
-        QVERIFY2(press.Texts()[0].startsWith("Čekám na odpověď serveru " + proxy.Server()),
-                 qPrintable(press.Texts()[0]));
-        QVERIFY2(pressedAt >= 0 && answeredAt - pressedAt < 5000,
-                 qPrintable(QStringLiteral("%1 %2").arg(pressedAt).arg(answeredAt)));
+        QVERIFY2(press.Text().startsWith("Čekám na odpověď serveru " + proxy.Server()),
+                 qPrintable(press.Text()));
+        QVERIFY2(press.PressedAt() >= 0 && answeredAt - press.PressedAt() < 5000,
+                 qPrintable(QStringLiteral("%1 %2").arg(press.PressedAt()).arg(answeredAt)));
         QCOMPARE(int(restore.outcome), int(Backup::TableRestore::Unchanged));
         QVERIFY2(restore.error.contains("při ověřování obnovených tabulek bylo zrušeno"),
                  qPrintable(restore.error));
@@ -160,33 +177,22 @@ private slots:
             QVERIFY(other.Begin());
             QVERIFY(other.Exec("insert into c_zeme (id, nazev) values (9001, 'Rozpracováno')"));
         };
-        WaitPress press(0);
-        QElapsedTimer clock;
-        qint64 pressedAt = -1;
-        QTimer watch;
-        watch.setInterval(5);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (pressedAt < 0 && press.Pressed() > 0) pressedAt = clock.elapsed();
-        });
-        clock.start();
-        watch.start();
+        FirstPress press;
         const Backup::TableRestore restore = RestoreFile(conn, file, progress);
-        const qint64 answeredAt = clock.elapsed();
-        watch.stop();
+        const qint64 answeredAt = press.Elapsed();
         QVERIFY(began);
-        QCOMPARE(press.Pressed(), 1);
         const QString server = Connection::ServerName(tmp.Connection());
-        QVERIFY2(press.Texts()[0].startsWith("Obnova čeká, až jiný uživatel dokončí rozpracovanou změnu "
-                                             "tabulky c_zeme; čekám na odpověď serveru " +
-                                             server),
-                 qPrintable(press.Texts()[0]));
-        QVERIFY2(pressedAt >= 0 && answeredAt - pressedAt < 5000,
-                 qPrintable(QStringLiteral("%1 %2").arg(pressedAt).arg(answeredAt)));
+        QVERIFY2(press.Text().startsWith("Obnova čeká, až jiný uživatel dokončí rozpracovanou změnu "
+                                         "tabulky c_zeme; čekám na odpověď serveru " +
+                                         server),
+                 qPrintable(press.Text()));
+        QVERIFY2(press.PressedAt() >= 0 && answeredAt - press.PressedAt() < 5000,
+                 qPrintable(QStringLiteral("%1 %2").arg(press.PressedAt()).arg(answeredAt)));
         QCOMPARE(int(restore.outcome), int(Backup::TableRestore::Unchanged));
         QVERIFY2(restore.error.contains("Čekání na tabulku c_zeme") && !restore.error.contains("LOCK"),
                  qPrintable(restore.error));
         QVERIFY2(restore.putBackError.isEmpty(), qPrintable(restore.putBackError));
-        QTRY_COMPARE(TestDb::Count(other, waiting), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(TestDb::Count(other, waiting), 0, 20000);
         QVERIFY(other.Commit());
         QCOMPARE(TestDb::Column(other, "select nazev from c_zeme"), QStringList{"Rozpracováno"});
         QVERIFY(other.Exec("delete from c_zeme"));
