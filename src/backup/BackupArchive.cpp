@@ -604,6 +604,12 @@ TableRestore RestoreInOneTransaction(const ConnectionParams& params, Connection&
     return result;
 }
 
+// Why a restore ended whose check the user gave up.
+QString CheckGivenUpText(const ConnectionParams& params) {
+    return QStringLiteral("Čekání na odpověď serveru %1 při ověřování obnovených tabulek bylo zrušeno.")
+        .arg(Connection::ServerName(params));
+}
+
 // The text of the wait window while the work of a restore that failed before its swap is dropped: what
 // giving up that wait leaves.
 QString DropWaitText(const ConnectionParams& params) {
@@ -678,12 +684,12 @@ public:
         return left;
     }
 
-    // Once left: waits for the table under way, the window painted meanwhile, and gives it when it was not
-    // found to hold the dump.
-    QStringList Rest() {
-        if (thread_)
-            while (!thread_->wait(20))
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Once left: waits for the table under way, as a call on the connection of the restore waits (the window
+    // that names the server; its "Zrušit" stops the check at once, *givenUp then set), and gives it when it
+    // was not found to hold the dump.
+    QStringList Rest(Connection& conn, bool* givenUp) {
+        *givenUp = thread_ && !conn.WaitForOthers([this](int ms) { return thread_->wait(ms); }, {},
+                                                  [this] { stopSwitch_.Stop(); });
         const std::lock_guard<std::mutex> hold(lock_);
         return underWay_.isEmpty() || held_.contains(underWay_) ? QStringList() : QStringList{underWay_};
     }
@@ -799,10 +805,15 @@ TableRestore RestoreWithTablesAside(const ConnectionParams& params, Connection& 
         checker.SetGateless(true);
         QString difference;
         bool unread = true;
+        bool givenUp = false;
+        QStringList rest;
         if (!checker.Open(params)) {
             result.error = NotHeldText(checker.LastError(), true);
-        } else if (!SqlDump::Holds(checker, shadows, beside->Leave(shadows), &difference, &unread) ||
-                   !SqlDump::Holds(checker, shadows, beside->Rest(), &difference, &unread)) {
+        } else if (!SqlDump::Holds(checker, shadows, beside->Leave(shadows), &difference, &unread)) {
+            result.error = NotHeldText(difference, unread);
+        } else if (rest = beside->Rest(runner, &givenUp); givenUp) {
+            result.error = CheckGivenUpText(params);
+        } else if (!SqlDump::Holds(checker, shadows, rest, &difference, &unread)) {
             result.error = NotHeldText(difference, unread);
         } else {
             checker.Close();

@@ -517,7 +517,7 @@ bool RestoreLookingAt(ForeignDump& d, TFdb* db, const QString& title,
                 look(*window);
         return Ui::WaitsBeside();
     };
-    looking.show = [](const QString& text, const std::function<bool()>& ended,
+    looking.show = [](const std::function<QString()>& text, const std::function<bool()>& ended,
                       const std::function<void()>& stop) { Ui::ShowWaitUntil(nullptr, text, ended, stop); };
     Connection::InstallWaitWindow(std::move(looking));
     const bool restored = d.Restore(db, "zaloha.zip", d.script, message);

@@ -99,9 +99,9 @@ QThreadPool* CallThreads() {
     }();
     return pool;
 }
-// The threads that end the sessions of lost connections. The program waits for them as it ends: each is
-// bounded by the connect time-out and a short statement. One that waits in vain for a network that carries
-// nothing does not hold up the next, which may find it carrying again.
+// The threads that end the sessions of lost connections (and ask the server whom a wait holds). The program
+// waits for them as it ends: each is bounded by the connect time-out and a short statement. One that waits in
+// vain for a network that carries nothing does not hold up the next, which may find it carrying again.
 QThreadPool* SessionEnders() {
     static QThreadPool* const pool = [] {
         auto* p = new QThreadPool(); // outlives the application; its work is waited for when that ends
@@ -310,7 +310,8 @@ bool Connection::Open(const ConnectionParams& params, bool create) {
     }
     if (server) session_ = CurrentSession();
     // Nothing reads a catalogue before its gate: a restore another program runs is waited for, one whose
-    // program is gone is finished. A connection that only ends another's session reads nothing.
+    // program is gone is finished. A connection that only ends another's session, or asks whom another's
+    // wait holds, reads nothing of it.
     gateNotice_.clear();
     if (server && !gateless_ && !ender_) {
         QString why;
@@ -422,13 +423,17 @@ void Connection::Close() {
 }
 
 Connection::Session Connection::CurrentSession() {
-    // MariaDB counts session ids from one again when it starts, so an id goes with the second the server
-    // started; PostgreSQL reuses process ids, told apart by when the session began. A server that tells
-    // neither leaves the session unknown, and nothing is ended for it.
+    // MariaDB counts session ids from one again when it starts, and each server counts its own: an id goes
+    // with the server (one address may lead to several) and the second it started. PostgreSQL reuses process
+    // ids, told apart by when the session began. A server that tells neither leaves the session unknown, and
+    // nothing is ended for it.
     const QString sql =
         IsMySQL()
-            ? QStringLiteral("select connection_id(), cast(unix_timestamp() - variable_value as signed) "
-                             "from information_schema.global_status where variable_name = 'UPTIME'")
+            ? QStringLiteral(
+                  "select connection_id(), cast(unix_timestamp() - s.variable_value as signed), "
+                  "concat_ws(' ', @@hostname, @@port, @@datadir, @@server_id, (select variable_value from "
+                  "information_schema.global_variables where variable_name = 'SERVER_UID')) "
+                  "from information_schema.global_status s where s.variable_name = 'UPTIME'")
             : QStringLiteral("select pg_backend_pid(), backend_start::text "
                              "from pg_stat_activity where pid = pg_backend_pid()");
     Session session;
@@ -437,6 +442,7 @@ Connection::Session Connection::CurrentSession() {
     if (wait.Run([&q, &sql] { return q.exec(sql) && q.next(); })) {
         session.id = q.value(0).toLongLong();
         session.since = q.value(1).toString();
+        if (IsMySQL()) session.server = q.value(2).toString();
     } else if (q.lastError().isValid()) {
         QString why = q.lastError().text();
         wait.Broke(&why, q.lastError().nativeErrorCode());
@@ -461,7 +467,8 @@ void Connection::EndSession(const Session& session) {
     {
         Wait wait(*this);
         if (IsMySQL()) {
-            if (!SameServerRun(session)) return;
+            // An id of another server, or of an earlier run of this one, would end someone else's session.
+            if (!SameServerRun(session, session_)) return;
             const QString kill = QStringLiteral("kill connection %1").arg(session.id);
             ran = wait.Run([&q, &kill] { return q.exec(kill); });
         } else {
@@ -483,21 +490,32 @@ void Connection::EndSession(const Session& session) {
     }
 }
 
-bool Connection::SameServerRun(const Session& session) const {
-    if (!IsMySQL()) return true;
-    // Ids are unique within one run of the server: the same start (to the second the two readings of the
-    // server's uptime may differ by) makes the id that of the session.
+bool Connection::SameServerRun(const Session& earlier, const Session& now) {
+    // Ids are unique within one run of one server: the same server and the same start (to the second the
+    // two readings of the server's uptime may differ by) make the id that of the session. Servers started
+    // in the same second behind one address differ in what the server says of itself.
+    if (earlier.server.isEmpty() || earlier.server != now.server) return false;
     bool good = false, same = false;
-    const qint64 then = session.since.toLongLong(&good);
-    const qint64 now = session_.since.toLongLong(&same);
-    return good && same && qAbs(now - then) <= 1;
+    const qint64 then = earlier.since.toLongLong(&good);
+    const qint64 started = now.since.toLongLong(&same);
+    return good && same && qAbs(started - then) <= 1;
 }
 
 Connection::SessionState Connection::WaitUntilGone(const Session& session, int atMostMs) {
     if (session.id < 0 || IsSQLite()) return SessionState::Gone;
     if (!OwnThread() || !Ready()) return SessionState::Failed;
-    // A server started since has ended every session of its former run.
-    if (session_.id >= 0 && !SameServerRun(session)) return SessionState::Gone;
+    if (IsMySQL() && session_.id >= 0 && !SameServerRun(session, session_)) {
+        // Another server behind the same address tells nothing of the session, and its id there is someone
+        // else's.
+        if (session.server != session_.server) {
+            SetError(QStringLiteral("Spojení na adrese %1 vede k jinému serveru než spojení, na jehož konec "
+                                    "program čeká: nelze zjistit, zda jeho server spojení ukončil.")
+                         .arg(ServerName(params_)));
+            return SessionState::Failed;
+        }
+        // A server started since has ended every session of its former run.
+        return SessionState::Gone;
+    }
     const QString sql =
         IsMySQL() ? QStringLiteral("select count(*) from information_schema.processlist where id = ?")
                   : QStringLiteral("select count(*) from pg_stat_activity "
@@ -744,15 +762,14 @@ bool Connection::Wait::RunBeside(std::function<bool()> call, bool mayLeave) {
     }
     if (!over()) {
         if (shown)
-            window.show(c.waitText_.isEmpty() ? WaitText(ServerName(c.params_)) : c.waitText_, over,
-                        [this, socket, &state, mayLeave] {
-                            // The library's wait wakes to a closed connection and returns.
-                            cancelled_ = true;
-                            if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
-                            // One that has no connection yet to close is not waited for.
-                            std::lock_guard<std::mutex> lock(state->mutex);
-                            if (mayLeave && !state->done) state->left = true;
-                        });
+            window.show(c.WaitWindowText(), over, [this, socket, &state, mayLeave] {
+                // The library's wait wakes to a closed connection and returns.
+                cancelled_ = true;
+                if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+                // One that has no connection yet to close is not waited for.
+                std::lock_guard<std::mutex> lock(state->mutex);
+                if (mayLeave && !state->done) state->left = true;
+            });
         std::unique_lock<std::mutex> lock(state->mutex);
         state->ended.wait(lock, [&state] { return state->done || state->left; });
     }
@@ -862,7 +879,7 @@ qsizetype Connection::Wait::RunSeries(qsizetype count, const std::function<bool(
         // This call waits for the server: the window shows until it is answered.
         lock.unlock();
         window.show(
-            c.waitText_.isEmpty() ? WaitText(ServerName(c.params_)) : c.waitText_,
+            c.WaitWindowText(),
             [state, running] {
                 std::lock_guard<std::mutex> lock(state->mutex);
                 return state->over || state->running != running;
@@ -886,6 +903,56 @@ qsizetype Connection::Wait::RunSeries(qsizetype count, const std::function<bool(
         Broke(&why);
     }
     return reached;
+}
+
+std::function<QString()> Connection::WaitWindowText() {
+    if (!waitText_.isEmpty()) return [text = waitText_] { return text; };
+    const QString plain = WaitText(ServerName(params_));
+    // PostgreSQL tells whom a session waits for: while a restore another user runs holds the tables, the
+    // window says so once the server has told it, asked from a short connection of its own.
+    if (!IsPostgreSQL() || session_.id < 0 || ender_) return [plain] { return plain; };
+    struct Told {
+        std::mutex mutex;
+        QString text;
+    };
+    const auto told = std::make_shared<Told>();
+    told->text = plain;
+    SessionEnders()->start([params = params_, waiting = session_.id, told] {
+        Connection asker;
+        asker.ender_ = true;
+        bool held = false;
+        QString ignored;
+        if (!asker.Open(params) || !TablesAside::HoldsUp(asker, waiting, &held, &ignored) || !held) return;
+        const std::lock_guard<std::mutex> lock(told->mutex);
+        told->text = TablesAside::HeldUpWaitText(ServerName(params));
+    });
+    return [told] {
+        const std::lock_guard<std::mutex> lock(told->mutex);
+        return told->text;
+    };
+}
+
+bool Connection::WaitForOthers(const std::function<bool(int ms)>& endedWithin,
+                               const std::function<QString()>& text, const std::function<void()>& stop) {
+    // A wait that ends in time shows nothing and lets no event in between.
+    if (endedWithin(kWaitWindowAfterMs)) return true;
+    const WaitWindow& window = WaitWindowHook();
+    bool stopped = false;
+    if (window.waitsBeside && window.show && window.waitsBeside()) {
+        // What the window's events would run on this connection meanwhile is refused, as during its own call.
+        const bool wasBeside = beside_;
+        beside_ = true;
+        window.show(
+            text ? text : WaitWindowText(), [&endedWithin] { return endedWithin(0); },
+            [&stopped, &stop] {
+                if (std::exchange(stopped, true)) return;
+                stop();
+            });
+        beside_ = wasBeside;
+    }
+    while (!endedWithin(kWaitWindowAfterMs)) {
+    }
+    return !stopped;
 }
 
 bool Connection::Wait::Broke(QString* error, const QString& nativeCode) {

@@ -135,9 +135,10 @@ public:
         // Whether a call made on the calling thread runs on a helper thread while this one waits beside it,
         // keeping its windows painting: the user-interface thread of a running application.
         std::function<bool()> waitsBeside;
-        // Shows the window with the text at once and handles the thread's events until ended() says the call
-        // is over; its "Zrušit" calls stop() once.
-        std::function<void(const QString& text, const std::function<bool()>& ended,
+        // Shows the window with text() at once and handles the thread's events until ended() says the call
+        // is over; its "Zrušit" calls stop() once. text() is asked again while the window shows: the program
+        // may learn what the server waits for only once the wait has begun.
+        std::function<void(const std::function<QString()>& text, const std::function<bool()>& ended,
                            const std::function<void()>& stop)>
             show;
     };
@@ -148,6 +149,15 @@ public:
     // text back.
     void SetWaitText(const QString& text) { waitText_ = text; }
     const QString& OwnWaitText() const { return waitText_; }
+    // Waits on this thread for work that other threads do on this connection's server, on sessions of their
+    // own, as a call of the connection waits: quietly while endedWithin(kWaitWindowAfterMs) says the work
+    // has not ended within that time, then (on the user-interface thread) behind the window that names the
+    // server and says text(), asked again while it shows. Its "Zrušit" calls stop() once, which must end
+    // the work at once (its sessions ended on the server); the window goes once the work has ended.
+    // endedWithin(ms) waits up to ms for the work to end and tells whether it has. Elsewhere it waits for
+    // the work alone. False when the user gave the wait up.
+    bool WaitForOthers(const std::function<bool(int ms)>& endedWithin, const std::function<QString()>& text,
+                       const std::function<void()>& stop);
     // Whether a call of the owning thread waits for the server (its window may show): meanwhile the
     // statements of other events on this connection are refused.
     bool WaitsForServer() const { return beside_; }
@@ -268,7 +278,16 @@ public:
     struct Session {
         qint64 id = -1;
         QString since;
+        // MySQL/MariaDB: what tells the server from another that the same address may lead to (a proxy
+        // before several servers): its host name, port, data folder, server id and uid as it tells them.
+        // MariaDB counts each server's ids on its own, so an id names a session of that server alone.
+        QString server;
     };
+    // Whether a MySQL/MariaDB session seen earlier is one of the same run of the same server as a session
+    // seen now, so that its id still names it: the same server, started in the same second (the two readings
+    // of the server's uptime may differ by one). (PostgreSQL names a session by its process id and the
+    // moment it began, which each statement about it compares.)
+    static bool SameServerRun(const Session& earlier, const Session& now);
     const Session& ServerSession() const { return session_; }
     // The session that sent the last commit whose answer was lost: as long as the server keeps it, the
     // commit may still be done.
@@ -318,9 +337,6 @@ private:
     // The line that ends the text of a lost connection.
     static QString AgainText();
     Session CurrentSession();
-    // Whether the session is one of the server's present run (MariaDB ids are counted anew at its start);
-    // true where the server tells no start.
-    bool SameServerRun(const Session& session) const;
     void EndSession(const Session& session);
     // Ends the session from a fresh connection on a thread of its own, whose statement waits no longer for
     // the server than its opening may.
@@ -372,12 +388,14 @@ private:
     QString gateNotice_;
     bool openGivenUp_ = false;
     QString waitText_;
-    // A short connection that ends another's session: its waits are bounded by the connect time-out, and its
-    // own session is not ended when it is lost.
+    // A short connection that ends another's session (or asks the server whom another's wait holds): its
+    // waits are bounded by the connect time-out, and its own session is not ended when it is lost.
     bool ender_ = false;
     // The switch that stops this connection's calls from another thread; none for most.
     std::shared_ptr<StopSwitch::State> stopSwitch_;
     // Lets the stop switch reach one call (or series) while it runs.
     class StopReach;
     bool StopThrown() const;
+    // What the wait window says while a call of this connection waits.
+    std::function<QString()> WaitWindowText();
 };

@@ -2,7 +2,6 @@
 
 #include "platform/db/Connection.h"
 
-#include <QCoreApplication>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -355,15 +354,27 @@ public:
     HeldUntilTheSwap(const HeldUntilTheSwap&) = delete;
     HeldUntilTheSwap& operator=(const HeldUntilTheSwap&) = delete;
 
-    // Whether every table is held; *error says why not.
-    bool Held(QString* error) {
-        std::unique_lock<std::mutex> hold(lock_);
-        // A writer's open transaction keeps a lock from being taken for a while: the windows paint meanwhile.
-        while (!changed_.wait_for(hold, std::chrono::milliseconds(20),
-                                  [this] { return state_ != State::Taking; })) {
-            hold.unlock();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            hold.lock();
+    // Whether every table is held; *error says why not. Another user's open transaction on a table keeps
+    // its lock from being taken up to the server's wait for locks: the wait shows the window that names the
+    // server and the table, as a call on the connection of the change would, and its "Zrušit" gives the
+    // change up at once, the sessions that wait for the locks ended on the server.
+    bool Held(Connection& conn, QString* error) {
+        const QString server = Connection::ServerName(conn.Params());
+        const bool waited = conn.WaitForOthers(
+            [this](int ms) {
+                std::unique_lock<std::mutex> hold(lock_);
+                return changed_.wait_for(hold, std::chrono::milliseconds(ms),
+                                         [this] { return state_ != State::Taking; });
+            },
+            [this, server] {
+                const std::lock_guard<std::mutex> hold(lock_);
+                return TableWaitText(server, taking_);
+            },
+            [this] { stop_.Stop(); });
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (!waited) {
+            *error = TableWaitGivenUpText(taking_);
+            return false;
         }
         if (state_ == State::Failed) *error = error_;
         return state_ == State::Holding;
@@ -384,30 +395,40 @@ private:
         Connection probe;
         probe.SetGateless(true);
         probe.ObeyStop(stop_);
+        // What fails is told by the table it was for, in the server's words: the program's statements say
+        // nothing to the user.
         QString why;
         const auto opened = [&why](Connection& c, const ConnectionParams& params) {
             if (c.Open(params)) return true;
             why = c.LastError();
             return false;
         };
-        bool ok =
-            opened(probe, params_) && Run(probe, QStringLiteral("SET SESSION lock_wait_timeout = 0"), &why);
+        const auto ran = [&why](Connection& c, const QString& statement) {
+            if (c.Exec(statement)) return true;
+            why = c.LastError();
+            return false;
+        };
+        bool ok = opened(probe, params_) && ran(probe, QStringLiteral("SET SESSION lock_wait_timeout = 0"));
         for (const QString& table : tables_) {
             if (!ok) break;
+            {
+                const std::lock_guard<std::mutex> hold(lock_);
+                taking_ = table;
+            }
             holders.push_back(std::make_unique<Connection>());
             Connection& holder = *holders.back();
             holder.SetGateless(true);
             holder.ObeyStop(stop_);
-            ok = opened(holder, params_) &&
-                 Run(holder,
-                     QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(Connection::kLockWaitSeconds),
-                     &why) &&
-                 Run(holder, QStringLiteral("LOCK TABLES %1 READ").arg(Quoted(table)), &why);
+            ok =
+                opened(holder, params_) &&
+                ran(holder,
+                    QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(Connection::kLockWaitSeconds)) &&
+                ran(holder, QStringLiteral("LOCK TABLES %1 READ").arg(Quoted(table)));
         }
         {
             const std::lock_guard<std::mutex> hold(lock_);
             state_ = ok ? State::Holding : State::Failed;
-            error_ = why;
+            if (!ok) error_ = TableNotHeldText(taking_, why);
             changed_.notify_all();
         }
         if (!ok) return;
@@ -432,15 +453,31 @@ private:
             (void)holder->Exec(QStringLiteral("UNLOCK TABLES"));
     }
 
+    static QString TableWaitText(const QString& server, const QString& table) {
+        return QStringLiteral(
+                   "Obnova čeká, až jiný uživatel dokončí rozpracovanou změnu tabulky %2; čekám na "
+                   "odpověď serveru %1…\n\nZrušíte-li čekání, obnova skončí a tabulky databáze "
+                   "zůstanou beze změny.")
+            .arg(server, table);
+    }
+    static QString TableWaitGivenUpText(const QString& table) {
+        return QStringLiteral("Čekání na tabulku %1, kterou měl rozpracovanou jiný uživatel, bylo zrušeno.")
+            .arg(table);
+    }
+    static QString TableNotHeldText(const QString& table, const QString& why) {
+        return QStringLiteral("Tabulku %1 se nepodařilo připravit k výměně.\n%2").arg(table, why);
+    }
+
     const ConnectionParams params_;
     const QStringList tables_;
     const Connection::StopSwitch stop_;
     std::unique_ptr<QThread> thread_;
     std::mutex lock_;
     std::condition_variable changed_;
-    State state_ = State::Taking; // under lock_
-    QString error_;               // under lock_
-    bool swapped_ = false;        // under lock_
+    State state_ = State::Taking;      // under lock_
+    QString error_;                    // under lock_
+    bool swapped_ = false;             // under lock_
+    QString taking_ = tables_.first(); // under lock_: the table whose lock is being taken
 };
 
 // Why the rows other users saved meanwhile in a table the change fills as it stands were not added to the
@@ -498,14 +535,6 @@ QString KeyClash(Connection& conn, const QString& table, const QString& shadow) 
     return {};
 }
 
-// The tables the change fills as they stand could not be held against other writers for their rows to be
-// added: nothing was swapped.
-QString KeptNotHeldText(const QStringList& tables, const QString& why) {
-    return QStringLiteral("Řádky, které do tabulek %1 mezitím uložili jiní uživatelé, nebylo možné přidat k "
-                          "řádkům ze zálohy: tabulky se nepodařilo uzamknout proti dalšímu zápisu.\n%2")
-        .arg(tables.join(QStringLiteral(", ")), why);
-}
-
 // A swap the server refused, or whose answer was lost.
 QString SwapNotDoneText(const QString& why) {
     return QStringLiteral("Obnovené tabulky obsahují zálohu, jejich výměnu za tabulky databáze se ale "
@@ -540,10 +569,7 @@ bool Accept(Connection& conn, QString* error, bool* answerLost, const QStringLis
         for (const Listed& l : kept)
             tables << l.table;
         held.emplace(conn.Params(), tables);
-        if (QString why; !held->Held(&why)) {
-            *error = KeptNotHeldText(tables, why);
-            return false;
-        }
+        if (!held->Held(conn, error)) return false;
         for (const Listed& l : kept) {
             if (!conn.Exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2")
                                .arg(Quoted(l.shadow), Quoted(l.table)))) {
@@ -735,6 +761,29 @@ bool ClaimedByOther(Connection& conn, bool* claimed, QString* error) {
     if (!One(conn, QStringLiteral("select ") + HeldByOther(conn), &value, error)) return false;
     *claimed = value.toBool();
     return true;
+}
+
+bool HoldsUp(Connection& conn, qint64 waiting, bool* held, QString* error) {
+    *held = false;
+    if (!conn.IsPostgreSQL()) return true;
+    const QString sql =
+        QStringLiteral(
+            "select exists(select 1 from pg_locks where locktype = 'advisory' and database = (select "
+            "oid from pg_database where datname = current_database()) and classid = %1 and objid = "
+            "%2 and objsubid = 2 and granted and pid = any(pg_blocking_pids(cast(? as integer))))")
+            .arg(kClaimKey1)
+            .arg(kClaimKey2);
+    bool ok = false;
+    QSqlQuery q = conn.Select(sql, {waiting}, &ok);
+    if (!ok || !q.next()) return Fail(conn, error, sql);
+    *held = q.value(0).toBool();
+    return true;
+}
+
+QString HeldUpWaitText(const QString& server) {
+    return QStringLiteral("Databázi právě obnovuje ze zálohy jiný uživatel, čekám na odpověď serveru %1…\n\n"
+                          "Program bude pokračovat, jakmile obnova skončí.")
+        .arg(server);
 }
 
 namespace {

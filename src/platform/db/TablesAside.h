@@ -79,6 +79,11 @@ QString ClaimName(Connection& conn);
 void LetClaimGo(Connection& conn);
 // Whether another session holds the claim now.
 [[nodiscard]] bool ClaimedByOther(Connection& conn, bool* claimed, QString* error);
+// Whether the session that holds the claim is one the server's session `waiting` (of another connection to
+// the same catalogue) waits for, as the server tells it: PostgreSQL does; elsewhere false.
+[[nodiscard]] bool HoldsUp(Connection& conn, qint64 waiting, bool* held, QString* error);
+// The wait window's text while a call waits for the tables another user's restore holds.
+QString HeldUpWaitText(const QString& server);
 
 // The gate every connection to a catalogue passes as it opens (Connection::Open), before anything reads
 // the catalogue. While another program's change holds the claim it waits for it, in bounded waits one after

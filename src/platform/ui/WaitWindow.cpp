@@ -41,6 +41,10 @@ public:
         layout->addWidget(button_, 0, Qt::AlignRight);
         setMinimumWidth(340);
     }
+    // What the window says while it waits; once "Zrušit" was pressed it says that it is being stopped.
+    void SetText(const QString& text) {
+        if (button_->isEnabled() && label_->text() != text) label_->setText(text);
+    }
     void reject() override {
         // The window stays until the work has ended; it only says that it is being stopped.
         if (!button_->isEnabled()) return;
@@ -126,9 +130,15 @@ bool WaitFor(QWidget* parent, const Wait& wait) {
 
 bool ShowWaitUntil(QWidget* parent, const QString& text, const std::function<bool()>& ended,
                    const std::function<void()>& stop) {
+    return ShowWaitUntil(
+        parent, [&text] { return text; }, ended, stop);
+}
+
+bool ShowWaitUntil(QWidget* parent, const std::function<QString()>& text, const std::function<bool()>& ended,
+                   const std::function<void()>& stop) {
     bool stopped = false;
     QWidget* owner = parent ? parent->window() : QApplication::activeWindow();
-    WaitWindow window(owner, text, [&] {
+    WaitWindow window(owner, text(), [&] {
         if (stopped) return;
         stopped = true;
         stop();
@@ -137,7 +147,10 @@ bool ShowWaitUntil(QWidget* parent, const QString& text, const std::function<boo
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (ended()) loop.quit();
+        if (ended())
+            loop.quit();
+        else
+            window.SetText(text());
     });
     if (!ended()) {
         poll.start();
@@ -150,7 +163,7 @@ bool ShowWaitUntil(QWidget* parent, const QString& text, const std::function<boo
 void InstallServerWaitWindow() {
     Connection::WaitWindow window;
     window.waitsBeside = WaitsBeside;
-    window.show = [](const QString& text, const std::function<bool()>& ended,
+    window.show = [](const std::function<QString()>& text, const std::function<bool()>& ended,
                      const std::function<void()>& stop) { ShowWaitUntil(nullptr, text, ended, stop); };
     Connection::InstallWaitWindow(std::move(window));
 }

@@ -43,6 +43,9 @@ bool WaitFor(QWidget* parent, const Wait& wait);
 // work was asked to stop.
 bool ShowWaitUntil(QWidget* parent, const QString& text, const std::function<bool()>& ended,
                    const std::function<void()>& stop);
+// The same with a text that may change while the window shows: asked again as it waits (until "Zrušit").
+bool ShowWaitUntil(QWidget* parent, const std::function<QString()>& text, const std::function<bool()>& ended,
+                   const std::function<void()>& stop);
 
 // Has every call on a server that the user-interface thread makes wait behind ShowWaitUntil's window: the
 // database connections' hook, installed once when the program starts.
