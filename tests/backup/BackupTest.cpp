@@ -4592,5 +4592,6 @@ private slots:
     }
 };
 
-TAVRINO_TEST(BackupTest)
+// Its rows together take far longer than any other class: ctest runs them in parts side by side.
+TAVRINO_TEST_IN_PARTS(BackupTest, 6)
 #include "BackupTest.moc"

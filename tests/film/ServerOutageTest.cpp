@@ -322,7 +322,7 @@ private slots:
             proxy.Pause(30000);
             QVERIFY(!conn.Exec("update film set nazev=nazev where id=0"));
             QCOMPARE(press.Pressed(), 1);
-            QTest::qWait(50); // the next action
+            QCoreApplication::processEvents(); // the action has ended once its events ran: the next one
         } else {
             proxy.Restart();
             proxy.Pause(30000);
@@ -372,8 +372,8 @@ private slots:
         QVERIFY(!status.isEmpty());
         QCOMPARE(status.last(), QString::fromUtf8("Seznam médií se nepodařilo načíst."));
 
-        // The next action reads the list.
-        QTest::qWait(50);
+        // The next action, once the events of this one ran, reads the list.
+        QCoreApplication::processEvents();
         QVERIFY2(w.db->UQmedium->Open(), qPrintable(w.db->UQmedium->LastError()));
     }
 

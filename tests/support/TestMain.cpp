@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QTest>
 #include <QTranslator>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -92,13 +94,58 @@ private:
     std::thread thread_;
 };
 
+// The rows of a class as QtTest names them on its command line, "function:tag" (or "function" for a function
+// without rows), in the order the class runs them: QtTest lists them (-datatags) in a run of this program of
+// their own, which makes the class and calls its _data() functions only. False with *error when they cannot
+// be listed, or when two rows of a function share a tag (a part could not pick one of them alone).
+bool ListRows(const char* name, std::vector<QByteArray>* rows, QString* error) {
+    QProcess lister;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAVRINO_TEST_ONLY"), QString::fromLatin1(name));
+    env.insert(QStringLiteral("TAVRINO_TEST_ROW_TIMEOUT"), QStringLiteral("0"));
+    lister.setProcessEnvironment(env);
+    lister.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    lister.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-datatags")});
+    // Bounded by the rows' watchdog, which is armed for the class meanwhile.
+    lister.waitForFinished(-1);
+    if (lister.exitStatus() != QProcess::NormalExit || lister.exitCode() != 0) {
+        *error = QStringLiteral("the list of rows (-datatags) failed");
+        return false;
+    }
+    // Each line: the class, the function and the row's tag (none for a function without rows), a space
+    // between; a tag may hold spaces.
+    const QByteArray prefix = QByteArray(name) + ' ';
+    for (const QByteArray& line : lister.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith(prefix)) continue;
+        const QByteArray rest = line.mid(prefix.size());
+        const qsizetype space = rest.indexOf(' ');
+        const QByteArray row = space < 0 ? rest : rest.left(space) + ':' + rest.mid(space + 1);
+        if (rest.contains(" __global__")) {
+            *error = QStringLiteral("a class with global data (initTestCase_data) cannot run in parts");
+            return false;
+        }
+        if (std::find(rows->begin(), rows->end(), row) != rows->end()) {
+            *error = QStringLiteral("two rows are both named %1").arg(QString::fromUtf8(row));
+            return false;
+        }
+        rows->push_back(row);
+    }
+    if (rows->empty()) *error = QStringLiteral("the class lists no rows");
+    return !rows->empty();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    // ctest asks each test program for its classes and runs every class as a test of its own.
+    // ctest asks each test program for its classes and runs every class as a test of its own; a class run in
+    // parts is a test per part, named after the class and the part's number ("BackupTest.2").
     if (argc == 2 && std::strcmp(argv[1], "--test-classes") == 0) {
         for (const auto& entry : TestRegistry::Entries())
-            std::printf("%s\n", entry.name);
+            if (entry.parts > 1)
+                for (int part = 1; part <= entry.parts; ++part)
+                    std::printf("%s.%d\n", entry.name, part);
+            else
+                std::printf("%s\n", entry.name);
         return 0;
     }
     // The tests' screen is the smallest the program is made for, 1366 × 768 (offscreen's own is 800 × 800).
@@ -145,24 +192,67 @@ int main(int argc, char** argv) {
         if (!ownLogs) args.insert(args.end(), {optionO, usualLog.data()});
         args.insert(args.end(), {optionO, watchLog.data()});
     }
-    const int qtArgc = int(args.size());
 
     const QStringList only =
         qEnvironmentVariable("TAVRINO_TEST_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
-    int failedClasses = 0, ran = 0;
+    // What runs: every class whole, or those named, each whole (its name) or in one of its parts (its name
+    // and the part's number). A part runs every parts-th row of the class in the class's order, beginning
+    // with its own number, so that the parts together run each row once, and the long functions' rows (one
+    // per server) go to different parts.
+    struct Run {
+        const TestRegistry::Entry* entry;
+        int part; // 0: the whole class
+    };
+    std::vector<Run> runs;
     for (const auto& entry : TestRegistry::Entries()) {
-        if (!only.isEmpty() && !only.contains(QString::fromLatin1(entry.name))) continue;
+        const QString name = QString::fromLatin1(entry.name);
+        if (only.isEmpty() || only.contains(name)) runs.push_back({&entry, 0});
+        for (int part = 1; part <= entry.parts && entry.parts > 1; ++part)
+            if (only.contains(name + QLatin1Char('.') + QString::number(part)))
+                runs.push_back({&entry, part});
+    }
+    int failedClasses = 0;
+    const int ran = int(runs.size());
+    for (const Run& run : runs) {
+        const TestRegistry::Entry& entry = *run.entry;
+        QByteArray label(entry.name);
+        if (run.part > 0) label += '.' + QByteArray::number(run.part);
         // A class is bounded from its making to its end: a constructor, initTestCase() or a destructor that
         // hangs is stopped as a row is.
         if (watchdog) watchdog->Arm();
-        auto test = entry.make();
-        ++ran;
-        const int failed = QTest::qExec(test.get(), qtArgc, args.data());
-        test.reset();
+        std::vector<QByteArray> picked;
+        std::vector<char*> partArgs = args;
+        int failed = 0;
+        bool runIt = true;
+        if (run.part > 0) {
+            std::vector<QByteArray> rows;
+            QString why;
+            if (!ListRows(entry.name, &rows, &why)) {
+                std::fprintf(stderr, "%s: %s\n", label.constData(), qPrintable(why));
+                failed = 1;
+                runIt = false;
+            } else {
+                for (size_t i = size_t(run.part - 1); i < rows.size(); i += size_t(entry.parts))
+                    picked.push_back(rows[i]);
+                std::printf("%s: %zu of the class's %zu rows\n", label.constData(), picked.size(),
+                            rows.size());
+                std::fflush(stdout);
+                // Named on the command line, QtTest runs those rows and no others; none named, it would run
+                // all.
+                runIt = !picked.empty();
+                for (QByteArray& row : picked)
+                    partArgs.push_back(row.data());
+            }
+        }
+        if (runIt) {
+            auto test = entry.make();
+            failed = QTest::qExec(test.get(), int(partArgs.size()), partArgs.data());
+            test.reset();
+        }
         if (watchdog) watchdog->Disarm();
         if (failed != 0) {
             ++failedClasses;
-            std::fprintf(stderr, "FAILED test class: %s\n", entry.name);
+            std::fprintf(stderr, "FAILED test class: %s\n", label.constData());
         }
     }
     std::printf("Test classes: %d run, %d failed\n", ran, failedClasses);

@@ -20,6 +20,7 @@
 // its pictures, and a cached one). On a server catalogue "load" also runs the server's own client (mariadb,
 // psql) on the same statement and prints both processor times; BENCH_QT_DRIVER=1 reads the rows through the
 // Qt driver instead of the client library, for comparison.
+#include "app/DbWindowAssembly.h"
 #include "catalogue/CataloguePart.h"
 #include "catalogue/ListFilters.h"
 #include "catalogue/ViewBookletSource.h"
@@ -56,6 +57,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <sys/resource.h>
@@ -662,7 +664,9 @@ void OpenAllLists(const QString& file, const QString& shell) {
     QStringList statements;
     int films = 0;
     for (int i = 0; i < 5; ++i) {
-        TFdb window;
+        // The window with all its parts, as the program makes it: a bare window has no lists.
+        std::unique_ptr<TFdb> made(DbWindowAssembly::Make());
+        TFdb& window = *made;
         if (!window.UniDatabase->Open(ConnectionParams{QStringLiteral("SQLite"), {}, 0, {}, {}, file}))
             return;
         const double before = OwnCpuMs();
@@ -776,7 +780,10 @@ bool Exists(const ConnectionParams& params) {
 // (e) The film cards screen by screen through the whole list, as a user drags the scroll bar: the first paint
 // of a screen reads and decodes its booklets, a second paint of it comes from the cache.
 void CardScrolling(const ConnectionParams& params) {
-    TFdb window;
+    // The window with all its parts, as the program makes it: a bare window has no lists and no catalogue
+    // part.
+    std::unique_ptr<TFdb> made(DbWindowAssembly::Make());
+    TFdb& window = *made;
     if (!window.UniDatabase->Open(params) || !window.OpenAllTables(false)) {
         out << "cards: the catalogue does not open" << Qt::endl;
         return;
@@ -821,6 +828,9 @@ void CardScrolling(const ConnectionParams& params) {
 int main(int argc, char** argv) {
     // The database window is a widget; the benchmark draws nothing.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The database window's web views start their helper processes, which refuse to run as root otherwise.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     // Server reads wait as the program's do: beside a helper thread that makes the call.
     Ui::InstallServerWaitWindow();

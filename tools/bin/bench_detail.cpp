@@ -7,6 +7,7 @@
 //       and a cover file.
 // Usage: bench_detail <catalogue file> [films]   (the catalogue is copied first; the copy is enriched)
 #include "BenchFigures.h"
+#include "app/DbWindowAssembly.h"
 #include "db/Dbhlavni.h"
 #include "pictures/Dataout.h"
 #include "pictures/PicturesPart.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -122,6 +124,9 @@ bool Enrich(Connection& c, const QList<int>& ids, const QString& pictureBase) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The database window's web views start their helper processes, which refuse to run as root otherwise.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     if (argc < 2) {
         out << "usage: bench_detail <catalogue file made by bench_dataset> [films]" << Qt::endl;
@@ -142,8 +147,9 @@ int main(int argc, char** argv) {
     config.PictureExportFolder = config.HtmlExportFolder = dir.filePath(QStringLiteral("detail"));
     const QString templateFile = QStringLiteral(TAVRINO_SOURCE_DIR "/resources/detail/klapka.html");
 
-    TFdb w;
-    w.Config = &config;
+    // The window with all its parts, as the program makes it: a bare window has no film detail part.
+    std::unique_ptr<TFdb> made(DbWindowAssembly::Make(&config));
+    TFdb& w = *made;
     w.DbConfig = std::make_unique<TDbConfig>();
     w.DbConfig->PictureBase = dir.filePath(QStringLiteral("bench"));
     if (!w.UniDatabase->Open(ConnectionParams{QStringLiteral("SQLite"), {}, 0, {}, {}, file})) {

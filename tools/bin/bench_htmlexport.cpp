@@ -2,6 +2,7 @@
 // of 50 through a template without pictures, and reports the time at every tenth of the films, so that the
 // growth can be seen to be linear.
 // Usage: bench_htmlexport <catalogue file> [films per page]
+#include "app/DbWindowAssembly.h"
 #include "db/Dbhlavni.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <memory>
 
 namespace {
 QTextStream out(stdout);
@@ -27,6 +29,9 @@ const char* const kTemplate =
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The database window's web views start their helper processes, which refuse to run as root otherwise.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     if (argc < 2) {
         out << "usage: bench_htmlexport <catalogue file> [films per page]" << Qt::endl;
@@ -43,8 +48,9 @@ int main(int argc, char** argv) {
         f.write(kTemplate);
     }
     QDir().mkpath(dir.filePath(QStringLiteral("web")));
-    TFdb w;
-    w.Config = &config;
+    // The window with all its parts, as the program makes it: a bare window has no lists.
+    std::unique_ptr<TFdb> made(DbWindowAssembly::Make(&config));
+    TFdb& w = *made;
     w.DbConfig = std::make_unique<TDbConfig>();
     w.DbConfig->PictureBase = dir.filePath(QStringLiteral("bench"));
     if (!w.UniDatabase->Open(

@@ -8,6 +8,7 @@
 // Every film gets a booklet: a 600 x 800 JPEG, one of 40 different ones (the catalogue of bench_dataset has
 // booklet rows without pictures), handed out by a booklet source as the film list's own would.
 // Usage: bench_mediacenter <catalogue file>
+#include "app/DbWindowAssembly.h"
 #include "catalogue/CataloguePart.h"
 #include "catalogue/ViewBookletSource.h"
 #include "db/Dbhlavni.h"
@@ -27,6 +28,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -102,14 +104,19 @@ double Frame(QListView* view, QImage& screen) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The database window's web views start their helper processes, which refuse to run as root otherwise.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     if (argc < 2 || !QFile::exists(QString::fromLocal8Bit(argv[1]))) {
         out << "usage: bench_mediacenter <catalogue file> (make one with bench_dataset)" << Qt::endl;
         return 2;
     }
     TMyAppConfig config;
-    TFdb window;
-    window.Config = &config;
+    // The window with all its parts, as the program makes it: a bare window has no lists and no catalogue
+    // part.
+    std::unique_ptr<TFdb> made(DbWindowAssembly::Make(&config));
+    TFdb& window = *made;
     QElapsedTimer t;
     t.start();
     if (!window.UniDatabase->Open(

@@ -4,6 +4,7 @@
 #include "platform/db/StatementLog.h"
 #include "platform/db/TablesAside.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAtomicInt>
 #include <QCollator>
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 QString NewConnectionName() {
@@ -632,14 +634,27 @@ QString Connection::AgainText() {
 namespace {
 // Ends the hold once the thread's events run again at the level of the loop that started the action: the loop
 // of a window the action shows meanwhile (a message box, the wait window) runs them too, but the user can
-// start nothing else there, so the statements after it are still the same action's.
-void EndHoldWhenActionEnds(std::shared_ptr<bool> flag, int loopLevel, int afterMs = 0) {
-    QTimer::singleShot(afterMs, [flag = std::move(flag), loopLevel] {
-        if (QThread::currentThread()->loopLevel() > loopLevel)
-            EndHoldWhenActionEnds(flag, loopLevel, 20);
-        else
-            *flag = false;
-    });
+// start nothing else there, so the statements after it are still the same action's. The thread's event
+// dispatcher says each time it takes up its events, before it hands any of them out: the first time it does
+// so at the action's level (or outside it) the action is over, however busy the machine, and the user's next
+// click already connects again. Nothing wakes on a clock meanwhile. A thread without events leaves the hold
+// to its own bound.
+void EndHoldWhenActionEnds(std::shared_ptr<bool> flag, int loopLevel) {
+    QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) return;
+    struct Watch {
+        QMetaObject::Connection awake, blocking;
+    };
+    const auto watch = std::make_shared<Watch>();
+    const auto look = [flag = std::move(flag), loopLevel, watch] {
+        if (QThread::currentThread()->loopLevel() > loopLevel) return;
+        *flag = false;
+        QObject::disconnect(std::exchange(watch->awake, {}));
+        QObject::disconnect(std::exchange(watch->blocking, {}));
+    };
+    // A pass that waits for events says so before it waits; one that does not, as it begins.
+    watch->awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, look);
+    watch->blocking = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, look);
 }
 } // namespace
 
