@@ -5,6 +5,7 @@
 #include "backup/ColumnKind.h"
 #include "backup/SqlDumpShared.h"
 #include "db/SqlStatements.h"
+#include "platform/MappedFile.h"
 #include "platform/crypto/SipHash.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ServerRows.h"
@@ -504,8 +505,13 @@ bool DumpRows(const Dump& dump, const QList<TableColumn>& columns, std::span<con
         byName.insert(mysql ? columns[i].name.toLower() : columns[i].name, i);
     QStringList lastColumns;
     QList<int> at;
+    // The statements stand one after another in the script: the pages looked at are let go as it goes.
+    const char* script = dump.script.constData();
+    MappedFile::Behind looked(fills.empty() ? script : script + dump.reading.statements[fills.front()].begin,
+                              fills.empty() ? script : script + dump.reading.statements[fills.back()].end);
     for (const qsizetype fill : fills) {
         const DumpReader::Statement& s = dump.reading.statements[fill];
+        looked.Passed(script + s.begin);
         if (at.isEmpty() || s.columns != lastColumns) {
             lastColumns = s.columns;
             at.clear();

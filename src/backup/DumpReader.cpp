@@ -1,5 +1,7 @@
 #include "backup/DumpReader.h"
 
+#include "platform/MappedFile.h"
+
 #include <QCryptographicHash>
 #include <QHash>
 #include <QScopeGuard>
@@ -1677,6 +1679,8 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
     // The heads of its INSERTs: a few, one for each table and column list.
     QHash<QByteArray, int> heads;
     std::atomic<bool> abandoned = false;
+    // Let go of once the threads that read ahead ended.
+    MappedFile::Behind passed(bytes.constData(), bytes.constData() + n);
     // Where the next stretch is to begin: just after the first ";" that ends a line from `from` on.
     qsizetype nextFrom = 0;
     const auto guess = [&](qsizetype from) {
@@ -1879,6 +1883,8 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
         }
         job->stretch->items.clear();
         spareItems.push_back(std::move(job->stretch->items));
+        // Every reading of the script stands past here: the pages behind it are let go.
+        passed.Passed(bytes.constData() + at);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "backup/CopyRows.h"
 #include "backup/FillsBeside.h"
 #include "backup/SqlDumpShared.h"
+#include "platform/MappedFile.h"
 #include "platform/db/Connection.h"
 
 #include <QHash>
@@ -293,10 +294,14 @@ std::vector<Stretch> Stretches(const Dump& dump, const QList<Sent>& plan) {
 bool OrderFree(const Dump& dump, const QList<Sent>& plan, const Stretch& stretch, const QString& column) {
     if (column.isEmpty()) return true;
     const QList<DumpReader::Statement>& statements = dump.reading.statements;
+    const char* script = dump.reading.script.constData();
+    MappedFile::Behind looked(script + statements[plan[stretch.from].first].begin,
+                              script + statements[plan[stretch.to - 1].last].end);
     for (qsizetype k = stretch.from; k < stretch.to; ++k)
         for (qsizetype i = plan[k].first; i <= plan[k].last; ++i) {
             const DumpReader::Statement& s = statements[i];
             if (s.kind != DumpReader::Statement::Kind::Fill) continue;
+            looked.Passed(script + s.begin);
             qsizetype at = -1;
             for (qsizetype c = 0; at < 0 && c < s.columns.size(); ++c)
                 if (s.columns[c].compare(column, Qt::CaseInsensitive) == 0) at = c;
@@ -426,6 +431,10 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
         return s.kind == DumpReader::Statement::Kind::Fill ? &s : nullptr;
     };
     std::vector<char> copied(plan.size(), 0);
+    // The script's pages the run has sent are let go as it goes: it is sent in its order, mostly (a table's
+    // indexes may go after its rows).
+    const char* script = dump.reading.script.constData();
+    MappedFile::Behind passed(script, script + dump.reading.script.size());
     auto send = [&](qsizetype k) -> Connection::SeriesStatement {
         const Sent& unit = plan[k];
         switch (unit.what) {
@@ -438,6 +447,7 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
         case Sent::What::Statement:
             break;
         }
+        passed.Passed(script + statements[unit.first].begin);
         if (pg && rowsOf(k)) {
             // Rows with pictures never go as a copy, which takes no picture.
             if (std::optional<Connection::SeriesStatement> bound = PicturesBound(dump, unit)) return *bound;
@@ -487,7 +497,12 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
             qsizetype culprit = -1;
             QString why;
             const Beside sent = SendStretch(
-                conn, dump, plan, stretch, helpers, [&](qsizetype taken) { tell(stretch.from + taken); },
+                conn, dump, plan, stretch, helpers,
+                [&](qsizetype taken) {
+                    tell(stretch.from + taken);
+                    if (stretch.from + taken < plan.size())
+                        passed.Passed(script + statements[plan[stretch.from + taken].first].begin);
+                },
                 &culprit, &why);
             if (sent == Beside::Failed)
                 return Fail(error,

@@ -2,48 +2,44 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
-#include <fcntl.h>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-// The file's pages the process may hold at once before they are let go. A touch of one byte maps the whole
-// block of the file the system keeps together in its cache (up to megabytes): a reading that picks a few
-// bytes from each row of the file maps all of it within a few hundredths of a second.
-constexpr long kHeldBytes = long(8) << 20;
+// The mappings open now, so that only their pages are ever let go: letting go of any other memory would
+// throw its content away. Held while pages are let go, so that no mapping ends (and its addresses are given
+// to other memory) meanwhile.
+struct Mappings {
+    std::mutex lock;
+    std::vector<std::pair<const char*, const char*>> open;
+};
 
-// The pages of files the process holds mapped now (the third figure of /proc/self/statm), read through the
-// open handle; -1 when it cannot be read.
-long FilePages(int statm) {
-    char text[128];
-    const ssize_t n = statm >= 0 ? ::pread(statm, text, sizeof text - 1, 0) : -1;
-    if (n <= 0) return -1;
-    text[n] = 0;
-    char* at = text;
-    for (int field = 0; field < 2; ++field)
-        std::strtol(at, &at, 10);
-    char* end = nullptr;
-    const long pages = std::strtol(at, &end, 10);
-    return end == at ? -1 : pages;
+Mappings& Mapped() {
+    static Mappings mappings;
+    return mappings;
+}
+
+std::uintptr_t PageSize() {
+    static const std::uintptr_t size = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    return size;
 }
 
 } // namespace
 
 MappedFile::~MappedFile() {
-    if (keeper_.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        stop_.notify_all();
-        keeper_.join();
+    if (!data_) return;
+    {
+        Mappings& mapped = Mapped();
+        const std::lock_guard<std::mutex> hold(mapped.lock);
+        std::erase(mapped.open, std::pair<const char*, const char*>(data_, data_ + size_));
     }
-    if (data_) ::munmap(data_, size_t(size_));
+    ::munmap(data_, size_t(size_));
 }
 
 bool MappedFile::Open(int handle, QString* error) {
@@ -59,7 +55,9 @@ bool MappedFile::Open(int handle, QString* error) {
     if (mapped == MAP_FAILED) return fail(errno);
     data_ = static_cast<char*>(mapped);
     size_ = qsizetype(st.st_size);
-    keeper_ = std::thread([this] { LetGo(); });
+    Mappings& mappings = Mapped();
+    const std::lock_guard<std::mutex> hold(mappings.lock);
+    mappings.open.emplace_back(data_, data_ + size_);
     return true;
 }
 
@@ -68,26 +66,24 @@ QByteArray MappedFile::Bytes(qsizetype from) const {
     return QByteArray::fromRawData(data_ + from, size_ - from);
 }
 
-void MappedFile::LetGo() {
-    // The mapping starts on a page; the kernel takes back what this process reads of it and reads it anew
-    // from its cache on the next touch, so letting go of all of it at any time is safe. It is let go as soon
-    // as the process holds more of its files' pages than when it was last let go by kHeldBytes, looked at
-    // every millisecond; where that cannot be read, every few hundredths of a second.
-    const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    const long held = kHeldBytes / ::sysconf(_SC_PAGESIZE);
-    long since = FilePages(statm);
-    const bool counted = since >= 0;
-    const auto period = counted ? std::chrono::milliseconds(1) : std::chrono::milliseconds(50);
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!stop_.wait_for(lock, period, [this] { return stopping_; })) {
-        if (counted) {
-            const long now = FilePages(statm);
-            // Another mapping of the process let go of its pages: counted from there.
-            since = std::min(since, now);
-            if (now - since < held) continue;
-        }
-        ::madvise(data_, size_t(size_), MADV_DONTNEED);
-        if (counted) since = FilePages(statm);
+void MappedFile::LetGo(const char* from, const char* to) {
+    if (!from || to <= from) return;
+    // Whole pages only: the rest of a page at either end may be another reading's.
+    const std::uintptr_t page = PageSize();
+    Mappings& mapped = Mapped();
+    const std::lock_guard<std::mutex> hold(mapped.lock);
+    const auto place = [](const char* at) { return reinterpret_cast<std::uintptr_t>(at); };
+    for (const auto& [begin, end] : mapped.open) {
+        const std::uintptr_t first = (std::max(place(from), place(begin)) + page - 1) & ~(page - 1);
+        const std::uintptr_t last = std::min(place(to), place(end)) & ~(page - 1);
+        // A mapped file's pages are the file's: read again, they come back from the system's cache as they
+        // were, so no reading loses a byte, whatever it still holds a view of.
+        if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
     }
-    if (statm >= 0) ::close(statm);
+}
+
+void MappedFile::Behind::LetGoTo(const char* at) {
+    LetGo(from_, at);
+    // The page `at` stands in is let go with the next stretch.
+    from_ = reinterpret_cast<const char*>(std::uintptr_t(at) & ~(PageSize() - 1));
 }

@@ -634,21 +634,32 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir, const Q
     return good;
 }
 
-// The rounds side by side: the whole restore and its run against the client and the fastest form.
+// The rounds side by side: the whole restore and its run against the client and the fastest form. A side
+// whose tables do not equal those as built did not do the same work: no ratio is told against it.
 void Summary(const QString& provider, const QList<Round>& rounds) {
     out << provider << ": the restore against the client and the fastest form" << Qt::endl;
     for (const Round& r : rounds) {
-        const Figures &w = r.restore.figures, &c = r.client.figures, &f = r.fastest.figures;
+        const Figures& w = r.restore.figures;
         out << QString::asprintf(
             "  %-16s restore wall %6.1f s, processor %6.1f s, peak %5lld MB",
             qPrintable(r.busy == 0 ? QStringLiteral("idle") : QStringLiteral("%1 busy loops").arg(r.busy)),
             w.wallMs / 1000, w.cpuMs / 1000, w.peakKb / 1024);
-        if (r.client.ran && r.fastest.ran)
-            out << QString::asprintf("; client %6.1f s; fastest %6.1f s; restore / client %.2f, / fastest "
-                                     "%.2f; run alone / fastest %.2f",
-                                     c.wallMs / 1000, f.wallMs / 1000, w.wallMs / c.wallMs,
-                                     w.wallMs / f.wallMs, r.run.wallMs / f.wallMs);
-        out << "; tables " << (r.Equal() ? "equal" : "DIFFERENT") << Qt::endl;
+        QStringList differ;
+        if (!r.restore.equal) differ << QStringLiteral("the restore");
+        for (const auto& [side, name] : {std::pair{&r.client, "client"}, std::pair{&r.fastest, "fastest"}}) {
+            if (!side->ran) continue;
+            const Figures& f = side->figures;
+            out << QString::asprintf("; %s %6.1f s", name, f.wallMs / 1000);
+            if (!side->equal) differ << QString::fromLatin1(name);
+            if (!r.restore.equal || !side->equal) continue;
+            out << QString::asprintf(", restore / %s %.2f", name, w.wallMs / f.wallMs);
+            if (side == &r.fastest)
+                out << QString::asprintf(", run alone / fastest %.2f", r.run.wallMs / f.wallMs);
+        }
+        out << "; tables "
+            << (differ.isEmpty() ? QStringLiteral("equal")
+                                 : QStringLiteral("DIFFERENT after ") + differ.join(QStringLiteral(", ")))
+            << Qt::endl;
     }
 }
 
