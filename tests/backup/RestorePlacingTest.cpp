@@ -1,11 +1,11 @@
 #include "backup/BackupArchive.h"
 #include "platform/UnnamedFile.h"
+#include "support/OtherUserFiles.h"
 #include "support/OwnFileSystem.h"
 #include "support/TestRegistry.h"
 #include "support/ZipFixture.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -15,50 +15,11 @@
 
 namespace {
 
-// Another user of the computer ("nobody"), who can write in the folder the restore places its files in.
-constexpr uid_t kOtherUser = 65534;
-
-void WriteAll(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
-
-bool IsLink(const QString& path) {
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-// Every entry below the folder, hidden ones and links too (not followed), relative name -> content; a
-// link's content is what it names.
-QMap<QString, QByteArray> Entries(const QString& folder) {
-    QMap<QString, QByteArray> out;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = QDir(folder).relativeFilePath(path);
-        if (IsLink(path))
-            out.insert(name, "-> " + QFile::encodeName(QFile::symLinkTarget(path)));
-        else if (QFileInfo(path).isDir())
-            out.insert(name + "/", QByteArray());
-        else
-            out.insert(name, ReadAll(path));
-    }
-    return out;
-}
-
 // Made as the other user's, so far as the test may give it to them; every user may write in a folder.
 void TheOthers(const QString& path) {
     if (!IsLink(path) && QFileInfo(path).isDir())
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 01777), 0);
-    if (::geteuid() == 0) QCOMPARE(::lchown(QFile::encodeName(path).constData(), kOtherUser, kOtherUser), 0);
+    GiveToOtherUser(path);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "platform/zip/ZipExtract.h"
+#include "support/OtherUserFiles.h"
 #include "support/OwnFileSystem.h"
 #include "support/TestRegistry.h"
 #include "support/ZipFixture.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -14,54 +14,10 @@
 
 namespace {
 
-// Another user of the computer ("nobody"), who plants links where the program unpacks.
-constexpr uid_t kOtherUser = 65534;
-
-void WriteAll(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
-
 // The permission bits of what stands there, a link's own when it is one; -1 when nothing does.
 int ModeOf(const QString& path) {
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
-
-bool IsLink(const QString& path) {
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-// Every entry below the folder, hidden ones and links too (not followed), relative name -> content; a
-// link's content is what it names.
-QMap<QString, QByteArray> Entries(const QString& folder) {
-    QMap<QString, QByteArray> out;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = QDir(folder).relativeFilePath(path);
-        if (IsLink(path))
-            out.insert(name, "-> " + QFile::encodeName(QFile::symLinkTarget(path)));
-        else if (QFileInfo(path).isDir())
-            out.insert(name + "/", QByteArray());
-        else
-            out.insert(name, ReadAll(path));
-    }
-    return out;
-}
-
-// Made as the other user's, so far as the test may give it to them.
-void TheOthers(const QString& path) {
-    if (::geteuid() == 0) QCOMPARE(::lchown(QFile::encodeName(path).constData(), kOtherUser, kOtherUser), 0);
 }
 
 } // namespace
@@ -93,18 +49,18 @@ private slots:
         OwnFileSystem mounted;
         if (ownFileSystem && !mounted.Mount(target)) QSKIP("no file system of its own can be mounted here");
         QCOMPARE(::chmod(QFile::encodeName(target).constData(), 01777), 0);
-        TheOthers(other);
+        GiveToOtherUser(other);
         WriteAll(target + "/keep.txt", "old");
         if (planted == "link for a folder") {
             QVERIFY(QFile::link(other, target + "/sub"));
-            TheOthers(target + "/sub");
+            GiveToOtherUser(target + "/sub");
         } else {
             QVERIFY(QDir().mkpath(target + "/sub"));
             QCOMPARE(::chmod(QFile::encodeName(target + "/sub").constData(), 01777), 0);
-            TheOthers(target + "/sub");
+            GiveToOtherUser(target + "/sub");
             if (planted == "link for a file") WriteAll(other + "/stolen", "theirs");
             QVERIFY(QFile::link(other + "/stolen", target + "/sub/a.txt"));
-            TheOthers(target + "/sub/a.txt");
+            GiveToOtherUser(target + "/sub/a.txt");
         }
         const QMap<QString, QByteArray> othersBefore = Entries(other);
         const QMap<QString, QByteArray> before = Entries(target);
@@ -147,7 +103,7 @@ private slots:
     // A file that cannot be written whole (its file system is full) undoes every move made before it: the
     // files it replaced are back under their names as they were, mode and all, and nothing set aside or
     // made is left.
-    void aFailedMoveUndoesTheOthers() {
+    void aFailedMoveUndoesGiveToOtherUser() {
         QTemporaryDir dir;
         const QString target = dir.path() + "/target";
         QVERIFY(QDir().mkpath(target));
