@@ -1,3 +1,4 @@
+#include "RestoreFixture.h"
 #include "backup/BackupArchive.h"
 #include "backup/DumpCheck.h"
 #include "backup/DumpReader.h"
@@ -146,32 +147,6 @@ QByteArray ZipEntry(const QString& path, const QString& name) {
 }
 
 // Every row of the 37 tables, pictures as their bytes.
-// The script written to the file as UTF-8.
-bool WriteScript(const QString& path, const QString& script) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(script.toUtf8()) == script.toUtf8().size();
-}
-
-// A dump file restored as the dialog restores one: from a file of the program's own that the unpacking
-// wrote.
-Backup::TableRestore RestoreFile(Connection& conn, const QString& path, const Backup::Progress& progress) {
-    QFile in(path);
-    UnnamedFile dump;
-    QString error;
-    if (!in.open(QIODevice::ReadOnly) || !dump.Create(QFileInfo(path).absolutePath(), &error)) {
-        Backup::TableRestore failed;
-        failed.error = QStringLiteral("%1 %2").arg(in.errorString(), error);
-        return failed;
-    }
-    const QByteArray bytes = in.readAll();
-    if (!dump.Append(bytes.constData(), bytes.size())) {
-        Backup::TableRestore failed;
-        failed.error = QStringLiteral("not written");
-        return failed;
-    }
-    return Backup::RestoreTables(conn, dump, progress);
-}
-
 QStringList Snapshot(Connection& conn) {
     QStringList out;
     for (const QString& name : SqlDump::BackupTables()) {
@@ -2143,15 +2118,9 @@ private slots:
     void rowsSavedDuringADataOnlyRestoreStay() {
         FILM_WINDOW(tmp, w, "MySQL");
         Connection& conn = *w.db->UniDatabase;
-        QString script;
-        QVERIFY(SqlDump::Script(conn, &script));
-        QStringList rows;
-        for (const QString& line : script.split("\r\n"))
-            if (line.startsWith("INSERT INTO `c_zeme`")) rows << line;
-        QVERIFY(!rows.isEmpty());
         QTemporaryDir dir;
         const QString file = dir.filePath("dump.sql");
-        QVERIFY(WriteScript(file, rows.join("\r\n") + "\r\n"));
+        QVERIFY2(WriteTableRows(conn, "c_zeme", file), qPrintable(conn.LastError()));
         const QStringList dumped =
             TestDb::Column(conn, "select concat(id, ' ', coalesce(nazev, '')) from c_zeme "
                                  "order by id");
@@ -2493,36 +2462,22 @@ private slots:
     // is ended on the server.
     void restoreGivenUpBesideItsWaitingCheck() {
         FILM_WINDOW(tmp, w, "MySQL");
-        StallProxy proxy(tmp.Params().host, tmp.Params().port);
-        QVERIFY(proxy.Port() > 0);
-        // Far above what the answer may take: the check's statement, which nothing else ends, waits this
-        // long.
-        const ScopedWaitLimit waitLimit(30);
         Connection& conn = *w.db->UniDatabase;
-        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
-        QString script;
-        QVERIFY(SqlDump::Script(conn, &script));
-        QTemporaryDir dir;
-        const QString file = dir.filePath("dump.sql");
-        QVERIFY(WriteScript(file, script));
-        Connection other;
-        QVERIFY(other.Open(tmp.Connection()));
-        const QStringList before = CatalogueState(other);
-        const QString sessions =
-            "select id from information_schema.processlist where db = database() and id <> "
-            "connection_id() order by id";
-        const QStringList sessionsBefore = TestDb::Column(other, sessions);
+        RelayedRestore relayed(tmp);
+        const QString setUp = relayed.SetUp(conn);
+        QVERIFY2(setUp.isEmpty(), qPrintable(setUp));
+        const QStringList before = CatalogueState(relayed.other);
 
         // The network carries nothing more on the check's connection from its set-up on, and then nothing
         // of the dump's rows: the run waits for the server as the check does.
-        proxy.LoseEveryRequest("lock_wait_timeout = 10", true);
+        relayed.proxy.LoseEveryRequest("lock_wait_timeout = 10", true);
         bool stalled = false;
         Backup::Progress progress;
         progress.percent = [&](int) {
             if (stalled) return;
             stalled = true;
-            QTRY_VERIFY(proxy.Lost() == 1);
-            proxy.LoseEveryRequest("INSERT INTO", true);
+            QTRY_VERIFY(relayed.proxy.Lost() == 1);
+            relayed.proxy.LoseEveryRequest("INSERT INTO", true);
         };
         WaitPress press(0);
         QElapsedTimer clock;
@@ -2534,10 +2489,10 @@ private slots:
         });
         clock.start();
         watch.start();
-        const Backup::TableRestore restore = RestoreFile(conn, file, progress);
+        const Backup::TableRestore restore = RestoreFile(conn, relayed.file, progress);
         const qint64 answeredAt = clock.elapsed();
         watch.stop();
-        proxy.Carry();
+        relayed.proxy.Carry();
         QVERIFY(stalled);
         QVERIFY(press.Pressed() >= 1);
         QVERIFY2(press.Texts()[0].startsWith("Čekám na odpověď serveru"), qPrintable(press.Texts()[0]));
@@ -2545,8 +2500,8 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2").arg(pressedAt).arg(answeredAt)));
         QCOMPARE(int(restore.outcome), int(Backup::TableRestore::Unchanged));
         QVERIFY2(restore.error.contains("Čekání na odpověď serveru"), qPrintable(restore.error));
-        QTRY_COMPARE_WITH_TIMEOUT(TestDb::Column(other, sessions), sessionsBefore, 20000);
-        QCOMPARE(CatalogueState(other), before);
+        QTRY_COMPARE_WITH_TIMEOUT(relayed.Sessions(), relayed.sessionsBefore, 20000);
+        QCOMPARE(CatalogueState(relayed.other), before);
     }
 
     // A table outside the dump's tables that refers by a foreign key to one the dump replaces would follow

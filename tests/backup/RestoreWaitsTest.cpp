@@ -1,7 +1,7 @@
+#include "RestoreFixture.h"
 #include "backup/BackupArchive.h"
 #include "backup/SqlDump.h"
 #include "db/Dbhlavni.h"
-#include "platform/UnnamedFile.h"
 #include "platform/db/TablesAside.h"
 #include "platform/ui/WaitWindow.h"
 #include "support/FilmFixture.h"
@@ -23,29 +23,6 @@
 #include <optional>
 
 namespace {
-
-bool WriteScript(const QString& path, const QString& script) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(script.toUtf8()) == script.toUtf8().size();
-}
-
-// A dump file restored as the dialog restores one: from a file of the program's own.
-Backup::TableRestore RestoreFile(Connection& conn, const QString& path, const Backup::Progress& progress) {
-    QFile in(path);
-    UnnamedFile dump;
-    QString error;
-    Backup::TableRestore failed;
-    if (!in.open(QIODevice::ReadOnly) || !dump.Create(QFileInfo(path).absolutePath(), &error)) {
-        failed.error = in.errorString() + error;
-        return failed;
-    }
-    const QByteArray bytes = in.readAll();
-    if (!dump.Append(bytes.constData(), bytes.size())) {
-        failed.error = QStringLiteral("not written");
-        return failed;
-    }
-    return Backup::RestoreTables(conn, dump, progress);
-}
 
 // The rows of every catalogue table as the server sums them, and the tables a restore works with beside them.
 QStringList MySqlState(Connection& conn) {
@@ -107,34 +84,20 @@ private slots:
     // catalogue as it was and the check's session ended on the server.
     void givingUpTheWaitForTheCheckBesideTheRun() {
         FILM_WINDOW(tmp, w, "MySQL");
-        StallProxy proxy(tmp.Params().host, tmp.Params().port);
-        QVERIFY(proxy.Port() > 0);
-        // Far above what the answer may take: the check's statement, which nothing else ends, waits this
-        // long.
-        const ScopedWaitLimit waitLimit(30);
         Connection& conn = *w.db->UniDatabase;
-        QVERIFY2(proxy.Open(conn, tmp.Connection()), qPrintable(conn.LastError()));
-        QString script;
-        QVERIFY(SqlDump::Script(conn, &script));
-        QTemporaryDir dir;
-        const QString file = dir.filePath("dump.sql");
-        QVERIFY(WriteScript(file, script));
-        Connection other;
-        QVERIFY(other.Open(tmp.Connection()));
-        const QStringList before = MySqlState(other);
-        const QString sessions =
-            "select id from information_schema.processlist where db = database() and id <> "
-            "connection_id() order by id";
-        const QStringList sessionsBefore = TestDb::Column(other, sessions);
+        RelayedRestore relayed(tmp);
+        const QString setUp = relayed.SetUp(conn);
+        QVERIFY2(setUp.isEmpty(), qPrintable(setUp));
+        const QStringList before = MySqlState(relayed.other);
 
         // The network carries nothing more on the check's connection from its set-up on.
-        proxy.LoseEveryRequest("lock_wait_timeout = 10", true);
+        relayed.proxy.LoseEveryRequest("lock_wait_timeout = 10", true);
         FirstPress press;
-        const Backup::TableRestore restore = RestoreFile(conn, file, {});
+        const Backup::TableRestore restore = RestoreFile(conn, relayed.file, {});
         const qint64 answeredAt = press.Elapsed();
-        proxy.Carry();
-        QCOMPARE(proxy.Lost(), 1);
-        QVERIFY2(press.Text().startsWith("Čekám na odpověď serveru " + proxy.Server()),
+        relayed.proxy.Carry();
+        QCOMPARE(relayed.proxy.Lost(), 1);
+        QVERIFY2(press.Text().startsWith("Čekám na odpověď serveru " + relayed.proxy.Server()),
                  qPrintable(press.Text()));
         QVERIFY2(press.PressedAt() >= 0 && answeredAt - press.PressedAt() < 5000,
                  qPrintable(QStringLiteral("%1 %2").arg(press.PressedAt()).arg(answeredAt)));
@@ -142,8 +105,8 @@ private slots:
         QVERIFY2(restore.error.contains("při ověřování obnovených tabulek bylo zrušeno"),
                  qPrintable(restore.error));
         QVERIFY2(restore.putBackError.isEmpty(), qPrintable(restore.putBackError));
-        QTRY_COMPARE_WITH_TIMEOUT(TestDb::Column(other, sessions), sessionsBefore, 20000);
-        QCOMPARE(MySqlState(other), before);
+        QTRY_COMPARE_WITH_TIMEOUT(relayed.Sessions(), relayed.sessionsBefore, 20000);
+        QCOMPARE(MySqlState(relayed.other), before);
     }
 
     // At the swap of a dump that only fills a table, another user's transaction open on that table keeps the
@@ -153,15 +116,9 @@ private slots:
     void givingUpTheWaitForAFilledTable() {
         FILM_WINDOW(tmp, w, "MySQL");
         Connection& conn = *w.db->UniDatabase;
-        QString script;
-        QVERIFY(SqlDump::Script(conn, &script));
-        QStringList rows;
-        for (const QString& line : script.split("\r\n"))
-            if (line.startsWith("INSERT INTO `c_zeme`")) rows << line;
-        QVERIFY(!rows.isEmpty());
         QTemporaryDir dir;
         const QString file = dir.filePath("dump.sql");
-        QVERIFY(WriteScript(file, rows.join("\r\n") + "\r\n"));
+        QVERIFY2(WriteTableRows(conn, "c_zeme", file), qPrintable(conn.LastError()));
         QVERIFY(conn.Exec("delete from c_zeme"));
         Connection other;
         QVERIFY(other.Open(tmp.Connection()));
@@ -204,11 +161,9 @@ private slots:
     void saveWaitingForAnotherUsersRestoreSaysWhy() {
         FILM_WINDOW(tmp, w, "PostgreSQL");
         Connection& conn = *w.db->UniDatabase;
-        QString script;
-        QVERIFY(SqlDump::Script(conn, &script));
         QTemporaryDir dir;
         const QString file = dir.filePath("dump.sql");
-        QVERIFY(WriteScript(file, script));
+        QVERIFY2(WriteDump(conn, file), qPrintable(conn.LastError()));
 
         std::atomic<bool> checking = false;
         std::atomic<bool> go = false;
