@@ -2111,10 +2111,9 @@ private slots:
         QCOMPARE(StateSeenAfresh(tmp.Connection()), fails ? afterOther : dumped);
     }
 
-    // A dump that only fills a table (no DROP or CREATE of it) adds its rows to the table as it stands when
-    // the restore counts: a row another user saved there while the restore ran stays, and so does one saved
-    // while the swap waits (it lands in the table that took the old one's place). The case: the
-    // table was empty when the restore began.
+    // A dump that only fills a table (no DROP or CREATE of it) fills it while it holds no rows: a row another
+    // user saved there while the restore ran stays, and so does one saved while the swap waits (it lands in
+    // the table that took the old one's place).
     void rowsSavedDuringADataOnlyRestoreStay() {
         FILM_WINDOW(tmp, w, "MySQL");
         Connection& conn = *w.db->UniDatabase;

@@ -78,7 +78,7 @@ private slots:
         if (!later) plant();
         const QMap<QString, QByteArray> others = Entries(other);
         QMap<QString, QByteArray> before = Entries(target);
-        const QString refused = dumpFolder + " is a link, not a folder: nothing is placed through it";
+        const QString refused = dumpFolder + " není adresář, ale odkaz: soubory se přes něj neukládají.";
 
         Backup::UnpackedArchive unpacked(target);
         QString error;

@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(Entries(other), othersBefore);
         if (planted == "link for a folder") {
             QVERIFY(!unpacked);
-            QCOMPARE(error, target + "/sub is a link, not a folder: nothing is placed through it");
+            QCOMPARE(error, target + "/sub není adresář, ale odkaz: soubory se přes něj neukládají.");
             QCOMPARE(Entries(target), before);
             return;
         }

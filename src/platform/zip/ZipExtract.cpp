@@ -235,7 +235,7 @@ private:
         struct stat st;
         if (::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISLNK(st.st_mode))
-                return QStringLiteral("%1 is a link, not a folder: nothing is placed through it")
+                return QStringLiteral("%1 není adresář, ale odkaz: soubory se přes něj neukládají.")
                     .arg(Shown(rel));
             if (!S_ISDIR(st.st_mode)) return QStringLiteral("%1 is not a folder").arg(Shown(rel));
         }
