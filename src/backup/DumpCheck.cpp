@@ -1,5 +1,6 @@
 // The value-for-value check: whether the tables a dump changes hold just its rows, each value as the server
-// takes it from the dump's literal, compared by a digest of each row and read a part of a table at a time.
+// takes it from the dump's literal, compared by a digest of each row and read a part of a table (on
+// PostgreSQL a row) at a time.
 #include "backup/DumpCheck.h"
 
 #include "backup/ColumnKind.h"
@@ -770,7 +771,9 @@ constexpr qlonglong kRowsForRanges = 4000;
 // Whether the table holds just the dump's rows: each stored row matched with exactly one row of the dump
 // over all the table's columns. A row that gives its id is matched by it; one that leaves the id to the
 // server's counter matches a stored row whose id no row of the dump gives. Only digests of the rows are
-// kept, and the table is read back a part at a time.
+// kept, and the table is read back a part at a time (on PostgreSQL in one statement, a row at a time as the
+// server sends it: it writes out the next rows while these are worked out, and its whole transaction is
+// read by this one connection anyway).
 bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const QList<qsizetype>& fills,
                 bool inRanges, const QString& against, QString* difference, bool* unread) {
     const bool mysql = conn.IsMySQL();
@@ -843,13 +846,14 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
         if (dumpSide.joinable()) dumpSide.join();
         return !dumpDiffers;
     };
-    // The table's rows, counted first: with distinct ids it is read in parts along them.
+    // The table's rows, counted first: on MySQL with distinct ids it is read in parts along them.
     const QString from = QuotedName(conn, storedIn);
     const QString idName = id >= 0 ? QuotedName(conn, columns[id].name) : QString();
     bool ok = false;
     QSqlQuery count = conn.Select(
         QStringLiteral("select count(*), %1 from %2")
-            .arg(id >= 0 ? QStringLiteral("count(distinct %1)").arg(idName) : QStringLiteral("0"), from),
+            .arg(id >= 0 && mysql ? QStringLiteral("count(distinct %1)").arg(idName) : QStringLiteral("0"),
+                 from),
         &ok);
     if (!ok || !count.next()) {
         if (!dumpRead()) return Fail(difference, differs);
@@ -857,7 +861,7 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
         return Fail(difference, QStringLiteral("%1: %2").arg(table, dump.Named(conn.LastError())));
     }
     const qlonglong rows = count.value(0).toLongLong();
-    const bool parts = id >= 0 && count.value(1).toLongLong() == rows;
+    const bool parts = id >= 0 && mysql && count.value(1).toLongLong() == rows;
     count = QSqlQuery();
 
     // The stored rows by their ids and digests; they are matched once the dump's side is done.

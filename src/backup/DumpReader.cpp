@@ -489,6 +489,10 @@ public:
     Shapes(Text script, const Catalogue& catalogue)
         : s_(script), c_(catalogue), mysql_(catalogue.dialect == Dialect::MySQL),
           exists_(catalogue.tables.begin(), catalogue.tables.end()) {
+        // The names each statement is given are this reading's own: their counts of users are then counted
+        // by this thread alone, not by every thread that reads beside it.
+        for (const QString& table : c_.tables)
+            tables_ << QString(table.constData(), table.size());
         for (const QString& table : c_.tables)
             tableBytes_ << (std::all_of(table.begin(), table.end(),
                                         [](QChar c) { return c.unicode() < 0x80; })
@@ -593,7 +597,7 @@ public:
     // are read by the same catalogue.
     void TakeStateOf(const Shapes& other) {
         saved_ = other.saved_;
-        charset_ = other.charset_;
+        charset_ = QString(other.charset_.constData(), other.charset_.size());
         savedCharset_ = other.savedCharset_;
         exists_ = other.exists_;
         order_ = other.order_;
@@ -795,7 +799,7 @@ private:
             const qsizetype count = c_.tables.size();
             for (qsizetype k = 0; k < count; ++k) {
                 const qsizetype at = (lastTable_ + k) % count;
-                const QString& table = c_.tables.at(at);
+                const QString& table = tables_.at(at);
                 const QByteArray& bytes = tableBytes_.at(at);
                 if (bytes.isEmpty() ? view != table : view != QLatin1StringView(bytes)) continue;
                 lastTable_ = at;
@@ -819,8 +823,8 @@ private:
         const qsizetype known = c_.tables.indexOf(first);
         if (known < 0) return false;
         // LOCK TABLES names several; each must be one of the catalogue's. The catalogue's name is shared.
-        if (out->table.isEmpty()) out->table = c_.tables.at(known);
-        names_.push_back({from, at_, &c_.tables.at(known)});
+        if (out->table.isEmpty()) out->table = tables_.at(known);
+        names_.push_back({from, at_, &tables_.at(known)});
         return true;
     }
 
@@ -1387,6 +1391,7 @@ private:
     // The character set the session reads texts in (the restore's session begins in utf8mb4), and the one
     // a variable kept aside.
     QString charset_ = QStringLiteral("utf8mb4");
+    QStringList tables_; // the catalogue's tables, as c_ names them
     QHash<QString, QString> savedCharset_;
     // The tables there as the statements so far leave them: the catalogue's, less those the dump dropped,
     // and those it made again.
@@ -1655,11 +1660,101 @@ void ReadStretch(Stretch* s, const QByteArray& bytes, const Catalogue& catalogue
     }
 }
 
-} // namespace
+// The statements read in order go into the reading's list on a thread of their own, a stretch at a time:
+// a dump's hundreds of thousands of statements, each written into memory the list has just grown by, would
+// otherwise cost the reading in order about as much as all its checks.
+class Listing {
+public:
+    // A stretch's statements in their order: each an item's statement (its place among the stretch's items)
+    // or, below 0, one of own (-1 the first).
+    struct Batch {
+        std::unique_ptr<Stretch> stretch;
+        std::vector<qsizetype> order;
+        std::vector<Statement> own;
+    };
 
-Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype partSize,
-             const std::function<bool(qsizetype upTo)>& waitFor) {
-    Reading reading;
+    // Listed here, as each batch comes, where beside is false or no thread can be had.
+    Listing(QList<Statement>* into, bool beside) : into_(into) {
+        if (!beside) return;
+        try {
+            thread_ = std::thread([this] { Work(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    // Every batch added is listed.
+    ~Listing() {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            closing_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+
+    void Add(Batch batch) {
+        if (!thread_.joinable()) {
+            List(batch);
+            Spare(std::move(batch.stretch));
+            return;
+        }
+        std::unique_lock<std::mutex> hold(lock_);
+        // A few wait at most: each holds its stretch's items.
+        changed_.wait(hold, [&] { return waiting_.size() < 3; });
+        waiting_.push_back(std::move(batch));
+        changed_.notify_all();
+    }
+    // A stretch's items as memory for the next stretch: new memory is fresh pages of the system's, each paid
+    // for as it is first written.
+    void Spare(std::unique_ptr<Stretch> stretch) {
+        if (!stretch) return;
+        stretch->items.clear();
+        const std::lock_guard<std::mutex> hold(lock_);
+        spare_.push_back(std::move(stretch->items));
+    }
+    std::vector<Stretch::Item> TakeSpare() {
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (spare_.empty()) return {};
+        std::vector<Stretch::Item> items = std::move(spare_.back());
+        spare_.pop_back();
+        return items;
+    }
+
+private:
+    void List(Batch& batch) {
+        for (const qsizetype k : batch.order)
+            *into_ << std::move(k >= 0 ? batch.stretch->items[size_t(k)].statement
+                                       : batch.own[size_t(-k - 1)]);
+    }
+    void Work() {
+        for (;;) {
+            Batch batch;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                changed_.wait(hold, [&] { return closing_ || !waiting_.empty(); });
+                if (waiting_.empty()) return;
+                batch = std::move(waiting_.front());
+                waiting_.pop_front();
+            }
+            changed_.notify_all();
+            List(batch);
+            Spare(std::move(batch.stretch));
+        }
+    }
+
+    QList<Statement>* const into_;
+    std::thread thread_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<Batch> waiting_;                     // under lock_
+    std::vector<std::vector<Stretch::Item>> spare_; // under lock_
+    bool closing_ = false;                          // under lock_
+};
+
+// Read, into reading; its statements are all listed once it returns.
+void ReadInto(Reading& reading, const QByteArray& bytes, const Catalogue& described, qsizetype partSize,
+              const std::function<bool(qsizetype upTo)>& waitFor) {
     reading.script = bytes;
     Catalogue catalogue = described;
     catalogue.database = AsBytes(described.database);
@@ -1707,7 +1802,7 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
         bool read = false;  // under lock
     };
     std::deque<std::unique_ptr<Job>> jobs;
-    std::vector<std::vector<Stretch::Item>> spareItems;
+    Listing listing(&reading.statements, ahead > 0);
     // The threads that read ahead take the stretches begun in order; each keeps its tokens' room from one
     // to the next.
     std::mutex lock;
@@ -1762,12 +1857,7 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
         s.guessed = nextFrom > 0;
         s.stop = s.checkTo = nextFrom + size >= n ? n : guess(nextFrom + size);
         nextFrom = s.stop;
-        // Into the memory of a stretch read before: new memory is fresh pages of the system's, each paid
-        // for as it is first written.
-        if (!spareItems.empty()) {
-            s.items = std::move(spareItems.back());
-            spareItems.pop_back();
-        }
+        s.items = listing.TakeSpare();
         job->known = std::make_unique<Shapes>(Text(), catalogue);
         job->known->TakeStateOf(shapes);
         if (!readers.empty()) {
@@ -1785,7 +1875,7 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
     for (;;) {
         while (nextFrom < n && int(jobs.size()) < int(readers.size()) + 1)
             begin();
-        if (jobs.empty()) return reading;
+        if (jobs.empty()) return;
         const std::unique_ptr<Job> job = std::move(jobs.front());
         jobs.pop_front();
         bool here = readers.empty();
@@ -1803,11 +1893,11 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
         Stretch* s = job->stretch.get();
         if (s->cut) {
             reading.cut = true;
-            return reading;
+            return;
         }
         if (utf8Only && s->notUtf8) {
             reading.notUtf8 = true;
-            return reading;
+            return;
         }
         // The pieces from where the reading stands.
         std::unique_ptr<Stretch> again;
@@ -1823,7 +1913,7 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
                 ReadStretch(again.get(), bytes, catalogue, shapes, size, waitFor, abandoned, &piece);
                 if (again->cut) {
                     reading.cut = true;
-                    return reading;
+                    return;
                 }
                 s = again.get();
                 k = 0;
@@ -1832,6 +1922,16 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
             }
         }
         shapes.Over(s->part);
+        // The statements of this stretch, listed in their order once it has been gone through (or where the
+        // reading ends in it).
+        Listing::Batch batch;
+        const qsizetype endAt = s->endAt;
+        const qsizetype checkTo = job->stretch->checkTo;
+        const auto list = qScopeGuard([&] {
+            batch.stretch = again ? std::move(again) : std::move(job->stretch);
+            listing.Add(std::move(batch));
+            if (job->stretch) listing.Spare(std::move(job->stretch));
+        });
         // The stretch's own numbers of its INSERTs' heads, as the reading numbers them.
         std::vector<int> headOf(size_t(s->heads.size()), -1);
         const auto numbered = [&heads](const QByteArray& head) {
@@ -1849,7 +1949,7 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
                     if (head < 0) head = numbered(s->heads.at(item.statement.head));
                     item.statement.head = head;
                 }
-                reading.statements << std::move(item.statement);
+                batch.order.push_back(qsizetype(k));
                 continue;
             }
             // Checked here, after the statements before it: read again from its place.
@@ -1867,25 +1967,33 @@ Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype part
                     reading.refusedColumns = shapes.Unlikeness().columns;
                     reading.refusedPictureType = shapes.Unlikeness().picture;
                 }
-                return reading;
+                return;
             }
             Complete(&statement, piece, shapes.Names(), bytes, s->part, s->base);
             if (statement.kind == Statement::Kind::Fill && statement.rowsAt > 0)
                 statement.head = numbered(statement.code.first(statement.rowsAt));
-            reading.statements << std::move(statement);
+            batch.own.push_back(std::move(statement));
+            batch.order.push_back(-qsizetype(batch.own.size()));
         }
-        if (at == s->endAt) {
+        if (at == endAt) {
             // Nothing but blanks and comments follow; the bytes past this stretch are checked still.
-            const qsizetype from = job->stretch->checkTo;
-            if (utf8Only && from < n && !QByteArrayView(bytes.constData() + from, n - from).isValidUtf8())
+            if (utf8Only && checkTo < n &&
+                !QByteArrayView(bytes.constData() + checkTo, n - checkTo).isValidUtf8())
                 reading.notUtf8 = true;
-            return reading;
+            return;
         }
-        job->stretch->items.clear();
-        spareItems.push_back(std::move(job->stretch->items));
         // Every reading of the script stands past here: the pages behind it are let go.
         passed.Passed(bytes.constData() + at);
     }
+}
+
+} // namespace
+
+Reading Read(const QByteArray& bytes, const Catalogue& described, qsizetype partSize,
+             const std::function<bool(qsizetype upTo)>& waitFor) {
+    Reading reading;
+    ReadInto(reading, bytes, described, partSize, waitFor);
+    return reading;
 }
 
 QByteArray Bytes(const QByteArray& script, const Statement& statement, const Value& value,

@@ -16,7 +16,10 @@
 #include <QThread>
 #include <algorithm>
 #include <cctype>
+#include <deque>
+#include <future>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace SqlDump {
@@ -245,6 +248,50 @@ std::optional<Connection::SeriesStatement> PicturesBound(const Dump& dump, const
     return out;
 }
 
+// The calls of a series made a few ahead, each on a thread of its own, while the calls before them go to the
+// server. On PostgreSQL turning a run of rows into a copy's lines takes longer than the server takes to store
+// them: made here one after another, they would keep the server waiting for a fifth of the run; three made
+// at once beside keep up with it.
+class MadeAhead {
+public:
+    using Make = std::function<Connection::SeriesStatement(qsizetype)>;
+    explicit MadeAhead(Make make) : make_(std::move(make)) {}
+    ~MadeAhead() { Drop(); }
+    MadeAhead(const MadeAhead&) = delete;
+    MadeAhead& operator=(const MadeAhead&) = delete;
+
+    // Call k, made ahead or here; the calls after it up to before end are begun beside.
+    Connection::SeriesStatement Take(qsizetype k, qsizetype end) {
+        Connection::SeriesStatement now;
+        if (!made_.empty() && made_.front().first == k) {
+            now = made_.front().second.get();
+            made_.pop_front();
+        } else {
+            Drop();
+            now = make_(k);
+        }
+        // Where no thread can be had, the calls are made here as their turn comes.
+        try {
+            for (qsizetype next = made_.empty() ? k + 1 : made_.back().first + 1;
+                 next < end && qsizetype(made_.size()) < kAhead; ++next)
+                made_.emplace_back(next, std::async(std::launch::async, make_, next));
+        } catch (const std::system_error&) {
+        }
+        return now;
+    }
+    // Waits for the calls made beside, which are not sent.
+    void Drop() {
+        for (auto& [k, made] : made_)
+            made.wait();
+        made_.clear();
+    }
+
+private:
+    static constexpr qsizetype kAhead = 3;
+    const Make make_;
+    std::deque<std::pair<qsizetype, std::future<Connection::SeriesStatement>>> made_;
+};
+
 // A long run of a table's rows that may go on several connections at once (FillsBeside): the plan's calls
 // from up to before to, each an INSERT into the table, which the restore fills in place of the catalogue's.
 struct Stretch {
@@ -346,7 +393,8 @@ enum class Beside { NotSo, Sent, Failed };
 Beside SendStretch(Connection& conn, const Dump& dump, const QList<Sent>& plan, const Stretch& stretch,
                    std::optional<FillsBeside>& helpers, const std::function<void(qsizetype taken)>& progress,
                    qsizetype* culprit, QString* why) {
-    const int more = std::clamp(QThread::idealThreadCount(), 1, 4) - 1;
+    // Up to six sessions: past four the server's sessions still take a large table faster, by a tenth.
+    const int more = std::clamp(QThread::idealThreadCount(), 1, 6) - 1;
     if (more < 1) return Beside::NotSo;
     const QList<DumpReader::Statement>& statements = dump.reading.statements;
     // What brings a fresh session to where this one stands: the restore's modes and the dump's settings, in
@@ -435,7 +483,9 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
     // indexes may go after its rows).
     const char* script = dump.reading.script.constData();
     MappedFile::Behind passed(script, script + dump.reading.script.size());
-    auto send = [&](qsizetype k) -> Connection::SeriesStatement {
+    // What a call sends. It reads only the dump and the columns asked for before its part of the series, so
+    // that the next calls are made on other threads while the server runs this one (MadeAhead).
+    auto make = [&](qsizetype k) -> Connection::SeriesStatement {
         const Sent& unit = plan[k];
         switch (unit.what) {
         case Sent::What::RestoreModes:
@@ -447,7 +497,6 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
         case Sent::What::Statement:
             break;
         }
-        passed.Passed(script + statements[unit.first].begin);
         if (pg && rowsOf(k)) {
             // Rows with pictures never go as a copy, which takes no picture.
             if (std::optional<Connection::SeriesStatement> bound = PicturesBound(dump, unit)) return *bound;
@@ -477,6 +526,11 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
             }
         }
         return Joined(dump, unit);
+    };
+    MadeAhead ahead(make);
+    auto send = [&](qsizetype k, qsizetype end) {
+        if (plan[k].what == Sent::What::Statement) passed.Passed(script + statements[plan[k].first].begin);
+        return ahead.Take(k, end);
     };
 
     int shown = -1;
@@ -543,7 +597,7 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
         }
         qsizetype failed = 0;
         const bool ran = conn.ExecBytesSeries(
-            end - start, [&](qsizetype i) { return send(start + i); },
+            end - start, [&](qsizetype i) { return send(start + i, end); },
             [&](qsizetype done) {
                 tell(start + done);
                 // The restore's own calls between the dump's stand after a statement that was taken.
@@ -551,6 +605,9 @@ bool Run(Connection& conn, const Dump& dump, const std::function<void(int percen
                     taken(takenAfter[size_t(start + done - 1)]);
             },
             &failed);
+        // Calls made ahead of one that failed are not sent; nothing made beside outlives its series, whose
+        // columns asked for may change now.
+        ahead.Drop();
         // Asked again before their next rows (the part may have run on past a table made again).
         for (const QString& table : remade)
             targets.remove(table);

@@ -3537,6 +3537,43 @@ private slots:
         QVERIFY2(SqlDump::Holds(conn, dump, &error), qPrintable(error));
     }
 
+    // The calls after the one under way are made beside it while the server runs it: a call the server
+    // refuses part way through a table's rows is still named by its own INSERT, and no call made ahead of it
+    // is sent.
+    void callsMadeAheadOfARefusedOneAreNotSent_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void callsMadeAheadOfARefusedOneAreNotSent() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_CATALOGUE(tmp, conn, provider, FilmFixture::Make);
+        const QString q = provider == "MySQL" ? "`" : "\"";
+        // A thousand rows a call on MySQL, ten thousand on PostgreSQL: the refused row is in a call well
+        // past the first, with calls after it.
+        constexpr int kRows = 25000, kRefused = 22345;
+        QString tail;
+        for (int i = 1; i <= kRows; ++i)
+            tail += QString("INSERT INTO %1c_zanr%1 (%1id%1,%1dvd_nazev%1) VALUES (%2,'%3');\n")
+                        .arg(q)
+                        .arg(10000 + i)
+                        .arg(i == kRefused ? QString(31, 'x') : QString("ž%1").arg(i));
+        SqlDump::Dump dump;
+        QString error;
+        QVERIFY(!RunOwnDumpWith(conn, tail, &dump, &error));
+        const QString refused = QString("INSERT INTO %1c_zanr%1 (%1id%1,%1dvd_nazev%1) VALUES (%2,'")
+                                    .arg(q)
+                                    .arg(10000 + kRefused);
+        QVERIFY2(error.startsWith(refused), qPrintable(error));
+        // MySQL keeps each row before the refused one (those of its own call were sent again one by one to
+        // find it); none after it.
+        const int before = provider == "MySQL" ? kRefused - 1 : 0;
+        QCOMPARE(TestDb::Count(conn, "select count(*) from c_zanr where id > 10000"), before);
+        QCOMPARE(
+            TestDb::Count(conn, QString("select count(*) from c_zanr where id >= %1").arg(10000 + kRefused)),
+            0);
+    }
+
     // On PostgreSQL a run of picture rows goes as one statement with the pictures' bytes bound beside its
     // text: every value is stored as the dump writes it, whatever its form (a text, an escaped text or a
     // number with a comment in a number column, an empty picture, two in a row, a NULL); a row the server

@@ -355,6 +355,64 @@ private slots:
         QVERIFY(conn.Commit());
     }
 
+    // Rows read in the server's text come as the server sends them, inside a transaction too: a reader that
+    // stops after a few leaves the connection (and its transaction) taking the next statement, and a
+    // statement that fails after rows came (on PostgreSQL) fails with the server's reason.
+    void textRowsAsTheServerSendsThem_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("MySQL") << "MySQL";
+        QTest::newRow("PostgreSQL") << "PostgreSQL";
+    }
+    void textRowsAsTheServerSendsThem() {
+        QFETCH(QString, provider);
+        TAVRINO_OPEN_DB(tmp, conn, provider);
+        QVERIFY(conn.Exec("create table t (id integer, nazev varchar(20))"));
+        QStringList rows;
+        for (int id = 1; id <= 3000; ++id)
+            rows << QString("(%1, 'film %1')").arg(id);
+        QVERIFY(conn.Exec("insert into t values " + rows.join(',')));
+        QString error;
+        auto read = [&](const QString& sql, int stopAfter, QStringList* seen) {
+            return ServerRows::ReadText(
+                &conn, sql,
+                [&](const char* const* values, const unsigned long* lengths) {
+                    *seen << QString::fromUtf8(values[1], qsizetype(lengths[1]));
+                    return seen->size() < stopAfter;
+                },
+                &error);
+        };
+        for (const bool inTransaction : {false, true}) {
+            if (inTransaction) QVERIFY(conn.Begin());
+            QStringList seen;
+            std::optional<bool> ran = read("select id, nazev from t order by id", 3, &seen);
+            QVERIFY(ran.has_value());
+            QVERIFY2(*ran, qPrintable(error));
+            QCOMPARE(seen, (QStringList{"film 1", "film 2", "film 3"}));
+            QCOMPARE(TestDb::Count(conn, "select count(*) from t"), 3000);
+            seen.clear();
+            ran = read("select id, nazev from t order by id", 5000, &seen);
+            QVERIFY(ran && *ran);
+            QCOMPARE(seen.size(), 3000);
+            QCOMPARE(seen.last(), "film 3000");
+            if (inTransaction) {
+                QVERIFY(conn.Exec("insert into t values (3001, 'film 3001')"));
+                QVERIFY(conn.Commit());
+                QCOMPARE(TestDb::Count(conn, "select count(*) from t"), 3001);
+            }
+        }
+        // (MySQL makes a division by zero NULL in a query.)
+        if (!conn.IsPostgreSQL()) return;
+        QStringList seen;
+        error.clear();
+        const std::optional<bool> failed =
+            read("select id, cast(100 / (2500 - id) as char(10)) from t order by id", 5000, &seen);
+        QVERIFY(failed.has_value());
+        QVERIFY(!*failed);
+        QVERIFY(!error.isEmpty());
+        QVERIFY(seen.size() < 2500);
+        QCOMPARE(TestDb::Count(conn, "select count(*) from t"), 3001);
+    }
+
     // Rows read in the server's text by a statement that found its connection closed by the server (a
     // session it ended while idle) come from a new connection, read through that connection's own handle.
     void textReadAgainAfterLoss_data() {

@@ -534,6 +534,9 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir, const Q
     bool good = true;
     // BENCH_ONLY_RESTORE=1: the restore's side alone, for measuring it again and again.
     const bool onlyRestore = qEnvironmentVariableIntValue("BENCH_ONLY_RESTORE") > 0;
+    // BENCH_NO_CLIENT=1: the restore against the fastest form alone, round after round (the client takes
+    // ten times as long as either).
+    const bool skipClient = qEnvironmentVariableIntValue("BENCH_NO_CLIENT") > 0;
     for (const int busy : loads) {
         Round round;
         round.busy = busy;
@@ -555,7 +558,7 @@ bool Bench(const QString& provider, int films, const QTemporaryDir& dir, const Q
         };
         const bool sidesRan =
             (onlyRestore ||
-             (clientSide(QStringLiteral("the client"), dump, QString(), &round.client) &&
+             ((skipClient || clientSide(QStringLiteral("the client"), dump, QString(), &round.client)) &&
               clientSide(QStringLiteral("the fastest form"), fastestScript,
                          provider == QLatin1String("MySQL") ? QStringLiteral("LOAD DATA")
                                                             : QStringLiteral("COPY, indexes after"),

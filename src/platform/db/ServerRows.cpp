@@ -714,9 +714,9 @@ bool ReadWaiting(Connection* connection, const QString& sql, QString* error,
     return read();
 }
 
-// A PostgreSQL statement's rows in the server's text, for ReadText: each part of a check is small, so its
-// result comes whole. Inside a transaction too: a failure there leaves the transaction failed, which the
-// caller then gives up.
+// A PostgreSQL statement's rows in the server's text, for ReadText: a row at a time as the server sends them,
+// so that a whole table is read while the server still writes it out, and only a row stands in memory.
+// Inside a transaction too: a failure there leaves the transaction failed, which the caller then gives up.
 std::optional<bool>
 ReadPgText(Connection* connection, const QString& sql,
            const std::function<bool(const char* const* values, const unsigned long* lengths)>& row,
@@ -742,12 +742,13 @@ ReadPgText(Connection* connection, const QString& sql,
                 PgError(*pq, pg, nullptr, {error, code});
                 return false;
             }
+            pq->PQsetSingleRowMode(pg);
             bool more = true, failed = false;
             std::vector<const char*> values;
             std::vector<unsigned long> lengths;
             while (PGresult* res = pq->PQgetResult(pg)) {
                 const ExecStatusType status = pq->PQresultStatus(res);
-                if (status == PGRES_TUPLES_OK) {
+                if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
                     const int width = pq->PQnfields(res);
                     values.resize(size_t(width));
                     lengths.resize(size_t(width));

@@ -27,8 +27,8 @@ std::optional<bool> Load(Connection* connection, const QString& sql, Table* into
 
 // Reads a statement's rows one at a time, each value in the server's text (for a comparison that needs the
 // values as the server wrote them and no value object per cell): row() gets a row's values (nullptr for
-// NULL) and their lengths, and stops the reading by returning false. MySQL's come as the server sends them;
-// PostgreSQL's as one result, so the statement should ask for a part at a time, and also inside a
+// NULL) and their lengths, and stops the reading by returning false. They come as the server sends them
+// (rows may come before a failure: what was read then counts for nothing); on PostgreSQL also inside a
 // transaction, where a failure leaves the transaction failed for the caller to give up. The call waits on
 // the server as the connection's own statements do. nullopt when this reader does not take the statement
 // (as Load, but for the transaction), which is then not sent; otherwise whether it ran, with the
