@@ -85,7 +85,15 @@ bool AppendText(QByteArray& out, const char* s, qsizetype n, bool escaped) {
     const qsizetype open = escaped ? 1 : 0;
     if (n < open + 2 || s[open] != '\'' || s[n - 1] != '\'') return false;
     if (escaped && s[0] != 'E' && s[0] != 'e') return false;
+    // Most of a text stands in a copy as it is: it goes in runs, not a byte at a time.
+    const auto asItIs = [](char c) { return c != '\'' && c != '\\' && c != '\t' && c != '\n' && c != '\r'; };
     for (qsizetype k = open + 1; k < n - 1; ++k) {
+        qsizetype run = k;
+        while (run < n - 1 && asItIs(s[run]))
+            ++run;
+        out.append(s + k, run - k);
+        if (run == n - 1) break;
+        k = run;
         const char c = s[k];
         if (c == '\'') {
             // Only a doubled quote stands inside the literal.
