@@ -2,6 +2,7 @@
 
 #include "platform/FileCopy.h"
 #include "platform/UnnamedFile.h"
+#include "platform/zip/ZipRestarts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,12 +20,16 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <future>
+#include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <system_error>
@@ -419,6 +424,8 @@ struct Entry {
     qint64 size;
     zip_uint32_t crc;
     bool deflated; // stored with deflate and not encrypted: inflated by Inflate
+    // Where a deflated entry's pieces begin, when the archive gives them for just this entry.
+    std::optional<ZipRestarts::Pieces> pieces;
 };
 
 using Progress = std::function<void(const ZipExtractEvent&)>;
@@ -427,8 +434,95 @@ using Progress = std::function<void(const ZipExtractEvent&)>;
 // piece to write(), which may end it. The entry must come out whole: its deflate stream ends, and its length
 // and CRC-32 are those the archive gives. A catalogue's dump is one stream of hundreds of megabytes, which
 // this inflater takes in a fraction of the time libzip's takes, the restore waiting on it.
-bool Inflate(zip_file_t* in, const Entry& e, const std::function<bool(const char*, qint64, QString*)>& write,
-             QString* failed) {
+using Write = std::function<bool(const char*, qint64, QString*)>;
+
+// Reads exactly size stored bytes of an entry; false when it has fewer.
+bool ReadStored(zip_file_t* in, uint8_t* into, qint64 size) {
+    for (qint64 got = 0; got < size;) {
+        const zip_int64_t n = zip_fread(in, into + got, zip_uint64_t(size - got));
+        if (n <= 0) return false;
+        got += n;
+    }
+    return true;
+}
+
+// The same for an entry whose pieces stand alone (ZipRestarts): they are inflated side by side, each on a
+// thread of its own, and written in order. Each piece must come out whole, to just its length, the last
+// ending the stream; the whole's CRC-32 is that the archive gives.
+bool InflatePieces(zip_file_t* in, const Entry& e, const ZipRestarts::Pieces& pieces, const Write& write,
+                   QString* failed) {
+    const QString damaged = QStringLiteral("damaged entry %1").arg(e.name);
+    const int threads = std::clamp(QThread::idealThreadCount() - 1, 1, 4);
+    // Each piece under way has a place of its own, taken again by the piece as many after it as there are
+    // places, once this one was written: the memory stays that of a few pieces, touched once.
+    struct Place {
+        std::vector<uint8_t> packed;
+        std::vector<uint8_t> bytes;
+        qint64 size = 0;
+        bool whole = false;
+    };
+    std::vector<Place> places(size_t(threads) + 1);
+    std::deque<std::pair<Place*, std::future<void>>> underWay;
+    uint32_t crc = 0;
+    // Writes the oldest piece under way.
+    auto settle = [&] {
+        underWay.front().second.get();
+        const Place& piece = *underWay.front().first;
+        underWay.pop_front();
+        if (!piece.whole) return Fail(failed, damaged);
+        // Written as the inflating in turn writes, a slice at a time: each slice is still in the processor's
+        // cache when the system copies it into the file.
+        constexpr qint64 kSlice = 256 * 1024;
+        for (qint64 at = 0; at < piece.size; at += kSlice) {
+            const qint64 n = std::min(kSlice, piece.size - at);
+            crc = crc32_gzip_refl(crc, piece.bytes.data() + at, uint64_t(n));
+            if (!write(reinterpret_cast<const char*>(piece.bytes.data() + at), n, failed)) return false;
+        }
+        return true;
+    };
+    bool ok = true;
+    for (size_t k = 0; ok && k < pieces.packs.size(); ++k) {
+        Place& place = places[k % places.size()];
+        place.packed.resize(pieces.packs[k]);
+        if (!ReadStored(in, place.packed.data(), qint64(place.packed.size()))) {
+            ok = Fail(failed, damaged);
+            break;
+        }
+        place.size = pieces.Inflated(k);
+        const bool last = k + 1 == pieces.packs.size();
+        underWay.emplace_back(&place, std::async(std::launch::async, [&place, last] {
+            // A byte more than the piece holds tells one that runs past its length.
+            place.bytes.resize(size_t(place.size) + 1);
+            auto state = std::make_unique<inflate_state>();
+            isal_inflate_init(state.get());
+            state->next_in = place.packed.data();
+            state->avail_in = uint32_t(place.packed.size());
+            state->next_out = place.bytes.data();
+            state->avail_out = uint32_t(place.bytes.size());
+            while (state->avail_in > 0 && state->avail_out > 0 && state->block_state != ISAL_BLOCK_FINISH) {
+                const uint32_t before = state->avail_in + state->avail_out;
+                if (isal_inflate(state.get()) < 0 || state->avail_in + state->avail_out == before) break;
+            }
+            const qint64 produced = qint64(place.bytes.size()) - state->avail_out;
+            place.whole = produced == place.size && state->avail_in == 0 &&
+                          (state->block_state == ISAL_BLOCK_FINISH) == last;
+        }));
+        if (qsizetype(underWay.size()) > threads) ok = settle();
+    }
+    // The pieces still under way end before their places go.
+    while (!underWay.empty()) {
+        if (ok)
+            ok = settle();
+        else
+            underWay.pop_front();
+    }
+    if (!ok) return false;
+    if (crc != e.crc) return Fail(failed, damaged);
+    return true;
+}
+
+bool Inflate(zip_file_t* in, const Entry& e, const Write& write, QString* failed) {
+    if (e.pieces) return InflatePieces(in, e, *e.pieces, write, failed);
     const QString damaged = QStringLiteral("damaged entry %1").arg(e.name);
     auto state = std::make_unique<inflate_state>();
     isal_inflate_init(state.get());
@@ -782,8 +876,17 @@ bool ExtractZip(const QString& archive, const QString& targetFolder,
         const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
         const bool deflated = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
                               (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_NONE;
-        entries.push_back({zip_uint64_t(i), QByteArray(st.name), name, folder, size,
-                           (st.valid & ZIP_STAT_CRC) ? st.crc : 0, deflated});
+        const zip_uint32_t crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
+        std::optional<ZipRestarts::Pieces> pieces;
+        zip_uint16_t fieldSize = 0;
+        if (const zip_uint8_t* field =
+                deflated && (st.valid & ZIP_STAT_COMP_SIZE)
+                    ? zip_file_extra_field_get_by_id(zip.get(), zip_uint64_t(i), ZipRestarts::kFieldId, 0,
+                                                     &fieldSize, ZIP_FL_CENTRAL)
+                    : nullptr)
+            pieces = ZipRestarts::Decode(QByteArrayView(reinterpret_cast<const char*>(field), fieldSize),
+                                         size, qint64(st.comp_size), crc);
+        entries.push_back({zip_uint64_t(i), QByteArray(st.name), name, folder, size, crc, deflated, pieces});
         if (!folder) totalBytes += size;
         if (size < 0 || totalBytes > limits.maxBytes) {
             SetError(error, QStringLiteral("the archive unpacks to more than %1 bytes").arg(limits.maxBytes));
