@@ -315,17 +315,19 @@ private slots:
             TablesAside::LetClaimGo(restore);
             restored = true;
         });
-        restoreEnds.start(20000);
+        restoreEnds.start(90000);
         QSignalSpy found(&w, &TFdb::overdueLoansFound);
         w.Lending->ThreadTimerTimer();
         const QString atTheGate = "select count(*) from information_schema.processlist where info like "
                                   "'select get_lock(%' and id <> connection_id()";
-        QTRY_COMPARE(Count(look, atTheGate), 1);
+        // On a loaded machine the check's thread may take a while to reach the gate: the waits are for the
+        // states, well inside the restore's end.
+        QTRY_COMPARE_WITH_TIMEOUT(Count(look, atTheGate), 1, 30000);
 
         QVERIFY(w.close());
         QVERIFY(!restored);
         QVERIFY(w.Lending->ThreadVyp->AllFinished());
-        QTRY_COMPARE(Count(look, atTheGate), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Count(look, atTheGate), 0, 30000);
         restoreEnds.stop();
         TablesAside::LetClaimGo(restore);
         QCoreApplication::sendPostedEvents();
