@@ -18,8 +18,6 @@ constexpr quint16 kFieldId = 0x7654;
 constexpr quint8 kVersion = 1;
 // An entry's whole field is at most 64 KB, header included.
 constexpr qsizetype kMostPieces = 16000;
-// What a piece may inflate to, as the unpacking holds a few of them at once.
-constexpr qint64 kLargestPiece = qint64(256) << 20;
 
 struct Pieces {
     qint64 piece = 0;           // inflated bytes of each piece but the last
@@ -36,10 +34,14 @@ struct Pieces {
 // the pieces.
 inline qint64 PieceFor(qint64 size) {
     constexpr qint64 kMegabyte = qint64(1) << 20;
-    qint64 piece = 4 * kMegabyte;
-    while ((size + piece - 1) / piece > kMostPieces)
-        piece += kMegabyte;
-    return piece;
+    // The least length that keeps the pieces to kMostPieces, in whole megabytes.
+    const qint64 least = size / kMostPieces + (size % kMostPieces != 0);
+    return std::max(4 * kMegabyte, (least / kMegabyte + (least % kMegabyte != 0)) * kMegabyte);
+}
+
+// How many pieces an entry of size bytes has.
+inline qint64 PiecesOf(qint64 size, qint64 piece) {
+    return size / piece + (size % piece != 0);
 }
 
 inline QByteArray Encode(const Pieces& p) {
@@ -60,7 +62,8 @@ inline QByteArray Encode(const Pieces& p) {
 }
 
 // The pieces a field gives, when they are the entry's (size, packed size and CRC-32 as its record gives
-// them) and add up to it; nothing otherwise.
+// them), of the length the writer gives an entry of that size (the unpacking holds a few pieces at once, so
+// an archive cannot make it hold more) and add up to it; nothing otherwise.
 inline std::optional<Pieces> Decode(QByteArrayView field, qint64 size, qint64 packed, quint32 crc) {
     qsizetype at = 0;
     auto take = [&](auto* value) {
@@ -74,9 +77,9 @@ inline std::optional<Pieces> Decode(QByteArrayView field, qint64 size, qint64 pa
     quint64 whole = 0, stored = 0;
     Pieces p;
     if (!take(&version) || version != kVersion || !take(&piece) || !take(&whole) || !take(&stored) ||
-        !take(&p.crc) || !take(&count) || piece == 0 || piece > kLargestPiece || qint64(whole) != size ||
-        qint64(stored) != packed || p.crc != crc || size <= 0 ||
-        (size + piece - 1) / piece != qint64(count) || field.size() != at + qsizetype(count) * 4)
+        !take(&p.crc) || !take(&count) || size <= 0 || qint64(whole) != size || qint64(stored) != packed ||
+        p.crc != crc || qint64(piece) != PieceFor(size) || PiecesOf(size, piece) != qint64(count) ||
+        field.size() != at + qsizetype(count) * 4)
         return std::nullopt;
     p.piece = piece;
     p.size = size;

@@ -154,7 +154,7 @@ bool PackInPieces(const QString& path, const QString& folder, PackedFile* out,
     ZipRestarts::Pieces& p = out->pieces;
     p.size = size;
     p.piece = ZipRestarts::PieceFor(size);
-    const qint64 count = (size + p.piece - 1) / p.piece;
+    const qint64 count = ZipRestarts::PiecesOf(size, p.piece);
     const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
     struct Packed {
         std::optional<QByteArray> bytes;
