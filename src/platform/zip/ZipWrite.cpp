@@ -142,14 +142,20 @@ struct PackedFile {
     qint64 at = 0; // where the archive reads next
 };
 
-// Reads the file a piece at a time and deflates the pieces on several threads, writing them in order; done
-// hears of the bytes read so far. The file is read once, so its CRC-32 and sizes are those of what was
-// packed.
+// Reads the file a piece at a time and deflates the pieces on several threads, writing them in order into a
+// file of no name in folder; done hears of the bytes read so far. The file is read once, so its CRC-32 and
+// sizes are those of what was packed. False with what went wrong in *error.
 bool PackInPieces(const QString& path, const QString& folder, PackedFile* out,
-                  const std::function<void(qint64)>& done, QString* why) {
+                  const std::function<void(qint64)>& done, QString* error) {
     QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) return (*why = in.errorString(), false);
-    if (!out->packed.Create(folder, why)) return false;
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, in.errorString());
+        return false;
+    }
+    if (QString why; !out->packed.Create(folder, &why)) {
+        *error = QStringLiteral("cannot write in %1: %2").arg(folder, why);
+        return false;
+    }
     const qint64 size = in.size();
     ZipRestarts::Pieces& p = out->pieces;
     p.size = size;
@@ -167,9 +173,14 @@ bool PackInPieces(const QString& path, const QString& folder, PackedFile* out,
     auto settle = [&] {
         const Packed piece = underWay.front().get();
         underWay.pop_front();
-        if (!piece.bytes) return (*why = QStringLiteral("deflate failed"), false);
-        if (!out->packed.Append(piece.bytes->constData(), piece.bytes->size()))
-            return (*why = QStringLiteral("cannot write a temporary file"), false);
+        if (!piece.bytes) {
+            *error = QStringLiteral("cannot deflate %1").arg(path);
+            return false;
+        }
+        if (!out->packed.Append(piece.bytes->constData(), piece.bytes->size())) {
+            *error = QStringLiteral("cannot write in %1").arg(folder);
+            return false;
+        }
         p.packs.push_back(quint32(piece.bytes->size()));
         p.packed += piece.bytes->size();
         crc = crc32_combine(crc, piece.crc, z_off_t(piece.size));
@@ -179,7 +190,7 @@ bool PackInPieces(const QString& path, const QString& folder, PackedFile* out,
     for (qint64 k = 0; ok && k < count; ++k) {
         QByteArray bytes = in.read(p.Inflated(size_t(k)));
         if (bytes.size() != p.Inflated(size_t(k))) {
-            *why = QStringLiteral("the file changed while it was read");
+            *error = QStringLiteral("cannot read %1: the file changed while it was read").arg(path);
             ok = false;
             break;
         }
@@ -381,7 +392,7 @@ bool WriteZip(const QString& archive, const QList<ZipAddEntry>& entries,
                     },
                     &why)) {
                 zip_discard(zip);
-                return fail(QStringLiteral("cannot read %1: %2").arg(e.file, why));
+                return fail(why);
             }
             zip_error_t ze;
             zip_error_init(&ze);
