@@ -380,32 +380,58 @@ Form FillOf(ColumnKind kind, const QVariant& written, bool mysql) {
         QStringLiteral("utf8mb4"), mysql);
 }
 
-bool ColumnsOf(Connection& conn, const QString& table, QList<TableColumn>* columns, QString* error,
-               bool* unread) {
+QString NotThereText(const QString& table) {
+    return QStringLiteral("Tabulka %1 v databázi není.").arg(table);
+}
+
+// The columns of each table named (as stored) in their order, asked for at once: each question of the
+// server's catalogue costs it some milliseconds, and a dump changes dozens of tables. A table the server does
+// not hold has none. False with the first table's name and why in *error when they could not be read.
+bool ColumnsOf(Connection& conn, const QStringList& tables, QHash<QString, QList<TableColumn>>* columns,
+               QString* error, bool* unread) {
     const bool mysql = conn.IsMySQL();
+    QStringList marks;
+    QVariantList names;
+    for (const QString& table : tables) {
+        marks << QStringLiteral("?");
+        names << table;
+    }
     bool ok = false;
     QSqlQuery q = conn.Select(
-        mysql ? QStringLiteral("select column_name, data_type, column_default, extra like '%auto_increment%' "
-                               "from information_schema.columns where table_schema = database() and "
-                               "table_name = ? order by ordinal_position")
-              : QStringLiteral("select column_name, data_type, column_default, column_default like "
-                               "'nextval(%' from information_schema.columns where table_schema = "
-                               "current_schema() and table_name = ? order by ordinal_position"),
-        {table}, &ok);
+        (mysql ? QStringLiteral("select table_name, column_name, data_type, column_default, extra like "
+                                "'%auto_increment%' from information_schema.columns where table_schema = "
+                                "database() and table_name in (%1) order by table_name, ordinal_position")
+               : QStringLiteral(
+                     "select table_name, column_name, data_type, column_default, column_default like "
+                     "'nextval(%' from information_schema.columns where table_schema = "
+                     "current_schema() and table_name in (%1) order by table_name, ordinal_position"))
+            .arg(marks.join(QLatin1Char(','))),
+        names, &ok);
     if (!ok) {
         *unread = true;
-        return Fail(error, QStringLiteral("%1: %2").arg(table, conn.LastError()));
+        return Fail(error, QStringLiteral("%1: %2").arg(tables.value(0), conn.LastError()));
     }
     columns->clear();
     while (q.next()) {
         TableColumn c;
-        c.name = q.value(0).toString();
-        c.kind = KindOfType(conn, q.value(1).toString());
-        c.counter = q.value(3).toBool();
-        if (!c.counter) c.fill = FillOf(c.kind, q.value(2), mysql);
-        columns->append(c);
+        c.name = q.value(1).toString();
+        c.kind = KindOfType(conn, q.value(2).toString());
+        c.counter = q.value(4).toBool();
+        if (!c.counter) c.fill = FillOf(c.kind, q.value(3), mysql);
+        (*columns)[q.value(0).toString()].append(c);
     }
-    if (columns->isEmpty()) return Fail(error, QStringLiteral("Tabulka %1 v databázi není.").arg(table));
+    return true;
+}
+
+bool ColumnsOf(Connection& conn, const QString& table, QList<TableColumn>* columns, QString* error,
+               bool* unread) {
+    QHash<QString, QList<TableColumn>> found;
+    if (!ColumnsOf(conn, QStringList{table}, &found, error, unread)) return false;
+    // MySQL may give the name in other letters than it was asked in.
+    *columns = found.contains(table) ? found.value(table)
+               : found.size() == 1   ? found.begin().value()
+                                     : QList<TableColumn>();
+    if (columns->isEmpty()) return Fail(error, NotThereText(table));
     return true;
 }
 
@@ -775,13 +801,18 @@ constexpr qlonglong kRowsForRanges = 4000;
 // server sends it: it writes out the next rows while these are worked out, and its whole transaction is
 // read by this one connection anyway).
 bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const QList<qsizetype>& fills,
-                bool inRanges, const QString& against, QString* difference, bool* unread) {
+                bool inRanges, const QString& against, QString* difference, bool* unread,
+                const QHash<QString, QList<TableColumn>>* known) {
     const bool mysql = conn.IsMySQL();
     // Where the dump wrote the table's rows.
     const QString storedIn = dump.into.value(table, table);
     QList<TableColumn> columns;
-    if (!ColumnsOf(conn, storedIn, &columns, difference, unread))
+    if (known) {
+        columns = known->value(storedIn);
+        if (columns.isEmpty()) return Fail(difference, dump.Named(NotThereText(storedIn)));
+    } else if (!ColumnsOf(conn, storedIn, &columns, difference, unread)) {
         return difference && Fail(difference, dump.Named(*difference));
+    }
     const QString differs = QStringLiteral("Tabulka %1 má jiný obsah než %2.").arg(table, against);
     // The id the rows are matched by: the table's whole-number "id".
     int id = -1;
@@ -846,27 +877,39 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
         if (dumpSide.joinable()) dumpSide.join();
         return !dumpDiffers;
     };
-    // The table's rows, counted first: on MySQL with distinct ids it is read in parts along them.
+    // The table's rows, counted first: on MySQL with distinct ids it is read in parts along them. PostgreSQL
+    // reads it in one statement, which sees the table as it stood at one moment: there they are counted as
+    // they come.
     const QString from = QuotedName(conn, storedIn);
     const QString idName = id >= 0 ? QuotedName(conn, columns[id].name) : QString();
+    const bool countFirst = !conn.IsPostgreSQL();
     bool ok = false;
-    QSqlQuery count = conn.Select(
-        QStringLiteral("select count(*), %1 from %2")
-            .arg(id >= 0 && mysql ? QStringLiteral("count(distinct %1)").arg(idName) : QStringLiteral("0"),
-                 from),
-        &ok);
-    if (!ok || !count.next()) {
-        if (!dumpRead()) return Fail(difference, differs);
-        *unread = true;
-        return Fail(difference, QStringLiteral("%1: %2").arg(table, dump.Named(conn.LastError())));
+    qlonglong rows = 0;
+    bool parts = false;
+    if (countFirst) {
+        QSqlQuery count =
+            conn.Select(QStringLiteral("select count(*), %1 from %2")
+                            .arg(id >= 0 && mysql ? QStringLiteral("count(distinct %1)").arg(idName)
+                                                  : QStringLiteral("0"),
+                                 from),
+                        &ok);
+        if (!ok || !count.next()) {
+            if (!dumpRead()) return Fail(difference, differs);
+            *unread = true;
+            return Fail(difference, QStringLiteral("%1: %2").arg(table, dump.Named(conn.LastError())));
+        }
+        rows = count.value(0).toLongLong();
+        parts = id >= 0 && mysql && count.value(1).toLongLong() == rows;
     }
-    const qlonglong rows = count.value(0).toLongLong();
-    const bool parts = id >= 0 && mysql && count.value(1).toLongLong() == rows;
-    count = QSqlQuery();
 
-    // The stored rows by their ids and digests; they are matched once the dump's side is done.
+    // The stored rows by their ids and digests; they are matched once the dump's side is done. Room for as
+    // many as the server counted, or else as the dump holds.
     std::vector<std::pair<qlonglong, Digest>> stored;
-    stored.reserve(size_t(std::clamp<qlonglong>(rows, 0, 1 << 20)));
+    qlonglong room = rows;
+    if (!countFirst)
+        for (const qsizetype fill : fills)
+            room += dump.reading.statements[fill].rows;
+    stored.reserve(size_t(std::clamp<qlonglong>(room, 0, 1 << 20)));
     bool withoutId = false;
     std::optional<QString> readError;
     QStringList select;
@@ -986,10 +1029,12 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
     }
 
     batches.Collect();
+    if (!countFirst) rows = qlonglong(stored.size());
     // What differs is told in the order it is found in: the dump, the count of rows, the rows themselves.
     if (!dumpRead()) return Fail(difference, differs);
     const qsizetype expected = claimed.Size() + unnumbered.Size();
-    if (rows != expected)
+    // Rows counted as they came are known only when all came.
+    if ((countFirst || (!readError && !withoutId)) && rows != expected)
         return Fail(difference, QStringLiteral("V tabulce %1 je řádků: %2, %3: %4.")
                                     .arg(table)
                                     .arg(rows)
@@ -1018,9 +1063,21 @@ bool TablesHold(Connection& conn, const Dump& dump, const QStringList& tables, b
     *unread = false;
     // A check beside the run asks for one table at a time.
     const QSet<QString> wanted(tables.begin(), tables.end());
+    // On PostgreSQL, where the whole check waits for the run, the columns of all the tables are asked for
+    // at once.
+    QHash<QString, QList<TableColumn>> known;
+    const bool atOnce = conn.IsPostgreSQL() && wanted.size() > 1;
+    if (atOnce) {
+        QStringList storedIn;
+        for (const Dump::Changed& changed : dump.changed)
+            if (wanted.contains(changed.table)) storedIn << dump.into.value(changed.table, changed.table);
+        if (!ColumnsOf(conn, storedIn, &known, difference, unread))
+            return difference && Fail(difference, dump.Named(*difference));
+    }
     for (const Dump::Changed& changed : dump.changed)
         if (wanted.contains(changed.table) &&
-            !TableHolds(conn, dump, changed.table, changed.fills, inRanges, against, difference, unread))
+            !TableHolds(conn, dump, changed.table, changed.fills, inRanges, against, difference, unread,
+                        atOnce ? &known : nullptr))
             return false;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "backup/DumpReader.h"
 
+#include "platform/Heap.h"
 #include "platform/MappedFile.h"
 
 #include <QCryptographicHash>
@@ -16,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -1752,6 +1754,23 @@ private:
     bool closing_ = false;                          // under lock_
 };
 
+// Room in the list for the statements a script of n bytes may hold, asked for before the first is listed:
+// a dump's list is tens of megabytes written through once, and grown as it fills, it faulted a page of 4 KB
+// at a time, which took the listing longer than the moves themselves. The room is backed by large pages, and
+// only what is written is ever resident: it can be ample, as far as no statement is shorter than 64 bytes.
+// A list that outgrows it, or where it cannot be had, grows as it would.
+void ReserveList(QList<Statement>& list, qsizetype n) {
+    constexpr qsizetype kAtMost = qsizetype(1) << 22;
+    const qsizetype room = std::min(n / 64, kAtMost);
+    if (room < (qsizetype(1) << 14)) return;
+    try {
+        list.reserve(room);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    Heap::PreferLargePages(list.data(), size_t(list.capacity()) * sizeof(Statement));
+}
+
 // Read, into reading; its statements are all listed once it returns.
 void ReadInto(Reading& reading, const QByteArray& bytes, const Catalogue& described, qsizetype partSize,
               const std::function<bool(qsizetype upTo)>& waitFor) {
@@ -1766,8 +1785,9 @@ void ReadInto(Reading& reading, const QByteArray& bytes, const Catalogue& descri
     // a statement that runs on past its end is read whole there all the same.
     const qsizetype n = bytes.size();
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    // A few threads: each holds its stretch and the tokens of its longest statement.
-    const int ahead = n >= 2 * partSize && n >= (qsizetype(1) << 20) ? int(std::min(4u, cores)) : 0;
+    // A few threads: each holds its stretch and the tokens of its longest statement. Past six, more of them
+    // read a large dump no sooner.
+    const int ahead = n >= 2 * partSize && n >= (qsizetype(1) << 20) ? int(std::min(6u, cores)) : 0;
     // Read ahead, stretches are smaller: several stand in memory at once.
     const qsizetype size = std::max<qsizetype>(ahead > 0 ? partSize / 4 : partSize, 1);
     Shapes shapes(Text(), catalogue);
@@ -1802,6 +1822,7 @@ void ReadInto(Reading& reading, const QByteArray& bytes, const Catalogue& descri
         bool read = false;  // under lock
     };
     std::deque<std::unique_ptr<Job>> jobs;
+    ReserveList(reading.statements, n);
     Listing listing(&reading.statements, ahead > 0);
     // The threads that read ahead take the stretches begun in order; each keeps its tokens' room from one
     // to the next.

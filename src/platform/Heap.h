@@ -1,6 +1,8 @@
 #pragma once
 // How the process keeps its heap.
 
+#include <cstddef>
+
 namespace Heap {
 
 // Every thread allocates from one of two heaps. The C library otherwise gives threads heaps of their own (up
@@ -10,5 +12,11 @@ namespace Heap {
 // it saves: its lock is taken by every allocation of every thread, and a restore's threads waited on it
 // for a tenth of their processor time. Called first thing in main, before any thread starts.
 void KeepFewHeaps();
+
+// Asks the system to back the whole large pages (2 MB) inside a block of memory with one page each, where it
+// lends them on request. A block of many megabytes written through at once (a dump's list of statements)
+// otherwise costs a fault for every 4 KB, which took as long as writing the block itself. Nothing changes
+// where the system has no such pages to lend.
+void PreferLargePages(void* begin, std::size_t bytes);
 
 } // namespace Heap

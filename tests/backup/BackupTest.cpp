@@ -4056,6 +4056,10 @@ private slots:
         QVERIFY(conn.Exec("delete from f_herci where pozice = 1"));
         QVERIFY(!SqlDump::Matches(conn, copy, &difference));
         QCOMPARE(difference, QString("V tabulce f_herci je řádků: 2, v kopii před obnovou: 3."));
+        // A table the server no longer holds, before the others in the copy.
+        QVERIFY(conn.Exec("drop table bonus"));
+        QVERIFY(!SqlDump::Matches(conn, copy, &difference));
+        QCOMPARE(difference, QString("Tabulka bonus v databázi není."));
     }
 
     // The check matches whole rows: each stored row with one row of the dump over all its columns. A row
