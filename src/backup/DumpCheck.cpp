@@ -922,9 +922,10 @@ bool TableHolds(Connection& conn, const Dump& dump, const QString& table, const 
     DigestedBatches batches(columns, id, mysql, &stored);
     // A large table of distinct ids, on MySQL and outside a transaction (whose rows other sessions could not
     // see), is read in ranges of its ids on connections of their own; where any of them cannot be read so,
-    // the table is read here.
+    // the table is read here. A range for each processor, up to eight: the server's digests of a catalogue's
+    // pictures are most of the check, and four connections left half of an idle machine unused.
     bool ranged = false;
-    const int ranges = std::clamp(QThread::idealThreadCount(), 1, 4);
+    const int ranges = std::clamp(QThread::idealThreadCount(), 1, 8);
     if (inRanges && parts && mysql && !conn.InTransaction() && rows >= kRowsForRanges && ranges > 1) {
         // The ids where the ranges meet.
         std::vector<qlonglong> bounds;
