@@ -1067,14 +1067,12 @@ bool TablesHold(Connection& conn, const Dump& dump, const QStringList& tables, b
     // On PostgreSQL, where the whole check waits for the run, the columns of all the tables are asked for
     // at once.
     QHash<QString, QList<TableColumn>> known;
-    const bool atOnce = conn.IsPostgreSQL() && wanted.size() > 1;
-    if (atOnce) {
-        QStringList storedIn;
-        for (const Dump::Changed& changed : dump.changed)
-            if (wanted.contains(changed.table)) storedIn << dump.into.value(changed.table, changed.table);
-        if (!ColumnsOf(conn, storedIn, &known, difference, unread))
-            return difference && Fail(difference, dump.Named(*difference));
-    }
+    QStringList storedIn;
+    for (const Dump::Changed& changed : dump.changed)
+        if (wanted.contains(changed.table)) storedIn << dump.into.value(changed.table, changed.table);
+    const bool atOnce = conn.IsPostgreSQL() && storedIn.size() > 1;
+    if (atOnce && !ColumnsOf(conn, storedIn, &known, difference, unread))
+        return difference && Fail(difference, dump.Named(*difference));
     for (const Dump::Changed& changed : dump.changed)
         if (wanted.contains(changed.table) &&
             !TableHolds(conn, dump, changed.table, changed.fills, inRanges, against, difference, unread,
